@@ -1,0 +1,166 @@
+#include "ZazovoruVoda/Foundation/Json.h"
+
+#include <cmath>
+
+namespace ZazovoruVoda {
+namespace JsonDocument {
+namespace {
+
+void checkEncodable(const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::number_float:
+        if (!std::isfinite(value.get<double>()))
+            throw EncodingError("数值不是有限数。");
+        break;
+    case Json::value_t::object:
+    case Json::value_t::array:
+        for (const auto &element : value)
+            checkEncodable(element);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+Json parse(std::string_view bytes)
+{
+    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (value.is_discarded())
+        throw DecodingError(DecodingError::Kind::dataCorrupted, {}, "无法解析。");
+    return value;
+}
+
+std::string encode(const Json &value)
+{
+    checkEncodable(value);
+    try {
+        return value.dump(2, ' ', false, Json::error_handler_t::strict) + "\n";
+    } catch (const Json::type_error &) {
+        throw EncodingError("文字不是有效的 UTF-8。");
+    }
+}
+
+} // namespace JsonDocument
+
+namespace JsonDetail {
+
+std::string describeType(const Json &value)
+{
+    return value.type_name();
+}
+
+void throwTypeMismatch(const std::string &path, std::string_view expected, const Json &found)
+{
+    throw DecodingError(DecodingError::Kind::typeMismatch, path,
+                        "应为 " + std::string(expected) + "，实际为 " + describeType(found) + "。");
+}
+
+std::optional<std::int64_t> exactInteger(const Json &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::trunc(number) != number || number < -9.2233720368547758e18 ||
+            number >= 9.2233720368547758e18)
+            return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> exactUnsigned(const Json &value)
+{
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>();
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number < 0)
+            return std::nullopt;
+        return static_cast<std::uint64_t>(number);
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::trunc(number) != number || number < 0 || number >= 1.8446744073709552e19)
+            return std::nullopt;
+        return static_cast<std::uint64_t>(number);
+    }
+    return std::nullopt;
+}
+
+} // namespace JsonDetail
+
+bool JsonCodec<bool>::decode(const Json &json, const std::string &path)
+{
+    if (!json.is_boolean())
+        JsonDetail::throwTypeMismatch(path, "boolean", json);
+    return json.get<bool>();
+}
+
+std::string JsonCodec<std::string>::decode(const Json &json, const std::string &path)
+{
+    if (!json.is_string())
+        JsonDetail::throwTypeMismatch(path, "text", json);
+    return json.get<std::string>();
+}
+
+double JsonCodec<double>::decode(const Json &json, const std::string &path)
+{
+    if (!json.is_number())
+        JsonDetail::throwTypeMismatch(path, "number", json);
+    return json.get<double>();
+}
+
+Bytes JsonCodec<Bytes>::decode(const Json &json, const std::string &path)
+{
+    if (!json.is_string())
+        JsonDetail::throwTypeMismatch(path, "Base64 text", json);
+    auto bytes = Base64::decode(json.get_ref<const std::string &>());
+    if (!bytes)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, path, "不是有效的 Base64 文本。");
+    return std::move(*bytes);
+}
+
+Uuid JsonCodec<Uuid>::decode(const Json &json, const std::string &path)
+{
+    if (!json.is_string())
+        JsonDetail::throwTypeMismatch(path, "UUID text", json);
+    auto uuid = Uuid::parse(json.get_ref<const std::string &>());
+    if (!uuid)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, path, "不是有效的 UUID。");
+    return *uuid;
+}
+
+JsonObjectReader::JsonObjectReader(const Json &json, std::string path) : m_json(json), m_path(std::move(path))
+{
+    if (!m_json.is_object())
+        JsonDetail::throwTypeMismatch(m_path, "object", m_json);
+}
+
+bool JsonObjectReader::has(std::string_view key) const
+{
+    const Json *value = find(key);
+    return value != nullptr && !value->is_null();
+}
+
+const Json *JsonObjectReader::find(std::string_view key) const
+{
+    const auto it = m_json.find(key);
+    return it == m_json.end() ? nullptr : &*it;
+}
+
+std::string JsonObjectReader::pathOf(std::string_view key) const
+{
+    return m_path.empty() ? std::string(key) : m_path + "." + std::string(key);
+}
+
+} // namespace ZazovoruVoda

@@ -1,0 +1,235 @@
+#include "ZazovoruVoda/Foundation/Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace ZazovoruVoda::Text {
+namespace {
+
+icu::UnicodeString toUnicode(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString &text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// ICU services are expensive to create and not safe to share between threads, so each thread keeps its own.
+icu::BreakIterator &characterIterator()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            throw std::runtime_error("ICU character break iterator unavailable");
+        return made;
+    }();
+    return *iterator;
+}
+
+icu::Transliterator &latinTransliterator()
+{
+    thread_local std::unique_ptr<icu::Transliterator> transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(
+            icu::Transliterator::createInstance("Any-Latin", UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            throw std::runtime_error("ICU Any-Latin transliterator unavailable");
+        return made;
+    }();
+    return *transliterator;
+}
+
+icu::Collator &standardCollator()
+{
+    thread_local std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale("zh", "CN"), status));
+        if (U_FAILURE(status))
+            throw std::runtime_error("ICU collator unavailable");
+        made->setStrength(icu::Collator::SECONDARY);
+        made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        return made;
+    }();
+    return *collator;
+}
+
+template <class Visit>
+void forEachBoundary(const icu::UnicodeString &text, Visit visit)
+{
+    icu::BreakIterator &iterator = characterIterator();
+    iterator.setText(text);
+    int32_t start = iterator.first();
+    for (int32_t end = iterator.next(); end != icu::BreakIterator::DONE; start = end, end = iterator.next())
+        visit(start, end);
+}
+
+} // namespace
+
+std::size_t characterCount(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    std::size_t count = 0;
+    forEachBoundary(toUnicode(text), [&](int32_t, int32_t) { ++count; });
+    return count;
+}
+
+std::vector<std::string> characters(std::string_view text)
+{
+    std::vector<std::string> out;
+    if (text.empty())
+        return out;
+    const icu::UnicodeString unicode = toUnicode(text);
+    forEachBoundary(unicode, [&](int32_t start, int32_t end) {
+        out.push_back(toUtf8(icu::UnicodeString(unicode, start, end - start)));
+    });
+    return out;
+}
+
+std::string prefixCharacters(std::string_view text, std::size_t count)
+{
+    if (text.empty() || count == 0)
+        return {};
+    const icu::UnicodeString unicode = toUnicode(text);
+    std::size_t taken = 0;
+    int32_t cut = unicode.length();
+    bool done = false;
+    forEachBoundary(unicode, [&](int32_t, int32_t end) {
+        if (done)
+            return;
+        if (++taken == count) {
+            cut = end;
+            done = true;
+        }
+    });
+    return toUtf8(icu::UnicodeString(unicode, 0, cut));
+}
+
+std::string trimmed(std::string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    // Walk scalars from the front and the back; only White_Space scalars are removed.
+    while (begin < end) {
+        int32_t offset = static_cast<int32_t>(begin);
+        UChar32 c;
+        U8_NEXT(text.data(), offset, static_cast<int32_t>(end), c);
+        if (c < 0 || !u_isUWhiteSpace(c))
+            break;
+        begin = static_cast<std::size_t>(offset);
+    }
+    while (end > begin) {
+        int32_t offset = static_cast<int32_t>(end);
+        UChar32 c;
+        U8_PREV(text.data(), static_cast<int32_t>(begin), offset, c);
+        if (c < 0 || !u_isUWhiteSpace(c))
+            break;
+        end = static_cast<std::size_t>(offset);
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+bool containsControlCharacter(std::string_view text)
+{
+    int32_t offset = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    while (offset < length) {
+        UChar32 c;
+        U8_NEXT(text.data(), offset, length, c);
+        if (c >= 0 && u_charType(c) == U_CONTROL_CHAR)
+            return true;
+    }
+    return false;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    int32_t offset = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    while (offset < length) {
+        UChar32 c;
+        U8_NEXT(text.data(), offset, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+std::string lowercased(std::string_view text)
+{
+    icu::UnicodeString unicode = toUnicode(text);
+    unicode.toLower(icu::Locale::getRoot());
+    return toUtf8(unicode);
+}
+
+std::string folded(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *nfkd = icu::Normalizer2::getNFKDInstance(status);
+    const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("ICU normalizer unavailable");
+
+    // Width: only the wide and narrow compatibility forms are replaced (full-width Latin, half-width kana).
+    const icu::UnicodeString source = toUnicode(text);
+    icu::UnicodeString widthFolded;
+    for (int32_t i = 0; i < source.length();) {
+        const UChar32 c = source.char32At(i);
+        const auto type = static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
+        icu::UnicodeString decomposition;
+        if ((type == U_DT_WIDE || type == U_DT_NARROW) && nfkd->getDecomposition(c, decomposition))
+            widthFolded.append(decomposition);
+        else
+            widthFolded.append(c);
+        i += U16_LENGTH(c);
+    }
+
+    widthFolded.foldCase(U_FOLD_CASE_DEFAULT);
+    icu::UnicodeString decomposed = nfd->normalize(widthFolded, status);
+    icu::UnicodeString withoutMarks;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            withoutMarks.append(c);
+        i += U16_LENGTH(c);
+    }
+    icu::UnicodeString composed = nfc->normalize(withoutMarks, status);
+    if (U_FAILURE(status))
+        return lowercased(text);
+    composed.toLower(icu::Locale::getRoot());
+    return toUtf8(composed);
+}
+
+std::string toLatin(std::string_view text)
+{
+    icu::UnicodeString unicode = toUnicode(text);
+    latinTransliterator().transliterate(unicode);
+    return toUtf8(unicode);
+}
+
+int localizedStandardCompare(std::string_view a, std::string_view b)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result = standardCollator().compareUTF8(
+        icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status))
+        return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
+}
+
+} // namespace ZazovoruVoda::Text

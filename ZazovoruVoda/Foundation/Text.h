@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ZazovoruVoda {
+
+/// Text rules shared by the whole core, all on UTF-8 and all through ICU. A "character" is a user-perceived
+/// character (an extended grapheme cluster), never a byte or a code unit.
+namespace Text {
+
+/// Number of user-perceived characters.
+std::size_t characterCount(std::string_view text);
+/// The text split into user-perceived characters.
+std::vector<std::string> characters(std::string_view text);
+/// The first `count` user-perceived characters (all of the text when it is shorter).
+std::string prefixCharacters(std::string_view text, std::size_t count);
+
+/// The text without white space and line breaks (Unicode White_Space) at either end.
+std::string trimmed(std::string_view text);
+/// True when any scalar is a control character (general category Cc).
+bool containsControlCharacter(std::string_view text);
+bool isValidUtf8(std::string_view text);
+
+/// Locale-independent full lower-casing.
+std::string lowercased(std::string_view text);
+/// Case-, diacritic- and width-insensitive folding with the fixed locale en_US_POSIX, then lower-cased: the form
+/// searches compare, whatever the user's locale.
+std::string folded(std::string_view text);
+/// Transliteration to Latin script ("Any-Latin"): Chinese becomes pinyin syllables with tone marks, separated by
+/// spaces. Gives the empty text when the transform gives nothing.
+std::string toLatin(std::string_view text);
+
+/// Finder-style comparison for sorting names: case-blind, runs of digits compared by numeric value, Chinese by
+/// pinyin. Negative, zero or positive.
+int localizedStandardCompare(std::string_view a, std::string_view b);
+
+} // namespace Text
+} // namespace ZazovoruVoda

@@ -1,0 +1,187 @@
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+
+#include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/Uuid.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace ZazovoruVoda {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Owns one file descriptor.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor() { reset(); }
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    /// Closes now and reports close's own result (0 or the errno).
+    int close()
+    {
+        if (m_fd < 0)
+            return 0;
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+void writeAll(int fd, std::string_view bytes, const fs::path &path)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(FileError::Kind::write, errno, path);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+namespace ProtectedAtomicFile {
+
+void createFolders(const fs::path &folder)
+{
+    // Walk down from the root so that only the folders created here get 0700.
+    fs::path current;
+    for (const auto &component : folder) {
+        current /= component;
+        struct stat info {};
+        if (::stat(current.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                throw FileError(FileError::Kind::createFolder, ENOTDIR, current);
+            continue;
+        }
+        if (errno != ENOENT)
+            throw FileError(FileError::Kind::createFolder, errno, current);
+        if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST)
+            throw FileError(FileError::Kind::createFolder, errno, current);
+        // The umask may have narrowed the mode; the folder must be exactly 0700.
+        ::chmod(current.c_str(), 0700);
+    }
+}
+
+void write(std::string_view bytes, const fs::path &target)
+{
+    if (target.empty() || !target.is_absolute() || !target.has_filename())
+        throw FileError(FileError::Kind::unsupportedLocation, 0, target);
+
+    const fs::path folder = target.parent_path();
+    createFolders(folder);
+
+    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
+        throw FileError::fromErrno(FileError::Kind::write, errno, folder);
+
+    const std::string temporaryName = std::string(kTemporaryPrefix) + Uuid::random().text();
+    const std::string targetName = target.filename().string();
+
+    FileDescriptor fd(::openat(folderFd.get(), temporaryName.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        throw FileError(FileError::Kind::noPermission, errno, target);
+
+    const auto removeTemporary = [&] { ::unlinkat(folderFd.get(), temporaryName.c_str(), 0); };
+
+    try {
+        if (::fchmod(fd.get(), 0600) != 0)
+            throw FileError(FileError::Kind::attributes, errno, target);
+        writeAll(fd.get(), bytes, target);
+        if (::fsync(fd.get()) != 0)
+            throw FileError(FileError::Kind::synchronize, errno, target);
+    } catch (...) {
+        fd.reset();
+        removeTemporary();
+        throw;
+    }
+    if (const int closeError = fd.close(); closeError != 0) {
+        removeTemporary();
+        throw FileError(FileError::Kind::close, closeError, target);
+    }
+    if (::renameat(folderFd.get(), temporaryName.c_str(), folderFd.get(), targetName.c_str()) != 0) {
+        const int renameError = errno != 0 ? errno : EIO;
+        removeTemporary();
+        throw FileError(FileError::Kind::rename, renameError, target);
+    }
+    // The rename itself is only durable once the folder's entry list reaches the disk.
+    ::fsync(folderFd.get());
+}
+
+} // namespace ProtectedAtomicFile
+
+namespace DocumentFile {
+
+bool exists(const fs::path &path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+Contents read(const fs::path &path, std::size_t capBytes)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        throw FileError::fromErrno(FileError::Kind::read, errno, path);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        throw FileError(FileError::Kind::read, errno, path);
+    if (S_ISDIR(info.st_mode))
+        throw FileError(FileError::Kind::read, EISDIR, path);
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > capBytes)
+        return Contents{{}, true};
+
+    // Read at most one byte past the cap, so a file that grows or lies about its size is still refused.
+    Contents contents;
+    std::vector<char> buffer(64 * 1024);
+    while (true) {
+        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(FileError::Kind::read, errno, path);
+        }
+        if (n == 0)
+            break;
+        contents.bytes.append(buffer.data(), static_cast<std::size_t>(n));
+        if (contents.bytes.size() > capBytes)
+            return Contents{{}, true};
+    }
+    return contents;
+}
+
+void copy(const fs::path &source, const fs::path &destination, std::size_t capBytes)
+{
+    Contents contents = read(source, capBytes);
+    if (contents.exceedsCap)
+        throw FileError(FileError::Kind::copy, EFBIG, source);
+    if (DocumentFile::exists(destination))
+        throw FileError(FileError::Kind::copy, EEXIST, destination);
+    ProtectedAtomicFile::write(contents.bytes, destination);
+}
+
+} // namespace DocumentFile
+} // namespace ZazovoruVoda

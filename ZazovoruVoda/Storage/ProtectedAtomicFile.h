@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ZazovoruVoda {
+
+/// The one writer of every document: a document file is always either its complete old content or its complete
+/// new content. Every failure throws `FileError` and leaves no temporary file behind.
+namespace ProtectedAtomicFile {
+
+/// Prefix of the temporary file, followed by a new upper-case UUID, in the target's own folder.
+inline constexpr std::string_view kTemporaryPrefix = ".quorvel-save-";
+
+/// Writes `bytes` to `target` through a temporary owner-only (0600) file in the same folder, created exclusively
+/// without following links, flushed to the storage device and renamed over the target; the folder is flushed
+/// after the rename so the new name survives a crash. Missing folders are created with 0700. Afterwards the
+/// target holds exactly `bytes` with permissions 0600. `target` must be an absolute path.
+void write(std::string_view bytes, const std::filesystem::path &target);
+
+/// Creates `folder` and every missing folder above it, each new one with permissions 0700; folders that exist
+/// keep theirs.
+void createFolders(const std::filesystem::path &folder);
+
+} // namespace ProtectedAtomicFile
+
+/// Reading documents whole, with a size cap that is checked before the bytes are read.
+namespace DocumentFile {
+
+struct Contents
+{
+    std::string bytes;
+    /// The file is larger than the cap; `bytes` is then empty.
+    bool exceedsCap = false;
+};
+
+/// True when anything (a file, a folder, a link) stands at `path`.
+bool exists(const std::filesystem::path &path);
+/// Reads the whole file, refusing (exceedsCap) a file of more than `capBytes`. Throws `FileError`
+/// (notFound when there is no file).
+Contents read(const std::filesystem::path &path, std::size_t capBytes);
+/// Copies `source` to the new file `destination` (created exclusively, 0600) through the atomic writer.
+void copy(const std::filesystem::path &source, const std::filesystem::path &destination, std::size_t capBytes);
+
+} // namespace DocumentFile
+} // namespace ZazovoruVoda
