@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ZazovoruVoda/Foundation/Json.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace ZazovoruVoda {
+
+/// The three floating desktop cards. Stored by raw value.
+enum class DesktopCardKind { ai, today, device };
+
+template <>
+struct EnumCases<DesktopCardKind>
+{
+    static constexpr std::array<std::pair<DesktopCardKind, std::string_view>, 3> values{{
+        {DesktopCardKind::ai, "ai"},
+        {DesktopCardKind::today, "today"},
+        {DesktopCardKind::device, "device"},
+    }};
+};
+
+/// The card's user-interface name ("AI 用量", "今日安排", "这台电脑").
+std::string_view title(DesktopCardKind kind);
+/// The name of the symbol image that stands for the card.
+std::string_view symbol(DesktopCardKind kind);
+
+/// Placement and behaviour of one desktop card. A list of cards is keyed by `id`.
+struct DesktopCardPreference
+{
+    DesktopCardPreference() = default;
+    /// A new card: hidden, every flag off, both AI providers, never placed.
+    explicit DesktopCardPreference(DesktopCardKind kind) : id(kind) {}
+
+    DesktopCardKind id = DesktopCardKind::ai;
+    bool visible = false;
+    /// Stays above ordinary windows instead of lying on the desktop.
+    bool floating = false;
+    /// Uses the compact size.
+    bool small = false;
+    /// Cannot be moved.
+    bool locked = false;
+    /// Pointer clicks pass through the card, so it cannot be moved either.
+    bool clickThrough = false;
+    /// Provider selection of the AI card: "both", "codex" or "claude".
+    std::string source = "both";
+    /// Lower-left corner in points, in global screen coordinates with y pointing up (origin at the bottom left of
+    /// the main screen). Absent until the card has been placed once.
+    std::optional<double> x;
+    std::optional<double> y;
+
+    /// Reads every key but `x` and `y` as required; checks nothing beyond the types (see
+    /// `WorkbenchPreferences::validate()`).
+    static DesktopCardPreference fromJson(const Json &json, const std::string &path);
+    /// Leaves out `x` and `y` when they are absent.
+    Json toJson() const;
+
+    friend bool operator==(const DesktopCardPreference &, const DesktopCardPreference &) = default;
+};
+
+} // namespace ZazovoruVoda
