@@ -4,10 +4,12 @@
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ZazovoruVoda {
 
@@ -78,7 +80,7 @@ public:
     /// restored document. The `.previous` file stays.
     Document restorePrevious() const
     {
-        const std::string previous = readCheckedBytes(backupURL());
+        const std::string previous = readWithinCap(backupURL());
         Document document = decode(previous);
         if (DocumentFile::exists(m_url))
             DocumentFile::copy(m_url, Policy::preservedPath(m_url, Uuid::random()), SIZE_MAX / 2);
@@ -87,22 +89,23 @@ public:
     }
 
 private:
-    static Document readAndDecode(const std::filesystem::path &path)
-    {
-        const DocumentFile::Contents contents = DocumentFile::read(path, Policy::kCapBytes);
-        if (contents.exceedsCap)
-            Policy::throwTooLargeToRead();
-        return decode(contents.bytes);
-    }
-
-    /// The file's bytes after they passed every read check.
-    static std::string readCheckedBytes(const std::filesystem::path &path)
+    /// The whole file; a file above the cap is refused before its bytes are read.
+    static std::string readWithinCap(const std::filesystem::path &path)
     {
         DocumentFile::Contents contents = DocumentFile::read(path, Policy::kCapBytes);
         if (contents.exceedsCap)
             Policy::throwTooLargeToRead();
-        (void)decode(contents.bytes);
         return std::move(contents.bytes);
+    }
+
+    static Document readAndDecode(const std::filesystem::path &path) { return decode(readWithinCap(path)); }
+
+    /// The file's bytes after they passed every read check.
+    static std::string readCheckedBytes(const std::filesystem::path &path)
+    {
+        std::string bytes = readWithinCap(path);
+        (void)decode(bytes);
+        return bytes;
     }
 
     std::filesystem::path m_url;

@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,46 +61,48 @@ void writeAll(int fd, std::string_view bytes, const fs::path &path)
     }
 }
 
-} // namespace
+enum class ExistingTarget { replace, refuse };
 
-namespace ProtectedAtomicFile {
-
-void createFolders(const fs::path &folder)
+/// Moves the finished temporary file onto the target in one step. With `refuse`, an existing target is left alone
+/// and the call fails with EEXIST; returns 0 or the errno.
+int moveIntoPlace(int folderFd, const std::string &temporaryName, const std::string &targetName,
+                  ExistingTarget existing)
 {
-    // Walk down from the root so that only the folders created here get 0700.
-    fs::path current;
-    for (const auto &component : folder) {
-        current /= component;
-        struct stat info {};
-        if (::stat(current.c_str(), &info) == 0) {
-            if (!S_ISDIR(info.st_mode))
-                throw FileError(FileError::Kind::createFolder, ENOTDIR, current);
-            continue;
-        }
-        if (errno != ENOENT)
-            throw FileError(FileError::Kind::createFolder, errno, current);
-        if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST)
-            throw FileError(FileError::Kind::createFolder, errno, current);
-        // The umask may have narrowed the mode; the folder must be exactly 0700.
-        ::chmod(current.c_str(), 0700);
-    }
+    // A failed call that left no errno is reported as an I/O error rather than as success.
+    const auto failure = [] { return errno != 0 ? errno : EIO; };
+    errno = 0;
+    if (existing == ExistingTarget::replace)
+        return ::renameat(folderFd, temporaryName.c_str(), folderFd, targetName.c_str()) == 0 ? 0 : failure();
+    if (::renameat2(folderFd, temporaryName.c_str(), folderFd, targetName.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return failure();
+    // File systems without RENAME_NOREPLACE still refuse to link over an existing name.
+    errno = 0;
+    if (::linkat(folderFd, temporaryName.c_str(), folderFd, targetName.c_str(), 0) != 0)
+        return failure();
+    ::unlinkat(folderFd, temporaryName.c_str(), 0);
+    return 0;
 }
 
-void write(std::string_view bytes, const fs::path &target)
+void writeThroughTemporary(std::string_view bytes, const fs::path &target, const Uuid &temporaryId,
+                           ExistingTarget existing)
 {
     if (target.empty() || !target.is_absolute() || !target.has_filename())
         throw FileError(FileError::Kind::unsupportedLocation, 0, target);
 
     const fs::path folder = target.parent_path();
-    createFolders(folder);
+    ProtectedAtomicFile::createFolders(folder);
 
     FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
         throw FileError::fromErrno(FileError::Kind::write, errno, folder);
 
-    const std::string temporaryName = std::string(kTemporaryPrefix) + Uuid::random().text();
+    const std::string temporaryName = std::string(ProtectedAtomicFile::kTemporaryPrefix) + temporaryId.text();
     const std::string targetName = target.filename().string();
 
+    // O_EXCL refuses any name that already exists, a planted link included, so the bytes can only land in a
+    // file this call created.
     FileDescriptor fd(::openat(folderFd.get(), temporaryName.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.valid())
@@ -108,6 +111,7 @@ void write(std::string_view bytes, const fs::path &target)
     const auto removeTemporary = [&] { ::unlinkat(folderFd.get(), temporaryName.c_str(), 0); };
 
     try {
+        // The umask may have narrowed the mode given to openat; the file must be exactly 0600.
         if (::fchmod(fd.get(), 0600) != 0)
             throw FileError(FileError::Kind::attributes, errno, target);
         writeAll(fd.get(), bytes, target);
@@ -122,13 +126,57 @@ void write(std::string_view bytes, const fs::path &target)
         removeTemporary();
         throw FileError(FileError::Kind::close, closeError, target);
     }
-    if (::renameat(folderFd.get(), temporaryName.c_str(), folderFd.get(), targetName.c_str()) != 0) {
-        const int renameError = errno != 0 ? errno : EIO;
+    if (const int moveError = moveIntoPlace(folderFd.get(), temporaryName, targetName, existing); moveError != 0) {
         removeTemporary();
-        throw FileError(FileError::Kind::rename, renameError, target);
+        if (existing == ExistingTarget::refuse && moveError == EEXIST)
+            throw FileError(FileError::Kind::copy, EEXIST, target);
+        throw FileError(FileError::Kind::rename, moveError, target);
     }
     // The rename itself is only durable once the folder's entry list reaches the disk.
     ::fsync(folderFd.get());
+}
+
+} // namespace
+
+namespace ProtectedAtomicFile {
+
+void createFolders(const fs::path &folder)
+{
+    if (!folder.is_absolute())
+        throw FileError(FileError::Kind::unsupportedLocation, 0, folder);
+    // Walk down from the root so that only the folders created here get 0700.
+    fs::path current;
+    for (const auto &component : folder) {
+        current /= component;
+        struct stat info {};
+        if (::stat(current.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                throw FileError(FileError::Kind::createFolder, ENOTDIR, current);
+            continue;
+        }
+        if (errno != ENOENT)
+            throw FileError(FileError::Kind::createFolder, errno, current);
+        if (::mkdir(current.c_str(), 0700) != 0) {
+            // Someone else made it in the meantime: theirs keeps its permissions, but it must be a folder.
+            if (errno != EEXIST)
+                throw FileError(FileError::Kind::createFolder, errno, current);
+            if (::stat(current.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+                throw FileError(FileError::Kind::createFolder, ENOTDIR, current);
+            continue;
+        }
+        // The umask may have narrowed the mode; the folder must be exactly 0700.
+        ::chmod(current.c_str(), 0700);
+    }
+}
+
+void write(std::string_view bytes, const fs::path &target)
+{
+    writeThroughTemporary(bytes, target, Uuid::random(), ExistingTarget::replace);
+}
+
+void writeWithTemporaryId(std::string_view bytes, const fs::path &target, const Uuid &temporaryId)
+{
+    writeThroughTemporary(bytes, target, temporaryId, ExistingTarget::replace);
 }
 
 } // namespace ProtectedAtomicFile
@@ -143,7 +191,9 @@ bool exists(const fs::path &path)
 
 Contents read(const fs::path &path, std::size_t capBytes)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK so that a named pipe or device planted at a document's path cannot hang the program on open;
+    // only regular files are documents.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid())
         throw FileError::fromErrno(FileError::Kind::read, errno, path);
     struct stat info {};
@@ -151,7 +201,9 @@ Contents read(const fs::path &path, std::size_t capBytes)
         throw FileError(FileError::Kind::read, errno, path);
     if (S_ISDIR(info.st_mode))
         throw FileError(FileError::Kind::read, EISDIR, path);
-    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > capBytes)
+    if (!S_ISREG(info.st_mode))
+        throw FileError(FileError::Kind::read, EINVAL, path);
+    if (static_cast<std::uint64_t>(info.st_size) > capBytes)
         return Contents{{}, true};
 
     // Read at most one byte past the cap, so a file that grows or lies about its size is still refused.
@@ -180,7 +232,7 @@ void copy(const fs::path &source, const fs::path &destination, std::size_t capBy
         throw FileError(FileError::Kind::copy, EFBIG, source);
     if (DocumentFile::exists(destination))
         throw FileError(FileError::Kind::copy, EEXIST, destination);
-    ProtectedAtomicFile::write(contents.bytes, destination);
+    writeThroughTemporary(contents.bytes, destination, Uuid::random(), ExistingTarget::refuse);
 }
 
 } // namespace DocumentFile

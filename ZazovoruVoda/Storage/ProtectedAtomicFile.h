@@ -7,6 +7,8 @@
 
 namespace ZazovoruVoda {
 
+class Uuid;
+
 /// The one writer of every document: a document file is always either its complete old content or its complete
 /// new content. Every failure throws `FileError` and leaves no temporary file behind.
 namespace ProtectedAtomicFile {
@@ -20,8 +22,12 @@ inline constexpr std::string_view kTemporaryPrefix = ".quorvel-save-";
 /// target holds exactly `bytes` with permissions 0600. `target` must be an absolute path.
 void write(std::string_view bytes, const std::filesystem::path &target);
 
+/// `write` with the temporary file's UUID given by the caller instead of a new random one. Only for tests that
+/// need to know the temporary name in advance (to plant something there); production code calls `write`.
+void writeWithTemporaryId(std::string_view bytes, const std::filesystem::path &target, const Uuid &temporaryId);
+
 /// Creates `folder` and every missing folder above it, each new one with permissions 0700; folders that exist
-/// keep theirs.
+/// keep theirs. `folder` must be an absolute path (`FileError` unsupportedLocation otherwise, creating nothing).
 void createFolders(const std::filesystem::path &folder);
 
 } // namespace ProtectedAtomicFile
@@ -41,7 +47,8 @@ bool exists(const std::filesystem::path &path);
 /// Reads the whole file, refusing (exceedsCap) a file of more than `capBytes`. Throws `FileError`
 /// (notFound when there is no file).
 Contents read(const std::filesystem::path &path, std::size_t capBytes);
-/// Copies `source` to the new file `destination` (created exclusively, 0600) through the atomic writer.
+/// Copies `source` to the new file `destination` (0600) through the atomic writer. The destination is created
+/// exclusively: when anything already stands there the copy fails (`FileError` copy, EEXIST) and leaves it alone.
 void copy(const std::filesystem::path &source, const std::filesystem::path &destination, std::size_t capBytes);
 
 } // namespace DocumentFile
