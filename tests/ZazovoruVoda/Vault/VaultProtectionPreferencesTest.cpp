@@ -1,0 +1,142 @@
+#include "ZazovoruVoda/Foundation/CodingError.h"
+#include "ZazovoruVoda/Vault/VaultFailure.h"
+#include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <optional>
+#include <string>
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+/// Shows a table row by its name in test listings instead of its bytes.
+template <class Case>
+    requires requires(const Case &c) { c.name; }
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+using Method = VaultUnlockMethod;
+
+struct ReadCase
+{
+    const char *name;
+    const char *json;
+    std::optional<VaultProtectionPreferences> expected; // none: the document is refused
+    bool refusedAsInvalidData = false;                  // otherwise refused as a decoding error
+};
+
+const ReadCase kReadCases[] = {
+    {"schema 2 complete", R"({"schema":2,"idleMinutes":10,"biometricEnabled":true,"preferredUnlockMethod":"touchID"})",
+     VaultProtectionPreferences{2, 10, true, Method::touchID}},
+    {"schema 1 without biometric reads as off", R"({"schema":1,"idleMinutes":5})",
+     VaultProtectionPreferences{1, 5, false, Method::password}},
+    {"schema 1 with biometric on", R"({"schema":1,"idleMinutes":1,"biometricEnabled":true})",
+     VaultProtectionPreferences{1, 1, true, Method::password}},
+    {"schema 2 without biometric is refused", R"({"schema":2,"idleMinutes":5})", std::nullopt},
+    {"method missing while biometric on reads as password", R"({"schema":2,"idleMinutes":5,"biometricEnabled":true})",
+     VaultProtectionPreferences{2, 5, true, Method::password}},
+    {"method touchID while biometric off reads as password",
+     R"({"schema":2,"idleMinutes":5,"biometricEnabled":false,"preferredUnlockMethod":"touchID"})",
+     VaultProtectionPreferences{2, 5, false, Method::password}},
+    {"unknown method is not even read while biometric off",
+     R"({"schema":2,"idleMinutes":5,"biometricEnabled":false,"preferredUnlockMethod":"face"})",
+     VaultProtectionPreferences{2, 5, false, Method::password}},
+    {"unknown method while biometric on is refused",
+     R"({"schema":2,"idleMinutes":5,"biometricEnabled":true,"preferredUnlockMethod":"face"})", std::nullopt},
+    {"idle time outside the choices still reads", R"({"schema":2,"idleMinutes":7,"biometricEnabled":false})",
+     VaultProtectionPreferences{2, 7, false, Method::password}},
+    {"schema 3 is invalid data", R"({"schema":3,"idleMinutes":5,"biometricEnabled":false})", std::nullopt, true},
+    {"schema 0 is invalid data", R"({"schema":0,"idleMinutes":5})", std::nullopt, true},
+    {"schema as text is a decoding error", R"({"schema":"2","idleMinutes":5,"biometricEnabled":false})",
+     std::nullopt},
+    {"schema missing", R"({"idleMinutes":5,"biometricEnabled":false})", std::nullopt},
+    {"idle minutes missing", R"({"schema":2,"biometricEnabled":false})", std::nullopt},
+    {"biometric switch as a number", R"({"schema":2,"idleMinutes":5,"biometricEnabled":1})", std::nullopt},
+    {"not an object", R"([2,5,false])", std::nullopt},
+    {"not JSON", R"({"schema":2,)", std::nullopt},
+};
+
+class VaultProtectionPreferencesReadTest : public testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(VaultProtectionPreferencesReadTest, ReadsOrRefusesTheDocument)
+{
+    const ReadCase &c = GetParam();
+    if (c.expected) {
+        EXPECT_EQ(VaultProtectionPreferences::decode(c.json), *c.expected);
+    } else if (c.refusedAsInvalidData) {
+        EXPECT_THROW(VaultProtectionPreferences::decode(c.json), VaultFailure);
+    } else {
+        EXPECT_THROW(VaultProtectionPreferences::decode(c.json), DecodingError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VaultProtectionPreferencesReadTest, testing::ValuesIn(kReadCases),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             for (char &ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(VaultProtectionPreferencesTest, ValidatedAcceptsOnlyKnownSchemasAndIdleChoices)
+{
+    struct Case
+    {
+        std::int64_t schema;
+        std::int64_t idleMinutes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {1, 1, true},   {2, 5, true},   {2, 10, true},  {2, 0, false}, {2, 7, false},
+        {2, -5, false}, {2, 11, false}, {3, 5, false},  {0, 5, false},
+    };
+    for (const Case &c : cases) {
+        const VaultProtectionPreferences preferences{c.schema, c.idleMinutes, true, Method::touchID};
+        SCOPED_TRACE(testing::Message() << "schema " << c.schema << ", idle " << c.idleMinutes);
+        if (c.valid) {
+            EXPECT_EQ(preferences.validated(), preferences);
+        } else {
+            try {
+                preferences.validated();
+                ADD_FAILURE() << "accepted";
+            } catch (const VaultFailure &failure) {
+                EXPECT_EQ(failure, VaultFailure::invalidData());
+                EXPECT_EQ(failure.message(), "私密资料或备份格式无效，当前资料未被替换。");
+            }
+        }
+    }
+}
+
+TEST(VaultProtectionPreferencesTest, WritesTheFourFieldsAndReadsThemBack)
+{
+    const VaultProtectionPreferences preferences{2, 10, true, Method::touchID};
+    const Json written = JsonDocument::parse(preferences.encode());
+    EXPECT_EQ(written, Json::parse(R"({"schema":2,"idleMinutes":10,"biometricEnabled":true,
+                                      "preferredUnlockMethod":"touchID"})"));
+    EXPECT_EQ(VaultProtectionPreferences::decode(preferences.encode()), preferences);
+}
+
+TEST(VaultProtectionPreferencesTest, SwitchingBiometricOffKeepsEveryOtherField)
+{
+    VaultProtectionPreferences preferences =
+        VaultProtectionPreferences::decode(R"({"schema":1,"idleMinutes":1,"biometricEnabled":true,
+                                               "preferredUnlockMethod":"touchID"})");
+    preferences.biometricEnabled = false;
+    EXPECT_EQ(JsonDocument::parse(preferences.encode()),
+              Json::parse(R"({"schema":1,"idleMinutes":1,"biometricEnabled":false,
+                              "preferredUnlockMethod":"touchID"})"));
+    // Read again, the stored method no longer counts while the switch is off.
+    EXPECT_EQ(VaultProtectionPreferences::decode(preferences.encode()),
+              (VaultProtectionPreferences{1, 1, false, Method::password}));
+}
+
+} // namespace
