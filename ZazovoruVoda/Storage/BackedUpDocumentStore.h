@@ -83,7 +83,7 @@ public:
         const std::string previous = readWithinCap(backupURL());
         Document document = decode(previous);
         if (DocumentFile::exists(m_url))
-            DocumentFile::copy(m_url, Policy::preservedPath(m_url, Uuid::random()), SIZE_MAX / 2);
+            DocumentFile::copy(m_url, Policy::preservedPath(m_url, Uuid::random()), UINT64_MAX);
         ProtectedAtomicFile::write(previous, m_url);
         return document;
     }

@@ -85,8 +85,9 @@ int moveIntoPlace(int folderFd, const std::string &temporaryName, const std::str
     return 0;
 }
 
-void writeThroughTemporary(std::string_view bytes, const fs::path &target, const Uuid &temporaryId,
-                           ExistingTarget existing)
+/// Creates the temporary file, lets `fill` write its content, flushes it and moves it into place.
+template <class Fill>
+void writeThroughTemporary(Fill fill, const fs::path &target, const Uuid &temporaryId, ExistingTarget existing)
 {
     if (target.empty() || !target.is_absolute() || !target.has_filename())
         throw FileError(FileError::Kind::unsupportedLocation, 0, target);
@@ -114,7 +115,7 @@ void writeThroughTemporary(std::string_view bytes, const fs::path &target, const
         // The umask may have narrowed the mode given to openat; the file must be exactly 0600.
         if (::fchmod(fd.get(), 0600) != 0)
             throw FileError(FileError::Kind::attributes, errno, target);
-        writeAll(fd.get(), bytes, target);
+        fill(fd.get());
         if (::fsync(fd.get()) != 0)
             throw FileError(FileError::Kind::synchronize, errno, target);
     } catch (...) {
@@ -171,12 +172,14 @@ void createFolders(const fs::path &folder)
 
 void write(std::string_view bytes, const fs::path &target)
 {
-    writeThroughTemporary(bytes, target, Uuid::random(), ExistingTarget::replace);
+    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, Uuid::random(),
+                          ExistingTarget::replace);
 }
 
 void writeWithTemporaryId(std::string_view bytes, const fs::path &target, const Uuid &temporaryId)
 {
-    writeThroughTemporary(bytes, target, temporaryId, ExistingTarget::replace);
+    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, temporaryId,
+                          ExistingTarget::replace);
 }
 
 } // namespace ProtectedAtomicFile
@@ -225,14 +228,41 @@ Contents read(const fs::path &path, std::size_t capBytes)
     return contents;
 }
 
-void copy(const fs::path &source, const fs::path &destination, std::size_t capBytes)
+void copy(const fs::path &source, const fs::path &destination, std::uint64_t capBytes)
 {
-    Contents contents = read(source, capBytes);
-    if (contents.exceedsCap)
+    // Streamed, so that copying aside a huge or damaged document costs no more memory than a small one.
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!in.valid())
+        throw FileError::fromErrno(FileError::Kind::copy, errno, source);
+    struct stat info {};
+    if (::fstat(in.get(), &info) != 0)
+        throw FileError(FileError::Kind::copy, errno, source);
+    if (!S_ISREG(info.st_mode))
+        throw FileError(FileError::Kind::copy, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, source);
+    if (static_cast<std::uint64_t>(info.st_size) > capBytes)
         throw FileError(FileError::Kind::copy, EFBIG, source);
     if (DocumentFile::exists(destination))
         throw FileError(FileError::Kind::copy, EEXIST, destination);
-    writeThroughTemporary(contents.bytes, destination, Uuid::random(), ExistingTarget::refuse);
+
+    const auto stream = [&](int out) {
+        std::vector<char> buffer(64 * 1024);
+        std::uint64_t total = 0;
+        while (true) {
+            const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw FileError(FileError::Kind::copy, errno, source);
+            }
+            if (n == 0)
+                break;
+            total += static_cast<std::uint64_t>(n);
+            if (total > capBytes)
+                throw FileError(FileError::Kind::copy, EFBIG, source);
+            writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)), destination);
+        }
+    };
+    writeThroughTemporary(stream, destination, Uuid::random(), ExistingTarget::refuse);
 }
 
 } // namespace DocumentFile

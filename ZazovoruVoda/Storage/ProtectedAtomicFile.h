@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,7 +50,7 @@ bool exists(const std::filesystem::path &path);
 Contents read(const std::filesystem::path &path, std::size_t capBytes);
 /// Copies `source` to the new file `destination` (0600) through the atomic writer. The destination is created
 /// exclusively: when anything already stands there the copy fails (`FileError` copy, EEXIST) and leaves it alone.
-void copy(const std::filesystem::path &source, const std::filesystem::path &destination, std::size_t capBytes);
+void copy(const std::filesystem::path &source, const std::filesystem::path &destination, std::uint64_t capBytes);
 
 } // namespace DocumentFile
 } // namespace ZazovoruVoda

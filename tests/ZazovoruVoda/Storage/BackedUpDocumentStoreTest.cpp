@@ -133,7 +133,8 @@ std::string failureOf(const std::function<void()> &call)
         return std::string("DecodingError ") + decodingErrorKindName(error.kind());
     } catch (const FileError &error) {
         std::string text = std::string("FileError ") + fileErrorKindName(error.kind());
-        if (error.kind() == FileError::Kind::read || error.kind() == FileError::Kind::write)
+        if (error.kind() == FileError::Kind::read || error.kind() == FileError::Kind::write ||
+            error.kind() == FileError::Kind::copy)
             text += " " + std::to_string(error.code());
         return text;
     } catch (const std::exception &error) {
@@ -416,7 +417,24 @@ TEST(BackedUpDocumentStoreTest, RestoreRefusesToPreserveAFolderStandingAtTheDocu
     const auto before = snapshot(folder);
 
     EXPECT_EQ(failureOf([&] { NoteStore(folder / "note.json").restorePrevious(); }),
-              "FileError read " + std::to_string(EISDIR));
+              "FileError copy " + std::to_string(EISDIR));
     EXPECT_EQ(snapshot(folder), before);
     EXPECT_EQ(TemporaryFolder::read(folder / "note.json/inside.txt"), "inside");
+}
+
+TEST(BackedUpDocumentStoreTest, RestorePreservesADocumentFarLargerThanTheCapWhole)
+{
+    // An oversized document is the very case the user recovers from; it must be kept aside whole.
+    TemporaryFolder folder;
+    const std::string previousBytes = noteBytes(1, "earlier");
+    const std::string hugeBytes(NotePolicy::kCapBytes * 4096 + 7, 'z');
+    folder.write("note.json.previous", previousBytes);
+    folder.write("note.json", hugeBytes);
+    const NoteStore store(folder / "note.json");
+
+    EXPECT_EQ(store.restorePrevious(), (Note{1, "earlier"}));
+    const auto preserved = preservedCopies(folder);
+    ASSERT_EQ(preserved.size(), 1u);
+    EXPECT_EQ(TemporaryFolder::read(folder / preserved[0]), hugeBytes);
+    EXPECT_EQ(TemporaryFolder::read(store.url()), previousBytes);
 }
