@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 namespace ZazovoruVoda {
+
 bool SearchEngine::titleSortsBefore(const SearchEntry &a, const SearchEntry &b)
 {
     if (a.m_titleOrderIndex && a.m_titleOrderIndex == b.m_titleOrderIndex)
@@ -16,8 +17,7 @@ bool SearchEngine::titleSortsBefore(const SearchEntry &a, const SearchEntry &b)
 }
 
 std::vector<SearchEntry> SearchEngine::entries(const std::vector<LaunchTarget> &applications,
-                                               const std::map<std::string, KeyBinding> &bindings,
-                                               bool includeBindings)
+                                               const std::map<std::string, KeyBinding> &bindings, bool includeBindings)
 {
     std::unordered_map<std::string, std::vector<std::string>> pools;
     // Entries by identity; a replaced entry keeps its slot so that the order before sorting is reproducible.

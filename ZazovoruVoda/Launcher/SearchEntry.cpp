@@ -3,9 +3,8 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/SearchQuery.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
+#include <unicode/utf8.h>
 #include <unordered_set>
 
 namespace ZazovoruVoda {
@@ -107,7 +106,6 @@ std::optional<int> nameScore(const SearchName &name, const SearchQuery &query, b
     }
     return std::nullopt;
 }
-
 
 } // namespace
 

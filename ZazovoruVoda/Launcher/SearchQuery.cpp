@@ -5,10 +5,9 @@
 #include "ZazovoruVoda/Launcher/SearchMatching.h"
 #include "ZazovoruVoda/Launcher/SearchText.h"
 
+#include <algorithm>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
-
-#include <algorithm>
 
 namespace ZazovoruVoda {
 namespace {
@@ -41,8 +40,7 @@ std::vector<std::string> whiteSpaceSeparated(std::string_view text)
 
 } // namespace
 
-SearchQuery::SearchQuery(std::string_view query)
-    : normalized(Text::trimmed(SearchEntry::normalize(query)))
+SearchQuery::SearchQuery(std::string_view query) : normalized(Text::trimmed(SearchEntry::normalize(query)))
 {
     if (normalized.empty())
         return;

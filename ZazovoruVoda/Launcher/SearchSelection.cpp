@@ -52,7 +52,8 @@ void SearchSelection::clamp(int total, int pageSize)
 
 void SearchSelection::move(int step, int visibleCount)
 {
-    selected = narrow(std::min<Wide>(std::max<Wide>(Wide{selected} + step, 0), std::max<Wide>(Wide{visibleCount} - 1, 0)));
+    selected =
+        narrow(std::min<Wide>(std::max<Wide>(Wide{selected} + step, 0), std::max<Wide>(Wide{visibleCount} - 1, 0)));
 }
 
 void SearchSelection::moveHorizontally(int direction, int total, int pageSize, int columns)

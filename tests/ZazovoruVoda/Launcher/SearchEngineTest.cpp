@@ -1,7 +1,6 @@
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <optional>
 #include <string>
@@ -138,10 +137,32 @@ TEST(SearchEngineTest, EqualTitlesWithEqualScoresKeepListOrder)
         SearchEntry(app("Notes", "c-notes"), std::nullopt, std::nullopt, {}),
     };
     EXPECT_EQ(locations(SearchEngine::search(entries, "notes", false)),
-              (std::vector<std::string>{"/usr/share/applications/b-notes.desktop",
-                                        "/usr/share/applications/a-notes.desktop",
-                                        "/usr/share/applications/c-notes.desktop",
-                                        "/usr/share/applications/zettel.desktop"}));
+              (std::vector<std::string>{
+                  "/usr/share/applications/b-notes.desktop", "/usr/share/applications/a-notes.desktop",
+                  "/usr/share/applications/c-notes.desktop", "/usr/share/applications/zettel.desktop"}));
+}
+
+TEST(SearchEngineTest, TitleOrderHoldsWithinAndAcrossIndexes)
+{
+    // Titles that compare equal keep the order of the list searched, even when it is not the index's order.
+    const std::vector<SearchEntry> index = SearchEngine::entries(
+        {app("Notes", "notes-b"), app("Mail", "mail"), app("Notes", "notes-a"), app("notes", "notes-c")}, {}, false);
+    const std::vector<SearchEntry> reversed(index.rbegin(), index.rend());
+    EXPECT_EQ(
+        locations(SearchEngine::search(reversed, "notes", false)),
+        (std::vector<std::string>{"/usr/share/applications/notes-c.desktop", "/usr/share/applications/notes-a.desktop",
+                                  "/usr/share/applications/notes-b.desktop"}));
+
+    // Entries of another index and entries made on their own sort among them by title.
+    const std::vector<SearchEntry> other = SearchEngine::entries({app("Notebook", "notebook")}, {}, false);
+    std::vector<SearchEntry> mixed{SearchEntry(app("Notes Pro", "notes-pro"), std::nullopt, std::nullopt, {})};
+    mixed.insert(mixed.end(), index.begin(), index.end());
+    mixed.insert(mixed.end(), other.begin(), other.end());
+    EXPECT_EQ(
+        locations(SearchEngine::search(mixed, "note", false)),
+        (std::vector<std::string>{"/usr/share/applications/notebook.desktop", "/usr/share/applications/notes-b.desktop",
+                                  "/usr/share/applications/notes-a.desktop", "/usr/share/applications/notes-c.desktop",
+                                  "/usr/share/applications/notes-pro.desktop"}));
 }
 
 TEST(SearchEngineTest, IndexIsSortedByTitleWithNumbersByValue)

@@ -2,9 +2,8 @@
 
 #include "ZazovoruVoda/Launcher/SearchQuery.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +91,12 @@ TEST(SearchEntryTest, ScoresFollowTheFirstRuleThatApplies)
         {"neighbours swapped", terminal, "termnial", 280},
         {"one letter changed", terminal, "tarminal", 280},
         {"digit where a letter was", terminal, "t3rminal", std::nullopt},
+        {"changed to a letter the name lacks", terminal, "terxinal", 280},
+        {"added a letter the name lacks", terminal, "terminaxl", 280},
+        {"vowel the name lacks", tool("Cat Viewer"), "cut", 280},
+        {"typo needs the same first letter", terminal, "xerminal", std::nullopt},
+        {"typo needs a length within one", terminal, "terminalxy", std::nullopt},
+        {"two letters off is no typo", terminal, "terxinax", std::nullopt},
         {"vowel typo of a word", tool("Cat Viewer"), "cot", 280},
         {"digits match by earlier rules", tool("x2y Tool"), "x2y", 900},
         {"digits match by subsequence", tool("x2y Tool"), "x2t", 392},
@@ -127,9 +132,26 @@ TEST(SearchEntryTest, OtherNamesScoreBelowThePrimaryName)
         const char *query;
         int score;
     } cases[] = {
-        {"primary", 1000},         {"tool", 980},  {"visualstudiocode", 950}, {"visual", 880}, {"weixin", 840},
-        {"wx", 820},               {"wei", 780},   {"vs", 740},               {"studio", 720}, {"dio", 630},
-        {"studiocode", 600},       {"trml", 370},  {"termnial", 270},
+        {"primary", 1000}, {"tool", 980},       {"visualstudiocode", 950},
+        {"visual", 880},   {"weixin", 840},     {"wx", 820},
+        {"wei", 780},      {"vs", 740},         {"studio", 720},
+        {"dio", 630},      {"studiocode", 600}, {"trml", 370},
+        {"termnial", 270}, {"terxinal", 270},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(entry.score(c.query), c.score) << c.query;
+}
+
+TEST(SearchEntryTest, QueryWordsMayBeFoundInDifferentNames)
+{
+    const SearchEntry entry = entryFor(tool("Alpha", "Beta\n网易云音乐"));
+    const struct
+    {
+        const char *query;
+        std::optional<int> score;
+    } cases[] = {
+        {"alpha beta", 550}, {"beta alpha", 550},           {"alp wyy", 550},
+        {"beta yinle", 550}, {"alpha gamma", std::nullopt}, {"alpha  ", 1000},
     };
     for (const auto &c : cases)
         EXPECT_EQ(entry.score(c.query), c.score) << c.query;

@@ -1,7 +1,6 @@
 #include "ZazovoruVoda/Launcher/SearchMatching.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 
@@ -30,7 +29,10 @@ TEST(SearchMatchingTest, SubsequenceCostWeighsGapStartAndLength)
         {"text shorter than query", "abc", "ab", std::nullopt},
         {"empty text", "ab", "", std::nullopt},
         {"order matters", "ba", "ab", std::nullopt},
-        {"non-ASCII characters never match", "ab", "a\x80" "b", 5},
+        {"non-ASCII characters never match", "ab",
+         "a\x80"
+         "b",
+         5},
     };
     for (const Case &c : cases)
         EXPECT_EQ(SearchMatching::subsequenceCost(c.query, c.text), c.cost) << c.name;

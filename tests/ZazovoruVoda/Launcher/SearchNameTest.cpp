@@ -1,9 +1,9 @@
 #include "ZazovoruVoda/Launcher/SearchName.h"
 
+#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -31,15 +31,22 @@ TEST(SearchNameTest, FormsOfLatinAndChineseNames)
         {"pinyin syllables", "微信", "微信", "微信", {"wei", "xin"}, {"wx"}},
         {"five syllables", "网易云音乐", "网易云音乐", "网易云音乐", {"wang", "yi", "yun", "yin", "le"}, {"wyyyl"}},
         {"acronym before Chinese", "QQ音乐", "qq音乐", "qq音乐", {"qq", "yin", "le"}, {"qyl", "qqyl"}},
-        {"Chinese glued to camel case", "微信WeChat", "微信wechat", "微信wechat", {"wei", "xin", "we", "chat"},
+        {"Chinese glued to camel case",
+         "微信WeChat",
+         "微信wechat",
+         "微信wechat",
+         {"wei", "xin", "we", "chat"},
          {"wxwc"}},
         {"lower to upper", "iPhone", "iphone", "iphone", {"i", "phone"}, {"ip"}},
-        {"end of an upper-case run", "HTMLParser", "htmlparser", "htmlparser", {"html", "parser"},
-         {"hp", "htmlp"}},
+        {"end of an upper-case run", "HTMLParser", "htmlparser", "htmlparser", {"html", "parser"}, {"hp", "htmlp"}},
         {"letters to digits", "Office365", "office365", "office365", {"office", "365"}, {"o3"}},
         {"digits to letters", "7Zip", "7zip", "7zip", {"7", "zip"}, {"7z"}},
         {"width, accents and case", "Ｃａｆé", "cafe", "cafe", {"cafe"}, {"c"}},
-        {"punctuation separates", "Node.js (LTS)", "node.js (lts)", "nodejslts", {"node", "js", "lts"},
+        {"punctuation separates",
+         "Node.js (LTS)",
+         "node.js (lts)",
+         "nodejslts",
+         {"node", "js", "lts"},
          {"njl", "njlts"}},
         {"Cyrillic", "Привет Мир", "привет мир", "приветмир", {"privet", "mir"}, {"pm"}},
         {"symbols only", "+++", "+++", "", {}, {}},
@@ -59,6 +66,20 @@ TEST(SearchNameTest, FormsOfLatinAndChineseNames)
     }
 }
 
+TEST(SearchNameTest, ChineseBecomesSpacedPinyinWithToneMarks)
+{
+    // The word split relies on the transform separating syllables and on folding removing the tone marks.
+    EXPECT_EQ(Text::toLatin("微信"), "wēi xìn");
+    EXPECT_EQ(SearchEntry::normalize(Text::toLatin("微信")), "wei xin");
+    EXPECT_EQ(Text::toLatin("QQ音乐"), "QQ yīn lè");
+
+    // Remembered forms are the forms: a name built again after the memory is dropped is the same.
+    const SearchName first("网易云音乐 Cloud");
+    SearchName::discardTransliterationCache();
+    EXPECT_EQ(SearchName("网易云音乐 Cloud"), first);
+    EXPECT_EQ(SearchName("网易云音乐 Cloud"), first);
+}
+
 TEST(SearchNameTest, NormalizeIgnoresCaseAccentsAndWidthOnly)
 {
     EXPECT_EQ(SearchEntry::normalize("Ｃａｆé"), "cafe");
@@ -66,6 +87,9 @@ TEST(SearchNameTest, NormalizeIgnoresCaseAccentsAndWidthOnly)
     EXPECT_EQ(SearchEntry::normalize("Mixed ASCII 123 -_/"), "mixed ascii 123 -_/");
     EXPECT_EQ(SearchEntry::normalize("微信 ＡＢＣ"), "微信 abc");
     EXPECT_EQ(SearchEntry::normalize("ﾃｽﾄ"), "テスト");
+    // The shortcut for ASCII and CJK ideographs agrees with full folding.
+    for (const char *text : {"Visual Studio Code", "微信 WeChat", "㐀丂 ABC", "\t\r\n~!@#"})
+        EXPECT_EQ(SearchEntry::normalize(text), Text::folded(text)) << text;
 }
 
 TEST(SearchNameTest, FuzzyMatchingIsOffForPathsAndVeryLongNames)

@@ -1,8 +1,7 @@
 #include "ZazovoruVoda/Launcher/SearchSelection.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 using namespace ZazovoruVoda;
 
@@ -30,7 +29,8 @@ TEST(SearchSelectionTest, PagesAndRanges)
         int total;
         int pageSize;
         int pages;
-    } counts[] = {{0, 4, 1}, {1, 4, 1}, {4, 4, 1}, {5, 4, 2}, {10, 4, 3}, {INT_MAX, 1, INT_MAX}, {INT_MAX, 7, 306783379}};
+    } counts[] = {
+        {0, 4, 1}, {1, 4, 1}, {4, 4, 1}, {5, 4, 2}, {10, 4, 3}, {INT_MAX, 1, INT_MAX}, {INT_MAX, 7, 306783379}};
     for (const auto &c : counts)
         EXPECT_EQ(SearchSelection::pageCount(c.total, c.pageSize), c.pages) << c.total << "/" << c.pageSize;
 
