@@ -9,6 +9,11 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+ctest_log=$(mktemp)
+trap 'rm -f "$ctest_log"' EXIT
+ctest --preset asan -j "$jobs" | tee "$ctest_log"
 
 bash scripts/fuzz.sh
+
+# Repeat the test summary last, so the run ends on the count of tests it ran.
+grep -E '^[0-9]+% tests passed' "$ctest_log" | tail -n 1

@@ -155,6 +155,22 @@ bool containsControlCharacter(std::string_view text)
     return false;
 }
 
+bool containsControlOrFormatCharacter(std::string_view text)
+{
+    int32_t offset = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    while (offset < length) {
+        UChar32 c;
+        U8_NEXT(text.data(), offset, length, c);
+        if (c < 0)
+            return true;
+        const auto type = u_charType(c);
+        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR)
+            return true;
+    }
+    return false;
+}
+
 bool isValidUtf8(std::string_view text)
 {
     int32_t offset = 0;

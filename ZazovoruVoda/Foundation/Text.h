@@ -23,6 +23,10 @@ std::string trimmed(std::string_view text);
 /// True when any scalar is a control character (general category Cc).
 bool containsControlCharacter(std::string_view text);
 bool isValidUtf8(std::string_view text);
+/// True when the text is not UTF-8 or holds a control or format scalar (general categories Cc and Cf): line
+/// breaks and tabs, but also invisible marks such as a zero-width space or a direction override that make text
+/// read differently from what it does.
+bool containsControlOrFormatCharacter(std::string_view text);
 
 /// Locale-independent full lower-casing.
 std::string lowercased(std::string_view text);

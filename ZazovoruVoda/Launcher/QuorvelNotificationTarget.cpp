@@ -2,9 +2,6 @@
 
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 namespace ZazovoruVoda {
 namespace {
 
@@ -13,28 +10,12 @@ constexpr std::size_t kMaximumReminderIDCharacters = 1024;
 constexpr std::string_view kReminderIdentifierPrefix = "quorvel.local-reminder.";
 constexpr std::string_view kDeviceIdentifierPrefix = "quorvel-device-";
 
-/// True for text that is UTF-8 without control or format scalars (Cc, Cf).
-bool isPlainText(std::string_view text)
-{
-    int32_t offset = 0;
-    const auto length = static_cast<int32_t>(text.size());
-    while (offset < length) {
-        UChar32 c;
-        U8_NEXT(text.data(), offset, length, c);
-        if (c < 0)
-            return false;
-        const auto type = u_charType(c);
-        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR)
-            return false;
-    }
-    return true;
-}
-
 /// The identifier when a reminder could carry it; a malformed one still leads to the calendar, just not onto a
 /// reminder.
 std::optional<std::string> acceptedReminderID(std::string_view text)
 {
-    if (text.empty() || !isPlainText(text) || Text::characterCount(text) > kMaximumReminderIDCharacters)
+    if (text.empty() || Text::containsControlOrFormatCharacter(text) ||
+        Text::characterCount(text) > kMaximumReminderIDCharacters)
         return std::nullopt;
     return std::string(text);
 }

@@ -5,8 +5,6 @@
 #include "ZazovoruVoda/Launcher/WebAddress.h"
 
 #include <algorithm>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace ZazovoruVoda {
 namespace {
@@ -27,25 +25,6 @@ const char *const kVariableInHostMessage = "网址变量只能用于路径、查
 const char *const kUnpairedBracesMessage = "网址变量请使用成对的大括号，例如 {ID} 或 {名字}。";
 const char *const kTooManyVariablesMessage = "每个网页最多使用 16 个变量。";
 const char *const kResolvedTooLongMessage = "生成的网页地址过长，请缩短变量内容。";
-
-/// Control and format scalars (general categories Cc and Cf): line breaks, tabs, but also invisible marks such as
-/// a zero-width space or a direction override that would make an address read differently from what it opens.
-/// Text that is not UTF-8 counts as holding one, so it is never stored or opened.
-bool containsControlOrFormatScalar(std::string_view text)
-{
-    int32_t offset = 0;
-    const auto length = static_cast<int32_t>(text.size());
-    while (offset < length) {
-        UChar32 c;
-        U8_NEXT(text.data(), offset, length, c);
-        if (c < 0)
-            return true;
-        const auto type = u_charType(c);
-        if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR)
-            return true;
-    }
-    return false;
-}
 
 [[noreturn]] void fail(std::string message)
 {
@@ -93,7 +72,7 @@ std::string sampleAddress(const std::vector<WebURLTemplate::Segment> &segments)
 WebURLTemplate::WebURLTemplate(std::string_view text)
 {
     std::string source = Text::trimmed(text);
-    if (source.empty() || containsControlOrFormatScalar(source) ||
+    if (source.empty() || Text::containsControlOrFormatCharacter(source) ||
         Text::characterCount(source) > kMaximumTemplateCharacters)
         fail(kSpecialCharactersMessage);
 

@@ -96,20 +96,24 @@ TEST(TextTest, ControlCharactersAreGeneralCategoryCc)
         const char *name;
         std::string text;
         bool control;
+        bool controlOrFormat;
     } cases[] = {
-        {"plain", "中文 abc", false},
-        {"tab", "a\tb", true},
-        {"newline", "a\n", true},
-        {"NUL", std::string("a\0b", 3), true},
-        {"DEL", "\x7F", true},
-        {"C1 next line", "\u0085", true},
-        {"zero-width space is a format character", "\u200B", false},
-        {"right-to-left mark is a format character", "\u200F", false},
-        {"line separator", "\u2028", false},
-        {"empty", "", false},
+        {"plain", "中文 abc", false, false},
+        {"tab", "a\tb", true, true},
+        {"newline", "a\n", true, true},
+        {"NUL", std::string("a\0b", 3), true, true},
+        {"DEL", "\x7F", true, true},
+        {"C1 next line", "\u0085", true, true},
+        {"zero-width space is a format character", "\u200B", false, true},
+        {"right-to-left override is a format character", "a\u202Eb", false, true},
+        {"line separator", "\u2028", false, false},
+        {"invalid UTF-8 counts as unsafe", "a\xFF", false, true},
+        {"empty", "", false, false},
     };
-    for (const auto &row : cases)
+    for (const auto &row : cases) {
         EXPECT_EQ(Text::containsControlCharacter(row.text), row.control) << row.name;
+        EXPECT_EQ(Text::containsControlOrFormatCharacter(row.text), row.controlOrFormat) << row.name;
+    }
 }
 
 TEST(TextTest, Utf8ValidityIsStrict)
