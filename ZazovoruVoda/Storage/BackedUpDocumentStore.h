@@ -25,6 +25,8 @@ namespace ZazovoruVoda {
 ///   static void validate(const Document &);
 ///   static Json toJson(const Document &);
 ///   static std::filesystem::path preservedPath(const std::filesystem::path &url, const Uuid &uuid);
+/// and may supply, when its document is not written with `JsonDocument::encode` of `toJson`:
+///   static std::string encode(const Document &);       // the bytes to write
 ///
 /// A document the program cannot read is never overwritten by a save; every failure is thrown to the caller and
 /// leaves the files as they were, except for copies already completed.
@@ -65,7 +67,7 @@ public:
     void save(const Document &document) const
     {
         Policy::validate(document);
-        const std::string encoded = JsonDocument::encode(Policy::toJson(document));
+        const std::string encoded = encode(document);
         if (encoded.size() > Policy::kCapBytes)
             Policy::throwTooLargeToWrite();
         ProtectedAtomicFile::createFolders(m_url.parent_path());
@@ -86,6 +88,15 @@ public:
             DocumentFile::copy(m_url, Policy::preservedPath(m_url, Uuid::random()), UINT64_MAX);
         ProtectedAtomicFile::write(previous, m_url);
         return document;
+    }
+
+    /// The bytes `save` writes for a document (before the size check).
+    static std::string encode(const Document &document)
+    {
+        if constexpr (requires { Policy::encode(document); })
+            return Policy::encode(document);
+        else
+            return JsonDocument::encode(Policy::toJson(document));
     }
 
 private:

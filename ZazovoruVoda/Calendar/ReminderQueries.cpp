@@ -1,0 +1,204 @@
+#include "ZazovoruVoda/Calendar/ReminderQueries.h"
+
+#include "ZazovoruVoda/Foundation/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+
+namespace ZazovoruVoda {
+namespace ReminderQueries {
+namespace {
+
+constexpr double kNoDate = std::numeric_limits<double>::infinity();
+
+/// The canonically composed form, whose UTF-8 bytes sort in the order of its Unicode scalar values.
+std::string composed(const std::string &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("ICU normalizer unavailable");
+    const icu::StringPiece source(text.data(), static_cast<int32_t>(text.size()));
+    if (nfc->isNormalizedUTF8(source, status) && U_SUCCESS(status))
+        return text;
+    status = U_ZERO_ERROR;
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out);
+    nfc->normalizeUTF8(0, source, sink, nullptr, status);
+    return U_SUCCESS(status) ? out : text;
+}
+
+/// Seconds of an optional instant for sorting: none (or an instant that is not finite) after every real instant.
+double sortSeconds(const std::optional<Date> &date)
+{
+    return date && date->isFinite() ? date->secondsSinceReferenceDate : kNoDate;
+}
+
+} // namespace
+
+DayMatch::DayMatch(Date day, const Calendar &calendar) : m_calendar(calendar), m_day(calendar.components(day)) {}
+
+bool DayMatch::occurs(const ReminderItem &reminder) const
+{
+    if (!reminder.due || !m_day)
+        return false;
+    const ReminderDue &due = *reminder.due;
+    if (!due.hasTime())
+        return due.year == *m_day->year && due.month == *m_day->month && due.day == *m_day->day;
+    const auto instant = due.date();
+    const auto placed = instant ? m_calendar.components(*instant) : std::nullopt;
+    return placed && *placed->year == *m_day->year && *placed->month == *m_day->month && *placed->day == *m_day->day;
+}
+
+bool occurs(const ReminderItem &reminder, Date day, const Calendar &calendar)
+{
+    return DayMatch(day, calendar).occurs(reminder);
+}
+
+std::optional<Date> displayDate(const CalendarAgendaEntry &entry, const Calendar &calendar)
+{
+    if (const auto *event = entry.eventItem())
+        return event->start;
+    const auto &due = entry.reminderItem()->due;
+    if (!due)
+        return std::nullopt;
+    if (!due->hasTime())
+        return calendar.date(due->year, due->month, due->day, 12, 0);
+    return due->date();
+}
+
+void sortInAgendaOrder(std::vector<CalendarAgendaEntry> &entries, const Calendar &calendar)
+{
+    // Each key is computed once, not once per comparison: a display date can cost a zone lookup.
+    struct Key
+    {
+        double seconds;
+        std::string id;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keys.push_back({sortSeconds(displayDate(entries[i], calendar)), composed(entries[i].id()), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.seconds != b.seconds)
+            return a.seconds < b.seconds;
+        return a.id < b.id;
+    });
+    std::vector<CalendarAgendaEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &key : keys)
+        sorted.push_back(std::move(entries[key.index]));
+    entries = std::move(sorted);
+}
+
+std::vector<CalendarAgendaEntry> entries(const std::vector<ReminderItem> &reminders,
+                                         const std::vector<CalendarEventItem> &events, ReminderFilter filter, Date day,
+                                         std::string_view search, const Calendar &calendar)
+{
+    const std::string query = Text::trimmed(search);
+    const DayMatch onDay(day, calendar);
+    std::vector<CalendarAgendaEntry> list;
+    for (const auto &reminder : reminders) {
+        bool admitted = false;
+        switch (filter) {
+        case ReminderFilter::day:
+            admitted = !reminder.isCompleted && onDay.occurs(reminder);
+            break;
+        case ReminderFilter::all:
+            admitted = !reminder.isCompleted;
+            break;
+        case ReminderFilter::undated:
+            admitted = !reminder.isCompleted && !reminder.due;
+            break;
+        case ReminderFilter::completed:
+            admitted = reminder.isCompleted;
+            break;
+        }
+        if (admitted)
+            list.push_back(CalendarAgendaEntry::reminder(reminder));
+    }
+    if (filter == ReminderFilter::day || filter == ReminderFilter::all)
+        for (const auto &event : events)
+            if (filter == ReminderFilter::all || event.occurs(day, calendar))
+                list.push_back(CalendarAgendaEntry::event(event));
+
+    if (!query.empty()) {
+        const std::string needle = Text::folded(query);
+        std::erase_if(list, [&](const CalendarAgendaEntry &entry) {
+            return Text::folded(entry.searchText()).find(needle) == std::string::npos;
+        });
+    }
+    sortInAgendaOrder(list, calendar);
+    return list;
+}
+
+std::vector<ReminderItem> upcoming(const std::vector<ReminderItem> &reminders, std::int64_t limit)
+{
+    if (limit <= 0)
+        return {};
+    struct Key
+    {
+        double seconds;
+        Date createdAt;
+        const ReminderItem *reminder;
+    };
+    std::vector<Key> keys;
+    for (const auto &reminder : reminders)
+        if (!reminder.isCompleted)
+            keys.push_back(
+                {sortSeconds(reminder.due ? reminder.due->date() : std::nullopt), reminder.createdAt, &reminder});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.seconds != b.seconds)
+            return a.seconds < b.seconds;
+        return a.createdAt < b.createdAt;
+    });
+    const std::size_t count = std::min<std::uint64_t>(keys.size(), static_cast<std::uint64_t>(limit));
+    std::vector<ReminderItem> first;
+    first.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        first.push_back(*keys[i].reminder);
+    return first;
+}
+
+std::vector<Date> weekDays(Date containing, const Calendar &calendar)
+{
+    const auto start = calendar.startOfDay(containing);
+    const auto fields = calendar.components(containing);
+    if (!start || !fields)
+        return {};
+    const int offsetFromMonday = (*fields->weekday + 5) % 7;
+    std::vector<Date> days;
+    for (int i = 0; i < 7; ++i)
+        if (const auto date = calendar.addingDays(i - offsetFromMonday, *start))
+            days.push_back(*date);
+    return days;
+}
+
+std::vector<Date> monthDays(Date containing, const Calendar &calendar)
+{
+    const auto month = calendar.monthInterval(containing);
+    if (!month)
+        return {};
+    const auto dayCount = calendar.daysInMonth(containing);
+    const auto first = calendar.components(month->start);
+    if (!dayCount || !first)
+        return {};
+    const int offset = (*first->weekday + 5) % 7;
+    const int cells = (*dayCount + offset + 6) / 7 * 7;
+    std::vector<Date> days;
+    days.reserve(static_cast<std::size_t>(cells));
+    for (int i = 0; i < cells; ++i)
+        if (const auto date = calendar.addingDays(i - offset, month->start))
+            days.push_back(*date);
+    return days;
+}
+
+} // namespace ReminderQueries
+} // namespace ZazovoruVoda
