@@ -1,0 +1,108 @@
+#include "ZazovoruVoda/Device/DeviceProcess.h"
+
+#include "ZazovoruVoda/Device/DeviceProcessQuery.h"
+#include "ZazovoruVoda/Foundation/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZazovoruVoda {
+namespace {
+
+// The same folder can be reached through /private on some systems; only these three prefixes are aliases.
+std::string_view normalizedPath(std::string_view path)
+{
+    for (std::string_view prefix : {"/private/tmp/", "/private/var/", "/private/etc/"})
+        if (path.starts_with(prefix))
+            return path.substr(8);
+    return path;
+}
+
+std::string_view lastPathComponent(std::string_view path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    if (path == "/")
+        return path;
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// An absent share sorts as -1, below every measured share. A NaN share would break the ordering the sort relies
+// on, so it is treated as unmeasured too.
+double sortableCPU(const std::optional<double> &percent)
+{
+    return percent && !std::isnan(*percent) ? *percent : -1.0;
+}
+
+} // namespace
+
+std::string DeviceProcess::identity() const
+{
+    return std::to_string(pid) + ":" + std::to_string(startedMicroseconds);
+}
+
+bool DeviceProcess::isApplicationMain() const
+{
+    if (!application || !executablePath)
+        return false;
+    return normalizedPath(*executablePath) == normalizedPath(application->executablePath);
+}
+
+std::string DeviceProcess::displayName() const
+{
+    if (isApplicationMain() && !application->name.empty())
+        return application->name;
+    // The system keeps only the start of a long process name; the executable's file name shows the whole of it.
+    if (name.size() >= 30 && executablePath) {
+        const std::string_view component = lastPathComponent(*executablePath);
+        if (component.starts_with(name) && Text::characterCount(name) < Text::characterCount(component))
+            return std::string(component);
+    }
+    return name;
+}
+
+std::vector<DeviceProcess> DeviceProcess::filtered(const std::vector<DeviceProcess> &processes, std::string_view query,
+                                                   DeviceProcessSort sort)
+{
+    const DeviceProcessQuery search(query);
+    std::vector<DeviceProcess> result;
+    if (search.isEmpty()) {
+        result = processes;
+    } else {
+        for (const DeviceProcess &process : processes)
+            if (search.isContained(process.name) || search.isContained(process.displayName()) ||
+                search.isContainedInPID(process.pid))
+                result.push_back(process);
+    }
+
+    const auto byPID = [](const DeviceProcess &a, const DeviceProcess &b) { return a.pid < b.pid; };
+    switch (sort) {
+    case DeviceProcessSort::cpu:
+        std::stable_sort(result.begin(), result.end(), [&](const DeviceProcess &a, const DeviceProcess &b) {
+            const double left = sortableCPU(a.cpuPercent);
+            const double right = sortableCPU(b.cpuPercent);
+            return left != right ? left > right : byPID(a, b);
+        });
+        break;
+    case DeviceProcessSort::memory:
+        std::stable_sort(result.begin(), result.end(), [&](const DeviceProcess &a, const DeviceProcess &b) {
+            return a.residentBytes != b.residentBytes ? a.residentBytes > b.residentBytes : byPID(a, b);
+        });
+        break;
+    case DeviceProcessSort::name:
+        // Names the comparison finds the same (equal texts, or texts differing only in case) fall back to pid,
+        // so that the order stays a strict weak ordering.
+        std::stable_sort(result.begin(), result.end(), [&](const DeviceProcess &a, const DeviceProcess &b) {
+            const int order = a.name == b.name ? 0 : Text::localizedStandardCompare(a.name, b.name);
+            return order != 0 ? order < 0 : byPID(a, b);
+        });
+        break;
+    case DeviceProcessSort::pid:
+        std::stable_sort(result.begin(), result.end(), byPID);
+        break;
+    }
+    return result;
+}
+
+} // namespace ZazovoruVoda

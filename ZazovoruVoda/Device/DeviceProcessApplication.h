@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace ZazovoruVoda {
+
+/// The application a process belongs to. On this system `bundlePath` is the application's `.desktop` entry (or
+/// `.AppImage`) path and `bundleIdentifier` its desktop id.
+struct DeviceProcessApplication
+{
+    std::string bundlePath;
+    std::string bundleIdentifier;
+    std::string name;
+    /// Path of the application's main executable.
+    std::string executablePath;
+
+    /// `bundlePath` "|" `bundleIdentifier`: processes whose applications share both belong together.
+    std::string key() const { return bundlePath + "|" + bundleIdentifier; }
+
+    friend bool operator==(const DeviceProcessApplication &, const DeviceProcessApplication &) = default;
+};
+
+} // namespace ZazovoruVoda
+
+template <> struct std::hash<ZazovoruVoda::DeviceProcessApplication>
+{
+    std::size_t operator()(const ZazovoruVoda::DeviceProcessApplication &application) const noexcept
+    {
+        const std::hash<std::string> text;
+        std::size_t seed = text(application.bundlePath);
+        for (const std::string *part : {&application.bundleIdentifier, &application.name, &application.executablePath})
+            seed ^= text(*part) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        return seed;
+    }
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ZazovoruVoda {
+
+/// The checked size and free space of one volume, in bytes.
+struct DeviceStorageCapacity
+{
+    /// Always above 0.
+    std::uint64_t total = 0;
+    /// Free right now; at most `total`.
+    std::uint64_t immediatelyFree = 0;
+    /// Free space plus what the system can reclaim for important use when that figure was plausible, else
+    /// `immediatelyFree`; between the two.
+    std::uint64_t available = 0;
+    /// `available` − `immediatelyFree` when the important-use figure was accepted, else none.
+    std::optional<std::uint64_t> reclaimableEstimate;
+    std::optional<std::string> volumeName;
+
+    std::uint64_t usedBytes() const { return total - available; }
+    double percentUsed() const { return static_cast<double>(total - available) / static_cast<double>(total) * 100; }
+
+    /// The capacity of the volume holding `location`, or none when it cannot be read or its figures fail the checks
+    /// of `make`. A relative location (the counterpart of a location that is not a file) gives none without touching
+    /// the file system. Linux reports no figure for space the system could reclaim, so `reclaimableEstimate` stays
+    /// none, and no volume name.
+    static std::optional<DeviceStorageCapacity> read(const std::filesystem::path &location);
+
+    /// Checks and combines the figures: none when `total` is missing or not above 0, or `immediatelyFree` is missing,
+    /// negative or above `total`. The important-use figure counts only when it lies between the free figure and the
+    /// total.
+    static std::optional<DeviceStorageCapacity> make(std::optional<std::int64_t> total,
+                                                     std::optional<std::int64_t> immediatelyFree,
+                                                     std::optional<std::int64_t> availableForImportantUsage,
+                                                     std::optional<std::string> volumeName);
+
+    /// A byte count in decimal units ("0 B", "999 KB", "1 MB", "100.0 GB", "18.4 EB"), or "—" for none.
+    static std::string formatted(std::optional<std::uint64_t> bytes);
+
+    friend bool operator==(const DeviceStorageCapacity &, const DeviceStorageCapacity &) = default;
+};
+
+} // namespace ZazovoruVoda

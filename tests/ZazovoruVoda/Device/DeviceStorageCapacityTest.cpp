@@ -1,0 +1,124 @@
+#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+
+#include "Support/ScopedWorkingDirectory.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <optional>
+#include <string>
+#include <sys/statvfs.h>
+
+using namespace ZazovoruVoda;
+using ZazovoruVodaTests::ScopedWorkingDirectory;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace {
+
+using Figure = std::optional<std::int64_t>;
+
+TEST(DeviceStorageCapacityTest, FormattedUsesDecimalUnitsWithRoundingCarry)
+{
+    const struct
+    {
+        std::optional<std::uint64_t> bytes;
+        const char *text;
+    } cases[] = {
+        {std::nullopt, "—"},
+        {0, "0 B"},
+        {999, "999 B"},
+        {1000, "1 KB"},
+        {1499, "1 KB"},
+        {999'499, "999 KB"},
+        {999'500, "1 MB"},
+        {999'600, "1 MB"},
+        {1'000'000, "1 MB"},
+        {999'999'999, "1.0 GB"},
+        {1'000'000'000, "1.0 GB"},
+        {100'000'000'000, "100.0 GB"},
+        {999'940'000'000, "999.9 GB"},
+        {999'960'000'000, "1.0 TB"},
+        {1'234'567'890'123'456, "1.2 PB"},
+        {999'960'000'000'000'000, "1.0 EB"},
+        {std::numeric_limits<std::uint64_t>::max(), "18.4 EB"},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(DeviceStorageCapacity::formatted(row.bytes), row.text) << (row.bytes ? *row.bytes : 0);
+}
+
+struct FiguresCase
+{
+    const char *name;
+    Figure total, free, important;
+    std::optional<DeviceStorageCapacity> expected;
+};
+
+TEST(DeviceStorageCapacityTest, FiguresAreCheckedAndCombined)
+{
+    const auto capacity = [](std::uint64_t total, std::uint64_t free, std::uint64_t available,
+                             std::optional<std::uint64_t> reclaimable) {
+        return DeviceStorageCapacity{total, free, available, reclaimable, std::string("Data")};
+    };
+    const FiguresCase cases[] = {
+        {"important figure accepted", 1000, 200, 300, capacity(1000, 200, 300, 100)},
+        {"important equal to free", 1000, 200, 200, capacity(1000, 200, 200, 0)},
+        {"important equal to total", 1000, 200, 1000, capacity(1000, 200, 1000, 800)},
+        {"important below free", 1000, 200, 199, capacity(1000, 200, 200, std::nullopt)},
+        {"important above total", 1000, 200, 1001, capacity(1000, 200, 200, std::nullopt)},
+        {"important missing", 1000, 200, std::nullopt, capacity(1000, 200, 200, std::nullopt)},
+        {"important negative", 1000, 200, -1, capacity(1000, 200, 200, std::nullopt)},
+        {"free equal to total", 1000, 1000, std::nullopt, capacity(1000, 1000, 1000, std::nullopt)},
+        {"nothing free", 1000, 0, std::nullopt, capacity(1000, 0, 0, std::nullopt)},
+        {"free above total", 1000, 1001, 1000, std::nullopt},
+        {"total zero", 0, 0, 0, std::nullopt},
+        {"total negative", -5, 0, std::nullopt, std::nullopt},
+        {"total missing", std::nullopt, 0, 0, std::nullopt},
+        {"free negative", 1000, -1, 500, std::nullopt},
+        {"free missing", 1000, std::nullopt, 500, std::nullopt},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(DeviceStorageCapacity::make(row.total, row.free, row.important, "Data"), row.expected) << row.name;
+}
+
+TEST(DeviceStorageCapacityTest, UsedBytesAndPercentCountWhatIsNotAvailable)
+{
+    const auto capacity = DeviceStorageCapacity::make(500'000'000'000, 50'000'000'000, 100'000'000'000, std::nullopt);
+    ASSERT_TRUE(capacity);
+    EXPECT_EQ(capacity->usedBytes(), 400'000'000'000u);
+    EXPECT_DOUBLE_EQ(capacity->percentUsed(), 80.0);
+    EXPECT_EQ(capacity->reclaimableEstimate, 50'000'000'000u);
+    EXPECT_EQ(capacity->volumeName, std::nullopt);
+}
+
+TEST(DeviceStorageCapacityTest, ReadsTheVolumeOfARealFolder)
+{
+    const TemporaryFolder folder;
+    const auto file = folder.write("inside/file.txt", "x");
+    struct statvfs info
+    {
+    };
+    ASSERT_EQ(::statvfs(folder.path().c_str(), &info), 0);
+    for (const auto &location : {folder.path(), file}) {
+        const auto capacity = DeviceStorageCapacity::read(location);
+        ASSERT_TRUE(capacity) << location;
+        EXPECT_EQ(capacity->total, static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize);
+        EXPECT_LE(capacity->immediatelyFree, capacity->total);
+        EXPECT_EQ(capacity->available, capacity->immediatelyFree);
+        EXPECT_EQ(capacity->reclaimableEstimate, std::nullopt);
+    }
+}
+
+TEST(DeviceStorageCapacityTest, UnreadableOrRelativeLocationsGiveNone)
+{
+    const TemporaryFolder folder;
+    folder.write("here/file.txt", "x");
+    EXPECT_EQ(DeviceStorageCapacity::read(folder / "missing" / "deeper"), std::nullopt);
+    // A relative location stands for one that is not a file: it is refused before the file system is asked, even
+    // when it names a real folder from the working directory.
+    const ScopedWorkingDirectory inside(folder.path());
+    EXPECT_EQ(DeviceStorageCapacity::read("here"), std::nullopt);
+    EXPECT_EQ(DeviceStorageCapacity::read("https://example.com/disk"), std::nullopt);
+    EXPECT_EQ(DeviceStorageCapacity::read(""), std::nullopt);
+}
+
+} // namespace
