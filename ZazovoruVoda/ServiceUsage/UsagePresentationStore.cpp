@@ -1,0 +1,247 @@
+#include "ZazovoruVoda/ServiceUsage/UsagePresentationStore.h"
+
+#include "ZazovoruVoda/Foundation/CodingError.h"
+#include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/ServiceUsage/UsagePresentationError.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace ZazovoruVoda {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Closes its descriptor when it goes, whatever path the call takes.
+class ScopedDescriptor
+{
+public:
+    explicit ScopedDescriptor(int fd) : m_fd(fd) {}
+    ScopedDescriptor(const ScopedDescriptor &) = delete;
+    ScopedDescriptor &operator=(const ScopedDescriptor &) = delete;
+    ~ScopedDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    /// Closes now; returns 0 or the errno of close.
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+void appendPretty(std::string &out, const Json &value, std::size_t indent)
+{
+    const auto newline = [&](std::size_t depth) {
+        out += '\n';
+        out.append(depth, ' ');
+    };
+    switch (value.type()) {
+    case Json::value_t::object: {
+        if (value.empty()) {
+            out += "{}";
+            return;
+        }
+        out += '{';
+        bool first = true;
+        for (const auto &[key, element] : value.items()) {
+            if (!first)
+                out += ',';
+            first = false;
+            newline(indent + 2);
+            out += Json(key).dump(-1, ' ', false, Json::error_handler_t::strict);
+            out += " : ";
+            appendPretty(out, element, indent + 2);
+        }
+        newline(indent);
+        out += '}';
+        return;
+    }
+    case Json::value_t::array: {
+        if (value.empty()) {
+            out += "[]";
+            return;
+        }
+        out += '[';
+        bool first = true;
+        for (const auto &element : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            newline(indent + 2);
+            appendPretty(out, element, indent + 2);
+        }
+        newline(indent);
+        out += ']';
+        return;
+    }
+    case Json::value_t::number_float:
+        if (!std::isfinite(value.get<double>()))
+            throw EncodingError("数值不是有限数。");
+        [[fallthrough]];
+    default:
+        out += value.dump(-1, ' ', false, Json::error_handler_t::strict);
+        return;
+    }
+}
+
+void writeAll(int fd, std::string_view bytes, const fs::path &target)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(FileError::Kind::write, errno, target);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+fs::path UsagePresentationStore::previousURL() const
+{
+    fs::path previous = url;
+    previous += ".previous";
+    return previous;
+}
+
+std::optional<std::string> UsagePresentationStore::readData() const
+{
+    struct stat folderInfo {};
+    if (::lstat(url.parent_path().c_str(), &folderInfo) == 0 && !S_ISDIR(folderInfo.st_mode))
+        throw UsagePresentationError::storage();
+
+    // O_NONBLOCK so that a named pipe at the document's path cannot hang the program in open; the descriptor
+    // check below refuses it.
+    ScopedDescriptor fd(::open(url.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw UsagePresentationError::storage();
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > kMaximumBytes)
+        throw UsagePresentationError::storage();
+
+    // One byte past the limit, so a file that grew after fstat is still refused.
+    std::string bytes;
+    std::vector<char> buffer(kMaximumBytes + 1);
+    while (bytes.size() <= kMaximumBytes) {
+        const ssize_t n = ::read(fd.get(), buffer.data(), kMaximumBytes + 1 - bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(FileError::Kind::read, errno, url);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    if (bytes.size() > kMaximumBytes)
+        throw UsagePresentationError::storage();
+    return bytes;
+}
+
+UsagePresentationPreferences UsagePresentationStore::load() const
+{
+    const auto bytes = readData();
+    if (!bytes)
+        return UsagePresentationPreferences();
+    UsagePresentationPreferences preferences = decode(*bytes);
+    preferences.validate();
+    return preferences;
+}
+
+void UsagePresentationStore::save(const UsagePresentationPreferences &preferences) const
+{
+    preferences.validate();
+    const fs::path folder = url.parent_path();
+    ProtectedAtomicFile::createFolders(folder);
+    struct stat folderInfo {};
+    if (::lstat(folder.c_str(), &folderInfo) != 0)
+        throw FileError(FileError::Kind::attributes, errno, folder);
+    if (!S_ISDIR(folderInfo.st_mode))
+        throw UsagePresentationError::storage();
+
+    if (const auto current = readData()) {
+        decode(*current).validate();
+        struct stat previousInfo {};
+        if (::lstat(previousURL().c_str(), &previousInfo) == 0 && !S_ISREG(previousInfo.st_mode))
+            throw UsagePresentationError::storage();
+        writeAtomically(*current, previousURL());
+    }
+
+    const std::string bytes = encode(preferences);
+    if (bytes.size() > kMaximumBytes)
+        throw UsagePresentationError::storage();
+    writeAtomically(bytes, url);
+}
+
+void UsagePresentationStore::writeAtomically(std::string_view bytes, const fs::path &target)
+{
+    const fs::path folder = target.parent_path();
+    const fs::path temporary =
+        folder / (std::string(kTemporaryPrefix) + Uuid::random().text() + std::string(kTemporarySuffix));
+
+    // O_EXCL: the bytes can only land in a file this call created, never through a planted name or link.
+    ScopedDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        throw UsagePresentationError::storage();
+
+    try {
+        // The umask may have narrowed the mode; the file must be exactly owner read and write.
+        if (::fchmod(fd.get(), 0600) != 0)
+            throw FileError(FileError::Kind::attributes, errno, target);
+        writeAll(fd.get(), bytes, target);
+        if (::fsync(fd.get()) != 0)
+            throw FileError(FileError::Kind::synchronize, errno, target);
+        if (const int closeError = fd.close(); closeError != 0)
+            throw FileError(FileError::Kind::close, closeError, target);
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            throw UsagePresentationError::storage();
+    } catch (...) {
+        fd.close();
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // The new name survives a crash only once the folder's entry list reaches the disk.
+    ScopedDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() >= 0)
+        ::fsync(folderFd.get());
+}
+
+std::string UsagePresentationStore::encode(const UsagePresentationPreferences &preferences)
+{
+    std::string out;
+    try {
+        appendPretty(out, preferences.toJson(), 0);
+    } catch (const Json::type_error &) {
+        throw EncodingError("文字不是有效的 UTF-8。");
+    }
+    return out;
+}
+
+UsagePresentationPreferences UsagePresentationStore::decode(std::string_view bytes)
+{
+    return UsagePresentationPreferences::fromJson(JsonDocument::parse(bytes));
+}
+
+} // namespace ZazovoruVoda
