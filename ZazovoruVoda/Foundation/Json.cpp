@@ -1,25 +1,25 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <cmath>
+#include <vector>
 
 namespace ZazovoruVoda {
 namespace JsonDocument {
 namespace {
 
+/// NaN and infinity have no JSON form; the writer would turn them into null, which no reader accepts as a number.
+/// Walks with its own stack so that a deeply nested value cannot exhaust the call stack.
 void checkEncodable(const Json &value)
 {
-    switch (value.type()) {
-    case Json::value_t::number_float:
-        if (!std::isfinite(value.get<double>()))
+    std::vector<const Json *> pending{&value};
+    while (!pending.empty()) {
+        const Json *current = pending.back();
+        pending.pop_back();
+        if (current->is_number_float() && !std::isfinite(current->get<double>()))
             throw EncodingError("数值不是有限数。");
-        break;
-    case Json::value_t::object:
-    case Json::value_t::array:
-        for (const auto &element : value)
-            checkEncodable(element);
-        break;
-    default:
-        break;
+        if (current->is_structured())
+            for (const auto &element : *current)
+                pending.push_back(&element);
     }
 }
 
@@ -38,6 +38,16 @@ std::string encode(const Json &value)
     checkEncodable(value);
     try {
         return value.dump(2, ' ', false, Json::error_handler_t::strict) + "\n";
+    } catch (const Json::type_error &) {
+        throw EncodingError("文字不是有效的 UTF-8。");
+    }
+}
+
+std::string encodeCompact(const Json &value)
+{
+    checkEncodable(value);
+    try {
+        return value.dump(-1, ' ', false, Json::error_handler_t::strict);
     } catch (const Json::type_error &) {
         throw EncodingError("文字不是有效的 UTF-8。");
     }

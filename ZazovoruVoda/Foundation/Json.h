@@ -34,6 +34,8 @@ Json parse(std::string_view bytes);
 /// Pretty-printed with two-space indentation and a final newline. Throws `EncodingError` for text that is not
 /// UTF-8 or a number that is not finite.
 std::string encode(const Json &value);
+/// The same checks, written on one line without white space (documents whose format is compact).
+std::string encodeCompact(const Json &value);
 
 } // namespace JsonDocument
 

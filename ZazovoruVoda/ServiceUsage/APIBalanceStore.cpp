@@ -87,11 +87,7 @@ void APIBalanceStore::save(const APIBalanceDocument &document, Date now) const
 
 std::string APIBalanceStore::encode(const APIBalanceDocument &document)
 {
-    try {
-        return document.toJson().dump(-1, ' ', false, Json::error_handler_t::strict);
-    } catch (const Json::type_error &) {
-        throw EncodingError("文字不是有效的 UTF-8。");
-    }
+    return JsonDocument::encodeCompact(document.toJson());
 }
 
 APIBalanceDocument APIBalanceStore::decode(std::string_view bytes)

@@ -5,31 +5,10 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace ZazovoruVoda {
 namespace ProviderUsageBrowserJSON {
-namespace {
-
-/// NaN and infinity have no JSON form; the general writer would turn them into null, which no reader accepts as a
-/// number. Walks with its own stack so that a deeply nested value cannot exhaust the call stack.
-void checkFiniteNumbers(const Json &value)
-{
-    std::vector<const Json *> pending{&value};
-    while (!pending.empty()) {
-        const Json *current = pending.back();
-        pending.pop_back();
-        if (current->is_number_float() && !std::isfinite(current->get<double>()))
-            throw EncodingError("数值不是有限数。");
-        if (current->is_structured())
-            for (const auto &element : *current)
-                pending.push_back(&element);
-    }
-}
-
-} // namespace
-
 Json parseWithKeys(std::string_view bytes, std::span<const std::string_view> allowed)
 {
     if (bytes.empty() || bytes.size() > ProviderUsageBrowserProtocol::maximumMessageBytes)
@@ -63,12 +42,7 @@ ProviderUsageBrowserResultMessage decodeResult(std::string_view bytes)
 
 std::string encodeCompact(const Json &value)
 {
-    checkFiniteNumbers(value);
-    try {
-        return value.dump(-1, ' ', false, Json::error_handler_t::strict);
-    } catch (const Json::type_error &) {
-        throw EncodingError("文字不是有效的 UTF-8。");
-    }
+    return JsonDocument::encodeCompact(value);
 }
 
 std::string encode(const ProviderUsageBrowserRequestMessage &request)

@@ -4,29 +4,7 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <cmath>
-
 namespace ZazovoruVoda {
-namespace {
-
-void requireFiniteNumbers(const Json &value)
-{
-    switch (value.type()) {
-    case Json::value_t::number_float:
-        if (!std::isfinite(value.get<double>()))
-            throw EncodingError("数值不是有限数。");
-        break;
-    case Json::value_t::object:
-    case Json::value_t::array:
-        for (const auto &element : value)
-            requireFiniteNumbers(element);
-        break;
-    default:
-        break;
-    }
-}
-
-} // namespace
 
 ProviderUsageDocument ProviderUsageStore::decode(std::string_view bytes, Date now)
 {
@@ -39,13 +17,7 @@ ProviderUsageDocument ProviderUsageStore::decode(std::string_view bytes, Date no
 
 std::string ProviderUsageStore::encode(const ProviderUsageDocument &document)
 {
-    const Json json = document.toJson();
-    requireFiniteNumbers(json);
-    try {
-        return json.dump(-1, ' ', false, Json::error_handler_t::strict);
-    } catch (const Json::type_error &) {
-        throw EncodingError("文字不是有效的 UTF-8。");
-    }
+    return JsonDocument::encodeCompact(document.toJson());
 }
 
 ProviderUsageDocument ProviderUsageStore::load() const
