@@ -1,0 +1,82 @@
+#include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace ZazovoruVoda;
+
+TEST(AIDocumentDateTest, ParsesInternetDateAndTime)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<double> unixSeconds;
+    };
+    const Case cases[] = {
+        {"2026-10-19T10:00:00Z", 1792404000.0},
+        {"2026-10-19T18:00:00.250+08:00", 1792404000.25},
+        {"2026-10-19T10:00:00-05:30", 1792423800.0},
+        {"2025-01-31T08:15:30.123Z", 1738311330.123},
+        {"2024-02-29T00:00:00Z", 1709164800.0},
+        {"0001-01-01T00:00:00Z", -62135596800.0},
+        {"9999-12-31T23:59:59Z", 253402300799.0},
+        {"2026-10-19T10:00:00", std::nullopt},
+        {"2026-10-19", std::nullopt},
+        {"2026-10-19 10:00:00Z", std::nullopt},
+        {"2026-02-29T00:00:00Z", std::nullopt},
+        {"2026-13-01T00:00:00Z", std::nullopt},
+        {"2026-10-19T24:00:00Z", std::nullopt},
+        {"2026-10-19T10:60:00Z", std::nullopt},
+        {"2026-10-19T10:00:00.Z", std::nullopt},
+        {"2026-10-19T10:00:00+0800", std::nullopt},
+        {"2026-10-19T10:00:00+24:00", std::nullopt},
+        {"2026-10-19T10:00:00Z ", std::nullopt},
+        {"26-10-19T10:00:00Z", std::nullopt},
+        {"", std::nullopt},
+        {"请填写采集时间", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto date = AIDocumentDate::parseISO8601(c.text);
+        ASSERT_EQ(date.has_value(), c.unixSeconds.has_value());
+        if (date) {
+            EXPECT_NEAR(date->unixSeconds(), *c.unixSeconds, 1e-6);
+        }
+    }
+}
+
+TEST(AIDocumentDateTest, WritesWholeSecondsInUTC)
+{
+    struct Case
+    {
+        double unixSeconds;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {1792404000.0, "2026-10-19T10:00:00Z"},
+        {1792404000.999, "2026-10-19T10:00:00Z"},
+        {-0.5, "1969-12-31T23:59:59Z"},
+        {-62135596800.0, "0001-01-01T00:00:00Z"},
+        {253402300799.0, "9999-12-31T23:59:59Z"},
+        {253402300800.0, std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.unixSeconds);
+        EXPECT_EQ(AIDocumentDate::formatISO8601(Date::fromUnixSeconds(c.unixSeconds)), c.text);
+    }
+    EXPECT_THROW(AIDocumentDate::encode(Date{std::numeric_limits<double>::quiet_NaN()}, AIDocumentDateForm::iso8601),
+                 EncodingError);
+}
+
+TEST(AIDocumentDateTest, EachFormRefusesTheOthersValues)
+{
+    const Json number = 5.0;
+    const Json text = "2026-10-19T10:00:00Z";
+    EXPECT_EQ(AIDocumentDate::decode(number, "d", AIDocumentDateForm::secondsSinceReferenceDate), Date{5});
+    EXPECT_THROW(AIDocumentDate::decode(text, "d", AIDocumentDateForm::secondsSinceReferenceDate), DecodingError);
+    EXPECT_EQ(AIDocumentDate::decode(text, "d", AIDocumentDateForm::iso8601), Date::fromUnixSeconds(1792404000));
+    EXPECT_THROW(AIDocumentDate::decode(number, "d", AIDocumentDateForm::iso8601), DecodingError);
+    for (const auto form : {AIDocumentDateForm::secondsSinceReferenceDate, AIDocumentDateForm::iso8601})
+        EXPECT_THROW(AIDocumentDate::decode(Json(true), "d", form), DecodingError);
+}

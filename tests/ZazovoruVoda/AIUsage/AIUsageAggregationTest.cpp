@@ -1,0 +1,161 @@
+#include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
+
+#include "ZazovoruVoda/AIUsage/AIUsageState.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+class AIUsageAggregationTest : public testing::Test
+{
+protected:
+    const Calendar shanghai{"Asia/Shanghai"};
+
+    Date at(const Calendar &calendar, int year, int month, int day, int hour = 0, int minute = 0, int second = 0) const
+    {
+        return *calendar.date(year, month, day, hour, minute, second);
+    }
+    Date at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) const
+    {
+        return at(shanghai, year, month, day, hour, minute, second);
+    }
+
+    static AITokenRecord record(std::string id, AIProvider provider, Date timestamp, AITokenCounts tokens,
+                                std::string model = "m")
+    {
+        return AITokenRecord(std::move(id), provider, timestamp, model, tokens);
+    }
+};
+
+} // namespace
+
+TEST_F(AIUsageAggregationTest, PeriodStartsAtMidnightOfTheFirstDay)
+{
+    const Date wednesdayAfternoon = at(2026, 10, 21, 15);
+    EXPECT_EQ(start(AIUsagePeriod::today, wednesdayAfternoon, shanghai), at(2026, 10, 21));
+    EXPECT_EQ(start(AIUsagePeriod::week, wednesdayAfternoon, shanghai), at(2026, 10, 15));
+    EXPECT_EQ(start(AIUsagePeriod::month, wednesdayAfternoon, shanghai), at(2026, 9, 22));
+    const Date notADate{std::numeric_limits<double>::quiet_NaN()};
+    EXPECT_TRUE(std::isnan(start(AIUsagePeriod::week, notADate, shanghai).secondsSinceReferenceDate));
+}
+
+TEST_F(AIUsageAggregationTest, TodayHas24HourlyBucketsFromMidnight)
+{
+    const Date now = at(2026, 10, 21, 15, 30);
+    const std::vector<AITokenRecord> records = {
+        record("late yesterday", AIProvider::codex, at(2026, 10, 20, 23, 59, 59), AITokenCounts(1000, 0, 0, 0)),
+        record("first", AIProvider::codex, at(2026, 10, 21, 9, 5), AITokenCounts(10, 1, 0, 0)),
+        record("same hour", AIProvider::claude, at(2026, 10, 21, 9, 55), AITokenCounts(5, 2, 3, 4)),
+        record("exactly now", AIProvider::codex, now, AITokenCounts(0, 7, 0, 0)),
+        record("after now", AIProvider::codex, now.addingSeconds(1), AITokenCounts(500, 0, 0, 0)),
+        // Not de-duplicated here: a repeated id still counts.
+        record("first", AIProvider::codex, at(2026, 10, 21, 0, 0), AITokenCounts(1, 0, 0, 0)),
+    };
+    const auto buckets = AIUsageAggregation::buckets(records, AIUsagePeriod::today, now, shanghai);
+    ASSERT_EQ(buckets.size(), 24U);
+    for (int hour = 0; hour < 24; ++hour)
+        EXPECT_EQ(buckets[hour].date, at(2026, 10, 21, hour)) << hour;
+    EXPECT_EQ(buckets[0].tokens, AITokenCounts(1, 0, 0, 0));
+    EXPECT_EQ(buckets[9].tokens, AITokenCounts(15, 3, 3, 4));
+    EXPECT_EQ(buckets[15].tokens, AITokenCounts(0, 7, 0, 0));
+    std::int64_t total = 0;
+    for (const auto &bucket : buckets)
+        total += bucket.tokens.total();
+    EXPECT_EQ(total, 1 + 25 + 7);
+}
+
+TEST_F(AIUsageAggregationTest, HourBucketsFollowTheLocalHourInHalfHourZones)
+{
+    const Calendar kolkata("Asia/Kolkata");
+    const Date now = at(kolkata, 2026, 10, 21, 12, 0);
+    const std::vector<AITokenRecord> records = {
+        record("a", AIProvider::codex, at(kolkata, 2026, 10, 21, 10, 10), AITokenCounts(1, 0, 0, 0)),
+        record("b", AIProvider::codex, at(kolkata, 2026, 10, 21, 10, 50), AITokenCounts(2, 0, 0, 0)),
+    };
+    const auto buckets = AIUsageAggregation::buckets(records, AIUsagePeriod::today, now, kolkata);
+    ASSERT_EQ(buckets.size(), 24U);
+    EXPECT_EQ(buckets[10].date, at(kolkata, 2026, 10, 21, 10));
+    EXPECT_EQ(buckets[10].tokens, AITokenCounts(3, 0, 0, 0));
+}
+
+TEST_F(AIUsageAggregationTest, MonthHas30DailyBucketsEndingToday)
+{
+    const Date now = at(2026, 10, 21, 8);
+    const std::vector<AITokenRecord> records = {
+        record("before start", AIProvider::codex, at(2026, 9, 21, 23, 59, 59), AITokenCounts(99, 0, 0, 0)),
+        record("first day", AIProvider::codex, at(2026, 9, 22), AITokenCounts(1, 0, 0, 0)),
+        record("today early", AIProvider::codex, at(2026, 10, 21, 1), AITokenCounts(2, 0, 0, 0)),
+        record("today later", AIProvider::claude, at(2026, 10, 21, 7), AITokenCounts(3, 0, 0, 0)),
+    };
+    const auto buckets = AIUsageAggregation::buckets(records, AIUsagePeriod::month, now, shanghai);
+    ASSERT_EQ(buckets.size(), 30U);
+    EXPECT_EQ(buckets.front().date, at(2026, 9, 22));
+    EXPECT_EQ(buckets.front().tokens, AITokenCounts(1, 0, 0, 0));
+    EXPECT_EQ(buckets.back().date, at(2026, 10, 21));
+    EXPECT_EQ(buckets.back().tokens, AITokenCounts(5, 0, 0, 0));
+    EXPECT_EQ(AIUsageAggregation::buckets(records, AIUsagePeriod::week, now, shanghai).size(), 7U);
+}
+
+TEST_F(AIUsageAggregationTest, DaysFollowTheCalendarAcrossADaylightSavingChange)
+{
+    const Calendar newYork("America/New_York");
+    // Clocks go back on 2026-11-01: that day has 25 hours.
+    const Date now = at(newYork, 2026, 11, 2, 12);
+    const std::vector<AITokenRecord> records = {
+        record("late on the long day", AIProvider::codex, at(newYork, 2026, 11, 1, 23, 30), AITokenCounts(4, 0, 0, 0)),
+    };
+    const auto buckets = AIUsageAggregation::buckets(records, AIUsagePeriod::week, now, newYork);
+    ASSERT_EQ(buckets.size(), 7U);
+    EXPECT_EQ(buckets[5].date, at(newYork, 2026, 11, 1));
+    EXPECT_EQ(buckets[5].tokens, AITokenCounts(4, 0, 0, 0));
+    EXPECT_EQ(buckets[6].date, at(newYork, 2026, 11, 2));
+}
+
+TEST_F(AIUsageAggregationTest, DeduplicationKeepsTheLargestCountsOfAnExchange)
+{
+    const std::vector<AITokenRecord> records = {
+        record("same", AIProvider::codex, Date{200}, AITokenCounts(10, 5, 0, 0), "first-model"),
+        record("other", AIProvider::codex, Date{100}, AITokenCounts(1, 1, 1, 1)),
+        record("same", AIProvider::codex, Date{300}, AITokenCounts(8, 9, 0, 2), "second-model"),
+        record("same", AIProvider::claude, Date{50}, AITokenCounts(7, 7, 7, 7)),
+        record("same", AIProvider::codex, Date{250}, AITokenCounts(0, 0, 4, 0)),
+    };
+    const auto result = AIUsageAggregation::deduplicated(records);
+    ASSERT_EQ(result.size(), 3U);
+    EXPECT_EQ(result[0].provider, AIProvider::claude);
+    EXPECT_EQ(result[1].id, "other");
+    const AITokenRecord &merged = result[2];
+    EXPECT_EQ(merged.id, "same");
+    EXPECT_EQ(merged.provider, AIProvider::codex);
+    EXPECT_EQ(merged.model, "first-model");
+    EXPECT_EQ(merged.tokens, AITokenCounts(10, 9, 4, 2));
+    EXPECT_EQ(merged.timestamp, Date{300});
+}
+
+TEST_F(AIUsageAggregationTest, DeduplicationNeverMovesTheTimestampBackwards)
+{
+    const std::vector<AITokenRecord> records = {
+        record("x", AIProvider::claude, Date{500}, AITokenCounts(1, 0, 0, 0)),
+        record("x", AIProvider::claude, Date{400}, AITokenCounts(2, 0, 0, 0)),
+    };
+    const auto result = AIUsageAggregation::deduplicated(records);
+    ASSERT_EQ(result.size(), 1U);
+    EXPECT_EQ(result[0].timestamp, Date{500});
+    EXPECT_EQ(result[0].tokens.input, 2);
+    EXPECT_TRUE(AIUsageAggregation::deduplicated({}).empty());
+}
+
+TEST(AIUsageStateTest, TitlesAndRawValues)
+{
+    EXPECT_EQ(title(AIUsageState::stale), "数据过期");
+    EXPECT_EQ(title(AIUsageState::error), "读取失败");
+    EXPECT_EQ(enumFromRawValue<AIUsageState>("disconnected"), AIUsageState::disconnected);
+    EXPECT_EQ(title(AIUsagePeriod::week), "7 天");
+    EXPECT_EQ(allCases<AIUsagePeriod>(),
+              (std::vector{AIUsagePeriod::today, AIUsagePeriod::week, AIUsagePeriod::month}));
+}
