@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 
+#include "ZazovoruVoda/AIUsage/AIDecimalText.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 
 #include <algorithm>
@@ -12,20 +13,6 @@ namespace {
 
 const char *const kObservationMessage = "读数需要有效采集时间和至少一个额度窗口。";
 
-// Shortest text that reads back to the same value, whole numbers with one decimal zero: 42.5, 100.0, -1.0.
-std::string shortestDecimal(double value)
-{
-    // Plain decimal notation for the magnitudes of times and percentages; exponent form only far outside them.
-    char buffer[400];
-    const double magnitude = std::fabs(value);
-    const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
-    const auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                              : std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".eEn") == std::string::npos)
-        text += ".0";
-    return text;
-}
 
 } // namespace
 
@@ -72,10 +59,10 @@ bool AIQuotaSnapshot::isStale(Date now) const
 std::string AIQuotaSnapshot::id() const
 {
     std::string text(rawValue(provider));
-    text += ':' + shortestDecimal(observedAt.unixSeconds());
+    text += ':' + shortestDecimalText(observedAt.unixSeconds());
     text += ':' + std::string(rawValue(source));
-    text += ':' + shortestDecimal(shortWindow ? shortWindow->usedPercent : -1.0);
-    text += ':' + shortestDecimal(weeklyWindow ? weeklyWindow->usedPercent : -1.0);
+    text += ':' + shortestDecimalText(shortWindow ? shortWindow->usedPercent : -1.0);
+    text += ':' + shortestDecimalText(weeklyWindow ? weeklyWindow->usedPercent : -1.0);
     text += ':';
     if (accountPlan)
         text += rawValue(*accountPlan);

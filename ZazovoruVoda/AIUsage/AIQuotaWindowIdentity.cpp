@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaWindowIdentity.h"
 
+#include "ZazovoruVoda/AIUsage/AIDecimalText.h"
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 
@@ -14,19 +15,6 @@ namespace {
 constexpr std::int64_t kMaximumDurationMinutes = 525600;
 constexpr std::int64_t kWeeklyMinutes = 10080;
 
-// Shortest text that reads back to the same value, whole numbers with one decimal zero: 1767225600.0.
-std::string shortestDecimal(double value)
-{
-    char buffer[400];
-    const double magnitude = std::fabs(value);
-    const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
-    const auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                              : std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".eEn") == std::string::npos)
-        text += ".0";
-    return text;
-}
 
 } // namespace
 
@@ -42,7 +30,7 @@ std::string AIQuotaWindowIdentity::key() const
 {
     std::string text(rawValue(provider));
     text += ':' + std::to_string(durationMinutes) + ':';
-    text += resetsAt ? shortestDecimal(resetsAt->unixSeconds()) : std::string("unknown-reset");
+    text += resetsAt ? shortestDecimalText(resetsAt->unixSeconds()) : std::string("unknown-reset");
     return text;
 }
 
