@@ -11,7 +11,8 @@ cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest_log=$(mktemp)
 trap 'rm -f "$ctest_log"' EXIT
-ctest --preset asan -j "$jobs" | tee "$ctest_log"
+# The application's tests need a display and a session bus of their own; the wrapper provides both.
+bash scripts/with-desktop-session.sh ctest --preset asan -j "$jobs" | tee "$ctest_log"
 
 bash scripts/fuzz.sh
 

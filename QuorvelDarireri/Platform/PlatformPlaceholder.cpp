@@ -1,0 +1,3 @@
+// Keeps the application library non-empty until its first platform type lands.
+namespace QuorvelDarireri {
+}
