@@ -1,7 +1,6 @@
-#include <QApplication>
+#include "QuorvelDarireri/Startup/EntryPoint.h"
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    return application.exec();
+    return QuorvelDarireri::EntryPoint::run(argc, argv);
 }

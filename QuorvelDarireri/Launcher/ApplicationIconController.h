@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+class NotificationCenter;
+class UserDefaults;
+
+/// The icons the program can wear. There is one today.
+enum class ApplicationIconChoice { desk };
+
+/// "desk".
+QString rawValue(ApplicationIconChoice choice);
+/// The choice with this raw value; exactly "desk" is accepted.
+std::optional<ApplicationIconChoice> applicationIconChoice(const QString &rawValue);
+QString title(ApplicationIconChoice choice);
+QString detail(ApplicationIconChoice choice);
+
+/// Knows which icon is chosen, loads and caches its images from the resource folder's `AppIcons/`, applies it
+/// to the application, remembers the choice in the settings and tells observers when it was applied. One
+/// instance is made by the composition root before the launcher controller and passed to whoever draws it.
+class ApplicationIconController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+
+public:
+    using LoadImage = std::function<QIcon(ApplicationIconChoice)>;
+    using LoadOptionalImage = std::function<QIcon()>;
+    using ApplyImage = std::function<void(const QIcon &)>;
+
+    /// Settings key holding the chosen choice's raw value.
+    static constexpr const char *kDefaultsKey = "Quorvel.applicationIcon";
+    /// Posted after every successful apply.
+    static constexpr const char *kDidChangeNotification = "Quorvel.applicationIcon.changed";
+    static constexpr const char *kUnreadableIconMessage = "暂时无法读取应用图标。";
+
+    ApplicationIconController(UserDefaults &defaults, NotificationCenter &notifications, LoadImage loadImage,
+                              LoadOptionalImage loadSmallImage, LoadOptionalImage loadMenuImage, ApplyImage applyImage,
+                              QObject *parent = nullptr);
+
+    /// The controller with the default operations over a resource folder (none for a bare executable).
+    static std::unique_ptr<ApplicationIconController>
+    withResources(UserDefaults &defaults, NotificationCenter &notifications,
+                  std::optional<std::filesystem::path> resourceFolder);
+
+    ApplicationIconChoice selection() const { return m_selection; }
+    const std::optional<QString> &error() const { return m_error; }
+    QString errorText() const { return m_error.value_or(QString()); }
+
+    /// Applies the chosen icon; false (with `error` set) when its image cannot be read.
+    bool applyCurrentIcon();
+    /// The icon for a point size: the small image up to 32 points, else the full image.
+    QIcon image(double pointSize);
+    QIcon fullImage(ApplicationIconChoice choice);
+    /// The status-bar image (18 points, a mask the desktop may tint); null when there is none.
+    QIcon menuBarImage();
+
+    /// The full icon file of a choice ("AppIcons/desk.png").
+    static QIcon loadIconFile(ApplicationIconChoice choice, const std::optional<std::filesystem::path> &resourceFolder);
+    /// An icon made from "<name>-1x.png" (scale 1) and "<name>.png" (scale 2); a file whose pixels are not exactly
+    /// scale × points square is skipped. Null when neither scale is usable.
+    static QIcon loadPNGIcon(const QString &name, int pointSize, bool isTemplate,
+                             const std::optional<std::filesystem::path> &resourceFolder);
+
+Q_SIGNALS:
+    void errorChanged();
+
+private:
+    UserDefaults &m_defaults;
+    NotificationCenter &m_notifications;
+    LoadImage m_loadImage;
+    LoadOptionalImage m_loadSmallImage;
+    LoadOptionalImage m_loadMenuImage;
+    ApplyImage m_applyImage;
+    ApplicationIconChoice m_selection = ApplicationIconChoice::desk;
+    std::optional<QString> m_error;
+    std::map<ApplicationIconChoice, QIcon> m_images;
+    QIcon m_smallImage;
+    QIcon m_menuImage;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,74 @@
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+
+#include "ZazovoruVoda/Foundation/Error.h"
+#include "ZazovoruVoda/Launcher/DarireriError.h"
+#include "ZazovoruVoda/Migration/RunningApplicationProbing.h"
+#include "ZazovoruVoda/Storage/UserDefaultsDocument.h"
+
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+DarireriController::DarireriController(const DarireriControllerEnvironment &environment,
+                                       std::optional<std::filesystem::path> dataDirectory, QObject *parent)
+    : QObject(parent),
+      m_directory(DarireriDataDirectory::choose({dataDirectory, environment.applicationSupport,
+                                                 environment.environmentDirectory, environment.arguments},
+                                                environment.bundle)),
+      m_store(m_directory.dataDirectory / "configuration.json"), m_configuration()
+{
+    // Nothing is read and no folder is made here: the start-up loads the configuration when launching finishes.
+    if (m_directory.migratesLegacyIdentity)
+        migrateLegacyIdentity(environment);
+}
+
+void DarireriController::migrateLegacyIdentity(const DarireriControllerEnvironment &environment)
+{
+    try {
+        const std::filesystem::path legacy = environment.applicationSupport / "Pelwick" / "Darireri";
+        std::error_code error;
+        const bool dataDirectoryExists = std::filesystem::exists(m_directory.dataDirectory, error);
+        if (!dataDirectoryExists && std::filesystem::exists(legacy, error) && environment.runningApplications &&
+            environment.runningApplications->isRunning(LegacyIdentityMigration::legacyDefaultsDomain))
+            throw DarireriError::storage(std::string(LegacyIdentityMigration::legacyRunningMessage));
+
+        if (environment.migrate)
+            environment.migrate(environment.applicationSupport);
+        else
+            LegacyIdentityMigration::migrate(environment.applicationSupport);
+
+        if (LegacyIdentityMigration::hasMigrationMarker(m_directory.dataDirectory) && environment.standardDefaults) {
+            const PropertyListDictionary legacyDomain =
+                UserDefaultsDocument::load(legacy / std::string(UserDefaultsDocument::kFileName));
+            const PropertyListDictionary chosen =
+                LegacyIdentityMigration::preferencesToMigrate(legacyDomain, environment.standardDefaults->dictionary());
+            for (const auto &[key, value] : chosen)
+                environment.standardDefaults->setValue(key, value);
+        }
+    } catch (const std::exception &failure) {
+        m_identityMigrationFailure = failure.what();
+    }
+}
+
+QSizeF DarireriController::canvasSize(const QSizeF &visibleScreenSize) const
+{
+    return expanded ? visibleScreenSize : QSizeF(kCanvasWidth, kCanvasHeight);
+}
+
+double DarireriController::tileScale(const QSizeF &visibleScreenSize) const
+{
+    return expanded ? visibleScreenSize.width() / kCanvasWidth : 1.0;
+}
+
+int DarireriController::firstVisibleResultIndex(double visibleMinimumY, int resultCount)
+{
+    const double rows = std::max(0.0, std::ceil(visibleMinimumY / 138.0));
+    const double index = rows * 7.0;
+    return index >= resultCount ? resultCount : static_cast<int>(index);
+}
+
+} // namespace QuorvelDarireri

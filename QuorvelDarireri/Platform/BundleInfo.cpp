@@ -1,0 +1,60 @@
+#include "QuorvelDarireri/Platform/BundleInfo.h"
+
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+
+#include <system_error>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::Json;
+
+bool BundleInfo::flag(const std::string &key) const
+{
+    const auto found = info.find(key);
+    return found != info.end() && found->is_boolean() && found->get<bool>();
+}
+
+std::optional<std::string> BundleInfo::string(const std::string &key) const
+{
+    const auto found = info.find(key);
+    if (found == info.end() || !found->is_string())
+        return std::nullopt;
+    return found->get<std::string>();
+}
+
+BundleInfo BundleInfo::forExecutable(const std::filesystem::path &executablePath)
+{
+    BundleInfo bundle;
+    const std::filesystem::path folder = executablePath.parent_path();
+    std::error_code error;
+
+    const std::filesystem::path infoPath = folder / kInfoFileName;
+    if (ZazovoruVoda::DocumentFile::exists(infoPath)) {
+        try {
+            const auto contents = ZazovoruVoda::DocumentFile::read(infoPath, kInfoCapBytes);
+            Json parsed = Json::parse(contents.bytes, nullptr, false);
+            if (!contents.exceedsCap && !parsed.is_discarded() && parsed.is_object())
+                bundle.info = std::move(parsed);
+        } catch (const std::exception &) {
+            // Unreadable packaging settings are the same as none.
+        }
+    }
+    if (const auto identifier = bundle.string("CFBundleIdentifier")) {
+        if (identifier->empty())
+            bundle.identifier.reset();
+        else
+            bundle.identifier = *identifier;
+    }
+
+    for (const std::filesystem::path &candidate : {folder / "resources", folder.parent_path() / "share" / "quorvel"}) {
+        if (std::filesystem::is_directory(candidate / "AppIcons", error)) {
+            bundle.resourceFolder = std::filesystem::weakly_canonical(candidate, error);
+            if (error)
+                bundle.resourceFolder = candidate;
+            break;
+        }
+    }
+    return bundle;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <Qt>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// The one translation between the virtual key codes stored in configuration.json (ANSI layout codes) and this
+/// desktop's keys: the X11 keysym that global grabs look up, and the Qt key that in-window shortcuts compare.
+/// Covers exactly the keys a hot key may use: the 38 launcher keys and the 35 named special keys.
+namespace KeyCodeTable {
+
+struct Entry
+{
+    std::uint16_t keyCode = 0;
+    std::uint32_t keysym = 0;
+    Qt::Key qtKey = Qt::Key_unknown;
+};
+
+/// Every entry, in ascending key-code order.
+const std::vector<Entry> &entries();
+
+std::optional<std::uint32_t> keysym(std::uint16_t keyCode);
+std::optional<Qt::Key> qtKey(std::uint16_t keyCode);
+/// The stored code of a key pressed in a window (letters in either case come as the upper-case Qt key).
+std::optional<std::uint16_t> keyCode(Qt::Key key);
+
+} // namespace KeyCodeTable
+} // namespace QuorvelDarireri

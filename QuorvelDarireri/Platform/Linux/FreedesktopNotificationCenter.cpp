@@ -1,0 +1,122 @@
+#include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace QuorvelDarireri {
+namespace {
+
+constexpr uint kClosedByUser = 2;
+// The label of the default action; most servers never show it and run it on a click of the notification body.
+const QString kDefaultActionLabel = QStringLiteral("打开");
+
+} // namespace
+
+FreedesktopNotificationCenter::FreedesktopNotificationCenter(const QDBusConnection &connection,
+                                                             const QString &applicationName, QObject *parent)
+    : UserNotificationCenter(parent), m_connection(connection), m_applicationName(applicationName)
+{
+    // Naming the service makes the bus deliver only signals sent by the name's current owner.
+    m_connection.connect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"), this,
+                         SLOT(onActionInvoked(uint, QString)));
+    m_connection.connect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"), this,
+                         SLOT(onNotificationClosed(uint, uint)));
+
+    const QDBusMessage capabilities =
+        QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(capabilities), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+        const QDBusPendingReply<QStringList> reply = *call;
+        if (!reply.isError())
+            m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+        call->deleteLater();
+    });
+}
+
+QString FreedesktopNotificationCenter::bodyText(const QString &body) const
+{
+    // Bodies hold outside text (reminder titles, account names); on a markup server a "<a href>" in them would
+    // become a link, so the text is escaped unless the server is known to show it literally.
+    return m_bodyMarkup == false ? body : body.toHtmlEscaped();
+}
+
+void FreedesktopNotificationCenter::add(const UserNotificationRequest &request, Completion completion)
+{
+    uint replacesId = 0;
+    for (const auto &[id, delivered] : m_delivered) {
+        if (!request.identifier.isEmpty() && delivered.identifier == request.identifier)
+            replacesId = id;
+    }
+
+    QVariantMap hints;
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1));
+    hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quorvel"));
+
+    QDBusMessage notify = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Notify"));
+    notify << m_applicationName << replacesId << QString() << request.title << bodyText(request.body)
+           << QStringList{defaultActionIdentifier, kDefaultActionLabel} << hints << qint32(-1);
+
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(notify), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, request, replacesId, completion = std::move(completion)](QDBusPendingCallWatcher *call) {
+                const QDBusPendingReply<uint> reply = *call;
+                call->deleteLater();
+                if (reply.isError()) {
+                    if (completion)
+                        completion(reply.error().message());
+                    return;
+                }
+                if (replacesId != 0)
+                    m_delivered.erase(replacesId);
+                m_delivered.insert_or_assign(reply.value(), request);
+                while (m_delivered.size() > maximumTrackedNotifications)
+                    m_delivered.erase(m_delivered.begin());
+                if (completion)
+                    completion(std::nullopt);
+            });
+}
+
+void FreedesktopNotificationCenter::removeDelivered(const QStringList &identifiers)
+{
+    std::vector<std::uint32_t> ids;
+    for (const auto &[id, delivered] : m_delivered)
+        if (identifiers.contains(delivered.identifier))
+            ids.push_back(id);
+    for (const std::uint32_t id : ids) {
+        QDBusMessage close = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
+                                                            QStringLiteral("CloseNotification"));
+        close << uint(id);
+        m_connection.asyncCall(close);
+        forget(id);
+    }
+}
+
+void FreedesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
+{
+    const auto found = m_delivered.find(id);
+    if (found == m_delivered.end())
+        return;
+    // A copy: a receiver may deliver or withdraw notifications while it handles this one.
+    const UserNotificationResponse response{actionKey, found->second};
+    Q_EMIT responseReceived(response);
+}
+
+void FreedesktopNotificationCenter::onNotificationClosed(uint id, uint reason)
+{
+    const auto found = m_delivered.find(id);
+    if (found == m_delivered.end())
+        return;
+    const UserNotificationResponse response{dismissActionIdentifier, found->second};
+    forget(id);
+    if (reason == kClosedByUser)
+        Q_EMIT responseReceived(response);
+}
+
+void FreedesktopNotificationCenter::forget(std::uint32_t id)
+{
+    m_delivered.erase(id);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/UserNotificationCenter.h"
+
+#include <QDBusConnection>
+
+#include <cstdint>
+#include <map>
+
+namespace QuorvelDarireri {
+
+/// User notifications through `org.freedesktop.Notifications` on the session bus. Every notification carries the
+/// "default" action, so a click comes back as `ActionInvoked(id, "default")`. Signals are taken only from the
+/// current owner of the service name and only for ids this object received from `Notify`; anything else on the
+/// bus is ignored.
+class FreedesktopNotificationCenter final : public UserNotificationCenter
+{
+    Q_OBJECT
+
+public:
+    static inline const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
+    static inline const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
+    static inline const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
+    /// Shown notifications remembered at most; the oldest is forgotten beyond this (its click then does nothing).
+    static constexpr std::size_t maximumTrackedNotifications = 512;
+
+    explicit FreedesktopNotificationCenter(const QDBusConnection &connection, const QString &applicationName,
+                                           QObject *parent = nullptr);
+
+    void add(const UserNotificationRequest &request, Completion completion) override;
+    void removeDelivered(const QStringList &identifiers) override;
+
+    /// Ids delivered and not yet closed.
+    std::size_t trackedCount() const { return m_delivered.size(); }
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString &actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    void forget(std::uint32_t id);
+    QString bodyText(const QString &body) const;
+
+    QDBusConnection m_connection;
+    QString m_applicationName;
+    /// Whether the server renders markup in the body; until it has said so, bodies are escaped.
+    std::optional<bool> m_bodyMarkup;
+    std::map<std::uint32_t, UserNotificationRequest> m_delivered;
+};
+
+} // namespace QuorvelDarireri

@@ -1,3 +1,0 @@
-// Keeps the application library non-empty until its first platform type lands.
-namespace QuorvelDarireri {
-}

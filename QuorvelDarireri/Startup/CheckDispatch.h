@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// How the desktop treats the program while a check runs: a normal application, a background helper with
+/// windows, or no windows at all.
+enum class ActivationPolicy { regular, accessory, prohibited };
+
+/// The number of checks a suite ran and how many failed.
+struct CheckCounts
+{
+    int checks = 0;
+    int failures = 0;
+
+    CheckCounts &operator+=(const CheckCounts &other)
+    {
+        checks += other.checks;
+        failures += other.failures;
+        return *this;
+    }
+    friend bool operator==(const CheckCounts &, const CheckCounts &) = default;
+};
+
+/// One result of the pointer sequence: whether it passed, and its title.
+struct PointerCheckResult
+{
+    bool passed = false;
+    QString title;
+};
+
+/// The self-check suites the dispatch can run, by name ("WorkbenchControlSurfaceChecks.run"). Each suite's own
+/// area registers it; a row whose suites are not registered runs nothing and fails by its exit rule.
+struct CheckSuiteRegistry
+{
+    std::map<std::string, std::function<CheckCounts(const QStringList &arguments)>> counted;
+    std::map<std::string, std::function<int(const QStringList &arguments)>> status;
+    std::map<std::string, std::function<std::vector<PointerCheckResult>(const QStringList &arguments)>> pointer;
+
+    /// The registry of every suite built into the program.
+    static CheckSuiteRegistry builtIn();
+};
+
+/// What a check run needs of the process around it; the entry point gives the real ones, tests give fakes.
+struct CheckHostEnvironment
+{
+    std::function<ActivationPolicy()> activationPolicy;
+    std::function<void(ActivationPolicy)> setActivationPolicy;
+    std::function<bool(bool requiringWindow)> probeBridge;
+    std::function<void(const std::string &)> writeOutput;
+    std::function<void(const std::string &)> writeError;
+};
+
+/// The check switches in dispatch order and what each runs.
+class CheckDispatch
+{
+public:
+    enum class Host { none, prepared, probe };
+
+    struct Row
+    {
+        int number = 0;
+        QString switchName;
+        std::optional<ActivationPolicy> policy;
+        Host host = Host::none;
+        /// Runs the row's suites and answers the exit status; none when the row leaves the process running.
+        std::function<std::optional<int>(CheckDispatch &, const QStringList &)> run;
+    };
+
+    CheckDispatch(CheckSuiteRegistry suites, CheckHostEnvironment environment);
+
+    /// The 30 rows in dispatch order.
+    static const std::vector<Row> &rows();
+    /// The first row, in table order, whose switch is among the arguments.
+    static const Row *rowFor(const QStringList &arguments);
+    /// True when some check switch is present.
+    static bool isCheckRun(const QStringList &arguments) { return rowFor(arguments) != nullptr; }
+
+    /// Prepares the host as the row says and runs its suites; answers the exit status (none: keep running).
+    std::optional<int> run(const Row &row, const QStringList &arguments);
+
+    /// One summary line: label, checks, " checks, ", failures, " failures".
+    static std::string summaryLine(const std::string &label, const CheckCounts &counts);
+    /// Status 1 when a check failed or none ran.
+    static int countRule(const CheckCounts &counts) { return counts.failures != 0 || counts.checks < 1 ? 1 : 0; }
+    static int failureRule(const CheckCounts &counts) { return counts.failures != 0 ? 1 : 0; }
+    static int statusRule(int status) { return status != 0 ? 1 : 0; }
+
+    // The steps rows are made of; public so each row reads as its table line.
+    /// The host preparation; answers the exit status 2 when the host cannot be prepared.
+    std::optional<int> prepareHost(const QStringList &arguments);
+    void setActivationPolicy(ActivationPolicy policy);
+    /// The accessibility probe without a window requirement.
+    bool probeBridge();
+    CheckCounts runCounted(const std::string &suite, const QStringList &arguments);
+    int runStatus(const std::string &suite, const QStringList &arguments);
+    std::vector<PointerCheckResult> runPointer(const std::string &suite, const QStringList &arguments);
+    void printSummary(const std::string &label, const CheckCounts &counts);
+    void printPointerResults(const std::vector<PointerCheckResult> &results);
+    static CheckCounts countsOf(const std::vector<PointerCheckResult> &results);
+
+private:
+    CheckSuiteRegistry m_suites;
+    CheckHostEnvironment m_environment;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,181 @@
+#include "QuorvelDarireri/Startup/EntryPoint.h"
+
+#include "QuorvelDarireri/AIUsage/ClaudeQuotaStatusLineHost.h"
+#include "QuorvelDarireri/Checks/NativeUIFixtureAccessibility.h"
+#include "QuorvelDarireri/Launcher/ApplicationIconController.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
+#include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
+
+#include "ZazovoruVoda/Launcher/QuorvelStartupPresentation.h"
+#include "ZazovoruVoda/Storage/DataDirectory.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace QuorvelDarireri::EntryPoint {
+
+namespace {
+
+std::vector<std::string> argumentList(int argc, char **argv)
+{
+    std::vector<std::string> arguments;
+    arguments.reserve(std::size_t(argc));
+    for (int index = 0; index < argc; ++index)
+        arguments.emplace_back(argv[index]);
+    return arguments;
+}
+
+QStringList toQStringList(const std::vector<std::string> &arguments)
+{
+    QStringList list;
+    for (const std::string &argument : arguments)
+        list.append(QString::fromStdString(argument));
+    return list;
+}
+
+std::filesystem::path executablePath(const std::vector<std::string> &arguments)
+{
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self;
+    return arguments.empty() ? std::filesystem::path() : std::filesystem::absolute(arguments.front(), error);
+}
+
+// Without any display the platform plug-in would abort the process; the offscreen one lets check runs and
+// tool-less starts go on (and says nothing is on screen).
+void chooseDisplayPlatform()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+ActivationPolicy g_activationPolicy = ActivationPolicy::regular;
+
+CheckHostEnvironment realHostEnvironment(const QStringList &arguments)
+{
+    CheckHostEnvironment environment;
+    // The desktop has no per-application activation policy; the program keeps it so that its own windows
+    // (fixtures, panels) can follow it.
+    environment.activationPolicy = [] { return g_activationPolicy; };
+    environment.setActivationPolicy = [](ActivationPolicy policy) { g_activationPolicy = policy; };
+    environment.probeBridge = [arguments](bool requiringWindow) {
+        return NativeUIFixtureAccessibility::probeBridge(arguments, requiringWindow);
+    };
+    environment.writeOutput = [](const std::string &text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    };
+    environment.writeError = [](const std::string &text) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+    };
+    return environment;
+}
+
+int runCheck(QApplication &application, const CheckDispatch::Row &row, const QStringList &arguments)
+{
+    CheckDispatch dispatch(CheckSuiteRegistry::builtIn(), realHostEnvironment(arguments));
+    // The module navigation suite runs before any event loop and ends the process itself.
+    if (row.number == 9)
+        return dispatch.run(row, arguments).value_or(0);
+    if (row.policy)
+        g_activationPolicy = *row.policy;
+    QTimer::singleShot(0, &application, [&dispatch, &row, arguments] {
+        if (const auto status = dispatch.run(row, arguments)) {
+            std::fflush(stdout);
+            QCoreApplication::exit(*status);
+        }
+    });
+    return application.exec();
+}
+
+int runInteractive(QApplication &application, const std::vector<std::string> &arguments, const BundleInfo &bundle,
+                   LocalSocketInstanceChannel &channel)
+{
+    const auto environment = ZazovoruVoda::DataDirectoryEnvironment::fromProcess();
+    const auto dataHome = ZazovoruVoda::DataDirectory::dataHome(environment);
+    const auto defaultDirectory = ZazovoruVoda::DataDirectory::resolve(environment);
+
+    NotificationCenter notifications;
+    UserDefaults standardDefaults(UserDefaults::locationIn(defaultDirectory.value_or(std::filesystem::current_path())));
+
+    auto icons = ApplicationIconController::withResources(standardDefaults, notifications, bundle.resourceFolder);
+    icons->applyCurrentIcon();
+
+    LocalSocketRunningApplications runningApplications;
+    DarireriControllerEnvironment controllerEnvironment;
+    controllerEnvironment.bundle = bundle;
+    controllerEnvironment.arguments = arguments;
+    controllerEnvironment.applicationSupport = dataHome.value_or(std::filesystem::current_path());
+    if (qEnvironmentVariableIsSet("QUORVEL_DATA_DIRECTORY"))
+        controllerEnvironment.environmentDirectory = qEnvironmentVariable("QUORVEL_DATA_DIRECTORY").toStdString();
+    controllerEnvironment.runningApplications = &runningApplications;
+    controllerEnvironment.standardDefaults = &standardDefaults;
+    DarireriController controller(controllerEnvironment, std::nullopt);
+
+    // Later launches hand their request to this instance; the launcher controller's observers act on it.
+    if (bundle.identifier)
+        channel.listen(QString::fromStdString(*bundle.identifier));
+    QObject::connect(&channel, &SingleInstanceChannel::received, &notifications,
+                     [&notifications](const QString &name) { notifications.post(name); });
+
+    application.setQuitOnLastWindowClosed(false);
+    return application.exec();
+}
+
+} // namespace
+
+QString forwardingNotificationName(const std::vector<std::string> &arguments)
+{
+    if (ZazovoruVoda::startupPresentation(arguments) == ZazovoruVoda::QuorvelStartupPresentation::darireri)
+        return QStringLiteral("local.quorvel.darireri.show");
+    return QStringLiteral("local.quorvel.workbench.show");
+}
+
+bool forwardToRunningInstance(const std::vector<std::string> &arguments, const std::optional<std::string> &identifier,
+                              SingleInstanceChannel &channel)
+{
+    if (!identifier)
+        return false;
+    return channel.forward(QString::fromStdString(*identifier), forwardingNotificationName(arguments));
+}
+
+int run(int argc, char **argv)
+{
+    const std::vector<std::string> arguments = argumentList(argc, argv);
+
+    // The two tool modes need no application object.
+    if (ProviderUsageBrowserHost::runIfRequested(arguments))
+        return 0;
+    if (ClaudeQuotaStatusLineHost::runIfRequested(arguments))
+        return 0;
+
+    chooseDisplayPlatform();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    const QStringList qArguments = toQStringList(arguments);
+    const BundleInfo bundle = BundleInfo::forExecutable(executablePath(arguments));
+
+    if (const CheckDispatch::Row *row = CheckDispatch::rowFor(qArguments))
+        return runCheck(application, *row, qArguments);
+
+    LocalSocketInstanceChannel channel;
+    if (forwardToRunningInstance(arguments, bundle.identifier, channel))
+        return 0;
+    return runInteractive(application, arguments, bundle, channel);
+}
+
+} // namespace QuorvelDarireri::EntryPoint

@@ -1,0 +1,121 @@
+#include "QuorvelDarireri/SystemServices/ApplicationBundle.h"
+
+#include "ZazovoruVoda/Foundation/Text.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace QuorvelDarireri {
+namespace {
+
+std::string extensionOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return {};
+    return ZazovoruVoda::Text::lowercased(name.substr(dot + 1));
+}
+
+/// The whole file, refusing anything but a regular file of at most `limit` bytes. O_NONBLOCK keeps a FIFO
+/// planted among the entries from stalling the scan.
+std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> contents;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= limit) {
+        std::string data;
+        char buffer[16384];
+        for (;;) {
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                if (count == 0)
+                    contents = std::move(data);
+                break;
+            }
+            data.append(buffer, static_cast<std::size_t>(count));
+            if (data.size() > limit)
+                break;
+        }
+    }
+    ::close(fd);
+    return contents;
+}
+
+bool isRegularFile(const std::string &path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+bool ApplicationBundle::hasApplicationExtension(const std::string &path)
+{
+    const std::string extension = extensionOf(path);
+    return extension == "desktop" || extension == "appimage";
+}
+
+std::optional<ApplicationBundle> ApplicationBundle::open(const std::string &path)
+{
+    const std::string extension = extensionOf(path);
+    ApplicationBundle bundle;
+    bundle.path = path;
+    if (extension == "appimage") {
+        if (!isRegularFile(path))
+            return std::nullopt;
+        bundle.format = Format::appImage;
+        return bundle;
+    }
+    if (extension != "desktop")
+        return std::nullopt;
+    const auto text = readRegularFile(path, kMaximumEntryBytes);
+    if (!text)
+        return std::nullopt;
+    bundle.entry = DesktopEntry::parse(*text);
+    if (!bundle.entry)
+        return std::nullopt;
+    return bundle;
+}
+
+std::string ApplicationBundle::fileName() const
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ApplicationBundle::baseName() const
+{
+    const std::string name = fileName();
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::optional<std::string> ApplicationBundle::identifier() const
+{
+    if (format != Format::desktopEntry)
+        return std::nullopt;
+    constexpr std::string_view kFolder = "/applications/";
+    std::string relative = fileName();
+    if (const auto folder = path.rfind(kFolder); folder != std::string::npos)
+        relative = path.substr(folder + kFolder.size());
+    if (const auto dot = relative.rfind('.'); dot != std::string::npos)
+        relative.erase(dot);
+    for (char &character : relative) {
+        if (character == '/')
+            character = '-';
+    }
+    if (relative.empty())
+        return std::nullopt;
+    return relative;
+}
+
+} // namespace QuorvelDarireri

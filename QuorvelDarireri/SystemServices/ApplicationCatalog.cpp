@@ -1,0 +1,221 @@
+#include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
+
+#include <QPromise>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace QuorvelDarireri {
+namespace {
+
+using ZazovoruVoda::LaunchTarget;
+
+struct DirectoryCloser
+{
+    void operator()(DIR *directory) const { ::closedir(directory); }
+};
+
+std::optional<std::string> resolvedPath(const std::string &path)
+{
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer) == nullptr)
+        return std::nullopt;
+    return std::string(buffer);
+}
+
+bool isDirectory(const dirent &entry, const std::string &path)
+{
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+/// Calls `found(path, relativePath)` for every application file below `folder`, down to `kMaximumDepth`
+/// levels. Hidden items are skipped, symbolic links to folders are not followed, and an application file ends
+/// its branch. Unreadable folders contribute nothing.
+template <class Found>
+void walk(const std::string &folder, const std::string &relative, int level, const Found &found)
+{
+    std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
+    if (!directory)
+        return;
+    while (const dirent *entry = ::readdir(directory.get())) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.front() == '.')
+            continue;
+        const std::string path = (folder == "/" ? std::string() : folder) + "/" + name;
+        const std::string relativePath = relative.empty() ? name : relative + "/" + name;
+        if (ApplicationBundle::hasApplicationExtension(name)) {
+            found(path, relativePath);
+            continue;
+        }
+        if (level < ApplicationCatalog::kMaximumDepth && isDirectory(*entry, path))
+            walk(path, relativePath, level + 1, found);
+    }
+}
+
+/// The desktop id of an entry found at `relativePath` below an application folder.
+std::string desktopIdentifier(std::string relativePath)
+{
+    if (const auto dot = relativePath.rfind('.'); dot != std::string::npos)
+        relativePath.erase(dot);
+    std::replace(relativePath.begin(), relativePath.end(), '/', '-');
+    return relativePath;
+}
+
+bool isExecutableFile(const std::string &path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+/// Whether the program a `TryExec` names is installed.
+bool isInstalled(const std::string &program, const std::vector<std::string> &searchPath)
+{
+    if (program.empty())
+        return false;
+    if (program.find('/') != std::string::npos)
+        return program.front() == '/' && isExecutableFile(program);
+    return std::any_of(searchPath.begin(), searchPath.end(),
+                       [&](const std::string &folder) { return isExecutableFile(folder + "/" + program); });
+}
+
+bool isUsableDirectory(const std::string &directory)
+{
+    return !directory.empty() && directory.front() == '/' && directory.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+ApplicationCatalog::ApplicationCatalog(const ApplicationFolders &folders, std::string locale,
+                                       CreationDateReader creationDate)
+    : m_folders(folders), m_locale(std::move(locale)), m_creationDate(std::move(creationDate))
+{
+    // One thread: scans and refreshes never overlap, in the order they were asked for.
+    m_actor.setMaxThreadCount(1);
+}
+
+ApplicationCatalog::~ApplicationCatalog()
+{
+    m_actor.waitForDone();
+}
+
+QFuture<std::vector<LaunchTarget>> ApplicationCatalog::scan(std::vector<std::string> directories)
+{
+    auto promise = std::make_shared<QPromise<std::vector<LaunchTarget>>>();
+    QFuture<std::vector<LaunchTarget>> future = promise->future();
+    promise->start();
+    m_actor.start([this, promise, directories = std::move(directories)] {
+        try {
+            promise->addResult(scanNow(directories));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+QFuture<ApplicationCatalog::MetadataMap> ApplicationCatalog::refreshMetadata(std::vector<LaunchTarget> targets,
+                                                                             MetadataMap existing,
+                                                                             ZazovoruVoda::Date now)
+{
+    auto promise = std::make_shared<QPromise<MetadataMap>>();
+    QFuture<MetadataMap> future = promise->future();
+    promise->start();
+    m_actor.start([this, promise, targets = std::move(targets), existing = std::move(existing), now]() mutable {
+        try {
+            promise->addResult(refreshMetadataNow(targets, std::move(existing), now));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+std::vector<LaunchTarget> ApplicationCatalog::scanNow(const std::vector<std::string> &directories) const
+{
+    std::set<std::string> paths;
+    // Desktop ids already taken by a folder of higher precedence; an entry there, even a hidden one, masks
+    // every later entry with the same id.
+    std::set<std::string> claimedIdentifiers;
+    for (const auto &folder : m_folders.desktopEntryFolders()) {
+        walk(folder, {}, 1, [&](const std::string &path, const std::string &relativePath) {
+            if (!claimedIdentifiers.insert(desktopIdentifier(relativePath)).second)
+                return;
+            if (auto resolved = resolvedPath(path))
+                paths.insert(std::move(*resolved));
+        });
+    }
+    std::vector<std::string> roots = m_folders.appImageFolders();
+    for (const auto &directory : directories) {
+        if (isUsableDirectory(directory))
+            roots.push_back(directory);
+    }
+    for (const auto &root : roots) {
+        walk(root, {}, 1, [&](const std::string &path, const std::string &) {
+            if (auto resolved = resolvedPath(path))
+                paths.insert(std::move(*resolved));
+        });
+    }
+
+    const std::vector<std::string> searchPath = m_folders.executableSearchPath();
+    std::vector<LaunchTarget> targets;
+    targets.reserve(paths.size());
+    for (const auto &path : paths) {
+        const auto bundle = ApplicationBundle::open(path);
+        if (!bundle)
+            continue;
+        if (bundle->entry) {
+            if (!bundle->entry->isListedApplication())
+                continue;
+            if (const auto tryExec = bundle->entry->value("TryExec"); tryExec && !isInstalled(*tryExec, searchPath))
+                continue;
+        }
+        LaunchTarget target;
+        target.kind = ZazovoruVoda::TargetKind::app;
+        target.name = ApplicationNames::displayName(*bundle, m_locale);
+        target.location = path;
+        target.bundleIdentifier = bundle->identifier();
+        target.keywords = ApplicationNames::keywords(*bundle, m_locale);
+        targets.push_back(std::move(target));
+    }
+    return targets;
+}
+
+ApplicationCatalog::MetadataMap ApplicationCatalog::refreshMetadataNow(const std::vector<LaunchTarget> &targets,
+                                                                      MetadataMap existing,
+                                                                      ZazovoruVoda::Date now) const
+{
+    for (const auto &target : targets) {
+        const std::string key = target.id();
+        auto found = existing.find(key);
+        if (found == existing.end())
+            found = existing.emplace(key, ZazovoruVoda::ApplicationMetadata{now, std::nullopt, std::nullopt}).first;
+        if (const auto created = m_creationDate(target.location))
+            found->second.installedAt = *created;
+    }
+    return existing;
+}
+
+std::optional<ZazovoruVoda::Date> ApplicationCatalog::readCreationDate(const std::string &path)
+{
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) != 0 || (info.stx_mask & STATX_BTIME) == 0)
+        return std::nullopt;
+    return ZazovoruVoda::Date::fromUnixSeconds(static_cast<double>(info.stx_btime.tv_sec) +
+                                               static_cast<double>(info.stx_btime.tv_nsec) / 1e9);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/ProcessSpawning.h"
+#include "QuorvelDarireri/SystemServices/CommandResult.h"
+
+#include <QFuture>
+#include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// One run of an outside program.
+struct Command
+{
+    /// Absolute path of the program.
+    std::string executable;
+    /// Passed as separate arguments, never through a shell.
+    std::vector<std::string> arguments;
+    /// The program's current folder; none keeps the launcher's own.
+    std::optional<std::string> workingDirectory;
+    double timeoutSeconds = 30;
+};
+
+/// Runs outside programs to completion on worker threads, with no input, their standard output and standard
+/// error captured together up to a fixed size, stopped (SIGTERM) when they outlive their time-out and killed
+/// (SIGKILL) when they ignore that. The caller's thread is never blocked by `run`.
+class CommandRunner
+{
+public:
+    static constexpr double kDefaultTimeoutSeconds = 30;
+    static constexpr std::size_t kCaptureLimitBytes = 262144;
+    static constexpr std::size_t kReadSizeBytes = 8192;
+    static constexpr std::chrono::microseconds kIdlePollInterval{10000};
+    static constexpr std::chrono::seconds kKillGracePeriod{2};
+
+    explicit CommandRunner(ProcessSpawning &spawner);
+    CommandRunner(const CommandRunner &) = delete;
+    CommandRunner &operator=(const CommandRunner &) = delete;
+    /// Kills programs still running (their futures finish with the killed result) and waits for the workers.
+    ~CommandRunner();
+
+    /// Starts the run on a worker thread. The future holds the result, or the `ProcessStartError` when the
+    /// program could not be started; a program that starts always gives a result, whatever its exit status.
+    QFuture<CommandResult> run(Command command);
+
+    /// The same run on the calling thread, which it blocks until the program has ended.
+    CommandResult runAndWait(const Command &command) const;
+
+private:
+    ProcessSpawning &m_spawner;
+    std::atomic<bool> m_shuttingDown{false};
+    QThreadPool m_workers;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,212 @@
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryState.h"
+
+#include "ZazovoruVoda/AIUsage/AIQuotaWindowIdentity.h"
+#include "ZazovoruVoda/AIUsage/AIUsageError.h"
+#include "ZazovoruVoda/Foundation/CodingError.h"
+#include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <exception>
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace ZazovoruVoda {
+namespace {
+
+const std::string kTokenFailurePrefix = "Token 历史处理或保存失败，保留可用记录：";
+const std::string kQuotaFailurePrefix = "额度历史保存失败：";
+const std::string kQuotaTypeChanged = "额度历史文件类型已改变。";
+
+struct KeyedSnapshot
+{
+    std::string key;
+    AIQuotaSnapshot snapshot;
+};
+
+bool keyedPrecedes(const KeyedSnapshot &a, const KeyedSnapshot &b)
+{
+    if (a.snapshot.observedAt != b.snapshot.observedAt)
+        return a.snapshot.observedAt < b.snapshot.observedAt;
+    return a.key < b.key;
+}
+
+} // namespace
+
+AIUsageHistoryState::AIUsageHistoryState(AITokenLedgerStore tokens, std::filesystem::path quotaURL,
+                                         AITokenLedger ledger, std::vector<AIQuotaSnapshot> quotaHistory,
+                                         bool canWriteTokens, bool canWriteQuota)
+    : m_tokens(std::move(tokens)), m_quotaURL(std::move(quotaURL)), m_canWriteTokens(canWriteTokens),
+      m_canWriteQuota(canWriteQuota), m_ledger(ledger), m_quotaHistory(quotaHistory), m_savedLedger(std::move(ledger)),
+      m_savedQuota(std::move(quotaHistory))
+{
+}
+
+std::string AIUsageHistoryState::quotaSnapshotKey(const AIQuotaSnapshot &snapshot)
+{
+    std::string key = snapshot.id() + ":";
+    bool first = true;
+    for (const auto *window : {&snapshot.shortWindow, &snapshot.weeklyWindow}) {
+        if (!window->has_value())
+            continue;
+        if (!first)
+            key += "|";
+        first = false;
+        key += AIQuotaWindowIdentity{snapshot.provider, (*window)->durationMinutes, (*window)->resetsAt}.key();
+    }
+    return key;
+}
+
+bool AIUsageHistoryState::precedes(const AIQuotaSnapshot &a, const AIQuotaSnapshot &b)
+{
+    if (a.observedAt != b.observedAt)
+        return a.observedAt < b.observedAt;
+    return quotaSnapshotKey(a) < quotaSnapshotKey(b);
+}
+
+std::string AIUsageHistoryState::encodeQuotaHistory(const std::vector<AIQuotaSnapshot> &history)
+{
+    Json array = Json::array();
+    for (const auto &snapshot : history)
+        array.push_back(snapshot.toJson());
+    return JsonDocument::encodeCompact(array);
+}
+
+std::vector<AIQuotaSnapshot> AIUsageHistoryState::decodeQuotaHistory(std::string_view bytes)
+{
+    std::vector<AIQuotaSnapshot> history = decodeJson<std::vector<AIQuotaSnapshot>>(JsonDocument::parse(bytes));
+    // A number too large for a double reads as infinity and could never be written back: every later save of the
+    // history would fail. Such a file is refused like any other damaged one.
+    for (std::size_t index = 0; index < history.size(); ++index) {
+        const AIQuotaSnapshot &snapshot = history[index];
+        bool finite = snapshot.observedAt.isFinite();
+        for (const auto *window : {&snapshot.shortWindow, &snapshot.weeklyWindow})
+            if (window->has_value())
+                finite = finite && std::isfinite((*window)->usedPercent) &&
+                         (!(*window)->resetsAt || (*window)->resetsAt->isFinite());
+        if (!finite)
+            throw DecodingError(DecodingError::Kind::dataCorrupted, "[" + std::to_string(index) + "]",
+                                "数值不是有限数。");
+    }
+    return history;
+}
+
+AIUsageHistoryUpdate AIUsageHistoryState::makeUpdate(Date at, std::optional<std::string> tokenError,
+                                                     std::optional<std::string> quotaError) const
+{
+    std::vector<AITokenMonthSummary> summaries;
+    try {
+        summaries = m_ledger.monthlySummaries(std::nullopt, at);
+    } catch (const AIUsageError &) {
+        // The totals are a display aid; a date the archive cannot place shows none rather than a failure.
+        summaries.clear();
+    }
+    return AIUsageHistoryUpdate{m_ledger, m_quotaHistory, std::move(summaries), std::move(tokenError),
+                                std::move(quotaError)};
+}
+
+bool AIUsageHistoryState::ledgerNeedsSaving() const
+{
+    // A later `updatedAt` alone is no reason to rewrite a file of up to 64 MiB.
+    return m_ledger.records() != m_savedLedger.records() ||
+           m_ledger.archivedMonths() != m_savedLedger.archivedMonths() ||
+           m_ledger.capacityLimited() != m_savedLedger.capacityLimited();
+}
+
+void AIUsageHistoryState::writeQuotaHistory(bool unreadableCountsAsChanged) const
+{
+    struct stat info
+    {
+    };
+    if (::lstat(m_quotaURL.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            throw AIUsageError::invalid(kQuotaTypeChanged);
+    } else if (errno != ENOENT) {
+        if (unreadableCountsAsChanged)
+            throw AIUsageError::invalid(kQuotaTypeChanged);
+        throw FileError::fromErrno(FileError::Kind::attributes, errno, m_quotaURL);
+    }
+    ProtectedAtomicFile::write(encodeQuotaHistory(m_quotaHistory), m_quotaURL);
+}
+
+AIUsageHistoryUpdate AIUsageHistoryState::update(const std::vector<AITokenRecord> &records,
+                                                 const std::vector<AIQuotaSnapshot> &snapshots, Date now,
+                                                 bool capacityLimited, const std::function<bool()> &isCancelled)
+{
+    const auto cancelled = [&] { return isCancelled && isCancelled(); };
+    if (cancelled())
+        return makeUpdate(now, std::nullopt, std::nullopt);
+
+    std::optional<std::string> tokenError;
+    AITokenLedger merged = m_ledger;
+    try {
+        merged.merge(records, now, AITokenLedger::kMaximumRecords, capacityLimited);
+    } catch (const std::exception &error) {
+        tokenError = kTokenFailurePrefix + error.what();
+    }
+
+    std::unordered_map<std::string, AIQuotaSnapshot> byKey;
+    byKey.reserve(m_quotaHistory.size() + snapshots.size());
+    for (const auto &snapshot : m_quotaHistory)
+        byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
+    const Date latestAccepted = now.addingSeconds(kFutureToleranceSeconds);
+    for (const auto &snapshot : snapshots)
+        if (snapshot.observedAt <= latestAccepted)
+            byKey.insert_or_assign(quotaSnapshotKey(snapshot), snapshot);
+
+    const Date reference = std::max(merged.updatedAt(), now);
+    const Date oldestKept = reference.addingSeconds(-kRetentionSeconds);
+    std::vector<KeyedSnapshot> kept;
+    kept.reserve(byKey.size());
+    for (auto &[key, snapshot] : byKey)
+        if (snapshot.observedAt >= oldestKept)
+            kept.push_back({key, std::move(snapshot)});
+    std::sort(kept.begin(), kept.end(), keyedPrecedes);
+    const std::size_t skip = kept.size() > kMaximumQuotaReadings ? kept.size() - kMaximumQuotaReadings : 0;
+    std::vector<AIQuotaSnapshot> history;
+    history.reserve(kept.size() - skip);
+    for (std::size_t i = skip; i < kept.size(); ++i)
+        history.push_back(std::move(kept[i].snapshot));
+
+    if (cancelled())
+        return makeUpdate(now, tokenError, std::nullopt);
+
+    m_ledger = std::move(merged);
+    m_quotaHistory = std::move(history);
+
+    if (m_canWriteTokens && !tokenError && ledgerNeedsSaving()) {
+        try {
+            m_tokens.save(m_ledger);
+            m_savedLedger = m_ledger;
+        } catch (const std::exception &error) {
+            tokenError = kTokenFailurePrefix + error.what();
+        }
+    }
+
+    std::optional<std::string> quotaError;
+    if (m_canWriteQuota && m_quotaHistory != m_savedQuota) {
+        try {
+            writeQuotaHistory(false);
+            m_savedQuota = m_quotaHistory;
+        } catch (const std::exception &error) {
+            quotaError = kQuotaFailurePrefix + error.what();
+        }
+    }
+    return makeUpdate(now, std::move(tokenError), std::move(quotaError));
+}
+
+void AIUsageHistoryState::flush()
+{
+    if (m_canWriteTokens && ledgerNeedsSaving()) {
+        m_tokens.save(m_ledger);
+        m_savedLedger = m_ledger;
+    }
+    if (m_canWriteQuota && m_quotaHistory != m_savedQuota) {
+        writeQuotaHistory(true);
+        m_savedQuota = m_quotaHistory;
+    }
+}
+
+} // namespace ZazovoruVoda

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedger.h"
+#include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryUpdate.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ZazovoruVoda {
+
+/// The state of the usage history store and its operations. Not safe to share: `AIUsageHistoryStore` owns one and
+/// runs every call on its serial executor; tests drive it directly.
+class AIUsageHistoryState
+{
+public:
+    /// Most quota readings kept after an update.
+    static constexpr std::size_t kMaximumQuotaReadings = 8000;
+    static constexpr double kRetentionSeconds = 2678400;
+    static constexpr double kFutureToleranceSeconds = 300;
+
+    /// Nothing counts as unsaved at the start: the saved copies are the given values.
+    AIUsageHistoryState(AITokenLedgerStore tokens, std::filesystem::path quotaURL, AITokenLedger ledger,
+                        std::vector<AIQuotaSnapshot> quotaHistory, bool canWriteTokens, bool canWriteQuota);
+
+    /// Merges one scan's records and readings, applies retention and caps, writes whichever file changed. Never
+    /// throws: failures come back as texts. `isCancelled` is asked before the merge and before the commit; a
+    /// cancelled update changes nothing.
+    AIUsageHistoryUpdate update(const std::vector<AITokenRecord> &records,
+                                const std::vector<AIQuotaSnapshot> &snapshots, Date now, bool capacityLimited,
+                                const std::function<bool()> &isCancelled = {});
+    /// Writes whatever is still unsaved; throws the first failure (the quota side is not tried after a token one).
+    void flush();
+    /// The current state as an update, with monthly totals including the detail records up to `at`.
+    AIUsageHistoryUpdate makeUpdate(Date at, std::optional<std::string> tokenError,
+                                    std::optional<std::string> quotaError) const;
+
+    /// "snapshot id:window key|window key", short window first; only present windows contribute.
+    static std::string quotaSnapshotKey(const AIQuotaSnapshot &snapshot);
+    /// Observation time ascending; equal times by key as text.
+    static bool precedes(const AIQuotaSnapshot &a, const AIQuotaSnapshot &b);
+    /// The bytes of "quota-history.json": a compact JSON array in history order.
+    static std::string encodeQuotaHistory(const std::vector<AIQuotaSnapshot> &history);
+    /// Reads "quota-history.json" back: a JSON array of readings. Throws the decoder's error; readings are not
+    /// validated (the next update filters them by time).
+    static std::vector<AIQuotaSnapshot> decodeQuotaHistory(std::string_view bytes);
+
+    const AITokenLedgerStore &tokens() const { return m_tokens; }
+    const std::filesystem::path &quotaURL() const { return m_quotaURL; }
+    bool canWriteTokens() const { return m_canWriteTokens; }
+    bool canWriteQuota() const { return m_canWriteQuota; }
+    const AITokenLedger &ledger() const { return m_ledger; }
+    const std::vector<AIQuotaSnapshot> &quotaHistory() const { return m_quotaHistory; }
+    const AITokenLedger &savedLedger() const { return m_savedLedger; }
+    const std::vector<AIQuotaSnapshot> &savedQuota() const { return m_savedQuota; }
+
+private:
+    bool ledgerNeedsSaving() const;
+    /// Writes the quota history; a path that is no longer a plain file is refused.
+    void writeQuotaHistory(bool unreadableCountsAsChanged) const;
+
+    const AITokenLedgerStore m_tokens;
+    const std::filesystem::path m_quotaURL;
+    const bool m_canWriteTokens;
+    const bool m_canWriteQuota;
+    AITokenLedger m_ledger;
+    std::vector<AIQuotaSnapshot> m_quotaHistory;
+    AITokenLedger m_savedLedger;
+    std::vector<AIQuotaSnapshot> m_savedQuota;
+};
+
+} // namespace ZazovoruVoda

@@ -1,0 +1,36 @@
+#include "ZazovoruVoda/AIUsage/AIUsageHistoryStore.h"
+
+namespace ZazovoruVoda {
+
+AIUsageHistoryStore::AIUsageHistoryStore(AITokenLedgerStore tokens, std::filesystem::path quotaURL,
+                                         AITokenLedger ledger, std::vector<AIQuotaSnapshot> quotaHistory,
+                                         bool canWriteTokens, bool canWriteQuota,
+                                         std::unique_ptr<SerialExecutor> executor)
+    : m_state(std::make_unique<AIUsageHistoryState>(std::move(tokens), std::move(quotaURL), std::move(ledger),
+                                                    std::move(quotaHistory), canWriteTokens, canWriteQuota)),
+      m_executor(executor ? std::move(executor) : std::make_unique<SerialExecutor>())
+{
+}
+
+AIUsageHistoryStore::~AIUsageHistoryStore()
+{
+    // The executor goes first: its queued jobs still reach the state.
+    m_executor.reset();
+}
+
+SerialTask<AIUsageHistoryUpdate> AIUsageHistoryStore::update(std::vector<AITokenRecord> records,
+                                                             std::vector<AIQuotaSnapshot> snapshots, Date now,
+                                                             bool capacityLimited)
+{
+    return m_executor->submit([this, records = std::move(records), snapshots = std::move(snapshots), now,
+                               capacityLimited](const CancellationToken &token) {
+        return m_state->update(records, snapshots, now, capacityLimited, [&token] { return token.isCancelled(); });
+    });
+}
+
+SerialTask<void> AIUsageHistoryStore::flush()
+{
+    return m_executor->submit([this](const CancellationToken &) { m_state->flush(); });
+}
+
+} // namespace ZazovoruVoda

@@ -1,0 +1,218 @@
+#include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
+
+#include "ZazovoruVoda/AIUsage/AIUsageLogParser.h"
+#include "ZazovoruVoda/Foundation/FileError.h"
+
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace ZazovoruVoda {
+
+namespace {
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// Collects what the parser yields, line by line, so that the parser's own arrays never grow past one line's worth.
+// Claude writes one exchange over several lines that each repeat its usage; merging them here by the rule of the
+// later de-duplication (larger counts, later time) keeps a long session's records to one per exchange.
+class Collector
+{
+public:
+    explicit Collector(const AIUsageLogReader::Options &options) : m_options(options) {}
+
+    void take(AIUsageLogParser &parser)
+    {
+        for (auto &record : parser.records) {
+            if (!isWanted(record.timestamp))
+                continue;
+            const auto [found, inserted] = m_recordIndex.try_emplace(record.id, m_result.records.size());
+            if (inserted) {
+                m_result.records.push_back(std::move(record));
+                continue;
+            }
+            AITokenRecord &kept = m_result.records[found->second];
+            kept.tokens = kept.tokens.componentwiseMax(record.tokens);
+            kept.timestamp = std::max(kept.timestamp, record.timestamp);
+        }
+        for (auto &snapshot : parser.snapshots)
+            if (isWanted(snapshot.observedAt))
+                m_result.snapshots.push_back(std::move(snapshot));
+        parser.records.clear();
+        parser.snapshots.clear();
+    }
+
+    bool isFull() const { return m_result.records.size() + m_result.snapshots.size() > m_options.maximumItems; }
+
+    AIUsageParsedFile finish()
+    {
+        if (isFull()) {
+            m_result.capacityLimited = true;
+            while (m_result.records.size() + m_result.snapshots.size() > m_options.maximumItems) {
+                if (!m_result.snapshots.empty())
+                    m_result.snapshots.pop_back();
+                else
+                    m_result.records.pop_back();
+            }
+        }
+        return std::move(m_result);
+    }
+
+private:
+    bool isWanted(Date date) const
+    {
+        return (!m_options.earliest || *m_options.earliest <= date) && (!m_options.latest || date <= *m_options.latest);
+    }
+
+    const AIUsageLogReader::Options &m_options;
+    AIUsageParsedFile m_result;
+    std::unordered_map<std::string, std::size_t> m_recordIndex;
+};
+
+} // namespace
+
+std::string AIUsageLogReader::sourceKey(const std::filesystem::path &file)
+{
+    const std::string name = file.filename().string();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(name.data(), name.size(), digest, &length, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 0x0f];
+    }
+    return text;
+}
+
+AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, AIProvider provider,
+                                             const Options &options)
+{
+    // No-follow so that a link planted among the logs cannot make the scan read some other file; non-blocking so
+    // that a FIFO in its place cannot stall the scan before the type check below refuses it.
+    FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (descriptor.get() < 0)
+        throw FileError::fromErrno(FileError::Kind::read, errno, file);
+    struct stat status{};
+    if (::fstat(descriptor.get(), &status) != 0)
+        throw FileError::fromErrno(FileError::Kind::attributes, errno, file);
+    if (!S_ISREG(status.st_mode))
+        throw FileError(FileError::Kind::read, EINVAL, file);
+
+    AIUsageLogFileReading reading;
+    reading.sizeBytes = static_cast<std::int64_t>(status.st_size);
+    reading.modified = Date::fromUnixSeconds(static_cast<double>(status.st_mtim.tv_sec) +
+                                             static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
+
+    const std::string key = sourceKey(file);
+    AIUsageLogParser parser;
+    Collector collector(options);
+    std::vector<char> chunk(kChunkBytes);
+    std::string pending;        // the start of a line that continues in the next chunk
+    bool skippingLine = false; // the current line already exceeds the limit: pass over it to its line feed
+
+    const auto feed = [&](std::string_view line) {
+        ++reading.lineCount;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            return;
+        switch (parser.consume(line, provider, key)) {
+        case AIUsageLogParser::LineOutcome::malformed:
+            ++reading.malformedLineCount;
+            break;
+        case AIUsageLogParser::LineOutcome::oversized:
+            ++reading.oversizedLineCount;
+            break;
+        default:
+            break;
+        }
+        collector.take(parser);
+    };
+
+    while (!collector.isFull()) {
+        const ssize_t count = ::read(descriptor.get(), chunk.data(), chunk.size());
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(FileError::Kind::read, errno, file);
+        }
+        if (count == 0)
+            break;
+        std::string_view rest(chunk.data(), static_cast<std::size_t>(count));
+        while (!rest.empty() && !collector.isFull()) {
+            const std::size_t lineFeed = rest.find('\n');
+            const std::string_view segment = rest.substr(0, lineFeed);
+            if (skippingLine) {
+                if (lineFeed != std::string_view::npos) {
+                    skippingLine = false;
+                    ++reading.lineCount;
+                    ++reading.oversizedLineCount;
+                }
+            } else if (pending.size() + segment.size() > AIUsageLogParser::kMaximumLineBytes) {
+                // Too long to be read whatever follows: drop what is held instead of growing towards the line's
+                // full length.
+                pending.clear();
+                pending.shrink_to_fit();
+                if (lineFeed == std::string_view::npos) {
+                    skippingLine = true;
+                } else {
+                    ++reading.lineCount;
+                    ++reading.oversizedLineCount;
+                }
+            } else if (lineFeed == std::string_view::npos) {
+                pending.append(segment);
+                reading.peakLineBufferBytes = std::max(reading.peakLineBufferBytes, pending.capacity());
+            } else if (pending.empty()) {
+                feed(segment);
+            } else {
+                pending.append(segment);
+                reading.peakLineBufferBytes = std::max(reading.peakLineBufferBytes, pending.capacity());
+                feed(pending);
+                pending.clear();
+            }
+            if (lineFeed == std::string_view::npos)
+                break;
+            rest.remove_prefix(lineFeed + 1);
+        }
+    }
+
+    if (skippingLine) {
+        ++reading.lineCount;
+        ++reading.oversizedLineCount;
+    } else if (!pending.empty() && !collector.isFull()) {
+        // A last line without its line feed is read when it is whole; a half-written one is not a fault of the file.
+        ++reading.lineCount;
+        const auto outcome = parser.consume(pending, provider, key);
+        if (outcome == AIUsageLogParser::LineOutcome::malformed)
+            reading.truncatedLastLine = true;
+        collector.take(parser);
+    }
+    reading.parsed = collector.finish();
+    return reading;
+}
+
+} // namespace ZazovoruVoda

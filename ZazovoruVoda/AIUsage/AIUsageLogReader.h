@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ZazovoruVoda/AIUsage/AIProvider.h"
+#include "ZazovoruVoda/AIUsage/AIUsageParsedFile.h"
+#include "ZazovoruVoda/Foundation/Date.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ZazovoruVoda {
+
+/// What reading one session log gave, with the counts of what it had to pass over.
+struct AIUsageLogFileReading
+{
+    /// The records (repeats of one exchange already merged) and readings, in the order of the file.
+    AIUsageParsedFile parsed;
+    /// Size and modification date of the file when it was opened: the key of the parse cache.
+    std::int64_t sizeBytes = 0;
+    Date modified;
+    std::int64_t lineCount = 0;
+    /// Lines that were not JSON objects.
+    std::int64_t malformedLineCount = 0;
+    /// Lines longer than the parser reads, passed over without being held.
+    std::int64_t oversizedLineCount = 0;
+    /// The file ended in a line without a line feed that did not read: an assistant still writing it.
+    bool truncatedLastLine = false;
+    /// The most memory held at once for one line that spans chunks (the capacity of the line buffer).
+    std::size_t peakLineBufferBytes = 0;
+};
+
+/// Reads one session log through `AIUsageLogParser` in chunks of 64 KiB, never holding more of the file than one
+/// line of at most 2 MiB and one chunk, so that a log of any size reads in bounded memory.
+class AIUsageLogReader
+{
+public:
+    static constexpr std::size_t kChunkBytes = 65536;
+
+    struct Options
+    {
+        /// Records and readings dated outside [`earliest`, `latest`] are dropped as they are read.
+        std::optional<Date> earliest;
+        std::optional<Date> latest;
+        /// Records plus readings kept; reading stops there and the result says it was limited. The parse cache
+        /// would not hold a larger file anyway.
+        std::size_t maximumItems = 28000;
+    };
+
+    /// The key that prefixes the identities of a file's Codex records: the lower-case hexadecimal SHA-256 of the
+    /// file's name, so that reading the same file again yields the same identities.
+    static std::string sourceKey(const std::filesystem::path &file);
+
+    /// Throws `FileError` when the file cannot be opened or read, or is a symbolic link or not a regular file.
+    static AIUsageLogFileReading read(const std::filesystem::path &file, AIProvider provider, const Options &options);
+    static AIUsageLogFileReading read(const std::filesystem::path &file, AIProvider provider)
+    {
+        return read(file, provider, Options{});
+    }
+};
+
+} // namespace ZazovoruVoda

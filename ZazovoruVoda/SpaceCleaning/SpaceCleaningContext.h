@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTestDeclaration.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ZazovoruVoda {
+
+/// What the application knows about the machine for one scan or re-check. Not stored.
+struct SpaceCleaningContext
+{
+    /// The user's home folder; the standard scopes and known locations lie under it.
+    SpaceCleaningURL homeDirectory;
+    /// Locations of the running applications (`.desktop` entries or AppImages on Linux).
+    std::vector<SpaceCleaningURL> runningApplicationURLs;
+    /// Release material that must never be offered for cleaning.
+    std::vector<SpaceCleaningURL> protectedReleaseURLs;
+    std::vector<SpaceCleaningTestDeclaration> testDeclarations;
+    /// Names of package and build tools found running.
+    std::set<std::string> activeToolNames;
+    /// Executable paths of all running processes, sorted, without duplicates.
+    std::vector<std::string> runningExecutablePaths;
+    /// Simulators that running processes refer to.
+    std::set<std::string> simulatorReferences;
+    /// The simulator tool can be run.
+    bool simulatorToolAvailable = false;
+
+    friend bool operator==(const SpaceCleaningContext &, const SpaceCleaningContext &) = default;
+};
+
+} // namespace ZazovoruVoda

@@ -1,0 +1,129 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <vector>
+
+namespace ZazovoruVoda::SpaceCleaningDevelopmentPolicy {
+
+namespace {
+
+constexpr std::string_view kGitSentence = "Git 版本资料，保留整个目录及其内容。";
+constexpr std::string_view kDependencySentence = "开发依赖或同名目录，默认保留，不展开内部文件。";
+constexpr std::string_view kPythonSentence = "Python 环境或同名目录，默认保留，不展开内部文件。";
+constexpr std::string_view kVirtualEnvironmentRoot = "此目录含有 Python 虚拟环境标记，保留整个环境。";
+constexpr std::string_view kSnapshotDevelopment = "所选目录包含开发依赖或版本资料，保留整个项目。";
+constexpr std::string_view kSnapshotVirtualEnvironment = "所选目录包含 Python 虚拟环境标记，保留整个项目。";
+
+// Lower-cases ASCII only. Enough for these names: no scalar outside ASCII lower-cases to an ASCII letter that
+// occurs in them (the Kelvin sign, the one such scalar, gives "k"), so a name with any non-ASCII byte never matches.
+std::optional<std::string> asciiLowercased(std::string_view name)
+{
+    std::string lower(name);
+    for (char &character : lower) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x80)
+            return std::nullopt;
+        if (character >= 'A' && character <= 'Z')
+            character = static_cast<char>(character - 'A' + 'a');
+    }
+    return lower;
+}
+
+bool isVirtualEnvironmentRoot(const std::string &path)
+{
+    struct ::stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || status.st_size < 0 || status.st_blocks < 0 || !S_ISDIR(status.st_mode))
+        return false;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr || path != resolved)
+        return false;
+    struct ::stat marker {};
+    const std::string markerPath = path + "/pyvenv.cfg";
+    return ::lstat(markerPath.c_str(), &marker) == 0 && S_ISREG(marker.st_mode);
+}
+
+std::string parentPath(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+std::string lastComponent(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+} // namespace
+
+std::optional<std::string> reasonForDirectoryName(std::string_view name)
+{
+    const auto lower = asciiLowercased(name);
+    if (!lower)
+        return std::nullopt;
+    if (*lower == ".git")
+        return std::string(kGitSentence);
+    if (*lower == "node_modules" || *lower == "bower_components" || *lower == "__pypackages__")
+        return std::string(kDependencySentence);
+    if (*lower == ".venv" || *lower == "venv")
+        return std::string(kPythonSentence);
+    return std::nullopt;
+}
+
+std::optional<std::string> Lookup::reason(const SpaceCleaningURL &url,
+                                          const std::optional<SpaceCleaningFileIdentity> &identity)
+{
+    if (!url.isFileURL())
+        return std::nullopt;
+    if (url.path() != "/")
+        if (auto sentence = reasonForDirectoryName(url.lastPathComponent()))
+            return sentence;
+    if (const auto cached = m_directories.find(url.path()); cached != m_directories.end())
+        return cached->second.reason;
+
+    const auto known = identity ? identity : SpaceCleaningFileIdentity::at(url);
+    std::string current = known && known->isDirectory() ? url.path() : parentPath(url.path());
+    if (current == "/")
+        return std::nullopt;
+
+    std::vector<std::string> visited;
+    std::optional<std::string> result;
+    while (current != "/") {
+        if (const auto cached = m_directories.find(current); cached != m_directories.end()) {
+            result = cached->second.reason;
+            break;
+        }
+        visited.push_back(current);
+        if (auto sentence = reasonForDirectoryName(lastComponent(current))) {
+            result = std::move(sentence);
+            break;
+        }
+        if (isVirtualEnvironmentRoot(current)) {
+            result = std::string(kVirtualEnvironmentRoot);
+            break;
+        }
+        current = parentPath(current);
+    }
+    for (auto &path : visited)
+        m_directories[std::move(path)] = Verdict{result};
+    return result;
+}
+
+std::optional<std::string> reasonForSnapshotNode(std::string_view relativePath, const SpaceCleaningFileIdentity &identity)
+{
+    const auto components = SpaceCleaningText::splitDroppingEmpty(relativePath, '/');
+    if (components.empty())
+        return std::nullopt;
+    for (const auto &component : components)
+        if (reasonForDirectoryName(component))
+            return std::string(kSnapshotDevelopment);
+    if (components.back() == "pyvenv.cfg" && identity.isRegularFile())
+        return std::string(kSnapshotVirtualEnvironment);
+    return std::nullopt;
+}
+
+} // namespace ZazovoruVoda::SpaceCleaningDevelopmentPolicy

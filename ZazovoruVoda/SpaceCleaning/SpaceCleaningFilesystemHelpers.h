@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSha256.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace ZazovoruVoda::SpaceCleaningFilesystem {
+
+/// The digest as 32 texts of two lower-case hexadecimal digits each, in byte order; callers join them without
+/// separator into the 64-character digest text.
+std::vector<std::string> hexString(const SpaceCleaningSha256::Digest &digest);
+/// The 64-character lower-case hexadecimal text of a digest (`hexString` joined).
+std::string hexDigest(const SpaceCleaningSha256::Digest &digest);
+
+/// Status of `name` inside the folder open as `directoryDescriptor`, never following a symbolic link: a link is
+/// described itself. Returns fstatat's result, 0 on success, -1 with errno set on failure.
+int statEntry(std::string_view name, int directoryDescriptor, struct stat &status);
+
+} // namespace ZazovoruVoda::SpaceCleaningFilesystem

@@ -1,0 +1,366 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningLocationRules.h"
+
+#include "ZazovoruVoda/Foundation/Text.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathTests.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
+
+#include <algorithm>
+#include <array>
+#include <sys/stat.h>
+
+namespace ZazovoruVoda {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kBrowserCacheRoots{
+    "Library/Caches/com.apple.Safari", "Library/Containers/com.apple.Safari/Data/Library/Caches",
+    "Library/Caches/Google/Chrome"};
+constexpr std::string_view kFirefoxProfiles = "Library/Caches/Firefox/Profiles";
+constexpr std::string_view kDerivedDataRoot = "Library/Developer/Xcode/DerivedData";
+constexpr std::array<std::string_view, 5> kXcodeSharedCaches{"ModuleCache.noindex", "SDKStatCaches.noindex",
+                                                             "CompilationCache.noindex", "SymbolCache.noindex",
+                                                             "SDKExplicitPrecompiledModules"};
+constexpr std::array<std::string_view, 2> kBuildProducts{"Intermediates.noindex", "Products"};
+constexpr std::array<std::string_view, 4> kDependencyFolders{".build", "SourcePackages", "checkouts", "DerivedData"};
+constexpr std::array<std::string_view, 5> kCacheMarkers{"cachedir.tag", ".gitignore", "readme", "readme.md",
+                                                        "readme.txt"};
+
+constexpr std::string_view kWholeFolderNote =
+    "按整个文件夹核验：只核对文件夹身份、相关工具未运行和总大小，不逐个比对文件内容。";
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N> &list, std::string_view name)
+{
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+bool isWithin(std::string_view path, std::string_view root)
+{
+    return path == root ||
+           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+}
+
+std::string parentOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string withoutPathExtension(const std::string &text)
+{
+    const auto slash = text.rfind('/');
+    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = text.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart || dot + 1 == text.size())
+        return text;
+    return text.substr(0, dot);
+}
+
+} // namespace
+
+SpaceCleaningLocationRules::SpaceCleaningLocationRules(const SpaceCleaningScanPreparation &prepared)
+    : m_homePath(prepared.homePath),
+      m_homePrefix(prepared.homePath == "/" ? std::string() : prepared.homePath),
+      m_knownRoots(prepared.knownRoots),
+      m_protectedReleasePaths(prepared.protectedReleasePaths)
+{
+}
+
+bool SpaceCleaningLocationRules::isUnderHome(std::string_view path, std::string_view relativePath) const
+{
+    return isWithin(path, m_homePrefix + "/" + std::string(relativePath));
+}
+
+std::optional<std::vector<std::string>> SpaceCleaningLocationRules::components(std::string_view path,
+                                                                               std::string_view root)
+{
+    if (!isWithin(path, root))
+        return std::nullopt;
+    return SpaceCleaningText::splitDroppingEmpty(path.substr(root.size()), '/');
+}
+
+const SpaceCleaningKnownRoot *SpaceCleaningLocationRules::knownRoot(std::string_view path) const
+{
+    for (const auto &known : m_knownRoots)
+        if (isWithin(path, known.root))
+            return &known;
+    return nullptr;
+}
+
+std::optional<SpaceCleaningKind> SpaceCleaningLocationRules::bulkKind(const SpaceCleaningURL &url) const
+{
+    if (!url.isFileURL())
+        return std::nullopt;
+    const std::string &path = url.path();
+    for (const auto root : kBrowserCacheRoots)
+        if (isUnderHome(path, root))
+            return SpaceCleaningKind::browserCache;
+
+    if (const auto below = components(path, m_homePrefix + "/" + std::string(kFirefoxProfiles));
+        below && below->size() >= 2 && (*below)[1] == "cache2")
+        return SpaceCleaningKind::browserCache;
+
+    if (const auto *known = knownRoot(path);
+        known && known->rule.category != SpaceCleaningKnownLocation::Category::assistantRecord) {
+        if (known->rule.path != SpaceCleaningKnownLocation::kJetBrainsPath)
+            return SpaceCleaningKind::packageCache;
+        const auto below = components(path, known->root);
+        if (below->empty())
+            return SpaceCleaningKind::packageCache;
+        if (SpaceCleaningKnownLocation::versionedName(below->front()))
+            return SpaceCleaningKind::packageCache;
+        return std::nullopt;
+    }
+
+    if (const auto below = components(path, m_homePrefix + "/" + std::string(kDerivedDataRoot))) {
+        const auto &c = *below;
+        if (c.empty())
+            return std::nullopt;
+        if (contains(kXcodeSharedCaches, c[0]))
+            return SpaceCleaningKind::derivedData;
+        if (c.size() < 2)
+            return std::nullopt;
+        if (c[1] == "Index.noindex" || contains(kXcodeSharedCaches, c[1]))
+            return SpaceCleaningKind::derivedData;
+        if (c.size() == 2)
+            return std::nullopt;
+        if (c[1] == "Build" && contains(kBuildProducts, c[2]))
+            return SpaceCleaningKind::derivedData;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool SpaceCleaningLocationRules::touchesProtectedReleasePath(const std::string &path) const
+{
+    for (const auto &release : m_protectedReleasePaths) {
+        if (release.empty())
+            continue;
+        if (isWithin(path, release) || release.rfind(path + "/", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool SpaceCleaningLocationRules::isReleaseArchiveLocation(const SpaceCleaningURL &url) const
+{
+    if (!url.isFileURL())
+        return false;
+    const std::string &path = url.path();
+    if (touchesProtectedReleasePath(path))
+        return true;
+    const std::string lower = Text::lowercased(path);
+    if (lower.find("releasearchives") != std::string::npos) {
+        for (const auto &component : url.pathComponents())
+            if (Text::lowercased(component) == "releasearchives")
+                return true;
+    }
+    if (lower.find(".xcarchive") != std::string::npos) {
+        SpaceCleaningURL current = url;
+        while (true) {
+            if (Text::lowercased(current.pathExtension()) == "xcarchive" &&
+                SpaceCleaningPathTests::containsReleaseMarker(current))
+                return true;
+            if (current.path() == "/")
+                break;
+            const SpaceCleaningURL parent = current.deletingLastPathComponent();
+            if (parent.path() == current.path())
+                break;
+            current = parent;
+        }
+    }
+    return false;
+}
+
+bool SpaceCleaningLocationRules::isReleaseContent(const SpaceCleaningURL &url) const
+{
+    if (!url.isFileURL())
+        return false;
+    if (Text::lowercased(url.lastPathComponent()) == "releasearchives")
+        return true;
+    if (Text::lowercased(url.pathExtension()) == "xcarchive" && SpaceCleaningPathTests::containsReleaseMarker(url))
+        return true;
+    return touchesProtectedReleasePath(url.path());
+}
+
+std::string SpaceCleaningLocationRules::buildOutputLabel(const SpaceCleaningURL &url,
+                                                         SpaceCleaningBuildOutputs::Kind kind) const
+{
+    const SpaceCleaningURL base =
+        kind == SpaceCleaningBuildOutputs::Kind::swiftPackage ? url.deletingLastPathComponent() : url;
+    const std::string developer = m_homePrefix + "/Developer";
+    const std::string &basePath = base.path();
+    const bool belowDeveloper = basePath.size() > developer.size() && isWithin(basePath, developer);
+    const std::string &prefix = belowDeveloper ? developer : m_homePath;
+    const std::string rest = prefix.size() < basePath.size() ? basePath.substr(prefix.size()) : std::string();
+    auto parts = SpaceCleaningText::splitDroppingEmpty(rest, '/');
+    if (parts.size() > 4)
+        parts.erase(parts.begin(), parts.end() - 4);
+    std::string label;
+    for (const auto &part : parts)
+        label += (label.empty() ? "" : "/") + part;
+    if (kind == SpaceCleaningBuildOutputs::Kind::testResult)
+        label = withoutPathExtension(label);
+    return label;
+}
+
+bool SpaceCleaningLocationRules::isInDevelopmentTree(const SpaceCleaningURL &url)
+{
+    if (!url.isFileURL())
+        return false;
+    for (const auto &component : url.pathComponents())
+        if (contains(kDependencyFolders, component))
+            return true;
+
+    std::vector<std::string> remembered;
+    bool answer = false;
+    std::string folder = parentOf(url.path());
+    while (!(folder.empty() || folder == "/" || folder == m_homePath)) {
+        if (const auto cached = m_gitWorkTreeCache.find(folder); cached != m_gitWorkTreeCache.end()) {
+            answer = cached->second;
+            break;
+        }
+        remembered.push_back(folder);
+        struct ::stat status {};
+        const std::string git = folder + "/.git";
+        if (::lstat(git.c_str(), &status) == 0 && status.st_size >= 0 && status.st_blocks >= 0) {
+            answer = true;
+            break;
+        }
+        folder = parentOf(folder);
+    }
+    for (auto &path : remembered)
+        m_gitWorkTreeCache[std::move(path)] = answer;
+    return answer;
+}
+
+bool SpaceCleaningLocationRules::isVendorCacheChild(const SpaceCleaningURL &url) const
+{
+    if (!url.isFileURL() || url.path() == "/")
+        return false;
+    const std::string parent = url.deletingLastPathComponent().path();
+    const std::string google = m_homePrefix + "/Library/Caches/Google";
+    const std::string firefox = m_homePrefix + "/Library/Caches/Firefox";
+    if (parent != google && parent != firefox)
+        return false;
+    return url.path() != m_homePrefix + "/Library/Caches/Google/Chrome" &&
+           url.path() != m_homePrefix + "/" + std::string(kFirefoxProfiles);
+}
+
+std::optional<SpaceCleaningClassification> SpaceCleaningLocationRules::knownLocationClassification(
+    const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity, const SpaceCleaningKnownLocation &location,
+    std::string_view root) const
+{
+    using Granularity = SpaceCleaningKnownLocation::Granularity;
+    using Category = SpaceCleaningKnownLocation::Category;
+    const auto below = components(url.path(), root);
+    if (!url.isFileURL() || !below)
+        return std::nullopt;
+    const auto &comps = *below;
+    const std::string name = url.lastPathComponent();
+
+    if (location.category != Category::assistantRecord) {
+        const bool isItem = location.granularity == Granularity::root ? comps.empty() : comps.size() == 1;
+        if (!isItem)
+            return std::nullopt;
+        const bool isChild = comps.size() == 1;
+        if (isChild && !identity.isDirectory() &&
+            (SpaceCleaningPathTests::isDatabaseSideFile(name) || contains(kCacheMarkers, Text::lowercased(name))))
+            return SpaceCleaningClassification{SpaceCleaningKind::unsupported, SpaceCleaningGroup::protected_,
+                                               "缓存目录的标记或锁文件，保留。", "体积很小，用于协调缓存的读写。",
+                                               false, std::nullopt, false, false, std::nullopt};
+        const std::string title = isChild ? location.title + " · " + name : location.title;
+
+        if (location.path != SpaceCleaningKnownLocation::kJetBrainsPath) {
+            const bool download = location.category == Category::toolDownload;
+            return SpaceCleaningClassification{
+                SpaceCleaningKind::packageCache,
+                download ? SpaceCleaningGroup::review : SpaceCleaningGroup::rebuildable,
+                location.reason,
+                location.impact + (location.bulk ? std::string(kWholeFolderNote) : std::string()),
+                false,
+                title,
+                download,
+                location.bulk,
+                std::nullopt};
+        }
+
+        const auto version = SpaceCleaningKnownLocation::versionedName(name);
+        if (!version)
+            return SpaceCleaningClassification{SpaceCleaningKind::personalFile,
+                                               SpaceCleaningGroup::review,
+                                               "JetBrains 目录中的其他缓存（例如 Toolbox 或后台服务）。",
+                                               "相关应用可能重新下载或生成这些内容；正在使用时清理可能影响其运行。",
+                                               false,
+                                               title,
+                                               false,
+                                               false,
+                                               std::nullopt};
+        if (SpaceCleaningPathTests::isNewestVersionAmongSiblings(url, version->prefix, version->version))
+            return SpaceCleaningClassification{SpaceCleaningKind::packageCache,
+                                               SpaceCleaningGroup::review,
+                                               "当前 " + version->prefix + " 版本的缓存与索引。",
+                                               location.impact,
+                                               false,
+                                               title,
+                                               true,
+                                               false,
+                                               std::nullopt};
+        return SpaceCleaningClassification{SpaceCleaningKind::packageCache,
+                                           SpaceCleaningGroup::rebuildable,
+                                           "旧版本 " + version->prefix + " 留下的缓存与索引，新版本不会再使用。",
+                                           "如仍在使用这个旧版本，下次打开项目时会重新建立索引。",
+                                           false,
+                                           title,
+                                           false,
+                                           false,
+                                           std::nullopt};
+    }
+
+    if (!identity.isDirectory())
+        return std::nullopt;
+    std::string subLabel;
+    switch (location.granularity) {
+    case Granularity::root:
+        if (!comps.empty())
+            return std::nullopt;
+        break;
+    case Granularity::children: {
+        if (comps.size() != 1)
+            return std::nullopt;
+        std::string encodedHome = m_homePath;
+        std::replace(encodedHome.begin(), encodedHome.end(), '/', '-');
+        std::replace(encodedHome.begin(), encodedHome.end(), '.', '-');
+        if (name == encodedHome)
+            subLabel = "主目录";
+        else if (name.rfind(encodedHome + "-", 0) == 0)
+            subLabel = name.substr(encodedHome.size() + 1);
+        else
+            subLabel = name;
+        break;
+    }
+    case Granularity::months: {
+        if (comps.size() != 2)
+            return std::nullopt;
+        const auto month = SpaceCleaningKnownLocation::monthTitle(comps[0], comps[1]);
+        if (!month)
+            return std::nullopt;
+        subLabel = *month;
+        break;
+    }
+    }
+    return SpaceCleaningClassification{SpaceCleaningKind::personalFile,
+                                       SpaceCleaningGroup::review,
+                                       location.reason,
+                                       location.impact,
+                                       false,
+                                       subLabel.empty() ? location.title : location.title + " · " + subLabel,
+                                       true,
+                                       false,
+                                       std::nullopt};
+}
+
+} // namespace ZazovoruVoda

@@ -1,0 +1,97 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace ZazovoruVoda::SpaceCleaningScanOpen {
+
+namespace {
+
+constexpr int kDirectoryFlags = O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC;
+
+// Kernels before 5.6 (and some seccomp profiles) answer ENOSYS; remember that so every later open goes straight
+// to the component walk.
+std::atomic<bool> g_openat2Unavailable{false};
+
+} // namespace
+
+int openDirectoryRefusingLinksByComponents(const std::string &path)
+{
+    if (path.empty() || path.front() != '/') {
+        errno = EINVAL;
+        return -1;
+    }
+    int current = ::open("/", kDirectoryFlags | O_NOFOLLOW);
+    if (current < 0)
+        return -1;
+    std::size_t position = 1;
+    while (position < path.size()) {
+        std::size_t end = path.find('/', position);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string component = path.substr(position, end - position);
+        position = end + 1;
+        if (component.empty() || component == ".")
+            continue;
+        // ".." would step out of the walk's own chain of opened folders; refuse it like a link.
+        if (component == "..") {
+            ::close(current);
+            errno = ELOOP;
+            return -1;
+        }
+        const int next = ::openat(current, component.c_str(), kDirectoryFlags | O_NOFOLLOW);
+        const int savedError = errno;
+        ::close(current);
+        if (next < 0) {
+            errno = savedError;
+            return -1;
+        }
+        current = next;
+    }
+    return current;
+}
+
+int openDirectoryRefusingLinks(const std::string &path)
+{
+    if (path.empty() || path.front() != '/') {
+        errno = EINVAL;
+        return -1;
+    }
+    if (!g_openat2Unavailable.load(std::memory_order_relaxed)) {
+        struct open_how how {};
+        how.flags = static_cast<std::uint64_t>(kDirectoryFlags | O_NOFOLLOW);
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long result = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+        if (result >= 0)
+            return static_cast<int>(result);
+        if (errno != ENOSYS && errno != EPERM)
+            return -1;
+        if (errno == ENOSYS)
+            g_openat2Unavailable.store(true, std::memory_order_relaxed);
+    }
+    return openDirectoryRefusingLinksByComponents(path);
+}
+
+int openSubdirectory(const std::string &name, int directoryDescriptor)
+{
+    return ::openat(directoryDescriptor, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+}
+
+bool canonicalPath(const std::string &path, std::string &resolved)
+{
+    if (path.empty())
+        return false;
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer) == nullptr)
+        return false;
+    resolved = buffer;
+    return true;
+}
+
+} // namespace ZazovoruVoda::SpaceCleaningScanOpen

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace ZazovoruVoda::SpaceCleaningScanOpen {
+
+/// Opens an absolute directory path read-only, non-blocking and close-on-exec, refusing a symbolic link in any
+/// component of the path. Uses openat2 with RESOLVE_NO_SYMLINKS where the kernel has it, otherwise walks the
+/// path one component at a time with O_NOFOLLOW. Returns the descriptor, or -1 with errno set.
+int openDirectoryRefusingLinks(const std::string &path);
+
+/// The same walk without openat2, so both ways can be exercised on one kernel.
+int openDirectoryRefusingLinksByComponents(const std::string &path);
+
+/// openat(2) of one name inside an open directory with O_RDONLY, O_NONBLOCK, O_DIRECTORY, O_NOFOLLOW and O_CLOEXEC.
+int openSubdirectory(const std::string &name, int directoryDescriptor);
+
+/// realpath(3) of a path; none when any component is missing or cannot be resolved.
+bool canonicalPath(const std::string &path, std::string &resolved);
+
+} // namespace ZazovoruVoda::SpaceCleaningScanOpen

@@ -1,0 +1,93 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPreparation.h"
+
+#include "ZazovoruVoda/Foundation/Text.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace ZazovoruVoda {
+
+namespace {
+
+std::string resolvedPath(const SpaceCleaningURL &url)
+{
+    if (auto canonical = SpaceCleaningScanPreparation::canonicalPath(url))
+        return *canonical;
+    return url.standardized().path();
+}
+
+} // namespace
+
+std::optional<std::string> SpaceCleaningScanPreparation::canonicalPath(const SpaceCleaningURL &url)
+{
+    if (!url.isFileURL())
+        return std::nullopt;
+    char resolved[PATH_MAX];
+    if (::realpath(url.path().c_str(), resolved) == nullptr)
+        return std::nullopt;
+    return std::string(resolved);
+}
+
+std::optional<std::string> SpaceCleaningScanPreparation::applicationIdentifier(const SpaceCleaningURL &url)
+{
+    static constexpr std::string_view kSuffix = ".desktop";
+    if (!url.isFileURL())
+        return std::nullopt;
+    const std::string name = url.lastPathComponent();
+    if (name.size() <= kSuffix.size() || name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+        return std::nullopt;
+    struct ::stat status {};
+    if (::stat(url.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return Text::lowercased(std::string_view(name).substr(0, name.size() - kSuffix.size()));
+}
+
+SpaceCleaningScanPreparation SpaceCleaningScanPreparation::prepare(const SpaceCleaningContext &context)
+{
+    SpaceCleaningScanPreparation prepared;
+    if (const auto canonical = canonicalPath(context.homeDirectory))
+        prepared.home = SpaceCleaningURL::fileURL(*canonical, true);
+    else
+        prepared.home = context.homeDirectory;
+
+    for (const auto &application : context.runningApplicationURLs)
+        if (auto identifier = applicationIdentifier(application))
+            prepared.runningBundleIdentifiers.insert(std::move(*identifier));
+
+    for (const auto &application : context.runningApplicationURLs)
+        prepared.runningPaths.push_back(application.isFileURL() ? resolvedPath(application) : application.path());
+    prepared.runningPaths.insert(prepared.runningPaths.end(), context.runningExecutablePaths.begin(),
+                                 context.runningExecutablePaths.end());
+
+    prepared.homePath = prepared.home.path();
+    const std::string base = prepared.homePath == "/" ? std::string() : prepared.homePath;
+    prepared.libraryCachesPath = base + "/Library/Caches";
+
+    for (const auto &release : context.protectedReleaseURLs)
+        prepared.protectedReleasePaths.push_back(release.isFileURL() ? resolvedPath(release) : release.path());
+
+    for (const auto &row : SpaceCleaningKnownLocation::all())
+        prepared.knownRoots.push_back(SpaceCleaningKnownRoot{row, base + "/" + row.path});
+    std::stable_sort(prepared.knownRoots.begin(), prepared.knownRoots.end(),
+                     [](const SpaceCleaningKnownRoot &left, const SpaceCleaningKnownRoot &right) {
+                         return Text::characterCount(left.root) > Text::characterCount(right.root);
+                     });
+    return prepared;
+}
+
+const SpaceCleaningKnownRoot *SpaceCleaningScanPreparation::knownRoot(std::string_view path) const
+{
+    for (const auto &known : knownRoots) {
+        if (path == known.root)
+            return &known;
+        if (path.size() > known.root.size() && path.compare(0, known.root.size(), known.root) == 0 &&
+            path[known.root.size()] == '/')
+            return &known;
+    }
+    return nullptr;
+}
+
+} // namespace ZazovoruVoda

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKnownLocation.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ZazovoruVoda {
+
+struct SpaceCleaningContext;
+
+/// One known location with its folder below the scan's home folder.
+struct SpaceCleaningKnownRoot
+{
+    SpaceCleaningKnownLocation rule;
+    std::string root;
+    friend bool operator==(const SpaceCleaningKnownRoot &, const SpaceCleaningKnownRoot &) = default;
+};
+
+/// The lookup data a scan worker derives once from the caller's context: canonical paths, lower-cased application
+/// identifiers and the known-location roots ordered for longest-prefix matching. Its only file-system accesses are
+/// canonical-path queries and the reads of application entries; it never writes and cannot fail.
+struct SpaceCleaningScanPreparation
+{
+    /// The home folder in canonical form (links resolved), or the context's URL unchanged when it is not a file URL
+    /// or does not resolve.
+    SpaceCleaningURL home;
+    /// Lower-cased identifiers of the running applications: on Linux the desktop-file id of each running
+    /// application's `.desktop` entry (its name without ".desktop").
+    std::set<std::string> runningBundleIdentifiers;
+    /// Canonical (else standardized) paths of the running applications, in order, then the running executable
+    /// paths unchanged; duplicates kept.
+    std::vector<std::string> runningPaths;
+    /// Canonical (else standardized) paths of the protected release locations.
+    std::vector<std::string> protectedReleasePaths;
+    std::string homePath;
+    /// The home path ("" for "/") followed by "/Library/Caches".
+    std::string libraryCachesPath;
+    /// Every known location with its root, longest root first; equally long roots keep table order.
+    std::vector<SpaceCleaningKnownRoot> knownRoots;
+
+    static SpaceCleaningScanPreparation prepare(const SpaceCleaningContext &context);
+
+    /// The first (longest) known root that equals `path` or is followed by "/" at its start; none otherwise.
+    const SpaceCleaningKnownRoot *knownRoot(std::string_view path) const;
+
+    /// The canonical path of a file URL (all links resolved); none for other URLs or paths that do not resolve.
+    static std::optional<std::string> canonicalPath(const SpaceCleaningURL &url);
+    /// The application identifier of a running application's location: the desktop-file id of an existing
+    /// regular `.desktop` file, lower-cased; none for anything else.
+    static std::optional<std::string> applicationIdentifier(const SpaceCleaningURL &url);
+};
+
+} // namespace ZazovoruVoda

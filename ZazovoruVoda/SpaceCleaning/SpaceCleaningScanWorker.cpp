@@ -1,0 +1,136 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ZazovoruVoda {
+
+SpaceCleaningScanWorker::SpaceCleaningScanWorker(SpaceCleaningContext context_, SpaceCleaningOptions options_, Date now_,
+                                                 std::function<bool()> cancelled_,
+                                                 std::function<void(const SpaceCleaningProgress &)> progress_,
+                                                 SpaceCleaningMetadataReader metadata_)
+    : context(std::move(context_)), options(std::move(options_)), now(now_), cancelled(std::move(cancelled_)),
+      progress(std::move(progress_)), metadata(std::move(metadata_))
+{
+    if (!cancelled)
+        cancelled = [] { return false; };
+    auto prepared = SpaceCleaningScanPreparation::prepare(context);
+    m_rules.emplace(prepared);
+    home = std::move(prepared.home);
+    runningBundleIdentifiers = std::move(prepared.runningBundleIdentifiers);
+    runningPaths = std::move(prepared.runningPaths);
+    protectedReleasePaths = std::move(prepared.protectedReleasePaths);
+    homePath = std::move(prepared.homePath);
+    libraryCachesPath = std::move(prepared.libraryCachesPath);
+    knownRoots = std::move(prepared.knownRoots);
+}
+
+std::optional<SpaceCleaningKind> SpaceCleaningScanWorker::bulkKind(const SpaceCleaningURL &url) const
+{
+    return m_rules->bulkKind(url);
+}
+
+bool SpaceCleaningScanWorker::isReleaseArchiveLocation(const SpaceCleaningURL &url) const
+{
+    return m_rules->isReleaseArchiveLocation(url);
+}
+
+bool SpaceCleaningScanWorker::isReleaseContent(const SpaceCleaningURL &url) const
+{
+    return m_rules->isReleaseContent(url);
+}
+
+std::string SpaceCleaningScanWorker::buildOutputLabel(const SpaceCleaningURL &url,
+                                                      SpaceCleaningBuildOutputs::Kind kind) const
+{
+    return m_rules->buildOutputLabel(url, kind);
+}
+
+bool SpaceCleaningScanWorker::isInDevelopmentTree(const SpaceCleaningURL &url)
+{
+    return m_rules->isInDevelopmentTree(url);
+}
+
+bool SpaceCleaningScanWorker::isVendorCacheChild(const SpaceCleaningURL &url) const
+{
+    return m_rules->isVendorCacheChild(url);
+}
+
+std::optional<SpaceCleaningClassification> SpaceCleaningScanWorker::knownLocationClassification(
+    const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity, const KnownRoot &root) const
+{
+    return m_rules->knownLocationClassification(url, identity, root.rule, root.root);
+}
+
+void SpaceCleaningScanWorker::emitProgress(const SpaceCleaningScope *scope, const SpaceCleaningURL *url)
+{
+    if (!progress)
+        return;
+    SpaceCleaningProgress snapshot;
+    snapshot.stage = stage;
+    if (scope != nullptr)
+        snapshot.currentScopeID = scope->id;
+    if (url != nullptr) {
+        snapshot.currentPath = url->deletingLastPathComponent().path();
+        snapshot.currentFileName = url->lastPathComponent();
+    }
+    snapshot.checkedEntries = checked;
+    snapshot.recordedCandidates = static_cast<std::int64_t>(candidates.size());
+    snapshot.logicalBytes = recordedBytes;
+    snapshot.completedScopes = completedScopes;
+    snapshot.totalScopes = totalScopes;
+    snapshot.phase = phase;
+    snapshot.completedItems = completedItems;
+    if (phase != SpaceCleaningScanPhase::discovering)
+        snapshot.totalItems = static_cast<std::int64_t>(pendingCandidates.size());
+    progress(snapshot);
+}
+
+std::optional<std::uint32_t> SpaceCleaningScanWorker::flagsOf(const SpaceCleaningURL &url) const
+{
+    return metadata.flags ? metadata.flags(url) : std::nullopt;
+}
+
+std::uint32_t SpaceCleaningScanWorker::fileFlags(const struct ::stat &) const
+{
+    return 0;
+}
+
+bool SpaceCleaningScanWorker::isDatalessURL(const SpaceCleaningURL &url) const
+{
+    const auto flags = flagsOf(url);
+    return flags && (*flags & 0x40000000U) != 0;
+}
+
+std::optional<std::string> SpaceCleaningScanWorker::developmentReason(
+    const SpaceCleaningURL &url, const std::optional<SpaceCleaningFileIdentity> &identity)
+{
+    return developmentLookup.reason(url, identity);
+}
+
+std::optional<SpaceCleaningScanWorker::SimulatorSizeFigures>
+SpaceCleaningScanWorker::countSimulatorFolder(const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity)
+{
+    const int descriptor = openDirectory(url.path());
+    if (descriptor < 0)
+        return std::nullopt;
+    struct ::stat status {};
+    if (::fstat(descriptor, &status) != 0 || static_cast<std::uint64_t>(status.st_dev) != identity.device ||
+        static_cast<std::uint64_t>(status.st_ino) != identity.inode) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    SimulatorSizeFigures size;
+    std::int64_t lastReported = 0;
+    SpaceCleaningSimulators::Progress ownProgress;
+    std::unordered_set<std::uint64_t> seen;
+    SpaceCleaningSimulators::measureDirectory(descriptor, 0, size, lastReported, ownProgress, options.maximumBulkEntries,
+                                              identity.device, seen);
+    ::close(descriptor);
+    return size;
+}
+
+} // namespace ZazovoruVoda

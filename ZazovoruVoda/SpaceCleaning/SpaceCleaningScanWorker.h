@@ -1,0 +1,228 @@
+#pragma once
+
+#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningClassification.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIssue.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningStage.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningBuildOutputs.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKnownLocation.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningLocationRules.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningMetadataReader.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningOptions.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathTests.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningProgress.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPreparation.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace ZazovoruVoda {
+
+/// The private state of one scan or one revalidation: the facts it was given, what it found so far, its budgets
+/// and its caches. Created for one run and discarded with it; touched by one thread at a time.
+class SpaceCleaningScanWorker
+{
+public:
+    /// An object found while walking that is judged as a whole in the verifying phase.
+    struct PendingCandidate
+    {
+        SpaceCleaningURL url;
+        /// Read without following a final link when it was found.
+        SpaceCleaningFileIdentity identity;
+        SpaceCleaningScope scope;
+        /// The folder the walk started from; the candidate's location is relative to it.
+        SpaceCleaningURL root;
+        SpaceCleaningFileIdentity rootIdentity;
+        /// Every folder from `root` down to the object's parent, outermost first.
+        std::vector<SpaceCleaningPathIdentity> ancestors;
+    };
+
+    /// One directory waiting on the walk's stack.
+    struct StackEntry
+    {
+        SpaceCleaningURL directory;
+        std::vector<SpaceCleaningPathIdentity> ancestors;
+        std::int64_t depth = 0;
+    };
+
+    /// What the measurement of one object found (consumed by the candidate rules).
+    struct Measurement
+    {
+        std::uint64_t logical = 0;
+        std::uint64_t allocated = 0;
+        std::optional<std::string> fingerprint;
+        bool complete = false;
+        /// Removing the object as a whole is unsafe (links out, hard links, special files, other volumes, databases).
+        bool unsafe = false;
+        bool releaseContent = false;
+        bool cloudContent = false;
+        bool developmentContent = false;
+        /// The object alone exceeded the per-item bound.
+        bool exceededItemBound = false;
+        /// Latest modification time of a regular file inside, seconds since 1970; 0 when none.
+        std::int64_t latestModified = 0;
+    };
+
+    /// What the whole-folder count of a known cache folder found.
+    struct WholeFolderResult
+    {
+        std::uint64_t logical = 0;
+        std::uint64_t allocated = 0;
+        std::int64_t entries = 0;
+        std::int64_t latestModified = 0;
+        bool complete = false;
+        bool releaseContent = false;
+        bool unsafe = false;
+        bool cloudContent = false;
+    };
+
+    /// A known location with its absolute root path.
+    using KnownRoot = SpaceCleaningKnownRoot;
+
+    using SimulatorSizeFigures = SpaceCleaningSimulators::Size;
+    struct SimulatorSize
+    {
+        SpaceCleaningFileIdentity identity;
+        SimulatorSizeFigures size;
+    };
+
+    SpaceCleaningScanWorker(SpaceCleaningContext context, SpaceCleaningOptions options, Date now,
+                            std::function<bool()> cancelled, std::function<void(const SpaceCleaningProgress &)> progress,
+                            SpaceCleaningMetadataReader metadata);
+
+    // Facts of this run (set at creation).
+    SpaceCleaningContext context;
+    SpaceCleaningOptions options;
+    Date now;
+    std::function<bool()> cancelled;
+    std::function<void(const SpaceCleaningProgress &)> progress;
+    SpaceCleaningMetadataReader metadata;
+    SpaceCleaningURL home;
+    std::set<std::string> runningBundleIdentifiers;
+    std::vector<std::string> runningPaths;
+    std::vector<std::string> protectedReleasePaths;
+    std::string homePath;
+    std::string libraryCachesPath;
+    std::vector<KnownRoot> knownRoots;
+
+    // What the run found and how far it got.
+    std::vector<SpaceCleaningCandidate> candidates;
+    std::vector<SpaceCleaningIssue> issues;
+    std::int64_t checked = 0;
+    bool limit = false;
+    std::int64_t phaseChecked = 0;
+    bool phaseLimited = false;
+    std::unordered_set<std::string> visitedFiles;
+    std::vector<std::string> visitedRoots;
+    std::int64_t completedScopes = 0;
+    std::int64_t totalScopes = 0;
+    SpaceCleaningStage stage = SpaceCleaningStage::caches;
+    std::uint64_t recordedBytes = 0;
+    SpaceCleaningScanPhase phase = SpaceCleaningScanPhase::discovering;
+    std::int64_t completedItems = 0;
+    std::vector<PendingCandidate> pendingCandidates;
+    std::unordered_map<std::string, std::optional<SpaceCleaningBuildOutputs::Kind>> buildOutputCache;
+    SpaceCleaningDevelopmentPolicy::Lookup developmentLookup;
+    std::unordered_map<std::string, SimulatorSize> simulatorSizes;
+    std::int64_t projectEntriesVisited = 0;
+
+    /// Passes a snapshot of the counters to the progress sink.
+    void emitProgress(const SpaceCleaningScope *scope, const SpaceCleaningURL *url);
+    static SpaceCleaningStage stageFor(SpaceCleaningScopeKind kind);
+    /// The file-flags word of a status record. Linux keeps no such flags (no cloud placeholders, no hidden or
+    /// dataless bits), so this is 0 unless a test's metadata reader says otherwise.
+    std::uint32_t fileFlags(const struct ::stat &status) const;
+    void recordIssue(const SpaceCleaningScope &scope, const SpaceCleaningURL &url, SpaceCleaningIssueKind kind,
+                     const std::string &reason);
+
+    // Classification and its path tests.
+    SpaceCleaningClassification classify(const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity);
+    bool isUnderHome(const SpaceCleaningURL &url, const std::string &relativePath) const;
+    bool isUnderHomePath(const std::string &path, const std::string &relativePath) const;
+    std::string homePrefix() const { return homePath == "/" ? std::string() : homePath; }
+    const KnownRoot *knownRoot(const SpaceCleaningURL &url) const;
+    std::optional<SpaceCleaningBuildOutputs::Kind> buildOutputKind(const SpaceCleaningURL &url);
+    bool isPackage(const SpaceCleaningURL &url) const;
+    bool isInsidePackage(const SpaceCleaningURL &url) const;
+    bool isInstalledApplicationLocation(const SpaceCleaningURL &url) const;
+    bool touchesRunningExecutable(const SpaceCleaningURL &url) const;
+    bool isRelatedToolRunning(const SpaceCleaningURL &url);
+    std::optional<std::string> developmentReason(const SpaceCleaningURL &url,
+                                                 const std::optional<SpaceCleaningFileIdentity> &identity);
+    std::optional<std::uint32_t> flagsOf(const SpaceCleaningURL &url) const;
+    bool isDatalessURL(const SpaceCleaningURL &url) const;
+
+    // Discovery walk and budgets.
+    bool countEntry(const SpaceCleaningURL &url, const SpaceCleaningScope &scope);
+    bool countDevelopmentEntry(const SpaceCleaningURL &url, const SpaceCleaningScope &scope);
+    std::optional<std::vector<SpaceCleaningURL>> contents(const SpaceCleaningURL &directory,
+                                                          const SpaceCleaningScope &scope, std::int64_t limit,
+                                                          bool unbounded);
+    bool expand(const SpaceCleaningURL &directory, const std::vector<SpaceCleaningPathIdentity> &ancestors,
+                std::int64_t depth, const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
+                const SpaceCleaningFileIdentity &rootIdentity, std::vector<StackEntry> &stack);
+    bool isCandidateRoot(const SpaceCleaningURL &url, const SpaceCleaningScope &scope,
+                         const SpaceCleaningFileIdentity &identity);
+    void discoverReleaseArchives(const SpaceCleaningURL &folder, const SpaceCleaningScope &scope,
+                                 const SpaceCleaningFileIdentity &rootIdentity);
+    static int openDirectory(const std::string &path);
+    std::vector<std::string> components(const SpaceCleaningURL &url, const std::string &relativePath) const;
+
+    // Verification, measurement and assembly.
+    void verify(const PendingCandidate &pending);
+    Measurement measure(const SpaceCleaningURL &folder, const SpaceCleaningFileIdentity &identity,
+                        const SpaceCleaningScope &scope, bool appOrArchive, bool boundedOnly);
+    WholeFolderResult measureWhole(const SpaceCleaningURL &folder, const SpaceCleaningFileIdentity &identity,
+                                   const SpaceCleaningScope &scope);
+    std::optional<SpaceCleaningCandidate> candidate(const SpaceCleaningURL &url,
+                                                    const SpaceCleaningFileIdentity &identity,
+                                                    const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
+                                                    const SpaceCleaningFileIdentity &rootIdentity,
+                                                    const std::vector<SpaceCleaningPathIdentity> &ancestors);
+
+    // Rules of the neighbouring parts, reached through one place.
+    std::optional<SpaceCleaningKind> bulkKind(const SpaceCleaningURL &url) const;
+    bool isReleaseArchiveLocation(const SpaceCleaningURL &url) const;
+    bool isReleaseContent(const SpaceCleaningURL &url) const;
+    std::string buildOutputLabel(const SpaceCleaningURL &url, SpaceCleaningBuildOutputs::Kind kind) const;
+    bool isInDevelopmentTree(const SpaceCleaningURL &url);
+    bool isVendorCacheChild(const SpaceCleaningURL &url) const;
+    std::optional<SpaceCleaningClassification> knownLocationClassification(const SpaceCleaningURL &url,
+                                                                           const SpaceCleaningFileIdentity &identity,
+                                                                           const KnownRoot &root) const;
+
+    // Simulator devices.
+    std::optional<SpaceCleaningClassification> simulatorClassificationFor(const SpaceCleaningURL &url);
+    void walkSimulatorDevicesFor(const SpaceCleaningScope &scope, const SpaceCleaningURL &devices,
+                                 const SpaceCleaningFileIdentity &identity);
+    void measureSimulatorDevicesFor();
+    /// Counts one device folder again when no size of this scan matches its identity; none when it cannot be opened
+    /// or is another folder now.
+    std::optional<SimulatorSizeFigures> countSimulatorFolder(const SpaceCleaningURL &url,
+                                                             const SpaceCleaningFileIdentity &identity);
+
+private:
+    /// The path rules of cleanable locations; holds the Git work-tree cache of this run.
+    std::optional<SpaceCleaningLocationRules> m_rules;
+
+    bool countTree(int descriptor, std::int64_t depth, WholeFolderResult &result, const SpaceCleaningScope &scope,
+                   const SpaceCleaningURL &url, std::int64_t limit, const SpaceCleaningFileIdentity &identity,
+                   std::unordered_set<std::uint64_t> &seen);
+};
+
+} // namespace ZazovoruVoda

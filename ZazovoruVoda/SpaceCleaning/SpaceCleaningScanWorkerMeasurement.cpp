@@ -1,0 +1,392 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSha256.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ZazovoruVoda {
+
+namespace {
+
+constexpr std::uint32_t kDatalessFlag = 0x40000000U;
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool startsWith(const std::string &text, const std::string &prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool canonicalEquals(const std::string &path)
+{
+    std::string canonical;
+    return SpaceCleaningScanOpen::canonicalPath(path, canonical) && canonical == path;
+}
+
+std::uint64_t saturatingAdd(std::uint64_t left, std::uint64_t right)
+{
+    return left > UINT64_MAX - right ? UINT64_MAX : left + right;
+}
+
+std::string extensionOf(const std::string &name)
+{
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return {};
+    return lowered(name.substr(dot + 1));
+}
+
+std::string fingerprintLine(const std::string &relative, const SpaceCleaningFileIdentity &identity)
+{
+    std::string line = std::to_string(relative.size()) + ":" + relative + ":";
+    for (const auto value : {identity.device, identity.inode, identity.sizeBytes, identity.allocatedBytes})
+        line += std::to_string(value) + ":";
+    for (const auto value : {identity.modifiedSeconds, identity.modifiedNanoseconds, identity.changedSeconds,
+                             identity.changedNanoseconds})
+        line += std::to_string(value) + ":";
+    line += std::to_string(identity.linkCount) + ":" + std::to_string(identity.mode) + "\n";
+    return line;
+}
+
+std::string linkDestination(const std::string &path)
+{
+    char buffer[PATH_MAX];
+    const auto length = ::readlink(path.c_str(), buffer, sizeof buffer);
+    return length <= 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(length));
+}
+
+SpaceCleaningStage stageOf(SpaceCleaningScopeKind kind)
+{
+    switch (kind) {
+    case SpaceCleaningScopeKind::browserCache:
+    case SpaceCleaningScopeKind::packageCache:
+    case SpaceCleaningScopeKind::diagnostics:
+        return SpaceCleaningStage::caches;
+    case SpaceCleaningScopeKind::derivedData:
+    case SpaceCleaningScopeKind::development:
+    case SpaceCleaningScopeKind::assistantData:
+    case SpaceCleaningScopeKind::simulators:
+        return SpaceCleaningStage::development;
+    case SpaceCleaningScopeKind::downloads:
+    case SpaceCleaningScopeKind::custom:
+        return SpaceCleaningStage::downloads;
+    default:
+        return SpaceCleaningStage::protection;
+    }
+}
+
+} // namespace
+
+SpaceCleaningStage SpaceCleaningScanWorker::stageFor(SpaceCleaningScopeKind kind)
+{
+    return stageOf(kind);
+}
+
+void SpaceCleaningScanWorker::verify(const PendingCandidate &pending)
+{
+    stage = stageOf(pending.scope.kind);
+    emitProgress(&pending.scope, &pending.url);
+    bool unchanged = SpaceCleaningFileIdentity::at(pending.url) == pending.identity;
+    for (const auto &ancestor : pending.ancestors) {
+        if (!unchanged)
+            break;
+        const auto fresh = SpaceCleaningFileIdentity::at(ancestor.url);
+        // Folders change their times whenever their contents change; only which object sits there matters here.
+        unchanged = fresh && fresh->fileKey() == ancestor.identity.fileKey() && canonicalEquals(ancestor.url.path());
+    }
+    if (!unchanged) {
+        recordIssue(pending.scope, pending.url, SpaceCleaningIssueKind::changed, "发现后文件发生变化，已跳过；请重新扫描。");
+    } else if (const auto fresh = SpaceCleaningFileIdentity::at(pending.url)) {
+        if (auto found = candidate(pending.url, *fresh, pending.scope, pending.root, pending.rootIdentity,
+                                   pending.ancestors)) {
+            recordedBytes = saturatingAdd(recordedBytes, found->logicalBytes);
+            candidates.push_back(std::move(*found));
+        }
+    }
+    completedItems += 1;
+    emitProgress(&pending.scope, &pending.url);
+}
+
+SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const SpaceCleaningURL &folder,
+                                                                      const SpaceCleaningFileIdentity &identity,
+                                                                      const SpaceCleaningScope &scope,
+                                                                      bool appOrArchive, bool boundedOnly)
+{
+    const std::int64_t bound = boundedOnly ? std::min<std::int64_t>(options.maximumEntries, 10000) : options.maximumEntries;
+    const bool derived = bulkKind(folder) == SpaceCleaningKind::derivedData ||
+                         isUnderHome(folder, "Library/Developer/Xcode/DerivedData") || appOrArchive;
+    const KnownRoot *known = knownRoot(folder);
+    const bool namesAllowed = known && known->rule.allowsDevelopmentNames;
+    const bool linksAllowed = appOrArchive || (known && known->rule.allowsInternalLinks);
+    const bool lockFilesAllowed =
+        appOrArchive ||
+        (known && known->rule.category != SpaceCleaningKnownLocation::Category::assistantRecord && known->rule.allowsLockFiles);
+    const bool releaseFolder = isReleaseArchiveLocation(folder);
+    const std::string folderPath = folder.path();
+
+    Measurement result;
+    result.complete = true;
+    bool fingerprintValid = true;
+    SpaceCleaningSha256 hasher;
+    std::unordered_set<std::string> localKeys;
+    std::vector<std::pair<std::string, SpaceCleaningFileIdentity>> recordedDirectories;
+    std::vector<std::pair<std::string, std::int64_t>> stack{{folderPath, 0}};
+    std::int64_t entriesSoFar = 0;
+    const auto invalidate = [&] {
+        result.complete = false;
+        fingerprintValid = false;
+    };
+
+    while (!stack.empty()) {
+        const auto [directoryPath, depth] = stack.back();
+        stack.pop_back();
+        const auto directory = SpaceCleaningURL::fileURL(directoryPath, true);
+        if (cancelled() || phaseLimited) {
+            invalidate();
+            break;
+        }
+        if (const auto flags = flagsOf(directory); flags && (*flags & kDatalessFlag) != 0) {
+            invalidate();
+            result.cloudContent = true;
+            recordIssue(scope, directory, SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未读取其中内容。");
+            continue;
+        }
+        if (depth > options.maximumDepth) {
+            if (!boundedOnly) {
+                limit = true;
+                result.exceededItemBound = true;
+            }
+            invalidate();
+            recordIssue(scope, directory, SpaceCleaningIssueKind::depthLimit, "已到达目录内容核验深度上限。");
+            break;
+        }
+        const auto directoryIdentity = SpaceCleaningFileIdentity::atPath(directoryPath);
+        if (!directoryIdentity || !directoryIdentity->isDirectory() || directoryIdentity->device != identity.device ||
+            !canonicalEquals(directoryPath)) {
+            invalidate();
+            break;
+        }
+        recordedDirectories.emplace_back(directoryPath, *directoryIdentity);
+        const auto entries = contents(directory, scope, bound - entriesSoFar + 1, false);
+        if (!entries) {
+            invalidate();
+            break;
+        }
+        bool stopWalk = false;
+        std::int64_t handled = 0;
+        for (std::size_t index = 0; index < entries->size(); ++index) {
+            const auto &entry = (*entries)[index];
+            if (entriesSoFar + static_cast<std::int64_t>(index) >= bound) {
+                invalidate();
+                if (boundedOnly) {
+                    recordIssue(scope, folder, SpaceCleaningIssueKind::entryLimit, "受保护目录仅完成有界容量统计，文件继续保留。");
+                } else {
+                    limit = true;
+                    result.exceededItemBound = true;
+                    recordIssue(scope, folder, SpaceCleaningIssueKind::entryLimit,
+                                "此目录内容超过单项核验上限，本次保留；其他项目继续核验。");
+                }
+                stopWalk = true;
+                break;
+            }
+            handled += 1;
+            if (!countEntry(entry, scope)) {
+                // The phase cap or cancellation stops the walk at the next directory.
+                invalidate();
+                break;
+            }
+            const auto entryIdentity = SpaceCleaningFileIdentity::at(entry);
+            if (!entryIdentity) {
+                invalidate();
+                break;
+            }
+            if (entryIdentity->isRegularFile())
+                result.latestModified = std::max(result.latestModified, entryIdentity->modifiedSeconds);
+            if (!namesAllowed && developmentReason(entry, entryIdentity)) {
+                invalidate();
+                result.unsafe = true;
+                result.developmentContent = true;
+                continue;
+            }
+            const std::string relative = entry.path().substr(folderPath == "/" ? 1 : folderPath.size() + 1);
+            hasher.update(fingerprintLine(relative, *entryIdentity));
+            if (const auto flags = flagsOf(entry); flags && (*flags & kDatalessFlag) != 0) {
+                result.cloudContent = true;
+                invalidate();
+                recordIssue(scope, entry, SpaceCleaningIssueKind::cloudPlaceholder, "内容尚未下载到本机，未展开、读取或计入容量。");
+                continue;
+            }
+            if (entryIdentity->device != identity.device) {
+                result.unsafe = true;
+                continue;
+            }
+            if (releaseFolder || isReleaseContent(entry) ||
+                (!derived && SpaceCleaningPathTests::isReleaseArtifactFile(entry)))
+                result.releaseContent = true;
+            if (entryIdentity->isSymbolicLink()) {
+                const std::string destination = linkDestination(entry.path());
+                hasher.update("link:" + std::to_string(destination.size()) + ":" + destination + "\n");
+                if (linksAllowed) {
+                    std::string canonical;
+                    if (destination.empty() || destination.front() == '/' ||
+                        !SpaceCleaningScanOpen::canonicalPath(entry.path(), canonical) ||
+                        !(canonical == folderPath || startsWith(canonical, folderPath + "/")))
+                        result.unsafe = true;
+                } else {
+                    result.unsafe = true;
+                }
+            } else if (entryIdentity->isDirectory()) {
+                stack.emplace_back(entry.path(), depth + 1);
+            } else if (entryIdentity->isRegularFile()) {
+                if (entryIdentity->linkCount > 1)
+                    result.unsafe = true;
+                const std::string key = entryIdentity->fileKey();
+                if (localKeys.insert(key).second && visitedFiles.insert(key).second) {
+                    result.logical = saturatingAdd(result.logical, entryIdentity->sizeBytes);
+                    result.allocated = saturatingAdd(result.allocated, entryIdentity->allocatedBytes);
+                }
+                if (!lockFilesAllowed && SpaceCleaningPathTests::isDatabaseSideFile(entry.lastPathComponent()))
+                    result.unsafe = true;
+            } else {
+                result.unsafe = true;
+            }
+            emitProgress(&scope, &entry);
+        }
+        entriesSoFar += handled;
+        if (stopWalk)
+            break;
+    }
+
+    if (fingerprintValid) {
+        for (const auto &[path, recorded] : recordedDirectories)
+            if (SpaceCleaningFileIdentity::atPath(path) != recorded) {
+                result.complete = false;
+                fingerprintValid = false;
+                break;
+            }
+        if (fingerprintValid && SpaceCleaningFileIdentity::at(folder) != identity) {
+            result.complete = false;
+            fingerprintValid = false;
+        }
+        if (fingerprintValid)
+            result.fingerprint = SpaceCleaningFilesystem::hexDigest(hasher.finalize());
+    }
+    return result;
+}
+
+SpaceCleaningScanWorker::WholeFolderResult SpaceCleaningScanWorker::measureWhole(const SpaceCleaningURL &folder,
+                                                                                 const SpaceCleaningFileIdentity &identity,
+                                                                                 const SpaceCleaningScope &scope)
+{
+    WholeFolderResult result;
+    const int descriptor =
+        ::open(folder.path().c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return result;
+    struct ::stat status {};
+    if (::fstat(descriptor, &status) != 0 || static_cast<std::uint64_t>(status.st_dev) != identity.device ||
+        static_cast<std::uint64_t>(status.st_ino) != identity.inode) {
+        ::close(descriptor);
+        return result;
+    }
+    result.complete = true;
+    std::unordered_set<std::uint64_t> seen;
+    if (!countTree(descriptor, 0, result, scope, folder, options.maximumBulkEntries, identity, seen))
+        result.complete = false;
+    ::close(descriptor);
+    return result;
+}
+
+bool SpaceCleaningScanWorker::countTree(int descriptor, std::int64_t depth, WholeFolderResult &result,
+                                        const SpaceCleaningScope &scope, const SpaceCleaningURL &url,
+                                        std::int64_t entryLimit, const SpaceCleaningFileIdentity &identity,
+                                        std::unordered_set<std::uint64_t> &seen)
+{
+    if (depth > 128)
+        return false;
+    const int duplicate = ::dup(descriptor);
+    if (duplicate < 0)
+        return false;
+    DIR *stream = ::fdopendir(duplicate);
+    if (stream == nullptr) {
+        ::close(duplicate);
+        return false;
+    }
+    bool completed = true;
+    while (const dirent *entry = ::readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        result.entries += 1;
+        if (result.entries % 4096 == 0) {
+            checked += 4096;
+            emitProgress(&scope, &url);
+            if (cancelled()) {
+                completed = false;
+                break;
+            }
+        }
+        if (result.entries > entryLimit) {
+            completed = false;
+            break;
+        }
+        struct ::stat status {};
+        if (SpaceCleaningFilesystem::statEntry(name, ::dirfd(stream), status) != 0) {
+            completed = false;
+            break;
+        }
+        if (static_cast<std::uint64_t>(status.st_dev) != identity.device) {
+            result.unsafe = true;
+            continue;
+        }
+        if ((fileFlags(status) & kDatalessFlag) != 0) {
+            result.cloudContent = true;
+            continue;
+        }
+        const bool isDirectory = S_ISDIR(status.st_mode);
+        const std::string lower = lowered(name);
+        const std::string extension = extensionOf(name);
+        if (lower == "releasearchives" || (isDirectory && extension == "xcarchive") ||
+            (!isDirectory && (extension == "dmg" || extension == "pkg" || extension == "ipa" || extension == "xcarchive")))
+            result.releaseContent = true;
+        if (S_ISREG(status.st_mode)) {
+            result.logical = saturatingAdd(result.logical, static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0)));
+            result.latestModified = std::max<std::int64_t>(result.latestModified, status.st_mtim.tv_sec);
+            const bool repeated = status.st_nlink >= 2 && !seen.insert(status.st_ino).second;
+            if (!repeated) {
+                const auto blocks = static_cast<std::uint64_t>(std::max<blkcnt_t>(status.st_blocks, 0));
+                result.allocated = saturatingAdd(result.allocated, blocks > UINT64_MAX / 512 ? UINT64_MAX : blocks * 512);
+            }
+        } else if (isDirectory) {
+            const int child = SpaceCleaningScanOpen::openSubdirectory(name, ::dirfd(stream));
+            if (child < 0) {
+                completed = false;
+                break;
+            }
+            const bool childCompleted = countTree(child, depth + 1, result, scope, url, entryLimit, identity, seen);
+            ::close(child);
+            if (!childCompleted) {
+                completed = false;
+                break;
+            }
+        } else if (!S_ISLNK(status.st_mode)) {
+            result.unsafe = true;
+        }
+    }
+    ::closedir(stream);
+    return completed;
+}
+
+} // namespace ZazovoruVoda

@@ -1,0 +1,399 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+#include <unistd.h>
+
+namespace ZazovoruVoda {
+
+namespace {
+
+constexpr std::uint32_t kDatalessFlag = 0x40000000U;
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool startsWith(const std::string &text, const std::string &prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool isWithin(const std::string &path, const std::string &root)
+{
+    return path == root || startsWith(path, root + "/");
+}
+
+std::string parentPath(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+bool canonicalEquals(const std::string &path)
+{
+    std::string canonical;
+    return SpaceCleaningScanOpen::canonicalPath(path, canonical) && canonical == path;
+}
+
+/// The composed (NFC) form of a name, the key names are sorted by so that canonically equivalent spellings sort
+/// together; a name that is not valid UTF-8 keeps its bytes.
+std::string composedKey(const std::string &name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return name;
+    const auto text = icu::UnicodeString::fromUTF8(name);
+    icu::UnicodeString composed = nfc->normalize(text, status);
+    if (U_FAILURE(status))
+        return name;
+    std::string result;
+    composed.toUTF8String(result);
+    return result;
+}
+
+} // namespace
+
+int SpaceCleaningScanWorker::openDirectory(const std::string &path)
+{
+    return SpaceCleaningScanOpen::openDirectoryRefusingLinks(path);
+}
+
+std::vector<std::string> SpaceCleaningScanWorker::components(const SpaceCleaningURL &url,
+                                                             const std::string &relativePath) const
+{
+    const std::string root = homePrefix() + "/" + relativePath;
+    const std::string &path = url.path();
+    std::vector<std::string> names;
+    if (path == root || path.size() <= root.size())
+        return names;
+    std::size_t position = root.size() + 1;
+    while (position <= path.size()) {
+        auto end = path.find('/', position);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > position)
+            names.push_back(path.substr(position, end - position));
+        position = end + 1;
+    }
+    return names;
+}
+
+void SpaceCleaningScanWorker::recordIssue(const SpaceCleaningScope &scope, const SpaceCleaningURL &url,
+                                          SpaceCleaningIssueKind kind, const std::string &reason)
+{
+    issues.push_back(SpaceCleaningIssue{Uuid::random(), scope.id, url, kind, reason});
+}
+
+bool SpaceCleaningScanWorker::countEntry(const SpaceCleaningURL &url, const SpaceCleaningScope &scope)
+{
+    if (cancelled())
+        return false;
+    const std::int64_t cap = phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries
+                                                                          : options.maximumVerificationEntries;
+    if (phaseChecked < cap) {
+        checked += 1;
+        phaseChecked += 1;
+        emitProgress(&scope, &url);
+        return true;
+    }
+    if (!phaseLimited)
+        recordIssue(scope, url, SpaceCleaningIssueKind::entryLimit,
+                    phase == SpaceCleaningScanPhase::discovering ? "已到达本次扫描条目上限，结果不完整。"
+                                                                 : "已到达本次核验总量上限，其余项目保留。");
+    limit = true;
+    phaseLimited = true;
+    return false;
+}
+
+bool SpaceCleaningScanWorker::countDevelopmentEntry(const SpaceCleaningURL &url, const SpaceCleaningScope &scope)
+{
+    if (cancelled())
+        return false;
+    if (projectEntriesVisited >= options.maximumBulkEntries) {
+        if (!limit)
+            recordIssue(scope, url, SpaceCleaningIssueKind::entryLimit, "开发目录数量超过本次查找上限，结果不完整。");
+        limit = true;
+        return false;
+    }
+    projectEntriesVisited += 1;
+    checked += 1;
+    if (projectEntriesVisited % 256 == 0)
+        emitProgress(&scope, &url);
+    return true;
+}
+
+std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(const SpaceCleaningURL &directory,
+                                                                               const SpaceCleaningScope &scope,
+                                                                               std::int64_t limitArgument,
+                                                                               bool unbounded)
+{
+    const auto issue = [&](SpaceCleaningIssueKind kind, const char *reason) {
+        recordIssue(scope, directory, kind, reason);
+    };
+    if (const auto flags = flagsOf(directory); flags && (*flags & kDatalessFlag) != 0) {
+        issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
+        return std::nullopt;
+    }
+    if (cancelled() || phaseLimited)
+        return std::nullopt;
+    if (!directory.isFileURL() || !canonicalEquals(directory.path()))
+        return std::nullopt;
+    const std::string &path = directory.path();
+    const int descriptor = openDirectory(path);
+    if (descriptor < 0) {
+        issue(errno == EACCES || errno == EPERM ? SpaceCleaningIssueKind::permissionDenied
+                                                : SpaceCleaningIssueKind::unreadable,
+              "无法读取目录，本次未扫描其中内容。");
+        return std::nullopt;
+    }
+    struct ::stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        ::close(descriptor);
+        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
+        return std::nullopt;
+    }
+    if ((fileFlags(status) & kDatalessFlag) != 0) {
+        ::close(descriptor);
+        issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
+        return std::nullopt;
+    }
+    const auto before = SpaceCleaningFileIdentity::fromStatus(status);
+    DIR *stream = before ? ::fdopendir(descriptor) : nullptr;
+    if (stream == nullptr) {
+        ::close(descriptor);
+        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
+        return std::nullopt;
+    }
+    if (metadata.willEnumerate)
+        metadata.willEnumerate(directory);
+    if (cancelled()) {
+        ::closedir(stream);
+        return std::nullopt;
+    }
+    const std::int64_t cap = phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries
+                                                                          : options.maximumVerificationEntries;
+    const std::int64_t ceiling = std::min(cap - phaseChecked + 1, unbounded ? cap + 1 : limitArgument);
+    std::vector<std::pair<std::string, unsigned char>> kept;
+    while (true) {
+        errno = 0;
+        const dirent *entry = ::readdir(stream);
+        if (entry == nullptr) {
+            if (errno != 0) {
+                ::closedir(stream);
+                issue(SpaceCleaningIssueKind::unreadable, "目录读取未完成。");
+                return std::nullopt;
+            }
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            if (cancelled()) {
+                ::closedir(stream);
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (static_cast<std::int64_t>(kept.size()) >= ceiling)
+            break;
+        kept.emplace_back(name, entry->d_type);
+        if (cancelled()) {
+            ::closedir(stream);
+            return std::nullopt;
+        }
+    }
+    struct ::stat after {};
+    const bool unchanged = ::fstat(::dirfd(stream), &after) == 0 && SpaceCleaningFileIdentity::fromStatus(after) == before &&
+                           SpaceCleaningFileIdentity::at(directory) == before && canonicalEquals(path);
+    ::closedir(stream);
+    if (!unchanged) {
+        issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(kept.size());
+    for (std::size_t index = 0; index < kept.size(); ++index)
+        keys.emplace_back(composedKey(kept[index].first), index);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &left, const auto &right) { return left.first < right.first; });
+    std::vector<SpaceCleaningURL> result;
+    result.reserve(kept.size());
+    for (const auto &[key, index] : keys)
+        result.push_back(directory.appendingPathComponent(kept[index].first, kept[index].second == DT_DIR));
+    return result;
+}
+
+bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
+                                     const std::vector<SpaceCleaningPathIdentity> &ancestors, std::int64_t depth,
+                                     const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
+                                     const SpaceCleaningFileIdentity &rootIdentity, std::vector<StackEntry> &stack)
+{
+    if (cancelled() || phaseLimited)
+        return false;
+    if (depth > options.maximumDepth) {
+        limit = true;
+        recordIssue(scope, directory, SpaceCleaningIssueKind::depthLimit, "已到达扫描深度上限，未展开此目录。");
+        return true;
+    }
+    const auto entries = contents(directory, scope, 0, true);
+    if (!entries)
+        return true;
+    const bool developerMode = options.mode == SpaceCleaningScanMode::cleanup && isUnderHome(directory, "Developer");
+    const std::string simulatorDevices = homePrefix() + "/Library/Developer/CoreSimulator/Devices";
+    for (const auto &entry : *entries) {
+        const std::string &path = entry.path();
+        if (std::any_of(visitedRoots.begin(), visitedRoots.end(),
+                        [&](const std::string &visited) { return isWithin(path, visited); }))
+            continue;
+        if (developerMode) {
+            const std::string extension = lowered(entry.pathExtension());
+            if (!entry.hasDirectoryPath() && extension != "pkg" && extension != "dmg") {
+                checked += 1;
+                continue;
+            }
+            if (!countDevelopmentEntry(entry, scope))
+                return false;
+        } else if (!countEntry(entry, scope)) {
+            return true;
+        }
+        const auto identity = SpaceCleaningFileIdentity::at(entry);
+        if (!identity) {
+            recordIssue(scope, entry, SpaceCleaningIssueKind::unreadable, "文件已消失或无法读取元数据。");
+            continue;
+        }
+        if (path == simulatorDevices && identity->isDirectory()) {
+            if (options.mode == SpaceCleaningScanMode::cleanup && identity->device == rootIdentity.device &&
+                canonicalEquals(path))
+                walkSimulatorDevicesFor(scope, SpaceCleaningURL::fileURL(path, true), *identity);
+            visitedRoots.push_back(path);
+            continue;
+        }
+        const auto flags = flagsOf(entry);
+        const bool dataless = flags && (*flags & kDatalessFlag) != 0;
+        if (options.mode == SpaceCleaningScanMode::largeFiles && identity->isRegularFile() && !dataless &&
+            !developmentReason(entry, identity)) {
+            if (identity->sizeBytes < options.minimumFileBytes ||
+                (options.maximumFileBytes && *options.maximumFileBytes < identity->sizeBytes))
+                continue;
+        }
+        const auto asDirectory = SpaceCleaningURL::fileURL(path, identity->isDirectory());
+        if (!identity->isDirectory() || dataless || isCandidateRoot(asDirectory, scope, *identity)) {
+            pendingCandidates.push_back(PendingCandidate{asDirectory, *identity, scope, root, rootIdentity, ancestors});
+            emitProgress(&scope, &asDirectory);
+            continue;
+        }
+        if (identity->device == rootIdentity.device && canonicalEquals(path)) {
+            auto childAncestors = ancestors;
+            childAncestors.push_back(SpaceCleaningPathIdentity{asDirectory, *identity});
+            stack.push_back(StackEntry{asDirectory, std::move(childAncestors), depth + 1});
+            emitProgress(&scope, &asDirectory);
+        } else {
+            recordIssue(scope, asDirectory, SpaceCleaningIssueKind::unsafePath, "跨卷目录或路径已变化，未继续扫描。");
+        }
+    }
+    return true;
+}
+
+bool SpaceCleaningScanWorker::isCandidateRoot(const SpaceCleaningURL &url, const SpaceCleaningScope &,
+                                              const SpaceCleaningFileIdentity &identity)
+{
+    const std::string &path = url.path();
+    const std::string simulatorRoot = homePrefix() + "/Library/Developer/CoreSimulator";
+    if (isWithin(path, simulatorRoot))
+        return path != simulatorRoot;
+    if (developmentReason(url, identity))
+        return true;
+    if (isPackage(url) || isReleaseArchiveLocation(url) || SpaceCleaningPathTests::isReleaseArtifactFile(url))
+        return true;
+    if (options.mode == SpaceCleaningScanMode::largeFiles)
+        return false;
+    if (buildOutputKind(url) || bulkKind(url))
+        return true;
+    const auto noVisitedInside = [&] {
+        return std::none_of(visitedRoots.begin(), visitedRoots.end(),
+                            [&](const std::string &visited) { return isWithin(visited, path); });
+    };
+    const std::string name = url.lastPathComponent();
+    if (parentPath(path) == libraryCachesPath && name != "Google" && name != "Firefox" && noVisitedInside())
+        return true;
+    if (isVendorCacheChild(url))
+        return noVisitedInside();
+    if (isUnderHome(url, "Library/Developer/Xcode/DerivedData")) {
+        const auto below = components(url, "Library/Developer/Xcode/DerivedData");
+        if (below.size() == 3 && below[1] == "Build")
+            return true;
+        if (below.size() == 2 && below[1] != "Build")
+            return true;
+    }
+    if (const KnownRoot *known = knownRoot(url)) {
+        std::vector<std::string> below;
+        if (path.size() > known->root.size()) {
+            std::size_t position = known->root.size() + 1;
+            while (position <= path.size()) {
+                auto end = path.find('/', position);
+                if (end == std::string::npos)
+                    end = path.size();
+                if (end > position)
+                    below.push_back(path.substr(position, end - position));
+                position = end + 1;
+            }
+        }
+        switch (known->rule.granularity) {
+        case SpaceCleaningKnownLocation::Granularity::children:
+            return below.size() == 1;
+        case SpaceCleaningKnownLocation::Granularity::months:
+            return below.size() == 2;
+        case SpaceCleaningKnownLocation::Granularity::root:
+            return false;
+        }
+    }
+    return false;
+}
+
+void SpaceCleaningScanWorker::discoverReleaseArchives(const SpaceCleaningURL &folder, const SpaceCleaningScope &scope,
+                                                      const SpaceCleaningFileIdentity &rootIdentity)
+{
+    const auto entries = contents(folder, scope, 0, true);
+    if (!entries)
+        return;
+    const SpaceCleaningPathIdentity rootEntry{folder, rootIdentity};
+    for (const auto &entry : *entries) {
+        if (!countEntry(entry, scope))
+            return;
+        if (!entry.isFileURL())
+            continue;
+        const auto identity = SpaceCleaningFileIdentity::at(entry);
+        if (!identity || !identity->isDirectory())
+            continue;
+        const auto child = SpaceCleaningURL::fileURL(entry.path(), true);
+        if (const auto flags = flagsOf(child); flags && (*flags & kDatalessFlag) != 0) {
+            recordIssue(scope, child, SpaceCleaningIssueKind::cloudPlaceholder, "此目录尚未下载到本机，未核验其中的发布档案。");
+            continue;
+        }
+        if (!canonicalEquals(child.path()))
+            continue;
+        const bool isTargetItself = child.lastPathComponent() == "ReleaseArchives";
+        const auto target = isTargetItself ? child : child.appendingPathComponent("ReleaseArchives", true);
+        const auto targetIdentity = SpaceCleaningFileIdentity::at(target);
+        if (!targetIdentity || !targetIdentity->isDirectory())
+            continue;
+        std::vector<SpaceCleaningPathIdentity> ancestors{rootEntry};
+        if (!isTargetItself)
+            ancestors.push_back(SpaceCleaningPathIdentity{child, *identity});
+        pendingCandidates.push_back(PendingCandidate{target, *targetIdentity, scope, folder, rootIdentity, ancestors});
+        visitedRoots.push_back(target.path());
+    }
+}
+
+} // namespace ZazovoruVoda

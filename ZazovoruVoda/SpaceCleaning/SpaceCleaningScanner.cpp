@@ -1,0 +1,283 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace ZazovoruVoda::SpaceCleaningScanner {
+
+namespace {
+
+constexpr std::uint32_t kDatalessFlag = 0x40000000U;
+const char *const kUnsafeScope = "范围是链接、受保护系统位置或不可读取的目录，已跳过。";
+
+bool startsWith(const std::string &text, const std::string &prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool isWithin(const std::string &path, const std::string &root)
+{
+    return path == root || startsWith(path, root + "/");
+}
+
+SpaceCleaningURL parentOf(const SpaceCleaningURL &url)
+{
+    return url.deletingLastPathComponent();
+}
+
+/// Queues a whole scope folder as one candidate relative to its parent (cloud placeholders and protected
+/// development folders); nothing when the parent cannot be read or is no directory.
+void queueWholeScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope, const SpaceCleaningURL &folder,
+                     const SpaceCleaningFileIdentity &identity)
+{
+    const auto parent = parentOf(folder);
+    const auto parentIdentity = SpaceCleaningFileIdentity::at(parent);
+    if (!parentIdentity || !parentIdentity->isDirectory())
+        return;
+    worker.pendingCandidates.push_back(SpaceCleaningScanWorker::PendingCandidate{
+        folder, identity, scope, parent, *parentIdentity, {SpaceCleaningPathIdentity{parent, *parentIdentity}}});
+}
+
+void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
+{
+    const auto refuse = [&](const SpaceCleaningURL &url, SpaceCleaningIssueKind kind, const std::string &reason) {
+        worker.recordIssue(scope, url, kind, reason);
+    };
+    const SpaceCleaningURL &directory = scope.directory;
+    if (!directory.isFileURL())
+        return refuse(directory, SpaceCleaningIssueKind::unsafePath, "扫描范围必须是本机目录。");
+    struct ::stat status {};
+    if (::lstat(directory.path().c_str(), &status) != 0 || status.st_size < 0 || status.st_blocks < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return refuse(directory, SpaceCleaningIssueKind::missing, "此位置不存在，本次未扫描。");
+        return refuse(directory,
+                      error == EPERM || error == EACCES ? SpaceCleaningIssueKind::permissionDenied
+                                                        : SpaceCleaningIssueKind::unreadable,
+                      "无法读取此位置，本次未扫描。");
+    }
+    const auto identity = *SpaceCleaningFileIdentity::fromStatus(status);
+    if (const auto flags = worker.flagsOf(directory); flags && (*flags & kDatalessFlag) != 0) {
+        queueWholeScope(worker, scope, SpaceCleaningURL::fileURL(directory.path(), true), identity);
+        return refuse(directory, SpaceCleaningIssueKind::cloudPlaceholder, "此目录尚未下载到本机，未读取其中内容。");
+    }
+    if (!identity.isDirectory())
+        return refuse(directory, SpaceCleaningIssueKind::unsafePath, kUnsafeScope);
+    std::string canonicalPath;
+    if (!SpaceCleaningScanOpen::canonicalPath(directory.path(), canonicalPath))
+        return refuse(directory, SpaceCleaningIssueKind::unsafePath, kUnsafeScope);
+    const auto canonical = SpaceCleaningURL::fileURL(canonicalPath, true);
+    if (!SpaceCleaningPathTests::isOutsideSystemLocations(canonical))
+        return refuse(directory, SpaceCleaningIssueKind::unsafePath, kUnsafeScope);
+    if (worker.isPackage(canonical) || worker.isInsidePackage(canonical))
+        return refuse(directory, SpaceCleaningIssueKind::unsafePath, kUnsafeScope);
+    const auto canonicalIdentity = SpaceCleaningFileIdentity::atPath(canonicalPath);
+    if (!canonicalIdentity)
+        return refuse(directory, SpaceCleaningIssueKind::unsafePath, kUnsafeScope);
+    std::optional<std::string> canonicalReason;
+    if (worker.developmentReason(directory, identity)) {
+        canonicalReason = worker.developmentReason(canonical, identity);
+        if (!canonicalReason) {
+            worker.visitedRoots.push_back(canonicalPath);
+            return refuse(directory, SpaceCleaningIssueKind::unsafePath,
+                          "所选路径经过开发依赖或版本资料，已保留且未展开链接目标。");
+        }
+    }
+    if (std::any_of(worker.visitedRoots.begin(), worker.visitedRoots.end(),
+                    [&](const std::string &visited) { return isWithin(canonicalPath, visited); }))
+        return refuse(canonical, SpaceCleaningIssueKind::duplicate, "与其他范围重叠，未重复扫描。");
+
+    if (canonicalReason) {
+        queueWholeScope(worker, scope, canonical, *canonicalIdentity);
+        worker.visitedRoots.push_back(canonicalPath);
+        return;
+    }
+    if (scope.kind == SpaceCleaningScopeKind::releaseArchiveDiscovery) {
+        worker.discoverReleaseArchives(canonical, scope, *canonicalIdentity);
+        return;
+    }
+    const std::string devices = worker.homePrefix() + "/Library/Developer/CoreSimulator/Devices";
+    if (scope.kind == SpaceCleaningScopeKind::simulators || canonicalPath == devices) {
+        if (worker.options.mode == SpaceCleaningScanMode::cleanup)
+            worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
+    } else {
+        std::vector<SpaceCleaningScanWorker::StackEntry> stack{
+            {canonical, {SpaceCleaningPathIdentity{canonical, *canonicalIdentity}}, 0}};
+        while (!stack.empty()) {
+            auto entry = std::move(stack.back());
+            stack.pop_back();
+            if (!worker.expand(entry.directory, entry.ancestors, entry.depth, scope, canonical, *canonicalIdentity,
+                               stack))
+                break;
+        }
+    }
+    worker.visitedRoots.push_back(canonicalPath);
+}
+
+} // namespace
+
+SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const SpaceCleaningContext &context,
+                         const SpaceCleaningOptions &options, Date now, const std::function<bool()> &isCancelled,
+                         const std::function<void(const SpaceCleaningProgress &)> &progress)
+{
+    SpaceCleaningScanWorker worker(context, options, now, isCancelled ? isCancelled : [] { return false; },
+                                   progress ? progress : [](const SpaceCleaningProgress &) {},
+                                   SpaceCleaningMetadataReader::production());
+    worker.totalScopes = static_cast<std::int64_t>(scopes.size());
+    for (const auto &scope : scopes) {
+        if (worker.cancelled() || worker.phaseLimited)
+            break;
+        worker.stage = SpaceCleaningScanWorker::stageFor(scope.kind);
+        worker.emitProgress(&scope, &scope.directory);
+        scanScope(worker, scope);
+        worker.completedScopes += 1;
+    }
+
+    worker.phase = SpaceCleaningScanPhase::verifying;
+    worker.phaseChecked = 0;
+    worker.phaseLimited = false;
+    worker.emitProgress(nullptr, nullptr);
+    worker.measureSimulatorDevicesFor();
+    std::vector<const SpaceCleaningScanWorker::PendingCandidate *> first;
+    std::vector<const SpaceCleaningScanWorker::PendingCandidate *> second;
+    bool stopped = false;
+    for (const auto &pending : worker.pendingCandidates) {
+        if (worker.cancelled()) {
+            stopped = true;
+            break;
+        }
+        const bool rebuildableWhole = worker.bulkKind(pending.url) &&
+                                      worker.classify(pending.url, pending.identity).group ==
+                                          SpaceCleaningGroup::rebuildable;
+        (rebuildableWhole ? first : second).push_back(&pending);
+    }
+    if (!stopped) {
+        first.insert(first.end(), second.begin(), second.end());
+        for (const auto *pending : first) {
+            if (worker.cancelled())
+                break;
+            worker.verify(*pending);
+        }
+    }
+
+    worker.phase = SpaceCleaningScanPhase::finished;
+    SpaceCleaningReport report;
+    bool complete = false;
+    bool coverage = false;
+    if (worker.cancelled()) {
+        if (!scopes.empty())
+            worker.recordIssue(scopes.front(), scopes.front().directory, SpaceCleaningIssueKind::cancelled,
+                               "扫描已停止，结果不完整。");
+        worker.stage = SpaceCleaningStage::cancelled;
+    } else {
+        worker.stage = scopes.empty() ? SpaceCleaningStage::failed : SpaceCleaningStage::complete;
+        complete = !scopes.empty() && !worker.limit;
+        coverage = complete && std::all_of(worker.issues.begin(), worker.issues.end(), [](const SpaceCleaningIssue &issue) {
+                       return issue.kind == SpaceCleaningIssueKind::missing ||
+                              issue.kind == SpaceCleaningIssueKind::duplicate;
+                   });
+    }
+    worker.emitProgress(nullptr, nullptr);
+    report.id = Uuid::random();
+    report.scannedAt = now;
+    report.finishedAt = SpaceCleaningReport::finishedAtFor(now, Date::now());
+    report.ruleVersion = ruleVersion;
+    report.scopes = scopes;
+    report.candidates = std::move(worker.candidates);
+    report.issues = std::move(worker.issues);
+    report.stage = worker.stage;
+    report.complete = complete;
+    report.coverageComplete = coverage;
+    report.reachedLimit = worker.limit;
+    report.checkedEntries = worker.checked;
+    return report;
+}
+
+std::optional<SpaceCleaningURL> canonicalURL(const SpaceCleaningURL &url)
+{
+    std::string resolved;
+    if (!url.isFileURL() || !SpaceCleaningScanOpen::canonicalPath(url.path(), resolved))
+        return std::nullopt;
+    return SpaceCleaningURL::fileURL(resolved, url.hasDirectoryPath());
+}
+
+std::optional<SpaceCleaningFileIdentity> captureIdentity(const SpaceCleaningURL &url)
+{
+    return SpaceCleaningFileIdentity::at(url);
+}
+
+std::optional<std::string> developmentProtectionReason(const SpaceCleaningURL &url)
+{
+    SpaceCleaningDevelopmentPolicy::Lookup lookup;
+    return lookup.reason(url, std::nullopt);
+}
+
+bool isCloudPlaceholder(const SpaceCleaningURL &url)
+{
+    return SpaceCleaningPathTests::isDataless(url);
+}
+
+bool isCloudPlaceholder(std::uint32_t fileFlags)
+{
+    return (fileFlags & kDatalessFlag) != 0;
+}
+
+std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &context)
+{
+    std::string homePath = context.homeDirectory.path();
+    if (const auto canonical = canonicalURL(context.homeDirectory))
+        homePath = canonical->path();
+    const std::string base = homePath == "/" ? std::string() : homePath;
+    std::vector<SpaceCleaningScope> scopes;
+    const auto add = [&](const std::string &relative, SpaceCleaningScopeKind kind, const std::string &title) {
+        scopes.push_back(SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(base + "/" + relative, true), kind, title});
+    };
+    add("Library/Caches/com.apple.Safari", SpaceCleaningScopeKind::browserCache, "Safari 缓存");
+    add("Library/Containers/com.apple.Safari/Data/Library/Caches", SpaceCleaningScopeKind::browserCache, "Safari 沙盒缓存");
+    add("Library/Caches/Google/Chrome", SpaceCleaningScopeKind::browserCache, "Chrome 缓存");
+    add("Library/Caches/Firefox/Profiles", SpaceCleaningScopeKind::browserCache, "Firefox 缓存");
+    for (const auto &row : SpaceCleaningKnownLocation::itemized())
+        add(row.path,
+            row.category == SpaceCleaningKnownLocation::Category::assistantRecord ? SpaceCleaningScopeKind::assistantData
+                                                                               : SpaceCleaningScopeKind::packageCache,
+            row.effectiveScopeTitle());
+    add("Library/Caches", SpaceCleaningScopeKind::browserCache, "其他应用缓存复核");
+    add("Library/Logs/DiagnosticReports", SpaceCleaningScopeKind::diagnostics, "诊断记录");
+    add("Library/Developer/Xcode/DerivedData", SpaceCleaningScopeKind::derivedData, "Xcode 构建缓存");
+    add("Library/Developer/CoreSimulator/Devices", SpaceCleaningScopeKind::simulators, "Xcode 模拟器");
+    add("Developer/Builds", SpaceCleaningScopeKind::development, "本地开发构建");
+    add("Downloads", SpaceCleaningScopeKind::downloads, "下载文件");
+    add("Library/Developer/Xcode/Archives", SpaceCleaningScopeKind::archives, "Xcode 归档");
+    add("Library/Application Support", SpaceCleaningScopeKind::releaseArchiveDiscovery, "发布档案核验");
+    for (const auto &release : context.protectedReleaseURLs) {
+        const auto identity = SpaceCleaningFileIdentity::at(release);
+        std::string extension = release.pathExtension();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (identity && identity->isDirectory() && extension != "app" && extension != "xcarchive")
+            scopes.push_back(SpaceCleaningScope{Uuid::random(), release, SpaceCleaningScopeKind::releaseArchives, "受保护发布档案"});
+    }
+    return scopes;
+}
+
+std::vector<SpaceCleaningScope> globalScopes(const SpaceCleaningContext &context)
+{
+    auto scopes = recommendedScopes(context);
+    std::string homePath = context.homeDirectory.path();
+    if (const auto canonical = canonicalURL(context.homeDirectory))
+        homePath = canonical->path();
+    const std::string base = homePath == "/" ? std::string() : homePath;
+    for (const char *name : {"Desktop", "Documents", "Movies", "Pictures", "Music", "Public", "Developer", "Applications"})
+        scopes.push_back(SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(base + "/" + name, true),
+                                            std::string(name) == "Applications" ? SpaceCleaningScopeKind::installedApplications
+                                                                                : SpaceCleaningScopeKind::custom,
+                                            name});
+    return scopes;
+}
+
+} // namespace ZazovoruVoda::SpaceCleaningScanner

@@ -1,0 +1,260 @@
+// Reading the assistants' session logs: a cold scan of 200 MB of mixed Codex and Claude logs in 2,000 files, a warm
+// rescan of the same folders through the parse cache, one 700 MB session log, and a folder of 750 files and 4 GB.
+// Each reports its throughput and the peak resident memory of the run (the high-water mark is reset before each).
+
+#include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
+#include "ZazovoruVoda/AIUsage/AIUsageLogScanner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace {
+
+using namespace ZazovoruVoda;
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::filesystem::path &path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Resets the kernel's resident high-water mark of this process, so that each benchmark reports its own peak.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peakMemoryMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+std::string isoTime(Date date)
+{
+    return *AIDocumentDate::formatISO8601(date);
+}
+
+// Lines shaped like the assistants' own: a Claude exchange written over three lines that repeat its usage, user
+// turns with tool output; Codex turn contexts, response items and cumulative token counts with rate limits.
+class LogWriter
+{
+public:
+    LogWriter(const std::filesystem::path &file, Date now) : m_out(file, std::ios::binary), m_now(now) {}
+
+    std::size_t writeClaude(std::size_t bytes, int fileIndex, std::size_t textBytes = 1500)
+    {
+        const std::string text(textBytes, 'x');
+        for (int n = 0; m_written < bytes; ++n) {
+            const std::string time = isoTime(m_now.addingSeconds(-86400.0 * (fileIndex % 20) - n));
+            const std::string id = "msg_" + std::to_string(fileIndex) + "_" + std::to_string(n / 4);
+            if (n % 4 == 3) {
+                line(R"({"parentUuid":"p","isSidechain":false,"userType":"external","cwd":"/home/u/p","sessionId":"s","version":"1.0.98","type":"user","message":{"role":"user","content":[{"tool_use_id":"toolu_1","type":"tool_result","content":")" +
+                     text + text + R"("}]},"uuid":"u)" + std::to_string(n) + R"(","timestamp":")" + time + R"("})");
+                continue;
+            }
+            line(R"({"parentUuid":"p","isSidechain":false,"userType":"external","cwd":"/home/u/p","sessionId":"s","version":"1.0.98","message":{"id":")" +
+                 id + R"(","type":"message","role":"assistant","model":"claude-sonnet-4-5-20250929","content":[{"type":"text","text":")" +
+                 text + R"("}],"stop_reason":null,"usage":{"input_tokens":12,"cache_creation_input_tokens":800,"cache_read_input_tokens":24000,"output_tokens":)" +
+                 std::to_string(10 * (n % 4 + 1)) + R"(,"service_tier":"standard"}},"requestId":"req_1","type":"assistant","uuid":"a)" +
+                 std::to_string(n) + R"(","timestamp":")" + time + R"("})");
+        }
+        return m_written;
+    }
+
+    std::size_t writeCodex(std::size_t bytes, int fileIndex)
+    {
+        const std::string text(1500, 'y');
+        long long input = 0;
+        for (int n = 0; m_written < bytes; ++n) {
+            const std::string time = isoTime(m_now.addingSeconds(-86400.0 * (fileIndex % 20) - 10000 + n));
+            switch (n % 4) {
+            case 0:
+                line(R"({"timestamp":")" + time + R"(","type":"turn_context","payload":{"cwd":"/home/u/p","approval_policy":"on-request","model":"gpt-5-codex","effort":"medium","summary":"auto"}})");
+                break;
+            case 1:
+                line(R"({"timestamp":")" + time + R"(","type":"response_item","payload":{"type":"function_call_output","call_id":"c","output":")" + text + R"("}})");
+                break;
+            case 2:
+                line(R"({"timestamp":")" + time + R"(","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":")" + text + R"("}]}})");
+                break;
+            default:
+                input += 3000;
+                line(R"({"timestamp":")" + time + R"(","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":)" +
+                     std::to_string(input) + R"(,"cached_input_tokens":)" + std::to_string(input / 2) + R"(,"output_tokens":)" +
+                     std::to_string(input / 30) + R"(,"reasoning_output_tokens":0,"total_tokens":1},"last_token_usage":{"input_tokens":3000,"cached_input_tokens":1500,"output_tokens":100},"model_context_window":272000},"rate_limits":{"primary":{"used_percent":12.5,"window_minutes":300,"resets_at":1797000000},"secondary":{"used_percent":40,"window_minutes":10080,"resets_at":1797400000},"plan_type":"plus"}}})");
+            }
+        }
+        return m_written;
+    }
+
+private:
+    void line(const std::string &text)
+    {
+        m_out << text << '\n';
+        m_written += text.size() + 1;
+    }
+
+    std::ofstream m_out;
+    Date m_now;
+    std::size_t m_written = 0;
+};
+
+struct LogFolders
+{
+    ScratchFolder scratch;
+    std::filesystem::path claude;
+    std::filesystem::path codex;
+    std::size_t bytes = 0;
+};
+
+std::unique_ptr<LogFolders> makeFolders(std::size_t files, std::size_t totalBytes, Date now)
+{
+    auto folders = std::make_unique<LogFolders>();
+    folders->claude = folders->scratch.path() / "claude/projects";
+    folders->codex = folders->scratch.path() / "codex/sessions";
+    std::filesystem::create_directories(folders->claude);
+    std::filesystem::create_directories(folders->codex);
+    const std::size_t perFile = totalBytes / files;
+    for (std::size_t i = 0; i < files; ++i) {
+        const bool claude = i % 2 == 0;
+        const auto folder = claude ? folders->claude / ("p" + std::to_string(i % 40))
+                                   : folders->codex / ("d" + std::to_string(i % 30));
+        std::filesystem::create_directories(folder);
+        LogWriter writer(folder / ("s" + std::to_string(i) + ".jsonl"), now);
+        folders->bytes += claude ? writer.writeClaude(perFile, static_cast<int>(i))
+                                 : writer.writeCodex(perFile, static_cast<int>(i));
+    }
+    return folders;
+}
+
+struct Caches
+{
+    AIUsageParseCache claude;
+    AIUsageParseCache codex;
+};
+
+Caches makeCaches(std::int64_t entries, std::int64_t cost, std::int64_t items)
+{
+    return Caches{AIUsageParseCache(entries, cost, items), AIUsageParseCache(entries, cost, items)};
+}
+
+Caches defaultCaches()
+{
+    return makeCaches(AIUsageParseCache::kDefaultMaximumEntries, AIUsageParseCache::kDefaultMaximumCost,
+                      AIUsageParseCache::kDefaultMaximumItems);
+}
+
+std::size_t scanBoth(const LogFolders &folders, Caches &caches, Date now)
+{
+    const auto claude = AIUsageLogScanner::scan({folders.claude}, AIProvider::claude, caches.claude, now);
+    const auto codex = AIUsageLogScanner::scan({folders.codex}, AIProvider::codex, caches.codex, now);
+    benchmark::DoNotOptimize(claude.records.data());
+    benchmark::DoNotOptimize(codex.records.data());
+    return claude.records.size() + codex.records.size() + claude.snapshots.size() + codex.snapshots.size();
+}
+
+void report(benchmark::State &state, std::size_t bytesPerIteration, double peakMiB)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerIteration));
+    state.counters["peak_MiB"] = peakMiB;
+}
+
+void BM_ColdScan200MB2000Files(benchmark::State &state)
+{
+    const Date now = Date::now();
+    const auto folders = makeFolders(2000, 200u << 20, now);
+    resetPeakMemory();
+    std::size_t items = 0;
+    for (auto _ : state) {
+        Caches caches = defaultCaches();
+        items = scanBoth(*folders, caches, now);
+    }
+    report(state, folders->bytes, peakMemoryMiB());
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ColdScan200MB2000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Rescans with the limits the log reader uses (400 files per assistant) and with room for every file: the first shows what the
+// limits leave of the cache's effect on 2,000 files, the second the cost of a rescan that finds every file unchanged.
+void BM_WarmRescan200MB2000Files(benchmark::State &state)
+{
+    const Date now = Date::now();
+    const auto folders = makeFolders(2000, 200u << 20, now);
+    const bool roomy = state.range(0) != 0;
+    Caches caches = roomy ? makeCaches(4000, 1ll << 40, 1ll << 40) : defaultCaches();
+    scanBoth(*folders, caches, now);
+    resetPeakMemory();
+    for (auto _ : state)
+        scanBoth(*folders, caches, now);
+    report(state, folders->bytes, peakMemoryMiB());
+    state.counters["cached_files"] = static_cast<double>(caches.claude.count() + caches.codex.count());
+}
+BENCHMARK(BM_WarmRescan200MB2000Files)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SingleSessionLog700MB(benchmark::State &state)
+{
+    const Date now = Date::now();
+    ScratchFolder scratch;
+    const auto file = scratch.path() / "long-session.jsonl";
+    std::size_t bytes = 0;
+    {
+        LogWriter writer(file, now);
+        // Long sessions are long because of tool output: 12 KB texts keep its exchanges below the reader's
+        // capacity, so that the whole file is parsed.
+        bytes = writer.writeClaude(700u << 20, 1, 12000);
+    }
+    resetPeakMemory();
+    std::size_t records = 0;
+    for (auto _ : state) {
+        const auto reading = AIUsageLogReader::read(file, AIProvider::claude);
+        records = reading.parsed.records.size();
+        if (reading.parsed.capacityLimited)
+            state.SkipWithError("the reading stopped at its capacity");
+    }
+    report(state, bytes, peakMemoryMiB());
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_SingleSessionLog700MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Folder750Files4GB(benchmark::State &state)
+{
+    const Date now = Date::now();
+    const auto folders = makeFolders(750, 4096ull << 20, now);
+    resetPeakMemory();
+    for (auto _ : state) {
+        Caches caches = defaultCaches();
+        scanBoth(*folders, caches, now);
+    }
+    report(state, folders->bytes, peakMemoryMiB());
+}
+BENCHMARK(BM_Folder750Files4GB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "QuorvelDarireri/Notifications/RetryTimer.h"
+
+namespace QuorvelDarireri {
+
+/// A retry timer the test ticks by hand. `State` outlives the timer, so a test can still look after the owner
+/// destroyed it.
+class FakeRetryTimer final : public RetryTimer
+{
+public:
+    struct State
+    {
+        std::function<void()> tick;
+        bool active = false;
+        int starts = 0;
+    };
+
+    explicit FakeRetryTimer(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    ~FakeRetryTimer() override { m_state->active = false; }
+
+    void start(std::function<void()> tick) override
+    {
+        m_state->tick = std::move(tick);
+        m_state->active = true;
+        ++m_state->starts;
+    }
+    void stop() override
+    {
+        m_state->active = false;
+        m_state->tick = nullptr;
+    }
+    bool isActive() const override { return m_state->active; }
+
+    /// One interval passes; answers whether the timer was running.
+    static bool fire(State &state)
+    {
+        if (!state.active || !state.tick)
+            return false;
+        const auto tick = state.tick;
+        tick();
+        return true;
+    }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace QuorvelDarireri

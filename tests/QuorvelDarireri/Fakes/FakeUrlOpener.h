@@ -1,0 +1,25 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/UrlOpening.h"
+
+#include <QUrl>
+
+#include <vector>
+
+namespace QuorvelDarireriTests {
+
+/// Records the URLs handed to the desktop and answers `accepts` for each.
+class FakeUrlOpener : public QuorvelDarireri::UrlOpening
+{
+public:
+    bool open(const QUrl &url) override
+    {
+        opened.push_back(url);
+        return accepts;
+    }
+
+    std::vector<QUrl> opened;
+    bool accepts = true;
+};
+
+} // namespace QuorvelDarireriTests

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace QuorvelDarireri {
+
+/// A small HTTP/1.1 server on 127.0.0.1 for network tests: fixed answers by path, every request recorded with its
+/// headers, one request per connection.
+class LocalHttpServer
+{
+public:
+    struct Response
+    {
+        Response() = default;
+        Response(int status, QByteArray body, QList<QPair<QByteArray, QByteArray>> headers = {}, bool respond = true,
+                 bool announceLength = true)
+            : status(status), body(std::move(body)), headers(std::move(headers)), respond(respond),
+              announceLength(announceLength)
+        {
+        }
+
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        /// When false the answer is never sent (a server that stalls).
+        bool respond = true;
+        /// When false no Content-Length is announced and the connection's end marks the body's end.
+        bool announceLength = true;
+    };
+
+    struct Request
+    {
+        QByteArray path;
+        QMap<QByteArray, QByteArray> headers; // names lower-cased
+    };
+
+    LocalHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    buffer->append(socket->readAll());
+                    // Connections are kept alive, so several requests may come one after another on one socket.
+                    for (qsizetype end = buffer->indexOf("\r\n\r\n"); end >= 0; end = buffer->indexOf("\r\n\r\n")) {
+                        const QByteArray raw = buffer->left(end + 4);
+                        buffer->remove(0, end + 4);
+                        answer(socket, raw);
+                    }
+                });
+            }
+        });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    QByteArray origin() const { return "http://127.0.0.1:" + QByteArray::number(port()); }
+
+    QMap<QByteArray, Response> routes;
+    QList<Request> requests;
+
+    QList<QByteArray> requestedPaths() const
+    {
+        QList<QByteArray> paths;
+        for (const auto &request : requests)
+            paths.append(request.path);
+        return paths;
+    }
+
+private:
+    void answer(QTcpSocket *socket, const QByteArray &raw)
+    {
+        const QList<QByteArray> lines = raw.left(raw.indexOf("\r\n\r\n")).split('\n');
+        Request request;
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        request.path = requestLine.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        requests.append(request);
+
+        const Response response = routes.value(request.path, Response(404, "missing"));
+        if (!response.respond)
+            return;
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+        if (response.announceLength)
+            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        else
+            out += "Connection: close\r\n";
+        for (const auto &[name, value] : response.headers)
+            out += name + ": " + value + "\r\n";
+        out += "\r\n" + response.body;
+        socket->write(out);
+        if (!response.announceLength)
+            socket->disconnectFromHost(); // the end of the connection ends the body
+    }
+
+    QTcpServer m_server;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+/// A notification server on the test session's bus: python3-dbusmock's notification-daemon template, which
+/// answers Notify with rising ids and lets the test emit the server's signals as the server itself.
+class NotificationDaemonMock
+{
+public:
+    static constexpr const char *service = "org.freedesktop.Notifications";
+    static constexpr const char *path = "/org/freedesktop/Notifications";
+
+    /// Starts the server; fails the current test when there is no session bus or the server does not come up.
+    void start()
+    {
+        ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+            << "These tests need a session bus with a notification server: run them through "
+               "scripts/with-desktop-session.sh";
+        auto bus = QDBusConnection::sessionBus();
+        ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
+        ASSERT_FALSE(bus.interface()->isServiceRegistered(service).value())
+            << "another notification server already owns the name on this bus";
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Debian's dbusmock module lives with the system interpreter, not with the first python3 on PATH.
+        m_process->start("/usr/bin/python3", {"-m", "dbusmock", "--template", "notification_daemon"});
+        ASSERT_TRUE(m_process->waitForStarted(10000)) << "python3-dbusmock did not start";
+        QDeadlineTimer deadline(20000);
+        while (!bus.interface()->isServiceRegistered(service).value() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(bus.interface()->isServiceRegistered(service).value())
+            << "the mock notification server did not take its name";
+    }
+
+    void stop()
+    {
+        if (!m_process)
+            return;
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000))
+            m_process->kill();
+        m_process->waitForFinished(5000);
+        m_process.reset();
+        // Wait for the name to go, so the next server can take it.
+        auto bus = QDBusConnection::sessionBus();
+        QDeadlineTimer deadline(5000);
+        while (bus.interface()->isServiceRegistered(service).value() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    ~NotificationDaemonMock() { stop(); }
+
+    /// Emits one of the server's signals from the server's own connection.
+    static void emitSignal(const QString &name, const QString &signature, const QVariantList &arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Mock", "EmitSignal");
+        call << QString(service) << name << signature << QVariant::fromValue(arguments);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+} // namespace QuorvelDarireri

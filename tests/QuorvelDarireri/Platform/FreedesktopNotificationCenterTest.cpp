@@ -1,0 +1,171 @@
+// The desktop's notification service for real: a mock notification server on the test session's private bus.
+#include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
+
+#include "QuorvelDarireri/Notifications/NotificationNames.h"
+#include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::QuorvelNotificationTarget;
+
+namespace {
+
+template <class Predicate>
+bool processUntil(Predicate done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+class FreedesktopNotificationCenterTest : public testing::Test
+{
+protected:
+    NotificationDaemonMock daemon;
+    std::unique_ptr<FreedesktopNotificationCenter> notifications;
+    NotificationCenter center;
+    std::unique_ptr<QuorvelNotificationDelegate> delegate;
+    std::vector<QuorvelNotificationTarget> activations;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(daemon.start());
+        notifications = std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), "Quorvel");
+        delegate = std::make_unique<QuorvelNotificationDelegate>(center);
+        delegate->install(*notifications);
+        center.observe(NotificationNames::activated, &center, [this](const QVariantMap &userInfo) {
+            if (auto target = QuorvelNotificationDelegate::target(userInfo))
+                activations.push_back(*target);
+        });
+    }
+
+    void TearDown() override
+    {
+        delegate.reset();
+        notifications.reset();
+        daemon.stop();
+    }
+
+    /// Delivers a notification and answers the id the server gave it.
+    uint deliver(const UserNotificationRequest &request)
+    {
+        std::optional<std::optional<QString>> result;
+        notifications->add(request, [&result](const std::optional<QString> &error) { result = error; });
+        EXPECT_TRUE(processUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(result.value_or(QString("no answer")), std::nullopt);
+        return lastNotifyId();
+    }
+
+    /// The mock gives ids 1, 2, 3 ... in order of Notify calls.
+    uint lastNotifyId() { return static_cast<uint>(notifyCalls().size()); }
+
+    /// The arguments of every Notify call the server received.
+    static std::vector<QVariantList> notifyCalls()
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(NotificationDaemonMock::service, NotificationDaemonMock::path,
+                                                           "org.freedesktop.DBus.Mock", "GetMethodCalls");
+        call << QString("Notify");
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        std::vector<QVariantList> calls;
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return calls;
+        const QDBusArgument argument = reply.arguments().at(0).value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            qulonglong time = 0;
+            QVariantList arguments;
+            argument.beginStructure();
+            argument >> time >> arguments;
+            argument.endStructure();
+            calls.push_back(arguments);
+        }
+        argument.endArray();
+        return calls;
+    }
+
+    /// A click on a notification of this process, answered once it has come back through the bus: every signal
+    /// sent before it has been seen by then.
+    void settleWithOwnClick()
+    {
+        const uint marker = deliver({"quorvel-device-marker", "marker", "", {{"quorvelRoute", "network"}, {"detail", "budget"}}});
+        const std::size_t before = activations.size();
+        NotificationDaemonMock::emitSignal("ActionInvoked", "us", {marker, QString("default")});
+        ASSERT_TRUE(processUntil([&] { return activations.size() > before; }));
+        ASSERT_EQ(activations.back(), QuorvelNotificationTarget::networkBudget());
+        activations.pop_back();
+    }
+};
+
+TEST_F(FreedesktopNotificationCenterTest, AClickOnADeliveredNotificationPostsItsTarget)
+{
+    const uint id = deliver({"quorvel.local-reminder.R-1", "提醒", "明天 9:00", {{"quorvelRoute", "calendar"}, {"reminderID", "R-1"}}});
+    ASSERT_GT(id, 0u);
+    NotificationDaemonMock::emitSignal("ActionInvoked", "us", {id, QString("default")});
+    ASSERT_TRUE(processUntil([&] { return !activations.empty(); }));
+    EXPECT_EQ(activations, std::vector<QuorvelNotificationTarget>{QuorvelNotificationTarget::reminder("R-1")});
+
+    const QVariantList notify = notifyCalls().back();
+    ASSERT_EQ(notify.size(), 8);
+    EXPECT_EQ(notify.at(3).toString(), "提醒");
+    EXPECT_TRUE(notify.at(5).toStringList().contains("default"));
+}
+
+TEST_F(FreedesktopNotificationCenterTest, ClicksOnIdsThisProcessDidNotCreateAreIgnored)
+{
+    deliver({"quorvel-device-1", "设备", "", {{"quorvelRoute", "device"}}});
+    NotificationDaemonMock::emitSignal("ActionInvoked", "us", {uint(4711), QString("default")});
+    settleWithOwnClick();
+    EXPECT_TRUE(activations.empty());
+}
+
+TEST_F(FreedesktopNotificationCenterTest, SignalsFromAnotherSenderAreIgnored)
+{
+    const uint id = deliver({"quorvel-device-1", "设备", "", {{"quorvelRoute", "device"}, {"detail", "thermal"}}});
+    QDBusConnection impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "plat2-impostor");
+    ASSERT_TRUE(impostor.isConnected());
+    QDBusMessage forged = QDBusMessage::createSignal(NotificationDaemonMock::path, NotificationDaemonMock::service,
+                                                     "ActionInvoked");
+    forged << id << QString("default");
+    ASSERT_TRUE(impostor.send(forged));
+    impostor.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                 "org.freedesktop.DBus", "GetId")); // the signal is on the bus now
+    settleWithOwnClick();
+    QDBusConnection::disconnectFromBus("plat2-impostor");
+    EXPECT_TRUE(activations.empty());
+}
+
+TEST_F(FreedesktopNotificationCenterTest, DismissalsAndOtherActionsPostNothingAndClosedIdsAreForgotten)
+{
+    const uint dismissed = deliver({"quorvel-device-1", "设备", "", {{"quorvelRoute", "device"}}});
+    const uint other = deliver({"quorvel-device-2", "设备", "", {{"quorvelRoute", "device"}}});
+    NotificationDaemonMock::emitSignal("NotificationClosed", "uu", {dismissed, uint(2)});
+    NotificationDaemonMock::emitSignal("ActionInvoked", "us", {other, QString("snooze")});
+    // A click arriving after its notification was closed belongs to nothing any more.
+    NotificationDaemonMock::emitSignal("ActionInvoked", "us", {dismissed, QString("default")});
+    settleWithOwnClick();
+    EXPECT_TRUE(activations.empty());
+}
+
+TEST_F(FreedesktopNotificationCenterTest, ABodyIsShownAsTextOnAMarkupServer)
+{
+    // The mock server announces "body-markup"; a link in outside text must not become one.
+    deliver({"quorvel-device-1", "设备", "<a href=\"http://x\">点我</a> & more", {}});
+    EXPECT_EQ(notifyCalls().back().at(4).toString(), "&lt;a href=&quot;http://x&quot;&gt;点我&lt;/a&gt; &amp; more");
+}
+
+TEST_F(FreedesktopNotificationCenterTest, ARequestWithTheIdentifierOfAShownOneReplacesIt)
+{
+    const uint first = deliver({"quorvel-device-1", "一", "", {}});
+    notifications->add({"quorvel-device-1", "二", "", {{"quorvelRoute", "device"}}}, nullptr);
+    ASSERT_TRUE(processUntil([&] { return notifyCalls().size() >= 2 && notifications->trackedCount() == 1; }));
+    EXPECT_EQ(notifyCalls().back().at(1).toUInt(), first);
+}
+
+} // namespace

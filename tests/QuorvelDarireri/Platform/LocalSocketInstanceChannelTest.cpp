@@ -1,0 +1,157 @@
+#include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
+#include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <QLocalSocket>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace QuorvelDarireri;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace {
+
+const QString kIdentifier = QStringLiteral("local.quorvel.darireri");
+
+QString runtimeFolder(const TemporaryFolder &folder)
+{
+    return QString::fromStdString(folder.path().string());
+}
+
+} // namespace
+
+TEST(LocalSocketInstanceChannel, ForwardsKnownNamesToTheListeningInstance)
+{
+    TemporaryFolder folder;
+    LocalSocketInstanceChannel running(runtimeFolder(folder));
+    ASSERT_TRUE(running.listen(kIdentifier));
+    QSignalSpy received(&running, &SingleInstanceChannel::received);
+
+    // The forwarding side blocks while it waits for the answer, so it runs on a thread of its own.
+    bool forwarded = false;
+    std::thread launch([&] {
+        LocalSocketInstanceChannel second(runtimeFolder(folder));
+        forwarded = second.forward(kIdentifier, QStringLiteral("local.quorvel.darireri.show"));
+    });
+    ASSERT_TRUE(received.wait(5000));
+    launch.join();
+    EXPECT_TRUE(forwarded);
+    EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("local.quorvel.darireri.show"));
+
+    const auto path = folder / "quorvel";
+    struct stat status{};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST(LocalSocketInstanceChannel, NobodyListeningMeansNoInstance)
+{
+    TemporaryFolder folder;
+    LocalSocketInstanceChannel channel(runtimeFolder(folder));
+    EXPECT_FALSE(channel.forward(kIdentifier, QStringLiteral("local.quorvel.workbench.show")));
+    EXPECT_FALSE(channel.isRunning(kIdentifier));
+    EXPECT_FALSE(LocalSocketRunningApplications(runtimeFolder(folder)).isRunning("local.pelwick.darireri"));
+}
+
+TEST(LocalSocketInstanceChannel, UnknownOrOversizedMessagesAreDropped)
+{
+    TemporaryFolder folder;
+    LocalSocketInstanceChannel running(runtimeFolder(folder));
+    ASSERT_TRUE(running.listen(kIdentifier));
+    QSignalSpy received(&running, &SingleInstanceChannel::received);
+    for (const QByteArray &message :
+         {QByteArray("local.quorvel.other\n"), QByteArray(LocalSocketInstanceChannel::kMaximumMessageBytes + 10, 'x')}) {
+        QLocalSocket socket;
+        socket.connectToServer(running.socketPath(kIdentifier));
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(message);
+        socket.flush();
+        QSignalSpy closed(&socket, &QLocalSocket::disconnected);
+        EXPECT_TRUE(closed.wait(5000)) << message.left(30).toStdString();
+    }
+    EXPECT_EQ(received.count(), 0);
+}
+
+TEST(LocalSocketInstanceChannel, StaleSocketFileIsReplacedAndALiveOneIsNot)
+{
+    TemporaryFolder folder;
+    {
+        LocalSocketInstanceChannel first(runtimeFolder(folder));
+        ASSERT_TRUE(first.listen(kIdentifier));
+        LocalSocketInstanceChannel second(runtimeFolder(folder));
+        EXPECT_FALSE(second.listen(kIdentifier)) << "a live instance keeps its socket";
+    }
+    // Leave a socket file nobody answers on, as an instance that was killed does.
+    const std::string path = (folder / "quorvel/local.quorvel.darireri.socket").string();
+    ::unlink(path.c_str());
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(stale);
+
+    LocalSocketInstanceChannel restarted(runtimeFolder(folder));
+    EXPECT_TRUE(restarted.listen(kIdentifier));
+}
+
+TEST(LocalSocketInstanceChannel, FolderOfAnotherOwnerOrWithOpenPermissionsIsRefused)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "quorvel");
+    ::chmod((folder / "quorvel").c_str(), 0777);
+    LocalSocketInstanceChannel channel(runtimeFolder(folder));
+    EXPECT_FALSE(channel.listen(kIdentifier));
+}
+
+TEST(LocalSocketInstanceChannel, PeerOfAnotherUserIsNotTheSameUser)
+{
+    TemporaryFolder folder;
+    ::chmod(folder.path().c_str(), 0777);
+    const std::string path = (folder / "peer.socket").string();
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::chmod(path.c_str(), 0777);
+    ASSERT_EQ(::listen(server, 4), 0);
+
+    // Same user: a connection from this process.
+    const int own = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(own, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    const int ownAccepted = ::accept(server, nullptr, nullptr);
+    EXPECT_TRUE(LocalSocketInstanceChannel::peerIsSameUser(ownAccepted));
+    ::close(own);
+    ::close(ownAccepted);
+
+    // Another user: a child that gives up root before it connects (tests run as root).
+    ASSERT_EQ(::geteuid(), 0u) << "this case needs root to become another user";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+            ::_exit(4);
+        char byte = 0;
+        [[maybe_unused]] auto ignored = ::read(peer, &byte, 1);
+        ::_exit(0);
+    }
+    const int foreign = ::accept(server, nullptr, nullptr);
+    ASSERT_GE(foreign, 0);
+    EXPECT_FALSE(LocalSocketInstanceChannel::peerIsSameUser(foreign));
+    ::close(foreign);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(server);
+}

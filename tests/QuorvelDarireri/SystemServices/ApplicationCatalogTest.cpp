@@ -1,0 +1,279 @@
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
+#include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
+#include "QuorvelDarireri/SystemServices/ApplicationNames.h"
+#include "Support/TemporaryFolder.h"
+#include "ZazovoruVoda/Launcher/SearchEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace QuorvelDarireri {
+namespace {
+
+using ZazovoruVoda::ApplicationMetadata;
+using ZazovoruVoda::Date;
+using ZazovoruVoda::LaunchTarget;
+namespace fs = std::filesystem;
+
+std::string entryText(const std::string &name, const std::string &extra = {})
+{
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + name + "-bin %U\n" + extra;
+}
+
+/// Application folders below one temporary folder: a user folder and a system folder of desktop entries, an
+/// AppImage folder, and a folder of programs for `TryExec`.
+class ApplicationCatalogTest : public testing::Test
+{
+protected:
+    ApplicationCatalogTest()
+    {
+        fs::create_directories(user());
+        fs::create_directories(system());
+        fs::create_directories(appImages());
+        fs::create_directories(programs());
+        folders.desktopEntries = {user(), system()};
+        folders.appImages = {appImages()};
+        folders.searchPath = {programs()};
+    }
+
+    std::string root() const { return fs::canonical(temporary.path()).string(); }
+    std::string user() const { return root() + "/home/.local/share/applications"; }
+    std::string system() const { return root() + "/usr/share/applications"; }
+    std::string appImages() const { return root() + "/home/Applications"; }
+    std::string programs() const { return root() + "/bin"; }
+
+    std::string write(const std::string &path, const std::string &text) const
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::vector<std::string> locations(const std::vector<LaunchTarget> &targets) const
+    {
+        std::vector<std::string> paths;
+        for (const auto &target : targets)
+            paths.push_back(target.location);
+        return paths;
+    }
+
+    const LaunchTarget *find(const std::vector<LaunchTarget> &targets, const std::string &location) const
+    {
+        for (const auto &target : targets) {
+            if (target.location == location)
+                return &target;
+        }
+        return nullptr;
+    }
+
+    ZazovoruVodaTests::TemporaryFolder temporary;
+    QuorvelDarireriTests::FakeApplicationFolders folders;
+};
+
+TEST_F(ApplicationCatalogTest, ListsVisibleInstalledApplicationsSortedByPath)
+{
+    write(programs() + "/present-tool", "#!/bin/sh\n");
+    fs::permissions(programs() + "/present-tool", fs::perms::owner_all);
+
+    const auto plain = write(system() + "/org.example.Plain.desktop", entryText("Plain"));
+    write(system() + "/hidden.desktop", entryText("Hidden", "Hidden=true\n"));
+    write(system() + "/nodisplay.desktop", entryText("NoDisplay", "NoDisplay=true\n"));
+    write(system() + "/tryexec-missing.desktop", entryText("Missing", "TryExec=absent-tool\n"));
+    const auto tryExecPresent = write(system() + "/tryexec-present.desktop", entryText("Present", "TryExec=present-tool\n"));
+    write(system() + "/tryexec-absolute-missing.desktop", entryText("Gone", "TryExec=/nonexistent/tool\n"));
+    write(system() + "/link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.com\n");
+    write(system() + "/broken.desktop", "this is not a desktop entry\n");
+    write(system() + "/readme.txt", entryText("NotAnEntry"));
+    const auto capitals = write(system() + "/Capitals.DESKTOP", entryText("Capitals"));
+    const auto appImage = write(appImages() + "/Tool-1.2-x86_64.AppImage", "\x7F" "ELF");
+
+    const ApplicationCatalog catalog(folders);
+    const auto targets = catalog.scanNow({});
+    EXPECT_EQ(locations(targets), (std::vector<std::string>{appImage, capitals, plain, tryExecPresent}));
+    for (const auto &target : targets) {
+        EXPECT_EQ(target.kind, ZazovoruVoda::TargetKind::app);
+        EXPECT_NO_THROW(target.validate()) << target.location;
+        EXPECT_FALSE(target.bookmark || target.iconData || target.iconIsCustom);
+    }
+    EXPECT_EQ(find(targets, plain)->bundleIdentifier, "org.example.Plain");
+    EXPECT_EQ(find(targets, appImage)->bundleIdentifier, std::nullopt);
+    EXPECT_EQ(find(targets, appImage)->name, "Tool-1.2-x86_64");
+}
+
+TEST_F(ApplicationCatalogTest, AnEntryInAnEarlierFolderMasksTheSameDesktopId)
+{
+    write(system() + "/org.example.Masked.desktop", entryText("Masked"));
+    write(user() + "/org.example.Masked.desktop", entryText("Masked", "Hidden=true\n"));
+    write(system() + "/org.example.Overridden.desktop", entryText("System copy"));
+    const auto override = write(user() + "/org.example.Overridden.desktop", entryText("User copy"));
+    // Entries in subfolders take their folder into the id: kde4/editor.desktop is "kde4-editor".
+    const auto nested = write(system() + "/kde4/editor.desktop", entryText("Nested"));
+    write(root() + "/usr/local/share/applications/kde4-editor.desktop", entryText("Later twin"));
+    folders.desktopEntries.push_back(root() + "/usr/local/share/applications");
+
+    const auto targets = ApplicationCatalog(folders).scanNow({});
+    EXPECT_EQ(locations(targets), (std::vector<std::string>{override, nested}));
+    EXPECT_EQ(targets[0].name, "User copy");
+    EXPECT_EQ(targets[1].bundleIdentifier, "kde4-editor");
+}
+
+TEST_F(ApplicationCatalogTest, WalksScanDirectoriesFourLevelsDeepSkippingHiddenFolders)
+{
+    const std::string extra = root() + "/extra";
+    const auto levelOne = write(extra + "/one.desktop", entryText("One"));
+    const auto levelFour = write(extra + "/a/b/c/four.desktop", entryText("Four"));
+    write(extra + "/a/b/c/d/five.desktop", entryText("Five"));
+    write(extra + "/.hidden/secret.desktop", entryText("Secret"));
+    write(extra + "/.dotfile.desktop", entryText("Dotfile"));
+    const auto appImage = write(extra + "/tools/Editor.appimage", "binary");
+
+    const auto targets = ApplicationCatalog(folders).scanNow({extra});
+    EXPECT_EQ(locations(targets), (std::vector<std::string>{levelFour, levelOne, appImage}));
+}
+
+TEST_F(ApplicationCatalogTest, IgnoresUnusableScanDirectoriesAndListsEachApplicationOnce)
+{
+    const auto application = write(system() + "/org.example.Once.desktop", entryText("Once"));
+    // The same file reached through a linked folder and a linked file, and through the scan directory itself.
+    const std::string linkedFolder = root() + "/linked";
+    fs::create_directory_symlink(system(), linkedFolder);
+    const std::string links = root() + "/links";
+    fs::create_directories(links);
+    fs::create_symlink(application, links + "/alias.desktop");
+
+    const ApplicationCatalog catalog(folders);
+    const std::string withNul = std::string(system()) + std::string(1, '\0') + "x";
+    const auto targets =
+        catalog.scanNow({"relative/applications", withNul, "", system(), links, linkedFolder, "/nonexistent/folder"});
+    EXPECT_EQ(locations(targets), std::vector<std::string>{application});
+}
+
+TEST_F(ApplicationCatalogTest, AFolderNamedLikeAnApplicationIsNotEntered)
+{
+    write(system() + "/Bundle.desktop/inner.desktop", entryText("Inner"));
+    EXPECT_TRUE(ApplicationCatalog(folders).scanNow({}).empty());
+}
+
+TEST_F(ApplicationCatalogTest, NamesFollowTheInterfaceLocaleTheTableAndTheProduct)
+{
+    const auto localized = write(system() + "/org.gnome.Rhythmbox3-like.desktop",
+                                 entryText("Music Player", "Name[zh_CN]=音乐播放器\nName[de]=Musik\n"));
+    const auto wechat = write(system() + "/com.tencent.WeChat.desktop", entryText("WeChat"));
+    const auto own = write(system() + "/local.quorvel.darireri.desktop", entryText("Darireri"));
+    const auto unnamed = write(system() + "/unnamed.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
+    const auto dotted = write(system() + "/dotted.desktop", entryText("Legacy.desktop"));
+
+    const auto targets = ApplicationCatalog(folders).scanNow({});
+    EXPECT_EQ(find(targets, localized)->name, "音乐播放器");
+    EXPECT_EQ(find(targets, wechat)->name, "微信");
+    EXPECT_EQ(find(targets, own)->name, "Quorvel");
+    EXPECT_EQ(find(targets, unnamed)->name, "unnamed");
+    EXPECT_EQ(find(targets, dotted)->name, "Legacy");
+
+    // The interface locale is the default; a catalog made for another locale takes that one's names.
+    EXPECT_EQ(find(ApplicationCatalog(folders, "de_DE").scanNow({}), localized)->name, "Musik");
+}
+
+TEST_F(ApplicationCatalogTest, OwnApplicationIsFoundByItsEarlierName)
+{
+    const auto own = write(system() + "/local.quorvel.darireri.desktop", entryText("Quorvel"));
+    const auto targets = ApplicationCatalog(folders).scanNow({});
+    const auto entries = ZazovoruVoda::SearchEngine::entries(targets, {}, false);
+    const auto results = ZazovoruVoda::SearchEngine::search(entries, "佩尔维克", false);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front().target().location, own);
+}
+
+TEST(ApplicationNamesTest, KeywordsHoldEachDistinctNameOnce)
+{
+    ZazovoruVodaTests::TemporaryFolder temporary;
+    const struct
+    {
+        const char *name;
+        const char *file;
+        std::string text;
+        std::string keywords;
+    } cases[] = {
+        {"same name everywhere", "gedit.desktop", "[Desktop Entry]\nType=Application\nName=gedit\nExec=gedit %U\n",
+         "gedit"},
+        {"generic and localized names", "org.gnome.TextEditor.desktop",
+         "[Desktop Entry]\nType=Application\nName=Text Editor\nGenericName=Editor\nName[zh_CN]=文本编辑器\n"
+         "Exec=/usr/bin/gnome-text-editor %U\nTryExec=gnome-text-editor\n",
+         "Text Editor\nEditor\ngnome-text-editor\n文本编辑器\norg.gnome.TextEditor"},
+        {"case and accents fold together", "cafe.desktop",
+         "[Desktop Entry]\nType=Application\nName=Café\nGenericName=CAFE\nExec=cafe\n", "Café"},
+        {"unusable candidates dropped", "tool.desktop",
+         "[Desktop Entry]\nType=Application\nName=  Tool  \nGenericName=a/b\nName[zh_CN]=back\\\\slash\n"
+         "Exec=\"/opt/x/tool\"\n",
+         "Tool"},
+        {"over-long name dropped", "long.desktop",
+         "[Desktop Entry]\nType=Application\nName=" + std::string(257, 'x') + "\nExec=long-app\n", "long-app\nlong"},
+        {"own entry adds the earlier name", "local.quorvel.darireri.desktop",
+         "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=quorvel\n", "Quorvel\nlocal.quorvel.darireri\n佩尔维克"},
+        {"AppImage", "Krita-5.2.AppImage", "binary", "Krita-5.2.AppImage\nKrita-5.2"},
+    };
+    for (const auto &row : cases) {
+        const auto path = temporary.write(row.file, row.text).string();
+        EXPECT_EQ(ApplicationNames::keywords(path), row.keywords) << row.name;
+    }
+    EXPECT_EQ(ApplicationNames::knownNames().size(), 20u);
+}
+
+TEST_F(ApplicationCatalogTest, RefreshesMetadataKeepingWhatIsKnown)
+{
+    const Date scan = Date::fromUnixSeconds(1'800'000'000);
+    const Date created = Date::fromUnixSeconds(1'700'000'000);
+    const Date earlier = Date::fromUnixSeconds(1'600'000'000);
+    LaunchTarget known{ZazovoruVoda::TargetKind::app, "Known", "/apps/known.desktop", {}, {}, {}, {}, ""};
+    LaunchTarget fresh{ZazovoruVoda::TargetKind::app, "Fresh", "/apps/fresh.desktop", {}, {}, {}, {}, ""};
+    LaunchTarget undated{ZazovoruVoda::TargetKind::app, "Undated", "/apps/undated.desktop", {}, {}, {}, {}, ""};
+    ApplicationCatalog::MetadataMap existing{
+        {known.id(), ApplicationMetadata{earlier, earlier, earlier}},
+        {"app:/apps/uninstalled.desktop", ApplicationMetadata{earlier, std::nullopt, earlier}},
+        {undated.id(), ApplicationMetadata{earlier, earlier, std::nullopt}},
+    };
+    const ApplicationCatalog catalog(folders, "zh_CN", [&](const std::string &path) -> std::optional<Date> {
+        if (path == undated.location)
+            return std::nullopt;
+        return created;
+    });
+    const auto refreshed = catalog.refreshMetadataNow({known, fresh, undated}, existing, scan);
+    EXPECT_EQ(refreshed.size(), 4u);
+    EXPECT_EQ(refreshed.at(known.id()), (ApplicationMetadata{earlier, created, earlier}));
+    EXPECT_EQ(refreshed.at(fresh.id()), (ApplicationMetadata{scan, created, std::nullopt}));
+    EXPECT_EQ(refreshed.at(undated.id()), (ApplicationMetadata{earlier, earlier, std::nullopt}));
+    EXPECT_EQ(refreshed.at("app:/apps/uninstalled.desktop"), (ApplicationMetadata{earlier, std::nullopt, earlier}));
+}
+
+TEST_F(ApplicationCatalogTest, ReadsTheBirthTimeWhereTheFileSystemKeepsIt)
+{
+    const auto file = write(system() + "/born.desktop", entryText("Born"));
+    struct statx info {};
+    ASSERT_EQ(::statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &info), 0);
+    const auto read = ApplicationCatalog::readCreationDate(file);
+    if (info.stx_mask & STATX_BTIME)
+        EXPECT_EQ(read, Date::fromUnixSeconds(info.stx_btime.tv_sec + info.stx_btime.tv_nsec / 1e9));
+    else
+        EXPECT_EQ(read, std::nullopt);
+    EXPECT_EQ(ApplicationCatalog::readCreationDate(system() + "/missing.desktop"), std::nullopt);
+}
+
+TEST_F(ApplicationCatalogTest, ScansOffTheCallingThread)
+{
+    const auto application = write(system() + "/async.desktop", entryText("Async"));
+    ApplicationCatalog catalog(folders);
+    auto first = catalog.scan({});
+    auto second = catalog.refreshMetadata({}, {}, Date::fromUnixSeconds(0));
+    first.waitForFinished();
+    second.waitForFinished();
+    ASSERT_EQ(first.result().size(), 1u);
+    EXPECT_EQ(first.result().front().location, application);
+    EXPECT_TRUE(second.result().empty());
+}
+
+} // namespace
+} // namespace QuorvelDarireri

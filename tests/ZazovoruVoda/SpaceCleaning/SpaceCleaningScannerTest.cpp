@@ -1,0 +1,391 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
+
+#include "tests/Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ZazovoruVoda;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace {
+
+/// A home folder of its own in a temporary folder, with the scanner's inputs built around it.
+class SpaceCleaningScannerTest : public ::testing::Test
+{
+protected:
+    SpaceCleaningScannerTest()
+    {
+        std::string resolved;
+        m_home = std::filesystem::canonical(m_folder.path()) / "home";
+        std::filesystem::create_directories(m_home);
+        context.homeDirectory = SpaceCleaningURL::fileURL(m_home.string(), true);
+    }
+
+    std::filesystem::path home(const std::string &relative = {}) const
+    {
+        return relative.empty() ? m_home : m_home / relative;
+    }
+    void write(const std::string &relative, const std::string &bytes = "data")
+    {
+        std::filesystem::create_directories((m_home / relative).parent_path());
+        std::ofstream(m_home / relative, std::ios::binary) << bytes;
+    }
+    SpaceCleaningScope scope(const std::string &relative, SpaceCleaningScopeKind kind = SpaceCleaningScopeKind::custom)
+    {
+        return SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL((m_home / relative).string(), true), kind,
+                                  relative};
+    }
+    SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes,
+                             std::function<void(const SpaceCleaningProgress &)> progress = {},
+                             std::function<bool()> cancelled = {})
+    {
+        return SpaceCleaningScanner::scan(scopes, context, options, Date::now(), cancelled ? cancelled : [] { return false; },
+                                          progress ? progress : [](const SpaceCleaningProgress &) {});
+    }
+    static const SpaceCleaningCandidate *find(const SpaceCleaningReport &report, const std::filesystem::path &path)
+    {
+        for (const auto &candidate : report.candidates)
+            if (candidate.url.path() == path.string())
+                return &candidate;
+        return nullptr;
+    }
+    static std::vector<std::string> reasons(const SpaceCleaningReport &report)
+    {
+        std::vector<std::string> texts;
+        for (const auto &issue : report.issues)
+            texts.push_back(issue.reason);
+        return texts;
+    }
+
+    SpaceCleaningContext context;
+    SpaceCleaningOptions options = SpaceCleaningOptions::make(100'000, std::nullopt, 32, 2'592'000,
+                                                              SpaceCleaningScanMode::cleanup, 1, std::nullopt);
+
+private:
+    TemporaryFolder m_folder;
+    std::filesystem::path m_home;
+};
+
+} // namespace
+
+TEST_F(SpaceCleaningScannerTest, EmptyScopeListFails)
+{
+    const auto report = scan({});
+    EXPECT_EQ(report.stage, SpaceCleaningStage::failed);
+    EXPECT_FALSE(report.complete);
+    EXPECT_FALSE(report.coverageComplete);
+    EXPECT_TRUE(report.issues.empty());
+    EXPECT_EQ(report.checkedEntries, 0);
+    EXPECT_EQ(report.ruleVersion, "2026-10-25.1");
+    EXPECT_GE(report.finishedAt, report.scannedAt);
+}
+
+TEST_F(SpaceCleaningScannerTest, RefusedScopesRecordOneIssueEachAndTheScanGoesOn)
+{
+    std::filesystem::create_directories(home("Real"));
+    std::filesystem::create_directory_symlink(home("Real"), home("Link"));
+    std::filesystem::create_directories(home("Foo.app"));
+    write("Plain.txt");
+    struct Row
+    {
+        const char *name;
+        SpaceCleaningScope scope;
+        SpaceCleaningIssueKind kind;
+        const char *reason;
+    };
+    const Row rows[] = {
+        {"web URL", {Uuid::random(), *SpaceCleaningURL::parse("https://example.com/"), SpaceCleaningScopeKind::custom, "w"},
+         SpaceCleaningIssueKind::unsafePath, "扫描范围必须是本机目录。"},
+        {"missing", scope("Nowhere"), SpaceCleaningIssueKind::missing, "此位置不存在，本次未扫描。"},
+        {"symbolic link", scope("Link"), SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+        {"regular file", scope("Plain.txt"), SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+        {"root", {Uuid::random(), SpaceCleaningURL::fileURL("/", true), SpaceCleaningScopeKind::custom, "r"},
+         SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+        {"system folder", {Uuid::random(), SpaceCleaningURL::fileURL("/usr/lib", true), SpaceCleaningScopeKind::custom, "u"},
+         SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+        {"package", scope("Foo.app"), SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto report = scan({row.scope, scope("Real")});
+        ASSERT_EQ(report.issues.size(), 1U);
+        EXPECT_EQ(report.issues[0].kind, row.kind);
+        EXPECT_EQ(report.issues[0].reason, row.reason);
+        EXPECT_EQ(report.issues[0].scopeID, row.scope.id);
+        EXPECT_EQ(report.stage, SpaceCleaningStage::complete);
+    }
+}
+
+TEST_F(SpaceCleaningScannerTest, LinuxSystemFoldersAreNeverWalked)
+{
+    for (const char *path : {"/proc", "/sys", "/dev", "/run", "/boot", "/etc", "/var", "/usr", "/srv"}) {
+        SCOPED_TRACE(path);
+        if (!std::filesystem::is_directory(path))
+            continue;
+        const auto report = scan({SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(path, true),
+                                                     SpaceCleaningScopeKind::custom, "s"}});
+        ASSERT_EQ(report.issues.size(), 1U);
+        EXPECT_EQ(report.issues[0].kind, SpaceCleaningIssueKind::unsafePath);
+        EXPECT_TRUE(report.candidates.empty());
+        EXPECT_EQ(report.checkedEntries, 0);
+    }
+}
+
+TEST_F(SpaceCleaningScannerTest, OverlappingScopeIsScannedOnce)
+{
+    write("Downloads/Sub/a.txt");
+    const auto outer = scope("Downloads", SpaceCleaningScopeKind::downloads);
+    const auto inner = scope("Downloads/Sub", SpaceCleaningScopeKind::downloads);
+    const auto report = scan({outer, inner});
+    ASSERT_EQ(report.issues.size(), 1U);
+    EXPECT_EQ(report.issues[0].kind, SpaceCleaningIssueKind::duplicate);
+    EXPECT_EQ(report.issues[0].url.path(), home("Downloads/Sub").string());
+    EXPECT_TRUE(report.coverageComplete);
+    EXPECT_EQ(std::count_if(report.candidates.begin(), report.candidates.end(),
+                            [&](const auto &c) { return c.url.path() == home("Downloads/Sub/a.txt").string(); }),
+              1);
+}
+
+TEST_F(SpaceCleaningScannerTest, LinksHardLinksAndSpecialFilesAreNeverOffered)
+{
+    write("Downloads/file.bin", std::string(1000, 'x'));
+    write("Outside/secret.txt", std::string(5000, 's'));
+    std::filesystem::create_directory_symlink(home("Outside"), home("Downloads/to-outside"));
+    std::filesystem::create_symlink(home("Outside/secret.txt"), home("Downloads/secret-link"));
+    std::filesystem::create_hard_link(home("Downloads/file.bin"), home("Downloads/file-second.bin"));
+    ASSERT_EQ(::mkfifo(home("Downloads/pipe").c_str(), 0600), 0);
+    const auto report = scan({scope("Downloads", SpaceCleaningScopeKind::downloads)});
+
+    const auto *link = find(report, home("Downloads/to-outside"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->kind, SpaceCleaningKind::symbolicLink);
+    EXPECT_EQ(link->group, SpaceCleaningGroup::protected_);
+    EXPECT_EQ(find(report, home("Outside/secret.txt")), nullptr);
+    EXPECT_EQ(find(report, home("Downloads/to-outside/secret.txt")), nullptr);
+    EXPECT_EQ(find(report, home("Downloads/secret-link"))->kind, SpaceCleaningKind::symbolicLink);
+
+    // The first name of the hard-linked file is protected; the second only yields the duplicate issue.
+    const auto *first = find(report, home("Downloads/file-second.bin"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->kind, SpaceCleaningKind::hardLink);
+    EXPECT_EQ(first->group, SpaceCleaningGroup::protected_);
+    EXPECT_EQ(find(report, home("Downloads/file.bin")), nullptr);
+    EXPECT_NE(std::find(reasons(report).begin(), reasons(report).end(), "同一文件身份已记录，不重复计算容量。"),
+              reasons(report).end());
+
+    const auto *pipe = find(report, home("Downloads/pipe"));
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_EQ(pipe->kind, SpaceCleaningKind::unsupported);
+    EXPECT_EQ(pipe->group, SpaceCleaningGroup::protected_);
+    for (const auto &candidate : report.candidates)
+        EXPECT_TRUE(candidate.url.path().rfind(home("Downloads").string(), 0) == 0) << candidate.url.path();
+}
+
+TEST_F(SpaceCleaningScannerTest, FolderMeasurementFingerprintsTheTreeAndSeesUnsafeContent)
+{
+    write("Documents/Project/a.txt", "aaaa");
+    write("Documents/Project/sub/b.txt", "bb");
+    write("Documents/Linked/inner.txt", "12345");
+    std::filesystem::create_symlink("/etc/hostname", home("Documents/Linked/absolute"));
+    // A scope's direct folders are descended, so put the measured folders one level down in Library/Caches.
+    write("Library/Caches/some.vendor/blob", "abcdef");
+    write("Library/Caches/other.vendor/blob", "x");
+    std::filesystem::create_symlink("/etc/hostname", home("Library/Caches/other.vendor/escape"));
+    const auto first = scan({scope("Library/Caches", SpaceCleaningScopeKind::browserCache)});
+    const auto second = scan({scope("Library/Caches", SpaceCleaningScopeKind::browserCache)});
+    const auto *folder = find(first, home("Library/Caches/some.vendor"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->kind, SpaceCleaningKind::personalFile);
+    EXPECT_TRUE(folder->sizeIsComplete);
+    EXPECT_EQ(folder->logicalBytes, 6U);
+    ASSERT_TRUE(folder->treeFingerprint.has_value());
+    EXPECT_EQ(folder->treeFingerprint->size(), 64U);
+    EXPECT_EQ(find(second, home("Library/Caches/some.vendor"))->treeFingerprint, folder->treeFingerprint);
+
+    const auto *unsafe = find(first, home("Library/Caches/other.vendor"));
+    ASSERT_NE(unsafe, nullptr);
+    EXPECT_EQ(unsafe->kind, SpaceCleaningKind::unsupported);
+    EXPECT_EQ(unsafe->group, SpaceCleaningGroup::protected_);
+    EXPECT_EQ(unsafe->reason, "目录包含链接、特殊文件或正在使用的数据，保留整个目录。");
+
+    write("Library/Caches/some.vendor/blob", "changed!");
+    const auto third = scan({scope("Library/Caches", SpaceCleaningScopeKind::browserCache)});
+    EXPECT_NE(find(third, home("Library/Caches/some.vendor"))->treeFingerprint, folder->treeFingerprint);
+}
+
+TEST_F(SpaceCleaningScannerTest, EntryBudgetStopsTheScanWithOneIssue)
+{
+    for (int index = 0; index < 30; ++index)
+        write("Downloads/f" + std::to_string(index));
+    write("Documents/late.txt");
+    options = SpaceCleaningOptions::make(10, std::nullopt, 32, 0, SpaceCleaningScanMode::cleanup, 1, std::nullopt);
+    const auto report = scan({scope("Downloads", SpaceCleaningScopeKind::downloads), scope("Documents")});
+    const auto limits = std::count_if(report.issues.begin(), report.issues.end(), [](const auto &issue) {
+        return issue.reason == "已到达本次扫描条目上限，结果不完整。";
+    });
+    EXPECT_EQ(limits, 1);
+    EXPECT_TRUE(report.reachedLimit);
+    EXPECT_FALSE(report.complete);
+    EXPECT_EQ(find(report, home("Documents/late.txt")), nullptr);
+    EXPECT_LE(report.candidates.size(), 10U);
+}
+
+TEST_F(SpaceCleaningScannerTest, DepthLimitListsChildrenButNotGrandchildren)
+{
+    write("Documents/a/b/deep.txt");
+    write("Documents/a/shallow.txt");
+    options = SpaceCleaningOptions::make(1000, std::nullopt, 1, 0, SpaceCleaningScanMode::cleanup, 1, std::nullopt);
+    const auto report = scan({scope("Documents")});
+    EXPECT_NE(find(report, home("Documents/a/shallow.txt")), nullptr);
+    EXPECT_EQ(find(report, home("Documents/a/b/deep.txt")), nullptr);
+    ASSERT_EQ(report.issues.size(), 1U);
+    EXPECT_EQ(report.issues[0].kind, SpaceCleaningIssueKind::depthLimit);
+    EXPECT_EQ(report.issues[0].reason, "已到达扫描深度上限，未展开此目录。");
+    EXPECT_TRUE(report.reachedLimit);
+}
+
+TEST_F(SpaceCleaningScannerTest, LinkSwappedInDuringDiscoveryIsNotFollowed)
+{
+    write("Documents/a/inside.txt");
+    write("Elsewhere/target.txt");
+    bool swapped = false;
+    int seen = 0;
+    // "a" is reported when it is counted and again when it is pushed for descent; after the push it is replaced by
+    // a link to a folder outside the scope, so the listing that follows meets the link.
+    const auto report = scan({scope("Documents")}, [&](const SpaceCleaningProgress &progress) {
+        if (!swapped && progress.currentFileName == "a" && ++seen == 2) {
+            swapped = true;
+            std::filesystem::rename(home("Documents/a"), home("moved-a"));
+            std::filesystem::create_directory_symlink(home("Elsewhere"), home("Documents/a"));
+        }
+    });
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(find(report, home("Documents/a/target.txt")), nullptr);
+    EXPECT_EQ(find(report, home("Elsewhere/target.txt")), nullptr);
+    for (const auto &candidate : report.candidates)
+        EXPECT_EQ(candidate.url.path().find("target.txt"), std::string::npos) << candidate.url.path();
+}
+
+TEST_F(SpaceCleaningScannerTest, ObjectReplacedBeforeVerificationIsDropped)
+{
+    write("Downloads/keep.txt", "keep");
+    write("Downloads/swap/inner.txt", "inner");
+    bool swapped = false;
+    const auto report = scan({scope("Downloads", SpaceCleaningScopeKind::downloads)},
+                             [&](const SpaceCleaningProgress &progress) {
+                                 if (!swapped && progress.phase == SpaceCleaningScanPhase::verifying) {
+                                     swapped = true;
+                                     std::filesystem::remove_all(home("Downloads/swap"));
+                                     std::filesystem::create_directory_symlink(home("Downloads"), home("Downloads/swap"));
+                                     std::filesystem::remove(home("Downloads/keep.txt"));
+                                     std::ofstream(home("Downloads/keep.txt")) << "other";
+                                 }
+                             });
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(find(report, home("Downloads/swap/inner.txt")), nullptr);
+    EXPECT_EQ(find(report, home("Downloads/keep.txt")), nullptr);
+    const auto changed = std::count_if(report.issues.begin(), report.issues.end(), [](const auto &issue) {
+        return issue.kind == SpaceCleaningIssueKind::changed && issue.reason == "发现后文件发生变化，已跳过；请重新扫描。";
+    });
+    EXPECT_GE(changed, 2);
+}
+
+TEST_F(SpaceCleaningScannerTest, CancellationEndsWithTheCancelledIssue)
+{
+    write("Downloads/a.txt");
+    int polls = 0;
+    const auto first = scope("Downloads", SpaceCleaningScopeKind::downloads);
+    const auto report = scan({first}, {}, [&] { return ++polls > 2; });
+    EXPECT_EQ(report.stage, SpaceCleaningStage::cancelled);
+    EXPECT_FALSE(report.complete);
+    EXPECT_FALSE(report.coverageComplete);
+    ASSERT_FALSE(report.issues.empty());
+    EXPECT_EQ(report.issues.back().kind, SpaceCleaningIssueKind::cancelled);
+    EXPECT_EQ(report.issues.back().reason, "扫描已停止，结果不完整。");
+    EXPECT_EQ(report.issues.back().scopeID, first.id);
+}
+
+TEST_F(SpaceCleaningScannerTest, LargeFileModeKeepsOnlyFilesInRange)
+{
+    write("Documents/small.bin", std::string(50, 's'));
+    write("Documents/big.bin", std::string(500, 'b'));
+    options = SpaceCleaningOptions::make(1000, std::nullopt, 32, 0, SpaceCleaningScanMode::largeFiles, 100, std::nullopt);
+    const auto report = scan({scope("Documents")});
+    EXPECT_EQ(find(report, home("Documents/small.bin")), nullptr);
+    ASSERT_NE(find(report, home("Documents/big.bin")), nullptr);
+    EXPECT_EQ(find(report, home("Documents/big.bin"))->logicalBytes, 500U);
+}
+
+TEST_F(SpaceCleaningScannerTest, ProgressCarriesTotalItemsOnlyFromVerification)
+{
+    write("Downloads/a.txt");
+    write("Downloads/b.txt");
+    std::vector<SpaceCleaningProgress> snapshots;
+    scan({scope("Downloads", SpaceCleaningScopeKind::downloads)},
+         [&](const SpaceCleaningProgress &progress) { snapshots.push_back(progress); });
+    ASSERT_FALSE(snapshots.empty());
+    const auto firstVerifying = std::find_if(snapshots.begin(), snapshots.end(), [](const auto &progress) {
+        return progress.phase == SpaceCleaningScanPhase::verifying;
+    });
+    ASSERT_NE(firstVerifying, snapshots.end());
+    EXPECT_EQ(firstVerifying->totalItems, 2);
+    EXPECT_FALSE(firstVerifying->currentScopeID.has_value());
+    for (auto it = snapshots.begin(); it != firstVerifying; ++it)
+        EXPECT_FALSE(it->totalItems.has_value());
+    EXPECT_EQ(snapshots.back().phase, SpaceCleaningScanPhase::finished);
+}
+
+TEST_F(SpaceCleaningScannerTest, ClassificationRulesByPlaceAndAge)
+{
+    write("Documents/setup.pkg");
+    write("Documents/image.dmg");
+    write("Downloads/image.dmg");
+    write("Desktop/Tool.app/bin/tool");
+    write("Library/Logs/DiagnosticReports/old.crash");
+    write("Library/Logs/DiagnosticReports/new.crash");
+    write("Library/Logs/DiagnosticReports/exact.ips");
+    const auto now = Date::now();
+    const auto setTime = [&](const std::string &relative, double ageSeconds) {
+        const double when = now.unixSeconds() - ageSeconds;
+        const struct timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+        ::utimensat(AT_FDCWD, home(relative).c_str(), times, AT_SYMLINK_NOFOLLOW);
+    };
+    setTime("Library/Logs/DiagnosticReports/old.crash", 40 * 86400.0);
+    setTime("Library/Logs/DiagnosticReports/new.crash", 2 * 86400.0);
+    setTime("Library/Logs/DiagnosticReports/exact.ips", 30 * 86400.0);
+    const auto report = SpaceCleaningScanner::scan(
+        {scope("Documents"), scope("Downloads", SpaceCleaningScopeKind::downloads), scope("Desktop"),
+         scope("Library/Logs/DiagnosticReports", SpaceCleaningScopeKind::diagnostics)},
+        context, options, now, [] { return false; }, [](const SpaceCleaningProgress &) {});
+    struct Row
+    {
+        const char *path;
+        SpaceCleaningKind kind;
+        SpaceCleaningGroup group;
+    };
+    const Row rows[] = {
+        {"Documents/setup.pkg", SpaceCleaningKind::installerPackage, SpaceCleaningGroup::review},
+        {"Documents/image.dmg", SpaceCleaningKind::personalFile, SpaceCleaningGroup::review},
+        {"Downloads/image.dmg", SpaceCleaningKind::downloadedDiskImage, SpaceCleaningGroup::review},
+        {"Desktop/Tool.app", SpaceCleaningKind::unknownApplication, SpaceCleaningGroup::protected_},
+        {"Library/Logs/DiagnosticReports/old.crash", SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
+        {"Library/Logs/DiagnosticReports/new.crash", SpaceCleaningKind::recentDiagnostic, SpaceCleaningGroup::protected_},
+        {"Library/Logs/DiagnosticReports/exact.ips", SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        const auto *candidate = find(report, home(row.path));
+        ASSERT_NE(candidate, nullptr);
+        EXPECT_EQ(candidate->kind, row.kind);
+        EXPECT_EQ(candidate->group, row.group);
+    }
+    EXPECT_TRUE(find(report, home("Desktop/Tool.app"))->canConfirmTestPurpose);
+    EXPECT_EQ(find(report, home("Desktop/Tool.app/bin/tool")), nullptr);
+}
