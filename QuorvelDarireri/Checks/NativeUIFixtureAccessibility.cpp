@@ -13,6 +13,7 @@ namespace {
 
 std::optional<NativeUIFixtureAccessibility::Probe> g_cachedProbe;
 bool g_windowRetryUsed = false;
+std::function<NativeUIFixtureAccessibility::Probe()> g_queryForTesting;
 
 const char *text(bool value)
 {
@@ -58,6 +59,11 @@ bool isNativeUICheckRun(const QStringList &arguments)
     return false;
 }
 
+bool isNativeUICheckRun()
+{
+    return QCoreApplication::instance() != nullptr && isNativeUICheckRun(QCoreApplication::arguments());
+}
+
 NativeUIFixtureAccessibility::Probe NativeUIFixtureAccessibility::queryOwnProcess()
 {
     Probe probe;
@@ -99,7 +105,7 @@ bool NativeUIFixtureAccessibility::probeBridge(const QStringList &arguments, boo
         g_windowRetryUsed = true;
     }
 
-    const Probe probe = queryOwnProcess();
+    const Probe probe = g_queryForTesting ? g_queryForTesting() : queryOwnProcess();
     g_cachedProbe = probe;
     std::printf("DETAIL native UI own-process AX bridge trusted=%s timeoutError=%d queryError=%d ownWindowCount=%d "
                 "requiringWindow=%s\n",
@@ -112,6 +118,11 @@ void NativeUIFixtureAccessibility::resetForTesting()
 {
     g_cachedProbe.reset();
     g_windowRetryUsed = false;
+}
+
+void NativeUIFixtureAccessibility::setQueryForTesting(std::function<Probe()> query)
+{
+    g_queryForTesting = std::move(query);
 }
 
 } // namespace QuorvelDarireri

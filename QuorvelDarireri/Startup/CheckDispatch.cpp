@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "QuorvelDarireri/Checks/CheckRecorder.h"
+
 #include <utility>
 
 namespace QuorvelDarireri {
@@ -163,7 +165,7 @@ std::vector<Row> makeRows()
     {
         Row row{26, QStringLiteral("--shortcut-responder-check"), none, Host::prepared, {}};
         row.run = [](CheckDispatch &dispatch, const QStringList &arguments) {
-            int failures = 0;
+            std::int64_t failures = 0;
             if (arguments.contains(QStringLiteral("--pointer-check")))
                 failures += runPointerSequence(dispatch, arguments).failures;
             const CheckCounts responder = dispatch.runCounted("WorkbenchShortcutResponderChecks.run", arguments);
@@ -204,10 +206,19 @@ std::vector<Row> makeRows()
 
 } // namespace
 
-CheckSuiteRegistry CheckSuiteRegistry::builtIn()
+void CheckCounts::record(bool passed, const QString &title)
 {
-    // Each suite's area adds its entries here as the suite is built.
-    return {};
+    recordCheckResult(passed, title, checks, failures);
+}
+
+void CheckSuiteRegistry::addCounted(const std::string &name,
+                                    std::function<void(CheckCounts &counts, const QStringList &arguments)> suite)
+{
+    counted[name] = [suite = std::move(suite)](const QStringList &arguments) {
+        CheckCounts counts;
+        suite(counts, arguments);
+        return counts;
+    };
 }
 
 CheckDispatch::CheckDispatch(CheckSuiteRegistry suites, CheckHostEnvironment environment)
@@ -311,7 +322,7 @@ void CheckDispatch::printSummary(const std::string &label, const CheckCounts &co
 void CheckDispatch::printPointerResults(const std::vector<PointerCheckResult> &results)
 {
     for (const PointerCheckResult &result : results)
-        m_environment.writeOutput(std::string(result.passed ? "PASS " : "FAIL ") + result.title.toStdString() + "\n");
+        m_environment.writeOutput(checkResultLine(result.passed, result.title) + "\n");
 }
 
 CheckCounts CheckDispatch::countsOf(const std::vector<PointerCheckResult> &results)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -15,11 +16,14 @@ namespace QuorvelDarireri {
 /// windows, or no windows at all.
 enum class ActivationPolicy { regular, accessory, prohibited };
 
-/// The number of checks a suite ran and how many failed.
+/// The number of checks a suite ran and how many failed: the two counters every check result is recorded into.
 struct CheckCounts
 {
-    int checks = 0;
-    int failures = 0;
+    std::int64_t checks = 0;
+    std::int64_t failures = 0;
+
+    /// Records one check result into these counters and prints its line (`recordCheckResult`).
+    void record(bool passed, const QString &title);
 
     CheckCounts &operator+=(const CheckCounts &other)
     {
@@ -45,7 +49,10 @@ struct CheckSuiteRegistry
     std::map<std::string, std::function<int(const QStringList &arguments)>> status;
     std::map<std::string, std::function<std::vector<PointerCheckResult>(const QStringList &arguments)>> pointer;
 
-    /// The registry of every suite built into the program.
+    /// Adds a suite that records its checks into the counters it is handed; the dispatch sums and prints them.
+    void addCounted(const std::string &name, std::function<void(CheckCounts &counts, const QStringList &arguments)> suite);
+
+    /// The registry of every suite built into the program (QuorvelDarireri/Checks/BuiltInCheckSuites.cpp).
     static CheckSuiteRegistry builtIn();
 };
 

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsage/ClaudeQuotaStatusLineHost.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureAccessibility.h"
+#include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
@@ -10,6 +11,7 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
+#include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
 
 #include "ZazovoruVoda/Launcher/QuorvelStartupPresentation.h"
 #include "ZazovoruVoda/Storage/DataDirectory.h"
@@ -61,15 +63,13 @@ void chooseDisplayPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-ActivationPolicy g_activationPolicy = ActivationPolicy::regular;
-
 CheckHostEnvironment realHostEnvironment(const QStringList &arguments)
 {
     CheckHostEnvironment environment;
     // The desktop has no per-application activation policy; the program keeps it so that its own windows
     // (fixtures, panels) can follow it.
-    environment.activationPolicy = [] { return g_activationPolicy; };
-    environment.setActivationPolicy = [](ActivationPolicy policy) { g_activationPolicy = policy; };
+    environment.activationPolicy = [] { return applicationActivationPolicy(); };
+    environment.setActivationPolicy = [](ActivationPolicy policy) { setApplicationActivationPolicy(policy); };
     environment.probeBridge = [arguments](bool requiringWindow) {
         return NativeUIFixtureAccessibility::probeBridge(arguments, requiringWindow);
     };
@@ -91,7 +91,7 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
     if (row.number == 9)
         return dispatch.run(row, arguments).value_or(0);
     if (row.policy)
-        g_activationPolicy = *row.policy;
+        setApplicationActivationPolicy(*row.policy);
     QTimer::singleShot(0, &application, [&dispatch, &row, arguments] {
         if (const auto status = dispatch.run(row, arguments)) {
             std::fflush(stdout);
@@ -166,6 +166,7 @@ int run(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    WorkbenchFonts::applyInterfaceFont();
     const QStringList qArguments = toQStringList(arguments);
     const BundleInfo bundle = BundleInfo::forExecutable(executablePath(arguments));
 

@@ -142,7 +142,8 @@ int LinuxSpaceCleaningSystemCalls::openByComponents(const std::string &path, int
 
 int LinuxSpaceCleaningSystemCalls::openAt(int directoryDescriptor, const std::string &name, int flags) const
 {
-    return ::openat(directoryDescriptor, name.c_str(), flags | O_CLOEXEC);
+    // A file this layer creates holds the program's own bookkeeping (history, Trash info): private to the user.
+    return ::openat(directoryDescriptor, name.c_str(), flags | O_CLOEXEC, 0600);
 }
 
 int LinuxSpaceCleaningSystemCalls::fileStatus(int descriptor, SpaceCleaningStatus &status) const
@@ -196,9 +197,30 @@ int LinuxSpaceCleaningSystemCalls::renameExclusive(int fromDirectory, const std:
     return ::renameat2(fromDirectory, fromName.c_str(), toDirectory, toName.c_str(), RENAME_NOREPLACE);
 }
 
+int LinuxSpaceCleaningSystemCalls::renameReplacing(int fromDirectory, const std::string &fromName, int toDirectory,
+                                                   const std::string &toName) const
+{
+    return ::renameat(fromDirectory, fromName.c_str(), toDirectory, toName.c_str());
+}
+
 ssize_t LinuxSpaceCleaningSystemCalls::read(int descriptor, void *buffer, std::size_t size) const
 {
     return ::read(descriptor, buffer, size);
+}
+
+ssize_t LinuxSpaceCleaningSystemCalls::write(int descriptor, const void *buffer, std::size_t size) const
+{
+    return ::write(descriptor, buffer, size);
+}
+
+int LinuxSpaceCleaningSystemCalls::synchronize(int descriptor) const
+{
+    return ::fsync(descriptor);
+}
+
+int LinuxSpaceCleaningSystemCalls::truncate(int descriptor, off_t length) const
+{
+    return ::ftruncate(descriptor, length);
 }
 
 off_t LinuxSpaceCleaningSystemCalls::seek(int descriptor, off_t offset, int whence) const

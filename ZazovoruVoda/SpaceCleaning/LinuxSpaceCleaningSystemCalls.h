@@ -36,7 +36,12 @@ public:
     int unlinkAt(int directoryDescriptor, const std::string &name, int flags) const override;
     int renameExclusive(int fromDirectory, const std::string &fromName, int toDirectory,
                         const std::string &toName) const override;
+    int renameReplacing(int fromDirectory, const std::string &fromName, int toDirectory,
+                        const std::string &toName) const override;
     ssize_t read(int descriptor, void *buffer, std::size_t size) const override;
+    ssize_t write(int descriptor, const void *buffer, std::size_t size) const override;
+    int synchronize(int descriptor) const override;
+    int truncate(int descriptor, off_t length) const override;
     off_t seek(int descriptor, off_t offset, int whence) const override;
     int duplicate(int descriptor) const override;
     int close(int descriptor) const override;

@@ -57,7 +57,15 @@ public:
     /// Renames without ever replacing an existing destination; fails with EEXIST when the name is taken.
     virtual int renameExclusive(int fromDirectory, const std::string &fromName, int toDirectory,
                                 const std::string &toName) const = 0;
+    /// Renames and replaces an existing destination atomically; only for the program's own files (the history
+    /// snapshot, Trash bookkeeping), never for the user's items.
+    virtual int renameReplacing(int fromDirectory, const std::string &fromName, int toDirectory,
+                                const std::string &toName) const = 0;
     virtual ssize_t read(int descriptor, void *buffer, std::size_t size) const = 0;
+    virtual ssize_t write(int descriptor, const void *buffer, std::size_t size) const = 0;
+    /// Flushes a file or a folder to stable storage (fsync).
+    virtual int synchronize(int descriptor) const = 0;
+    virtual int truncate(int descriptor, off_t length) const = 0;
     virtual off_t seek(int descriptor, off_t offset, int whence) const = 0;
     virtual int duplicate(int descriptor) const = 0;
     virtual int close(int descriptor) const = 0;

@@ -86,11 +86,36 @@ public:
             return fail(code);
         return LinuxSpaceCleaningSystemCalls::renameExclusive(fromDirectory, fromName, toDirectory, toName);
     }
+    int renameReplacing(int fromDirectory, const std::string &fromName, int toDirectory,
+                        const std::string &toName) const override
+    {
+        if (int code = enter("renameReplacing", fromName))
+            return fail(code);
+        return LinuxSpaceCleaningSystemCalls::renameReplacing(fromDirectory, fromName, toDirectory, toName);
+    }
     ssize_t read(int descriptor, void *buffer, std::size_t size) const override
     {
         if (int code = enter("read", std::to_string(descriptor)))
             return fail(code);
         return LinuxSpaceCleaningSystemCalls::read(descriptor, buffer, size);
+    }
+    ssize_t write(int descriptor, const void *buffer, std::size_t size) const override
+    {
+        if (int code = enter("write", std::to_string(descriptor)))
+            return fail(code);
+        return LinuxSpaceCleaningSystemCalls::write(descriptor, buffer, size);
+    }
+    int synchronize(int descriptor) const override
+    {
+        if (int code = enter("synchronize", std::to_string(descriptor)))
+            return fail(code);
+        return LinuxSpaceCleaningSystemCalls::synchronize(descriptor);
+    }
+    int truncate(int descriptor, off_t length) const override
+    {
+        if (int code = enter("truncate", std::to_string(descriptor)))
+            return fail(code);
+        return LinuxSpaceCleaningSystemCalls::truncate(descriptor, length);
     }
     const dirent *readDirectoryEntry(DIR *stream) const override
     {

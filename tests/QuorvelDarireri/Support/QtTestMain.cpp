@@ -1,5 +1,7 @@
 // The application tests' entry point: one QApplication for the whole run, on the offscreen platform unless the
 // environment chose another, so widget tests render without a display.
+#include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +14,7 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication application(argc, argv);
+    QuorvelDarireri::WorkbenchFonts::applyInterfaceFont();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,14 @@
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+namespace QuorvelDarireri {
+
+CheckSuiteRegistry CheckSuiteRegistry::builtIn()
+{
+    CheckSuiteRegistry registry;
+    // Each suite adds one `registry.addCounted(name, run)` line here as it is built, under the name its dispatch
+    // row runs ("WorkbenchControlSurfaceChecks.run"). A row whose suites are missing records no checks and fails
+    // by its exit rule.
+    return registry;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace QuorvelDarireri {
+
+/// The one recorder of every self-check: counts the check, counts a failure, and prints "PASS <title>" or
+/// "FAIL <title>" on standard output. The title is printed unchanged; the recorder makes no judgement of its own.
+void recordCheckResult(bool passed, const QString &title, std::int64_t &checks, std::int64_t &failures);
+/// The result line without its line break ("PASS title").
+std::string checkResultLine(bool passed, const QString &title);
+/// Prints one diagnostic line "DETAIL <text>" on standard output.
+void printCheckDetail(const QString &text);
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace QuorvelDarireri {
+
+class ButtonCursorPolicy;
+
+/// The base of the program's own push buttons: over an enabled, visible button the pointer shows the hover-cursor
+/// policy's cursor; a disabled or fully clipped button shows none of its own. Registers with the policy when first
+/// shown. Subclasses paint themselves (override `paintEvent`).
+class ClickableButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit ClickableButton(QWidget *parent = nullptr, ButtonCursorPolicy *policy = nullptr);
+    explicit ClickableButton(const QString &text, QWidget *parent = nullptr, ButtonCursorPolicy *policy = nullptr);
+
+    ButtonCursorPolicy &cursorPolicy() const;
+    /// Rebuilds the cursor from the policy and the current enabled state and clipping.
+    void refreshCursor();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    QPointer<ButtonCursorPolicy> m_policy;
+};
+
+} // namespace QuorvelDarireri

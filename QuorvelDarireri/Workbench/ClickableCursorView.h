@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace QuorvelDarireri {
+
+class ButtonCursorPolicy;
+
+/// An invisible hover region that never takes clicks, drags or typing (they reach the widgets below it) but shows
+/// the policy's cursor while the pointer is over it. Create it as a child of the widget it covers (its host); it
+/// keeps itself at the host's full size and watches the host's enter, leave and move events. The cursor is set on
+/// the host (what the pointer shows over the host's area) and mirrored on the region itself.
+class ClickableCursorView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ClickableCursorView(QWidget *host, ButtonCursorPolicy *policy = nullptr);
+    ~ClickableCursorView() override;
+
+    ButtonCursorPolicy &cursorPolicy() const;
+
+    virtual bool enabled() const { return m_enabled; }
+    /// Writing the current value does nothing; a change rebuilds the cursor and re-applies it at once.
+    virtual void setEnabled(bool enabled);
+    /// The region is live, shown in a visible window that is topmost under the pointer, and the pointer lies in
+    /// its visible part.
+    virtual bool containsMouse() const;
+    /// Takes the cursor when the pointer is inside (keeping at most one 0.02 s re-assertion pending); otherwise
+    /// ends a hover.
+    virtual void applyCursor();
+    /// Gives the cursor up and tells the policy.
+    virtual void endHover();
+
+    bool hovering() const { return m_hovering; }
+    std::int64_t refreshGeneration() const { return m_refreshGeneration; }
+    bool hasPendingRefresh() const { return m_refreshTask.isActive(); }
+    /// The number of hover watches the region holds (always one while enabled).
+    int trackingAreaCount() const { return m_tracking ? 1 : 0; }
+
+    /// The widget whose cursor the region drives: its host.
+    virtual QWidget *cursorTarget() const;
+
+    /// Rebuilds the cursor from the policy (the "cursor rectangle") and re-applies it while hovering.
+    void resetCursorRects();
+    void updateTrackingAreas();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+    /// Pointer events of the host: entered, moved, left.
+    virtual void pointerEntered();
+    virtual void pointerMoved();
+    virtual void pointerExited();
+
+private:
+    void reassert(std::int64_t generation);
+    void setShownCursor(bool shown);
+
+    QPointer<ButtonCursorPolicy> m_policy;
+    QPointer<QWidget> m_host;
+    bool m_enabled = true;
+    bool m_hovering = false;
+    bool m_tracking = false;
+    bool m_cursorShown = false;
+    std::int64_t m_refreshGeneration = 0;
+    std::int64_t m_pendingGeneration = 0;
+    QTimer m_refreshTask;
+};
+
+/// Puts a hover region behind a widget (the declarative modifier `clickableCursor`): the widget shows the policy's
+/// cursor while it is enabled, and a disabled ancestor disables it. Answers the region (owned by the widget).
+ClickableCursorView *applyClickableCursor(QWidget *widget, ButtonCursorPolicy *policy = nullptr);
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,50 @@
+#include "QuorvelDarireri/Workbench/ClickablePopUpButton.h"
+
+#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+
+#include <QEvent>
+
+namespace QuorvelDarireri {
+
+ClickablePopUpButton::ClickablePopUpButton(QWidget *parent, ButtonCursorPolicy *policy)
+    : QComboBox(parent), m_policy(policy)
+{
+}
+
+ButtonCursorPolicy &ClickablePopUpButton::cursorPolicy() const
+{
+    return ButtonCursorPolicy::resolve(m_policy.data());
+}
+
+void ClickablePopUpButton::refreshCursor()
+{
+    ClickableCursor::sync(this, cursorPolicy());
+}
+
+void ClickablePopUpButton::showEvent(QShowEvent *event)
+{
+    QComboBox::showEvent(event);
+    cursorPolicy().registerView(this);
+    refreshCursor();
+}
+
+void ClickablePopUpButton::changeEvent(QEvent *event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        refreshCursor();
+}
+
+void ClickablePopUpButton::resizeEvent(QResizeEvent *event)
+{
+    QComboBox::resizeEvent(event);
+    refreshCursor();
+}
+
+void ClickablePopUpButton::moveEvent(QMoveEvent *event)
+{
+    QComboBox::moveEvent(event);
+    refreshCursor();
+}
+
+} // namespace QuorvelDarireri

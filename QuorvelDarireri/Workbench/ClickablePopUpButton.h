@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QComboBox>
+#include <QPointer>
+
+namespace QuorvelDarireri {
+
+class ButtonCursorPolicy;
+
+/// The base of the program's own pop-up buttons (a choice among items): the cursor follows the hover-cursor policy
+/// exactly as for `ClickableButton`. Subclasses may replace the pop-up (`showPopup`) and the painting.
+class ClickablePopUpButton : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit ClickablePopUpButton(QWidget *parent = nullptr, ButtonCursorPolicy *policy = nullptr);
+
+    ButtonCursorPolicy &cursorPolicy() const;
+    void refreshCursor();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    QPointer<ButtonCursorPolicy> m_policy;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QShortcut;
+
+namespace QuorvelDarireri {
+
+class WBButton;
+
+/// The back button of a page header.
+struct WBPageBack
+{
+    /// Usually the name of the page it returns to; never begins with "返回" itself (the announcement adds it).
+    QString title;
+    QString symbol = QStringLiteral("chevron.left");
+    bool disabled = false;
+    QString identifier = QStringLiteral("workbench-page-back");
+    /// Escape, without modifiers, triggers the button.
+    bool escapes = true;
+    std::function<void()> action;
+};
+
+/// The row at the top of a page: an optional back button, the title and subtitle on a note surface, a flexible
+/// gap and trailing controls. Exactly 62 high plus 12 below; everything inside draws as on the backdrop.
+class WBPageHeader final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WBPageHeader(const QString &title, const QString &subtitle, std::optional<WBPageBack> back = std::nullopt,
+                 QWidget *trailing = nullptr, QWidget *parent = nullptr);
+
+    WBButton *backButton() const { return m_backButton; }
+    QWidget *headingBlock() const { return m_heading; }
+    QWidget *titleLabel() const { return m_title; }
+    QWidget *subtitleLabel() const { return m_subtitle; }
+    QShortcut *escapeShortcut() const { return m_escape; }
+    /// The title as drawn for the current width.
+    QString shownTitle() const;
+
+    static constexpr int kRowHeight = 62;
+    static constexpr int kBottomPadding = 12;
+
+    QSize sizeHint() const override;
+
+private:
+    std::optional<WBPageBack> m_back;
+    WBButton *m_backButton = nullptr;
+    QWidget *m_heading = nullptr;
+    QWidget *m_title = nullptr;
+    QWidget *m_subtitle = nullptr;
+    QShortcut *m_escape = nullptr;
+};
+
+} // namespace QuorvelDarireri

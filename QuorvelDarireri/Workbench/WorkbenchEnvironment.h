@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ZazovoruVoda/Launcher/DarireriAppearance.h"
+#include "ZazovoruVoda/Launcher/DarireriTheme.h"
+
+#include <QEvent>
+
+class QWidget;
+
+namespace QuorvelDarireri {
+
+class ThemePalette;
+
+/// The look every kit widget reads: what the design calls the workbench environment. A root (the workbench
+/// window's scene, the Mini window, a pop-up panel, a dialog, a check host) sets the values once with
+/// `WorkbenchEnvironment::apply`; every widget beneath it reads them with `WorkbenchEnvironment::of` and repaints
+/// when they change.
+struct WorkbenchEnvironmentValues
+{
+    ZazovoruVoda::DarireriTheme theme = ZazovoruVoda::DarireriTheme::qingbiMist;
+    /// Glass opacity as given; the palette clamps it to 0.5...0.9.
+    double opacity = 0.7;
+    /// The raw selection, `system` included.
+    ZazovoruVoda::DarireriAppearance appearance = ZazovoruVoda::DarireriAppearance::system;
+    bool backgroundMotion = true;
+    /// The workbench's interface scale (a length factor, not the screen's pixel ratio).
+    double scale = 1.0;
+    bool controlBorders = true;
+    bool onBackdrop = false;
+    /// The desktop's light flag and Reduce Motion (from the desktop portal; injected in tests).
+    bool systemLight = true;
+    bool systemReduceMotion = false;
+    /// The application's own "减少动态效果" switch.
+    bool appReduceMotion = false;
+
+    /// The light flag after resolving `system` against `systemLight`.
+    bool resolvedLight() const;
+    /// Motion that honours both switches (navigation bars, cross-fades, the welcome text).
+    bool reducesMotion() const { return systemReduceMotion || appReduceMotion; }
+    ThemePalette palette() const;
+
+    friend bool operator==(const WorkbenchEnvironmentValues &, const WorkbenchEnvironmentValues &) = default;
+};
+
+class WorkbenchEnvironment
+{
+public:
+    /// Sets the values on a root and, when they changed, sends `changeEventType()` to the root and every widget
+    /// beneath it (and to top-level pop-ups owned by them) and schedules a repaint of each.
+    static void apply(QWidget *root, const WorkbenchEnvironmentValues &values);
+    /// The values of the nearest ancestor (or owner, for a pop-up window) that has them; the defaults otherwise.
+    static WorkbenchEnvironmentValues of(const QWidget *widget);
+    static ThemePalette paletteOf(const QWidget *widget);
+    /// A pop-up window lives outside its owner's widget tree; it reads its owner's environment.
+    static void setOwner(QWidget *popup, QWidget *owner);
+    /// One value changed beneath a root without changing the root (the page header sets on-backdrop true for its
+    /// content, the page note sets it false): a local override that widgets beneath `widget` read.
+    static void setOnBackdrop(QWidget *widget, bool onBackdrop);
+    static QEvent::Type changeEventType();
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace QuorvelDarireri {
+
+/// The interface's type: the desktop's own face for Latin text, and Noto Sans CJK for Chinese before whatever
+/// fontconfig would pick (with a Kaiti face installed for the welcome text, fontconfig may otherwise answer Chinese
+/// labels with that calligraphic face).
+class WorkbenchFonts
+{
+public:
+    static QString chineseFamily();
+    /// Sets the application font's family list once, after the application object exists.
+    static void applyInterfaceFont();
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace QuorvelDarireri {
+
+/// A line of text drawn as the outlines of its glyphs in a Kaiti face; while allowed and visible, a thin light
+/// stroke travels along the outlines every 10 seconds and the outline breathes. Fills the rectangle its parent
+/// gives it; shrinks the text to fit but never grows it beyond its font size. Clicks pass through; decorative.
+class WorkbenchOutlinedText : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// One moment of the 10-second cycle.
+    struct Frame
+    {
+        qreal outlineOpacity;
+        qreal strokeStart;
+        qreal strokeEnd;
+        qreal lightOpacity;
+    };
+
+    static constexpr int cycleMs = 10000;
+    static constexpr qreal restingOutlineOpacity = 0.94;
+
+    explicit WorkbenchOutlinedText(QWidget *parent = nullptr);
+
+    /// Configures the view (the text, its size and spacing, the outline width, whether the light may run, the
+    /// alignment and colour); only what changed is rebuilt.
+    /// `repeats` is the caller's wish for the light to run; `reduceMotion` the application's own switch; the
+    /// desktop's Reduce Motion is read from the environment.
+    void configure(const QString &text, qreal fontSize = 56, qreal letterSpacing = 7, qreal lineWidth = 0.8,
+                   bool repeats = true, bool reduceMotion = false, bool leading = false,
+                   const QColor &ink = QColor());
+
+    QString text() const { return m_text; }
+    QColor ink() const { return m_ink; }
+    qreal lineWidth() const { return m_lineWidth; }
+    bool leading() const { return m_leading; }
+    bool animationAllowed() const { return m_animationAllowed; }
+    bool isAnimating() const;
+    /// The outline path in text coordinates (baseline at 0); rebuilt only when text, size or spacing change.
+    QPainterPath sourcePath() const { return m_sourcePath; }
+    /// The key of what built `sourcePath`: text, font size and letter spacing joined by "|".
+    QString signature() const { return m_signature; }
+    /// The outline path placed in the widget.
+    QPainterPath laidOutPath() const;
+    /// The look now: the animated frame, or the resting look when stopped.
+    Frame currentFrame() const;
+
+    /// Decides afresh whether the light may run: allowed, application active, widget visible, window visible,
+    /// not minimised and exposed. Starts a new cycle only when none runs; stops otherwise.
+    void updateAnimationState();
+    void stopAnimation();
+
+    /// The face for the outlines: "AR PL UKai CN", then "Kaiti SC", "STKaiti"; otherwise the system font in
+    /// light weight.
+    static QFont outlineFont(qreal fontSize);
+    static QPainterPath makeOutlinePath(const QString &text, qreal fontSize, qreal letterSpacing);
+    /// The animation at a point of the cycle, 0...1.
+    static Frame frameAt(qreal cycleFraction);
+    /// The part of `path` between the fractions `start` and `end` of its length, as open polylines.
+    static QPainterPath trimmedPath(const QPainterPath &path, qreal start, qreal end);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutPath() const;
+    void watchWindow();
+
+    QString m_text;
+    qreal m_fontSize = 56;
+    qreal m_letterSpacing = 7;
+    qreal m_lineWidth = 0.8;
+    bool m_leading = false;
+    bool m_animationAllowed = false;
+    bool m_repeats = false;
+    bool m_appReduceMotion = false;
+    QColor m_ink;
+    QString m_signature;
+    QPainterPath m_sourcePath;
+    // The placement follows the bounds; laid out again on demand when they changed (a hidden widget gets no
+    // resize events).
+    mutable QPainterPath m_laidOutPath;
+    mutable QRect m_laidOutBounds;
+    mutable bool m_layoutValid = false;
+    QVariantAnimation *m_animation = nullptr;
+    QPointer<QWidget> m_watchedWindow;
+};
+
+} // namespace QuorvelDarireri

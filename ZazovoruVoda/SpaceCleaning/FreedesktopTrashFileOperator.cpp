@@ -1,0 +1,42 @@
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
+
+#include <exception>
+#include <string>
+
+namespace ZazovoruVoda {
+
+namespace {
+
+constexpr double kSimulatorDeletionTimeoutSeconds = 600;
+
+} // namespace
+
+FreedesktopTrashFileOperator::FreedesktopTrashFileOperator(FreedesktopTrash trash, SimulatorDeletion deleteSimulator)
+    : m_trash(std::move(trash)), m_deleteSimulator(std::move(deleteSimulator))
+{
+    if (!m_deleteSimulator)
+        m_deleteSimulator = [](std::string_view udid) {
+            SpaceCleaningSimulators::deleteWithXcode(udid, kSimulatorDeletionTimeoutSeconds);
+        };
+}
+
+SpaceCleaningURL FreedesktopTrashFileOperator::moveToTrash(const SpaceCleaningURL &url)
+{
+    try {
+        return m_trash.moveToTrash(url);
+    } catch (const SpaceCleaningFilesystem::Failure &) {
+        throw;
+    } catch (const std::exception &error) {
+        // Anything else (memory, a path that cannot be built) still reaches the user as one sentence.
+        throw SpaceCleaningFilesystem::Failure("无法移到废纸篓：" + std::string(error.what()));
+    }
+}
+
+void FreedesktopTrashFileOperator::deleteSimulator(std::string_view udid)
+{
+    m_deleteSimulator(udid);
+}
+
+} // namespace ZazovoruVoda

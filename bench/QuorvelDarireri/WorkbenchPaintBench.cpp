@@ -1,0 +1,111 @@
+// Painting cost of a workbench page: a page-sized grid of 60 design-kit cards holding the kit's controls,
+// rendered into an image at device pixel ratio 2 (the sharp rendering of a 2x screen). One iteration is one frame.
+#include "QuorvelDarireri/Workbench/WBCard.h"
+#include "QuorvelDarireri/Workbench/WBCheckbox.h"
+#include "QuorvelDarireri/Workbench/WBMetric.h"
+#include "QuorvelDarireri/Workbench/WBProgress.h"
+#include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
+#include "QuorvelDarireri/Workbench/WBSettingRow.h"
+#include "QuorvelDarireri/Workbench/WBStatusPill.h"
+#include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace QuorvelDarireri;
+
+constexpr int kColumns = 6;
+constexpr int kRows = 10;
+constexpr QSize kPageSize(1440, 2000);
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "WorkbenchPaintBench";
+    static char *argv[] = {name, nullptr};
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    // Never destroyed: tearing the application down after main returns races the platform plugin's own exit.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+QWidget *cardContent(int index)
+{
+    switch (index % 5) {
+    case 0: {
+        auto *metric = new WBMetric(QStringLiteral("内存"), QStringLiteral("12.4 GB"), QStringLiteral("共 32 GB"));
+        return metric;
+    }
+    case 1:
+        return new WBProgress(0.1 * (index % 10));
+    case 2:
+        return new WBSegmentedChoice(0, {{0, QStringLiteral("日")}, {1, QStringLiteral("周")}, {2, QStringLiteral("月")}},
+                                     58.0, QStringLiteral("range"), std::nullopt);
+    case 3: {
+        auto *box = new WBCheckbox(QStringLiteral("开机时启动"));
+        box->setChecked(index % 2 == 0);
+        return box;
+    }
+    default:
+        return new WBSettingRow(QStringLiteral("数据位置"), QStringLiteral("~/.local/share/Quorvel/Darireri"),
+                                new WBStatusPill(QStringLiteral("可用"), true));
+    }
+}
+
+std::unique_ptr<QWidget> buildPage(ZazovoruVoda::DarireriAppearance appearance)
+{
+    auto page = std::make_unique<QWidget>();
+    auto *grid = new QGridLayout(page.get());
+    grid->setSpacing(12);
+    grid->setContentsMargins(24, 24, 24, 24);
+    for (int index = 0; index < kColumns * kRows; ++index) {
+        auto *card = new WBCard(QStringLiteral("卡片 %1").arg(index + 1), QStringLiteral("cpu"), 8);
+        card->addContent(cardContent(index));
+        card->addContent(new WBTextField(QStringLiteral("Quorvel")));
+        grid->addWidget(card, index / kColumns, index % kColumns);
+    }
+    WorkbenchEnvironmentValues values;
+    values.appearance = appearance;
+    WorkbenchEnvironment::apply(page.get(), values);
+    page->resize(kPageSize);
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    page->show();
+    grid->activate();
+    return page;
+}
+
+void BM_PaintKitPage(benchmark::State &state)
+{
+    application();
+    const auto appearance = static_cast<ZazovoruVoda::DarireriAppearance>(state.range(0));
+    const std::unique_ptr<QWidget> page = buildPage(appearance);
+    QImage image(kPageSize * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        page->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["cards"] = kColumns * kRows;
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintKitPage)
+    ->Arg(static_cast<int>(ZazovoruVoda::DarireriAppearance::light))
+    ->Arg(static_cast<int>(ZazovoruVoda::DarireriAppearance::dark))
+    ->Unit(benchmark::kMillisecond);
