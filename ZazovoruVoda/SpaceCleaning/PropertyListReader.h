@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ZazovoruVoda {
@@ -25,6 +26,9 @@ inline constexpr std::size_t kMaximumDecodedBytes = 16u * 1024 * 1024;
 std::optional<PropertyListNode> parse(std::string_view bytes);
 std::optional<PropertyListNode> parseBinary(std::string_view bytes);
 std::optional<PropertyListNode> parseXml(std::string_view bytes);
+
+/// Appends one Unicode scalar value as UTF-8 (both forms decode other encodings into UTF-8 text).
+void appendUtf8(std::string &out, char32_t scalar);
 
 } // namespace PropertyListReader
 } // namespace ZazovoruVoda

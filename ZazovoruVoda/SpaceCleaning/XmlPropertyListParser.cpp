@@ -12,18 +12,6 @@
 // also keeps entity-expansion attacks out.
 
 namespace ZazovoruVoda::PropertyListReader {
-namespace {
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool isNameCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.' || c == ':';
-}
 
 void appendUtf8(std::string &out, char32_t scalar)
 {
@@ -43,6 +31,20 @@ void appendUtf8(std::string &out, char32_t scalar)
         out.push_back(static_cast<char>(0x80 | (scalar & 0x3F)));
     }
 }
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.' || c == ':';
+}
+
 
 std::string_view trimmed(std::string_view text)
 {
