@@ -233,17 +233,30 @@ std::optional<std::string> ProviderUsageBrowserMailbox::readFile(const std::stri
             return std::nullopt;
         throw ProtocolError::insecureMailbox();
     }
+    return readOpenedFile(file.get());
+}
+
+std::optional<std::string> ProviderUsageBrowserMailbox::readOpenedFile(int fd)
+{
+    // One status, one decision: asking twice would let the file change between the answers.
     struct stat info
     {
     };
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || !isOwnerOnly(info) || info.st_nlink != 1 ||
-        info.st_size < 1 || static_cast<std::uint64_t>(info.st_size) > kMaximumFileBytes)
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !isOwnerOnly(info) || info.st_size < 1 ||
+        static_cast<std::uint64_t>(info.st_size) > kMaximumFileBytes)
+        throw ProtocolError::insecureMailbox();
+    // The other side withdraws and replaces files at any moment. One that lost its last name after the open is gone,
+    // just as if the open had found nothing. Removing a name changes only the link count, so a file that was wrong
+    // in any other way is still refused even when it has gone.
+    if (info.st_nlink == 0)
+        return std::nullopt;
+    if (info.st_nlink != 1)
         throw ProtocolError::insecureMailbox();
 
     std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t received = 0;
     while (received < bytes.size()) {
-        const ssize_t n = ::read(file.get(), bytes.data() + received, bytes.size() - received);
+        const ssize_t n = ::read(fd, bytes.data() + received, bytes.size() - received);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

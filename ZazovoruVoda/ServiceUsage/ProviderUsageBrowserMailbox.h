@@ -66,8 +66,13 @@ public:
     bool isHeartbeatFresh(Date now) const noexcept;
 
     /// The checked read: the bytes of a regular, owner-only, singly linked file of 1 to 16,384 bytes, or none when
-    /// no file of that name exists. insecureMailbox for anything else at that name; io when reading fails.
+    /// no file of that name exists or the file lost its last name after it was opened (it was withdrawn or replaced
+    /// meanwhile). insecureMailbox for anything else at that name; io when reading fails.
     std::optional<std::string> readFile(const std::string &name) const;
+
+    /// The checks and the read of `readFile` on a file that is already open, read-only, non-blocking and reached
+    /// without following a link, as `readFile` opens it. Does not take over `fd`.
+    static std::optional<std::string> readOpenedFile(int fd);
 
     /// The checked atomic write through ".<random UUID>.tmp" (0600, flushed) and one rename. invalidMessage for a
     /// name outside the file-name rule or bytes empty or above 16,384; io when writing fails, which leaves the

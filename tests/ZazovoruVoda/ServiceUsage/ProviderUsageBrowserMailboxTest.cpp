@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -332,6 +333,160 @@ TEST_F(ProviderUsageBrowserMailboxTest, ReadsAFileOfExactlyTheLargestSize)
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending.front(), request);
 }
+
+enum class ReadOutcome
+{
+    bytes,
+    absent,
+    refused,
+};
+
+using FileStep = std::function<void(const fs::path &folder, const std::string &name, const std::string &bytes)>;
+
+struct OpenedFileCase
+{
+    const char *name;
+    /// Puts something under `name` in `folder` (which exists).
+    FileStep plant;
+    /// What another process does to it after the reader opened it and before the reader looks at it; may be empty.
+    FileStep afterOpen;
+    ReadOutcome expected;
+};
+
+void PrintTo(const OpenedFileCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+/// A descriptor closed on every way out of a test.
+class OpenedFile
+{
+public:
+    /// Opened the way `readFile` opens a mailbox file.
+    explicit OpenedFile(const fs::path &file)
+        : m_fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            throw std::runtime_error("open failed");
+    }
+    OpenedFile(const OpenedFile &) = delete;
+    OpenedFile &operator=(const OpenedFile &) = delete;
+    ~OpenedFile() { ::close(m_fd); }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+class ProviderUsageBrowserOpenedFileTest : public ProviderUsageBrowserMailboxTest,
+                                           public testing::WithParamInterface<OpenedFileCase>
+{
+protected:
+    void expectOutcome(const std::function<std::optional<std::string>()> &read, const std::string &bytes,
+                       const char *path)
+    {
+        SCOPED_TRACE(path);
+        switch (GetParam().expected) {
+        case ReadOutcome::bytes:
+            EXPECT_EQ(read(), bytes);
+            break;
+        case ReadOutcome::absent:
+            EXPECT_EQ(read(), std::nullopt);
+            break;
+        case ReadOutcome::refused:
+            expectProtocolError(Kind::insecureMailbox, read);
+            break;
+        }
+    }
+};
+
+TEST_P(ProviderUsageBrowserOpenedFileTest, DecidesFromOneLookAtTheOpenFile)
+{
+    createFolder();
+    const auto request = Samples::request();
+    const std::string name = requestName(request);
+    const std::string bytes = ProviderUsageBrowserJSON::encode(request);
+    GetParam().plant(folder, name, bytes);
+
+    if (!GetParam().afterOpen)
+        expectOutcome([&] { return mailbox.readFile(name); }, bytes, "by name");
+
+    const OpenedFile file(folder / name);
+    if (GetParam().afterOpen)
+        GetParam().afterOpen(folder, name, bytes);
+    expectOutcome([&] { return ProviderUsageBrowserMailbox::readOpenedFile(file.get()); }, bytes, "opened");
+}
+
+void removeName(const fs::path &folder, const std::string &name, const std::string &)
+{
+    fs::remove(folder / name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProviderUsageBrowserOpenedFileTest,
+    testing::Values(
+        OpenedFileCase{"ownerOnlySingleName",
+                       [](const fs::path &folder, const std::string &name, const std::string &bytes) {
+                           writeFile(folder / name, bytes);
+                       },
+                       {}, ReadOutcome::bytes},
+        OpenedFileCase{"unlinkedAfterOpen",
+                       [](const fs::path &folder, const std::string &name, const std::string &bytes) {
+                           writeFile(folder / name, bytes);
+                       },
+                       removeName, ReadOutcome::absent},
+        // A writer replaces a file by renaming a new one over it, which takes the last name of the one held open.
+        OpenedFileCase{"replacedByRenameAfterOpen",
+                       [](const fs::path &folder, const std::string &name, const std::string &bytes) {
+                           writeFile(folder / name, bytes);
+                       },
+                       [](const fs::path &folder, const std::string &name, const std::string &bytes) {
+                           writeFile(folder / ".replacement.tmp", bytes);
+                           fs::rename(folder / ".replacement.tmp", folder / name);
+                       },
+                       ReadOutcome::absent},
+        OpenedFileCase{"secondNameBeforeOpen",
+                       [](const fs::path &folder, const std::string &name, const std::string &bytes) {
+                           writeFile(folder / name, bytes);
+                           fs::create_hard_link(folder / name, folder.parent_path() / "second-link.json");
+                       },
+                       {}, ReadOutcome::refused},
+        OpenedFileCase{"secondNameAfterOpen",
+                       [](const fs::path &folder, const std::string &name, const std::string &bytes) {
+                           writeFile(folder / name, bytes);
+                       },
+                       [](const fs::path &folder, const std::string &name, const std::string &) {
+                           fs::create_hard_link(folder / name, folder.parent_path() / "second-link.json");
+                       },
+                       ReadOutcome::refused},
+        OpenedFileCase{"readableByOthers",
+                       [](const fs::path &folder, const std::string &name, const std::string &bytes) {
+                           writeFile(folder / name, bytes, 0644);
+                       },
+                       {}, ReadOutcome::refused},
+        OpenedFileCase{"readableByOthersAndUnlinkedAfterOpen",
+                       [](const fs::path &folder, const std::string &name, const std::string &bytes) {
+                           writeFile(folder / name, bytes, 0644);
+                       },
+                       removeName, ReadOutcome::refused},
+        OpenedFileCase{"namedPipe",
+                       [](const fs::path &folder, const std::string &name, const std::string &) {
+                           if (::mkfifo((folder / name).c_str(), 0600) != 0)
+                               throw std::runtime_error("mkfifo failed");
+                       },
+                       {}, ReadOutcome::refused},
+        OpenedFileCase{"namedPipeUnlinkedAfterOpen",
+                       [](const fs::path &folder, const std::string &name, const std::string &) {
+                           if (::mkfifo((folder / name).c_str(), 0600) != 0)
+                               throw std::runtime_error("mkfifo failed");
+                       },
+                       removeName, ReadOutcome::refused},
+        OpenedFileCase{"tooLargeAndUnlinkedAfterOpen",
+                       [](const fs::path &folder, const std::string &name, const std::string &bytes) {
+                           writeFile(folder / name, bytes + std::string(16385 - bytes.size(), ' '));
+                       },
+                       removeName, ReadOutcome::refused}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------------
 // Listing and enqueueing
