@@ -11,7 +11,7 @@ namespace ZazovoruVoda {
 namespace {
 
 constexpr std::size_t kMaximumKeywordLines = 32;
-constexpr std::size_t kMaximumNameCharacters = 256;
+constexpr std::size_t kMaximumEntryNameCharacters = 256;
 constexpr std::size_t kMaximumCandidates = 64;
 constexpr int kAllWordsFoundScore = 550;
 constexpr int kTypoScore = 280;
@@ -138,7 +138,7 @@ std::vector<std::string> SearchEntry::extraNames(const LaunchTarget &target)
 {
     std::vector<std::string> names;
     for (std::string &line : nonEmptyLines(target.keywords, kMaximumKeywordLines))
-        names.push_back(firstCharacters(line, kMaximumNameCharacters));
+        names.push_back(firstCharacters(line, kMaximumEntryNameCharacters));
     if (isFileSystem(target.kind))
         names.push_back(fileNameWithoutExtension(target.location));
     names.erase(std::remove_if(names.begin(), names.end(), looksLikePathOrAddress), names.end());
@@ -164,7 +164,7 @@ SearchEntry::SearchEntry(LaunchTarget target, std::optional<std::string> title, 
 
     std::unordered_set<std::string> taken;
     for (const std::string &candidate : candidates) {
-        const std::string text = Text::trimmed(firstCharacters(candidate, kMaximumNameCharacters));
+        const std::string text = Text::trimmed(firstCharacters(candidate, kMaximumEntryNameCharacters));
         if (text.empty())
             continue;
         std::string normalized = normalize(text);

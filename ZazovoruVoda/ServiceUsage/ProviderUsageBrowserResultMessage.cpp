@@ -16,7 +16,7 @@ constexpr double kMaximumRetryAfterSeconds = 604800;
 constexpr double kMaximumGigabytes = 9000000;
 /// The extension rounds the dashboard's figures; the balance may differ from allowance minus use by this much.
 constexpr double kBalanceToleranceGigabytes = 0.002;
-constexpr double kClockSkewSeconds = 5;
+constexpr double kResultClockSkewSeconds = 5;
 
 bool isValidDocumentID(const std::string &documentID)
 {
@@ -77,8 +77,8 @@ bool ProviderUsageBrowserResultMessage::isValid() const
 bool ProviderUsageBrowserResultMessage::answers(const ProviderUsageBrowserRequestMessage &request, Date now) const
 {
     return isValid() && requestID == request.requestID && sourceID == request.sourceID && orderID == request.orderID &&
-           request.isValid(now) && request.createdAt - kClockSkewSeconds <= observedAt &&
-           observedAt <= now.unixSeconds() + kClockSkewSeconds;
+           request.isValid(now) && request.createdAt - kResultClockSkewSeconds <= observedAt &&
+           observedAt <= now.unixSeconds() + kResultClockSkewSeconds;
 }
 
 ProviderUsageBrowserResultMessage ProviderUsageBrowserResultMessage::fromJson(const Json &json, const std::string &path)

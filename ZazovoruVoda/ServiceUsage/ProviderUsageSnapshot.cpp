@@ -13,7 +13,7 @@ namespace {
 /// 9999-12-31 23:59:59 UTC in seconds since 1970.
 constexpr double kLastStorableUnixSecond = 253'402'300'799.0;
 /// Readings from a clock slightly ahead of ours are still believed.
-constexpr double kFutureToleranceSeconds = 300;
+constexpr double kSnapshotFutureToleranceSeconds = 300;
 constexpr std::size_t kMaximumTimeZoneIdentifierCharacters = 128;
 constexpr std::size_t kMaximumSourceDescriptionCharacters = 160;
 
@@ -40,7 +40,7 @@ void ProviderUsageSnapshot::validate(Date now) const
     if (remainingBytes && *remainingBytes > maximumBytes)
         reject();
     // Written as "accept only if" so that a NaN time fails rather than slipping through.
-    if (!isStorableDate(observedAt) || !(observedAt <= now.addingSeconds(kFutureToleranceSeconds)))
+    if (!isStorableDate(observedAt) || !(observedAt <= now.addingSeconds(kSnapshotFutureToleranceSeconds)))
         reject();
     if (resetsAt && !isStorableDate(*resetsAt))
         reject();

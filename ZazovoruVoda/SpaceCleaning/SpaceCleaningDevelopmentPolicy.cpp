@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
@@ -11,6 +12,8 @@
 namespace ZazovoruVoda::SpaceCleaningDevelopmentPolicy {
 
 namespace {
+
+using SpaceCleaningScanPathText::parentPath;
 
 constexpr std::string_view kGitSentence = "Git 版本资料，保留整个目录及其内容。";
 constexpr std::string_view kDependencySentence = "开发依赖或同名目录，默认保留，不展开内部文件。";
@@ -45,12 +48,6 @@ bool isVirtualEnvironmentRoot(const std::string &path)
     struct ::stat marker {};
     const std::string markerPath = path + "/pyvenv.cfg";
     return ::lstat(markerPath.c_str(), &marker) == 0 && S_ISREG(marker.st_mode);
-}
-
-std::string parentPath(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
 }
 
 std::string lastComponent(const std::string &path)

@@ -6,9 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace ZazovoruVoda::SpaceCleaningFilesystem {
+
+/// How the walks open a child folder or file by name: never through a link, never blocking on a FIFO or device.
+inline constexpr int kChildFolderFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_DIRECTORY;
+inline constexpr int kChildFileFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY;
 
 /// The digest as 32 texts of two lower-case hexadecimal digits each, in byte order; callers join them without
 /// separator into the 64-character digest text.

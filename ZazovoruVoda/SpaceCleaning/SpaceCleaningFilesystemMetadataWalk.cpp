@@ -8,8 +8,6 @@
 namespace ZazovoruVoda::SpaceCleaningFilesystem {
 namespace {
 
-constexpr int kChildFolderFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_DIRECTORY;
-
 void hashNumber(std::uint64_t number, SpaceCleaningSha256 &hasher)
 {
     hashField(std::to_string(number), hasher);

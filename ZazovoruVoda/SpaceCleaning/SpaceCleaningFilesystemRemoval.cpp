@@ -8,9 +8,6 @@
 namespace ZazovoruVoda::SpaceCleaningFilesystem {
 namespace {
 
-constexpr int kChildFolderFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_DIRECTORY;
-constexpr int kChildFileFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY;
-
 void rehashFile(int parentDescriptor, const std::string &name, const Node &node, const ContentRemoval &removal)
 {
     const SpaceCleaningSystemCalls &calls = *removal.calls;

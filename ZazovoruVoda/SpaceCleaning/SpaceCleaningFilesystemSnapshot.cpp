@@ -10,9 +10,6 @@
 namespace ZazovoruVoda::SpaceCleaningFilesystem {
 namespace {
 
-constexpr int kChildFolderFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_DIRECTORY;
-constexpr int kChildFileFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY;
-
 std::string childPath(const std::string &relativePath, const std::string &name)
 {
     return relativePath.empty() ? name : relativePath + "/" + name;

@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,19 +9,8 @@ namespace ZazovoruVoda {
 
 namespace {
 
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-std::string parentPath(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
+using SpaceCleaningScanPathText::lowered;
+using SpaceCleaningScanPathText::parentPath;
 
 } // namespace
 

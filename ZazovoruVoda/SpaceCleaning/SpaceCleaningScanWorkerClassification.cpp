@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 
 #include <algorithm>
@@ -9,29 +10,10 @@ namespace ZazovoruVoda {
 
 namespace {
 
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-bool startsWith(const std::string &text, const std::string &prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool isWithin(const std::string &path, const std::string &root)
-{
-    return path == root || startsWith(path, root + "/");
-}
-
-std::string parentPath(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
+using SpaceCleaningScanPathText::lowered;
+using SpaceCleaningScanPathText::startsWith;
+using SpaceCleaningScanPathText::isWithin;
+using SpaceCleaningScanPathText::parentPath;
 
 SpaceCleaningClassification make(SpaceCleaningKind kind, SpaceCleaningGroup group, std::string reason,
                                   std::string impact)

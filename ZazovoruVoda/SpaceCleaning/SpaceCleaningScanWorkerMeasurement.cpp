@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSha256.h"
@@ -16,24 +17,10 @@ namespace ZazovoruVoda {
 
 namespace {
 
-constexpr std::uint32_t kDatalessFlag = 0x40000000U;
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-bool startsWith(const std::string &text, const std::string &prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool canonicalEquals(const std::string &path)
-{
-    std::string canonical;
-    return SpaceCleaningScanOpen::canonicalPath(path, canonical) && canonical == path;
-}
+using SpaceCleaningScanPathText::lowered;
+using SpaceCleaningScanPathText::startsWith;
+using SpaceCleaningScanPathText::canonicalEquals;
+using SpaceCleaningScanPathText::kDatalessFlag;
 
 std::uint64_t saturatingAdd(std::uint64_t left, std::uint64_t right)
 {

@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 
 #include <algorithm>
@@ -15,37 +16,12 @@ namespace ZazovoruVoda {
 
 namespace {
 
-constexpr std::uint32_t kDatalessFlag = 0x40000000U;
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-bool startsWith(const std::string &text, const std::string &prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool isWithin(const std::string &path, const std::string &root)
-{
-    return path == root || startsWith(path, root + "/");
-}
-
-std::string parentPath(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-bool canonicalEquals(const std::string &path)
-{
-    std::string canonical;
-    return SpaceCleaningScanOpen::canonicalPath(path, canonical) && canonical == path;
-}
+using SpaceCleaningScanPathText::lowered;
+using SpaceCleaningScanPathText::startsWith;
+using SpaceCleaningScanPathText::isWithin;
+using SpaceCleaningScanPathText::parentPath;
+using SpaceCleaningScanPathText::canonicalEquals;
+using SpaceCleaningScanPathText::kDatalessFlag;
 
 /// The composed (NFC) form of a name, the key names are sorted by so that canonically equivalent spellings sort
 /// together; a name that is not valid UTF-8 keeps its bytes.

@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
@@ -12,18 +13,11 @@ namespace ZazovoruVoda::SpaceCleaningScanner {
 
 namespace {
 
-constexpr std::uint32_t kDatalessFlag = 0x40000000U;
+using SpaceCleaningScanPathText::startsWith;
+using SpaceCleaningScanPathText::isWithin;
+using SpaceCleaningScanPathText::kDatalessFlag;
+
 const char *const kUnsafeScope = "范围是链接、受保护系统位置或不可读取的目录，已跳过。";
-
-bool startsWith(const std::string &text, const std::string &prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool isWithin(const std::string &path, const std::string &root)
-{
-    return path == root || startsWith(path, root + "/");
-}
 
 SpaceCleaningURL parentOf(const SpaceCleaningURL &url)
 {

@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
@@ -10,18 +11,9 @@ namespace ZazovoruVoda::SpaceCleaningScanner {
 
 namespace {
 
-constexpr std::uint32_t kDatalessFlag = 0x40000000U;
-
-bool startsWith(const std::string &text, const std::string &prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool canonicalEquals(const std::string &path)
-{
-    std::string canonical;
-    return SpaceCleaningScanOpen::canonicalPath(path, canonical) && canonical == path;
-}
+using SpaceCleaningScanPathText::startsWith;
+using SpaceCleaningScanPathText::canonicalEquals;
+using SpaceCleaningScanPathText::kDatalessFlag;
 
 /// The limits of the protection check and the test re-verification, whatever the caller scans with.
 SpaceCleaningOptions fixedOptions()
