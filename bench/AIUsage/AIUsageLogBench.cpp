@@ -5,6 +5,8 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogScanner.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -190,7 +192,8 @@ void report(benchmark::State &state, std::size_t bytesPerIteration, double peakM
 void BM_ColdScan200MB2000Files(benchmark::State &state)
 {
     const Date now = Date::now();
-    const auto folders = makeFolders(2000, 200u << 20, now);
+    const auto folders =
+        makeFolders(QuorvelBench::scaled<std::size_t>(2000), QuorvelBench::scaled<std::size_t>(200u << 20), now);
     resetPeakMemory();
     std::size_t items = 0;
     for (auto _ : state) {
@@ -207,7 +210,8 @@ BENCHMARK(BM_ColdScan200MB2000Files)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_WarmRescan200MB2000Files(benchmark::State &state)
 {
     const Date now = Date::now();
-    const auto folders = makeFolders(2000, 200u << 20, now);
+    const auto folders =
+        makeFolders(QuorvelBench::scaled<std::size_t>(2000), QuorvelBench::scaled<std::size_t>(200u << 20), now);
     const bool roomy = state.range(0) != 0;
     Caches caches = roomy ? makeCaches(4000, 1ll << 40, 1ll << 40) : defaultCaches();
     scanBoth(*folders, caches, now);
@@ -229,7 +233,7 @@ void BM_SingleSessionLog700MB(benchmark::State &state)
         LogWriter writer(file, now);
         // Long sessions are long because of tool output: 12 KB texts keep its exchanges below the reader's
         // capacity, so that the whole file is parsed.
-        bytes = writer.writeClaude(700u << 20, 1, 12000);
+        bytes = writer.writeClaude(QuorvelBench::scaled<std::size_t>(700u << 20), 1, 12000);
     }
     resetPeakMemory();
     std::size_t records = 0;
@@ -247,7 +251,8 @@ BENCHMARK(BM_SingleSessionLog700MB)->Unit(benchmark::kMillisecond)->Iterations(1
 void BM_Folder750Files4GB(benchmark::State &state)
 {
     const Date now = Date::now();
-    const auto folders = makeFolders(750, 4096ull << 20, now);
+    const auto folders =
+        makeFolders(QuorvelBench::scaled<std::size_t>(750), QuorvelBench::scaled<std::size_t>(4096ull << 20), now);
     resetPeakMemory();
     for (auto _ : state) {
         Caches caches = defaultCaches();

@@ -6,6 +6,8 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
 #include <atomic>
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kItemCount = 1'000;
+
+int itemCount()
+{
+    return QuorvelBench::scaled(kItemCount);
+}
 
 /// The Linux calls, counting the flushes to stable storage (every fsync of a file or folder).
 class CountingSystemCalls : public LinuxSpaceCleaningSystemCalls
@@ -58,7 +65,7 @@ public:
         m_top = pattern;
         fs::create_directories(root() / "caches");
         fs::create_directories(m_top / "data/Quorvel/Darireri/SpaceCleaning");
-        for (int index = 0; index < kItemCount; ++index) {
+        for (int index = 0; index < itemCount(); ++index) {
             const auto item = root() / "caches" / ("item-" + std::to_string(index));
             fs::create_directory(item);
             std::ofstream(item / "index.bin") << "entry " << index;
@@ -69,7 +76,7 @@ public:
                                                      identityOf(root(), calls)};
         const SpaceCleaningPathIdentity cachesIdentity{SpaceCleaningURL::fileURL((root() / "caches").string()),
                                                        identityOf(root() / "caches", calls)};
-        for (int index = 0; index < kItemCount; ++index) {
+        for (int index = 0; index < itemCount(); ++index) {
             const auto item = root() / "caches" / ("item-" + std::to_string(index));
             SpaceCleaningCandidate candidate;
             candidate.id = Uuid::random();
@@ -149,7 +156,7 @@ void cleanThousand(benchmark::State &state, SpaceCleaningMethod method)
         }
 
         state.PauseTiming();
-        items += kItemCount;
+        items += itemCount();
         synchronizations += calls.synchronizations() - before;
         history.reset();
         workspace.reset();

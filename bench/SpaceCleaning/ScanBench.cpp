@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,7 +30,7 @@ public:
             std::abort();
         m_home = pattern;
         m_scope = m_home / "Documents" / "Tree";
-        for (int folder = 0; folder < kFolderCount; ++folder) {
+        for (int folder = 0; folder < QuorvelBench::scaled(kFolderCount); ++folder) {
             const auto directory = m_scope / ("group-" + std::to_string(folder / 100)) / ("folder-" + std::to_string(folder));
             std::filesystem::create_directories(directory);
             for (int file = 0; file < kFilesPerFolder; ++file)

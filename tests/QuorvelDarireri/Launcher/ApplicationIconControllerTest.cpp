@@ -4,6 +4,8 @@
 
 #include "Support/TemporaryFolder.h"
 
+#include "Support/TestPaths.h"
+
 #include <QImage>
 #include <QSignalSpy>
 
@@ -181,7 +183,7 @@ TEST(ApplicationIconController, BareExecutableHasNoImages)
 
 TEST(ApplicationIconController, ShippedArtworkLoads)
 {
-    const std::filesystem::path resources = std::filesystem::path(QUORVEL_SOURCE_DIR) / "QuorvelDarireri/Resources";
+    const std::filesystem::path resources = std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) / "QuorvelDarireri/Resources";
     EXPECT_FALSE(ApplicationIconController::loadIconFile(ApplicationIconChoice::desk, resources).isNull());
     EXPECT_EQ(ApplicationIconController::loadPNGIcon(QStringLiteral("desk-small"), 32, false, resources)
                   .availableSizes()

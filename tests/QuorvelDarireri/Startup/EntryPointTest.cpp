@@ -3,6 +3,8 @@
 
 #include "Support/TemporaryFolder.h"
 
+#include "Support/TestPaths.h"
+
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,7 +36,7 @@ struct Executable
     void start(QProcess &process, const QStringList &arguments) const
     {
         process.setProcessEnvironment(environment());
-        process.start(QStringLiteral(QUORVEL_EXECUTABLE), arguments);
+        process.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), arguments);
         ASSERT_TRUE(process.waitForStarted(10000));
     }
 };

@@ -8,6 +8,8 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 
+#include "Support/TestPaths.h"
+
 #include <QDir>
 #include <QImage>
 #include <QLayout>
@@ -74,10 +76,10 @@ inline QImage grab(QWidget *widget, qreal devicePixelRatio = 2.0)
     return image;
 }
 
-/// The file a kit picture goes to: QUORVEL_TEST_OUTPUT_DIR "/kit/<name>-<appearance>.png".
+/// The file a kit picture goes to: <render directory>/kit/<name>-<appearance>.png.
 inline QString outputPath(const QString &name, ZazovoruVoda::DarireriAppearance appearance, bool systemLight)
 {
-    return QStringLiteral(QUORVEL_TEST_OUTPUT_DIR "/kit/") + name + QLatin1Char('-') +
+    return QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit/") + name + QLatin1Char('-') +
            appearanceName(appearance, systemLight) + QStringLiteral(".png");
 }
 
@@ -85,7 +87,7 @@ inline QString outputPath(const QString &name, ZazovoruVoda::DarireriAppearance 
 inline bool save(const QImage &image, const QString &name, ZazovoruVoda::DarireriAppearance appearance,
                  bool systemLight)
 {
-    QDir().mkpath(QStringLiteral(QUORVEL_TEST_OUTPUT_DIR "/kit"));
+    QDir().mkpath(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit"));
     return image.save(outputPath(name, appearance, systemLight), "PNG");
 }
 

@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/Workbench/WBTextActionButtonStyle.h"
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 #include <functional>

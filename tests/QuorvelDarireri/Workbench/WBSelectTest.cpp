@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "tests/QuorvelDarireri/Support/KitRender.h"
 
+#include "Support/TestPaths.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,8 +249,8 @@ TEST_F(SelectFixture, ElevenRowsScrollAndTheSelectedRowIsShownAndActive)
     EXPECT_TRUE(popup->rows()[10]->chosen());
 
     const QImage image = KitRender::grab(popup, 2);
-    QDir().mkpath(QStringLiteral(QUORVEL_TEST_OUTPUT_DIR "/kit"));
-    image.save(QStringLiteral(QUORVEL_TEST_OUTPUT_DIR "/kit/choice-popup-scrolled.png"));
+    QDir().mkpath(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit"));
+    image.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit/choice-popup-scrolled.png"));
     popup->dismiss();
 }
 

@@ -4,6 +4,8 @@
 
 #include "QuorvelDarireri/Support/KitRender.h"
 
+#include "Support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -225,7 +227,7 @@ TEST(ChineseGlyphCoverageTest, LabelsRenderWithRealGlyphs)
         EXPECT_EQ(run.rawFont().familyName(), WorkbenchFonts::chineseFamily());
     const QImage tofu = render(QString(7, QChar(0xFFFF)));
     EXPECT_NE(real, tofu);
-    real.save(QStringLiteral(QUORVEL_TEST_OUTPUT_DIR "/kit/chinese-label.png"));
+    real.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit/chinese-label.png"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 
+#include "Support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,7 +18,7 @@ using Outcome = AIUsageLogParser::LineOutcome;
 
 std::string fixturePath(const std::string &name)
 {
-    return std::string(QUORVEL_SOURCE_DIR) + "/tests/ZazovoruVoda/AIUsage/fixtures/" + name;
+    return ZazovoruVodaTests::TestPaths::sourceDirectory() + "/tests/ZazovoruVoda/AIUsage/fixtures/" + name;
 }
 
 AIUsageLogParser parseFixture(const std::string &name, AIProvider provider, const std::string &key = kKey)

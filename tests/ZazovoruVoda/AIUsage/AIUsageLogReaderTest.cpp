@@ -6,6 +6,8 @@
 
 #include "Support/TemporaryFolder.h"
 
+#include "Support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +21,7 @@ namespace {
 
 std::filesystem::path fixture(const std::string &name)
 {
-    return std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests/ZazovoruVoda/AIUsage/fixtures" / name;
+    return std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) / "tests/ZazovoruVoda/AIUsage/fixtures" / name;
 }
 
 // A Claude assistant line of roughly `size` bytes: the bulk is conversation text, as in real logs.

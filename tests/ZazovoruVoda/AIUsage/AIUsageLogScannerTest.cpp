@@ -4,6 +4,8 @@
 
 #include "Support/TemporaryFolder.h"
 
+#include "Support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,7 +21,7 @@ namespace {
 
 std::string fixtureText(const std::string &name)
 {
-    return TemporaryFolder::read(std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests/ZazovoruVoda/AIUsage/fixtures" /
+    return TemporaryFolder::read(std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) / "tests/ZazovoruVoda/AIUsage/fixtures" /
                                  name);
 }
 

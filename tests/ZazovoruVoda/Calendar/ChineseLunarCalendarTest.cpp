@@ -2,6 +2,8 @@
 
 #include "Support/CalendarPrinting.h"
 
+#include "Support/TestPaths.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -28,7 +30,7 @@ CivilDay parseDay(const std::string &text)
 /// The repository copy of the promulgated table the library's packed table is generated from.
 std::vector<MonthRow> readReferenceTable()
 {
-    std::ifstream file(QUORVEL_SOURCE_DIR "/ZazovoruVoda/Calendar/data/chinese-lunar-months-1900-2100.tsv");
+    std::ifstream file(ZazovoruVodaTests::TestPaths::sourceDirectory() + "/ZazovoruVoda/Calendar/data/chinese-lunar-months-1900-2100.tsv");
     std::vector<MonthRow> rows;
     std::string line;
     std::getline(file, line);

@@ -10,6 +10,8 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeProtocol.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
 
+#include "Support/TestPaths.h"
+
 #include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -31,7 +33,7 @@ constexpr int kLengthRefused = 12;
 constexpr int kMessageRefused = 14;
 constexpr int kWriteFailed = 15;
 
-const std::string kHost = QUORVEL_TEST_NATIVE_HOST;
+const std::string kHost = ZazovoruVodaTests::TestPaths::nativeHost();
 const std::string kOrigin(ProviderUsageBrowserProtocol::allowedOrigin);
 const std::string kPoll = R"({"version":1,"type":"poll"})";
 const std::string kIdle(ProviderUsageBrowserNativeProtocol::idleReply);

@@ -3,6 +3,8 @@
 #include "BinaryPropertyListBuilder.h"
 #include "Support/TemporaryFolder.h"
 
+#include "Support/TestPaths.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ namespace {
 
 std::string fixture(const std::string &name)
 {
-    return TemporaryFolder::read(std::string(QUORVEL_SOURCE_DIR) + "/tests/ZazovoruVoda/SpaceCleaning/fixtures/plist/" + name);
+    return TemporaryFolder::read(ZazovoruVodaTests::TestPaths::sourceDirectory() + "/tests/ZazovoruVoda/SpaceCleaning/fixtures/plist/" + name);
 }
 
 std::string xml(const std::string &body)

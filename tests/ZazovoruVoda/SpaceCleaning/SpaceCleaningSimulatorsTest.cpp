@@ -6,6 +6,8 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSha256.h"
 
+#include "Support/TestPaths.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -146,7 +148,7 @@ TEST(SpaceCleaningSimulatorsTest, DeviceFolderIsReadSafely)
     const auto folderOf = [&](const std::string &name) { return SpaceCleaningURL::fileURL((home / name).string(), true); };
 
     // A binary description written by Python's plistlib, in a folder named in lower case.
-    const std::string binary = TemporaryFolder::read(std::string(QUORVEL_SOURCE_DIR) +
+    const std::string binary = TemporaryFolder::read(ZazovoruVodaTests::TestPaths::sourceDirectory() +
                                                      "/tests/ZazovoruVoda/SpaceCleaning/fixtures/plist/device-binary.plist");
     const auto plist = home.write(std::string(kUdidLower) + "/device.plist", binary);
     const timespec times[2] = {{1'700'000'000, 250'000'000}, {1'700'000'000, 250'000'000}};
