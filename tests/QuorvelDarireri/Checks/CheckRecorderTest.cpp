@@ -7,6 +7,8 @@
 
 using namespace QuorvelDarireri;
 
+namespace CheckRecorderTestCases {
+
 namespace {
 
 struct RecordCase
@@ -104,3 +106,5 @@ TEST(CheckRecorder, UnregisteredSuiteStillFailsByItsRowsExitRule)
     EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(arguments), arguments), std::optional<int>(1));
     EXPECT_EQ(output, "Control surface checks: 0 checks, 0 failures\n");
 }
+
+} // namespace CheckRecorderTestCases

@@ -16,6 +16,8 @@
 
 using namespace QuorvelDarireri;
 
+namespace NativeUIFixtureHostTestCases {
+
 namespace {
 
 const QStringList kCheckRun{QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--self-check")};
@@ -410,3 +412,5 @@ TEST_F(NativeUIFixtureHostTest, DetailLineWritesEveryFieldInOrder)
     window->setWindowOpacity(0.4); // kept in 255ths: 102/255 reads back as 0.4
     EXPECT_TRUE(nativeUIFixtureDetailLine(window.get(), false, true).contains(QStringLiteral(" alpha=0.4 ")));
 }
+
+} // namespace NativeUIFixtureHostTestCases

@@ -14,6 +14,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace ApplicationIconControllerTestCases {
+
 namespace {
 
 QIcon solidIcon(int pixels)
@@ -194,3 +196,5 @@ TEST(ApplicationIconController, ShippedArtworkLoads)
                   .size(),
               2);
 }
+
+} // namespace ApplicationIconControllerTestCases

@@ -12,6 +12,8 @@ using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace DarireriControllerTestCases {
+
 namespace {
 
 class FakeRunningApplications : public RunningApplicationProbing
@@ -146,3 +148,5 @@ TEST(DarireriController, CanvasAndFirstVisibleResult)
         EXPECT_EQ(DarireriController::firstVisibleResultIndex(testCase.y, testCase.results), testCase.expected)
             << testCase.y;
 }
+
+} // namespace DarireriControllerTestCases

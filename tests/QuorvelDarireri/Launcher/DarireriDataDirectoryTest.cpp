@@ -6,6 +6,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVoda::Json;
 
+namespace DarireriDataDirectoryTestCases {
+
 namespace {
 
 const std::filesystem::path kSupport = "/home/u/.local/share";
@@ -101,3 +103,5 @@ TEST(DarireriDataDirectory, MigratesOnlyTheProductionIdentityWithoutOverrides)
         EXPECT_EQ(chosen.migratesLegacyIdentity, testCase.migrates) << testCase.name;
     }
 }
+
+} // namespace DarireriDataDirectoryTestCases

@@ -10,6 +10,8 @@ using namespace QuorvelDarireri;
 using ZazovoruVoda::AIProvider;
 using ZazovoruVoda::QuorvelNotificationTarget;
 
+namespace QuorvelNotificationDelegateTestCases {
+
 namespace {
 
 /// A notification service the test answers for.
@@ -108,3 +110,5 @@ TEST_F(QuorvelNotificationDelegateTest, InstallingTwiceAnswersEachClickOnce)
 }
 
 } // namespace
+
+} // namespace QuorvelNotificationDelegateTestCases

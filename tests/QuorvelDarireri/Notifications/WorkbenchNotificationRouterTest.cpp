@@ -17,6 +17,8 @@ using ZazovoruVoda::AIProvider;
 using ZazovoruVoda::DeviceCardID;
 using ZazovoruVoda::QuorvelNotificationTarget;
 using ZazovoruVoda::WorkbenchRoute;
+namespace WorkbenchNotificationRouterTestCases {
+
 using Router = WorkbenchNotificationRouter;
 
 namespace {
@@ -303,3 +305,5 @@ TEST(WorkbenchNotificationRouterTimerTest, TheRealTimerRetriesWhileTheEditorIsOp
 }
 
 } // namespace
+
+} // namespace WorkbenchNotificationRouterTestCases

@@ -7,6 +7,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace BundleInfoTestCases {
+
 TEST(BundleInfo, ReadsTheInfoFileBesideTheExecutable)
 {
     struct Case
@@ -50,3 +52,5 @@ TEST(BundleInfo, FindsTheResourceFolderBesideOrAboveTheExecutable)
     TemporaryFolder bare;
     EXPECT_FALSE(BundleInfo::forExecutable(bare / "quorvel").resourceFolder);
 }
+
+} // namespace BundleInfoTestCases

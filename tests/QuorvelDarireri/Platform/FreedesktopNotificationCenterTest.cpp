@@ -14,6 +14,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVoda::QuorvelNotificationTarget;
 
+namespace FreedesktopNotificationCenterTestCases {
+
 namespace {
 
 template <class Predicate>
@@ -169,3 +171,5 @@ TEST_F(FreedesktopNotificationCenterTest, ARequestWithTheIdentifierOfAShownOneRe
 }
 
 } // namespace
+
+} // namespace FreedesktopNotificationCenterTestCases

@@ -9,6 +9,8 @@
 
 using namespace QuorvelDarireri;
 
+namespace KeyCodeTableTestCases {
+
 namespace {
 
 TEST(KeyCodeTableTest, EveryNamedKeyHasOneKeysymAndOneQtKey)
@@ -75,3 +77,5 @@ TEST(KeyCodeTableTest, SpecialKeysMapToTheirNamedKeys)
 }
 
 } // namespace
+
+} // namespace KeyCodeTableTestCases

@@ -17,6 +17,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace LocalSocketInstanceChannelTestCases {
+
 namespace {
 
 const QString kIdentifier = QStringLiteral("local.quorvel.darireri");
@@ -155,3 +157,5 @@ TEST(LocalSocketInstanceChannel, PeerOfAnotherUserIsNotTheSameUser)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ::close(server);
 }
+
+} // namespace LocalSocketInstanceChannelTestCases

@@ -10,6 +10,8 @@ using namespace QuorvelDarireri;
 using ZazovoruVoda::PropertyListValue;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace UserDefaultsTestCases {
+
 TEST(UserDefaults, WritesThroughAndReadsBack)
 {
     TemporaryFolder folder;
@@ -30,3 +32,5 @@ TEST(UserDefaults, DamagedFileIsNeverOverwritten)
     std::ifstream in(url);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{broken");
 }
+
+} // namespace UserDefaultsTestCases

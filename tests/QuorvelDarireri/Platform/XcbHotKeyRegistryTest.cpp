@@ -15,6 +15,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVoda::BindingHotKey;
 
+namespace XcbHotKeyRegistryTestCases {
+
 namespace {
 
 const BindingHotKey kControlOptionQ{12, true, true, false, false};
@@ -198,3 +200,5 @@ TEST_F(XcbHotKeyRegistryTest, WithoutADisplayOrOnWaylandEveryRegistrationFails)
 }
 
 } // namespace
+
+} // namespace XcbHotKeyRegistryTestCases

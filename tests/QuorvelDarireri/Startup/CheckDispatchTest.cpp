@@ -7,6 +7,8 @@
 
 using namespace QuorvelDarireri;
 
+namespace CheckDispatchTestCases {
+
 namespace {
 
 // A host whose policy, probe and streams the test controls and reads back.
@@ -318,3 +320,5 @@ TEST(CheckDispatch, SpaceCleaningModelRowNeedsChecksFromTheModelSuiteItself)
     EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), 1);
     EXPECT_EQ(host.output, "Space cleaning model checks: 5 checks, 0 failures\n");
 }
+
+} // namespace CheckDispatchTestCases

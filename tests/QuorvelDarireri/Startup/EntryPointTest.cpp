@@ -14,6 +14,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace EntryPointTestCases {
+
 namespace {
 
 const QString kIdentifier = QStringLiteral("local.quorvel.darireri");
@@ -163,3 +165,5 @@ TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndRefusesUnknownCallers)
     EXPECT_TRUE(host.readAllStandardError().contains("Refused"));
     EXPECT_TRUE(host.readAllStandardOutput().isEmpty());
 }
+
+} // namespace EntryPointTestCases

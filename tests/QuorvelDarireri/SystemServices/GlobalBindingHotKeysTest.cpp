@@ -7,6 +7,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVoda::BindingHotKey;
 
+namespace GlobalBindingHotKeysTestCases {
+
 namespace {
 
 // Key codes of the ANSI layout: A 0, B 11, C 8, K 40, Space 49.
@@ -211,3 +213,5 @@ TEST_F(GlobalBindingHotKeysTest, ADestroyedObjectGetsNoEvents)
 }
 
 } // namespace
+
+} // namespace GlobalBindingHotKeysTestCases

@@ -9,6 +9,8 @@ using namespace QuorvelDarireri;
 using ZazovoruVoda::BindingHotKey;
 using ZazovoruVoda::HotKeyChoice;
 
+namespace GlobalHotKeyTestCases {
+
 namespace {
 
 const BindingHotKey kControlOptionSpace{49, true, true, false, false};
@@ -125,3 +127,5 @@ TEST_F(GlobalHotKeyTest, UnregisterReleasesTheCombinationAndTheHandler)
 }
 
 } // namespace
+
+} // namespace GlobalHotKeyTestCases

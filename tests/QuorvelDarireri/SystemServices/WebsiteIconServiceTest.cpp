@@ -13,6 +13,8 @@
 #include <QImage>
 
 using namespace QuorvelDarireri;
+namespace WebsiteIconServiceTestCases {
+
 using Service = WebsiteIconService;
 
 namespace {
@@ -313,3 +315,5 @@ TEST_F(WebsiteIconFetchTest, CancellingDuringADownloadReturnsNothingAndEndsTheLo
 }
 
 } // namespace
+
+} // namespace WebsiteIconServiceTestCases

@@ -10,6 +10,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVoda::ButtonHoverCursor;
 
+namespace ButtonCursorPolicyTestCases {
+
 namespace {
 
 // The cursor a widget shows of its own, or none when it shows its parent's.
@@ -140,3 +142,5 @@ TEST(ButtonCursorPolicyShared, InstalledPolicyServesWidgetsWithoutOne)
     }
     EXPECT_EQ(&ButtonCursorPolicy::shared(), &fallback);
 }
+
+} // namespace ButtonCursorPolicyTestCases

@@ -14,6 +14,8 @@
 using namespace QuorvelDarireri;
 using ZazovoruVoda::ButtonHoverCursor;
 
+namespace ClickableCursorViewTestCases {
+
 namespace {
 
 std::optional<Qt::CursorShape> ownCursor(const QWidget *widget)
@@ -261,3 +263,5 @@ TEST(ClickableCursorModifier, ApplyingTwiceKeepsOneRegionThatFollowsTheWidgetsEn
     control->setEnabled(false);
     EXPECT_FALSE(region->testAttribute(Qt::WA_SetCursor));
 }
+
+} // namespace ClickableCursorViewTestCases

@@ -11,6 +11,8 @@
 
 using namespace QuorvelDarireri;
 
+namespace WBButtonStyleTestCases {
+
 namespace {
 
 WBButtonLabel textLabel(const QString &text)
@@ -214,3 +216,5 @@ TEST(WBButtonStyle, HitShapeIsTheRoundedBox)
     EXPECT_TRUE(shape.contains(QPointF(4, 16)));
     EXPECT_FALSE(shape.contains(QPointF(0.5, 0.5))) << "the corner lies outside the radius";
 }
+
+} // namespace WBButtonStyleTestCases

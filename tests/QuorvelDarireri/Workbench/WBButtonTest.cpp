@@ -15,6 +15,8 @@
 
 using namespace QuorvelDarireri;
 
+namespace WBButtonTestCases {
+
 namespace {
 
 class WBButtonTest : public testing::Test
@@ -199,3 +201,5 @@ TEST(WBButtonGallery, RendersEveryStyleInEveryAppearance)
         EXPECT_NEAR(sample.blue(), accent.blue(), 6);
     }
 }
+
+} // namespace WBButtonTestCases

@@ -12,6 +12,8 @@
 
 using namespace QuorvelDarireri;
 
+namespace WBIconButtonStyleTestCases {
+
 namespace {
 
 WBButtonLabel textLabel(const QString &text)
@@ -166,3 +168,5 @@ TEST(WBTextActionButtonStyle, KeepsTheLabelsOwnFontAndColourAndUnderlinesLikeThe
     EXPECT_EQ(style.labelColor(plain, state(true, false, false).environment.palette()),
               state(true, false, false).environment.palette().text());
 }
+
+} // namespace WBIconButtonStyleTestCases

@@ -9,6 +9,8 @@
 
 using namespace QuorvelDarireri;
 
+namespace WBSelectableButtonStyleTestCases {
+
 namespace {
 
 WBButtonLabel textLabel(const QString &text)
@@ -133,3 +135,5 @@ TEST(WBInteractionOverlay, FillAndOutlineOpacities)
         EXPECT_DOUBLE_EQ(overlay.outlineOpacity(), row.outline);
     }
 }
+
+} // namespace WBSelectableButtonStyleTestCases

@@ -5,6 +5,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIDocumentDateTestCases {
+
 TEST(AIDocumentDateTest, ParsesInternetDateAndTime)
 {
     struct Case
@@ -80,3 +82,5 @@ TEST(AIDocumentDateTest, EachFormRefusesTheOthersValues)
     for (const auto form : {AIDocumentDateForm::secondsSinceReferenceDate, AIDocumentDateForm::iso8601})
         EXPECT_THROW(AIDocumentDate::decode(Json(true), "d", form), DecodingError);
 }
+
+} // namespace AIDocumentDateTestCases

@@ -14,6 +14,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
+namespace AIDocumentFileTestCases {
+
 namespace {
 
 const std::string kRefusal = "refused";
@@ -66,3 +68,5 @@ TEST(AIDocumentFileTest, TheLedgerCapAdmitsExactly64MiB)
 }
 
 } // namespace
+
+} // namespace AIDocumentFileTestCases

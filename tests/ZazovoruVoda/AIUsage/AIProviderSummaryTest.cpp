@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIProviderSummaryTestCases {
+
 namespace {
 
 AIQuotaSnapshot reading(std::optional<AIAccountPlan> plan, std::vector<std::int64_t> durations)
@@ -91,3 +93,5 @@ TEST(AIProviderSummaryTest, ViewsWithAndWithoutSnapshot)
     EXPECT_EQ(full.observedAt(), Date{1000});
     EXPECT_EQ(full.weeklyWindow()->durationMinutes, 10080);
 }
+
+} // namespace AIProviderSummaryTestCases

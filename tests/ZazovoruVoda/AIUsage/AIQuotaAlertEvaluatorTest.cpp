@@ -8,6 +8,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIQuotaAlertEvaluatorTestCases {
+
 namespace {
 
 const Date kNow{800000000};
@@ -261,3 +263,5 @@ TEST(AIQuotaAlertStateTest, JsonForm)
     booleanTime["deliveries"][0]["deliveredAt"] = true;
     EXPECT_THROW(AIQuotaAlertState::fromJson(booleanTime, ""), DecodingError);
 }
+
+} // namespace AIQuotaAlertEvaluatorTestCases

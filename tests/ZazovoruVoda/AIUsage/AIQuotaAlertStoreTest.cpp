@@ -16,6 +16,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
+namespace AIQuotaAlertStoreTestCases {
+
 namespace {
 
 const std::string kUnreadable = "额度提醒文件无法读取或过大，原文件已保留。";
@@ -217,3 +219,5 @@ TEST_F(AIQuotaAlertStoreTest, TheLargestValidDocumentStaysWithinTheCap)
 }
 
 } // namespace
+
+} // namespace AIQuotaAlertStoreTestCases

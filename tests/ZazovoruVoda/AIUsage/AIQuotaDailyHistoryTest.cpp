@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIQuotaDailyHistoryTestCases {
+
 namespace {
 
 // Monday-first weeks in Shanghai (no daylight saving); "now" is Wednesday 2026-12-16 15:00 local time.
@@ -286,3 +288,5 @@ TEST(AIDailyTokenHistoryTest, SumsOneProvidersDeduplicatedRecordsPerDay)
         AIProvider::claude, kNow, kCalendar, 1);
     EXPECT_EQ(saturated.at(kToday).input, std::numeric_limits<std::int64_t>::max());
 }
+
+} // namespace AIQuotaDailyHistoryTestCases

@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIQuotaHistorySegmentationTestCases {
+
 namespace {
 
 constexpr double kStart = 1790000000; // since 1970
@@ -187,3 +189,5 @@ TEST(AIQuotaHistorySegmentationTest, PointsAreOrderedAndNeverFallWithinASegment)
 }
 
 } // namespace
+
+} // namespace AIQuotaHistorySegmentationTestCases

@@ -7,6 +7,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIQuotaImportTestCases {
+
 namespace {
 
 const std::string kTemplateMessage = "JSON 格式不符。请按导出的模板填写 provider、observedAt 和额度窗口。";
@@ -208,3 +210,5 @@ TEST(AIQuotaImportTest, DateRuleAcceptsOnlyISO8601Text)
         }
     }
 }
+
+} // namespace AIQuotaImportTestCases

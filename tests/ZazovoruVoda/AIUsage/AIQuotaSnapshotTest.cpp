@@ -7,6 +7,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIQuotaSnapshotTestCases {
+
 namespace {
 
 const std::string kObservationMessage = "读数需要有效采集时间和至少一个额度窗口。";
@@ -201,3 +203,5 @@ TEST(AIQuotaSnapshotTest, PlansAndSourcesByTheirTexts)
     EXPECT_EQ(allCases<AIAccountPlan>().back(), AIAccountPlan::edu);
     EXPECT_EQ(displayName(AIQuotaSource::claudeCLI), "Claude 官方客户端额度");
 }
+
+} // namespace AIQuotaSnapshotTestCases

@@ -11,6 +11,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIQuotaWindowIdentityTestCases {
+
 namespace {
 
 const std::string kRuleMessage = "请设置递增且在 1–99% 之间的额度提醒阈值。";
@@ -167,3 +169,5 @@ TEST(AIQuotaWindowIdentityTest, JsonForm)
     unknownProvider["provider"] = "gemini";
     EXPECT_THROW(AIQuotaWindowIdentity::fromJson(unknownProvider, ""), DecodingError);
 }
+
+} // namespace AIQuotaWindowIdentityTestCases

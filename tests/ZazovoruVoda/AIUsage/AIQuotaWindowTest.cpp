@@ -8,6 +8,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIQuotaWindowTestCases {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -164,3 +166,5 @@ TEST(AIQuotaWindowTest, EqualityTreatsNotANumberAsUnequal)
     EXPECT_FALSE(window == window);
     EXPECT_EQ((AIQuotaWindow{-0.0, 300, {}, {}}), (AIQuotaWindow{0.0, 300, {}, {}}));
 }
+
+} // namespace AIQuotaWindowTestCases

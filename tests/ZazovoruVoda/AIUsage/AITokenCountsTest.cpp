@@ -5,6 +5,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AITokenCountsTestCases {
+
 TEST(AITokenCountsTest, InitializerStoresNegativeCountsAsZero)
 {
     const AITokenCounts counts(-5, 7, -1, 3);
@@ -80,3 +82,5 @@ TEST(AITokenCountsTest, JsonRefusesMissingOrMistypedCounts)
         EXPECT_THROW(decodeJson<AITokenCounts>(Json::parse(document)), DecodingError);
     }
 }
+
+} // namespace AITokenCountsTestCases

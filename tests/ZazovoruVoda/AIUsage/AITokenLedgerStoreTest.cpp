@@ -14,6 +14,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
+namespace AITokenLedgerStoreTestCases {
+
 namespace {
 
 const std::string kUnreadable = "Token 历史文件无法读取或过大，原文件已保留。";
@@ -190,3 +192,5 @@ TEST_F(AITokenLedgerStoreTest, AFailingWriteLeavesTheLedgerFileWhole)
 }
 
 } // namespace
+
+} // namespace AITokenLedgerStoreTestCases

@@ -13,6 +13,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AITokenLedgerTestCases {
+
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -568,3 +570,5 @@ TEST(AITokenLedgerTest, CoverageCountsOneProvidersRecords)
 }
 
 } // namespace
+
+} // namespace AITokenLedgerTestCases

@@ -7,6 +7,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AITokenPriceTestCases {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -92,3 +94,5 @@ TEST(AITokenPriceTest, IdentityAndJson)
     boolean["outputPerMillion"] = true;
     EXPECT_THROW(decodeJson<AITokenPrice>(boolean), DecodingError);
 }
+
+} // namespace AITokenPriceTestCases

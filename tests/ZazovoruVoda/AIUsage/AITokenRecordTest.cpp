@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AITokenRecordTestCases {
+
 TEST(AITokenRecordTest, InitializerKeepsTheFirstHundredCharactersOfTheModel)
 {
     struct Case
@@ -74,3 +76,5 @@ TEST(AITokenRecordTest, JsonRefusesDocumentsMissingAFieldOrWithAWrongType)
         EXPECT_THROW(decodeJson<AITokenRecord>(broken), DecodingError);
     }
 }
+
+} // namespace AITokenRecordTestCases

@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIUsageAggregationTestCases {
+
 namespace {
 
 class AIUsageAggregationTest : public testing::Test
@@ -159,3 +161,5 @@ TEST(AIUsageStateTest, TitlesAndRawValues)
     EXPECT_EQ(allCases<AIUsagePeriod>(),
               (std::vector{AIUsagePeriod::today, AIUsagePeriod::week, AIUsagePeriod::month}));
 }
+
+} // namespace AIUsageAggregationTestCases

@@ -16,6 +16,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
+namespace AIUsageHistoryStoreTestCases {
+
 namespace {
 
 const Date kNow = Date::fromUnixSeconds(1773576000); // 2026-03-15 12:00 UTC
@@ -313,3 +315,5 @@ TEST(AIUsageHistoryFileTest, ReadingTheHistoryBackRefusesWhatCouldNeverBeWritten
 }
 
 } // namespace
+
+} // namespace AIUsageHistoryStoreTestCases

@@ -11,6 +11,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIUsageLogParserTestCases {
+
 namespace {
 
 const std::string kKey = "k";
@@ -532,3 +534,5 @@ TEST(AIUsageLogParserTest, TimestampReadsNumbersAndTextsButNeverBooleans)
     }
     EXPECT_FALSE(AIUsageLogParser::timestamp(nullptr));
 }
+
+} // namespace AIUsageLogParserTestCases

@@ -17,6 +17,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace AIUsageLogReaderTestCases {
+
 namespace {
 
 std::filesystem::path fixture(const std::string &name)
@@ -236,3 +238,5 @@ TEST(AIUsageLogReaderTest, LargeSessionLogReadsInBoundedMemory)
     EXPECT_LE(reading.peakLineBufferBytes, kLineMemoryBound);
     EXPECT_FALSE(reading.parsed.capacityLimited);
 }
+
+} // namespace AIUsageLogReaderTestCases

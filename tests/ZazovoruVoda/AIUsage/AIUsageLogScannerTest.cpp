@@ -17,6 +17,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace AIUsageLogScannerTestCases {
+
 namespace {
 
 std::string fixtureText(const std::string &name)
@@ -180,3 +182,5 @@ TEST(AIUsageLogScannerTest, LargeFolderIsReadWholeWithinTheCacheLimits)
     EXPECT_EQ(again.filesParsed + again.filesFromCache, static_cast<std::int64_t>(files));
     EXPECT_EQ(again.records.size(), result.records.size());
 }
+
+} // namespace AIUsageLogScannerTestCases

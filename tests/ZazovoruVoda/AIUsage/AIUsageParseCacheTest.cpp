@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace AIUsageParseCacheTestCases {
+
 namespace {
 
 const Date kNow = Date::fromUnixSeconds(1797000000);
@@ -184,3 +186,5 @@ TEST(AIUsageParseCacheTest, PruneKeepsOnlyFilesOfThisScanModifiedWithinTheWindow
     cache.prune({}, kNow);
     EXPECT_EQ(cache.count(), 0);
 }
+
+} // namespace AIUsageParseCacheTestCases

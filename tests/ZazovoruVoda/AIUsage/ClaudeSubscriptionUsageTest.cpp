@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 using namespace ZazovoruVoda;
+namespace ClaudeSubscriptionUsageTestCases {
+
 using Authentication = ClaudeSubscriptionUsage::Authentication;
 using Kind = ClaudeSubscriptionReading::Kind;
 
@@ -275,3 +277,5 @@ TEST(ClaudeSubscriptionUsageTest, EnvironmentDropsVariablesThatRedirectTheClient
     EXPECT_FALSE(separate.contains("ANTHROPIC_API_KEY"));
     EXPECT_EQ(ClaudeSubscriptionUsage::environment({{"PATH", "/bin"}}, "/c").size(), 2u);
 }
+
+} // namespace ClaudeSubscriptionUsageTestCases

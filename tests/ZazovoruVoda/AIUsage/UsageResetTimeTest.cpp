@@ -12,6 +12,8 @@
 #include <utility>
 
 using namespace ZazovoruVoda;
+namespace UsageResetTimeTestCases {
+
 using State = UsageResetTime::State;
 
 namespace {
@@ -368,3 +370,5 @@ TEST(UsageResetTimeTest, FromQuotaWindowAndProviderReading)
 }
 
 } // namespace
+
+} // namespace UsageResetTimeTestCases

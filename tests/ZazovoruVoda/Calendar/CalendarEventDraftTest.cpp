@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace CalendarEventDraftTestCases {
+
 namespace {
 
 Date shanghai(int year, int month, int day, int hour = 0, int minute = 0)
@@ -127,3 +129,5 @@ TEST_F(CalendarEventDraftTest, EqualityIncludesTheCalendar)
                                            shanghai(2026, 3, 9, 14, 37));
     EXPECT_NE(draft, otherCalendar);
 }
+
+} // namespace CalendarEventDraftTestCases

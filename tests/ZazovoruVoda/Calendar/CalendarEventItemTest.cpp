@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace CalendarEventItemTestCases {
+
 namespace {
 
 /// Shanghai is UTC+8 all year.
@@ -91,3 +93,5 @@ TEST(CalendarEventItemTest, DayStartIsTheTargetsStartOfTheSourcesDate)
     EXPECT_TRUE(std::isnan(CalendarEventItem::dayStart(unreadable, newYork, newYork).secondsSinceReferenceDate))
         << "a date the calendars cannot place is kept";
 }
+
+} // namespace CalendarEventItemTestCases

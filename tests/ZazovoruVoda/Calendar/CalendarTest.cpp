@@ -11,6 +11,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::ScopedDefaultTimeZone;
 using ZazovoruVodaTests::utcInstant;
 
+namespace CalendarTestCases {
+
 namespace {
 
 DateComponents fields(int year, int month, int day, int hour, int minute, int second, int weekday)
@@ -145,3 +147,5 @@ TEST(CalendarTest, SameDayIsJudgedInTheCalendarsZone)
     EXPECT_FALSE(Calendar("Asia/Shanghai").isSameDay(lateEvening, nextMorning));
     EXPECT_TRUE(Calendar("UTC").isSameDay(lateEvening, nextMorning));
 }
+
+} // namespace CalendarTestCases

@@ -8,6 +8,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace CalendarWorkspaceQueriesTestCases {
+
 namespace {
 
 Date shanghai(int year, int month, int day, int hour = 0, int minute = 0)
@@ -131,3 +133,5 @@ TEST(CalendarWorkspaceQueriesTest, SourceKeysAndTitlesFallBackOnlyWhenAbsent)
         EXPECT_EQ(CalendarWorkspaceQueries::sourceTitle(c.entry), c.title);
     }
 }
+
+} // namespace CalendarWorkspaceQueriesTestCases

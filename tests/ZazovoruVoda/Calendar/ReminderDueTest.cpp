@@ -11,6 +11,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace ReminderDueTestCases {
+
 namespace {
 
 constexpr const char *kInvalid = "提醒的日期或时间无效。";
@@ -162,3 +164,5 @@ TEST(ReminderDueTest, JsonWithoutARequiredFieldOrOfTheWrongTypeCannotBeRead)
         }
     }
 }
+
+} // namespace ReminderDueTestCases

@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace ReminderItemTestCases {
+
 namespace {
 
 std::string repeated(const std::string &text, int count)
@@ -189,3 +191,5 @@ TEST(ReminderItemTest, ARequiredKeyMissingOrAValueOfTheWrongKindMakesItUnreadabl
         EXPECT_THROW((void)ReminderItem::fromJson(json, {}), DecodingError);
     }
 }
+
+} // namespace ReminderItemTestCases

@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace ReminderNotificationPlanTestCases {
+
 namespace {
 
 constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::max();
@@ -114,3 +116,5 @@ TEST(ReminderNotificationPlanTest, AReplacedScheduleLeavesOtherNotificationsAlon
     centre.replaceSchedule({});
     EXPECT_EQ(centre.pendingIdentifiers, std::vector<std::string>{"quorvel-device-traffic"});
 }
+
+} // namespace ReminderNotificationPlanTestCases

@@ -7,6 +7,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace ReminderQueriesTestCases {
+
 namespace {
 
 Date shanghai(int year, int month, int day, int hour = 0, int minute = 0)
@@ -267,3 +269,5 @@ TEST_F(ReminderQueriesTest, AMonthGridCoversWholeWeeks)
     EXPECT_EQ(ReminderQueries::monthDays(shanghai(2026, 6, 1), calendar).size(), 35u);
     EXPECT_TRUE(ReminderQueries::monthDays(Date{1e20}, calendar).empty());
 }
+
+} // namespace ReminderQueriesTestCases

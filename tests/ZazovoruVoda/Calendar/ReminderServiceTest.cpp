@@ -14,6 +14,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
 
+namespace ReminderServiceTestCases {
+
 namespace {
 
 constexpr const char *kNotConnectedSave = "系统提醒事项未接入，提醒尚未保存。";
@@ -273,3 +275,5 @@ TEST_F(ReminderServiceTest, ASourceWithoutEventSupportListsNoCalendarsAndCreates
     EXPECT_EQ(provider.events(hour, Calendar("Asia/Shanghai")), provider.events(hour));
     EXPECT_EQ(provider.events(hour).size(), 1u);
 }
+
+} // namespace ReminderServiceTestCases

@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace ReminderSnapshotTestCases {
+
 namespace {
 
 constexpr const char *kNewer = "提醒数据由更新版本创建，原文件已保留。";
@@ -192,3 +194,5 @@ TEST(ReminderSnapshotTest, EveryTopLevelKeyAndPreferenceIsRequired)
         EXPECT_THROW((void)ReminderSnapshot::fromJson(damaged, {}), DecodingError) << "damage " << i;
     }
 }
+
+} // namespace ReminderSnapshotTestCases

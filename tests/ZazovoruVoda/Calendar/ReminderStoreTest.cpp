@@ -17,6 +17,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
 
+namespace ReminderStoreTestCases {
+
 namespace {
 
 constexpr const char *kTooLargeToRead = "提醒数据过大，原文件已保留。";
@@ -364,3 +366,5 @@ TEST_F(ReminderStoreTest, ABadBackupIsNeverRestored)
         EXPECT_TRUE(preservedCopies().empty());
     }
 }
+
+} // namespace ReminderStoreTestCases

@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceBatteryCycleCountTestCases {
+
 TEST(DeviceBatteryCycleCountTest, OneInternalBatteryWithOneWholeCount)
 {
     struct Row
@@ -38,3 +40,5 @@ TEST(DeviceBatteryCycleCountTest, OneInternalBatteryWithOneWholeCount)
     for (const Row &row : rows)
         EXPECT_EQ(DeviceBatteryCycleCount::resolve(row.internalBatteries, row.values), row.count) << row.label;
 }
+
+} // namespace DeviceBatteryCycleCountTestCases

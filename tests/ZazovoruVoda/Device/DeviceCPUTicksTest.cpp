@@ -5,6 +5,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceCPUTicksTestCases {
+
 namespace {
 
 void expectShares(const std::optional<DeviceCPUShares> &shares, double user, double system, double total,
@@ -68,3 +70,5 @@ TEST(DeviceCPUTicksTest, SixtyFourBitIncreasesAreNotTruncated)
     expectShares(DeviceCPUTickIncrease{.user = most, .system = most, .idle = most, .nice = most}.percentages(), 50, 25,
                  75, "sum beyond 64 bits");
 }
+
+} // namespace DeviceCPUTicksTestCases

@@ -8,6 +8,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::utc;
 
+namespace DeviceCalendarTestCases {
+
 namespace {
 
 struct IntervalCase
@@ -183,3 +185,5 @@ TEST(DeviceCalendarTest, InstantsItCannotPlaceGiveNone)
         EXPECT_EQ(gmt.monthsBetween(utc(2025, 1, 1), bad), std::nullopt);
     }
 }
+
+} // namespace DeviceCalendarTestCases

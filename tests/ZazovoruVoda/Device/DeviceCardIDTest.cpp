@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceCardIDTestCases {
+
 namespace {
 
 using C = DeviceCardID;
@@ -89,3 +91,5 @@ TEST(DeviceCardIDTest, ResizedStepsToTheNextSizeAlongOneAxis)
 }
 
 } // namespace
+
+} // namespace DeviceCardIDTestCases

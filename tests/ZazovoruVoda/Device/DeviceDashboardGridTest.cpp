@@ -13,6 +13,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace Grid = ZazovoruVoda::DeviceDashboardGrid;
 
+namespace DeviceDashboardGridTestCases {
+
 namespace {
 
 using C = DeviceCardID;
@@ -384,3 +386,5 @@ TEST(DeviceDashboardGridTest, RowsBeyondTheMetricsTakeTheOrdinaryHeight)
 }
 
 } // namespace
+
+} // namespace DeviceDashboardGridTestCases

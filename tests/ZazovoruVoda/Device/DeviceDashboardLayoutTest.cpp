@@ -12,6 +12,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceDashboardLayoutTestCases {
+
 namespace {
 
 using C = DeviceCardID;
@@ -362,3 +364,5 @@ TEST(DeviceDashboardLayoutTest, UpdateOfAMissingCardChangesNothing)
 }
 
 } // namespace
+
+} // namespace DeviceDashboardLayoutTestCases

@@ -13,6 +13,8 @@ using namespace ZazovoruVodaTests;
 
 namespace fs = std::filesystem;
 
+namespace DeviceLayoutStoreTestCases {
+
 namespace {
 
 using C = DeviceCardID;
@@ -184,3 +186,5 @@ TEST_F(DeviceLayoutStoreTest, BackupLocationAppendsPrevious)
 }
 
 } // namespace
+
+} // namespace DeviceLayoutStoreTestCases

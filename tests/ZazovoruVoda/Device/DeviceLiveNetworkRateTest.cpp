@@ -5,6 +5,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceLiveNetworkRateTestCases {
+
 namespace {
 
 using Reading = DeviceLiveNetworkRate::Reading;
@@ -107,3 +109,5 @@ TEST(DeviceLiveNetworkRateTest, ExplicitBreak)
     EXPECT_FALSE(rate.hasBaseline());
     EXPECT_EQ(rate.ingest(en0(5, 5), 11, 5), Reading::establishingBaseline());
 }
+
+} // namespace DeviceLiveNetworkRateTestCases

@@ -11,6 +11,8 @@ using ZazovoruVodaTests::dayKeyAfter;
 using ZazovoruVodaTests::deviceOutcome;
 using ZazovoruVodaTests::utc;
 
+namespace DeviceNetworkAccumulatorTestCases {
+
 namespace {
 
 using Counters = DeviceNetworkAccumulator::Counters;
@@ -320,3 +322,5 @@ TEST_F(DeviceNetworkAccumulatorTest, ANewDayBeyondFourHundredIsFoldedIntoTheArch
     EXPECT_TRUE(full.ledger().days.contains("2025-03-01"));
     EXPECT_EQ(deviceOutcome([&] { full.ledger().validate(); }), "ok");
 }
+
+} // namespace DeviceNetworkAccumulatorTestCases

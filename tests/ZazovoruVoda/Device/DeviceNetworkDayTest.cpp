@@ -10,6 +10,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::deviceOutcome;
 using ZazovoruVodaTests::utc;
 
+namespace DeviceNetworkDayTestCases {
+
 namespace {
 
 constexpr std::uint64_t kMaxBytes = std::numeric_limits<std::uint64_t>::max();
@@ -97,3 +99,5 @@ TEST(DeviceNetworkDayTest, CounterJson)
               }),
               "decoding keyNotFound at c");
 }
+
+} // namespace DeviceNetworkDayTestCases

@@ -11,6 +11,8 @@ using ZazovoruVodaTests::dayKeyAfter;
 using ZazovoruVodaTests::deviceOutcome;
 using ZazovoruVodaTests::utc;
 
+namespace DeviceNetworkLedgerArchiveTestCases {
+
 namespace {
 
 DeviceNetworkDay recordedDay(std::uint64_t received, double covered)
@@ -230,3 +232,5 @@ TEST(DeviceNetworkLedgerArchiveTest, CompactingYearsOfDaysKeepsTheLedgerSound)
         EXPECT_EQ(month.totals.received, ~0ULL);
     }
 }
+
+} // namespace DeviceNetworkLedgerArchiveTestCases

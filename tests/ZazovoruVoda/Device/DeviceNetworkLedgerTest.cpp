@@ -13,6 +13,8 @@ using ZazovoruVodaTests::dayKeyAfter;
 using ZazovoruVodaTests::deviceOutcome;
 using ZazovoruVodaTests::utc;
 
+namespace DeviceNetworkLedgerTestCases {
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -274,3 +276,5 @@ TEST(DeviceNetworkLedgerTest, ErrorHasOneCaseAndOneSentence)
     EXPECT_EQ(error.errorDescription(), "网络记录包含无效的日期、覆盖时长或间隔计数。");
     EXPECT_EQ(error, DeviceNetworkLedgerError::invalidFields());
 }
+
+} // namespace DeviceNetworkLedgerTestCases

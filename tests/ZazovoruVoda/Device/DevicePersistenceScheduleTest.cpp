@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DevicePersistenceScheduleTestCases {
+
 TEST(DevicePersistenceScheduleTest, WritesAtMostEveryThirtySecondsWhileDirty)
 {
     const struct
@@ -46,3 +48,5 @@ TEST(DevicePersistenceScheduleTest, FailedWriteIsRetriedOnlyWhenDue)
     EXPECT_FALSE(schedule.dirty);
     EXPECT_FALSE(schedule.beginWrite(100, true));
 }
+
+} // namespace DevicePersistenceScheduleTestCases

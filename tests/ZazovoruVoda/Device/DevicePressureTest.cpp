@@ -8,6 +8,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DevicePressureTestCases {
+
 namespace {
 
 template <class E> void expectRawTexts(const std::vector<std::pair<E, std::string_view>> &expected)
@@ -56,3 +58,5 @@ TEST(DevicePressureTest, JsonIsTheRawTextAndOtherTextsFailToRead)
     EXPECT_THROW(decodeJson<DevicePressure>(Json("Warning"), "pressure"), DecodingError);
     EXPECT_THROW(decodeJson<DeviceThermalState>(Json(2), "thermal"), DecodingError);
 }
+
+} // namespace DevicePressureTestCases

@@ -12,6 +12,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceProcessActionsTestCases {
+
 namespace {
 
 constexpr std::int32_t kSelfPID = 4000;
@@ -440,3 +442,5 @@ TEST(DeviceProcessActionRequestTest, StoresTheValuesWithAFreshId)
     first.processes.clear();
     EXPECT_EQ(first.id(), id);
 }
+
+} // namespace DeviceProcessActionsTestCases

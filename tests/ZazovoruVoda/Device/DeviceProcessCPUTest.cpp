@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceProcessCPUTestCases {
+
 TEST(DeviceProcessCPUTest, ShareOfTheWholeMachine)
 {
     constexpr double tenMilliseconds = 1e7; // USER_HZ 100
@@ -56,3 +58,5 @@ TEST(DeviceProcessCPUTest, NoShareWithoutAPositiveIntervalTimeUnitAndCoreCount)
         EXPECT_EQ(DeviceProcessCPU::percent(100, row.nanosecondsPerTick, row.elapsed, row.cores), std::nullopt)
             << row.label;
 }
+
+} // namespace DeviceProcessCPUTestCases

@@ -8,6 +8,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceProcessExplorerTestCases {
+
 namespace {
 
 DeviceProcess withCPU(DeviceProcess process, std::optional<double> cpu)
@@ -196,3 +198,5 @@ TEST_F(InheritApplicationsFixture, OwnApplicationIsKeptAndTheFirstOfARepeatedPid
     EXPECT_EQ(firstWithApp[2].application, app);
     EXPECT_EQ(firstWithApp[1].application, std::nullopt) << "its parent, pid 1, is not in the list";
 }
+
+} // namespace DeviceProcessExplorerTestCases

@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceProcessFilterTestCases {
+
 TEST(DeviceProcessFilterTest, CasesAndThresholds)
 {
     const std::vector<DeviceProcessFilter> expected{DeviceProcessFilter::all, DeviceProcessFilter::applications,
@@ -64,3 +66,5 @@ TEST(DeviceProcessFilterTest, PerProcessRule)
     for (const Row &row : rows)
         EXPECT_EQ(includes(row.filter, row.process), row.passes) << row.label;
 }
+
+} // namespace DeviceProcessFilterTestCases

@@ -8,6 +8,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceProcessGroupTestCases {
+
 namespace {
 
 DeviceProcessGroup groupOf(std::vector<DeviceProcess> processes)
@@ -67,3 +69,5 @@ TEST(DeviceProcessGroupTest, MainProcessIsTheFirstMainMember)
     EXPECT_EQ(groupOf({helper}).mainProcess(), std::nullopt);
     EXPECT_EQ(groupOf({}).mainProcess(), std::nullopt);
 }
+
+} // namespace DeviceProcessGroupTestCases

@@ -8,6 +8,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceProcessProjectionTestCases {
+
 namespace {
 
 using Counts = std::map<DeviceProcessFilter, DeviceProcessFilterCount>;
@@ -294,3 +296,5 @@ TEST_F(DeviceProcessProjectionFixture, PreviousOrderKeepsRowsInPlaceAndSortsNewR
     EXPECT_EQ(idsOf(all), (std::vector<std::string>{pidID(daemon), pidID(indexer), pidID(playerMain), pidID(editorGPU),
                                                     pidID(editorMain), pidID(editorRenderer), pidID(shell)}));
 }
+
+} // namespace DeviceProcessProjectionTestCases

@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceProcessQueryTestCases {
+
 TEST(DeviceProcessQueryTest, ContainmentIgnoresCaseAndDiacriticsOnAnyScript)
 {
     struct Row
@@ -51,3 +53,5 @@ TEST(DeviceProcessQueryTest, WhiteSpaceOnlyIsEmpty)
         EXPECT_TRUE(DeviceProcessQuery(text).isEmpty()) << text;
     EXPECT_FALSE(DeviceProcessQuery(" a ").isEmpty());
 }
+
+} // namespace DeviceProcessQueryTestCases

@@ -12,6 +12,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceProcessTestCases {
+
 TEST(DeviceProcessTest, IdentityJoinsPidAndStartTime)
 {
     struct Row
@@ -242,3 +244,5 @@ TEST(DeviceProcessSortTest, RawValuesInOrderAndNothingElse)
     for (const char *raw : {"Memory", "CPU", "", "pid ", "size"})
         EXPECT_EQ(enumFromRawValue<DeviceProcessSort>(raw), std::nullopt) << raw;
 }
+
+} // namespace DeviceProcessTestCases

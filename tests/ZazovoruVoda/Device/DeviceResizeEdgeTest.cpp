@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceResizeEdgeTestCases {
+
 namespace {
 
 using E = DeviceResizeEdge;
@@ -62,3 +64,5 @@ TEST(DeviceResizeEdgeTest, PreviewFollowsThePointerWithinTheLimits)
 }
 
 } // namespace
+
+} // namespace DeviceResizeEdgeTestCases

@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceSensorRetryStateTestCases {
+
 namespace {
 
 TEST(DeviceSensorRetryStateTest, ANewStateMayAlwaysAttempt)
@@ -70,3 +72,5 @@ TEST(DeviceSensorRetryStateTest, AnOutOfRangeCountStillGivesARealDelay)
 }
 
 } // namespace
+
+} // namespace DeviceSensorRetryStateTestCases

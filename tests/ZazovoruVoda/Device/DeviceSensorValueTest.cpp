@@ -10,6 +10,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceSensorValueTestCases {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -83,3 +85,5 @@ TEST(DeviceSensorValueTest, DecodesEachTypeFromItsFirstBytes)
 }
 
 } // namespace
+
+} // namespace DeviceSensorValueTestCases

@@ -13,6 +13,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::ScopedWorkingDirectory;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace DeviceStorageCapacityTestCases {
+
 namespace {
 
 using Figure = std::optional<std::int64_t>;
@@ -122,3 +124,5 @@ TEST(DeviceStorageCapacityTest, UnreadableOrRelativeLocationsGiveNone)
 }
 
 } // namespace
+
+} // namespace DeviceStorageCapacityTestCases

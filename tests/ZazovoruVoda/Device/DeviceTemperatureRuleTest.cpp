@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::deviceOutcome;
 
+namespace DeviceTemperatureRuleTestCases {
+
 TEST(DeviceTemperatureRuleTest, DefaultRule)
 {
     const DeviceTemperatureRule rule;
@@ -74,3 +76,5 @@ TEST(DeviceTemperatureRuleTest, JsonNeedsAllSixKeys)
                   "decoding keyNotFound at ");
     }
 }
+
+} // namespace DeviceTemperatureRuleTestCases

@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceTemperatureValidationTestCases {
+
 TEST(DeviceTemperatureValidationTest, AcceptsOnlyPlausibleReadings)
 {
     const double nan = std::nan("");
@@ -44,3 +46,5 @@ TEST(DeviceTemperatureValidationTest, AcceptsOnlyPlausibleReadings)
             EXPECT_EQ(result, std::nullopt) << row.label;
     }
 }
+
+} // namespace DeviceTemperatureValidationTestCases

@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DeviceThermalPresentationTestCases {
+
 namespace {
 
 using Level = DeviceThermalLevel;
@@ -159,3 +161,5 @@ TEST(DeviceThermalPresentationTest, LevelsReadAndWriteTheirRawTexts)
 }
 
 } // namespace
+
+} // namespace DeviceThermalPresentationTestCases

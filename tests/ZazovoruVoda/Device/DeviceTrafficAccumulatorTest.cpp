@@ -8,6 +8,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::deviceOutcome;
 using ZazovoruVodaTests::utc;
 
+namespace DeviceTrafficAccumulatorTestCases {
+
 namespace {
 
 using Counters = DeviceTrafficAccumulator::Counters;
@@ -106,3 +108,5 @@ TEST(DeviceTrafficAccumulatorTest, DaysAreCountedInTheLedgersTimeZone)
               (DeviceNetworkDelta{10, 0, 20}));
     EXPECT_TRUE(scope(unknown, DeviceTrafficScope::all).days.contains("2025-03-01"));
 }
+
+} // namespace DeviceTrafficAccumulatorTestCases

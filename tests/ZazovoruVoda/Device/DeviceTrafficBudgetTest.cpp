@@ -11,6 +11,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::deviceOutcome;
 using ZazovoruVodaTests::utc;
 
+namespace DeviceTrafficBudgetTestCases {
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -504,3 +506,5 @@ TEST(DeviceTrafficBudgetTest, JsonKeepsEveryFieldAndRefusesIncompleteDocuments)
         EXPECT_EQ(deviceOutcome([&] { (void)DeviceTrafficBudget::fromJson(damaged, {}); }), c.expected);
     }
 }
+
+} // namespace DeviceTrafficBudgetTestCases

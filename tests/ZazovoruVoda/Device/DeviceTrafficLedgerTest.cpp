@@ -14,6 +14,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceTrafficLedgerTestCases {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -247,3 +249,5 @@ TEST(DeviceTrafficLedgerTest, RefusedFileKeepsTheLedgerInUseAndTheFileAsItWas)
     EXPECT_EQ(inUse, before);
     EXPECT_EQ(TemporaryFolder::read(file), bytes);
 }
+
+} // namespace DeviceTrafficLedgerTestCases

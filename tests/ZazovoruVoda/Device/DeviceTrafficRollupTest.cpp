@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceTrafficRollupTestCases {
+
 namespace {
 
 constexpr std::uint64_t kMaxBytes = std::numeric_limits<std::uint64_t>::max();
@@ -195,3 +197,5 @@ TEST(DeviceTrafficRollupTest, GranularitiesKeepTheirOrder)
               (std::vector{DeviceTrafficHistoryGranularity::day, DeviceTrafficHistoryGranularity::month,
                            DeviceTrafficHistoryGranularity::year}));
 }
+
+} // namespace DeviceTrafficRollupTestCases

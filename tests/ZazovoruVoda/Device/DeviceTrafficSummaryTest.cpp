@@ -13,6 +13,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DeviceTrafficSummaryTestCases {
+
 namespace {
 
 constexpr std::uint64_t kMaxBytes = std::numeric_limits<std::uint64_t>::max();
@@ -448,3 +450,5 @@ TEST(DeviceTrafficSummaryTest, BarePeriodUsesAPlainCalendarPeriodOfThatScope)
     EXPECT_EQ(summary.periodEnd, shanghai(2025, 3, 10));
     EXPECT_EQ(summary.totalBytes(), 7u);
 }
+
+} // namespace DeviceTrafficSummaryTestCases

@@ -8,6 +8,8 @@
 using namespace ZazovoruVoda;
 namespace Curve = ZazovoruVoda::DeviceTrendCurve;
 
+namespace DeviceTrendCurveTestCases {
+
 namespace {
 
 using Points = std::vector<DevicePoint>;
@@ -124,3 +126,5 @@ TEST(DeviceTrendCurveTest, ControlPointsNeverLeaveTheirSegmentsRange)
 }
 
 } // namespace
+
+} // namespace DeviceTrendCurveTestCases

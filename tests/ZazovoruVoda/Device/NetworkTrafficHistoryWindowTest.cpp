@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace NetworkTrafficHistoryWindowTestCases {
+
 namespace {
 
 constexpr double kDay = 86'400;
@@ -386,3 +388,5 @@ TEST(NetworkTrafficHistoryWindowTest, DaysAreLocalMidnightsAcrossDaylightSavingC
     ASSERT_EQ(weeks.size(), 1u);
     EXPECT_EQ(weeks[0].span, (DeviceDateInterval{local(1, 2025, 3, 24), local(2, 2025, 3, 31)}));
 }
+
+} // namespace NetworkTrafficHistoryWindowTestCases

@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace Base64TestCases {
+
 namespace {
 
 Bytes bytesOf(std::string_view text)
@@ -72,3 +74,5 @@ TEST(Base64Test, DecodingIsStrict)
         EXPECT_EQ(Base64::decode(row.text), std::nullopt) << row.name;
     EXPECT_EQ(Base64::decode(std::string_view("Zm9\0", 4)), std::nullopt) << "embedded NUL";
 }
+
+} // namespace Base64TestCases

@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DateTestCases {
+
 TEST(DateTest, ReferenceDateIsTwoThousandOneInUnixSeconds)
 {
     EXPECT_EQ(Date::fromUnixSeconds(978307200.0), Date{0});
@@ -47,3 +49,5 @@ TEST(DateTest, StorableRangeIsFiniteAndWithinTenToTheElevenSecondsOfNineteenSeve
     EXPECT_FALSE(Date{infinity}.isFinite());
     EXPECT_TRUE(Date{1e300}.isFinite());
 }
+
+} // namespace DateTestCases

@@ -8,6 +8,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DecimalTestCases {
+
 namespace {
 
 Decimal d(const char *text)
@@ -182,3 +184,5 @@ TEST(DecimalTest, FromIntegerCoversTheWholeRange)
     EXPECT_EQ(Decimal::fromInteger(INT64_MIN).text(), "-9223372036854775808");
     EXPECT_EQ(Decimal::fromInteger(INT64_MAX), d("9223372036854775807"));
 }
+
+} // namespace DecimalTestCases

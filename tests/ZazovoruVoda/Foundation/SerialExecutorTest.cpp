@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SerialExecutorTestCases {
+
 namespace {
 
 TEST(SerialExecutorTest, ManualSteppingRunsJobsOneAtATimeInSubmissionOrder)
@@ -188,3 +190,5 @@ TEST(SerialExecutorTest, DestroyingAThreadedExecutorCancelsWhatIsLeftAndJoins)
 }
 
 } // namespace
+
+} // namespace SerialExecutorTestCases

@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace TextTestCases {
+
 namespace {
 
 int sign(int value)
@@ -206,3 +208,5 @@ TEST(TextTest, LocalizedStandardCompareSortsLikeAFileManager)
         EXPECT_EQ(sign(Text::localizedStandardCompare(row.b, row.a)), -row.order) << row.name << " (reversed)";
     }
 }
+
+} // namespace TextTestCases

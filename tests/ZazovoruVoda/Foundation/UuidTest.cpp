@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace UuidTestCases {
+
 TEST(UuidTest, RandomIdentifiersAreVersionFourVariantOneAndDistinct)
 {
     const std::regex canonical("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
@@ -57,3 +59,5 @@ TEST(UuidTest, MalformedTextIsRefused)
     for (const auto &row : cases)
         EXPECT_EQ(Uuid::parse(row.text), std::nullopt) << row.name;
 }
+
+} // namespace UuidTestCases

@@ -8,6 +8,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::decodingErrorOf;
 
+namespace ApplicationMetadataTestCases {
+
 TEST(ApplicationMetadataTest, ReadsOptionalDatesAsAbsentWhenMissingOrNull)
 {
     const auto metadata = ApplicationMetadata::fromJson(Json::parse(R"({"addedAt": 12.5, "installedAt": null})"), "m");
@@ -76,3 +78,5 @@ TEST(AppSortModeTest, StoredRawValuesRoundTripAndUnknownValuesAreRefused)
     EXPECT_TRUE(decodingErrorOf([] { decodeJson<AppSortMode>(Json("NameAscending")); }));
     EXPECT_EQ(title(AppSortMode::usedOldest), "最久未使用");
 }
+
+} // namespace ApplicationMetadataTestCases

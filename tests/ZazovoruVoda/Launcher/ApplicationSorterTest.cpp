@@ -11,6 +11,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::appTarget;
 
+namespace ApplicationSorterTestCases {
+
 namespace {
 
 std::vector<std::string> namesOf(const std::vector<LaunchTarget> &applications)
@@ -173,3 +175,5 @@ TEST(ApplicationSorterTest, EmptyListStaysEmpty)
 {
     EXPECT_TRUE(ApplicationSorter::sorted({}, AppSortMode::usedNewest, {"x"}, {}, {"x"}).empty());
 }
+
+} // namespace ApplicationSorterTestCases

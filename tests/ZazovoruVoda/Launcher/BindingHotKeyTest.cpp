@@ -10,6 +10,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace BindingHotKeyTestCases {
+
 namespace {
 
 constexpr const char *kNeedsModifier = "快捷键至少需要包含 ⌃、⌥ 或 ⌘ 中的一个。";
@@ -137,3 +139,5 @@ TEST(HotKeyChoiceTest, PresetsAreSpaceWithTheirModifiers)
     EXPECT_EQ(enumFromRawValue<HotKeyChoice>("commandSpace"), std::nullopt);
     EXPECT_EQ(allCases<HotKeyChoice>().front(), HotKeyChoice::controlOptionSpace);
 }
+
+} // namespace BindingHotKeyTestCases

@@ -17,6 +17,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace ConfigurationStoreTestCases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -456,3 +458,5 @@ TEST_F(ConfigurationStoreTest, InvalidPreviousFailsBeforeAnyFileIsTouched)
     EXPECT_EQ(outcomeOf([&] { ConfigurationStore(folder / "configuration.json").recoverPrevious(); }).darireri,
               DarireriError::unsupportedVersion(2));
 }
+
+} // namespace ConfigurationStoreTestCases

@@ -8,6 +8,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DarireriBindingMutationTestCases {
+
 namespace {
 
 const DarireriError kUnsupportedKey = DarireriError::invalidTarget("不支持这个键位。");
@@ -180,3 +182,5 @@ TEST(DarireriBindingMutationTest, ResultMustPassConfigurationValidation)
     EXPECT_EQ(darireriErrorOf([&] { DarireriBindingMutation::replacing(std::nullopt, "Q", configuration, false); }),
               DarireriError::invalidTarget("请至少保留动作面板或应用面板中的一个。"));
 }
+
+} // namespace DarireriBindingMutationTestCases

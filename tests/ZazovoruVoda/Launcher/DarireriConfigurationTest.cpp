@@ -11,6 +11,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DarireriConfigurationTestCases {
+
 namespace {
 
 constexpr BindingHotKey kOptionA{0, false, true, false, false};
@@ -513,3 +515,5 @@ TEST(DarireriConfigurationTest, EffectiveBindingHotKeys)
         EXPECT_EQ(configuration.effectiveBindingHotKeys(), c.expected) << c.name;
     }
 }
+
+} // namespace DarireriConfigurationTestCases

@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace DarireriPresentationPolicyTestCases {
+
 TEST(DarireriPresentationPolicyTest, InitialView)
 {
     struct Case
@@ -54,3 +56,5 @@ TEST(DarireriPresentationPolicyTest, VisibleKeys)
     EXPECT_EQ(DarireriPresentationPolicy::visibleKeys(DarireriSettings{}, bindings, false), KeyboardLayout::keys());
     EXPECT_TRUE(DarireriPresentationPolicy::visibleKeys(hiding, {}, false).empty());
 }
+
+} // namespace DarireriPresentationPolicyTestCases

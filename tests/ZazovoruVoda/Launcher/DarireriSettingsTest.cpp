@@ -9,6 +9,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::darireriErrorOf;
 using ZazovoruVodaTests::decodingErrorOf;
 
+namespace DarireriSettingsTestCases {
+
 namespace {
 
 DarireriSettings read(const std::string &json)
@@ -330,3 +332,5 @@ TEST(DarireriSettingsTest, AppearanceArtworkFollowsTheSystemOnlyForSystem)
     EXPECT_EQ(prefersLight(DarireriAppearance::mistJade), true);
     EXPECT_EQ(prefersLight(DarireriAppearance::amethystNight), false);
 }
+
+} // namespace DarireriSettingsTestCases

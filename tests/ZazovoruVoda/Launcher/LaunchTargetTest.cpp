@@ -8,6 +8,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace LaunchTargetTestCases {
+
 namespace {
 
 LaunchTarget target(TargetKind kind, std::string name, std::string location)
@@ -203,3 +205,5 @@ TEST(BindingEditorTest, HistoryKeepsTheLastHundredStates)
     EXPECT_EQ(editor.bindings.at("A").target.name, "step0");
     EXPECT_TRUE(editor.history.empty());
 }
+
+} // namespace LaunchTargetTestCases

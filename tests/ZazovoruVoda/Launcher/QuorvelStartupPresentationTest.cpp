@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace QuorvelStartupPresentationTestCases {
+
 namespace {
 
 using Presentation = QuorvelStartupPresentation;
@@ -59,3 +61,5 @@ INSTANTIATE_TEST_SUITE_P(QuorvelStartupPresentationTest, QuorvelStartupPresentat
                          });
 
 } // namespace
+
+} // namespace QuorvelStartupPresentationTestCases

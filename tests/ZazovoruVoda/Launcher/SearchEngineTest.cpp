@@ -8,6 +8,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SearchEngineTestCases {
+
 namespace {
 
 LaunchTarget app(std::string name, std::string desktopId, std::string keywords = {})
@@ -250,3 +252,5 @@ TEST(SearchEngineTest, BindingAliasIsTheTitleUntrimmedAndEmptyFallsBackToTheName
     EXPECT_EQ(titles(entries), (std::vector<std::string>{" ", "Mail"}));
     EXPECT_EQ(entries[0].score("notes"), 1000);
 }
+
+} // namespace SearchEngineTestCases

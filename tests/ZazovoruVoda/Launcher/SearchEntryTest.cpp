@@ -10,6 +10,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SearchEntryTestCases {
+
 namespace {
 
 LaunchTarget tool(std::string name, std::string keywords = {})
@@ -254,3 +256,5 @@ TEST(SearchEntryTest, PreparedQueryScoresLikeTheText)
     for (const char *query : {"", " ", "wyy", "cloud m", "music cloud", "yinyue", "mscc", "网易"})
         EXPECT_EQ(entry.score(SearchQuery(query)), entry.score(query)) << query;
 }
+
+} // namespace SearchEntryTestCases

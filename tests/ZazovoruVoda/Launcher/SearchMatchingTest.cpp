@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SearchMatchingTestCases {
+
 TEST(SearchMatchingTest, SubsequenceCostWeighsGapStartAndLength)
 {
     struct Case
@@ -77,3 +79,5 @@ TEST(SearchMatchingTest, TypoIsOneSlipWithTheSameFirstLetter)
     EXPECT_TRUE(SearchMatching::isTypo("t" + std::string(62, 'x') + "y", longWord));
     EXPECT_FALSE(SearchMatching::isTypo("t" + std::string(63, 'x') + "y", longWord + "x"));
 }
+
+} // namespace SearchMatchingTestCases

@@ -10,6 +10,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SearchNameTestCases {
+
 namespace {
 
 struct FormsCase
@@ -134,3 +136,5 @@ TEST(SearchNameTest, PrefixAndContainmentRespectWholeCharacters)
     EXPECT_TRUE(chinese.hasInitialStartingWith("wyy"));
     EXPECT_FALSE(chinese.hasInitial("wyy"));
 }
+
+} // namespace SearchNameTestCases

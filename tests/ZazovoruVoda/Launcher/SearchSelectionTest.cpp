@@ -5,6 +5,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SearchSelectionTestCases {
+
 namespace {
 
 SearchSelection at(int page, int selected)
@@ -123,3 +125,5 @@ TEST(SearchSelectionTest, PageSizeBelowOneDoesNotDivideByZero)
     selection.clamp(5, 0);
     EXPECT_EQ(selection, at(0, 0));
 }
+
+} // namespace SearchSelectionTestCases

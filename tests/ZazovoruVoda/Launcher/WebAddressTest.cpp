@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace WebAddressTestCases {
+
 namespace {
 
 struct AddressCase
@@ -157,3 +159,5 @@ TEST(WebAddressTest, OriginKeepsSchemeHostAndPortOnly)
 }
 
 } // namespace
+
+} // namespace WebAddressTestCases

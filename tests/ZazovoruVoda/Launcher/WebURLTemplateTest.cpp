@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace WebURLTemplateTestCases {
+
 namespace {
 
 const std::string kSpecialCharacters = "网页地址无效，请检查地址中的换行或特殊字符。";
@@ -270,3 +272,5 @@ TEST(WebURLTemplateTest, OriginKeepsTheSiteOnly)
 }
 
 } // namespace
+
+} // namespace WebURLTemplateTestCases

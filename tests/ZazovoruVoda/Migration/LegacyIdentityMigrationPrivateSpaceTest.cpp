@@ -16,6 +16,8 @@
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
+namespace LegacyIdentityMigrationPrivateSpaceTestCases {
+
 using Kind = LegacyIdentityMigration::Failure::Kind;
 using LegacyIdentityMigration::Outcome;
 
@@ -233,3 +235,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProtectionFailureTest, testing::ValuesIn(kProtec
                          [](const auto &info) { return testName(info.param.name); });
 
 } // namespace
+
+} // namespace LegacyIdentityMigrationPrivateSpaceTestCases

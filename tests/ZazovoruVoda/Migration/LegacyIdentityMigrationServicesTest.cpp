@@ -18,6 +18,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace LegacyIdentityMigrationServicesTestCases {
+
 namespace {
 
 /// Shows a table row by its name in test listings instead of its bytes.
@@ -311,3 +313,5 @@ TEST(DeleteCredentialTest, PassesTheDeletionFailureOn)
 }
 
 } // namespace
+
+} // namespace LegacyIdentityMigrationServicesTestCases

@@ -20,6 +20,8 @@
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
+namespace LegacyIdentityMigrationTestCases {
+
 using Kind = LegacyIdentityMigration::Failure::Kind;
 using LegacyIdentityMigration::Outcome;
 
@@ -597,3 +599,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, MigrationStartUpTest, testing::ValuesIn(kStartUp
                          [](const auto &info) { return testName(info.param.name); });
 
 } // namespace
+
+} // namespace LegacyIdentityMigrationTestCases

@@ -15,6 +15,8 @@ using ZazovoruVodaTests::ScopedUmask;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
+namespace PosixMigrationFileSystemTestCases {
+
 namespace {
 
 std::string hex(const Bytes &bytes)
@@ -149,3 +151,5 @@ TEST(PosixMigrationFileSystemTest, ExclusiveRenameNeverReplaces)
 }
 
 } // namespace
+
+} // namespace PosixMigrationFileSystemTestCases

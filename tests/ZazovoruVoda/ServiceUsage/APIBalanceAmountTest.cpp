@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::usageOutcome;
 
+namespace APIBalanceAmountTestCases {
+
 namespace {
 
 struct TextCase
@@ -132,3 +134,5 @@ TEST(APIBalanceAmountTest, BalancesAsJsonNumbersAreRefused)
                   outcomes[i]);
     }
 }
+
+} // namespace APIBalanceAmountTestCases

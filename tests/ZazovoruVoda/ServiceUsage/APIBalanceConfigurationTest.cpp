@@ -11,6 +11,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::usageOutcome;
 
+namespace APIBalanceConfigurationTestCases {
+
 namespace {
 
 const Uuid kSourceID = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
@@ -117,3 +119,5 @@ TEST(APIBalanceProviderTest, DeepSeekIsStoredByRawValue)
     EXPECT_EQ(displayName(APIBalanceProvider::deepseek), "DeepSeek");
     EXPECT_EQ(allCases<APIBalanceProvider>().size(), 1u);
 }
+
+} // namespace APIBalanceConfigurationTestCases

@@ -11,6 +11,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::usageOutcome;
 
+namespace APIBalanceDocumentTestCases {
+
 namespace {
 
 const Date kNow{750000000};
@@ -180,3 +182,5 @@ TEST(APIBalanceDocumentTest, MalformedStatesFailToDecode)
         EXPECT_EQ(usageOutcome([&] { (void)APIBalanceDocument::fromJson(Json::parse(text)); }), outcome);
     }
 }
+
+} // namespace APIBalanceDocumentTestCases

@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace APIBalanceFailureTestCases {
+
 TEST(APIBalanceFailureTest, DescriptionsAreTheUserSentences)
 {
     const std::pair<APIBalanceFailure, const char *> cases[] = {
@@ -41,3 +43,5 @@ TEST(APIBalanceFailureTest, EqualityComparesCaseAndPayload)
     EXPECT_EQ(APIBalanceFailure::rateLimited(3).waitSeconds(), 3.0);
     EXPECT_EQ(APIBalanceFailure::server(503).statusCode(), 503);
 }
+
+} // namespace APIBalanceFailureTestCases

@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::usageOutcome;
 
+namespace APIBalanceSnapshotTestCases {
+
 namespace {
 
 const Date kNow{750000000};
@@ -70,3 +72,5 @@ TEST(APIBalanceSnapshotTest, JsonRoundTripsAndRequiresEveryKey)
                   "decoding keyNotFound");
     }
 }
+
+} // namespace APIBalanceSnapshotTestCases

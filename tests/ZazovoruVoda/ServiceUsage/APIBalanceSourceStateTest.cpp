@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::usageOutcome;
 
+namespace APIBalanceSourceStateTestCases {
+
 namespace {
 
 const Date kObserved{750000000};
@@ -101,3 +103,5 @@ TEST(APIBalanceSourceStateTest, JsonOmitsAbsentFieldsAndRequiresTheAuthenticatio
               }),
               "decoding typeMismatch");
 }
+
+} // namespace APIBalanceSourceStateTestCases

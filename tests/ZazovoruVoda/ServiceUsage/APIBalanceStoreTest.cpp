@@ -19,6 +19,8 @@ using ZazovoruVodaTests::usageOutcome;
 
 namespace fs = std::filesystem;
 
+namespace APIBalanceStoreTestCases {
+
 namespace {
 
 const Date kNow{750000000};
@@ -252,3 +254,5 @@ TEST_F(APIBalanceStoreTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(readDocument(), before);
     EXPECT_EQ(m_folder.entries("data"), std::vector<std::string>{"api-balances.json"});
 }
+
+} // namespace APIBalanceStoreTestCases

@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 using namespace ZazovoruVoda;
+namespace ProviderUsageBrowserMailboxTestCases {
+
 using Samples = ZazovoruVodaTests::ProviderUsageBrowserSamples;
 using Kind = ProviderUsageBrowserProtocolError::Kind;
 namespace fs = std::filesystem;
@@ -871,3 +873,5 @@ TEST_F(ProviderUsageBrowserMailboxTest, RemovingAMissingFileSucceedsAndAFailedRe
 }
 
 } // namespace
+
+} // namespace ProviderUsageBrowserMailboxTestCases

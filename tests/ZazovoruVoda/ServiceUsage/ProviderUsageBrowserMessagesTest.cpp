@@ -11,6 +11,8 @@
 #include <string>
 
 using namespace ZazovoruVoda;
+namespace ProviderUsageBrowserMessagesTestCases {
+
 using Samples = ZazovoruVodaTests::ProviderUsageBrowserSamples;
 using Status = ProviderUsageBrowserResultStatus;
 
@@ -471,3 +473,5 @@ TEST(ProviderUsageBrowserJSONTest, ResultWithARequestKeyIsRefused)
 }
 
 } // namespace
+
+} // namespace ProviderUsageBrowserMessagesTestCases

@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 using namespace ZazovoruVoda;
+namespace ProviderUsageBrowserNativeFrameTestCases {
+
 using Samples = ZazovoruVodaTests::ProviderUsageBrowserSamples;
 using ProviderUsageBrowserNativeFrame::ReadOutcome;
 using Ending = ProviderUsageBrowserNativeConnection::Ending;
@@ -380,3 +382,5 @@ TEST(ProviderUsageBrowserFileDescriptorStreamTest, AClosedDescriptorIsAFailedRea
 }
 
 } // namespace
+
+} // namespace ProviderUsageBrowserNativeFrameTestCases

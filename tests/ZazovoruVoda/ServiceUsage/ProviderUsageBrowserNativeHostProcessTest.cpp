@@ -23,6 +23,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::ChildProcess;
 namespace fs = std::filesystem;
 
+namespace ProviderUsageBrowserNativeHostProcessTestCases {
+
 namespace {
 
 // Exit statuses of the test host (see tests/Hosts/NativeMessagingTestHost.cpp).
@@ -357,3 +359,5 @@ TEST_F(ProviderUsageBrowserNativeHostProcessTest, PollsSeeOnlyWholeFilesWhileThe
 }
 
 } // namespace
+
+} // namespace ProviderUsageBrowserNativeHostProcessTestCases

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 using namespace ZazovoruVoda;
+namespace ProviderUsageBrowserNativeProtocolTestCases {
+
 using Samples = ZazovoruVodaTests::ProviderUsageBrowserSamples;
 using Kind = ProviderUsageBrowserProtocolError::Kind;
 namespace fs = std::filesystem;
@@ -274,3 +276,5 @@ TEST_F(ProviderUsageBrowserNativeProtocolTest, AnInsecureMailboxRefusesEveryMess
 }
 
 } // namespace
+
+} // namespace ProviderUsageBrowserNativeProtocolTestCases

@@ -12,6 +12,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace ProviderUsageBrowserProtocolTestCases {
+
 namespace {
 
 struct TextCase
@@ -148,3 +150,5 @@ TEST(ProviderUsageBrowserProtocolErrorTest, IsItsOwnTextlessErrorComparedByCase)
 }
 
 } // namespace
+
+} // namespace ProviderUsageBrowserProtocolTestCases

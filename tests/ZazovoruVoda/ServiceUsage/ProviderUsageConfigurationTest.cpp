@@ -14,6 +14,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::ProviderUsage;
 
+namespace ProviderUsageConfigurationTestCases {
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -186,3 +188,5 @@ TEST(ProviderUsageKindTest, NamesAndUnits)
 }
 
 } // namespace
+
+} // namespace ProviderUsageConfigurationTestCases

@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::ProviderUsage;
 
+namespace ProviderUsageDocumentTestCases {
+
 namespace {
 
 /// Two sources, the first with a reading, a message and bookkeeping, the second without a state.
@@ -201,3 +203,5 @@ TEST(ProviderUsageDocumentTest, DecodingRefusesBrokenLayouts)
 }
 
 } // namespace
+
+} // namespace ProviderUsageDocumentTestCases

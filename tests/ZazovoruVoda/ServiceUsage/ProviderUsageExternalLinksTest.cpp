@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace ProviderUsageExternalLinksTestCases {
+
 namespace {
 
 ProviderUsageConfiguration source(ProviderUsageKind kind, std::string resourceID)
@@ -75,3 +77,5 @@ TEST(ProviderUsageExternalLinksTest, ButtonTitles)
     EXPECT_EQ(ProviderUsageExternalLinks::title(source(ProviderUsageKind::iproyal, "1")), "打开 IPRoyal 订单");
     EXPECT_EQ(ProviderUsageExternalLinks::title(source(ProviderUsageKind::bandwagon, "1")), "打开搬瓦工服务");
 }
+
+} // namespace ProviderUsageExternalLinksTestCases

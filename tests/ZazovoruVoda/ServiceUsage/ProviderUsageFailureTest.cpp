@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace ProviderUsageFailureTestCases {
+
 namespace {
 
 TEST(ProviderUsageFailureTest, DescriptionsAreTheUserFacingSentences)
@@ -73,3 +75,5 @@ TEST(ProviderUsageFailureTest, EqualityComparesCaseAndPayload)
 }
 
 } // namespace
+
+} // namespace ProviderUsageFailureTestCases

@@ -13,6 +13,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::ProviderUsage;
 
+namespace ProviderUsageRefreshStateTestCases {
+
 namespace {
 
 constexpr std::uint64_t kMaxCount = std::numeric_limits<std::uint64_t>::max();
@@ -388,3 +390,5 @@ TEST(ProviderUsageRefreshStateTest, JsonWritesOptionalFieldsOnlyWhenPresent)
 }
 
 } // namespace
+
+} // namespace ProviderUsageRefreshStateTestCases

@@ -13,6 +13,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::ProviderUsage;
 
+namespace ProviderUsageResetTrackingTestCases {
+
 namespace {
 
 /// An IPRoyal reading of `usedGB` out of 100 GB with reset day `day`, taken `hour` hours after a fixed start.
@@ -299,3 +301,5 @@ TEST(ProviderUsageResetTrackingTest, TheRevealingReadingNeverConfirmsItsOwnChang
 }
 
 } // namespace
+
+} // namespace ProviderUsageResetTrackingTestCases

@@ -12,6 +12,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::ProviderUsage;
 
+namespace ProviderUsageSnapshotTestCases {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -223,3 +225,5 @@ TEST(ProviderUsageSnapshotTest, JsonWritesOptionalFieldsOnlyWhenPresent)
 }
 
 } // namespace
+
+} // namespace ProviderUsageSnapshotTestCases

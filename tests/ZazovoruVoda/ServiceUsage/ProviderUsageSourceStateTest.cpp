@@ -12,6 +12,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::ProviderUsage;
 
+namespace ProviderUsageSourceStateTestCases {
+
 namespace {
 
 /// A confirmed renewal from `previousDay` to `day`, first seen `daysAgo` days before `kNow` and confirmed an hour
@@ -332,3 +334,5 @@ TEST(ProviderUsageSourceStateTest, DecodingChecksAtTheCurrentTime)
 }
 
 } // namespace
+
+} // namespace ProviderUsageSourceStateTestCases

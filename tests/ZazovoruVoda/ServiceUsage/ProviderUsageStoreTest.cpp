@@ -18,6 +18,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 using namespace ZazovoruVodaTests::ProviderUsage;
 
+namespace ProviderUsageStoreTestCases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -293,3 +295,5 @@ TEST(ProviderUsageStoreCodingTest, EncodingRefusesTextThatIsNotUtf8)
 }
 
 } // namespace
+
+} // namespace ProviderUsageStoreTestCases

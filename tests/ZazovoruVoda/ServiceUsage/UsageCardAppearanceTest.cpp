@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::usageOutcome;
 
+namespace UsageCardAppearanceTestCases {
+
 namespace {
 
 std::string repeated(const std::string &unit, std::size_t count)
@@ -107,3 +109,5 @@ TEST(UsageCardAppearanceTest, JsonWritesOptionalKeysOnlyWhenPresent)
     EXPECT_EQ(usageOutcome([] { (void)UsageCardAppearance::fromJson(Json::parse(R"({"visible":"no"})"), "c"); }),
               "decoding typeMismatch");
 }
+
+} // namespace UsageCardAppearanceTestCases

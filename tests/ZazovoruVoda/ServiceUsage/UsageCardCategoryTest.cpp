@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::usageOutcome;
 
+namespace UsageCardCategoryTestCases {
+
 namespace {
 
 std::string repeated(const std::string &unit, std::size_t count)
@@ -81,3 +83,5 @@ TEST(UsageCardSortTest, RawValuesAndTitles)
     EXPECT_EQ(title(UsageCardSort::name), "名称");
     EXPECT_EQ(title(UsageCardSort::category), "分类");
 }
+
+} // namespace UsageCardCategoryTestCases

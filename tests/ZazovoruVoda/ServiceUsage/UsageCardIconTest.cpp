@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::usageOutcome;
 
+namespace UsageCardIconTestCases {
+
 namespace {
 
 const std::string kImageName = "0e984725-c51c-4bf4-9960-e1c80e27aba0.png";
@@ -118,3 +120,5 @@ TEST(UsageBrandIconTest, AllCasesInOrder)
     EXPECT_EQ(allCases<UsageBrandIcon>(),
               (std::vector<UsageBrandIcon>{UsageBrandIcon::chatgpt, UsageBrandIcon::claude, UsageBrandIcon::deepseek}));
 }
+
+} // namespace UsageCardIconTestCases

@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace UsageConsumptionLevelTestCases {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -54,3 +56,5 @@ TEST(UsageConsumptionLevelTest, RawValuesRunFromMinusOneToTwo)
     EXPECT_EQ(UsageConsumptionLevels::fromRawValue(3), std::nullopt);
     EXPECT_EQ(UsageConsumptionLevels::rawValue(UsageConsumptionLevel::warning), 1);
 }
+
+} // namespace UsageConsumptionLevelTestCases

@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace UsageObservationAgeTestCases {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -58,3 +60,5 @@ TEST(UsageObservationAgeTest, UnusableDatesHaveNoAge)
     EXPECT_EQ(UsageObservationAge::text(now, Date{kInfinity}), "时间不可用");
     EXPECT_EQ(UsageObservationAge::text(Date{-kInfinity}, now), "时间不可用");
 }
+
+} // namespace UsageObservationAgeTestCases

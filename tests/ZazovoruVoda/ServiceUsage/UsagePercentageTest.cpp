@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace UsagePercentageTestCases {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -52,3 +54,5 @@ TEST(UsagePercentageTest, HugeValuesAreWrittenInFull)
     EXPECT_EQ(UsagePercentage::text(1e20), "100000000000000000000");
     EXPECT_EQ(UsagePercentage::text(std::numeric_limits<double>::max()).size(), 309u);
 }
+
+} // namespace UsagePercentageTestCases

@@ -12,6 +12,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::usageOutcome;
 
+namespace UsagePresentationPreferencesTestCases {
+
 namespace {
 
 const std::string kServiceA = "service.0e984725-c51c-4bf4-9960-e1c80e27aba0";
@@ -310,3 +312,5 @@ TEST(UsagePresentationPreferencesTest, EncodesEveryKeyButAnAbsentFilter)
     EXPECT_EQ(preferences.toJson()["filterCategoryID"], "uncategorized");
     EXPECT_EQ(UsagePresentationPreferences::fromJson(preferences.toJson()), preferences);
 }
+
+} // namespace UsagePresentationPreferencesTestCases

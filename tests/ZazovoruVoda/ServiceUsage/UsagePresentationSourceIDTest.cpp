@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace UsagePresentationSourceIDTestCases {
+
 TEST(UsagePresentationSourceIDTest, BuildsTheThreeForms)
 {
     const Uuid id = *Uuid::parse("0E984725-C51C-4BF4-9960-E1C80E27ABA0");
@@ -46,3 +48,5 @@ TEST(UsagePresentationSourceIDTest, EveryBuiltIdentifierIsValid)
         EXPECT_TRUE(UsagePresentationSourceID::isValid(UsagePresentationSourceID::api(id))) << id.text();
     }
 }
+
+} // namespace UsagePresentationSourceIDTestCases

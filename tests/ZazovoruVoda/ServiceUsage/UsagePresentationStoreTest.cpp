@@ -20,6 +20,8 @@ using ZazovoruVodaTests::usageOutcome;
 
 namespace fs = std::filesystem;
 
+namespace UsagePresentationStoreTestCases {
+
 namespace {
 
 UsagePresentationPreferences customised(const std::string &name)
@@ -261,3 +263,5 @@ TEST_F(UsagePresentationStoreTest, AtomicWriteLeavesNoTemporaryFileOnFailure)
     EXPECT_EQ(TemporaryFolder::read(folder() / "target"), "new bytes");
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"occupied", "target"}));
 }
+
+} // namespace UsagePresentationStoreTestCases

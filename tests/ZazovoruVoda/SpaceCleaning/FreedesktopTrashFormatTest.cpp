@@ -12,6 +12,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVoda::FreedesktopTrashFormat;
 
+namespace FreedesktopTrashFormatTestCases {
+
 namespace {
 
 struct PathCodingCase
@@ -198,3 +200,5 @@ TEST(FreedesktopTrashFormatTest, ThisProcessSeesDevShmAsItsOwnMountWhenMounted)
 }
 
 } // namespace
+
+} // namespace FreedesktopTrashFormatTestCases

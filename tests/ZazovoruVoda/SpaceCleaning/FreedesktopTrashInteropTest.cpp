@@ -18,6 +18,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
 
+namespace FreedesktopTrashInteropTestCases {
+
 namespace {
 
 /// Other Trash programs (trash-cli, `gio trash`) run against a Trash inside a temporary folder: XDG_DATA_HOME and
@@ -176,3 +178,5 @@ INSTANTIATE_TEST_SUITE_P(Tools, FreedesktopTrashForeignItemTest,
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace FreedesktopTrashInteropTestCases

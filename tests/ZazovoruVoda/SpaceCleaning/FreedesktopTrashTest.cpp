@@ -22,6 +22,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
 
+namespace FreedesktopTrashTestCases {
+
 namespace {
 
 constexpr std::string_view kMovePrefix = "无法移到废纸篓：";
@@ -684,3 +686,5 @@ TEST(FreedesktopTrashEnvironmentTest, TheHomeTrashFollowsXdgDataHomeAndIgnoresAR
 }
 
 } // namespace
+
+} // namespace FreedesktopTrashTestCases

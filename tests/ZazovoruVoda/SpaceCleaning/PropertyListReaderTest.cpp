@@ -12,6 +12,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::BinaryPropertyListBuilder;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace PropertyListReaderTestCases {
+
 namespace {
 
 std::string fixture(const std::string &name)
@@ -155,3 +157,5 @@ TEST(PropertyListReaderTest, BinaryNumbersDatesAndSharedObjects)
     EXPECT_TRUE(std::isinf(items[5].date()->secondsSinceReferenceDate));
     EXPECT_EQ(*items[6].boolean(), true);
 }
+
+} // namespace PropertyListReaderTestCases

@@ -9,6 +9,8 @@
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
+namespace SpaceCleaningBuildOutputsTestCases {
+
 using Kind = SpaceCleaningBuildOutputs::Kind;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(SpaceCleaningBuildOutputsTest, Texts)
     EXPECT_EQ(SpaceCleaningBuildOutputs::relatedTools(Kind::testResult), std::vector<std::string>{"xcodebuild"});
     EXPECT_EQ(SpaceCleaningBuildOutputs::relatedTools(Kind::swiftPackage).size(), 8U);
 }
+
+} // namespace SpaceCleaningBuildOutputsTestCases

@@ -10,6 +10,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SpaceCleaningCandidateTestCases {
+
 namespace {
 
 SpaceCleaningFileIdentity identity(std::uint64_t inode, std::uint32_t mode = 040755)
@@ -264,3 +266,5 @@ TEST(SpaceCleaningCandidateTest, EnumerationsReadOnlyTheirRawTexts)
     EXPECT_EQ(encodeJson(SpaceCleaningValidation::incomplete), Json("incomplete"));
     EXPECT_THROW(decodeJson<SpaceCleaningValidation>(Json("unknown")), DecodingError);
 }
+
+} // namespace SpaceCleaningCandidateTestCases

@@ -16,6 +16,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
+namespace SpaceCleaningCrashConsistencyTestCases {
+
 using State = SpaceCleaningRecordState;
 
 namespace {
@@ -305,3 +307,5 @@ TEST(SpaceCleaningCrashConsistencyTest, Purge)
 }
 
 } // namespace
+
+} // namespace SpaceCleaningCrashConsistencyTestCases

@@ -12,6 +12,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace Policy = SpaceCleaningDevelopmentPolicy;
 
+namespace SpaceCleaningDevelopmentPolicyTestCases {
+
 namespace {
 
 constexpr const char *kGit = "Git 版本资料，保留整个目录及其内容。";
@@ -141,3 +143,5 @@ TEST(SpaceCleaningDevelopmentPolicyTest, SnapshotNodes)
             EXPECT_EQ(reason, sentence) << nodes.back().path;
     }
 }
+
+} // namespace SpaceCleaningDevelopmentPolicyTestCases

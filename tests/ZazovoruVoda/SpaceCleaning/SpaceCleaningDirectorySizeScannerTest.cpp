@@ -11,6 +11,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace SpaceCleaningDirectorySizeScannerTestCases {
+
 namespace {
 
 struct Measured
@@ -181,3 +183,5 @@ TEST(SpaceCleaningDirectorySizeScannerTest, DatalessContentIsNeitherCountedNorOp
     EXPECT_EQ(measured.result.checkedEntries, 2);
     EXPECT_EQ(measured.result.reason, "部分内容尚未下载到本机，未触发下载，容量统计不完整。");
 }
+
+} // namespace SpaceCleaningDirectorySizeScannerTestCases

@@ -15,6 +15,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
+namespace SpaceCleaningFileIdentityTestCases {
+
 namespace {
 
 SpaceCleaningFileIdentity identityOf(const std::filesystem::path &path)
@@ -180,3 +182,5 @@ TEST(SpaceCleaningFileIdentityTest, JsonRoundTripKeepsEveryBitAndRefusesMissingO
     EXPECT_EQ(decodeJson<SpaceCleaningFileIdentity>(extra), identity);
     EXPECT_THROW(decodeJson<SpaceCleaningFileIdentity>(Json::array()), DecodingError);
 }
+
+} // namespace SpaceCleaningFileIdentityTestCases

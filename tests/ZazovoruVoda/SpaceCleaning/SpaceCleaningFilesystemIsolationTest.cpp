@@ -13,6 +13,8 @@ using namespace ZazovoruVoda::SpaceCleaningFilesystem;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
 
+namespace SpaceCleaningFilesystemIsolationTestCases {
+
 namespace {
 
 const char *kUuid = "0F8FAD5B-D9CB-469F-A165-70867728950E";
@@ -245,3 +247,5 @@ TEST(SpaceCleaningFilesystemIsolationTest, AncestorCheck)
 }
 
 } // namespace
+
+} // namespace SpaceCleaningFilesystemIsolationTestCases

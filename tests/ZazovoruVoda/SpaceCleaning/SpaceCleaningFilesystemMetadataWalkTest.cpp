@@ -14,6 +14,8 @@ using namespace ZazovoruVoda::SpaceCleaningFilesystem;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
 
+namespace SpaceCleaningFilesystemMetadataWalkTestCases {
+
 namespace {
 
 constexpr std::int64_t kLimit = 5'000'000;
@@ -156,3 +158,5 @@ TEST(SpaceCleaningFilesystemMetadataWalkTest, VerifiedObjectsKeepTypeAndSizePerI
 }
 
 } // namespace
+
+} // namespace SpaceCleaningFilesystemMetadataWalkTestCases

@@ -15,6 +15,8 @@ using namespace ZazovoruVoda::SpaceCleaningFilesystem;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
 
+namespace SpaceCleaningFilesystemRemovalTestCases {
+
 namespace {
 
 const CancellationCheck kNever = [] { return false; };
@@ -270,3 +272,5 @@ TEST_F(SpaceCleaningFilesystemRemovalTest, MetadataRemovalCancellationAndForeign
 }
 
 } // namespace
+
+} // namespace SpaceCleaningFilesystemRemovalTestCases

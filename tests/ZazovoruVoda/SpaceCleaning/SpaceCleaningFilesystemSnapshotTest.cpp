@@ -15,6 +15,8 @@ using namespace ZazovoruVoda::SpaceCleaningFilesystem;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
 
+namespace SpaceCleaningFilesystemSnapshotTestCases {
+
 namespace {
 
 constexpr std::int64_t kLimit = 100'000;
@@ -363,3 +365,5 @@ TEST(SpaceCleaningFilesystemSnapshotTest, PlaceholdersOtherVolumesAndCancellatio
 }
 
 } // namespace
+
+} // namespace SpaceCleaningFilesystemSnapshotTestCases

@@ -15,6 +15,8 @@ using namespace ZazovoruVoda::SpaceCleaningFilesystem;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
 
+namespace SpaceCleaningFilesystemTestCases {
+
 namespace {
 
 using Resolution = LinuxSpaceCleaningSystemCalls::PathResolution;
@@ -264,3 +266,5 @@ TEST(SpaceCleaningFilesystemTest, IdentityFromStatusClampsNegativeFiguresAndSatu
 }
 
 } // namespace
+
+} // namespace SpaceCleaningFilesystemTestCases

@@ -11,6 +11,8 @@
 using namespace ZazovoruVoda;
 namespace Coding = ZazovoruVoda::SpaceCleaningHistoryCoding;
 
+namespace SpaceCleaningHistoryCodingTestCases {
+
 namespace {
 
 Uuid uuidNumber(unsigned number)
@@ -202,3 +204,5 @@ TEST(SpaceCleaningHistoryCodingTest, ArchiveTakesWholeSettledOperationsOldestFir
         EXPECT_EQ(chosen.size(), expected.size());
     }
 }
+
+} // namespace SpaceCleaningHistoryCodingTestCases

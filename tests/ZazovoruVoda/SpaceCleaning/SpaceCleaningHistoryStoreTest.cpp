@@ -27,6 +27,8 @@ using ZazovoruVodaTests::ScopedUmask;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 namespace Coding = ZazovoruVoda::SpaceCleaningHistoryCoding;
+namespace SpaceCleaningHistoryStoreTestCases {
+
 using Store = SpaceCleaningHistoryStore;
 
 namespace {
@@ -798,3 +800,5 @@ TEST_F(SpaceCleaningHistoryStoreTest, ConcurrentSavesAreSerialised)
     EXPECT_EQ(store->records().size(), 100u);
     EXPECT_EQ(reload(), store->records());
 }
+
+} // namespace SpaceCleaningHistoryStoreTestCases

@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SpaceCleaningKnownLocationTestCases {
+
 namespace {
 
 SpaceCleaningURL url(const std::string &path)
@@ -118,3 +120,5 @@ TEST(SpaceCleaningKnownLocationTest, MonthTitles)
     for (const auto &[year, month, expected] : cases)
         EXPECT_EQ(SpaceCleaningKnownLocation::monthTitle(year, month), expected) << year << "/" << month;
 }
+
+} // namespace SpaceCleaningKnownLocationTestCases

@@ -10,6 +10,8 @@
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
+namespace SpaceCleaningLocationRulesTestCases {
+
 using Kind = SpaceCleaningKind;
 
 namespace {
@@ -265,3 +267,5 @@ TEST(SpaceCleaningLocationRulesTest, AssistantRecords)
     EXPECT_FALSE(
         rules.knownLocationClassification(url(sessionsRoot + "/2025/03/01"), directory, sessions, sessionsRoot));
 }
+
+} // namespace SpaceCleaningLocationRulesTestCases

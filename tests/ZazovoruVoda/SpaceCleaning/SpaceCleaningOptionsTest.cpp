@@ -7,6 +7,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SpaceCleaningOptionsTestCases {
+
 namespace {
 
 struct ClampCase
@@ -90,3 +92,5 @@ TEST(SpaceCleaningOptionsTest, ModeAndPhaseReadOnlyTheirRawTexts)
     other.totalItems = 0;
     EXPECT_NE(progress, other);
 }
+
+} // namespace SpaceCleaningOptionsTestCases

@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
+namespace SpaceCleaningPurgeTestCases {
+
 using State = SpaceCleaningRecordState;
 
 namespace {
@@ -256,3 +258,5 @@ TEST_F(PurgeTest, UnreadableTrashKeepsTheRecordTrashed)
 }
 
 } // namespace
+
+} // namespace SpaceCleaningPurgeTestCases

@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
+namespace SpaceCleaningReconciliationTestCases {
+
 using State = SpaceCleaningRecordState;
 
 namespace {
@@ -378,3 +380,5 @@ TEST(SpaceCleaningReconciliationTest, FinalAndUnreadableRecordsAndCancellationCh
 }
 
 } // namespace
+
+} // namespace SpaceCleaningReconciliationTestCases

@@ -8,6 +8,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SpaceCleaningRecordTestCases {
+
 namespace {
 
 const Uuid kRecordID = *Uuid::parse("11111111-2222-4333-8444-555555555555");
@@ -391,3 +393,5 @@ TEST(SpaceCleaningRecordTest, EnumerationsKeepTheirStoredTexts)
                                     SpaceCleaningRecordState::skipped, SpaceCleaningRecordState::cancelled,
                                     SpaceCleaningRecordState::failed}));
 }
+
+} // namespace SpaceCleaningRecordTestCases

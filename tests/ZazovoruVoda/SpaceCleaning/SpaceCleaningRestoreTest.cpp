@@ -9,6 +9,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
+namespace SpaceCleaningRestoreTestCases {
+
 using State = SpaceCleaningRecordState;
 
 namespace {
@@ -377,3 +379,5 @@ TEST_F(RestoreTest, FailingDepartureDoesNotChangeTheOutcome)
 }
 
 } // namespace
+
+} // namespace SpaceCleaningRestoreTestCases

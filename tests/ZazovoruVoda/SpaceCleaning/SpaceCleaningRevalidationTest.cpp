@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace SpaceCleaningRevalidationTestCases {
+
 namespace {
 
 class SpaceCleaningRevalidationTest : public ::testing::Test
@@ -161,3 +163,5 @@ TEST_F(SpaceCleaningRevalidationTest, TestCopyIsOnlyReturnedWhileItsFingerprintH
     std::ofstream(home("Downloads/Tool.app/bin/tool"), std::ios::app) << "edited";
     EXPECT_FALSE(SpaceCleaningScanner::reviewTestCandidate(candidate, context, [] { return false; }).has_value());
 }
+
+} // namespace SpaceCleaningRevalidationTestCases

@@ -12,6 +12,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace Tests = SpaceCleaningPathTests;
 
+namespace SpaceCleaningScanPreparationTestCases {
+
 namespace {
 
 SpaceCleaningURL url(const std::filesystem::path &path, bool directory = false)
@@ -188,3 +190,5 @@ TEST(SpaceCleaningScanPreparationTest, DatalessComesOnlyFromTheFlagsWord)
                                        [](const SpaceCleaningURL &) {}};
     EXPECT_FALSE(Tests::isDataless(url(file), hidden));
 }
+
+} // namespace SpaceCleaningScanPreparationTestCases

@@ -14,6 +14,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace SpaceCleaningScannerTestCases {
+
 namespace {
 
 /// A home folder of its own in a temporary folder, with the scanner's inputs built around it.
@@ -389,3 +391,5 @@ TEST_F(SpaceCleaningScannerTest, ClassificationRulesByPlaceAndAge)
     EXPECT_TRUE(find(report, home("Desktop/Tool.app"))->canConfirmTestPurpose);
     EXPECT_EQ(find(report, home("Desktop/Tool.app/bin/tool")), nullptr);
 }
+
+} // namespace SpaceCleaningScannerTestCases

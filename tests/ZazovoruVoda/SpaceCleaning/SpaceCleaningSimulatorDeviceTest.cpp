@@ -7,6 +7,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SpaceCleaningSimulatorDeviceTestCases {
+
 TEST(SpaceCleaningSimulatorDeviceTest, RuntimeTitles)
 {
     const std::pair<const char *, const char *> cases[] = {
@@ -71,3 +73,5 @@ TEST(SpaceCleaningSimulatorDeviceTest, NonFiniteLastUseIsLeftOutInsteadOfBreakin
     EXPECT_FALSE(device2.lastUsedAt);
     EXPECT_NO_THROW(JsonDocument::encode(encodeJson(device2)));
 }
+
+} // namespace SpaceCleaningSimulatorDeviceTestCases

@@ -13,6 +13,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
+namespace SpaceCleaningSimulatorScanTestCases {
+
 namespace {
 
 const Date kNow = Date::fromUnixSeconds(1'700'000'000);
@@ -215,3 +217,5 @@ TEST(SpaceCleaningSimulatorScanTest, ParallelCountsFinishEvenWhenCancelled)
     SpaceCleaningSimulators::Progress idle;
     EXPECT_TRUE(SpaceCleaningSimulatorScan::measureInParallel({}, 10, 4, idle, {}, {}).empty());
 }
+
+} // namespace SpaceCleaningSimulatorScanTestCases

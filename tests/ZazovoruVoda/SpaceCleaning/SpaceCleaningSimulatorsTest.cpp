@@ -23,6 +23,8 @@ using ZazovoruVodaTests::BinaryPropertyListBuilder;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
+namespace SpaceCleaningSimulatorsTestCases {
+
 namespace {
 
 constexpr const char *kUdidLower = "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b";
@@ -460,3 +462,5 @@ TEST(SpaceCleaningSimulatorsTest, SizeCountReportsInBatchesAndStopsWhenTheScanSt
     EXPECT_FALSE(stopped.size.complete);
     EXPECT_EQ(stopped.size.entries, 4'096) << "a stopped scan ends the count at its first report";
 }
+
+} // namespace SpaceCleaningSimulatorsTestCases

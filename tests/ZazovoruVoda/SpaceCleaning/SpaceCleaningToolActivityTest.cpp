@@ -11,6 +11,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVoda::SpaceCleaningToolActivity;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
+namespace SpaceCleaningToolActivityTestCases {
+
 using Set = std::set<std::string>;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(SpaceCleaningToolActivityTest, ReadsThisMachinesProcessTable)
     EXPECT_FALSE(own->arguments.empty());
     EXPECT_FALSE(buffer.empty());
 }
+
+} // namespace SpaceCleaningToolActivityTestCases

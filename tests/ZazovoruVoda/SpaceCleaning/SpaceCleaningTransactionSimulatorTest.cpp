@@ -15,6 +15,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
+namespace SpaceCleaningTransactionSimulatorTestCases {
+
 using State = SpaceCleaningRecordState;
 
 namespace {
@@ -258,3 +260,5 @@ TEST_F(SpaceCleaningTransactionSimulatorTest, CrashAfterTheIntentLeavesADeleting
 }
 
 } // namespace
+
+} // namespace SpaceCleaningTransactionSimulatorTestCases

@@ -16,6 +16,8 @@ using namespace ZazovoruVoda;
 using namespace ZazovoruVoda::SpaceCleaningTransaction;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
+namespace SpaceCleaningTransactionStepsTestCases {
+
 using State = SpaceCleaningRecordState;
 using SpaceCleaningFilesystem::Snapshot;
 
@@ -347,3 +349,5 @@ TEST_F(SpaceCleaningTransactionStepsTest, LocationIsFreeOnlyWhenCertainlyMissing
 }
 
 } // namespace
+
+} // namespace SpaceCleaningTransactionStepsTestCases

@@ -19,6 +19,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
+namespace SpaceCleaningTransactionTestCases {
+
 using State = SpaceCleaningRecordState;
 
 namespace {
@@ -779,3 +781,5 @@ TEST_F(SpaceCleaningTransactionTest, CrashBeforeASaveIsWrittenLeavesThePreviousR
 }
 
 } // namespace
+
+} // namespace SpaceCleaningTransactionTestCases

@@ -17,6 +17,8 @@
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 namespace fs = std::filesystem;
+namespace SpaceCleaningTrashInteropTestCases {
+
 using State = SpaceCleaningRecordState;
 
 namespace {
@@ -203,3 +205,5 @@ TEST_F(TrashInteropTest, TrashListShowsWhereWeTrashedAnItemFrom)
 }
 
 } // namespace
+
+} // namespace SpaceCleaningTrashInteropTestCases

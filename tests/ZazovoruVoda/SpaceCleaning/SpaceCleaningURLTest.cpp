@@ -6,6 +6,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace SpaceCleaningURLTestCases {
+
 namespace {
 
 struct ParseCase
@@ -109,3 +111,5 @@ TEST(SpaceCleaningURLTest, JsonFormIsTheAbsoluteText)
     EXPECT_THROW(decodeJson<SpaceCleaningURL>(Json("relative/path")), DecodingError);
     EXPECT_THROW(decodeJson<SpaceCleaningURL>(Json(5)), DecodingError);
 }
+
+} // namespace SpaceCleaningURLTestCases

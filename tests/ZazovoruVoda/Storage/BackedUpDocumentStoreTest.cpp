@@ -18,6 +18,8 @@ using ZazovoruVodaTests::ScopedWorkingDirectory;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
+namespace BackedUpDocumentStoreTestCases {
+
 namespace {
 
 /// A small versioned document: schema 1 only, and the text must not be empty.
@@ -438,3 +440,5 @@ TEST(BackedUpDocumentStoreTest, RestorePreservesADocumentFarLargerThanTheCapWhol
     EXPECT_EQ(TemporaryFolder::read(folder / preserved[0]), hugeBytes);
     EXPECT_EQ(TemporaryFolder::read(store.url()), previousBytes);
 }
+
+} // namespace BackedUpDocumentStoreTestCases

@@ -4,6 +4,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace DataDirectoryTestCases {
+
 namespace {
 
 struct Case
@@ -45,3 +47,5 @@ TEST(DataDirectoryTest, ChoosesTheDirectoryByTheBaseDirectoryRules)
         EXPECT_EQ(text(DataDirectory::legacyLocation(c.environment)), c.legacy) << c.name;
     }
 }
+
+} // namespace DataDirectoryTestCases

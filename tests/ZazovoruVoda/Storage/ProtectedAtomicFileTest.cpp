@@ -22,6 +22,8 @@ using ZazovoruVodaTests::ScopedWorkingDirectory;
 using ZazovoruVodaTests::TemporaryFolder;
 namespace fs = std::filesystem;
 
+namespace ProtectedAtomicFileTestCases {
+
 namespace {
 
 std::vector<std::string> temporaryLeftovers(const TemporaryFolder &folder, const fs::path &relative = {})
@@ -396,3 +398,5 @@ TEST(DocumentFileTest, CopyMakesANewOwnerOnlyFileAndNeverOverwrites)
 
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"copy.json", "doc.json", "taken.json"}));
 }
+
+} // namespace ProtectedAtomicFileTestCases

@@ -10,6 +10,8 @@
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
 
+namespace UserDefaultsDocumentTestCases {
+
 TEST(UserDefaultsDocument, EveryTypeSurvivesARoundTrip)
 {
     const PropertyListDictionary domain = {
@@ -50,3 +52,5 @@ TEST(UserDefaultsDocument, LoadAndSaveOnRealFiles)
     std::filesystem::create_symlink(url, folder / "link.json");
     EXPECT_THROW(UserDefaultsDocument::load(folder / "link.json"), FileError);
 }
+
+} // namespace UserDefaultsDocumentTestCases

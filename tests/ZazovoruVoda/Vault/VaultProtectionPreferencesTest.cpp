@@ -11,6 +11,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace VaultProtectionPreferencesTestCases {
+
 namespace {
 
 /// Shows a table row by its name in test listings instead of its bytes.
@@ -140,3 +142,5 @@ TEST(VaultProtectionPreferencesTest, SwitchingBiometricOffKeepsEveryOtherField)
 }
 
 } // namespace
+
+} // namespace VaultProtectionPreferencesTestCases

@@ -17,6 +17,8 @@ using ZazovoruVodaTests::TemporaryFolder;
 
 namespace fs = std::filesystem;
 
+namespace WorkbenchPreferenceStoreTestCases {
+
 namespace {
 
 /// A data directory in a real temporary folder with the store of its `Workbench/preferences.json`.
@@ -266,3 +268,5 @@ TEST_F(WorkbenchPreferenceStoreTest, DataDirectoryBelowAFileFailsWithoutWriting)
     EXPECT_TRUE(outcomeOf([&] { blocked.save(WorkbenchPreferences{}); }).starts_with("file "));
     EXPECT_EQ(TemporaryFolder::read(blocker), "x");
 }
+
+} // namespace WorkbenchPreferenceStoreTestCases

@@ -13,6 +13,8 @@ using namespace ZazovoruVoda;
 using ZazovoruVodaTests::kInvalidFormat;
 using ZazovoruVodaTests::outcomeOf;
 
+namespace WorkbenchPreferencesTestCases {
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -247,3 +249,5 @@ TEST(WorkbenchPreferencesTest, CardsCompareEveryFieldAndAbsentCoordinatesOnlyEqu
     std::swap(reordered.cards[0], reordered.cards[2]);
     EXPECT_NE(reordered, WorkbenchPreferences{}) << "cards compare in order";
 }
+
+} // namespace WorkbenchPreferencesTestCases

@@ -7,6 +7,8 @@
 
 using namespace ZazovoruVoda;
 
+namespace WorkbenchRouteTestCases {
+
 TEST(WorkbenchRouteTest, PagesInSidebarOrderWithTitlesAndSymbols)
 {
     struct Row
@@ -77,3 +79,5 @@ TEST(DesktopCardKindTest, ThreeCardsWithLinuxWording)
     EXPECT_EQ(enumFromRawValue<DesktopCardKind>("AI"), std::nullopt);
     EXPECT_EQ(enumFromRawValue<DesktopCardKind>("calendar"), std::nullopt);
 }
+
+} // namespace WorkbenchRouteTestCases
