@@ -1,0 +1,92 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/WindowActivation.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QSocketNotifier;
+struct xcb_connection_t;
+struct xcb_get_property_reply_t;
+
+namespace QuorvelDarireri {
+
+/// Window activation through the EWMH root-window protocol (`_NET_ACTIVE_WINDOW`, `_NET_WM_PID`, `_NET_WM_DESKTOP`,
+/// `_NET_WM_STATE`), over an X connection of its own so it works whatever Qt platform plugin the widgets use.
+/// Requests go to the window manager as a pager's ("source 2"), which openbox's focus-stealing prevention accepts
+/// as the user's own. Without a display, or in a Wayland session (where X windows are only the X clients'), it is
+/// unavailable and every call answers none or false.
+class XcbWindowActivation final : public WindowActivation
+{
+    Q_OBJECT
+
+public:
+    /// Connects to the display named by DISPLAY unless the session is a Wayland session.
+    explicit XcbWindowActivation(QObject *parent = nullptr);
+    /// Connects to `displayName` (the default display when empty) unless `waylandSession` is true.
+    XcbWindowActivation(const std::string &displayName, bool waylandSession, QObject *parent = nullptr);
+    ~XcbWindowActivation() override;
+
+    bool isAvailable() const override;
+    std::optional<ActiveWindow> activeWindow() const override;
+    bool activate(const ActiveWindow &window, std::uint32_t timestamp) override;
+    bool makeSticky(std::uint32_t window) override;
+    bool takeFocus(std::uint32_t window, std::uint32_t timestamp) override;
+
+private:
+    struct Atoms
+    {
+        std::uint32_t netActiveWindow = 0;
+        std::uint32_t netWmPid = 0;
+        std::uint32_t netWmDesktop = 0;
+        std::uint32_t netWmState = 0;
+        std::uint32_t netWmStateSticky = 0;
+        std::uint32_t wmState = 0;
+    };
+    struct ReplyDeleter
+    {
+        void operator()(void *pointer) const;
+    };
+    /// Every reply and error xcb hands out is the caller's to free.
+    template <class T> using Reply = std::unique_ptr<T, ReplyDeleter>;
+    using PropertyReply = Reply<xcb_get_property_reply_t>;
+    /// A focus request for a window the window manager has not taken in yet.
+    struct PendingFocus
+    {
+        std::uint32_t window = 0;
+        std::uint32_t timestamp = 0;
+    };
+
+    void connectToDisplay(const std::string &displayName);
+    bool internAtoms();
+    bool connected() const;
+
+    /// The first `longLength` 32-bit units of a property; null when the window cannot be asked (it is gone).
+    PropertyReply readProperty(std::uint32_t window, std::uint32_t property, std::uint32_t longLength) const;
+    std::optional<std::uint32_t> readActiveWindowId() const;
+    static std::optional<std::int32_t> pidOf(const xcb_get_property_reply_t &reply);
+    std::optional<std::int32_t> readPid(std::uint32_t window) const;
+    bool isManaged(std::uint32_t window) const;
+
+    void sendToRoot(std::uint32_t window, std::uint32_t messageType, const std::uint32_t (&data)[5]);
+    void requestActivation(std::uint32_t window, std::uint32_t timestamp);
+    void watchWindow(std::uint32_t window, bool watch);
+    void dropPendingFocus();
+
+    void scheduleEventRead() const;
+    void readEvents();
+    void reportActiveWindow();
+
+    xcb_connection_t *m_connection = nullptr;
+    std::uint32_t m_root = 0;
+    Atoms m_atoms;
+    QSocketNotifier *m_notifier = nullptr;
+    /// The last window reported (or active when observing began); 0 when none was yet.
+    std::uint32_t m_lastReportedWindow = 0;
+    std::optional<PendingFocus> m_pendingFocus;
+    mutable bool m_readScheduled = false;
+};
+
+} // namespace QuorvelDarireri
