@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
+#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -90,23 +91,11 @@ bool XcbHotKeyRegistry::isWaylandSession()
 
 void XcbHotKeyRegistry::connectToDisplay(const std::string &displayName)
 {
-    if (displayName.empty() && !environmentHas("DISPLAY"))
+    const auto display = connectXcbDisplay(displayName);
+    if (!display)
         return;
-    int screenNumber = 0;
-    xcb_connection_t *connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return;
-    }
-    m_connection = connection;
-    m_root = screens.data->root;
+    m_connection = display->connection;
+    m_root = display->root;
     m_keySymbols = xcb_key_symbols_alloc(m_connection);
     readNumLockMask();
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 
+#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 
 #include <QSocketNotifier>
@@ -43,14 +44,6 @@ std::optional<std::span<const std::uint32_t>> propertyValues32(const xcb_get_pro
     return std::span<const std::uint32_t>(values, reply.value_len);
 }
 
-bool displayIsNamed(const std::string &displayName)
-{
-    if (!displayName.empty())
-        return true;
-    const char *display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
-
 } // namespace
 
 void XcbWindowActivation::ReplyDeleter::operator()(void *pointer) const
@@ -82,23 +75,11 @@ XcbWindowActivation::~XcbWindowActivation()
 
 void XcbWindowActivation::connectToDisplay(const std::string &displayName)
 {
-    if (!displayIsNamed(displayName))
+    const auto display = connectXcbDisplay(displayName);
+    if (!display)
         return;
-    int screenNumber = 0;
-    xcb_connection_t *connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return;
-    }
-    m_connection = connection;
-    m_root = screens.data->root;
+    m_connection = display->connection;
+    m_root = display->root;
     if (!internAtoms()) {
         xcb_disconnect(m_connection);
         m_connection = nullptr;

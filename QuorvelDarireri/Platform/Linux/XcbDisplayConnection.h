@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct xcb_connection_t;
+
+namespace QuorvelDarireri {
+
+/// A connection of one's own to an X display and the root window of its default screen.
+struct XcbDisplayConnection
+{
+    xcb_connection_t *connection = nullptr;
+    std::uint32_t root = 0;
+};
+
+/// Connects to `displayName`, or to DISPLAY when the name is empty. None when neither names a display, the server
+/// cannot be reached or it has no such screen; the caller owns (and disconnects) what it gets.
+std::optional<XcbDisplayConnection> connectXcbDisplay(const std::string &displayName);
+
+} // namespace QuorvelDarireri
