@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+namespace QuorvelDarireri {
+
+/// The machine going to sleep and waking, the session's screen lock, and the screens going to sleep, as the
+/// launcher and the device page react to them. Each signal reports one event as the system announced it.
+class SessionEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~SessionEvents() override = default;
+
+    /// True when the system's session manager answered, so sleep and wake (and lock, with a session) can arrive.
+    virtual bool isListening() const = 0;
+
+Q_SIGNALS:
+    /// The machine is about to sleep.
+    void willSleep();
+    /// The machine woke from sleep.
+    void didWake();
+    /// This process's session was locked.
+    void screenLocked();
+    /// This process's session was unlocked.
+    void screenUnlocked();
+    /// The screens went to sleep (the screen saver became active).
+    void screensDidSleep();
+    /// The screens woke (the screen saver ended).
+    void screensDidWake();
+};
+
+} // namespace QuorvelDarireri

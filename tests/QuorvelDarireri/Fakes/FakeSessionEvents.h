@@ -1,0 +1,30 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/SessionEvents.h"
+
+namespace QuorvelDarireri {
+
+/// Session events that the test announces by hand, one method per event.
+class FakeSessionEvents final : public SessionEvents
+{
+public:
+    explicit FakeSessionEvents(bool listening = true)
+        : m_listening(listening)
+    {
+    }
+
+    bool isListening() const override { return m_listening; }
+    void setListening(bool listening) { m_listening = listening; }
+
+    void sleep() { Q_EMIT willSleep(); }
+    void wake() { Q_EMIT didWake(); }
+    void lock() { Q_EMIT screenLocked(); }
+    void unlock() { Q_EMIT screenUnlocked(); }
+    void screensSleep() { Q_EMIT screensDidSleep(); }
+    void screensWake() { Q_EMIT screensDidWake(); }
+
+private:
+    bool m_listening;
+};
+
+} // namespace QuorvelDarireri
