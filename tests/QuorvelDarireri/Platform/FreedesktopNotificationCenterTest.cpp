@@ -6,6 +6,8 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QDBusArgument>
@@ -18,14 +20,7 @@ namespace FreedesktopNotificationCenterTestCases {
 
 namespace {
 
-template <class Predicate>
-bool processUntil(Predicate done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
+using QuorvelDarireri::TestSupport::processUntil;
 
 class FreedesktopNotificationCenterTest : public testing::Test
 {

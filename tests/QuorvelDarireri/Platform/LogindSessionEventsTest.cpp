@@ -2,6 +2,8 @@
 // stands in for the system bus, and a bare mock screen saver on the test session's bus.
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -29,14 +31,7 @@ namespace {
 
 constexpr const char *kMockInterface = "org.freedesktop.DBus.Mock";
 
-template <class Predicate>
-bool processUntil(Predicate done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
+using QuorvelDarireri::TestSupport::processUntil;
 
 void stopProcess(std::unique_ptr<QProcess> &process)
 {
