@@ -19,7 +19,8 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
       m_directory(DarireriDataDirectory::choose({dataDirectory, environment.applicationSupport,
                                                  environment.environmentDirectory, environment.arguments},
                                                 environment.bundle)),
-      m_store(m_directory.dataDirectory / "configuration.json"), m_configuration()
+      m_store(m_directory.dataDirectory / "configuration.json"), m_configuration(), m_bundle(environment.bundle),
+      m_environmentDirectory(environment.environmentDirectory)
 {
     // Nothing is read and no folder is made here: the start-up loads the configuration when launching finishes.
     if (m_directory.migratesLegacyIdentity)

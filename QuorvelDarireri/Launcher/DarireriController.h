@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/SearchableIndex.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
@@ -88,6 +89,14 @@ public:
     /// The index of the first result on the visible row of the result grid (seven tiles a row, 138 points each).
     static int firstVisibleResultIndex(double visibleMinimumY, int resultCount);
 
+    /// The desktop search item that opens the workbench: found by the product's name and by its earlier name.
+    static SearchableItem workbenchSearchItem();
+    /// Hands `workbenchSearchItem()` to the index, replacing the earlier registration, but only for the production
+    /// installation with its own data: the production identifier, neither the interface-review nor the
+    /// device-acceptance profile, no QUORVEL_DATA_DIRECTORY, and an index that can take it. A review or test
+    /// build would otherwise point the desktop's search at itself. True when the item was handed over.
+    bool indexWorkbenchSearchItem(SearchableIndex &index) const;
+
 private:
     void migrateLegacyIdentity(const DarireriControllerEnvironment &environment);
 
@@ -95,6 +104,8 @@ private:
     ZazovoruVoda::ConfigurationStore m_store;
     ZazovoruVoda::DarireriConfiguration m_configuration;
     std::optional<std::string> m_identityMigrationFailure;
+    BundleInfo m_bundle;
+    std::optional<std::string> m_environmentDirectory;
 };
 
 } // namespace QuorvelDarireri

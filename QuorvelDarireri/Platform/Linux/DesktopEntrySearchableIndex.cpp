@@ -1,0 +1,274 @@
+#include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
+
+#include "ZazovoruVoda/Foundation/Text.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace QuorvelDarireri {
+namespace {
+
+/// Closes a descriptor once, whichever way the writer leaves.
+class DesktopEntryDescriptor
+{
+public:
+    explicit DesktopEntryDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    DesktopEntryDescriptor(const DesktopEntryDescriptor &) = delete;
+    DesktopEntryDescriptor &operator=(const DesktopEntryDescriptor &) = delete;
+    ~DesktopEntryDescriptor() { close(); }
+
+    int get() const { return m_descriptor; }
+    bool close()
+    {
+        if (m_descriptor < 0)
+            return true;
+        const int result = ::close(m_descriptor);
+        m_descriptor = -1;
+        return result == 0;
+    }
+
+private:
+    int m_descriptor;
+};
+
+bool writeAll(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+/// The entry is readable by everyone (menus of other tools read it) and never half-written: a reader sees the
+/// old entry or the new one.
+bool replaceAtomically(const std::filesystem::path &target, std::string_view bytes)
+{
+    std::string pattern = (target.parent_path() / DesktopEntrySearchableIndex::kTemporaryPrefix).string() + "XXXXXX";
+    DesktopEntryDescriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        return false;
+    const bool written = ::fchmod(file.get(), 0644) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+    if (!file.close() || !written || ::rename(pattern.c_str(), target.c_str()) != 0) {
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    // The rename is only durable once the folder itself is flushed; the entry is already in place if this fails.
+    DesktopEntryDescriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+    return true;
+}
+
+bool isWritableFolder(const std::filesystem::path &folder)
+{
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool isSafeText(std::string_view text)
+{
+    return ZazovoruVoda::Text::isValidUtf8(text);
+}
+
+} // namespace
+
+DesktopEntrySearchableIndex::DesktopEntrySearchableIndex(std::filesystem::path applicationsFolder,
+                                                         std::filesystem::path program,
+                                                         std::optional<std::filesystem::path> iconFile)
+    : m_applicationsFolder(std::move(applicationsFolder)), m_program(std::move(program)),
+      m_iconFile(std::move(iconFile))
+{
+}
+
+DesktopEntrySearchableIndex DesktopEntrySearchableIndex::forProcess(
+    const std::filesystem::path &dataHome, const std::filesystem::path &executablePath,
+    const std::optional<std::string> &appImageVariable, const std::optional<std::filesystem::path> &resourceFolder,
+    const std::string &iconName)
+{
+    return DesktopEntrySearchableIndex(dataHome / "applications", launchProgram(executablePath, appImageVariable),
+                                       installedIconFile(resourceFolder, iconName));
+}
+
+std::filesystem::path DesktopEntrySearchableIndex::launchProgram(const std::filesystem::path &executablePath,
+                                                                 const std::optional<std::string> &appImageVariable)
+{
+    // A relative value cannot name the image for a later start from another folder, so it is not trusted.
+    if (appImageVariable && !appImageVariable->empty() && appImageVariable->front() == '/')
+        return std::filesystem::path(*appImageVariable);
+    return executablePath;
+}
+
+std::optional<std::filesystem::path>
+DesktopEntrySearchableIndex::installedIconFile(const std::optional<std::filesystem::path> &resourceFolder,
+                                               const std::string &iconName)
+{
+    if (!resourceFolder || iconName.empty())
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(*resourceFolder / "AppIcons" / (iconName + ".png"), error);
+    if (error || !std::filesystem::is_regular_file(file, error))
+        return std::nullopt;
+    return file;
+}
+
+std::optional<std::string> DesktopEntrySearchableIndex::execValue(const std::string &program)
+{
+    if (program.empty() || program.front() != '/' || !ZazovoruVoda::Text::isValidUtf8(program) ||
+        ZazovoruVoda::Text::containsControlCharacter(program))
+        return std::nullopt;
+
+    static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#`()=";
+    std::string argument;
+    if (program.find_first_of(kReserved) == std::string::npos) {
+        argument = program;
+    } else {
+        argument = "\"";
+        for (const char character : program) {
+            if (character == '"' || character == '`' || character == '$' || character == '\\')
+                argument += '\\';
+            argument += character;
+        }
+        argument += '"';
+    }
+
+    // Exec is a string value, so its backslashes are escaped once more; `%` would start a field code.
+    std::string value;
+    for (const char character : argument) {
+        if (character == '\\')
+            value += "\\\\";
+        else if (character == '%')
+            value += "%%";
+        else
+            value += character;
+    }
+    return value;
+}
+
+std::string DesktopEntrySearchableIndex::escapedString(std::string_view text)
+{
+    std::string value;
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (character == '\\')
+            value += "\\\\";
+        else if (character == '\n')
+            value += "\\n";
+        else if (character == '\t')
+            value += "\\t";
+        else if (character == '\r')
+            value += "\\r";
+        else if (byte < 0x20 || byte == 0x7f)
+            continue; // A desktop file may hold no other control character, and none can be escaped.
+        else
+            value += character;
+    }
+    // Readers trim the space after `=`, so a leading space survives only escaped.
+    if (!value.empty() && value.front() == ' ')
+        value.replace(0, 1, "\\s");
+    return value;
+}
+
+std::string DesktopEntrySearchableIndex::escapedList(const std::vector<std::string> &items)
+{
+    std::string value;
+    for (const std::string &item : items) {
+        for (const char character : escapedString(item)) {
+            if (character == ';')
+                value += '\\';
+            value += character;
+        }
+        value += ';';
+    }
+    return value;
+}
+
+std::optional<std::string> DesktopEntrySearchableIndex::entryText(const SearchableItem &item) const
+{
+    const auto exec = execValue(m_program.string());
+    if (!exec || !isSafeText(item.title))
+        return std::nullopt;
+    for (const auto *list : {&item.alternateNames, &item.keywords})
+        for (const std::string &text : *list)
+            if (!isSafeText(text))
+                return std::nullopt;
+
+    std::string icon = kFallbackIconName;
+    if (m_iconFile && m_iconFile->is_absolute() && isSafeText(m_iconFile->string()) &&
+        !ZazovoruVoda::Text::containsControlCharacter(m_iconFile->string()))
+        icon = escapedString(m_iconFile->string());
+
+    std::string text = "[Desktop Entry]\nType=Application\n";
+    text += "Name=" + escapedString(item.title) + "\n";
+    if (!item.alternateNames.empty()) {
+        text += "GenericName=" + escapedString(item.alternateNames.front()) + "\n";
+        text += "X-Quorvel-AlternateNames=" + escapedList(item.alternateNames) + "\n";
+    }
+    if (!item.keywords.empty())
+        text += "Keywords=" + escapedList(item.keywords) + "\n";
+    text += "Exec=" + *exec + "\n";
+    text += "Icon=" + icon + "\n";
+    text += "Terminal=false\nNoDisplay=false\nCategories=Utility;\n";
+    return text;
+}
+
+std::optional<std::filesystem::path> DesktopEntrySearchableIndex::entryPath(const SearchableItem &item) const
+{
+    const std::string &name = item.uniqueIdentifier;
+    // The identifier becomes a file name in a shared folder: it may not climb out of it or hide.
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos || !isSafeText(name) ||
+        ZazovoruVoda::Text::containsControlCharacter(name))
+        return std::nullopt;
+    return m_applicationsFolder / (name + ".desktop");
+}
+
+bool DesktopEntrySearchableIndex::isIndexingAvailable() const
+{
+    if (!m_applicationsFolder.is_absolute())
+        return false;
+    // The nearest existing folder on the way up decides: the missing ones below it can be made there.
+    std::filesystem::path candidate = m_applicationsFolder;
+    while (true) {
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0)
+            return S_ISDIR(info.st_mode) && isWritableFolder(candidate);
+        // A loop of links, or a file standing where a folder is needed, cannot be repaired by making folders;
+        // nor can a dangling link, which mkdir will not replace.
+        if (errno != ENOENT || candidate == candidate.parent_path() || ::lstat(candidate.c_str(), &info) == 0)
+            return false;
+        candidate = candidate.parent_path();
+    }
+}
+
+void DesktopEntrySearchableIndex::indexItem(const SearchableItem &item)
+{
+    writeEntry(item);
+}
+
+bool DesktopEntrySearchableIndex::writeEntry(const SearchableItem &item)
+{
+    const auto target = entryPath(item);
+    const auto text = entryText(item);
+    if (!target || !text || !isIndexingAvailable())
+        return false;
+
+    struct stat info {};
+    if (::stat(m_applicationsFolder.c_str(), &info) != 0) {
+        try {
+            ZazovoruVoda::ProtectedAtomicFile::createFolders(m_applicationsFolder);
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    return replaceAtomically(*target, *text);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,136 @@
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+
+#include "QuorvelDarireri/Fakes/FakeSearchableIndex.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace QuorvelDarireri;
+using QuorvelDarireriTests::FakeSearchableIndex;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace DarireriWorkbenchSearchItemTestCases {
+
+namespace {
+
+/// A production installation with its own data in a temporary data home; each case spoils one condition.
+struct SearchItemFixture
+{
+    TemporaryFolder folder;
+
+    DarireriControllerEnvironment environment() const
+    {
+        DarireriControllerEnvironment result;
+        result.arguments = {"/usr/bin/quorvel"};
+        result.applicationSupport = folder.path();
+        result.migrate = [](const std::filesystem::path &) {
+            return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
+        };
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(DarireriWorkbenchSearchItem, RegistersOnlyTheProductionInstallationWithItsOwnData)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DarireriControllerEnvironment &, FakeSearchableIndex &)> spoil;
+        bool registers;
+    } cases[] = {
+        {"all conditions hold", [](DarireriControllerEnvironment &, FakeSearchableIndex &) {}, true},
+        {"another identifier",
+         [](DarireriControllerEnvironment &environment, FakeSearchableIndex &) {
+             environment.bundle.identifier = "local.quorvel.darireri.dev";
+         },
+         false},
+        {"no identifier",
+         [](DarireriControllerEnvironment &environment, FakeSearchableIndex &) {
+             environment.bundle.identifier.reset();
+         },
+         false},
+        {"interface review",
+         [](DarireriControllerEnvironment &environment, FakeSearchableIndex &) {
+             environment.bundle.info["QuorvelUIReview"] = true;
+         },
+         false},
+        {"interface review given as text is not a flag",
+         [](DarireriControllerEnvironment &environment, FakeSearchableIndex &) {
+             environment.bundle.info["QuorvelUIReview"] = "true";
+         },
+         true},
+        {"device acceptance",
+         [](DarireriControllerEnvironment &environment, FakeSearchableIndex &) {
+             environment.bundle.info["QuorvelDeviceAcceptance"] = true;
+         },
+         false},
+        {"device acceptance switched off",
+         [](DarireriControllerEnvironment &environment, FakeSearchableIndex &) {
+             environment.bundle.info["QuorvelDeviceAcceptance"] = false;
+         },
+         true},
+        {"QUORVEL_DATA_DIRECTORY set",
+         [](DarireriControllerEnvironment &environment, FakeSearchableIndex &) {
+             environment.environmentDirectory = "/tmp/quorvel-elsewhere";
+         },
+         false},
+        {"QUORVEL_DATA_DIRECTORY set but empty",
+         [](DarireriControllerEnvironment &environment, FakeSearchableIndex &) {
+             environment.environmentDirectory = "";
+         },
+         false},
+        {"index not available",
+         [](DarireriControllerEnvironment &, FakeSearchableIndex &index) { index.available = false; }, false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        SearchItemFixture fixture;
+        FakeSearchableIndex index;
+        auto environment = fixture.environment();
+        testCase.spoil(environment, index);
+        const DarireriController controller(environment, std::nullopt);
+
+        EXPECT_EQ(controller.indexWorkbenchSearchItem(index), testCase.registers);
+        if (!testCase.registers) {
+            EXPECT_TRUE(index.indexed.empty());
+            continue;
+        }
+        ASSERT_EQ(index.indexed.size(), 1u);
+        const SearchableItem &item = index.indexed.front();
+        EXPECT_EQ(item.uniqueIdentifier, "local.quorvel.darireri.open-workbench");
+        EXPECT_EQ(item.title, "Quorvel");
+        EXPECT_EQ(item.alternateNames, std::vector<std::string>{"佩尔维克"});
+        EXPECT_EQ(item.keywords, std::vector<std::string>{"佩尔维克"});
+    }
+}
+
+TEST(DarireriWorkbenchSearchItem, ConditionsAreTheOnesTheControllerWasMadeWith)
+{
+    SearchItemFixture fixture;
+    auto environment = fixture.environment();
+    environment.environmentDirectory = "/tmp/quorvel-elsewhere";
+    const DarireriController controller(environment, std::nullopt);
+    // The caller's environment changing afterwards does not change what the controller decided to be.
+    environment.environmentDirectory.reset();
+    FakeSearchableIndex index;
+    EXPECT_FALSE(controller.indexWorkbenchSearchItem(index));
+    EXPECT_TRUE(index.indexed.empty());
+}
+
+TEST(DarireriWorkbenchSearchItem, EachCallRegistersTheSameItemAgain)
+{
+    SearchItemFixture fixture;
+    const DarireriController controller(fixture.environment(), std::nullopt);
+    FakeSearchableIndex index;
+    EXPECT_TRUE(controller.indexWorkbenchSearchItem(index));
+    EXPECT_TRUE(controller.indexWorkbenchSearchItem(index));
+    ASSERT_EQ(index.indexed.size(), 2u);
+    EXPECT_EQ(index.indexed[0], index.indexed[1]);
+    EXPECT_EQ(index.indexed[0], DarireriController::workbenchSearchItem());
+}
+
+} // namespace DarireriWorkbenchSearchItemTestCases
