@@ -7,7 +7,9 @@ SearchableItem DarireriController::workbenchSearchItem()
 {
     const std::string legacyName(ApplicationNames::legacyProductName);
     return SearchableItem{std::string(ApplicationNames::ownBundleIdentifier) + ".open-workbench",
-                          std::string(ApplicationNames::productName), {legacyName}, {legacyName}};
+                          std::string(ApplicationNames::productName),
+                          {legacyName},
+                          {legacyName}};
 }
 
 bool DarireriController::indexWorkbenchSearchItem(SearchableIndex &index) const

@@ -74,7 +74,7 @@ bool isWritableFolder(const std::filesystem::path &folder)
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool isSafeText(std::string_view text)
+bool isUtf8Text(std::string_view text)
 {
     return ZazovoruVoda::Text::isValidUtf8(text);
 }
@@ -114,7 +114,8 @@ DesktopEntrySearchableIndex::installedIconFile(const std::optional<std::filesyst
     if (!resourceFolder || iconName.empty())
         return std::nullopt;
     std::error_code error;
-    const std::filesystem::path file = std::filesystem::absolute(*resourceFolder / "AppIcons" / (iconName + ".png"), error);
+    const std::filesystem::path file =
+        std::filesystem::absolute(*resourceFolder / "AppIcons" / (iconName + ".png"), error);
     if (error || !std::filesystem::is_regular_file(file, error))
         return std::nullopt;
     return file;
@@ -194,15 +195,15 @@ std::string DesktopEntrySearchableIndex::escapedList(const std::vector<std::stri
 std::optional<std::string> DesktopEntrySearchableIndex::entryText(const SearchableItem &item) const
 {
     const auto exec = execValue(m_program.string());
-    if (!exec || !isSafeText(item.title))
+    if (!exec || !isUtf8Text(item.title))
         return std::nullopt;
     for (const auto *list : {&item.alternateNames, &item.keywords})
         for (const std::string &text : *list)
-            if (!isSafeText(text))
+            if (!isUtf8Text(text))
                 return std::nullopt;
 
     std::string icon = kFallbackIconName;
-    if (m_iconFile && m_iconFile->is_absolute() && isSafeText(m_iconFile->string()) &&
+    if (m_iconFile && m_iconFile->is_absolute() && isUtf8Text(m_iconFile->string()) &&
         !ZazovoruVoda::Text::containsControlCharacter(m_iconFile->string()))
         icon = escapedString(m_iconFile->string());
 
@@ -224,7 +225,7 @@ std::optional<std::filesystem::path> DesktopEntrySearchableIndex::entryPath(cons
 {
     const std::string &name = item.uniqueIdentifier;
     // The identifier becomes a file name in a shared folder: it may not climb out of it or hide.
-    if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos || !isSafeText(name) ||
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos || !isUtf8Text(name) ||
         ZazovoruVoda::Text::containsControlCharacter(name))
         return std::nullopt;
     return m_applicationsFolder / (name + ".desktop");

@@ -210,7 +210,10 @@ TEST(DesktopEntrySearchableIndex, ExecQuotesTheProgramSoTheDesktopStartsExactlyI
         {"semicolon and hash", "/opt/a;b#c/quorvel", "\"/opt/a;b#c/quorvel\""},
         {"newline refused", "/opt/a\nb/quorvel", std::nullopt},
         {"tab refused", "/opt/a\tb/quorvel", std::nullopt},
-        {"other control character refused", "/opt/a\x01" "b/quorvel", std::nullopt},
+        {"other control character refused",
+         "/opt/a\x01"
+         "b/quorvel",
+         std::nullopt},
         {"invalid UTF-8 refused", "/opt/a\xff/quorvel", std::nullopt},
         {"relative path refused", "bin/quorvel", std::nullopt},
         {"empty refused", "", std::nullopt},
@@ -242,18 +245,10 @@ TEST(DesktopEntrySearchableIndex, EscapesTextsSoEachStaysOneValue)
         SearchableItem item;
         std::map<std::string, std::string> values;
     } cases[] = {
-        {"line break and tab in the title",
-         {"id", "Quor\nvel\there", {}, {}},
-         {{"Name", "Quor\\nvel\\there"}}},
-        {"backslash and carriage return",
-         {"id", "a\\b\rc", {}, {}},
-         {{"Name", "a\\\\b\\rc"}}},
-        {"leading space is kept",
-         {"id", " Quorvel", {}, {}},
-         {{"Name", "\\sQuorvel"}}},
-        {"other control characters dropped",
-         {"id", "Quor\x07vel", {}, {}},
-         {{"Name", "Quorvel"}}},
+        {"line break and tab in the title", {"id", "Quor\nvel\there", {}, {}}, {{"Name", "Quor\\nvel\\there"}}},
+        {"backslash and carriage return", {"id", "a\\b\rc", {}, {}}, {{"Name", "a\\\\b\\rc"}}},
+        {"leading space is kept", {"id", " Quorvel", {}, {}}, {{"Name", "\\sQuorvel"}}},
+        {"other control characters dropped", {"id", "Quor\x07vel", {}, {}}, {{"Name", "Quorvel"}}},
         {"semicolon inside a list item",
          {"id", "Quorvel", {"a;b", "c"}, {"x;y", "z\\"}},
          {{"GenericName", "a;b"}, {"X-Quorvel-AlternateNames", "a\\;b;c;"}, {"Keywords", "x\\;y;z\\\\;"}}},
@@ -265,8 +260,7 @@ TEST(DesktopEntrySearchableIndex, EscapesTextsSoEachStaysOneValue)
         ASSERT_TRUE(index.writeEntry(testCase.item));
         const ParsedEntry entry = parseEntry(fixture.applications / "id.desktop");
         EXPECT_TRUE(entry.faults.empty());
-        EXPECT_EQ(entry.lines.size(), 7u + 2 * !testCase.item.alternateNames.empty() +
-                                          !testCase.item.keywords.empty());
+        EXPECT_EQ(entry.lines.size(), 7u + 2 * !testCase.item.alternateNames.empty() + !testCase.item.keywords.empty());
         for (const auto &[key, value] : testCase.values)
             EXPECT_EQ(entry.values.at(key), value) << key;
         EXPECT_EQ(entry.values.count("GenericName"), testCase.item.alternateNames.empty() ? 0u : 1u);
