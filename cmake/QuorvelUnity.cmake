@@ -89,6 +89,10 @@ function(quorvel_unity_build target)
             set_source_files_properties("${absolute}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
         endforeach()
         target_sources(${target} PRIVATE ${batches})
+        # GCC takes the included sources for headers and warns about every class of an anonymous namespace that a
+        # test derives from; in a batch of whole sources that is meaningless.
+        set_source_files_properties(${batches} TARGET_DIRECTORY ${target}
+            PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
         # A batch includes its members by path, so each must be rebuilt when a member changes; Ninja learns that
         # from the compiler's dependency output, as for any header.
     endif()
