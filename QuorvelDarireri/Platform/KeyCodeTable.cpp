@@ -68,6 +68,52 @@ std::vector<Entry> buildEntries()
     return entries;
 }
 
+// The US layout's first-level keysym of each evdev key code (linux/input-event-codes.h), for the keys the table
+// holds; an X server numbers the same keys evdev code + 8.
+constexpr std::uint32_t kEvdevToX11Offset = 8;
+
+std::optional<std::uint32_t> usKeysymOfEvdevCode(std::uint32_t code)
+{
+    static constexpr char kTopRow[] = "qwertyuiop";     // evdev 16 to 25
+    static constexpr char kHomeRow[] = "asdfghjkl";     // evdev 30 to 38
+    static constexpr char kBottomRow[] = "zxcvbnm";     // evdev 44 to 50
+    if (code >= 2 && code <= 10)
+        return digit(static_cast<char>('1' + (code - 2)));
+    if (code >= 16 && code <= 25)
+        return static_cast<std::uint32_t>(kTopRow[code - 16]);
+    if (code >= 30 && code <= 38)
+        return static_cast<std::uint32_t>(kHomeRow[code - 30]);
+    if (code >= 44 && code <= 50)
+        return static_cast<std::uint32_t>(kBottomRow[code - 44]);
+    if (code >= 59 && code <= 68)
+        return function(static_cast<int>(code - 58));
+    if (code >= 183 && code <= 190)
+        return function(static_cast<int>(code - 183 + 13));
+    switch (code) {
+    case 1: return kEscape;
+    case 11: return digit('0');
+    case 12: return kMinus;
+    case 13: return kEqual;
+    case 14: return kBackSpace;
+    case 15: return kTab;
+    case 28: return kReturn;
+    case 57: return kSpace;
+    case 87: return function(11);
+    case 88: return function(12);
+    case 96: return kKeypadEnter;
+    case 102: return kHome;
+    case 103: return kUp;
+    case 104: return kPageUp;
+    case 105: return kLeft;
+    case 106: return kRight;
+    case 107: return kEnd;
+    case 108: return kDown;
+    case 109: return kPageDown;
+    case 111: return kDelete;
+    default: return std::nullopt;
+    }
+}
+
 const Entry *find(std::uint16_t keyCode)
 {
     const auto &all = entries();
@@ -102,6 +148,19 @@ std::optional<std::uint16_t> keyCode(Qt::Key key)
 {
     for (const Entry &entry : entries())
         if (entry.qtKey == key)
+            return entry.keyCode;
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> keyCodeForX11Keycode(std::uint32_t x11Keycode)
+{
+    if (x11Keycode < kEvdevToX11Offset)
+        return std::nullopt;
+    const auto keysym = usKeysymOfEvdevCode(x11Keycode - kEvdevToX11Offset);
+    if (!keysym)
+        return std::nullopt;
+    for (const Entry &entry : entries())
+        if (entry.keysym == *keysym)
             return entry.keyCode;
     return std::nullopt;
 }

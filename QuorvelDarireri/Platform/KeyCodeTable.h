@@ -27,6 +27,11 @@ std::optional<std::uint32_t> keysym(std::uint16_t keyCode);
 std::optional<Qt::Key> qtKey(std::uint16_t keyCode);
 /// The stored code of a key pressed in a window (letters in either case come as the upper-case Qt key).
 std::optional<std::uint16_t> keyCode(Qt::Key key);
+/// The stored code of the key at a physical position, from the X keycode a key event carries (Qt's
+/// `nativeScanCode` on X11): the key that sits there on a US keyboard, whatever layout types on it, so a Russian or
+/// AZERTY layout still reaches the key the launcher shows in that place. None outside the table's keys, or for a
+/// keycode of no keyboard (evdev numbering, as every X server of the desktops uses).
+std::optional<std::uint16_t> keyCodeForX11Keycode(std::uint32_t x11Keycode);
 
 } // namespace KeyCodeTable
 } // namespace QuorvelDarireri

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+#include <memory>
 #include <set>
 
 using namespace QuorvelDarireri;
@@ -74,6 +79,68 @@ TEST(KeyCodeTableTest, SpecialKeysMapToTheirNamedKeys)
         EXPECT_EQ(KeyCodeTable::qtKey(testCase.keyCode), testCase.qtKey);
     }
     EXPECT_EQ(KeyCodeTable::keyCode(Qt::Key_Shift), std::nullopt);
+}
+
+TEST(KeyCodeTableTest, PhysicalKeysFollowTheirUSPositions)
+{
+    struct Case
+    {
+        const char *name;
+        std::uint32_t x11Keycode;
+        std::optional<std::uint16_t> keyCode;
+    };
+    const Case cases[] = {
+        {"A, home row start", 38, 0},       {"L, home row end", 46, 37},          {"Q, top row start", 24, 12},
+        {"P, top row end", 33, 35},         {"Z, bottom row start", 52, 6},       {"M, bottom row end", 58, 46},
+        {"1", 10, 18},                      {"0", 19, 29},                        {"minus", 20, 27},
+        {"equal", 21, 24},                  {"Return", 36, 36},                   {"Escape", 9, 53},
+        {"space", 65, 49},                  {"Backspace", 22, 51},                {"Tab", 23, 48},
+        {"F1", 67, 122},                    {"F10", 76, 109},                     {"F11", 95, 103},
+        {"F12", 96, 111},                   {"F13", 191, 105},                    {"F20", 198, 90},
+        {"keypad Enter", 104, 76},          {"forward Delete", 119, 117},         {"Up", 111, 126},
+        {"left bracket: not a hot-key key", 34, std::nullopt},
+        {"left Shift: a modifier", 50, std::nullopt},
+        {"below the first keyboard code", 7, std::nullopt},
+        {"zero", 0, std::nullopt},
+        {"past every keyboard", 300, std::nullopt},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(KeyCodeTable::keyCodeForX11Keycode(row.x11Keycode), row.keyCode);
+    }
+}
+
+// The X server of the test session numbers its keys as every desktop's does; each key of the table must come back
+// from the keycode the server itself gives the key's symbol.
+TEST(KeyCodeTableTest, PhysicalKeysAgreeWithTheXServersKeymap)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run the tests through scripts/with-desktop-session.sh";
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+                                                                            &xcb_disconnect);
+    ASSERT_EQ(xcb_connection_has_error(connection.get()), 0);
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
+        xcb_key_symbols_alloc(connection.get()), &xcb_key_symbols_free);
+    ASSERT_NE(symbols, nullptr);
+    std::set<std::uint16_t> unmapped;
+    for (const auto &entry : KeyCodeTable::entries()) {
+        SCOPED_TRACE(entry.keyCode);
+        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> keycodes(
+            xcb_key_symbols_get_keycode(symbols.get(), entry.keysym), &std::free);
+        if (!keycodes || *keycodes == XCB_NO_SYMBOL) {
+            // The usual keymaps give the keys beyond F12 vendor symbols (XF86Tools ...), not F13 to F20.
+            unmapped.insert(entry.keyCode);
+            continue;
+        }
+        bool found = false;
+        for (const xcb_keycode_t *keycode = keycodes.get(); *keycode != XCB_NO_SYMBOL; ++keycode)
+            found = found || KeyCodeTable::keyCodeForX11Keycode(*keycode) == entry.keyCode;
+        EXPECT_TRUE(found);
+    }
+    // Only function keys past F12 may be missing from the server's keymap.
+    for (const std::uint16_t keyCode : unmapped) {
+        const auto keysym = KeyCodeTable::keysym(keyCode);
+        EXPECT_TRUE(keysym && *keysym >= 0xffca && *keysym <= 0xffd1) << keyCode;
+    }
 }
 
 } // namespace
