@@ -87,7 +87,8 @@ int moveIntoPlace(int folderFd, const std::string &temporaryName, const std::str
 
 /// Creates the temporary file, lets `fill` write its content, flushes it and moves it into place.
 template <class Fill>
-void writeThroughTemporary(Fill fill, const fs::path &target, const Uuid &temporaryId, ExistingTarget existing)
+void writeThroughTemporary(Fill fill, const fs::path &target, const Uuid &temporaryId, ExistingTarget existing,
+                           ::mode_t permissions = 0600)
 {
     if (target.empty() || !target.is_absolute() || !target.has_filename())
         throw FileError(FileError::Kind::unsupportedLocation, 0, target);
@@ -112,8 +113,8 @@ void writeThroughTemporary(Fill fill, const fs::path &target, const Uuid &tempor
     const auto removeTemporary = [&] { ::unlinkat(folderFd.get(), temporaryName.c_str(), 0); };
 
     try {
-        // The umask may have narrowed the mode given to openat; the file must be exactly 0600.
-        if (::fchmod(fd.get(), 0600) != 0)
+        // The umask may have narrowed the mode given to openat; the file must have exactly the asked permissions.
+        if (::fchmod(fd.get(), permissions) != 0)
             throw FileError(FileError::Kind::attributes, errno, target);
         fill(fd.get());
         if (::fsync(fd.get()) != 0)
@@ -174,6 +175,12 @@ void write(std::string_view bytes, const fs::path &target)
 {
     writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, Uuid::random(),
                           ExistingTarget::replace);
+}
+
+void write(std::string_view bytes, const fs::path &target, std::uint32_t permissions)
+{
+    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, Uuid::random(),
+                          ExistingTarget::replace, static_cast<::mode_t>(permissions & 07777));
 }
 
 void writeWithTemporaryId(std::string_view bytes, const fs::path &target, const Uuid &temporaryId)

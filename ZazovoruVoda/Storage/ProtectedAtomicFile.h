@@ -23,6 +23,10 @@ inline constexpr std::string_view kTemporaryPrefix = ".quorvel-save-";
 /// target holds exactly `bytes` with permissions 0600. `target` must be an absolute path.
 void write(std::string_view bytes, const std::filesystem::path &target);
 
+/// `write` for a file that others must read too (a desktop entry that menus and search index): the same steps, with
+/// the file ending with exactly `permissions` (for example 0644) instead of 0600.
+void write(std::string_view bytes, const std::filesystem::path &target, std::uint32_t permissions);
+
 /// `write` with the temporary file's UUID given by the caller instead of a new random one. Only for tests that
 /// need to know the temporary name in advance (to plant something there); production code calls `write`.
 void writeWithTemporaryId(std::string_view bytes, const std::filesystem::path &target, const Uuid &temporaryId);

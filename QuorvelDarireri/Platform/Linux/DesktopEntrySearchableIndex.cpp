@@ -4,69 +4,11 @@
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace QuorvelDarireri {
 namespace {
-
-/// Closes a descriptor once, whichever way the writer leaves.
-class DesktopEntryDescriptor
-{
-public:
-    explicit DesktopEntryDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    DesktopEntryDescriptor(const DesktopEntryDescriptor &) = delete;
-    DesktopEntryDescriptor &operator=(const DesktopEntryDescriptor &) = delete;
-    ~DesktopEntryDescriptor() { close(); }
-
-    int get() const { return m_descriptor; }
-    bool close()
-    {
-        if (m_descriptor < 0)
-            return true;
-        const int result = ::close(m_descriptor);
-        m_descriptor = -1;
-        return result == 0;
-    }
-
-private:
-    int m_descriptor;
-};
-
-bool writeAll(int descriptor, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-/// The entry is readable by everyone (menus of other tools read it) and never half-written: a reader sees the
-/// old entry or the new one.
-bool replaceAtomically(const std::filesystem::path &target, std::string_view bytes)
-{
-    std::string pattern = (target.parent_path() / DesktopEntrySearchableIndex::kTemporaryPrefix).string() + "XXXXXX";
-    DesktopEntryDescriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        return false;
-    const bool written = ::fchmod(file.get(), 0644) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
-    if (!file.close() || !written || ::rename(pattern.c_str(), target.c_str()) != 0) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    // The rename is only durable once the folder itself is flushed; the entry is already in place if this fails.
-    DesktopEntryDescriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
-    return true;
-}
 
 bool isWritableFolder(const std::filesystem::path &folder)
 {
@@ -261,15 +203,14 @@ bool DesktopEntrySearchableIndex::writeEntry(const SearchableItem &item)
     if (!target || !text || !isIndexingAvailable())
         return false;
 
-    struct stat info {};
-    if (::stat(m_applicationsFolder.c_str(), &info) != 0) {
-        try {
-            ZazovoruVoda::ProtectedAtomicFile::createFolders(m_applicationsFolder);
-        } catch (const std::exception &) {
-            return false;
-        }
+    // Readable by everyone (menus of other tools read it) and never half-written: a reader sees the old entry or
+    // the new one. A missing applications folder is made owner-only; an existing one keeps its permissions.
+    try {
+        ZazovoruVoda::ProtectedAtomicFile::write(*text, *target, 0644);
+    } catch (const std::exception &) {
+        return false;
     }
-    return replaceAtomically(*target, *text);
+    return true;
 }
 
 } // namespace QuorvelDarireri

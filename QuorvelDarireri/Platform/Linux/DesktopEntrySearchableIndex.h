@@ -18,10 +18,6 @@ class DesktopEntrySearchableIndex : public SearchableIndex
 public:
     /// The theme icon named when no icon file is installed beside the program.
     static constexpr const char *kFallbackIconName = "applications-utilities";
-    /// Prefix of the file written before it is renamed over the entry. Hidden and without the ".desktop" ending, so
-    /// no menu picks up a half-written entry.
-    static constexpr const char *kTemporaryPrefix = ".quorvel-entry-";
-
     /// `applicationsFolder` is `$XDG_DATA_HOME/applications`; `program` the absolute path of the executable the
     /// entry starts; `iconFile` an absolute PNG path, or none for the theme icon.
     DesktopEntrySearchableIndex(std::filesystem::path applicationsFolder, std::filesystem::path program,

@@ -101,6 +101,20 @@ TEST(ProtectedAtomicFileTest, ReplacesAWorldReadableFileWithANewOwnerOnlyFile)
     EXPECT_TRUE(temporaryLeftovers(folder).empty());
 }
 
+TEST(ProtectedAtomicFileTest, AskedPermissionsHoldWhateverTheUmaskAndTheOldFile)
+{
+    TemporaryFolder folder;
+    const fs::path target = folder.write("entry.desktop", "old");
+    fs::permissions(target, static_cast<fs::perms>(0600));
+    ScopedUmask umask(0077);
+
+    ProtectedAtomicFile::write("new", target, 0644);
+
+    EXPECT_EQ(TemporaryFolder::read(target), "new");
+    EXPECT_EQ(TemporaryFolder::mode(target), 0644u);
+    EXPECT_TRUE(temporaryLeftovers(folder).empty());
+}
+
 TEST(ProtectedAtomicFileTest, WritesEmptyAndBinaryBytesExactly)
 {
     TemporaryFolder folder;
