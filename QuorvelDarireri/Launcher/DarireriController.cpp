@@ -1,6 +1,20 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
+#include "QuorvelDarireri/NativeViews/SearchTextView.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
+#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
+#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/SystemServices/TargetDarireri.h"
+#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 
 #include "ZazovoruVoda/Foundation/Error.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
@@ -22,6 +36,7 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
       m_store(m_directory.dataDirectory / "configuration.json"), m_configuration(), m_bundle(environment.bundle),
       m_environmentDirectory(environment.environmentDirectory)
 {
+    horizontalNavigationGesture = std::make_unique<HorizontalNavigationGesture>();
     // Nothing is read and no folder is made here: the start-up loads the configuration when launching finishes.
     if (m_directory.migratesLegacyIdentity)
         migrateLegacyIdentity(environment);
@@ -53,6 +68,29 @@ void DarireriController::migrateLegacyIdentity(const DarireriControllerEnvironme
     } catch (const std::exception &failure) {
         m_identityMigrationFailure = failure.what();
     }
+}
+
+DarireriController::~DarireriController() = default;
+
+void DarireriController::setConfiguration(DarireriConfiguration configuration)
+{
+    m_configuration = std::move(configuration);
+    ButtonCursorPolicy::shared().refreshAll(m_configuration.settings.buttonHoverCursor);
+}
+
+bool DarireriController::isQuitting() const
+{
+    return workbenchController && workbenchController->isQuitting();
+}
+
+DarireriPanel *DarireriController::launcherPanel() const
+{
+    return panel;
+}
+
+QWidget *DarireriController::contentSurface() const
+{
+    return content;
 }
 
 QSizeF DarireriController::canvasSize(const QSizeF &visibleScreenSize) const

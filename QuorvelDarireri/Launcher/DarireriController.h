@@ -1,19 +1,30 @@
 #pragma once
 
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
+#include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/SearchableIndex.h"
+#include "QuorvelDarireri/Platform/WindowActivation.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
+#include "ZazovoruVoda/Launcher/LaunchTarget.h"
+#include "ZazovoruVoda/Launcher/SearchEntry.h"
+#include "ZazovoruVoda/Launcher/SearchSelection.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +33,31 @@ namespace ZazovoruVoda {
 class RunningApplicationProbing;
 }
 
+class QEvent;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSystemTrayIcon;
+class QWidget;
+
 namespace QuorvelDarireri {
 
+class ActionButton;
+class ApplicationCatalog;
+class BackdropView;
+class CardView;
+class DarireriContentSurface;
+class DarireriEditing;
+class DarireriPanel;
+class DarireriShortcutHint;
+class GlobalBindingHotKeys;
+class GlobalHotKey;
+class HorizontalNavigationGesture;
+class SearchTextView;
+class ShadeView;
+class TargetDarireri;
 class UserDefaults;
+class WorkbenchShortcutRecorder;
 
 /// What the launcher controller is made with: the installation, the command line, the places and the services
 /// of the process. The composition root fills it from the real process; tests give temporary folders and fakes.
@@ -44,11 +77,12 @@ struct DarireriControllerEnvironment
         migrate;
 };
 
-/// The application's one launcher controller: the configuration store and the configuration in force, and the
-/// state the launcher's operations share. Made once by the entry point (with no directory) or by a self-check
-/// suite (with a directory of its own). Its making never fails: a failed identity migration is kept in
-/// `identityMigrationFailure` for the start-up to show.
-class DarireriController : public QObject
+/// The application's one launcher controller: the configuration store and the configuration in force, the global
+/// hot keys, the launcher panel and its content, search, launching, editing and quitting state. Made once by the
+/// entry point (with no directory) or by a self-check suite (with a directory of its own). Its making never fails:
+/// a failed identity migration is kept in `identityMigrationFailure` for the start-up to show. Everything lives on
+/// the main thread. The operations are spread over several source files, one per area.
+class DarireriController : public QObject, public DarireriPanelOwner
 {
     Q_OBJECT
 
@@ -59,28 +93,111 @@ public:
 
     DarireriController(const DarireriControllerEnvironment &environment,
                        std::optional<std::filesystem::path> dataDirectory, QObject *parent = nullptr);
+    ~DarireriController() override;
 
     const std::filesystem::path &dataDirectory() const { return m_directory.dataDirectory; }
     const DarireriDataDirectory &directoryChoice() const { return m_directory; }
     const ZazovoruVoda::ConfigurationStore &store() const { return m_store; }
     const ZazovoruVoda::DarireriConfiguration &configuration() const { return m_configuration; }
+    /// Replaces the configuration in force and hands its hover-cursor preference to the cursor policy.
+    void setConfiguration(ZazovoruVoda::DarireriConfiguration configuration);
     const std::optional<std::string> &identityMigrationFailure() const { return m_identityMigrationFailure; }
+
+    // ---------------------------------------------------------------------------------------------------------
+    // State shared by the launcher's operations. Views are owned by their Qt parents (the panels by the
+    // controller); the controller keeps guarded references.
+    // ---------------------------------------------------------------------------------------------------------
+
+    std::unique_ptr<GlobalHotKey> hotKey;
+    std::unique_ptr<GlobalBindingHotKeys> bindingHotKeys;
+    std::unique_ptr<ApplicationCatalog> catalog;
+    std::unique_ptr<TargetDarireri> darireri;
+    QPointer<DarireriPanel> panel;
+    /// The open editor card's host; the controller owns it.
+    std::unique_ptr<DarireriEditing> editing;
+    /// Made on first use (`ensureWorkbenchController`), kept for the run.
+    std::unique_ptr<WorkbenchWindowControlling> workbenchController;
+    bool preparingUpdateRelaunch = false;
+    QPointer<WorkbenchShortcutRecorder> workbenchShortcutRecorder;
+    QPointer<BackdropView> background;
+    QPointer<DarireriContentSurface> content;
+    std::unique_ptr<HorizontalNavigationGesture> horizontalNavigationGesture;
+    QPointer<QSystemTrayIcon> statusItem;
+    /// The window that was active when the panel was shown; it gets the focus back when the panel hides.
+    std::optional<ActiveWindow> previousApp;
+    /// Called first with every event the launcher's key monitor sees (the self-checks observe through it).
+    std::function<void(QObject *watched, QEvent *event)> localEventMonitorDidReceive;
+
+    std::vector<ZazovoruVoda::LaunchTarget> applications;
+    std::vector<ZazovoruVoda::SearchEntry> searchIndex;
+    std::vector<ZazovoruVoda::SearchEntry> appIndex;
+    std::vector<ZazovoruVoda::SearchEntry> results;
+    ZazovoruVoda::SearchSelection selection;
+    bool keyboardSelectionVisible = false;
+    bool searchView = false;
+    bool textMode = false;
+    std::string query;
+    /// Made at initialisation and kept for the controller's lifetime (re-parented on every rebuild).
+    QPointer<SearchTextView> searchInput;
+    QPointer<QWidget> resultContainer;
+    QPointer<QScrollArea> resultScroll;
+    int verticalSelectedIndex = 0;
+    QPointF verticalScrollOrigin;
+    bool suppressResultScrollUpdates = false;
+    QPointer<QLabel> resultCountLabel;
+    QPointer<QWidget> paginationView;
+    QPointer<QLabel> hoverLabel;
+    QPointer<DarireriShortcutHint> shortcutHint;
+    QPointer<QLabel> placeholderLabel;
+    QPointer<ActionButton> searchClearButton;
+
+    std::optional<ZazovoruVoda::BindingEditor> draft;
+    struct RemovedBinding
+    {
+        std::string key;
+        ZazovoruVoda::KeyBinding binding;
+        std::optional<ZazovoruVoda::BindingHotKey> hotKey;
+    };
+    std::optional<RemovedBinding> lastRemoved;
+    QPointer<CardView> toastView;
+    /// Generation of the toast on screen; a timer of an older toast removes nothing.
+    int toastGeneration = 0;
+
+    bool scanning = false;
+    bool scanAgain = false;
+    QDateTime lastScan;
+    bool launchPending = false;
+    int launchEpoch = 0;
+    /// Focus losses before this moment do not hide the panel.
+    QDateTime focusTransitionUntil;
 
     // Problems found at start-up or on a commit, shown by the panel, the settings page or an alert.
     std::optional<std::string> storageProblem;
     std::optional<std::string> hotKeyProblem;
     std::optional<std::string> bindingHotKeyProblem;
+    bool hotKeysStarted = false;
     std::optional<std::string> lastSaveError;
 
+    bool systemTerminationPending = false;
+    /// Effects the self-checks replace; the start-up installs the real ones.
+    std::function<void()> terminateApplication;
+    std::function<void(bool)> replyToSystemTermination;
+    bool pickerActive = false;
+    QSizeF lastSize;
     bool expanded = false;
+    std::optional<QRectF> floatingFrame;
 
-    /// True while the workbench is quitting; nearly every launcher operation refuses then. No workbench exists
-    /// yet, so it is false.
-    bool isQuitting() const { return false; }
-    bool isEditingBindings() const { return false; }
-    const std::map<std::string, ZazovoruVoda::KeyBinding> &editingBindings() const
+    // ---------------------------------------------------------------------------------------------------------
+    // Computed state
+    // ---------------------------------------------------------------------------------------------------------
+
+    /// True while the workbench is quitting; nearly every launcher operation refuses then. False while no
+    /// workbench controller exists.
+    bool isQuitting() const override;
+    bool isEditingBindings() const override { return draft.has_value(); }
+    const std::map<std::string, ZazovoruVoda::KeyBinding> &editingBindings() const override
     {
-        return m_configuration.bindings;
+        return draft ? draft->bindings : m_configuration.bindings;
     }
     /// 1080 × 560 points; while expanded, the visible size of the panel's screen.
     QSizeF canvasSize(const QSizeF &visibleScreenSize) const;
@@ -97,6 +214,79 @@ public:
     /// build would otherwise point the desktop's search at itself. True when the item was handed over.
     bool indexWorkbenchSearchItem(SearchableIndex &index) const;
 
+    // ---------------------------------------------------------------------------------------------------------
+    // DarireriPanelOwner
+    // ---------------------------------------------------------------------------------------------------------
+
+    QObject *ownerObject() override { return this; }
+    bool isPickerActive() const override { return pickerActive; }
+    void setPickerActive(bool active) override { pickerActive = active; }
+    const ZazovoruVoda::DarireriConfiguration &currentConfiguration() const override { return m_configuration; }
+    const std::vector<ZazovoruVoda::LaunchTarget> &applicationTargets() const override { return applications; }
+    const std::vector<ZazovoruVoda::SearchEntry> &applicationIndex() const override { return appIndex; }
+    bool isScanning() const override { return scanning; }
+    DarireriPanel *launcherPanel() const override;
+    QWidget *contentSurface() const override;
+    bool isExpanded() const override { return expanded; }
+
+    // ===== Start-up =====
+
+    // ===== end of start-up =====
+
+    // ===== Menus, status item and workbench entry =====
+
+    // ===== end of menus =====
+
+    // ===== Quit flow and termination =====
+
+    // ===== end of quit flow =====
+
+    // ===== Keyboard handling and selection =====
+
+    // ===== end of keyboard handling =====
+
+    // ===== Presentation and content =====
+
+    void showToast(const std::string &message, bool lasting, std::function<void()> undo = {}) override;
+    void restoreKeyFocus() override;
+    void rebuildContent() override;
+
+    // ===== end of presentation =====
+
+    // ===== Search index and results =====
+
+    void reorderApplication(const std::string &fromIdentityKey, const std::string &toIdentityKey) override;
+    void scanApplications(bool force) override;
+    void setStarred(const ZazovoruVoda::LaunchTarget &target, bool starred) override;
+    void setHidden(const ZazovoruVoda::LaunchTarget &target, bool hidden) override;
+
+    // ===== end of search =====
+
+    // ===== Launching =====
+
+    void launch(const ZazovoruVoda::LaunchTarget &target) override;
+
+    // ===== end of launching =====
+
+    // ===== Configuration commits and hot-key settings =====
+
+    bool commitConfiguration(const ZazovoruVoda::DarireriConfiguration &configuration,
+                             bool forceHotKeyRegistration) override;
+    bool saveBinding(const ZazovoruVoda::KeyBinding &binding, const std::string &sourceKey,
+                     const std::string &destinationKey, const std::vector<std::string> &movingFromKeys) override;
+    bool setIndependentShortcut(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey,
+                                const std::string &key) override;
+
+    // ===== end of configuration commits =====
+
+    // ===== Binding edit mode =====
+
+    void removeBinding(const std::string &key) override;
+    void swapDraftBindings(const std::string &a, const std::string &b) override;
+    void beginBindingEdit() override;
+
+    // ===== end of binding edit mode =====
+
 private:
     void migrateLegacyIdentity(const DarireriControllerEnvironment &environment);
 
@@ -106,6 +296,26 @@ private:
     std::optional<std::string> m_identityMigrationFailure;
     BundleInfo m_bundle;
     std::optional<std::string> m_environmentDirectory;
+
+    // ===== private state of the areas (each area adds below its own marker) =====
+    // start-up
+
+    // menus
+
+    // quit flow
+
+    // keyboard
+
+    // presentation
+
+    // search
+
+    // launching
+
+    // commits
+
+    // binding edit mode
+
 };
 
 } // namespace QuorvelDarireri

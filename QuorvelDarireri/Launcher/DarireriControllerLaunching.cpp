@@ -1,0 +1,7 @@
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+
+namespace QuorvelDarireri {
+
+void DarireriController::launch(const ZazovoruVoda::LaunchTarget &) {}
+
+} // namespace QuorvelDarireri
