@@ -1,0 +1,92 @@
+#pragma once
+
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireriTests {
+
+/// A card host stand-in for controller tests: records every call in `calls` and answers what the test set.
+class FakeDarireriEditing : public QuorvelDarireri::DarireriEditing
+{
+public:
+    void showKeyCard(const std::string &key, QWidget *) override
+    {
+        calls.push_back("showKeyCard|" + key);
+        open = true;
+    }
+    void showBindingEditor(const std::string &key, std::optional<ZazovoruVoda::TargetKind>,
+                           std::optional<ZazovoruVoda::LaunchTarget>, QWidget *) override
+    {
+        calls.push_back("showBindingEditor|" + key);
+        open = true;
+    }
+    void presentWebVariableForm(const ZazovoruVoda::LaunchTarget &target,
+                                std::function<void(std::optional<std::string>)> completion) override
+    {
+        calls.push_back("presentWebVariableForm|" + target.location);
+        webCompletion = std::move(completion);
+    }
+    void showKeyboardHelp() override { calls.push_back("showKeyboardHelp"); }
+    void showScanDirectories() override { calls.push_back("showScanDirectories"); }
+    void showOpacityCard(QWidget *) override { calls.push_back("showOpacityCard"); }
+    void showKeyDisplayMenu(QWidget *) override { calls.push_back("showKeyDisplayMenu"); }
+    void showResultMenu(const ZazovoruVoda::SearchEntry &, QWidget *) override { calls.push_back("showResultMenu"); }
+    void popUpMenu(QMenu &, QWidget *) override { calls.push_back("popUpMenu"); }
+    bool isMenuTracking() const override { return menuTracking; }
+    void cancelMenuTracking() override
+    {
+        calls.push_back("cancelMenuTracking");
+        menuTracking = false;
+    }
+    void closeEditor(bool refocus) override
+    {
+        calls.push_back(std::string("closeEditor|") + (refocus ? "refocus" : "quiet"));
+        open = false;
+    }
+    void requestCloseEditor() override
+    {
+        calls.push_back("requestCloseEditor");
+        if (closesOnRequest)
+            open = false;
+    }
+    bool hasOpenCard() const override { return open; }
+    bool hasEditorPanel() const override { return open; }
+    QuorvelDarireri::DarireriPanel *editorPanel() const override { return nullptr; }
+    bool showsOverlay() const override { return overlay; }
+    QuorvelDarireri::BindingForm *bindingForm() const override { return nullptr; }
+    bool hasUnsavedChanges() const override { return unsaved; }
+    bool saveForQuit() override
+    {
+        calls.push_back("saveForQuit");
+        if (saveSucceeds)
+            open = false, unsaved = false;
+        return saveSucceeds;
+    }
+    void centreOverlayCard() override { calls.push_back("centreOverlayCard"); }
+    bool bringEditorForward() override { return open; }
+    void reloadChoices() override { calls.push_back("reloadChoices"); }
+    bool handleKeyDown(const QKeyEvent &) override { return consumesKeys; }
+    bool recordHotKey(const ZazovoruVoda::BindingHotKey &combination) override
+    {
+        if (!recording)
+            return false;
+        recorded.push_back(combination);
+        return true;
+    }
+
+    std::vector<std::string> calls;
+    bool open = false;
+    bool overlay = false;
+    bool unsaved = false;
+    bool saveSucceeds = true;
+    bool closesOnRequest = true;
+    bool menuTracking = false;
+    bool consumesKeys = false;
+    bool recording = false;
+    std::vector<ZazovoruVoda::BindingHotKey> recorded;
+    std::function<void(std::optional<std::string>)> webCompletion;
+};
+
+} // namespace QuorvelDarireriTests
