@@ -26,6 +26,31 @@ QImage iconCacheThemeImage(const QString &name)
 {
     if (name.isEmpty())
         return {};
+    // Without a desktop session (a bare window manager, the offscreen platform) Qt searches no icon folders and
+    // names no theme, so it finds nothing; the freedesktop folders and default theme still give files and folders
+    // their icons.
+    static const bool themeChosen = [] {
+        if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QStringLiteral("hicolor"))
+            return true;
+        QStringList paths = QIcon::themeSearchPaths();
+        QStringList dataFolders = QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        if (dataFolders.isEmpty())
+            dataFolders = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+        for (const QString &folder : dataFolders) {
+            const QString icons = folder + QStringLiteral("/icons");
+            if (!paths.contains(icons) && QFileInfo(icons).isDir())
+                paths << icons;
+        }
+        QIcon::setThemeSearchPaths(paths);
+        for (const QString &folder : paths) {
+            if (QFileInfo::exists(folder + QStringLiteral("/Adwaita/index.theme"))) {
+                QIcon::setThemeName(QStringLiteral("Adwaita"));
+                break;
+            }
+        }
+        return true;
+    }();
+    (void)themeChosen;
     QIcon icon;
     if (name.startsWith(QLatin1Char('/'))) {
         if (!QFileInfo::exists(name))

@@ -351,7 +351,9 @@ void KeyTile::paintEvent(QPaintEvent *)
     }
 
     if (m_missing) {
-        const QRectF badge(68, 0, 15, 15);
+        // Flush with the right edge rather than 3 points past it: a widget clips to its bounds, and a cut "!"
+        // no longer reads as a warning.
+        const QRectF badge(kBoundsWidth - 15, 0, 15, 15);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::current().warning());
         painter.drawEllipse(badge);
