@@ -5,6 +5,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -67,6 +70,34 @@ void drawIconPlaceholder(QPainter &painter, TargetKind kind, const QRectF &rect,
     painter.restore();
 }
 
+namespace {
+
+/// Draws `image` into `destination`, from a copy scaled once to the destination's size in device pixels: scaling a
+/// 160-pixel icon smoothly at every paint costs more than all the rest of a tile.
+void drawScaledIcon(QPainter &painter, const QImage &image, const QRectF &destination)
+{
+    const QTransform transform = painter.combinedTransform();
+    if (transform.isRotating() || destination.isEmpty()) {
+        painter.drawImage(destination, image, QRectF(image.rect()));
+        return;
+    }
+    const QRectF device = transform.mapRect(destination);
+    const QSize pixels(int(std::lround(device.width())), int(std::lround(device.height())));
+    if (pixels.isEmpty() || pixels == image.size() || pixels.width() > 4 * image.width()) {
+        painter.drawImage(destination, image, QRectF(image.rect()));
+        return;
+    }
+    const QString key = QStringLiteral("qz.icon:%1:%2x%3").arg(image.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    QPixmap scaled;
+    if (!QPixmapCache::find(key, &scaled)) {
+        scaled = QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QPixmapCache::insert(key, scaled);
+    }
+    painter.drawPixmap(destination, scaled, QRectF(scaled.rect()));
+}
+
+} // namespace
+
 void drawIcon(QPainter &painter, IconCache &cache, const LaunchTarget &target, bool optical, const QRectF &rect,
               double alpha)
 {
@@ -80,10 +111,10 @@ void drawIcon(QPainter &painter, IconCache &cache, const LaunchTarget &target, b
     painter.setOpacity(painter.opacity() * alpha);
     const QSizeF size = image.deviceIndependentSize();
     if (!optical) {
-        painter.drawImage(rect, image, QRectF(image.rect()));
+        drawScaledIcon(painter, image, rect);
     } else {
         const QRectF fitted = cache.opticalRect(image, IconCache::opticalKey(target));
-        painter.drawImage(opticalDestination(size, fitted, rect), image, QRectF(image.rect()));
+        drawScaledIcon(painter, image, opticalDestination(size, fitted, rect));
     }
     painter.restore();
 }

@@ -284,4 +284,69 @@ TEST(IconCache, DesktopEntryIconsFromAnAbsolutePathOrTheTheme)
     }
 }
 
+TEST(IconCache, OpticalDrawingPutsTheArtworkOnTheSlot)
+{
+    LaunchTarget target = fileTarget(TargetKind::web, "https://example.com");
+    target.iconData = pngBytes(boxImage(512, QRect(32, 48, 64, 32)));
+    IconCache cache([](const LaunchTarget &) { return std::nullopt; }, [](const QString &) { return QImage(); });
+    QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        QuorvelDarireri::drawIcon(painter, cache, target, true, QRectF(0, 0, 28, 28));
+    }
+    // The artwork (64 × 32 grid pixels) becomes 28 × 14 points from the slot's left edge, centred in its square.
+    EXPECT_EQ(qAlpha(canvas.pixel(1, 14)), 255);
+    EXPECT_EQ(qAlpha(canvas.pixel(26, 14)), 255);
+    EXPECT_EQ(qAlpha(canvas.pixel(14, 8)), 255);
+    EXPECT_EQ(qAlpha(canvas.pixel(14, 20)), 255);
+    EXPECT_EQ(qAlpha(canvas.pixel(14, 5)), 0);
+    EXPECT_EQ(qAlpha(canvas.pixel(14, 23)), 0);
+    EXPECT_EQ(qAlpha(canvas.pixel(30, 14)), 0);
+}
+
+TEST(IconCache, PlaceholdersForTargetsWithoutAnImage)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const std::string script = (folder.path() / "run.sh").string();
+    std::ofstream(script) << "#!/bin/sh\n";
+    IconCache cache;
+    auto render = [&](auto draw) {
+        QImage canvas(64, 64, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        draw(painter);
+        painter.end();
+        return canvas;
+    };
+    const QRectF slot(4, 4, 56, 56);
+    // A shell script is a local file, yet it gets the terminal placeholder rather than the file's icon.
+    const QImage shell = render([&](QPainter &painter) {
+        QuorvelDarireri::drawIcon(painter, cache, fileTarget(TargetKind::shell, script), true, slot);
+    });
+    EXPECT_EQ(shell, render([&](QPainter &painter) {
+                  QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::shell, slot, 1.0);
+              }));
+    EXPECT_NE(shell, render([&](QPainter &painter) {
+                  QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::file, slot, 1.0);
+              }));
+    EXPECT_EQ(QuorvelDarireri::placeholderSymbol(TargetKind::shell), QStringLiteral("terminal"));
+    EXPECT_EQ(QuorvelDarireri::placeholderSymbol(TargetKind::shortcut), QStringLiteral("square.stack.3d.up"));
+
+    // Dimmed for a missing target: the gradient at 0.45, the white rim as strong as ever.
+    const QImage full = render([&](QPainter &painter) {
+        QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 1.0);
+    });
+    const QImage dimmed = render([&](QPainter &painter) {
+        QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 0.45);
+    });
+    EXPECT_NEAR(qAlpha(dimmed.pixel(10, 32)) / 255.0, 0.45, 0.02) << "gradient inside the tile, left of the symbol";
+    EXPECT_EQ(qAlpha(full.pixel(10, 32)), 255);
+    const QImage rimOnly = render([&](QPainter &painter) {
+        QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 0.0);
+    });
+    EXPECT_EQ(qAlpha(rimOnly.pixel(10, 32)), 0) << "no fill and no symbol at opacity 0";
+    EXPECT_GT(qAlpha(rimOnly.pixel(4, 32)), 20) << "the white rim does not follow the opacity";
+}
+
 } // namespace IconCacheTestCases

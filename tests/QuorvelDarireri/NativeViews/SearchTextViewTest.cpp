@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
