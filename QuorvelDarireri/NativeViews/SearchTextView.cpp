@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 
 #include <QGuiApplication>
@@ -134,10 +135,13 @@ void SearchTextView::inputMethodEvent(QInputMethodEvent *event)
         m_commitKeyPending = true;
         const int generation = ++m_commitGeneration;
         QTimer::singleShot(0, this, [this, generation] {
-            if (generation == m_commitGeneration)
+            if (generation == m_commitGeneration) {
                 m_commitKeyPending = false;
+                publishComposition();
+            }
         });
     }
+    publishComposition();
     if (editingChanged)
         editingChanged();
     if (!hasMarkedText() && (committed || text() != before) && changed)
@@ -152,11 +156,19 @@ void SearchTextView::unmarkText()
         QLineEdit::inputMethodEvent(&discard);
         m_inInputMethodEvent = false;
         m_preedit.clear();
+        publishComposition();
         if (hasFocus())
             QGuiApplication::inputMethod()->reset();
     }
     if (editingChanged)
         editingChanged();
+}
+
+void SearchTextView::publishComposition()
+{
+    // The panel flags the keys it dispatches while this is set, so the launcher's key handling leaves the
+    // committing key to the input method too.
+    setProperty(DarireriPanel::kMarkedTextProperty, keyBelongsToInputMethod());
 }
 
 void SearchTextView::textEditedByUser(const QString &text)

@@ -61,6 +61,7 @@ private:
     /// committed it (delivered in the same pass of the event loop as the commit).
     bool keyBelongsToInputMethod() const;
     void textEditedByUser(const QString &text);
+    void publishComposition();
 
     QString m_preedit;
     /// Set while the base class handles an input-method event, so that its own edit signal is not reported twice.

@@ -1,10 +1,13 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 
 #include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/NativeViews/CellMouse.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include "Support/TemporaryFolder.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -215,6 +218,40 @@ TEST(KeyTile, ReducedMotionHoverShowsTheStaticHighlight)
     EXPECT_GT(after.alpha(), before.alpha());
     // The face does not rise: above its top edge stays empty (a lift of 2 points would draw its outline there).
     EXPECT_EQ(QuorvelDarireriTests::pixelAt(hovered, {40, 6}).alpha(), 0);
+}
+
+TEST(KeyTile, APressWashesTheFaceAndNudgesTheIconUntilReleased)
+{
+    QuorvelDarireriTests::ScopedPalette palette(false);
+    QWidget parent;
+    auto *tile = new KeyTile("A", DisplayMode::full, binding(TargetKind::web, "W", "https://example.com"), false,
+                             QRect(0, 0, 80, 98), &parent);
+    int actions = 0;
+    tile->actionBlock = [&] { ++actions; };
+    const QImage rest = QuorvelDarireriTests::grabView(tile);
+    QuorvelDarireriTests::CellMouse::press(*tile, {40, 40});
+    EXPECT_TRUE(tile->isDown());
+    const QImage pressed = QuorvelDarireriTests::grabView(tile);
+    // The placeholder's top edge moves down a point: its row at y 17.5 is now the face's wash, not the icon.
+    EXPECT_NE(QuorvelDarireriTests::pixelAt(rest, {40, 17.6}), QuorvelDarireriTests::pixelAt(pressed, {40, 17.6}));
+    EXPECT_GT(QuorvelDarireriTests::pixelAt(pressed, {10, 40}).alpha(),
+              QuorvelDarireriTests::pixelAt(rest, {10, 40}).alpha())
+        << "the white 0.17 wash over the face";
+    QuorvelDarireriTests::CellMouse::release(*tile, {40, 40});
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(QuorvelDarireriTests::grabView(tile), rest);
+}
+
+TEST(KeyTile, PointerEnteringAndLeavingDrivesHover)
+{
+    HoverFixture fixture;
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(&fixture.tile, &enter);
+    EXPECT_TRUE(fixture.tile.hovered());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&fixture.tile, &leave);
+    EXPECT_FALSE(fixture.tile.hovered());
+    EXPECT_EQ(fixture.reported, (std::vector<bool>{true, false}));
 }
 
 } // namespace KeyTileTestCases

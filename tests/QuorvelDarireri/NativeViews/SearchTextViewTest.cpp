@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
@@ -116,7 +117,10 @@ TEST(SearchTextView, CommitReportsOnceThenOneReturnActsOnce)
     EXPECT_EQ(fixture.take(), (std::vector<std::string>{"editing", "changed|你好"}));
     EXPECT_EQ(fixture.field->text(), QStringLiteral("你好"));
 
+    EXPECT_TRUE(QuorvelDarireri::DarireriPanel::holdsMarkedText(fixture.field))
+        << "the panel leaves the committing key to the input method too";
     Fixture::nextPass();
+    EXPECT_FALSE(QuorvelDarireri::DarireriPanel::holdsMarkedText(fixture.field));
     fixture.key(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(fixture.take(), (std::vector<std::string>{"command|insertNewline:"}));
     fixture.key(Qt::Key_Escape, QStringLiteral("\x1b"));
