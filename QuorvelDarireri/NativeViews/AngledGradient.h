@@ -2,7 +2,6 @@
 
 #include <QLinearGradient>
 #include <QRectF>
-
 #include <algorithm>
 #include <cmath>
 

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
 
 #include <QMouseEvent>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

@@ -3,7 +3,6 @@
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
-
 #include <optional>
 #include <vector>
 
@@ -64,8 +63,7 @@ private:
 
 /// The siblings of a dragged cell that can take its drop: cells of the same type with the same parent, in child
 /// order. The dragged cell itself is never a drop target: dropping a cell on itself changes nothing.
-template <typename Cell>
-std::vector<Cell *> cellSiblings(const Cell &cell)
+template <typename Cell> std::vector<Cell *> cellSiblings(const Cell &cell)
 {
     std::vector<Cell *> cells;
     if (QWidget *parent = cell.parentWidget()) {
@@ -78,8 +76,7 @@ std::vector<Cell *> cellSiblings(const Cell &cell)
 }
 
 /// Marks the sibling under the global point as the drop target and clears the others (`setDropHighlight`).
-template <typename Cell>
-void updateCellDropHighlights(Cell &cell, QPointF globalPoint)
+template <typename Cell> void updateCellDropHighlights(Cell &cell, QPointF globalPoint)
 {
     for (Cell *sibling : cellSiblings(cell)) {
         const QPoint local = sibling->mapFromGlobal(globalPoint.toPoint());
@@ -91,8 +88,7 @@ void updateCellDropHighlights(Cell &cell, QPointF globalPoint)
 
 /// Clears every sibling's drop highlight and answers the ones that held it, guarded against the callbacks that
 /// follow deleting them.
-template <typename Cell>
-std::vector<QPointer<Cell>> takeCellDropTargets(Cell &cell)
+template <typename Cell> std::vector<QPointer<Cell>> takeCellDropTargets(Cell &cell)
 {
     std::vector<QPointer<Cell>> targets;
     for (Cell *sibling : cellSiblings(cell)) {

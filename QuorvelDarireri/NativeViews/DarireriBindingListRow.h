@@ -3,12 +3,10 @@
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
-
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <string>

@@ -6,19 +6,17 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
-
 #include "ZazovoruVoda/Launcher/DarireriPresentationPolicy.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
 
-DarireriBindingListView::DarireriBindingListView(DarireriPanelOwner &owner, DarireriEditing &cards,
-                                                 const QRect &frame, QWidget *parent)
+DarireriBindingListView::DarireriBindingListView(DarireriPanelOwner &owner, DarireriEditing &cards, const QRect &frame,
+                                                 QWidget *parent)
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("qz.darireri.bindingList"));

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QScrollArea>
-
 #include <vector>
 
 namespace QuorvelDarireri {

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 
@@ -80,7 +79,8 @@ void DarireriSearchField::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath tint;
         tint.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.fillPath(tint, Palette::light() ? QColor::fromRgbF(0, 0, 0, 0.065f) : QColor::fromRgbF(1, 1, 1, 0.065f));
+        painter.fillPath(tint,
+                         Palette::light() ? QColor::fromRgbF(0, 0, 0, 0.065f) : QColor::fromRgbF(1, 1, 1, 0.065f));
     }
     // The palette is read at drawing time like every launcher view: an appearance change shows at the next redraw.
     applyColours();

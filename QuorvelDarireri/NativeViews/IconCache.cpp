@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPainter>
-
 #include <algorithm>
 #include <string_view>
 #include <sys/stat.h>
@@ -33,7 +32,8 @@ QImage iconCacheThemeImage(const QString &name)
         if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QStringLiteral("hicolor"))
             return true;
         QStringList paths = QIcon::themeSearchPaths();
-        QStringList dataFolders = QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        QStringList dataFolders =
+            QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
         if (dataFolders.isEmpty())
             dataFolders = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
         for (const QString &folder : dataFolders) {
@@ -71,8 +71,7 @@ QImage iconCacheThemeImage(const QString &name)
 
 } // namespace
 
-template <typename Value>
-Value *IconCache::Lru<Value>::find(const QString &key)
+template <typename Value> Value *IconCache::Lru<Value>::find(const QString &key)
 {
     const auto found = map.find(key);
     if (found == map.end())
@@ -81,8 +80,7 @@ Value *IconCache::Lru<Value>::find(const QString &key)
     return &found->second.second;
 }
 
-template <typename Value>
-void IconCache::Lru<Value>::put(const QString &key, Value value, std::size_t capacity)
+template <typename Value> void IconCache::Lru<Value>::put(const QString &key, Value value, std::size_t capacity)
 {
     if (const auto found = map.find(key); found != map.end()) {
         order.splice(order.begin(), order, found->second.first);
@@ -97,8 +95,7 @@ void IconCache::Lru<Value>::put(const QString &key, Value value, std::size_t cap
     }
 }
 
-template <typename Value>
-void IconCache::Lru<Value>::erase(const QString &key)
+template <typename Value> void IconCache::Lru<Value>::erase(const QString &key)
 {
     if (const auto found = map.find(key); found != map.end()) {
         order.erase(found->second.first);
@@ -106,8 +103,7 @@ void IconCache::Lru<Value>::erase(const QString &key)
     }
 }
 
-template <typename Value>
-void IconCache::Lru<Value>::clear()
+template <typename Value> void IconCache::Lru<Value>::clear()
 {
     map.clear();
     order.clear();
@@ -153,7 +149,9 @@ QString IconCache::opticalKey(const LaunchTarget &target)
 
 std::optional<IconCache::FileStamp> IconCache::stampOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
     return FileStamp{std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,

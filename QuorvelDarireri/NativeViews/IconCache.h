@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -111,8 +110,7 @@ private:
         std::optional<QString> path;
         std::chrono::steady_clock::time_point checked;
     };
-    template <typename Value>
-    struct Lru
+    template <typename Value> struct Lru
     {
         using Order = std::list<QString>;
         Order order;

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -40,8 +39,8 @@ QRectF opticalDestination(const QSizeF &imageSize, const QRectF &optical, const 
     if (optical.width() <= 0)
         return rect;
     const double scale = rect.width() / optical.width();
-    return QRectF(rect.left() - optical.left() * scale, rect.top() - optical.top() * scale,
-                  imageSize.width() * scale, imageSize.height() * scale);
+    return QRectF(rect.left() - optical.left() * scale, rect.top() - optical.top() * scale, imageSize.width() * scale,
+                  imageSize.height() * scale);
 }
 
 void drawIconPlaceholder(QPainter &painter, TargetKind kind, const QRectF &rect, double alpha)
@@ -64,8 +63,8 @@ void drawIconPlaceholder(QPainter &painter, TargetKind kind, const QRectF &rect,
     painter.drawPath(path);
     QColor ink = Palette::ink();
     ink.setAlphaF(float(ink.alphaF() * alpha));
-    const QRectF symbolRect = rect.adjusted(0.21 * rect.width(), 0.21 * rect.height(), -0.21 * rect.width(),
-                                            -0.21 * rect.height());
+    const QRectF symbolRect =
+        rect.adjusted(0.21 * rect.width(), 0.21 * rect.height(), -0.21 * rect.width(), -0.21 * rect.height());
     drawSymbol(painter, placeholderSymbol(kind), symbolRect, ink);
     painter.restore();
 }
@@ -87,7 +86,8 @@ void drawScaledIcon(QPainter &painter, const QImage &image, const QRectF &destin
         painter.drawImage(destination, image, QRectF(image.rect()));
         return;
     }
-    const QString key = QStringLiteral("qz.icon:%1:%2x%3").arg(image.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    const QString key =
+        QStringLiteral("qz.icon:%1:%2x%3").arg(image.cacheKey()).arg(pixels.width()).arg(pixels.height());
     QPixmap scaled;
     if (!QPixmapCache::find(key, &scaled)) {
         scaled = QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -309,8 +308,8 @@ void KeyTile::paintEvent(QPaintEvent *)
     QPen facePen(Qt::NoPen);
     bool faceStroked = false;
     if (!m_binding || showsKey) {
-        painter.fillPath(face, angledGradient(faceRect, 70, Palette::contrast(m_binding ? 0.075 : 0.065),
-                                              Palette::contrast(0.025)));
+        painter.fillPath(
+            face, angledGradient(faceRect, 70, Palette::contrast(m_binding ? 0.075 : 0.065), Palette::contrast(0.025)));
         facePen = QPen(QColor::fromRgbF(0, 0, 0, light ? 0.14f : 0.24f), 0.6);
         if (m_editing && !m_binding)
             facePen.setDashPattern({3 / 0.6, 3 / 0.6});
@@ -347,7 +346,8 @@ void KeyTile::paintEvent(QPaintEvent *)
             drawText(painter, keyTileText(m_binding->title()), *shape.name, Palette::text(), Qt::AlignHCenter, 11,
                      QFont::Medium);
         else if (focused || m_hovered)
-            drawText(painter, QStringLiteral("绑定"), *shape.name, Palette::text(), Qt::AlignHCenter, 11, QFont::Normal);
+            drawText(painter, QStringLiteral("绑定"), *shape.name, Palette::text(), Qt::AlignHCenter, 11,
+                     QFont::Normal);
     }
 
     if (m_missing) {

@@ -2,13 +2,11 @@
 
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
-
 #include "ZazovoruVoda/Launcher/DisplayMode.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QPointer>
 #include <QRectF>
-
 #include <functional>
 #include <optional>
 #include <string>

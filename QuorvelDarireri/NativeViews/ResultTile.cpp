@@ -10,11 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
-
+#include <memory>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
-
-#include <memory>
 #include <unordered_map>
 
 namespace QuorvelDarireri {
@@ -47,8 +45,8 @@ std::optional<QString> resultTileTransliterate(const std::string &title)
 
 } // namespace
 
-ResultTile::ResultTile(ZazovoruVoda::SearchEntry entry, bool selected, std::optional<QString> badge,
-                       const QRect &frame, QWidget *parent)
+ResultTile::ResultTile(ZazovoruVoda::SearchEntry entry, bool selected, std::optional<QString> badge, const QRect &frame,
+                       QWidget *parent)
     : ClickableButton(parent), badge(std::move(badge)), m_entry(std::move(entry)), m_selected(selected)
 {
     setGeometry(frame);
@@ -290,8 +288,8 @@ void ResultTile::paintEvent(QPaintEvent *)
         break;
     case BadgeMark::number:
         // drawText centres the line in its rectangle, which the number's drop of 2.5 points was for.
-        drawText(painter, QString::number(*badgeNumber(*badge)), circle, markColour,
-                 Qt::AlignHCenter, 10, QFont::Medium);
+        drawText(painter, QString::number(*badgeNumber(*badge)), circle, markColour, Qt::AlignHCenter, 10,
+                 QFont::Medium);
         break;
     case BadgeMark::star: {
         const QPointF c = circle.center();

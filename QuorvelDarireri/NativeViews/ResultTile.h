@@ -2,12 +2,10 @@
 
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
-
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 
 #include <QRectF>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/NativeViews/ApplicationSearchSurface.h"
+
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace ApplicationSearchSurfaceTestCases {

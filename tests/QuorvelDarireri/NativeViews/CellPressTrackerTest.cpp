@@ -1,15 +1,13 @@
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
+
+#include "QuorvelDarireri/NativeViews/CellMouse.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 
-#include "QuorvelDarireri/NativeViews/CellMouse.h"
-
 #include <QMouseEvent>
 #include <QWidget>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +42,8 @@ TEST(CellPressTracker, PressKindsByButtonAndModifier)
         {"middle button does nothing", Qt::MiddleButton, Qt::NoModifier, CellPressTracker::PressKind::ignored},
     };
     for (const Row &row : rows) {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), QPointF(1, 1), row.button,
-                          row.button, row.modifiers);
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), QPointF(1, 1), row.button, row.button,
+                          row.modifiers);
         EXPECT_EQ(CellPressTracker::classify(event), row.expected) << row.name;
     }
 }
@@ -62,8 +60,7 @@ TEST(CellPressTracker, ThresholdAndOutcomes)
         CellPressTracker::Release expected;
     };
     const Row rows[] = {
-        {"no press: the release completes nothing", false, QPointF(0, 0), true, true,
-         CellPressTracker::Release::none},
+        {"no press: the release completes nothing", false, QPointF(0, 0), true, true, CellPressTracker::Release::none},
         {"still release inside activates", true, QPointF(10, 10), true, true, CellPressTracker::Release::activate},
         {"exactly 6 points is a click", true, QPointF(16, 10), true, true, CellPressTracker::Release::activate},
         {"6 points diagonally (3.6, 4.8) is a click", true, QPointF(13.6, 14.8), true, true,
@@ -109,8 +106,7 @@ struct Row
     std::vector<std::string> expected;
 };
 
-template <typename Make>
-std::vector<std::string> runCells(const Row &row, Make make)
+template <typename Make> std::vector<std::string> runCells(const Row &row, Make make)
 {
     QWidget parent;
     parent.resize(400, 200);
@@ -140,21 +136,63 @@ TEST(CellPressTracker, KeyTilesPressDragAndRelease)
     const std::vector<Row> rows = {
         {"click activates", false, {40, 40}, Qt::LeftButton, Qt::NoModifier, {}, {40, 40}, {"action|A"}},
         {"release outside does nothing", false, {40, 40}, Qt::LeftButton, Qt::NoModifier, {}, {90, 40}, {}},
-        {"right press asks for the menu only", false, {40, 40}, Qt::RightButton, Qt::NoModifier, {}, {40, 40},
+        {"right press asks for the menu only",
+         false,
+         {40, 40},
+         Qt::RightButton,
+         Qt::NoModifier,
+         {},
+         {40, 40},
          {"context|A"}},
-        {"control-click asks for the menu; its release activates nothing", false, {40, 40}, Qt::LeftButton,
-         Qt::ControlModifier, {}, {40, 40}, {"context|A"}},
-        {"outside edit mode a long move still clicks", false, {40, 40}, Qt::LeftButton, Qt::NoModifier,
-         {{140, 40}, {40, 41}}, {40, 41}, {"action|A"}},
-        {"edit mode: 6 points is a click", true, {40, 40}, Qt::LeftButton, Qt::NoModifier, {{46, 40}}, {46, 40},
+        {"control-click asks for the menu; its release activates nothing",
+         false,
+         {40, 40},
+         Qt::LeftButton,
+         Qt::ControlModifier,
+         {},
+         {40, 40},
+         {"context|A"}},
+        {"outside edit mode a long move still clicks",
+         false,
+         {40, 40},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {{140, 40}, {40, 41}},
+         {40, 41},
+         {"action|A"}},
+        {"edit mode: 6 points is a click",
+         true,
+         {40, 40},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {{46, 40}},
+         {46, 40},
          {"action|A"}},
         {"edit mode: remove badge", true, {5, 5}, Qt::LeftButton, Qt::NoModifier, {}, {5, 5}, {"remove|A"}},
-        {"edit mode: drop on the next tile swaps once", true, {40, 40}, Qt::LeftButton, Qt::NoModifier,
-         {{60, 40}, {140, 40}}, {140, 40}, {"swap|A|B"}},
-        {"edit mode: drop back on the dragged tile swaps nothing", true, {40, 40}, Qt::LeftButton,
-         Qt::NoModifier, {{140, 40}, {40, 40}}, {40, 40}, {}},
-        {"edit mode: drop between tiles swaps nothing", true, {40, 40}, Qt::LeftButton, Qt::NoModifier,
-         {{90, 40}}, {90, 40}, {}},
+        {"edit mode: drop on the next tile swaps once",
+         true,
+         {40, 40},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {{60, 40}, {140, 40}},
+         {140, 40},
+         {"swap|A|B"}},
+        {"edit mode: drop back on the dragged tile swaps nothing",
+         true,
+         {40, 40},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {{140, 40}, {40, 40}},
+         {40, 40},
+         {}},
+        {"edit mode: drop between tiles swaps nothing",
+         true,
+         {40, 40},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {{90, 40}},
+         {90, 40},
+         {}},
     };
     for (const Row &row : rows) {
         const auto calls = runCells(row, [&](QWidget &parent, int index, std::vector<std::string> &log) {
@@ -208,16 +246,40 @@ TEST(CellPressTracker, ResultTilesDragOnlyWithAReorderCallback)
     };
     const std::vector<Case> cases = {
         {{"click activates", false, {69, 40}, Qt::LeftButton, Qt::NoModifier, {}, {69, 40}, {"action|a"}}, true},
-        {{"without reorder a drag never starts: release inside activates", false, {69, 40}, Qt::LeftButton,
-          Qt::NoModifier, {{200, 40}, {69, 41}}, {69, 41}, {"action|a"}},
+        {{"without reorder a drag never starts: release inside activates",
+          false,
+          {69, 40},
+          Qt::LeftButton,
+          Qt::NoModifier,
+          {{200, 40}, {69, 41}},
+          {69, 41},
+          {"action|a"}},
          false},
-        {{"drop on another tile reorders once", false, {69, 40}, Qt::LeftButton, Qt::NoModifier, {{220, 40}},
-          {220, 40}, {"reorder|web:https://example.com/a|web:https://example.com/b"}},
+        {{"drop on another tile reorders once",
+          false,
+          {69, 40},
+          Qt::LeftButton,
+          Qt::NoModifier,
+          {{220, 40}},
+          {220, 40},
+          {"reorder|web:https://example.com/a|web:https://example.com/b"}},
          true},
-        {{"drop on itself reorders nothing", false, {69, 40}, Qt::LeftButton, Qt::NoModifier,
-          {{220, 40}, {60, 40}}, {60, 40}, {}},
+        {{"drop on itself reorders nothing",
+          false,
+          {69, 40},
+          Qt::LeftButton,
+          Qt::NoModifier,
+          {{220, 40}, {60, 40}},
+          {60, 40},
+          {}},
          true},
-        {{"control-click: menu only", false, {69, 40}, Qt::LeftButton, Qt::ControlModifier, {}, {69, 40},
+        {{"control-click: menu only",
+          false,
+          {69, 40},
+          Qt::LeftButton,
+          Qt::ControlModifier,
+          {},
+          {69, 40},
           {"context|a"}},
          true},
     };
@@ -244,29 +306,71 @@ TEST(CellPressTracker, BindingRowsDragInEditModeAndRemoveAtTheTrailingEdge)
     // Rows of 300 × 48 stacked at y = 0, 52, 104 (the parent is tall enough).
     const std::vector<Row> rows = {
         {"click activates", false, {100, 20}, Qt::LeftButton, Qt::NoModifier, {}, {100, 20}, {"activate|A"}},
-        {"outside edit mode the trailing zone activates too", false, {280, 20}, Qt::LeftButton, Qt::NoModifier,
-         {}, {280, 20}, {"activate|A"}},
-        {"edit mode: trailing 40 points remove", true, {280, 20}, Qt::LeftButton, Qt::NoModifier, {}, {280, 20},
+        {"outside edit mode the trailing zone activates too",
+         false,
+         {280, 20},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {},
+         {280, 20},
+         {"activate|A"}},
+        {"edit mode: trailing 40 points remove",
+         true,
+         {280, 20},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {},
+         {280, 20},
          {"remove|A"}},
-        {"edit mode: drop on the next row swaps", true, {100, 20}, Qt::LeftButton, Qt::NoModifier, {{100, 70}},
-         {100, 70}, {"swap|A|B"}},
-        {"edit mode: drop on itself swaps nothing", true, {100, 20}, Qt::LeftButton, Qt::NoModifier,
-         {{100, 70}, {100, 20}}, {100, 20}, {}},
-        {"edit mode: drop in the gap swaps nothing", true, {100, 20}, Qt::LeftButton, Qt::NoModifier,
-         {{100, 50}}, {100, 50}, {}},
-        {"outside edit mode a drag never starts", false, {100, 20}, Qt::LeftButton, Qt::NoModifier, {{100, 70}},
-         {100, 70}, {}},
-        {"Ctrl-click: the menu only", true, {100, 20}, Qt::LeftButton, Qt::ControlModifier, {}, {100, 20},
+        {"edit mode: drop on the next row swaps",
+         true,
+         {100, 20},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {{100, 70}},
+         {100, 70},
+         {"swap|A|B"}},
+        {"edit mode: drop on itself swaps nothing",
+         true,
+         {100, 20},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {{100, 70}, {100, 20}},
+         {100, 20},
+         {}},
+        {"edit mode: drop in the gap swaps nothing",
+         true,
+         {100, 20},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {{100, 50}},
+         {100, 50},
+         {}},
+        {"outside edit mode a drag never starts",
+         false,
+         {100, 20},
+         Qt::LeftButton,
+         Qt::NoModifier,
+         {{100, 70}},
+         {100, 70},
+         {}},
+        {"Ctrl-click: the menu only",
+         true,
+         {100, 20},
+         Qt::LeftButton,
+         Qt::ControlModifier,
+         {},
+         {100, 20},
          {"context|A"}},
     };
     for (const Row &row : rows) {
         const auto calls = runCells(row, [&](QWidget &parent, int index, std::vector<std::string> &log) {
             const std::string key(1, char('A' + index));
-            auto *cell = new DarireriBindingListRow(
-                key, cellBinding(key), row.editing, std::nullopt,
-                QuorvelDarireri::ThemePalette(ZazovoruVoda::DarireriTheme::arWorld, false,
-                                              ZazovoruVoda::DarireriAppearance::dark),
-                QRect(0, 52 * index, 300, 48), &parent);
+            auto *cell =
+                new DarireriBindingListRow(key, cellBinding(key), row.editing, std::nullopt,
+                                           QuorvelDarireri::ThemePalette(ZazovoruVoda::DarireriTheme::arWorld, false,
+                                                                         ZazovoruVoda::DarireriAppearance::dark),
+                                           QRect(0, 52 * index, 300, 48), &parent);
             cell->activate = [&log, key] { log.push_back("activate|" + key); };
             cell->context = [&log, key] { log.push_back("context|" + key); };
             cell->remove = [&log, key] { log.push_back("remove|" + key); };

@@ -1,21 +1,17 @@
-#include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
-#include "QuorvelDarireri/NativeViews/FlippedView.h"
 
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
-
+#include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
+#include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "Support/TemporaryFolder.h"
-
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace DarireriBindingListViewTestCases {
 
@@ -49,8 +45,7 @@ struct Fixture
         const std::string present = (folder.path() / "app.desktop").string();
         std::ofstream(present) << "[Desktop Entry]\nName=App\n";
         owner.configuration.bindings["A"] = binding(TargetKind::app, "App", present);
-        owner.configuration.bindings["S"] =
-            binding(TargetKind::app, "X", (folder.path() / "deleted.desktop").string());
+        owner.configuration.bindings["S"] = binding(TargetKind::app, "X", (folder.path() / "deleted.desktop").string());
         owner.configuration.bindings["D"] = binding(TargetKind::web, "Docs", "https://example.com");
         owner.configuration.bindingHotKeys["D"] = ZazovoruVoda::BindingHotKey{2, true, true, false, false};
     }
@@ -82,8 +77,7 @@ TEST(DarireriBindingListView, EveryKeyInKeyboardOrderWithIdentifiers)
     }
     EXPECT_EQ(list->document()->height(), 52 * 38 + 8) << "1984 points: the list scrolls to the last row";
     EXPECT_EQ(list->rows().back()->y(), 1928);
-    EXPECT_EQ(list->findChild<DarireriBindingListRow *>(QStringLiteral("qz.darireri.bindingList.A")),
-              list->row("A"));
+    EXPECT_EQ(list->findChild<DarireriBindingListRow *>(QStringLiteral("qz.darireri.bindingList.A")), list->row("A"));
 }
 
 TEST(DarireriBindingListView, NoKeysShowsOnlyTheEmptyText)
@@ -132,8 +126,7 @@ TEST(DarireriBindingListView, ClicksRouteByBindingAndEditMode)
         {"bound: launches", false, "A", {200, 24}, {"launch|App"}, {}},
         {"bound with a missing target: the editor", false, "S", {200, 24}, {}, {"showBindingEditor|S"}},
         {"unbound: the key's menu card", false, "Q", {200, 24}, {}, {"showKeyCard|Q"}},
-        {"unbound in edit mode, even at the trailing edge: the menu card", true, "Q", {570, 24}, {},
-         {"showKeyCard|Q"}},
+        {"unbound in edit mode, even at the trailing edge: the menu card", true, "Q", {570, 24}, {}, {"showKeyCard|Q"}},
         {"bound in edit mode: the editor", true, "A", {200, 24}, {}, {"showBindingEditor|A"}},
         {"bound in edit mode, trailing 40 points: removes", true, "A", {570, 24}, {"removeBinding|A"}, {}},
     };

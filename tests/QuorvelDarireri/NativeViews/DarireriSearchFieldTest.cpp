@@ -1,15 +1,13 @@
 #include "QuorvelDarireri/NativeViews/DarireriSearchField.h"
 
-#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <QFontMetricsF>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace DarireriSearchFieldTestCases {
 
@@ -26,8 +24,7 @@ TEST(DarireriSearchField, TextRectangle)
         QRectF expected;
     };
     const Row rows[] = {
-        {"28 high: centred, 10 in, 40 narrower", QRectF(0, 0, 240, 28),
-         QRectF(10, 14 - line / 2, 200, line)},
+        {"28 high: centred, 10 in, 40 narrower", QRectF(0, 0, 240, 28), QRectF(10, 14 - line / 2, 200, line)},
         {"lower than a line: the bounds' height from their top", QRectF(0, 5, 240, 8), QRectF(10, 5, 200, 8)},
         {"narrower than 40: width 0", QRectF(0, 0, 30, 28), QRectF(10, 14 - line / 2, 0, line)},
     };

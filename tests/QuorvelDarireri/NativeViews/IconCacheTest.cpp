@@ -7,10 +7,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 
@@ -27,9 +25,9 @@ QImage boxImage(int size, QRect boxInGrid, int alpha = 255)
     image.fill(Qt::transparent);
     const double scale = size / 128.0;
     QPainter painter(&image);
-    painter.fillRect(QRectF(boxInGrid.x() * scale, boxInGrid.y() * scale, boxInGrid.width() * scale,
-                            boxInGrid.height() * scale),
-                     QColor(20, 120, 200, alpha));
+    painter.fillRect(
+        QRectF(boxInGrid.x() * scale, boxInGrid.y() * scale, boxInGrid.width() * scale, boxInGrid.height() * scale),
+        QColor(20, 120, 200, alpha));
     return image;
 }
 
@@ -334,17 +332,14 @@ TEST(IconCache, PlaceholdersForTargetsWithoutAnImage)
     EXPECT_EQ(QuorvelDarireri::placeholderSymbol(TargetKind::shortcut), QStringLiteral("square.stack.3d.up"));
 
     // Dimmed for a missing target: the gradient at 0.45, the white rim as strong as ever.
-    const QImage full = render([&](QPainter &painter) {
-        QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 1.0);
-    });
-    const QImage dimmed = render([&](QPainter &painter) {
-        QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 0.45);
-    });
+    const QImage full =
+        render([&](QPainter &painter) { QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 1.0); });
+    const QImage dimmed =
+        render([&](QPainter &painter) { QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 0.45); });
     EXPECT_NEAR(qAlpha(dimmed.pixel(10, 32)) / 255.0, 0.45, 0.02) << "gradient inside the tile, left of the symbol";
     EXPECT_EQ(qAlpha(full.pixel(10, 32)), 255);
-    const QImage rimOnly = render([&](QPainter &painter) {
-        QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 0.0);
-    });
+    const QImage rimOnly =
+        render([&](QPainter &painter) { QuorvelDarireri::drawIconPlaceholder(painter, TargetKind::app, slot, 0.0); });
     EXPECT_EQ(qAlpha(rimOnly.pixel(10, 32)), 0) << "no fill and no symbol at opacity 0";
     EXPECT_GT(qAlpha(rimOnly.pixel(4, 32)), 20) << "the white rim does not follow the opacity";
 }

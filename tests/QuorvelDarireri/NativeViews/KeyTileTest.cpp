@@ -3,16 +3,13 @@
 #include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
-
 #include "Support/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace KeyTileTestCases {
@@ -23,8 +20,7 @@ using ZazovoruVoda::KeyBinding;
 using ZazovoruVoda::LaunchTarget;
 using ZazovoruVoda::TargetKind;
 
-KeyBinding binding(TargetKind kind, const std::string &name, const std::string &location,
-                   const std::string &alias = {})
+KeyBinding binding(TargetKind kind, const std::string &name, const std::string &location, const std::string &alias = {})
 {
     LaunchTarget target;
     target.kind = kind;
@@ -87,8 +83,8 @@ TEST(KeyTile, AccessibilityLabelsAndTooltips)
         {"deleted application", binding(TargetKind::app, "X", (folder.path() / "gone.desktop").string()),
          QStringLiteral("A · X，目标失效"),
          QStringLiteral("A · X\n") + QString::fromStdString((folder.path() / "gone.desktop").string()), true},
-        {"web targets are never missing", binding(TargetKind::web, "W", "https://example.com"),
-         QStringLiteral("A · W"), QStringLiteral("A · W\nhttps://example.com"), false},
+        {"web targets are never missing", binding(TargetKind::web, "W", "https://example.com"), QStringLiteral("A · W"),
+         QStringLiteral("A · W\nhttps://example.com"), false},
     };
     for (const Row &row : rows) {
         KeyTile tile("A", DisplayMode::full, row.binding, false, QRect(0, 0, 80, 98));

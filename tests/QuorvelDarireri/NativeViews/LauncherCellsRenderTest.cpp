@@ -1,25 +1,21 @@
 // Pictures of the launcher's cells at 2x, light and dark, for a person to look at: key tiles per display mode and
 // state, a page of result tiles, and the binding list.
+#include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
+#include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/DarireriSearchField.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
-
-#include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
-#include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
-
 #include "Support/TemporaryFolder.h"
 
 #include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace LauncherCellsRenderTestCases {
 
@@ -133,10 +129,9 @@ TEST(LauncherCellsRender, KeyTilesPerDisplayModeAndState)
         for (const DisplayMode mode : modes) {
             for (std::size_t column = 0; column < states.size(); ++column) {
                 const State &state = states[column];
-                auto *tile = new KeyTile(std::string(1, char('A' + column)), mode, state.binding, state.editing,
-                                         QRect(16 + int(column) * 96, 16 + row * 110, 80,
-                                               int(KeyTile::boundsHeight(mode))),
-                                         &sheet);
+                auto *tile = new KeyTile(
+                    std::string(1, char('A' + column)), mode, state.binding, state.editing,
+                    QRect(16 + int(column) * 96, 16 + row * 110, 80, int(KeyTile::boundsHeight(mode))), &sheet);
                 if (state.hovered) {
                     tile->setHoverClock([] { return 1000.0; });
                     tile->beginHover();
@@ -158,8 +153,12 @@ TEST(LauncherCellsRender, AResultPageAndAList)
 {
     Targets targets;
     std::vector<LaunchTarget> page = {
-        targets.app("终端", 30, 0.12),      targets.app("Firefox", 15, 0.08),  targets.app("网易云音乐", 350, 0.2),
-        targets.custom("docs", 200),         targets.realFolder(),              targets.deleted(),
+        targets.app("终端", 30, 0.12),
+        targets.app("Firefox", 15, 0.08),
+        targets.app("网易云音乐", 350, 0.2),
+        targets.custom("docs", 200),
+        targets.realFolder(),
+        targets.deleted(),
         Targets::target(TargetKind::file, "报告.pdf", "/nonexistent/报告.pdf"),
         Targets::target(TargetKind::shell, "备份", "/nonexistent/backup.sh"),
         Targets::target(TargetKind::shortcut, "整理桌面", "shortcuts://run?name=x"),
@@ -177,18 +176,17 @@ TEST(LauncherCellsRender, AResultPageAndAList)
                 std::optional<QString> badge;
                 if (searching && index < 9)
                     badge = QString::number(index + 1);
-                auto *tile = new ResultTile(ZazovoruVoda::SearchEntry(page[std::size_t(index)], std::nullopt,
-                                                                      std::nullopt, {}),
-                                            index == 0, badge,
-                                            QRect(57 + index % 7 * 138, 60 + index / 7 * 138, 138, 126), &grid);
+                auto *tile = new ResultTile(
+                    ZazovoruVoda::SearchEntry(page[std::size_t(index)], std::nullopt, std::nullopt, {}), index == 0,
+                    badge, QRect(57 + index % 7 * 138, 60 + index / 7 * 138, 138, 126), &grid);
                 tile->showsSearchDetails = searching;
                 tile->setSelectionVisible(true);
                 tile->starred = index % 5 == 2;
             }
             const QImage image = QuorvelDarireriTests::grabViewOver(&grid, ground(light));
             EXPECT_TRUE(QuorvelDarireriTests::saveRender(
-                image, QStringLiteral("result-page-") + (searching ? QStringLiteral("searching-")
-                                                                    : QStringLiteral("all-")) +
+                image, QStringLiteral("result-page-") +
+                           (searching ? QStringLiteral("searching-") : QStringLiteral("all-")) +
                            appearanceName(light)));
         }
 
@@ -206,10 +204,10 @@ TEST(LauncherCellsRender, AResultPageAndAList)
             if (editing)
                 owner.draft = ZazovoruVoda::BindingEditor(owner.configuration.bindings);
             QuorvelDarireri::DarireriBindingListView list(owner, cards, QRect(0, 0, 700, 330));
-            EXPECT_TRUE(QuorvelDarireriTests::saveRender(
-                QuorvelDarireriTests::grabViewOver(&list, ground(light)),
-                QStringLiteral("binding-list-") + (editing ? QStringLiteral("editing-") : QString()) +
-                    appearanceName(light)));
+            EXPECT_TRUE(QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabViewOver(&list, ground(light)),
+                                                         QStringLiteral("binding-list-") +
+                                                             (editing ? QStringLiteral("editing-") : QString()) +
+                                                             appearanceName(light)));
         }
 
         QWidget bar;

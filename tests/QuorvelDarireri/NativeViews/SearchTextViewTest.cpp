@@ -1,16 +1,14 @@
-#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -150,14 +148,14 @@ TEST(SearchTextView, UnconsumedCommandsEditNormally)
     fixture.key(Qt::Key_A, QStringLiteral("a"));
     fixture.key(Qt::Key_B, QStringLiteral("b"));
     fixture.key(Qt::Key_C, QStringLiteral("c"));
-    EXPECT_EQ(fixture.take(), (std::vector<std::string>{"editing", "changed|a", "editing", "changed|ab", "editing",
-                                                        "changed|abc"}));
+    EXPECT_EQ(fixture.take(),
+              (std::vector<std::string>{"editing", "changed|a", "editing", "changed|ab", "editing", "changed|abc"}));
     fixture.key(Qt::Key_Left);
     EXPECT_EQ(fixture.field->cursorPosition(), 2);
     fixture.key(Qt::Key_Backspace);
     EXPECT_EQ(fixture.field->text(), QStringLiteral("ac"));
-    EXPECT_EQ(fixture.take(), (std::vector<std::string>{"command|moveLeft:", "command|deleteBackward:", "editing",
-                                                        "changed|ac"}));
+    EXPECT_EQ(fixture.take(),
+              (std::vector<std::string>{"command|moveLeft:", "command|deleteBackward:", "editing", "changed|ac"}));
 }
 
 TEST(SearchTextView, ProgrammaticTextCallsNothing)
