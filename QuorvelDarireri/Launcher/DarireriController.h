@@ -21,6 +21,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -53,6 +54,7 @@ class DarireriShortcutHint;
 class GlobalBindingHotKeys;
 class GlobalHotKey;
 class HorizontalNavigationGesture;
+class NotificationCenter;
 class SearchTextView;
 class ShadeView;
 class TargetDarireri;
@@ -259,6 +261,9 @@ public:
     void scanApplications(bool force) override;
     void setStarred(const ZazovoruVoda::LaunchTarget &target, bool starred) override;
     void setHidden(const ZazovoruVoda::LaunchTarget &target, bool hidden) override;
+    /// Rebuilds the search index from the bindings being edited, the added and scanned applications and their
+    /// metadata.
+    void rebuildIndex();
 
     // ===== end of search =====
 
@@ -270,12 +275,62 @@ public:
 
     // ===== Configuration commits and hot-key settings =====
 
+    /// Binding key (one of the 38 launcher keys, "__applications" or "__workbench") to its global hot key.
+    using HotKeyMap = std::map<std::string, ZazovoruVoda::BindingHotKey>;
+    /// What one hot-key apply answers: the launcher hot key's status and the binding map's (0 for success).
+    struct HotKeyStatuses
+    {
+        std::int32_t launcher = 0;
+        std::int32_t bindings = 0;
+
+        friend bool operator==(const HotKeyStatuses &, const HotKeyStatuses &) = default;
+    };
+
+    static constexpr const char *configurationChangedNotification = "local.quorvel.configuration.changed";
+    /// Told "local.quorvel.configuration.changed" after every successful commit; set by the composition root.
+    NotificationCenter *notificationCenter = nullptr;
+
+    /// The one way the configuration changes while the program runs: validates, brings the global hot keys in line
+    /// (always re-registering the binding map with `forceHotKeyRegistration`), saves, and only then makes the
+    /// copy current. Any failed step leaves configuration, file and registrations as they were, keeps the reason
+    /// in `lastSaveError` and shows it; answers whether the copy is now in force.
     bool commitConfiguration(const ZazovoruVoda::DarireriConfiguration &configuration,
                              bool forceHotKeyRegistration) override;
+    /// Stores `binding` under `destinationKey`, freeing `sourceKey` and every key of `movingFromKeys` that differs
+    /// from it; in binding edit mode on the draft (one undo step), else committed at once (an application bound
+    /// from outside the scanned ones joins `addedApplications`). False when refused or when the commit failed.
     bool saveBinding(const ZazovoruVoda::KeyBinding &binding, const std::string &sourceKey,
                      const std::string &destinationKey, const std::vector<std::string> &movingFromKeys) override;
     bool setIndependentShortcut(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey,
                                 const std::string &key) override;
+    bool setDirectLaunchPrefix(const std::optional<ZazovoruVoda::KeyShortcutPrefix> &prefix);
+    /// A preset's combination selects the preset (and drops a custom one); any other becomes the custom launcher
+    /// hot key; none returns to the preset. Refused without a message while quitting.
+    bool setDarireriHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
+    bool setWorkbenchHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
+    bool setApplicationViewHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
+    /// Commits `change` applied to a copy of the settings, without re-registration; refuses to turn the actions
+    /// panel off while bindings are being edited.
+    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change);
+    void setDisplayMode(ZazovoruVoda::DisplayMode mode);
+    /// Puts `configuration.json.previous` in place of the configuration (the replaced file is kept aside).
+    bool restoreBackup();
+    /// The direct-launch prefix only while every bound key that relies on it is registered with exactly it.
+    std::optional<ZazovoruVoda::KeyShortcutPrefix> activeDirectLaunchPrefix() const;
+    /// The display text of the registered application-view hot key; none while it is not registered.
+    std::optional<std::string> applicationViewHotKeyText() const;
+    /// The binding hot keys a configuration asks for: its effective per-key hot keys, "__applications" while the
+    /// applications panel is enabled and the hot key is set, and "__workbench" when set.
+    static HotKeyMap hotKeyMap(const ZazovoruVoda::DarireriConfiguration &configuration);
+    HotKeyStatuses applyHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings);
+    /// Puts back remembered registrations; answers the sentences about what could not be put back ("" when all).
+    std::string restoreHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings);
+    /// Registers as many keys of `wanted` as the system takes, one at a time in key order; answers the refused
+    /// keys with their statuses.
+    std::map<std::string, std::int32_t> registerBindingHotKeysIndividually(const HotKeyMap &wanted);
+    /// "Q 键（-9878）、工作台（-9878）": the refused keys in order, the special keys by their names.
+    static std::string hotKeyFailureList(const std::map<std::string, std::int32_t> &failures);
+    void applyViewSettings(const ZazovoruVoda::DarireriSettings &previous);
 
     // ===== end of configuration commits =====
 
@@ -284,6 +339,16 @@ public:
     void removeBinding(const std::string &key) override;
     void swapDraftBindings(const std::string &a, const std::string &b) override;
     void beginBindingEdit() override;
+    /// Ends binding edit mode; with `commit` the draft's bindings are committed first and a failed commit keeps
+    /// the draft with its history. True when edit mode has ended.
+    bool finishBindingEdit(bool commit);
+    /// "取消" and Escape: the draft is dropped, nothing is saved.
+    void cancelBindingEdit();
+    /// "撤销上一步": the draft goes back one step.
+    void undoBindingEdit();
+    /// Puts back the binding (and its own hot key) of the last removal committed outside edit mode, unless the
+    /// key has been bound anew meanwhile. True when restored.
+    bool undoRemoval();
 
     // ===== end of binding edit mode =====
 

@@ -10,4 +10,6 @@ void DarireriController::setStarred(const ZazovoruVoda::LaunchTarget &, bool) {}
 
 void DarireriController::setHidden(const ZazovoruVoda::LaunchTarget &, bool) {}
 
+void DarireriController::rebuildIndex() {}
+
 } // namespace QuorvelDarireri
