@@ -264,6 +264,8 @@ public:
     /// Rebuilds the search index from the bindings being edited, the added and scanned applications and their
     /// metadata.
     void rebuildIndex();
+    /// Rebuilds the result tiles of the applications view from the current query and index.
+    void reloadResults();
 
     // ===== end of search =====
 
@@ -331,6 +333,13 @@ public:
     /// "Q 键（-9878）、工作台（-9878）": the refused keys in order, the special keys by their names.
     static std::string hotKeyFailureList(const std::map<std::string, std::int32_t> &failures);
     void applyViewSettings(const ZazovoruVoda::DarireriSettings &previous);
+    /// The end of an application scan that started with `directories`: keeps the scanned applications, carries
+    /// the refreshed installation dates and the known Chinese names of bound applications into the configuration
+    /// (committed only when something changed and the configuration file is readable), rebuilds the index and
+    /// what the panel shows, and starts the next scan when one was asked for meanwhile.
+    void completeApplicationScan(std::vector<ZazovoruVoda::LaunchTarget> scanned,
+                                 const std::map<std::string, ZazovoruVoda::ApplicationMetadata> &refreshed,
+                                 const std::vector<std::string> &directories);
 
     // ===== end of configuration commits =====
 

@@ -1,7 +1,9 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/SystemServices/ApplicationNames.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
@@ -279,6 +281,50 @@ bool DarireriController::restoreBackup()
     scanApplications(true);
     showToast("配置已恢复，原配置文件已另存保留", false);
     return true;
+}
+
+void DarireriController::completeApplicationScan(std::vector<LaunchTarget> scanned,
+                                                 const std::map<std::string, ApplicationMetadata> &refreshed,
+                                                 const std::vector<std::string> &directories)
+{
+    applications = std::move(scanned);
+    scanning = false;
+    lastScan = QDateTime::currentDateTimeUtc();
+
+    DarireriConfiguration copy = m_configuration;
+    for (const auto &[identity, entry] : refreshed) {
+        // The launcher's own dates (added, last used) win; only the installation date follows the scan.
+        ApplicationMetadata metadata = copy.applicationMetadata.contains(identity)
+                                           ? copy.applicationMetadata.at(identity)
+                                           : entry;
+        metadata.installedAt = entry.installedAt;
+        copy.applicationMetadata.insert_or_assign(identity, metadata);
+    }
+    const auto &knownNames = ApplicationNames::knownNames();
+    for (auto &[key, binding] : copy.bindings) {
+        if (binding.target.kind != TargetKind::app)
+            continue;
+        if (const auto name = knownNames.find(binding.target.bundleIdentifier.value_or(std::string()));
+            name != knownNames.end())
+            binding.target.name = name->second;
+    }
+    // A configuration that could not be read is never overwritten by a scan's bookkeeping.
+    if (copy != m_configuration && !storageProblem)
+        commitConfiguration(copy, false);
+
+    rebuildIndex();
+    if (panel && panel->isVisible() && !(editing && editing->showsOverlay())) {
+        if (searchView)
+            reloadResults();
+        else
+            rebuildContent();
+    }
+    if (editing)
+        editing->reloadChoices();
+    if (scanAgain || m_configuration.scanDirectories != directories) {
+        scanAgain = false;
+        scanApplications(true);
+    }
 }
 
 } // namespace QuorvelDarireri

@@ -12,4 +12,6 @@ void DarireriController::setHidden(const ZazovoruVoda::LaunchTarget &, bool) {}
 
 void DarireriController::rebuildIndex() {}
 
+void DarireriController::reloadResults() {}
+
 } // namespace QuorvelDarireri

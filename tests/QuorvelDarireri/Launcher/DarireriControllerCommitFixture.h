@@ -56,9 +56,11 @@ public:
         toasts.push_back({message, lasting, std::move(undo)});
     }
     void rebuildContent() override { ++rebuilds; }
+    void scanApplications(bool force) override { scans.push_back(force); }
 
     std::vector<Toast> toasts;
     int rebuilds = 0;
+    std::vector<bool> scans;
 };
 
 /// Stands in for the workbench only to say whether the program is quitting.

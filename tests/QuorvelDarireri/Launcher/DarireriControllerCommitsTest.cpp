@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerCommitFixture.h"
 
+#include "QuorvelDarireri/SystemServices/ApplicationNames.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 #include <gtest/gtest.h>
@@ -583,6 +585,71 @@ TEST(DarireriControllerCommits, RestoreRefusals)
         EXPECT_EQ(fixture.controller->lastSaveError->size() > row.expectedPrefix.size(), row.reasonFollows) << row.name;
         EXPECT_EQ(fixture.fileBytes(), bytesBefore) << row.name;
         EXPECT_EQ(fixture.registrations(), registrationsBefore) << row.name;
+    }
+}
+
+// ----- a finished application scan ----------------------------------------------------------------------------
+
+TEST(DarireriControllerCommits, FinishedScanKeepsTheLauncherDatesAndNamesKnownApplications)
+{
+    const auto &[knownIdentifier, knownName] = *ApplicationNames::knownNames().begin();
+    DarireriConfiguration configuration = CommitFixture::startingConfiguration();
+    configuration.bindings["Q"].target.bundleIdentifier = knownIdentifier;
+    const std::string alphaIdentity = configuration.bindings.at("A").target.id();
+    configuration.applicationMetadata[alphaIdentity] = ApplicationMetadata{Date{100}, Date{50}, Date{200}};
+    CommitFixture fixture(configuration);
+    fixture.controller->scanning = true;
+
+    const std::map<std::string, ApplicationMetadata> refreshed{
+        {alphaIdentity, ApplicationMetadata{Date{900}, Date{60}, std::nullopt}},
+        {"app:/opt/applications/New.desktop", ApplicationMetadata{Date{900}, Date{70}, std::nullopt}},
+    };
+    fixture.controller->completeApplicationScan({configuration.bindings.at("A").target}, refreshed, {});
+
+    const DarireriConfiguration &saved = fixture.controller->configuration();
+    EXPECT_EQ(saved.applicationMetadata.at(alphaIdentity), (ApplicationMetadata{Date{100}, Date{60}, Date{200}}));
+    EXPECT_EQ(saved.applicationMetadata.at("app:/opt/applications/New.desktop"), refreshed.rbegin()->second);
+    EXPECT_EQ(saved.bindings.at("Q").target.name, knownName);
+    EXPECT_EQ(saved.bindings.at("Q").alias, "笔");
+    EXPECT_EQ(ConfigurationStore::decode(fixture.fileBytes()), saved);
+    EXPECT_FALSE(fixture.controller->scanning);
+    EXPECT_EQ(fixture.controller->applications.size(), 1u);
+    EXPECT_EQ(fixture.editing->calls.back(), "reloadChoices");
+    EXPECT_TRUE(fixture.controller->scans.empty());
+}
+
+TEST(DarireriControllerCommits, FinishedScanWritesNothingOverAnUnreadableConfiguration)
+{
+    CommitFixture fixture;
+    fixture.controller->storageProblem = "配置文件无法读取。";
+    const std::string bytesBefore = fixture.fileBytes();
+    fixture.controller->completeApplicationScan(
+        {}, {{"app:/opt/applications/New.desktop", ApplicationMetadata{Date{900}, std::nullopt, std::nullopt}}}, {});
+    EXPECT_EQ(fixture.fileBytes(), bytesBefore);
+    EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration());
+    EXPECT_EQ(fixture.changedNotifications, 0);
+}
+
+TEST(DarireriControllerCommits, FinishedScanStartsTheNextScanWhenOneWasAskedForOrTheFoldersChanged)
+{
+    const struct
+    {
+        const char *name;
+        bool scanAgain;
+        std::vector<std::string> scannedDirectories;
+        std::vector<bool> expectedScans;
+    } cases[] = {
+        {"nothing asked", false, {}, {}},
+        {"asked meanwhile", true, {}, {true}},
+        {"folders changed meanwhile", false, {"/opt/earlier"}, {true}},
+    };
+    for (const auto &row : cases) {
+        CommitFixture fixture;
+        fixture.controller->scanAgain = row.scanAgain;
+        fixture.controller->completeApplicationScan({}, {}, row.scannedDirectories);
+        EXPECT_EQ(fixture.controller->scans, row.expectedScans) << row.name;
+        EXPECT_FALSE(fixture.controller->scanAgain) << row.name;
+        EXPECT_EQ(fixture.changedNotifications, 0) << row.name;
     }
 }
 
