@@ -358,6 +358,17 @@ public:
     /// Puts back the binding (and its own hot key) of the last removal committed outside edit mode, unless the
     /// key has been bound anew meanwhile. True when restored.
     bool undoRemoval();
+    /// A click on a key tile or list row (not a drag, not the remove badge): launches the binding; in edit mode,
+    /// or when the bound target is `missing`, opens the key's binding form instead; an unbound key opens its key
+    /// card anchored at `tile`.
+    void keyTileClicked(const std::string &key, bool missing, QWidget *tile);
+    /// A right click or Control-click on a key tile or list row: the key card, in and outside edit mode.
+    void keyTileContextRequested(const std::string &key, QWidget *tile);
+    /// The pointer entered (`inside`) or left a key tile: the hint line names the key and its binding, and the
+    /// shortcut hint steps aside meanwhile.
+    void keyTileHovered(const std::string &key, bool inside);
+    /// The hint line under the board for that hover state.
+    std::string keyHintLine(const std::string &key, bool inside) const;
 
     // ===== end of binding edit mode =====
 

@@ -244,8 +244,7 @@ bool DarireriController::restoreBackup()
     if (statuses.launcher != HotKeyStatus::noErr || statuses.bindings != HotKeyStatus::noErr) {
         const std::int32_t status = statuses.launcher != HotKeyStatus::noErr ? statuses.launcher : statuses.bindings;
         const std::string report = restoreHotKeys(previousLauncher, previousBindings);
-        lastSaveError =
-            "恢复配置中的快捷键被占用或不可用（" + std::to_string(status) + "），当前配置已保留。" + report;
+        lastSaveError = "恢复配置中的快捷键被占用或不可用（" + std::to_string(status) + "），当前配置已保留。" + report;
         showToast(*lastSaveError, true);
         return false;
     }
@@ -294,9 +293,8 @@ void DarireriController::completeApplicationScan(std::vector<LaunchTarget> scann
     DarireriConfiguration copy = m_configuration;
     for (const auto &[identity, entry] : refreshed) {
         // The launcher's own dates (added, last used) win; only the installation date follows the scan.
-        ApplicationMetadata metadata = copy.applicationMetadata.contains(identity)
-                                           ? copy.applicationMetadata.at(identity)
-                                           : entry;
+        ApplicationMetadata metadata =
+            copy.applicationMetadata.contains(identity) ? copy.applicationMetadata.at(identity) : entry;
         metadata.installedAt = entry.installedAt;
         copy.applicationMetadata.insert_or_assign(identity, metadata);
     }

@@ -1,9 +1,11 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
+#include <QLabel>
 #include <QPointer>
 
 #include <algorithm>
@@ -61,8 +63,8 @@ void DarireriController::swapDraftBindings(const std::string &a, const std::stri
     const auto first = draft->bindings.find(a);
     const auto second = draft->bindings.find(b);
     // Two keys holding the same binding would trade nothing; the swap must not cost an undo step then.
-    const bool same = first != draft->bindings.end() && second != draft->bindings.end() &&
-                      first->second == second->second;
+    const bool same =
+        first != draft->bindings.end() && second != draft->bindings.end() && first->second == second->second;
     if (!same)
         draft->swap(a, b);
     rebuildContent();
@@ -183,6 +185,45 @@ bool DarireriController::saveBinding(const KeyBinding &binding, const std::strin
     rebuildContent();
     showToast("绑定已保存", false);
     return true;
+}
+
+void DarireriController::keyTileClicked(const std::string &key, bool missing, QWidget *tile)
+{
+    const auto found = editingBindings().find(key);
+    if (found == editingBindings().end()) {
+        if (editing)
+            editing->showKeyCard(key, tile);
+        return;
+    }
+    // A target that cannot be found would only fail to launch; its form lets the user choose it again.
+    if (!draft && !missing) {
+        launch(found->second.target);
+        return;
+    }
+    if (editing)
+        editing->showBindingEditor(key, std::nullopt, std::nullopt, nullptr);
+}
+
+void DarireriController::keyTileContextRequested(const std::string &key, QWidget *tile)
+{
+    if (editing)
+        editing->showKeyCard(key, tile);
+}
+
+std::string DarireriController::keyHintLine(const std::string &key, bool inside) const
+{
+    if (!inside)
+        return draft ? "点击修改 · 拖动交换位置" : "";
+    const auto found = editingBindings().find(key);
+    return "键位 " + key + " · " + (found != editingBindings().end() ? found->second.title() : "点击绑定");
+}
+
+void DarireriController::keyTileHovered(const std::string &key, bool inside)
+{
+    if (shortcutHint)
+        shortcutHint->setVisible(!inside);
+    if (hoverLabel)
+        hoverLabel->setText(QString::fromStdString(keyHintLine(key, inside)));
 }
 
 } // namespace QuorvelDarireri

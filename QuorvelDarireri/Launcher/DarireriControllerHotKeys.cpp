@@ -56,8 +56,7 @@ DarireriController::HotKeyStatuses DarireriController::applyHotKeys(const std::o
     return {HotKeyStatus::noErr, status};
 }
 
-std::string DarireriController::restoreHotKeys(const std::optional<BindingHotKey> &launcher,
-                                               const HotKeyMap &bindings)
+std::string DarireriController::restoreHotKeys(const std::optional<BindingHotKey> &launcher, const HotKeyMap &bindings)
 {
     if (hotKeysRegisteredLauncher(*this) == launcher && hotKeysRegisteredBindings(*this) == bindings)
         return {};
@@ -82,8 +81,8 @@ std::string DarireriController::restoreHotKeys(const std::optional<BindingHotKey
     if (bindingHotKeys && bindingHotKeys->registerHotKeys(bindings) != HotKeyStatus::noErr) {
         const std::map<std::string, std::int32_t> failures = registerBindingHotKeysIndividually(bindings);
         if (!failures.empty()) {
-            bindingHotKeyProblem = "以下原快捷键暂时无法恢复：" + hotKeyFailureList(failures) +
-                                   "。其他可用快捷键已恢复，请重新设置。";
+            bindingHotKeyProblem =
+                "以下原快捷键暂时无法恢复：" + hotKeyFailureList(failures) + "。其他可用快捷键已恢复，请重新设置。";
             collect(*bindingHotKeyProblem);
         }
     }

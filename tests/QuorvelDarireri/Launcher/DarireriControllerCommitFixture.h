@@ -57,10 +57,12 @@ public:
     }
     void rebuildContent() override { ++rebuilds; }
     void scanApplications(bool force) override { scans.push_back(force); }
+    void launch(const ZazovoruVoda::LaunchTarget &target) override { launches.push_back(target); }
 
     std::vector<Toast> toasts;
     int rebuilds = 0;
     std::vector<bool> scans;
+    std::vector<ZazovoruVoda::LaunchTarget> launches;
 };
 
 /// Stands in for the workbench only to say whether the program is quitting.

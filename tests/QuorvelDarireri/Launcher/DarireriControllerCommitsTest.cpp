@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerCommitFixture.h"
-
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
@@ -64,7 +63,8 @@ TEST_P(FailedCommit, LeavesFileConfigurationAndRegistrationsAsTheyWere)
     EXPECT_EQ(fixture.changedNotifications, 0);
     ASSERT_TRUE(fixture.controller->lastSaveError);
     if (row.errorIsPrefix)
-        EXPECT_EQ(fixture.controller->lastSaveError->rfind(row.expectedError, 0), 0u) << *fixture.controller->lastSaveError;
+        EXPECT_EQ(fixture.controller->lastSaveError->rfind(row.expectedError, 0), 0u)
+            << *fixture.controller->lastSaveError;
     else
         EXPECT_EQ(*fixture.controller->lastSaveError, row.expectedError);
     if (row.toastShown) {
@@ -78,58 +78,57 @@ TEST_P(FailedCommit, LeavesFileConfigurationAndRegistrationsAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(
     DarireriControllerCommits, FailedCommit,
-    testing::Values(
-        FailedCommitCase{"quitting",
-                         [](CommitFixture &fixture) {
-                             fixture.quit();
-                             DarireriConfiguration copy = fixture.controller->configuration();
-                             copy.bindings.erase("Q");
-                             return copy;
-                         },
-                         "正在准备退出，请稍后再修改设置。", false, false},
-        FailedCommitCase{"validation",
-                         [](CommitFixture &fixture) {
-                             DarireriConfiguration copy = fixture.controller->configuration();
-                             copy.settings.glassOpacity = 0.2;
-                             copy.bindingHotKeys["Q"] = kControlOptionQ;
-                             return copy;
-                         },
-                         "界面不透明度须在 50% 到 90% 之间。"},
-        FailedCommitCase{"binding hot key held by another application",
-                         [](CommitFixture &fixture) {
-                             fixture.registry.refused[kControlOptionQ] = kTaken;
-                             DarireriConfiguration copy = fixture.controller->configuration();
-                             copy.bindingHotKeys["Q"] = kControlOptionQ;
-                             copy.bindings.erase("S");
-                             return copy;
-                         },
-                         "快捷键已被占用或不可用（-9878）。原设置已保留。"},
-        FailedCommitCase{"launcher hot key held by another application",
-                         [](CommitFixture &fixture) {
-                             fixture.registry.refused[kControlOptionL] = kTaken;
-                             DarireriConfiguration copy = fixture.controller->configuration();
-                             copy.settings.darireriHotKey = kControlOptionL;
-                             copy.bindingHotKeys["Q"] = kControlOptionQ;
-                             return copy;
-                         },
-                         "快捷键已被占用或不可用（-9878）。原设置已保留。"},
-        FailedCommitCase{"workbench hot key held by another application",
-                         [](CommitFixture &fixture) {
-                             fixture.registry.refused[kControlOptionW] = kTaken;
-                             DarireriConfiguration copy = fixture.controller->configuration();
-                             copy.settings.workbenchHotKey = kControlOptionW;
-                             return copy;
-                         },
-                         "快捷键已被占用或不可用（-9878）。原设置已保留。"},
-        FailedCommitCase{"configuration file replaced by a folder",
-                         [](CommitFixture &fixture) {
-                             std::filesystem::remove(fixture.controller->store().url());
-                             std::filesystem::create_directory(fixture.controller->store().url());
-                             DarireriConfiguration copy = fixture.controller->configuration();
-                             copy.bindingHotKeys["Q"] = kControlOptionQ;
-                             return copy;
-                         },
-                         "保存失败，修改仍保留在当前编辑中。", true}),
+    testing::Values(FailedCommitCase{"quitting",
+                                     [](CommitFixture &fixture) {
+                                         fixture.quit();
+                                         DarireriConfiguration copy = fixture.controller->configuration();
+                                         copy.bindings.erase("Q");
+                                         return copy;
+                                     },
+                                     "正在准备退出，请稍后再修改设置。", false, false},
+                    FailedCommitCase{"validation",
+                                     [](CommitFixture &fixture) {
+                                         DarireriConfiguration copy = fixture.controller->configuration();
+                                         copy.settings.glassOpacity = 0.2;
+                                         copy.bindingHotKeys["Q"] = kControlOptionQ;
+                                         return copy;
+                                     },
+                                     "界面不透明度须在 50% 到 90% 之间。"},
+                    FailedCommitCase{"binding hot key held by another application",
+                                     [](CommitFixture &fixture) {
+                                         fixture.registry.refused[kControlOptionQ] = kTaken;
+                                         DarireriConfiguration copy = fixture.controller->configuration();
+                                         copy.bindingHotKeys["Q"] = kControlOptionQ;
+                                         copy.bindings.erase("S");
+                                         return copy;
+                                     },
+                                     "快捷键已被占用或不可用（-9878）。原设置已保留。"},
+                    FailedCommitCase{"launcher hot key held by another application",
+                                     [](CommitFixture &fixture) {
+                                         fixture.registry.refused[kControlOptionL] = kTaken;
+                                         DarireriConfiguration copy = fixture.controller->configuration();
+                                         copy.settings.darireriHotKey = kControlOptionL;
+                                         copy.bindingHotKeys["Q"] = kControlOptionQ;
+                                         return copy;
+                                     },
+                                     "快捷键已被占用或不可用（-9878）。原设置已保留。"},
+                    FailedCommitCase{"workbench hot key held by another application",
+                                     [](CommitFixture &fixture) {
+                                         fixture.registry.refused[kControlOptionW] = kTaken;
+                                         DarireriConfiguration copy = fixture.controller->configuration();
+                                         copy.settings.workbenchHotKey = kControlOptionW;
+                                         return copy;
+                                     },
+                                     "快捷键已被占用或不可用（-9878）。原设置已保留。"},
+                    FailedCommitCase{"configuration file replaced by a folder",
+                                     [](CommitFixture &fixture) {
+                                         std::filesystem::remove(fixture.controller->store().url());
+                                         std::filesystem::create_directory(fixture.controller->store().url());
+                                         DarireriConfiguration copy = fixture.controller->configuration();
+                                         copy.bindingHotKeys["Q"] = kControlOptionQ;
+                                         return copy;
+                                     },
+                                     "保存失败，修改仍保留在当前编辑中。", true}),
     [](const testing::TestParamInfo<FailedCommitCase> &info) {
         std::string name = info.param.name;
         for (char &c : name)
@@ -151,8 +150,7 @@ TEST(DarireriControllerCommits, SaveBelowARegularFilePutsTheNewHotKeysBackAndWri
     EXPECT_FALSE(fixture.controller->commitConfiguration(copy, false));
 
     // The new combinations were live for a moment and are released again.
-    EXPECT_NE(std::find(fixture.registry.registerCalls.begin(), fixture.registry.registerCalls.end(),
-                        kControlOptionL),
+    EXPECT_NE(std::find(fixture.registry.registerCalls.begin(), fixture.registry.registerCalls.end(), kControlOptionL),
               fixture.registry.registerCalls.end());
     EXPECT_EQ(fixture.registrations(), registrationsBefore);
     EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration());
@@ -276,9 +274,8 @@ TEST(DarireriControllerCommits, DisablingTheApplicationsPanelLeavesTheApplicatio
 {
     CommitFixture fixture;
     fixture.controller->searchView = true;
-    EXPECT_TRUE(fixture.controller->updateSettings([](DarireriSettings &settings) {
-        settings.applicationsEnabled = false;
-    }));
+    EXPECT_TRUE(
+        fixture.controller->updateSettings([](DarireriSettings &settings) { settings.applicationsEnabled = false; }));
     EXPECT_FALSE(fixture.controller->searchView);
 }
 
@@ -319,12 +316,12 @@ TEST(DarireriControllerCommits, KeyByKeyRegistrationKeepsEveryKeyTheSystemTakes)
     const auto failures = fixture.controller->registerBindingHotKeysIndividually(wanted);
 
     EXPECT_EQ(failures, (std::map<std::string, std::int32_t>{{"Q", kTaken}, {"__workbench", -9879}}));
-    const DarireriController::HotKeyMap live{{"A", kControlOptionA}, {"Z", kControlOptionL}, {"__applications", kOptionF}};
+    const DarireriController::HotKeyMap live{
+        {"A", kControlOptionA}, {"Z", kControlOptionL}, {"__applications", kOptionF}};
     EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(), live);
     // S was registered before and is not wanted; A stayed registered throughout.
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kControlOptionS));
-    EXPECT_EQ(std::count(fixture.registry.registerCalls.begin(), fixture.registry.registerCalls.end(),
-                         kControlOptionA),
+    EXPECT_EQ(std::count(fixture.registry.registerCalls.begin(), fixture.registry.registerCalls.end(), kControlOptionA),
               0);
     EXPECT_EQ(DarireriController::hotKeyFailureList(failures), "Q 键（-9878）、工作台（-9879）");
 }
@@ -455,9 +452,8 @@ TEST(DarireriControllerCommits, TurningTheActionsPanelOffIsRefusedWhileEditingBi
     CommitFixture fixture;
     fixture.controller->beginBindingEdit();
     fixture.controller->searchView = true;
-    EXPECT_FALSE(fixture.controller->updateSettings([](DarireriSettings &settings) {
-        settings.actionsEnabled = false;
-    }));
+    EXPECT_FALSE(
+        fixture.controller->updateSettings([](DarireriSettings &settings) { settings.actionsEnabled = false; }));
     EXPECT_EQ(fixture.controller->lastSaveError, "请先完成或取消绑定编辑，再关闭动作面板。");
     EXPECT_TRUE(fixture.controller->configuration().settings.actionsEnabled);
     ASSERT_FALSE(fixture.controller->toasts.empty());
@@ -563,9 +559,7 @@ TEST(DarireriControllerCommits, RestoreRefusals)
          [](RestoreFixture &fixture) { fixture.folder.write("data/configuration.json.previous", "{broken"); },
          "恢复失败：", true},
         {"missing backup",
-         [](RestoreFixture &fixture) {
-             std::filesystem::remove(fixture.folder / "data/configuration.json.previous");
-         },
+         [](RestoreFixture &fixture) { std::filesystem::remove(fixture.folder / "data/configuration.json.previous"); },
          "恢复失败：", true},
         {"backup's launcher key held elsewhere",
          [](RestoreFixture &fixture) { fixture.registry.refused[kOptionD] = kTaken; },

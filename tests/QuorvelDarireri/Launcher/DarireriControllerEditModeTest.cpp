@@ -1,6 +1,9 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerCommitFixture.h"
+#include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireriTests;
@@ -261,8 +264,8 @@ TEST(DarireriControllerEditMode, UndoHistoryKeepsTheLastHundredSteps)
     fixture.controller->beginBindingEdit();
     const KeyBinding first = commitFixtureWebsite("step-1.example");
     for (int step = 1; step <= 101; ++step)
-        EXPECT_TRUE(fixture.controller->saveBinding(
-            commitFixtureWebsite("step-" + std::to_string(step) + ".example"), "W", "W", {}));
+        EXPECT_TRUE(fixture.controller->saveBinding(commitFixtureWebsite("step-" + std::to_string(step) + ".example"),
+                                                    "W", "W", {}));
     EXPECT_EQ(fixture.controller->draft->history.size(), 100u);
 
     for (int step = 0; step < 100; ++step)
@@ -414,6 +417,68 @@ TEST(DarireriControllerEditMode, UndoActionOutlivingTheControllerDoesNothing)
     }
     ASSERT_TRUE(undo);
     undo();
+}
+
+// ----- key tile hooks -----------------------------------------------------------------------------------------
+
+TEST(DarireriControllerEditMode, TileClickLaunchesOrOpensTheRightCard)
+{
+    const struct
+    {
+        const char *name;
+        bool editMode;
+        std::string key;
+        bool missing;
+        std::string expectedCall;
+        bool expectedLaunch;
+    } cases[] = {
+        {"bound key launches", false, "A", false, "", true},
+        {"missing target opens its form", false, "A", true, "showBindingEditor|A", false},
+        {"edit mode opens the form", true, "A", false, "showBindingEditor|A", false},
+        {"unbound key opens the key card", false, "W", false, "showKeyCard|W", false},
+        {"unbound key in edit mode opens the key card", true, "W", false, "showKeyCard|W", false},
+    };
+    for (const auto &row : cases) {
+        CommitFixture fixture;
+        if (row.editMode)
+            fixture.controller->beginBindingEdit();
+        QWidget tile;
+        fixture.controller->keyTileClicked(row.key, row.missing, &tile);
+        EXPECT_EQ(fixture.controller->launches.size(), row.expectedLaunch ? 1u : 0u) << row.name;
+        if (row.expectedLaunch)
+            EXPECT_EQ(fixture.controller->launches.front(), commitFixtureApplication("Alpha").target) << row.name;
+        EXPECT_EQ(fixture.editing->calls,
+                  row.expectedCall.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.expectedCall})
+            << row.name;
+    }
+}
+
+TEST(DarireriControllerEditMode, HoverLineNamesTheKeyAndItsBinding)
+{
+    CommitFixture fixture;
+    QLabel label;
+    DarireriShortcutHint hint;
+    hint.show();
+    fixture.controller->hoverLabel = &label;
+    fixture.controller->shortcutHint = &hint;
+
+    fixture.controller->keyTileHovered("Q", true);
+    EXPECT_EQ(label.text(), QStringLiteral("键位 Q · 笔"));
+    EXPECT_TRUE(hint.isHidden());
+    fixture.controller->keyTileHovered("A", true);
+    EXPECT_EQ(label.text(), QStringLiteral("键位 A · Alpha"));
+    fixture.controller->keyTileHovered("W", true);
+    EXPECT_EQ(label.text(), QStringLiteral("键位 W · 点击绑定"));
+    fixture.controller->keyTileHovered("W", false);
+    EXPECT_EQ(label.text(), QString());
+    EXPECT_FALSE(hint.isHidden());
+
+    fixture.controller->beginBindingEdit();
+    fixture.controller->removeBinding("Q");
+    fixture.controller->keyTileHovered("Q", true);
+    EXPECT_EQ(label.text(), QStringLiteral("键位 Q · 点击绑定"));
+    fixture.controller->keyTileHovered("Q", false);
+    EXPECT_EQ(label.text(), QStringLiteral("点击修改 · 拖动交换位置"));
 }
 
 } // namespace DarireriControllerEditModeTestCases
