@@ -237,6 +237,10 @@ public:
 
     // ===== Menus, status item and workbench entry =====
 
+    /// The one way into the workbench: refused while quitting or while a picker is up; asks an open card to close.
+    void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute> route,
+                       std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab);
+
     // ===== end of menus =====
 
     // ===== Quit flow and termination =====
@@ -252,6 +256,13 @@ public:
     void showToast(const std::string &message, bool lasting, std::function<void()> undo = {}) override;
     void restoreKeyFocus() override;
     void rebuildContent() override;
+    /// Presents the panel; every show advances `launchEpoch` and ends a pending launch.
+    void show();
+    /// Hides the panel (refused while a picker is up); with `reactivatePrevious` the window that was active gets
+    /// the focus back. Every hide advances `launchEpoch` and ends a pending launch.
+    void hide(bool reactivatePrevious);
+    /// Shows the applications view in the given input mode (none: the default one).
+    void enterApplicationsView(std::optional<bool> textMode);
 
     // ===== end of presentation =====
 
@@ -261,17 +272,49 @@ public:
     void scanApplications(bool force) override;
     void setStarred(const ZazovoruVoda::LaunchTarget &target, bool starred) override;
     void setHidden(const ZazovoruVoda::LaunchTarget &target, bool hidden) override;
-    /// Rebuilds the search index from the bindings being edited, the added and scanned applications and their
-    /// metadata.
+    /// Rebuilds `appIndex` and `searchIndex` from the configuration, the draft's bindings and `applications`.
     void rebuildIndex();
-    /// Rebuilds the result tiles of the applications view from the current query and index.
+    /// `results` for `query` (the application index for an empty query, in its order), selection clamped.
+    void runSearch();
+    /// Runs the search and lays out the result tiles, the empty state and the pagination; only in the
+    /// applications view with a result area.
     void reloadResults();
+    void updatePagination();
+    /// The search field's text changed: the query takes it (line breaks as spaces), the selection starts over and
+    /// the results are laid out again.
+    void searchTextChanged(const std::string &text);
+    /// The badge of the i-th shown result tile.
+    std::optional<std::string> resultBadge(int index) const;
+    /// Hands every result tile its selected state, outline and badge.
+    void refreshResultSelection();
+    /// The result tiles of the container, in order.
+    std::vector<QWidget *> resultTiles() const;
+    /// A result tile was clicked: it becomes the selection and its target is launched.
+    void activateResult(int shownIndex);
+    /// A result tile was dragged onto another: the custom order changes, only while no query is typed.
+    void dropResult(const std::string &fromIdentityKey, const std::string &toIdentityKey);
+    /// `order` with `from` moved to the place `to` had (after it when moving forward, before it when moving back);
+    /// none when either is missing or they are equal.
+    static std::optional<std::vector<std::string>> movedOrder(std::vector<std::string> order,
+                                                              const std::string &from, const std::string &to);
+    /// Run when a scan stored its applications; the shared icon cache is told to look at its icons again when unset.
+    std::function<void()> clearIconCache;
+    /// Reads an application's own names for the search index; `ApplicationNames::keywords` when unset.
+    std::function<std::string(const std::string &applicationPath)> applicationKeywords;
 
     // ===== end of search =====
 
     // ===== Launching =====
 
     void launch(const ZazovoruVoda::LaunchTarget &target) override;
+
+    /// The application-view hot key: shows the panel in the applications view, or hides the panel when it already
+    /// shows that view; says why when the view is disabled or another task is open.
+    void showApplicationsView();
+    /// A per-binding global hot key fired: the settings' recorder or a recording hot-key form may take its
+    /// combination; "__workbench" opens the workbench, "__applications" toggles the applications view, a bound
+    /// launcher key launches its binding of the configuration in force.
+    void handleBindingHotKey(const std::string &key);
 
     // ===== end of launching =====
 
@@ -394,8 +437,43 @@ private:
     // presentation
 
     // search
+    /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
+    std::vector<std::string> m_scanningDirectories;
+    void refreshApplications(std::vector<std::string> directories);
+    /// What one result tile shows.
+    struct ResultTileState
+    {
+        int index = 0;
+        bool selected = false;
+        bool selectionVisible = false;
+        std::optional<std::string> badge;
+        bool showsSearchDetails = false;
+        bool starred = false;
+    };
+    ResultTileState resultTileState(int shownIndex) const;
+    /// Makes the tile of one shown result in the result container, with its callbacks.
+    QWidget *placeResultTile(const ZazovoruVoda::SearchEntry &entry, const ResultTileState &state);
+    /// Hands a tile its selection state and badge and redraws it.
+    void updateResultTile(QWidget *tile, const ResultTileState &state);
+    /// The first result of the list's first visible row (0 in the grid) and the selected shown index.
+    int shownResultBase() const;
+    int selectedShownIndex() const;
+    /// A scan whose catalog step failed: the earlier list stays, and a scan asked for meanwhile still runs.
+    void abandonScan();
 
     // launching
+    struct LaunchRecord
+    {
+        ZazovoruVoda::LaunchTarget target;
+        int epoch = 0;
+        bool panelWasVisible = false;
+    };
+    void startLaunch(const ZazovoruVoda::LaunchTarget &target);
+    void launchSucceeded(const LaunchRecord &record);
+    void launchFailed(const LaunchRecord &record, const std::string &message);
+    void refrontPanelAfterLaunch(int epoch);
+    bool panelVisible() const;
+    void frontPanel();
 
     // commits
 
