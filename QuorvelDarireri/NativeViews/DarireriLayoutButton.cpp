@@ -50,8 +50,9 @@ void DarireriLayoutButton::paintEvent(QPaintEvent *)
         painter.fillPath(knob, QColor::fromRgbF(grey, grey, grey, 1));
         painter.strokePath(knob, QPen(color, 0.9));
     }
-    drawText(painter, text(), QRectF(28, 0, std::max(0, width() - 28), height()), color, Qt::AlignLeft, 12,
-             QFont::Medium);
+    const qreal titleHeight = textLineHeight(12, QFont::Medium);
+    drawText(painter, text(), QRectF(28, (height() - titleHeight) / 2, std::max(0, width() - 28), titleHeight), color,
+             Qt::AlignLeft, 12, QFont::Medium);
     drawSymbol(painter, QStringLiteral("chevron.down"), QRectF(58, 12.5, 7, 7), color);
 }
 

@@ -122,6 +122,18 @@ TEST(GlassBackgroundViewTest, AppearanceFollowsThePaletteOnlyWhenApplied)
     EXPECT_EQ(glass.appearance(), GlassBackgroundView::Appearance::aqua) << "a view without one gets Aqua";
 }
 
+TEST(GlassBackgroundViewTest, RefreshingAllWindowsReachesNestedGlass)
+{
+    ScopedPalette palette(false);
+    QWidget window;
+    auto *nested = new GlassBackgroundView(QRect(0, 0, 40, 40), new QWidget(&window));
+    GlassBackgroundView alone(QRect(0, 0, 40, 40), nullptr);
+    palette.state().light = true;
+    GlassBackgroundView::refreshAllWindows();
+    EXPECT_EQ(nested->appearance(), GlassBackgroundView::Appearance::aqua);
+    EXPECT_EQ(alone.appearance(), GlassBackgroundView::Appearance::aqua);
+}
+
 TEST(GlassBackgroundViewTest, ShapeBorderAndCustomOutline)
 {
     ScopedPalette palette;
