@@ -457,7 +457,7 @@ TEST(DarireriControllerEditMode, HoverLineNamesTheKeyAndItsBinding)
 {
     CommitFixture fixture;
     QLabel label;
-    DarireriShortcutHint hint;
+    DarireriShortcutHint hint(std::nullopt, QStringLiteral("⌥ D"), QRect(0, 0, 400, 28), nullptr);
     hint.show();
     fixture.controller->hoverLabel = &label;
     fixture.controller->shortcutHint = &hint;
