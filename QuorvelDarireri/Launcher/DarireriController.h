@@ -21,6 +21,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -53,6 +54,7 @@ class DarireriShortcutHint;
 class GlobalBindingHotKeys;
 class GlobalHotKey;
 class HorizontalNavigationGesture;
+class NotificationCenter;
 class SearchTextView;
 class ShadeView;
 class TargetDarireri;
@@ -235,6 +237,10 @@ public:
 
     // ===== Menus, status item and workbench entry =====
 
+    /// The one way into the workbench: refused while quitting or while a picker is up; asks an open card to close.
+    void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute> route,
+                       std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab);
+
     // ===== end of menus =====
 
     // ===== Quit flow and termination =====
@@ -250,6 +256,13 @@ public:
     void showToast(const std::string &message, bool lasting, std::function<void()> undo = {}) override;
     void restoreKeyFocus() override;
     void rebuildContent() override;
+    /// Presents the panel; every show advances `launchEpoch` and ends a pending launch.
+    void show();
+    /// Hides the panel (refused while a picker is up); with `reactivatePrevious` the window that was active gets
+    /// the focus back. Every hide advances `launchEpoch` and ends a pending launch.
+    void hide(bool reactivatePrevious);
+    /// Shows the applications view in the given input mode (none: the default one).
+    void enterApplicationsView(std::optional<bool> textMode);
 
     // ===== end of presentation =====
 
@@ -259,6 +272,35 @@ public:
     void scanApplications(bool force) override;
     void setStarred(const ZazovoruVoda::LaunchTarget &target, bool starred) override;
     void setHidden(const ZazovoruVoda::LaunchTarget &target, bool hidden) override;
+    /// Rebuilds `appIndex` and `searchIndex` from the configuration, the draft's bindings and `applications`.
+    void rebuildIndex();
+    /// `results` for `query` (the application index for an empty query, in its order), selection clamped.
+    void runSearch();
+    /// Runs the search and lays out the result tiles, the empty state and the pagination; only in the
+    /// applications view with a result area.
+    void reloadResults();
+    void updatePagination();
+    /// The search field's text changed: the query takes it (line breaks as spaces), the selection starts over and
+    /// the results are laid out again.
+    void searchTextChanged(const std::string &text);
+    /// The badge of the i-th shown result tile.
+    std::optional<std::string> resultBadge(int index) const;
+    /// Hands every result tile its selected state, outline and badge.
+    void refreshResultSelection();
+    /// The result tiles of the container, in order.
+    std::vector<QWidget *> resultTiles() const;
+    /// A result tile was clicked: it becomes the selection and its target is launched.
+    void activateResult(int shownIndex);
+    /// A result tile was dragged onto another: the custom order changes, only while no query is typed.
+    void dropResult(const std::string &fromIdentityKey, const std::string &toIdentityKey);
+    /// `order` with `from` moved to the place `to` had (after it when moving forward, before it when moving back);
+    /// none when either is missing or they are equal.
+    static std::optional<std::vector<std::string>> movedOrder(std::vector<std::string> order,
+                                                              const std::string &from, const std::string &to);
+    /// Run when a scan stored its applications; the shared icon cache is told to look at its icons again when unset.
+    std::function<void()> clearIconCache;
+    /// Reads an application's own names for the search index; `ApplicationNames::keywords` when unset.
+    std::function<std::string(const std::string &applicationPath)> applicationKeywords;
 
     // ===== end of search =====
 
@@ -266,16 +308,81 @@ public:
 
     void launch(const ZazovoruVoda::LaunchTarget &target) override;
 
+    /// The application-view hot key: shows the panel in the applications view, or hides the panel when it already
+    /// shows that view; says why when the view is disabled or another task is open.
+    void showApplicationsView();
+    /// A per-binding global hot key fired: the settings' recorder or a recording hot-key form may take its
+    /// combination; "__workbench" opens the workbench, "__applications" toggles the applications view, a bound
+    /// launcher key launches its binding of the configuration in force.
+    void handleBindingHotKey(const std::string &key);
+
     // ===== end of launching =====
 
     // ===== Configuration commits and hot-key settings =====
 
+    /// Binding key (one of the 38 launcher keys, "__applications" or "__workbench") to its global hot key.
+    using HotKeyMap = std::map<std::string, ZazovoruVoda::BindingHotKey>;
+    /// What one hot-key apply answers: the launcher hot key's status and the binding map's (0 for success).
+    struct HotKeyStatuses
+    {
+        std::int32_t launcher = 0;
+        std::int32_t bindings = 0;
+
+        friend bool operator==(const HotKeyStatuses &, const HotKeyStatuses &) = default;
+    };
+
+    static constexpr const char *configurationChangedNotification = "local.quorvel.configuration.changed";
+    /// Told "local.quorvel.configuration.changed" after every successful commit; set by the composition root.
+    NotificationCenter *notificationCenter = nullptr;
+
+    /// The one way the configuration changes while the program runs: validates, brings the global hot keys in line
+    /// (always re-registering the binding map with `forceHotKeyRegistration`), saves, and only then makes the
+    /// copy current. Any failed step leaves configuration, file and registrations as they were, keeps the reason
+    /// in `lastSaveError` and shows it; answers whether the copy is now in force.
     bool commitConfiguration(const ZazovoruVoda::DarireriConfiguration &configuration,
                              bool forceHotKeyRegistration) override;
+    /// Stores `binding` under `destinationKey`, freeing `sourceKey` and every key of `movingFromKeys` that differs
+    /// from it; in binding edit mode on the draft (one undo step), else committed at once (an application bound
+    /// from outside the scanned ones joins `addedApplications`). False when refused or when the commit failed.
     bool saveBinding(const ZazovoruVoda::KeyBinding &binding, const std::string &sourceKey,
                      const std::string &destinationKey, const std::vector<std::string> &movingFromKeys) override;
     bool setIndependentShortcut(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey,
                                 const std::string &key) override;
+    bool setDirectLaunchPrefix(const std::optional<ZazovoruVoda::KeyShortcutPrefix> &prefix);
+    /// A preset's combination selects the preset (and drops a custom one); any other becomes the custom launcher
+    /// hot key; none returns to the preset. Refused without a message while quitting.
+    bool setDarireriHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
+    bool setWorkbenchHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
+    bool setApplicationViewHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
+    /// Commits `change` applied to a copy of the settings, without re-registration; refuses to turn the actions
+    /// panel off while bindings are being edited.
+    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change);
+    void setDisplayMode(ZazovoruVoda::DisplayMode mode);
+    /// Puts `configuration.json.previous` in place of the configuration (the replaced file is kept aside).
+    bool restoreBackup();
+    /// The direct-launch prefix only while every bound key that relies on it is registered with exactly it.
+    std::optional<ZazovoruVoda::KeyShortcutPrefix> activeDirectLaunchPrefix() const;
+    /// The display text of the registered application-view hot key; none while it is not registered.
+    std::optional<std::string> applicationViewHotKeyText() const;
+    /// The binding hot keys a configuration asks for: its effective per-key hot keys, "__applications" while the
+    /// applications panel is enabled and the hot key is set, and "__workbench" when set.
+    static HotKeyMap hotKeyMap(const ZazovoruVoda::DarireriConfiguration &configuration);
+    HotKeyStatuses applyHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings);
+    /// Puts back remembered registrations; answers the sentences about what could not be put back ("" when all).
+    std::string restoreHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings);
+    /// Registers as many keys of `wanted` as the system takes, one at a time in key order; answers the refused
+    /// keys with their statuses.
+    std::map<std::string, std::int32_t> registerBindingHotKeysIndividually(const HotKeyMap &wanted);
+    /// "Q 键（-9878）、工作台（-9878）": the refused keys in order, the special keys by their names.
+    static std::string hotKeyFailureList(const std::map<std::string, std::int32_t> &failures);
+    void applyViewSettings(const ZazovoruVoda::DarireriSettings &previous);
+    /// The end of an application scan that started with `directories`: keeps the scanned applications, carries
+    /// the refreshed installation dates and the known Chinese names of bound applications into the configuration
+    /// (committed only when something changed and the configuration file is readable), rebuilds the index and
+    /// what the panel shows, and starts the next scan when one was asked for meanwhile.
+    void completeApplicationScan(std::vector<ZazovoruVoda::LaunchTarget> scanned,
+                                 const std::map<std::string, ZazovoruVoda::ApplicationMetadata> &refreshed,
+                                 const std::vector<std::string> &directories);
 
     // ===== end of configuration commits =====
 
@@ -284,6 +391,27 @@ public:
     void removeBinding(const std::string &key) override;
     void swapDraftBindings(const std::string &a, const std::string &b) override;
     void beginBindingEdit() override;
+    /// Ends binding edit mode; with `commit` the draft's bindings are committed first and a failed commit keeps
+    /// the draft with its history. True when edit mode has ended.
+    bool finishBindingEdit(bool commit);
+    /// "取消" and Escape: the draft is dropped, nothing is saved.
+    void cancelBindingEdit();
+    /// "撤销上一步": the draft goes back one step.
+    void undoBindingEdit();
+    /// Puts back the binding (and its own hot key) of the last removal committed outside edit mode, unless the
+    /// key has been bound anew meanwhile. True when restored.
+    bool undoRemoval();
+    /// A click on a key tile or list row (not a drag, not the remove badge): launches the binding; in edit mode,
+    /// or when the bound target is `missing`, opens the key's binding form instead; an unbound key opens its key
+    /// card anchored at `tile`.
+    void keyTileClicked(const std::string &key, bool missing, QWidget *tile);
+    /// A right click or Control-click on a key tile or list row: the key card, in and outside edit mode.
+    void keyTileContextRequested(const std::string &key, QWidget *tile);
+    /// The pointer entered (`inside`) or left a key tile: the hint line names the key and its binding, and the
+    /// shortcut hint steps aside meanwhile.
+    void keyTileHovered(const std::string &key, bool inside);
+    /// The hint line under the board for that hover state.
+    std::string keyHintLine(const std::string &key, bool inside) const;
 
     // ===== end of binding edit mode =====
 
@@ -309,8 +437,43 @@ private:
     // presentation
 
     // search
+    /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
+    std::vector<std::string> m_scanningDirectories;
+    void refreshApplications(std::vector<std::string> directories);
+    /// What one result tile shows.
+    struct ResultTileState
+    {
+        int index = 0;
+        bool selected = false;
+        bool selectionVisible = false;
+        std::optional<std::string> badge;
+        bool showsSearchDetails = false;
+        bool starred = false;
+    };
+    ResultTileState resultTileState(int shownIndex) const;
+    /// Makes the tile of one shown result in the result container, with its callbacks.
+    QWidget *placeResultTile(const ZazovoruVoda::SearchEntry &entry, const ResultTileState &state);
+    /// Hands a tile its selection state and badge and redraws it.
+    void updateResultTile(QWidget *tile, const ResultTileState &state);
+    /// The first result of the list's first visible row (0 in the grid) and the selected shown index.
+    int shownResultBase() const;
+    int selectedShownIndex() const;
+    /// A scan whose catalog step failed: the earlier list stays, and a scan asked for meanwhile still runs.
+    void abandonScan();
 
     // launching
+    struct LaunchRecord
+    {
+        ZazovoruVoda::LaunchTarget target;
+        int epoch = 0;
+        bool panelWasVisible = false;
+    };
+    void startLaunch(const ZazovoruVoda::LaunchTarget &target);
+    void launchSucceeded(const LaunchRecord &record);
+    void launchFailed(const LaunchRecord &record, const std::string &message);
+    void refrontPanelAfterLaunch(int epoch);
+    bool panelVisible() const;
+    void frontPanel();
 
     // commits
 
