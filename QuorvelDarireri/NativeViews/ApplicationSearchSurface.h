@@ -6,7 +6,7 @@
 
 namespace QuorvelDarireri {
 
-class GlassBackgroundView;
+class DarireriControlGlass;
 
 /// The rounded glass capsule that frames the query input of the applications view. The owner adds the input's
 /// container and its other controls above the glass and sets `editor` to the input it frames. Made anew with each
@@ -21,14 +21,14 @@ public:
     /// The input the surface frames; not owned.
     QPointer<QWidget> editor;
 
-    /// The capsule behind the controls: the bounds, half their height as corner radius, never taking the mouse.
-    GlassBackgroundView *glass() const { return m_glass; }
+    /// The unselected glass capsule behind the controls, over the bounds; it never takes the mouse.
+    DarireriControlGlass *glass() const { return m_glass; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    GlassBackgroundView *m_glass = nullptr;
+    DarireriControlGlass *m_glass = nullptr;
 };
 
 } // namespace QuorvelDarireri

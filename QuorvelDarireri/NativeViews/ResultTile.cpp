@@ -287,9 +287,9 @@ void ResultTile::paintEvent(QPaintEvent *)
         drawSymbol(painter, QStringLiteral("return"), circle.adjusted(5, 5, -5, -5), markColour);
         break;
     case BadgeMark::number:
-        // drawText centres the line in its rectangle, which the number's drop of 2.5 points was for.
-        drawText(painter, QString::number(*badgeNumber(*badge)), circle, markColour, Qt::AlignHCenter, 10,
-                 QFont::Medium);
+        // The line starts at the rectangle's top: 2.5 points down centres a 10-point digit in the circle.
+        drawText(painter, QString::number(*badgeNumber(*badge)), circle.translated(0, 2.5), markColour,
+                 Qt::AlignHCenter, 10, QFont::Medium);
         break;
     case BadgeMark::star: {
         const QPointF c = circle.center();

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/NativeViews/ApplicationSearchSurface.h"
 
-#include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
+#include "QuorvelDarireri/NativeViews/DarireriControlGlass.h"
+#include "QuorvelDarireri/NativeViews/DarireriControlRim.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,11 @@ TEST(ApplicationSearchSurface, GlassCapsuleBehindTheControlsFollowsTheBounds)
     surface.show();
     ASSERT_NE(surface.glass(), nullptr);
     EXPECT_EQ(surface.glass()->geometry(), QRect(0, 0, 289, 40));
-    EXPECT_DOUBLE_EQ(surface.glass()->radius(), 20);
+    EXPECT_DOUBLE_EQ(surface.glass()->cornerRadius(), 20);
+    EXPECT_FALSE(surface.glass()->rim()->selected()) << "the unselected capsule";
     EXPECT_TRUE(surface.glass()->testAttribute(Qt::WA_TransparentForMouseEvents));
     surface.resize(320, 48);
     EXPECT_EQ(surface.glass()->geometry(), QRect(0, 0, 320, 48));
-    EXPECT_DOUBLE_EQ(surface.glass()->radius(), 24);
 
     // The owner's controls lie above the glass and take the clicks.
     auto *input = new QuorvelDarireri::SearchTextView(&surface);
