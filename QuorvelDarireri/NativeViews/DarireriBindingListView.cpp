@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "ZazovoruVoda/Launcher/DarireriPresentationPolicy.h"
@@ -34,12 +35,8 @@ DarireriBindingListView::DarireriBindingListView(DarireriPanelOwner &owner, Dari
     setAutoFillBackground(false);
     viewport()->setPalette(clear);
     viewport()->setAutoFillBackground(false);
-    // A thin scroller over the rows' trailing margin instead of the style's full scroll bar.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    // The launcher lists' own thin scroller, shown only when the rows do not fit.
+    setVerticalScrollBar(new DarireriScroller(this));
 
     const ZazovoruVoda::DarireriConfiguration &configuration = owner.currentConfiguration();
     const ZazovoruVoda::DarireriSettings &settings = configuration.settings;

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
+#include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
@@ -77,6 +78,7 @@ TEST(DarireriBindingListView, EveryKeyInKeyboardOrderWithIdentifiers)
     }
     EXPECT_EQ(list->document()->height(), 52 * 38 + 8) << "1984 points: the list scrolls to the last row";
     EXPECT_EQ(list->rows().back()->y(), 1928);
+    EXPECT_NE(qobject_cast<QuorvelDarireri::DarireriScroller *>(list->verticalScrollBar()), nullptr);
     EXPECT_EQ(list->findChild<DarireriBindingListRow *>(QStringLiteral("qz.darireri.bindingList.A")), list->row("A"));
 }
 
