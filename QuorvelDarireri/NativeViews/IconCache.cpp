@@ -21,9 +21,32 @@ using ZazovoruVoda::TargetKind;
 /// Custom icons are at most 128 pixels when the form stores them; anything larger is scaled down to this.
 constexpr int iconCacheLargestDecoded = 256;
 
-QImage iconCacheThemeImage(const QString &name)
+QStringList iconCacheDataFolders()
 {
-    if (name.isEmpty())
+    QStringList folders = QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (folders.isEmpty())
+        folders = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    return folders;
+}
+
+/// The legacy place of application icons that no theme holds: `pixmaps` in the data folders, by name with one of
+/// the image extensions.
+QString iconCachePixmapFile(const QString &name)
+{
+    static const QStringList extensions = {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
+    for (const QString &folder : iconCacheDataFolders()) {
+        for (const QString &extension : extensions) {
+            const QString candidate = folder + QStringLiteral("/pixmaps/") + name + extension;
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+        }
+    }
+    return {};
+}
+
+QImage iconCacheThemeImage(QString name)
+{
+    if (name.isEmpty() || name.contains(QStringLiteral("..")))
         return {};
     // Without a desktop session (a bare window manager, the offscreen platform) Qt searches no icon folders and
     // names no theme, so it finds nothing; the freedesktop folders and default theme still give files and folders
@@ -32,11 +55,7 @@ QImage iconCacheThemeImage(const QString &name)
         if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QStringLiteral("hicolor"))
             return true;
         QStringList paths = QIcon::themeSearchPaths();
-        QStringList dataFolders =
-            QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        if (dataFolders.isEmpty())
-            dataFolders = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
-        for (const QString &folder : dataFolders) {
+        for (const QString &folder : iconCacheDataFolders()) {
             const QString icons = folder + QStringLiteral("/icons");
             if (!paths.contains(icons) && QFileInfo(icons).isDir())
                 paths << icons;
@@ -57,7 +76,18 @@ QImage iconCacheThemeImage(const QString &name)
             return {};
         icon = QIcon(name);
     } else {
+        // Entries written for older desktops name their icon with its file extension; themes know it without.
+        for (const QString &extension : {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")}) {
+            if (name.endsWith(extension, Qt::CaseInsensitive))
+                name.chop(extension.size());
+        }
+        if (name.contains(QLatin1Char('/')))
+            return {};
         icon = QIcon::fromTheme(name);
+        if (icon.isNull()) {
+            if (const QString file = iconCachePixmapFile(name); !file.isEmpty())
+                icon = QIcon(file);
+        }
     }
     if (icon.isNull())
         return {};

@@ -282,6 +282,42 @@ TEST(IconCache, DesktopEntryIconsFromAnAbsolutePathOrTheTheme)
     }
 }
 
+TEST(IconCache, NamedIconsNoThemeHoldsComeFromThePixmapsFolder)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() / "share" / "pixmaps");
+    ASSERT_TRUE(
+        boxImage(48, QRect(0, 0, 128, 128))
+            .save(QString::fromStdString((folder.path() / "share" / "pixmaps" / "quorvel-sample-tool.png").string()),
+                  "PNG"));
+    const QByteArray previous = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString((folder.path() / "share").string()) + ":/usr/share");
+    struct Row
+    {
+        const char *name;
+        std::string icon;
+        bool found;
+    };
+    const Row rows[] = {
+        {"by name", "quorvel-sample-tool", true},
+        {"by name with its extension", "quorvel-sample-tool.png", true},
+        {"a relative path is no icon name", "pixmaps/quorvel-sample-tool", false},
+        {"nor a climb out of the folder", "../pixmaps/quorvel-sample-tool", false},
+    };
+    for (const Row &row : rows) {
+        const std::string entry = (folder.path() / "tool.desktop").string();
+        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool\nIcon=" << row.icon << "\n";
+        const QImage icon = IconCache::desktopIcon(QString::fromStdString(entry));
+        // Not found, the entry gets the desktop's generic program icon (or none without a theme), never this one.
+        const bool own = !icon.isNull() && qAlpha(icon.pixel(1, 1)) == 255 &&
+                         icon.pixelColor(icon.width() / 2, icon.height() / 2) == QColor(20, 120, 200);
+        EXPECT_EQ(own, row.found) << row.name;
+    }
+    qputenv("XDG_DATA_DIRS", previous);
+    if (previous.isEmpty())
+        qunsetenv("XDG_DATA_DIRS");
+}
+
 TEST(IconCache, OpticalDrawingPutsTheArtworkOnTheSlot)
 {
     LaunchTarget target = fileTarget(TargetKind::web, "https://example.com");
