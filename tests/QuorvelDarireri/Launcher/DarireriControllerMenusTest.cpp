@@ -182,6 +182,12 @@ TEST(DarireriControllerMenus, InterfaceOpacityOutsideItsRangeIsRefusedAndTheCurr
         EXPECT_FALSE(controller->setInterfaceOpacity(refused)) << refused;
     EXPECT_TRUE(controller->setInterfaceOpacity(current));
     EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(fixture.configurationFile()), stored);
+
+    EXPECT_TRUE(controller->setInterfaceOpacity(0.8));
+    EXPECT_EQ(controller->configuration().settings.glassOpacity, 0.8);
+    const auto saved = ConfigurationStore(fixture.configurationFile()).load();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->settings.glassOpacity, 0.8);
 }
 
 TEST(DarireriControllerMenus, AboutShowsThePanelWithTheKeyboardHelp)

@@ -232,6 +232,43 @@ TEST(DarireriControllerQuit, UnchangedCardsAndAnUnchangedDraftDoNotBlockQuitting
     EXPECT_TRUE(fixture.controller->draft->bindings.contains("Q"));
 }
 
+TEST(DarireriControllerQuit, SaveAndQuitCommitsTheBindingDraftOrKeepsItWhenTheSaveFails)
+{
+    struct Case
+    {
+        const char *name;
+        bool damageFile;
+        bool expectedQuit;
+    };
+    const Case cases[] = {{"the draft is written before the quit", false, true},
+                          {"an unwritable file keeps the draft and refuses the quit", true, false}};
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuitFixture fixture;
+        LaunchTarget website;
+        website.kind = TargetKind::web;
+        website.name = "Example";
+        website.location = "https://example.com";
+        fixture.controller->draft = BindingEditor(fixture.controller->configuration().bindings);
+        fixture.controller->draft->bindings["Q"] = KeyBinding(website, "");
+        if (testCase.damageFile)
+            fixture.launch.folder.write("data/configuration.json", "quit draft save failure");
+        const std::string before = ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile());
+        fixture.alertAnswer = DarireriAlert::firstButton;
+
+        EXPECT_EQ(fixture.controller->resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
+        EXPECT_EQ(fixture.controller->draft.has_value(), !testCase.expectedQuit);
+        EXPECT_EQ(fixture.controller->configuration().bindings.contains("Q"), testCase.expectedQuit);
+        if (testCase.expectedQuit) {
+            const auto stored = ConfigurationStore(fixture.launch.configurationFile()).load();
+            ASSERT_TRUE(stored);
+            EXPECT_TRUE(stored->bindings.contains("Q"));
+        } else {
+            EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile()), before);
+        }
+    }
+}
+
 TEST(DarireriControllerQuit, PrivateSpaceThatCannotBeWrittenAsksFirst)
 {
     struct Case
