@@ -52,8 +52,7 @@ void DarireriController::buildMainMenu()
     statusItem = tray;
     if (m_environment.icons)
         m_statusIconObserver = inProcessNotifications().observe(
-            QString::fromLatin1(ApplicationIconController::kDidChangeNotification), this,
-            [this](const QVariantMap &) {
+            QString::fromLatin1(ApplicationIconController::kDidChangeNotification), this, [this](const QVariantMap &) {
                 if (statusItem && m_environment.icons)
                     statusItem->setIcon(m_environment.icons->menuBarImage());
             });
@@ -69,7 +68,8 @@ std::unique_ptr<QMenu> DarireriController::makeStatusMenu()
     menu->setAccessibleName(QStringLiteral("Quorvel 菜单"));
     menu->setMinimumWidth(180);
 
-    const auto addItem = [this, &menu](const QString &title, const QString &name, void (DarireriController::*action)()) {
+    const auto addItem = [this, &menu](const QString &title, const QString &name,
+                                       void (DarireriController::*action)()) {
         QAction *item = menu->addAction(title);
         item->setObjectName(name);
         connect(item, &QAction::triggered, this, action);
@@ -82,8 +82,8 @@ std::unique_ptr<QMenu> DarireriController::makeStatusMenu()
     addItem(QStringLiteral("检查更新"), QStringLiteral("qz.status.updates"),
             &DarireriController::checkForUpdatesFromMenu);
     menu->addSeparator();
-    QAction *quit =
-        addItem(QStringLiteral("退出 Quorvel"), QStringLiteral("qz.status.quit"), &DarireriController::requestQuitFromMenu);
+    QAction *quit = addItem(QStringLiteral("退出 Quorvel"), QStringLiteral("qz.status.quit"),
+                            &DarireriController::requestQuitFromMenu);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The shortcuts are shown, not taken: the global hot keys act for them everywhere.
     for (QAction *item : menu->actions())

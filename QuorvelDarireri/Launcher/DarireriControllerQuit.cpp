@@ -55,8 +55,9 @@ bool DarireriController::resolveUnsavedChangesBeforeQuit()
             DarireriAlert alert;
             if (workbench->hasPendingVaultPasswordChange()) {
                 alert.message = QStringLiteral("密码更改尚未完成");
-                alert.informativeText = QStringLiteral("密码更改的加密资料已保留在本机。可以返回重试，或退出后在下次打开时继续恢复；"
-                                                       "完成后请使用新密码解锁。");
+                alert.informativeText =
+                    QStringLiteral("密码更改的加密资料已保留在本机。可以返回重试，或退出后在下次打开时继续恢复；"
+                                   "完成后请使用新密码解锁。");
                 alert.buttons = {QStringLiteral("返回重试"), QStringLiteral("退出后继续恢复")};
             } else {
                 alert.message = QStringLiteral("私密资料尚未写入磁盘");

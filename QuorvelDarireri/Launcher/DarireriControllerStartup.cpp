@@ -49,20 +49,11 @@ const std::vector<DarireriController::FirstRunBinding> &DarireriController::firs
     // The usual Linux counterparts of the everyday applications, by desktop id; the first one installed is bound.
     // The Shortcuts row keeps its key free: the desktop has no such application.
     static const std::vector<FirstRunBinding> rows{
-        {"S", {"firefox-esr", "firefox"}},
-        {"F", {"org.gnome.Nautilus"}},
-        {"N", {"org.gnome.gnote"}},
-        {"C", {"org.gnome.Calendar"}},
-        {"E", {"org.gnome.Evolution"}},
-        {"T", {"org.gnome.Terminal"}},
-        {"X", {"org.gnome.Builder"}},
-        {"G", {"google-chrome"}},
-        {"Y", {"org.gnome.Evince"}},
-        {"O", {"org.gnome.Shotwell"}},
-        {"H", {"org.gnome.Todo"}},
-        {"A", {}},
-        {"M", {"org.gnome.Rhythmbox3"}},
-        {"I", {"org.kde.kdeconnect.sms"}},
+        {"S", {"firefox-esr", "firefox"}}, {"F", {"org.gnome.Nautilus"}},     {"N", {"org.gnome.gnote"}},
+        {"C", {"org.gnome.Calendar"}},     {"E", {"org.gnome.Evolution"}},    {"T", {"org.gnome.Terminal"}},
+        {"X", {"org.gnome.Builder"}},      {"G", {"google-chrome"}},          {"Y", {"org.gnome.Evince"}},
+        {"O", {"org.gnome.Shotwell"}},     {"H", {"org.gnome.Todo"}},         {"A", {}},
+        {"M", {"org.gnome.Rhythmbox3"}},   {"I", {"org.kde.kdeconnect.sms"}},
     };
     return rows;
 }
@@ -153,15 +144,15 @@ void DarireriController::applicationDidFinishLaunching()
         inProcessNotifications().observe(startupDarireriShowName, this, [this](const QVariantMap &) { show(); }));
     scanApplications(false);
     observers.push_back(inProcessNotifications().observe(startupWorkbenchShowName, this,
-                                                     [this](const QVariantMap &) { openWorkbench(); }));
+                                                         [this](const QVariantMap &) { openWorkbench(); }));
 
     // The session's lock is the moment protected data goes away: the private space locks with it.
     if (m_environment.sessionEvents)
         observers.push_back(connect(m_environment.sessionEvents, &SessionEvents::screenLocked, this,
                                     [this] { lockForProtectedDataLoss(); }));
     if (m_environment.terminationSignals)
-        observers.push_back(connect(m_environment.terminationSignals, &TerminationSignals::terminationRequested,
-                                    this, [this] { terminate(); }));
+        observers.push_back(connect(m_environment.terminationSignals, &TerminationSignals::terminationRequested, this,
+                                    [this] { terminate(); }));
     if (QCoreApplication *application = QCoreApplication::instance()) {
         // However the event loop ends, the hot keys and monitors go with it.
         observers.push_back(connect(application, &QCoreApplication::aboutToQuit, this, [this] {
@@ -336,8 +327,8 @@ bool DarireriController::handleMonitoredEvent(QWindow *window, QEvent &event)
         localEventMonitorDidReceive(window, &event);
     if (event.type() == QEvent::KeyPress) {
         DarireriPanel *editorPanel = editing->editorPanel();
-        const bool launcherWindow = (panel && panel->windowHandle() == window) ||
-                                    (editorPanel && editorPanel->windowHandle() == window);
+        const bool launcherWindow =
+            (panel && panel->windowHandle() == window) || (editorPanel && editorPanel->windowHandle() == window);
         return launcherWindow && handleKeyDown(static_cast<QKeyEvent &>(event));
     }
     if (event.type() == QEvent::MouseButtonPress)

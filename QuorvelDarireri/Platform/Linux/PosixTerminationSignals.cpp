@@ -13,7 +13,7 @@ namespace {
 
 // Written by the signal handler, so a plain int: the handler may touch nothing else.
 volatile std::sig_atomic_t g_terminationSignalWriteEnd = -1;
-struct sigaction g_previousTerminationAction {};
+struct sigaction g_previousTerminationAction = {};
 
 extern "C" void posixTerminationSignalHandler(int)
 {
@@ -34,7 +34,7 @@ PosixTerminationSignals::PosixTerminationSignals(QObject *parent) : TerminationS
     m_readEnd = ends[0];
     g_terminationSignalWriteEnd = ends[1];
 
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = posixTerminationSignalHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -20,8 +20,8 @@ class FakeWorkbenchWindowController final : public QuorvelDarireri::WorkbenchWin
 public:
     explicit FakeWorkbenchWindowController(QuorvelDarireri::DarireriController &owner) : m_owner(&owner) {}
 
-    using Show = std::pair<std::optional<ZazovoruVoda::WorkbenchRoute>,
-                           std::optional<ZazovoruVoda::WorkbenchSettingsTab>>;
+    using Show =
+        std::pair<std::optional<ZazovoruVoda::WorkbenchRoute>, std::optional<ZazovoruVoda::WorkbenchSettingsTab>>;
     std::vector<Show> shows;
     int quitRequests = 0;
     int shutdowns = 0;

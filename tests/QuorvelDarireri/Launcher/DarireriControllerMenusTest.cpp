@@ -165,8 +165,9 @@ TEST(DarireriControllerMenus, OpeningTheWorkbenchIsRefusedWhileSomethingInTheLau
         fixture.workbench->quitting = testCase.quitting;
         controller->openWorkbench(WorkbenchRoute::calendar);
         EXPECT_EQ(fixture.workbench->shows.size(), testCase.expectedShows);
-        if (testCase.cardRefusesToClose)
+        if (testCase.cardRefusesToClose) {
             EXPECT_EQ(fixture.editing->calls.back(), "requestCloseEditor");
+        }
     }
 }
 
@@ -177,8 +178,8 @@ TEST(DarireriControllerMenus, InterfaceOpacityOutsideItsRangeIsRefusedAndTheCurr
     controller->applicationDidFinishLaunching();
     const std::string stored = ZazovoruVodaTests::TemporaryFolder::read(fixture.configurationFile());
     const double current = controller->configuration().settings.glassOpacity;
-    for (const double refused : {0.95, 0.49, std::numeric_limits<double>::quiet_NaN(),
-                                 std::numeric_limits<double>::infinity()})
+    for (const double refused :
+         {0.95, 0.49, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
         EXPECT_FALSE(controller->setInterfaceOpacity(refused)) << refused;
     EXPECT_TRUE(controller->setInterfaceOpacity(current));
     EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(fixture.configurationFile()), stored);

@@ -43,12 +43,21 @@ TEST(DarireriControllerStartup, ConfigurationFileCases)
         double expectedOpacity;
     };
     const Case cases[] = {
-        {"no file: the installed applications are bound and the document is written", std::nullopt, false,
-         {"S", "F", "N"}, DarireriConfiguration().settings.glassOpacity},
-        {"damaged JSON: the problem is kept and the file left alone", std::string("{\"bindings\": [1,"), true, {},
+        {"no file: the installed applications are bound and the document is written",
+         std::nullopt,
+         false,
+         {"S", "F", "N"},
          DarireriConfiguration().settings.glassOpacity},
-        {"a document of another kind: the problem is kept and the file left alone", std::string("not a configuration"),
-         true, {}, DarireriConfiguration().settings.glassOpacity},
+        {"damaged JSON: the problem is kept and the file left alone",
+         std::string("{\"bindings\": [1,"),
+         true,
+         {},
+         DarireriConfiguration().settings.glassOpacity},
+        {"a document of another kind: the problem is kept and the file left alone",
+         std::string("not a configuration"),
+         true,
+         {},
+         DarireriConfiguration().settings.glassOpacity},
         {"a valid document is taken as it is", kValidDocument, false, {}, 0.6},
     };
     for (const Case &testCase : cases) {
@@ -63,8 +72,9 @@ TEST(DarireriControllerStartup, ConfigurationFileCases)
         controller->applicationDidFinishLaunching();
 
         EXPECT_EQ(controller->storageProblem.has_value(), testCase.expectProblem);
-        if (controller->storageProblem)
+        if (controller->storageProblem) {
             EXPECT_EQ(controller->storageProblem->rfind("配置读取失败，原文件已保留。", 0), 0u);
+        }
         std::set<std::string> keys;
         for (const auto &[key, binding] : controller->configuration().bindings)
             keys.insert(key);

@@ -32,18 +32,18 @@ TEST(PosixTerminationSignals, EachSigtermBecomesOneRequestOnTheMainThread)
 
 TEST(PosixTerminationSignals, ThePreviousDispositionComesBack)
 {
-    struct sigaction ignore {};
+    struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    struct sigaction saved {};
+    struct sigaction saved = {};
     ASSERT_EQ(::sigaction(SIGTERM, &ignore, &saved), 0);
     {
         PosixTerminationSignals signals;
-        struct sigaction during {};
+        struct sigaction during = {};
         ::sigaction(SIGTERM, nullptr, &during);
         EXPECT_NE(during.sa_handler, SIG_IGN);
     }
-    struct sigaction after {};
+    struct sigaction after = {};
     ::sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, SIG_IGN);
     ::sigaction(SIGTERM, &saved, nullptr);
