@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Fakes/FakeSearchableIndex.h"
 #include "QuorvelDarireri/Fakes/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fakes/FakeTerminationSignals.h"
+#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
 #include "Support/TemporaryFolder.h"
 
@@ -33,6 +34,7 @@ struct DarireriLaunchFixture
     FakeSearchableIndex searchIndex;
     QuorvelDarireri::NotificationCenter notifications;
     QuorvelDarireri::FakeSessionEvents sessionEvents;
+    QuorvelDarireri::FakeWindowActivation windowActivation;
     FakeTerminationSignals terminationSignals;
     QuorvelDarireri::UserDefaults defaults{folder / "user-defaults.json"};
     std::vector<std::string> arguments{"/usr/bin/quorvel", "--background"};
@@ -63,6 +65,7 @@ struct DarireriLaunchFixture
         result.searchableIndex = &searchIndex;
         result.notifications = &notifications;
         result.sessionEvents = &sessionEvents;
+        result.windowActivation = &windowActivation;
         result.terminationSignals = &terminationSignals;
         result.isApplicationActive = [] { return true; };
         result.exitEventLoop = [this] { ++exits; };

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
 
+#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
@@ -10,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 
 using namespace QuorvelDarireri;
@@ -29,6 +32,19 @@ const std::string kValidDocument = [] {
     configuration.settings.glassOpacity = 0.6;
     return configuration.toJson().dump();
 }();
+
+class StartupTestUpdates final : public AppUpdateControlling
+{
+public:
+    bool modeChoiceNeeded = false;
+    std::vector<std::string> calls;
+
+    bool needsModeChoice() const override { return modeChoiceNeeded; }
+    void setChoosingUpdateMode(bool choosing) override { calls.push_back(choosing ? "choosing" : "not choosing"); }
+    void startSchedule() override { calls.push_back("startSchedule"); }
+    void backgroundCheck() override { calls.push_back("backgroundCheck"); }
+    void checkForUpdatesNow() override { calls.push_back("checkForUpdatesNow"); }
+};
 
 } // namespace
 
@@ -384,6 +400,115 @@ TEST(DarireriControllerStartup, ClickedNotificationsAreRoutedToTheWorkbench)
     EXPECT_TRUE(controller->notificationRouter->isObserving());
     controller->applicationWillTerminate();
     EXPECT_FALSE(controller->notificationRouter->isObserving());
+}
+
+TEST(DarireriControllerStartup, AnotherApplicationBecomingActiveHidesAnUnfocusedPanel)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DarireriController &, DarireriLaunchFixture &)> arrange;
+        std::optional<std::int32_t> pid;
+        bool expectHidden;
+    };
+    const Case cases[] = {
+        {"another application", [](DarireriController &, DarireriLaunchFixture &) {}, 4242, true},
+        {"no application named", [](DarireriController &, DarireriLaunchFixture &) {}, std::nullopt, false},
+        {"this process itself", [](DarireriController &, DarireriLaunchFixture &) {},
+         std::int32_t(QCoreApplication::applicationPid()), false},
+        {"a picker is up",
+         [](DarireriController &controller, DarireriLaunchFixture &) { controller.pickerActive = true; }, 4242, false},
+        {"a launch is pending",
+         [](DarireriController &controller, DarireriLaunchFixture &) { controller.launchPending = true; }, 4242, false},
+        {"a context menu is open",
+         [](DarireriController &, DarireriLaunchFixture &fixture) { fixture.editing->menuTracking = true; }, 4242,
+         false},
+        {"within the grace period after a launch",
+         [](DarireriController &controller, DarireriLaunchFixture &) {
+             controller.focusTransitionUntil = QDateTime::currentDateTime().addSecs(60);
+         },
+         4242, false},
+        {"after the grace period",
+         [](DarireriController &controller, DarireriLaunchFixture &) {
+             controller.focusTransitionUntil = QDateTime::currentDateTime().addSecs(-1);
+         },
+         4242, true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriLaunchFixture fixture;
+        fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
+        auto controller = fixture.make();
+        controller->applicationDidFinishLaunching();
+        ASSERT_TRUE(controller->panel->isVisible());
+        // Another window of the desktop has the focus; the panel is no longer the key window.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+        ASSERT_FALSE(controller->panel->isActiveWindow());
+        testCase.arrange(*controller, fixture);
+
+        fixture.windowActivation.simulateActivation(ActiveWindow{77, testCase.pid});
+        EXPECT_EQ(controller->panel->isVisible(), !testCase.expectHidden);
+    }
+}
+
+TEST(DarireriControllerStartup, TheFocusedPanelStaysWhenAnotherApplicationIsReported)
+{
+    DarireriLaunchFixture fixture;
+    fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    QApplication::setActiveWindow(controller->panel);
+    ASSERT_TRUE(controller->panel->isActiveWindow());
+    fixture.windowActivation.simulateActivation(ActiveWindow{78, 4243});
+    EXPECT_TRUE(controller->panel->isVisible());
+}
+
+TEST(DarireriControllerStartup, UpdatesAskForTheModeFirstOrStartTheirSchedule)
+{
+    struct Case
+    {
+        const char *name;
+        bool modeChoiceNeeded;
+        bool review;
+        std::vector<std::string> expectedCalls;
+        std::size_t expectedShows;
+    };
+    const Case cases[] = {
+        {"the first choice is pending", true, false, {"choosing", "backgroundCheck"}, 1},
+        {"a mode is chosen", false, false, {"startSchedule"}, 0},
+        {"an interface review", true, true, {}, 0},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriLaunchFixture fixture;
+        if (testCase.review)
+            fixture.bundle.info = Json::object({{"QuorvelUIReview", true}});
+        StartupTestUpdates *updates = nullptr;
+        auto environment = fixture.environment();
+        environment.makeUpdates = [&updates, &testCase](DarireriController &) {
+            auto made = std::make_unique<StartupTestUpdates>();
+            made->modeChoiceNeeded = testCase.modeChoiceNeeded;
+            updates = made.get();
+            return made;
+        };
+        DarireriController controller(environment, fixture.dataDirectory());
+        controller.applicationDidFinishLaunching();
+        ASSERT_NE(fixture.workbench, nullptr);
+        EXPECT_EQ(fixture.workbench->shows.size(), testCase.expectedShows);
+        if (testCase.expectedShows == 1) {
+            EXPECT_EQ(fixture.workbench->shows[0],
+                      FakeWorkbenchWindowController::Show(WorkbenchRoute::settings, WorkbenchSettingsTab::general));
+        }
+        if (testCase.expectedCalls.empty()) {
+            EXPECT_TRUE(updates == nullptr || updates->calls.empty());
+        } else {
+            ASSERT_NE(updates, nullptr);
+            EXPECT_EQ(updates->calls, testCase.expectedCalls);
+        }
+    }
 }
 
 } // namespace DarireriControllerStartupTestCases
