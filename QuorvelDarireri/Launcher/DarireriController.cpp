@@ -116,6 +116,8 @@ DarireriController::~DarireriController()
     if (notificationRouter)
         notificationRouter->stop();
     notificationRouter.reset();
+    // The status item refers to its menu until it is gone.
+    delete statusItem.data();
     m_statusMenu.reset();
     editing.reset();
     workbenchController.reset();
