@@ -25,8 +25,9 @@ bool DarireriEventMonitor::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)
         return false;
-    // A widget sees the same press again on its way up to its parents; the window sees it once.
-    if (!watched->isWindowType())
+    // A widget sees the same press again on its way up to its parents; the window sees it once. A press the
+    // program hands on again itself (a window re-sending it inside a flag) is not a new input.
+    if (!watched->isWindowType() || !event->spontaneous())
         return false;
     DarireriController *controller = m_controller.data();
     if (!controller)
