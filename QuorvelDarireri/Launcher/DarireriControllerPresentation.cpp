@@ -62,19 +62,4 @@ void DarireriController::enterApplicationsView(std::optional<bool> mode)
     restoreKeyFocus();
 }
 
-void DarireriController::openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute> route,
-                                       std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab)
-{
-    if (isQuitting() || pickerActive)
-        return;
-    if (editing && editing->hasOpenCard()) {
-        editing->requestCloseEditor();
-        if (editing->hasOpenCard())
-            return;
-    }
-    hide(false);
-    if (workbenchController)
-        workbenchController->show(route, settingsTab);
-}
-
 } // namespace QuorvelDarireri
