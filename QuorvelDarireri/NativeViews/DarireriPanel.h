@@ -1,16 +1,86 @@
 #pragma once
 
+#include <QPoint>
+#include <QPointer>
 #include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace QuorvelDarireri {
 
-/// The launcher panel window and the editor cards' child panels: frameless, on top, on every desktop.
+class WindowActivation;
+
+/// The window of the launcher panel and of the editor cards' child panels: a frameless tool window that stays on
+/// top, has no window background of its own (its content view paints the glass), takes the keyboard focus (input
+/// methods need it) but never counts as the application's main window, and can be dragged by its background.
+/// A child panel is transient for the launcher panel and moves with it.
+///
+/// Every key press the panel dispatches while the focused widget holds uncommitted input-method text (preedit) is
+/// flagged: `processingMarkedKey()` is true during that dispatch only, so a form's save or submit that such a key
+/// triggers (the Return that confirms a composition) can refuse.
 class DarireriPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
+    /// Dynamic property a widget may set itself (true while it holds preedit text) when it does not receive the
+    /// preedit as input-method events; the panel also tracks the input-method events of its focused widgets.
+    static constexpr const char *kMarkedTextProperty = "darireriHasMarkedText";
+    /// Animated frame changes take this long.
+    static constexpr double kAnimationResizeSeconds = 0.16;
+
+    /// A launcher panel without a parent; an editor panel with the launcher panel as parent.
+    explicit DarireriPanel(DarireriPanel *parentPanel = nullptr);
+    ~DarireriPanel() override;
+
+    bool processingMarkedKey() const { return m_processingMarkedKey; }
+
+    bool canBecomeKeyWindow() const { return true; }
+    bool canBecomeMainWindow() const { return false; }
+    double animationResizeTime() const { return kAnimationResizeSeconds; }
+
+    /// The content view, kept at the panel's full size (the launcher's `BackdropView`, an editor card).
+    QWidget *contentView() const { return m_contentView; }
+    /// Re-parents `view` into the panel at its full size; a previous content view is deleted.
+    void setContentView(QWidget *view);
+
+    DarireriPanel *parentPanel() const { return m_parentPanel; }
+    /// Live child panels, in the order they were made.
+    std::vector<DarireriPanel *> childPanels() const;
+
+    /// Dragging on a part of the panel that takes no clicks moves it (on by default).
+    bool isMovableByBackground() const { return m_movableByBackground; }
+    void setMovableByBackground(bool movable) { m_movableByBackground = movable; }
+
+    /// The X window of the panel (created with the panel), for the window-manager requests of the controller.
+    std::uint32_t nativeWindow() const;
+    /// Shows the panel on every desktop through the window manager; false when it refused.
+    bool makeSticky(WindowActivation &activation) const;
+
+    /// Whether `widget` holds uncommitted input-method text now.
+    static bool holdsMarkedText(const QWidget *widget);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void watchFocusWidget(QWidget *now);
+
+    bool m_processingMarkedKey = false;
+    bool m_dispatchingKey = false;
+    bool m_movableByBackground = true;
+    QPointer<QWidget> m_contentView;
+    QPointer<DarireriPanel> m_parentPanel;
+    std::vector<QPointer<DarireriPanel>> m_childPanels;
+    std::optional<QPoint> m_dragOffset;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace QuorvelDarireri

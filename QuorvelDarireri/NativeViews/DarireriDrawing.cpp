@@ -1,0 +1,71 @@
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
+
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+QFont darireriFont(qreal sizePoints, QFont::Weight weight)
+{
+    QFont font = QApplication::font();
+    // Launcher measures are device-independent pixels; Qt's point sizes assume 96 logical dots per inch.
+    font.setPointSizeF(sizePoints * 0.75);
+    font.setWeight(weight);
+    return font;
+}
+
+void drawText(QPainter &painter, const QString &text, const QRectF &rect, const QColor &color,
+              Qt::Alignment alignment, qreal sizePoints, QFont::Weight weight)
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return;
+    const QFont font = darireriFont(sizePoints, weight);
+    const QFontMetricsF metrics(font);
+    const QString line = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(rect, int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine), line);
+    painter.restore();
+}
+
+MagnifierFigure magnifierFigure(const QRectF &rect)
+{
+    const qreal side = std::min(rect.width(), rect.height());
+    const qreal u = side * 0.0625;
+    const qreal sx = rect.center().x() - side * 0.5;
+    const qreal sy = rect.center().y() - side * 0.5;
+    MagnifierFigure figure;
+    figure.lens = QRectF(sx + 1.25 * u, sy + 1.25 * u, 10.5 * u, 10.5 * u);
+    figure.handleStart = QPointF(sx + 10.1 * u, sy + 10.1 * u);
+    figure.handleEnd = QPointF(sx + 14.75 * u, sy + 14.75 * u);
+    figure.lineWidth = 1.65 * u;
+    return figure;
+}
+
+void drawSymbol(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color)
+{
+    if (rect.isEmpty())
+        return;
+    if (name == QLatin1String("magnifyingglass")) {
+        const MagnifierFigure figure = magnifierFigure(rect);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(color, figure.lineWidth, Qt::SolidLine, Qt::FlatCap));
+        painter.drawEllipse(figure.lens);
+        painter.setPen(QPen(color, figure.lineWidth, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(figure.handleStart, figure.handleEnd);
+        painter.restore();
+        return;
+    }
+    WorkbenchSymbol::paint(painter, rect, name, color);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,176 @@
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+
+#include "QuorvelDarireri/Platform/WindowActivation.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr Qt::WindowFlags kDarireriPanelFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
+
+bool darireriPanelEditorHasPreedit(const QWidget *widget)
+{
+    if (const auto *edit = qobject_cast<const QTextEdit *>(widget)) {
+        const QTextLayout *layout = edit->textCursor().block().layout();
+        return layout != nullptr && !layout->preeditAreaText().isEmpty();
+    }
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget)) {
+        const QTextLayout *layout = edit->textCursor().block().layout();
+        return layout != nullptr && !layout->preeditAreaText().isEmpty();
+    }
+    return false;
+}
+
+} // namespace
+
+DarireriPanel::DarireriPanel(DarireriPanel *parentPanel)
+    : QWidget(parentPanel, kDarireriPanelFlags), m_parentPanel(parentPanel)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    // The platform window exists from the start, so the controller can make it sticky before it is shown and
+    // key presses pass through the filter below.
+    winId();
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchFocusWidget(now); });
+    if (parentPanel != nullptr)
+        parentPanel->m_childPanels.emplace_back(this);
+}
+
+DarireriPanel::~DarireriPanel()
+{
+    // Focus moves while the base class tears the children down; by then this is no panel any more.
+    disconnect(m_focusWatch);
+    if (QWindow *handle = windowHandle())
+        handle->removeEventFilter(this);
+}
+
+void DarireriPanel::setContentView(QWidget *view)
+{
+    if (m_contentView == view)
+        return;
+    delete m_contentView.data();
+    m_contentView = view;
+    if (view != nullptr) {
+        view->setParent(this);
+        view->setGeometry(rect());
+        view->show();
+    }
+}
+
+std::vector<DarireriPanel *> DarireriPanel::childPanels() const
+{
+    std::vector<DarireriPanel *> result;
+    for (const QPointer<DarireriPanel> &child : m_childPanels) {
+        if (child)
+            result.push_back(child.data());
+    }
+    return result;
+}
+
+std::uint32_t DarireriPanel::nativeWindow() const
+{
+    return static_cast<std::uint32_t>(winId());
+}
+
+bool DarireriPanel::makeSticky(WindowActivation &activation) const
+{
+    return activation.makeSticky(nativeWindow());
+}
+
+bool DarireriPanel::holdsMarkedText(const QWidget *widget)
+{
+    if (widget == nullptr)
+        return false;
+    return widget->property(kMarkedTextProperty).toBool() || darireriPanelEditorHasPreedit(widget);
+}
+
+void DarireriPanel::watchFocusWidget(QWidget *now)
+{
+    if (now != nullptr && now->window() == this)
+        now->installEventFilter(this);
+}
+
+bool DarireriPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == windowHandle() && !m_dispatchingKey) {
+        // Dispatch the press here, inside the flag, so that everything it triggers synchronously sees it; the
+        // filter lets the inner dispatch pass.
+        m_dispatchingKey = true;
+        m_processingMarkedKey = holdsMarkedText(QApplication::focusWidget());
+        QCoreApplication::sendEvent(watched, event);
+        m_processingMarkedKey = false;
+        m_dispatchingKey = false;
+        return true;
+    }
+    if (event->type() == QEvent::InputMethod && watched->isWidgetType()) {
+        const auto *input = static_cast<QInputMethodEvent *>(event);
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() == this)
+            widget->setProperty(kMarkedTextProperty, !input->preeditString().isEmpty());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DarireriPanel::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Child panels keep their place relative to this one.
+    const QPoint delta = event->pos() - event->oldPos();
+    if (delta.isNull())
+        return;
+    for (DarireriPanel *child : childPanels())
+        child->move(child->pos() + delta);
+}
+
+void DarireriPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_contentView)
+        m_contentView->setGeometry(rect());
+}
+
+void DarireriPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_movableByBackground || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (QWindow *handle = windowHandle(); handle != nullptr && handle->startSystemMove())
+        return;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void DarireriPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragOffset) {
+        move(event->globalPosition().toPoint() - *m_dragOffset);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void DarireriPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragOffset.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace QuorvelDarireri

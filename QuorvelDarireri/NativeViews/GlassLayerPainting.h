@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri::GlassLayerPainting {
+
+/// The device pixels per point the painter draws at (a widget rendered into a 2x image paints at 2).
+inline qreal deviceRatio(const QPainter &painter)
+{
+    const QTransform transform = painter.deviceTransform();
+    return std::max<qreal>(1.0, std::hypot(transform.m11(), transform.m12()));
+}
+
+/// The rounded rectangle of `bounds` inset by `inset` with both corner radii `radius` (a plain rectangle for 0).
+inline QPainterPath roundedOutline(const QRectF &bounds, qreal radius, qreal inset)
+{
+    QPainterPath path;
+    const QRectF rect = bounds.adjusted(inset, inset, -inset, -inset);
+    if (radius <= 0)
+        path.addRect(rect);
+    else
+        path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+inline std::int64_t milli(qreal value)
+{
+    return std::llround(value * 1000.0);
+}
+
+} // namespace QuorvelDarireri::GlassLayerPainting

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+
+class QPainter;
+
+namespace QuorvelDarireri {
+
+/// What a painted glass layer depends on; two layers with equal keys paint the same pixels.
+struct GlassPixmapKey
+{
+    /// Which layer (effect, tint, border) and its own variant bits.
+    int layer = 0;
+    QSize size;
+    /// Radius in 1/1000 points.
+    std::int64_t radiusMilli = 0;
+    int style = 0;
+    int appearance = 0;
+    bool light = false;
+    /// Device pixel ratio in 1/1000.
+    std::int64_t dprMilli = 1000;
+    /// Layer-specific value (the effect's alpha in 1/1000, its material).
+    std::int64_t detail = 0;
+
+    friend bool operator==(const GlassPixmapKey &, const GlassPixmapKey &) = default;
+};
+
+/// Painted glass layers as pixmaps, so that a repaint of the launcher's glass copies pixels instead of scaling the
+/// artwork and filling gradients again. Bounded by bytes, least recently used first out. Main thread only.
+class GlassPixmapCache
+{
+public:
+    struct Statistics
+    {
+        std::uint64_t hits = 0;
+        std::uint64_t misses = 0;
+    };
+
+    /// The cached pixmap of `key`, or a new transparent one of the key's size at its ratio, painted by `paint` in
+    /// device-independent coordinates and then kept.
+    static QPixmap fetch(const GlassPixmapKey &key, const std::function<void(QPainter &)> &paint);
+    static void clear();
+    static Statistics statistics();
+    /// Whether painting goes through the cache (on by default; the benchmark compares both).
+    static void setEnabled(bool enabled);
+    static bool isEnabled();
+};
+
+} // namespace QuorvelDarireri
