@@ -287,24 +287,39 @@ void ScanDirectoriesCard::requestClose()
         });
 }
 
-void ScanDirectoriesCard::dismissConfirmation()
+bool ScanDirectoriesCard::dismissConfirmation()
 {
-    if (ShadeView *shade = m_confirmation.shade) {
-        shade->hide();
-        shade->deleteLater();
-    }
+    ShadeView *shade = m_confirmation.shade;
+    if (shade == nullptr)
+        return false;
+    shade->hide();
+    shade->deleteLater();
     m_confirmation = {};
     if (m_addButton)
         m_addButton->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+std::vector<QWidget *> ScanDirectoriesCard::tabFocusViews() const
+{
+    const QList<QWidget *> controls = keyboardControls();
+    return std::vector<QWidget *>(controls.begin(), controls.end());
+}
+
+QWidget *ScanDirectoriesCard::initialFocusView()
+{
+    return m_addButton;
+}
+
+bool ScanDirectoriesCard::interceptCloseRequest()
+{
+    requestClose();
+    return true;
 }
 
 bool ScanDirectoriesCard::handleKeyDown(const QKeyEvent &event)
 {
-    if (m_confirmation.shade && event.key() == Qt::Key_Escape) {
-        dismissConfirmation();
-        return true;
-    }
-    return false;
+    return event.key() == Qt::Key_Escape && m_confirmation.shade && dismissConfirmation();
 }
 
 QList<QWidget *> ScanDirectoriesCard::keyboardControls() const
