@@ -46,15 +46,7 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
     close->setAccessibleName(QStringLiteral("取消填写变量"));
     m_tabFocusViews.append(close);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setGeometry(12, 56, 306, listHeight);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(count > 5 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *document = new FlippedView(QRect(0, 0, 306, kRowPitch * count), nullptr);
-    document->setAutoFillBackground(false);
 
     const QColor ink = Palette::ink();
     const QString fieldStyle = QStringLiteral("QLineEdit { color: %1; background: rgba(255, 255, 255, 10); "
@@ -76,7 +68,8 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
         m_fields.append(field);
         m_tabFocusViews.append(field);
     }
-    m_scroll->setWidget(document);
+    m_scroll = EditorCardParts::scrollView(this, QRect(12, 56, 306, listHeight), document);
+    m_scroll->setVerticalScrollBarPolicy(count > 5 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 
     m_errorLabel = EditorCardParts::label(this, QString(), QRect(12, 60 + listHeight, 306, 16), 11, Palette::danger());
     ActionButton *cancel = EditorCardParts::button(this, QStringLiteral("取消"), QString(),
