@@ -63,6 +63,8 @@ struct DarireriEditorCardMakers
 /// launcher's menus and runs the move of an application to the Trash. Owned by the controller.
 class DarireriEditorHost : public QObject, public DarireriEditing
 {
+    Q_OBJECT
+
 public:
     DarireriEditorHost(DarireriPanelOwner &owner, DarireriEditorServices services, QObject *parent = nullptr);
     ~DarireriEditorHost() override;
