@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
+#include "QuorvelDarireri/Editors/EditorSymbolView.h"
 #include "QuorvelDarireri/Editors/MenuAction.h"
 #include "QuorvelDarireri/Editors/TargetKindStyle.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -169,6 +170,7 @@ void BindingForm::buildLayout()
 void BindingForm::buildHeader()
 {
     const int w = width();
+    new EditorSymbolView(TargetKindStyle::symbol(m_kind), QRect(12, 24, 16, 16), this);
     EditorControls::makeLabel(this, QStringLiteral("绑定") + TargetKindStyle::title(m_kind), QRect(33, 23, w - 145, 22),
                               13, Palette::ink(), QFont::Medium);
     QPointer<BindingForm> self(this);

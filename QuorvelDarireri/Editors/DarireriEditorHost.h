@@ -151,6 +151,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool handleOutsideClick(QObject *watched, QEvent *event);
     std::vector<QWidget *> openCardFocusList() const;
+    QWidget *focusedView() const;
 
     DarireriPanelOwner &m_owner;
     DarireriEditorServices m_services;

@@ -23,6 +23,18 @@ bool darireriEditorHostTakesFocus(QWidget *view)
 
 } // namespace
 
+QWidget *DarireriEditorHost::focusedView() const
+{
+    // The keys reach the launcher's monitor while the editor panel (else the launcher panel) is the key window;
+    // its focus child is the view they are meant for, even before the window manager confirmed the activation.
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus;
+    if (m_editorPanel)
+        return m_editorPanel->focusWidget();
+    DarireriPanel *launcher = m_owner.launcherPanel();
+    return launcher ? launcher->focusWidget() : nullptr;
+}
+
 std::vector<QWidget *> DarireriEditorHost::openCardFocusList() const
 {
     std::vector<QWidget *> list;
@@ -40,7 +52,7 @@ void DarireriEditorHost::moveEditorFocus(bool backward)
     const std::vector<QWidget *> list = openCardFocusList();
     if (list.empty())
         return;
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = focusedView();
     int current = -1;
     for (std::size_t i = 0; i < list.size(); ++i) {
         // A field's inner editor counts as the field.
@@ -71,7 +83,7 @@ bool DarireriEditorHost::handleKeyDown(const QKeyEvent &event)
         return false;
     if (!hasOpenCard())
         return false;
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = focusedView();
     // Keys that belong to an input method's composition are never the launcher's.
     if (DarireriPanel::holdsMarkedText(focus))
         return false;
