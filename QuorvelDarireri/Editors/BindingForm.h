@@ -46,6 +46,8 @@ struct BindingFormParts
 /// controller, which closes the form on success.
 class BindingForm : public CardView, public DarireriEditorCard
 {
+    Q_OBJECT
+
 public:
     /// Card sizes by kind.
     static QSize cardSize(ZazovoruVoda::TargetKind kind);

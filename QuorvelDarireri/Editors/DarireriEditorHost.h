@@ -63,6 +63,8 @@ struct DarireriEditorCardMakers
 /// launcher's menus and runs the move of an application to the Trash. Owned by the controller.
 class DarireriEditorHost : public QObject, public DarireriEditing
 {
+    Q_OBJECT
+
 public:
     DarireriEditorHost(DarireriPanelOwner &owner, DarireriEditorServices services, QObject *parent = nullptr);
     ~DarireriEditorHost() override;
@@ -149,6 +151,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool handleOutsideClick(QObject *watched, QEvent *event);
     std::vector<QWidget *> openCardFocusList() const;
+    QWidget *focusedView() const;
 
     DarireriPanelOwner &m_owner;
     DarireriEditorServices m_services;
