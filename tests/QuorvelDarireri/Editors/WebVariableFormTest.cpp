@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
@@ -159,6 +160,26 @@ TEST_F(WebVariableFormTest, ReturnDuringACompositionDoesNotSubmit)
     QCoreApplication::sendEvent(field, &commit);
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"https://example.com/?q=%E4%B8%AD"}));
+}
+
+TEST_F(WebVariableFormTest, AReturnThePanelFlagsAsPartOfACompositionDoesNotSubmit)
+{
+    DarireriPanel panel;
+    auto owned = form("https://example.com/?q={q}");
+    WebVariableForm *card = owned.release();
+    panel.setContentView(card);
+    panel.resize(card->size());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    QLineEdit *field = card->fields()[0];
+    field->setFocus();
+    field->setText(QStringLiteral("x"));
+    field->setProperty(DarireriPanel::kMarkedTextProperty, true);
+    QTest::keyClick(panel.windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(answers.empty());
+    field->setProperty(DarireriPanel::kMarkedTextProperty, false);
+    QTest::keyClick(panel.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"https://example.com/?q=x"}));
 }
 
 TEST_F(WebVariableFormTest, TwoAndSixVariablesRenderLightAndDark)

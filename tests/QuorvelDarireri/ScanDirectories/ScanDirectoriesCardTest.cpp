@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "Support/TemporaryFolder.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <filesystem>
 
@@ -209,6 +211,26 @@ TEST_F(ScanDirectoriesCardTest, CloseRequestsAskOnlyWithChangesAndEscapeDismisse
     static_cast<ActionButton *>(card->keyboardControls()[1])->invoke();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"closeEditor|refocus"}));
     EXPECT_EQ(owner.configuration.scanDirectories, (std::vector<std::string>{"/opt/tools"}));
+}
+
+TEST_F(ScanDirectoriesCardTest, AKeyOfAnInputMethodCompositionDoesNotSave)
+{
+    owner.configuration.scanDirectories = {"/opt/tools"};
+    DarireriPanel panel;
+    ScanDirectoriesCard *card = makeCard().release();
+    panel.setContentView(card);
+    panel.resize(card->size());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    card->removeDirectory("/opt/tools");
+    card->saveButton()->setFocus();
+    card->saveButton()->setProperty(DarireriPanel::kMarkedTextProperty, true);
+    QTest::keyClick(panel.windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(owner.calls.empty());
+    card->saveButton()->setProperty(DarireriPanel::kMarkedTextProperty, false);
+    QTest::keyClick(panel.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(owner.calls,
+              (std::vector<std::string>{"commitConfiguration|unforced", "scanApplications|forced"}));
 }
 
 TEST_F(ScanDirectoriesCardTest, RendersLightAndDark)
