@@ -10,7 +10,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
-
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 #include <QDir>
@@ -21,7 +20,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -347,8 +345,8 @@ void BindingFormSources::refreshIconImage()
     if (const auto &data = m_form.webIconData()) {
         QImage image = QImage::fromData(bindingFormSourcesBytes(data));
         if (!image.isNull()) {
-            QPixmap pixmap = QPixmap::fromImage(image.scaled(QSize(52, 52) * ratio, Qt::KeepAspectRatio,
-                                                             Qt::SmoothTransformation));
+            QPixmap pixmap =
+                QPixmap::fromImage(image.scaled(QSize(52, 52) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             pixmap.setDevicePixelRatio(ratio);
             view->setPixmap(pixmap);
             return;

@@ -3,13 +3,11 @@
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/FileDialogRequest.h"
 #include "QuorvelDarireri/Editors/ShortcutsListLoader.h"
-
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,7 +75,8 @@ public:
 
 private:
     bool ownerUsable() const;
-    void present(const FileDialogRequest &request, void (BindingFormSources::*answer)(const std::optional<QStringList> &));
+    void present(const FileDialogRequest &request,
+                 void (BindingFormSources::*answer)(const std::optional<QStringList> &));
     void shortcutsFailed();
     void iconChanged();
     void bringForward(QWidget *focus);

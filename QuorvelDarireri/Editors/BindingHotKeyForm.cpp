@@ -11,7 +11,6 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
-
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 #include <QKeyEvent>
@@ -29,8 +28,7 @@ QString bindingHotKeyFormTitle(const ZazovoruVoda::BindingHotKey &hotKey)
 
 } // namespace
 
-BindingHotKeyForm::BindingHotKeyForm(DarireriPanelOwner &owner, DarireriEditing &host, std::string key,
-                                     QWidget *parent)
+BindingHotKeyForm::BindingHotKeyForm(DarireriPanelOwner &owner, DarireriEditing &host, std::string key, QWidget *parent)
     : CardView(parent), m_owner(owner), m_host(host), m_ownerGuard(owner.ownerObject()), m_key(std::move(key))
 {
     const auto &explicitHotKeys = owner.currentConfiguration().bindingHotKeys;
@@ -42,7 +40,7 @@ BindingHotKeyForm::BindingHotKeyForm(DarireriPanelOwner &owner, DarireriEditing 
     setRadius(20);
     new EditorSymbolView(QStringLiteral("keyboard"), QRect(13, 20, 18, 18), this);
     EditorControls::makeLabel(this, QStringLiteral("设置快捷键"), QRect(39, 18, 235, 22), 15, Palette::ink(),
-                           QFont::Medium);
+                              QFont::Medium);
     QPointer<QObject> guard = m_ownerGuard;
     DarireriEditing *editing = &m_host;
     const auto requestClose = [guard, editing] {
@@ -50,7 +48,7 @@ BindingHotKeyForm::BindingHotKeyForm(DarireriPanelOwner &owner, DarireriEditing 
             editing->requestCloseEditor();
     };
     ActionButton *close = EditorControls::makeButton(this, QString(), QStringLiteral("xmark"), QRect(290, 15, 28, 28),
-                                                  false, false, requestClose);
+                                                     false, false, requestClose);
     close->setAccessibleName(QStringLiteral("关闭快捷键设置"));
 
     m_recorder = new HotKeyRecorder(this);
@@ -61,20 +59,20 @@ BindingHotKeyForm::BindingHotKeyForm(DarireriPanelOwner &owner, DarireriEditing 
     QPointer<BindingHotKeyForm> self(this);
     m_recorder->recordingKeyPress = [self](const QKeyEvent &event) { return self && self->handleKeyDown(event); };
 
-    m_errorLabel = EditorControls::makeLabel(this, kBindingHotKeyFormHint, QRect(12, 118, 306, 18), 11,
-                                          Palette::secondaryText());
+    m_errorLabel =
+        EditorControls::makeLabel(this, kBindingHotKeyFormHint, QRect(12, 118, 306, 18), 11, Palette::secondaryText());
     ActionButton *clearButton = EditorControls::makeButton(this, QStringLiteral("清除"), QString(),
-                                                        QRect(12, 154, 72, 32), false, true, [self] {
-                                                            if (self)
-                                                                self->clear();
-                                                        });
+                                                           QRect(12, 154, 72, 32), false, true, [self] {
+                                                               if (self)
+                                                                   self->clear();
+                                                           });
     ActionButton *cancel = EditorControls::makeButton(this, QStringLiteral("取消"), QString(), QRect(132, 154, 86, 32),
-                                                   false, true, requestClose);
+                                                      false, true, requestClose);
     ActionButton *saveButton = EditorControls::makeButton(this, QStringLiteral("保存"), QString(),
-                                                       QRect(228, 154, 90, 32), true, false, [self] {
-                                                           if (self)
-                                                               self->save();
-                                                       });
+                                                          QRect(228, 154, 90, 32), true, false, [self] {
+                                                              if (self)
+                                                                  self->save();
+                                                          });
     m_normalFocusViews = {close, m_recorder, clearButton, cancel, saveButton};
 }
 
@@ -172,9 +170,9 @@ void BindingHotKeyForm::showDiscardConfirmation()
     QPointer<BindingHotKeyForm> self(this);
     QPointer<QObject> guard = m_ownerGuard;
     DarireriEditing *editing = &m_host;
-    const DiscardConfirmation::Layout layout{QRect(12, 12, 306, 174), 12, QRect(16, 17, 274, 23),
-                                             QRect(16, 58, 274, 34), QRect(16, 126, 132, 32),
-                                             QRect(158, 126, 132, 32)};
+    const DiscardConfirmation::Layout layout{QRect(12, 12, 306, 174), 12,
+                                             QRect(16, 17, 274, 23),  QRect(16, 58, 274, 34),
+                                             QRect(16, 126, 132, 32), QRect(158, 126, 132, 32)};
     m_confirmation = DiscardConfirmation::show(
         this, layout, QStringLiteral("放弃当前修改？"), QStringLiteral("尚未保存的快捷键将被放弃。"),
         QStringLiteral("放弃修改"),
@@ -204,8 +202,8 @@ QList<QWidget *> BindingHotKeyForm::keyboardControls() const
 {
     QList<QWidget *> controls;
     if (m_confirmation.shade) {
-        for (QWidget *button : {static_cast<QWidget *>(m_confirmation.back),
-                                static_cast<QWidget *>(m_confirmation.confirm)})
+        for (QWidget *button :
+             {static_cast<QWidget *>(m_confirmation.back), static_cast<QWidget *>(m_confirmation.confirm)})
             if (button)
                 controls.append(button);
         return controls;

@@ -3,12 +3,10 @@
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/Editors/DiscardConfirmation.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
-
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 
 #include <QList>
 #include <QPointer>
-
 #include <optional>
 #include <string>
 

@@ -7,7 +7,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
-
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 namespace QuorvelDarireri {

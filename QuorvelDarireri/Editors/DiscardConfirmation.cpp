@@ -21,8 +21,8 @@ DiscardConfirmation DiscardConfirmation::show(QWidget *over, const Layout &layou
     card->setRadius(layout.cornerRadius);
     EditorControls::makeLabel(card, title, layout.title, 14, Palette::ink());
     EditorControls::makeLabel(card, message, layout.message, 12, Palette::text(), QFont::Normal, Qt::AlignLeft, 2);
-    confirmation.back = EditorControls::makeButton(card, QStringLiteral("返回"), {}, layout.back, false, true,
-                                                std::move(backAction));
+    confirmation.back =
+        EditorControls::makeButton(card, QStringLiteral("返回"), {}, layout.back, false, true, std::move(backAction));
     confirmation.confirm =
         EditorControls::makeButton(card, confirmTitle, {}, layout.confirm, true, false, std::move(confirmAction));
     shade->show();

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
-
 #include <functional>
 
 class QWidget;
@@ -35,9 +34,9 @@ struct DiscardConfirmation
     QPointer<ActionButton> confirm;
 
     /// Lays the shade over the whole of `over` and shows it on top; "返回" takes the focus.
-    static DiscardConfirmation show(QWidget *over, const Layout &layout, const QString &title,
-                                    const QString &message, const QString &confirmTitle,
-                                    std::function<void()> backAction, std::function<void()> confirmAction);
+    static DiscardConfirmation show(QWidget *over, const Layout &layout, const QString &title, const QString &message,
+                                    const QString &confirmTitle, std::function<void()> backAction,
+                                    std::function<void()> confirmAction);
 };
 
 } // namespace QuorvelDarireri

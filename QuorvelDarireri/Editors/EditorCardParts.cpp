@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
 
-
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>

@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QString>
 
-
 class QLabel;
 class QScrollArea;
 class QWidget;

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QPointer>
-
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -28,8 +27,8 @@ void FileDialogRequest::present(const FileDialogRequest &request, QWidget *paren
         dialog->setOption(QFileDialog::ShowDirsOnly);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setOption(QFileDialog::ReadOnly);
-        for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>(
-                 QString(), Qt::FindChildrenRecursively))
+        for (QAbstractItemView *view :
+             dialog->findChildren<QAbstractItemView *>(QString(), Qt::FindChildrenRecursively))
             if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
                 view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         break;

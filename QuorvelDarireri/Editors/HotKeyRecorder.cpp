@@ -102,7 +102,7 @@ void HotKeyRecorder::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(bounds, 9, 9);
     painter.fillPath(path, Palette::light() ? QColor(255, 255, 255, qRound(0.5 * 255))
-                                          : QColor(255, 255, 255, qRound(0.045 * 255)));
+                                            : QColor(255, 255, 255, qRound(0.045 * 255)));
     QColor stroke = Palette::text();
     stroke.setAlphaF(float(stroke.alphaF() * (m_recording ? 0.45 : 0.18)));
     painter.setPen(QPen(stroke, 1));

@@ -6,7 +6,6 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
-
 #include <string>
 #include <string_view>
 #include <vector>

@@ -26,8 +26,8 @@ struct TargetChoiceFilter
 
     /// The choices matching `filterText`, best score first and by name on ties (an empty filter lists all by name);
     /// the focus follows the entry whose identity is `keptIdentity`.
-    static TargetChoiceFilter apply(const std::vector<ZazovoruVoda::LaunchTarget> &choices,
-                                    std::string_view filterText, const std::optional<std::string> &keptIdentity);
+    static TargetChoiceFilter apply(const std::vector<ZazovoruVoda::LaunchTarget> &choices, std::string_view filterText,
+                                    const std::optional<std::string> &keptIdentity);
 
     /// The index of the entry with `identity` in `targets`, or none.
     static std::optional<int> indexOf(const std::vector<ZazovoruVoda::LaunchTarget> &targets,

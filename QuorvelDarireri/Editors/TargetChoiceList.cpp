@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -32,8 +31,7 @@ bool targetChoiceListComposing(const QWidget *widget)
 } // namespace
 
 TargetChoiceList::TargetChoiceList(BindingForm &form, DarireriPanelOwner &owner, int width)
-    : BindingTargetChoice(&form), m_form(form), m_owner(owner), m_ownerGuard(owner.ownerObject()),
-      m_kind(form.kind())
+    : BindingTargetChoice(&form), m_form(form), m_owner(owner), m_ownerGuard(owner.ownerObject()), m_kind(form.kind())
 {
     const bool applications = m_kind == ZazovoruVoda::TargetKind::app;
     const int listHeight = applications ? kApplicationListHeight : kShortcutListHeight;
@@ -41,7 +39,8 @@ TargetChoiceList::TargetChoiceList(BindingForm &form, DarireriPanelOwner &owner,
 
     m_filter = new QLineEdit(this);
     EditorControls::styleTextField(m_filter, QRect(0, 0, width, kFilterHeight),
-                                   applications ? QStringLiteral("首字母搜应用") : QStringLiteral("搜索或输入快捷指令名称"));
+                                   applications ? QStringLiteral("首字母搜应用")
+                                                : QStringLiteral("搜索或输入快捷指令名称"));
     m_filter->setAccessibleName(QStringLiteral("筛选绑定目标"));
     m_filter->installEventFilter(this);
     connect(m_filter, &QLineEdit::textEdited, this, &TargetChoiceList::filterTextChanged);
@@ -166,12 +165,13 @@ void TargetChoiceList::reloadChoiceList()
     QPointer<BindingForm> form(&m_form);
     for (std::size_t i = 0; i < m_filtered.size(); ++i) {
         const ZazovoruVoda::LaunchTarget target = m_filtered[i];
-        auto *row = new TargetChoiceRow(target, int(i) == m_focused, subtitles,
-                                        [form, target] {
-                                            if (form)
-                                                form->choose(target);
-                                        },
-                                        m_choicesView);
+        auto *row = new TargetChoiceRow(
+            target, int(i) == m_focused, subtitles,
+            [form, target] {
+                if (form)
+                    form->choose(target);
+            },
+            m_choicesView);
         row->setGeometry(0, int(i) * rowHeight(), width, rowHeight());
         row->show();
     }

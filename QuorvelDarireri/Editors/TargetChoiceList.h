@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Editors/BindingTargetChoice.h"
 
 #include <QPointer>
-
 #include <functional>
 #include <optional>
 #include <vector>

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
-
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QImage>
-
 #include <functional>
 
 namespace QuorvelDarireri {

@@ -7,11 +7,9 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-
 #include <optional>
 
 namespace QuorvelDarireri {
-
 
 /// The icon of the web binding being edited: fetched from the site of the typed address half a second after the
 /// last change, kept while the address stays on the same site, and never replaced once the user chose a file.

@@ -11,7 +11,6 @@
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
-
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 #include <QInputMethodEvent>
@@ -19,15 +18,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-
 #include <map>
 
 namespace QuorvelDarireri {
 
 WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &host,
                                  const ZazovoruVoda::LaunchTarget &target, Completion completion, QWidget *parent)
-    : CardView(parent), m_owner(owner), m_host(host), m_ownerGuard(owner.ownerObject()),
-      m_template(target.location), m_completion(std::move(completion))
+    : CardView(parent), m_owner(owner), m_host(host), m_ownerGuard(owner.ownerObject()), m_template(target.location),
+      m_completion(std::move(completion))
 {
     const int count = int(m_template.variables().size());
     const int listHeight = std::min(kRowPitch * count, kMaximumListHeight);
@@ -36,7 +34,7 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
 
     new EditorSymbolView(QStringLiteral("globe"), QRect(13, 20, 18, 18), this);
     EditorControls::makeLabel(this, QStringLiteral("填写网址变量"), QRect(39, 18, 235, 22), 15, Palette::ink(),
-                           QFont::Medium);
+                              QFont::Medium);
     QPointer<QObject> guard = m_ownerGuard;
     DarireriEditing *editing = &m_host;
     const auto closeForm = [guard, editing] {
@@ -44,7 +42,7 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
             editing->closeEditor(true);
     };
     ActionButton *close = EditorControls::makeButton(this, QString(), QStringLiteral("xmark"), QRect(290, 15, 28, 28),
-                                                  false, false, closeForm);
+                                                     false, false, closeForm);
     close->setAccessibleName(QStringLiteral("取消填写变量"));
     m_tabFocusViews.append(close);
 
@@ -64,15 +62,16 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
     m_scroll = EditorCardParts::scrollView(this, QRect(12, 56, 306, listHeight), document);
     m_scroll->setVerticalScrollBarPolicy(count > 5 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 
-    m_errorLabel = EditorControls::makeLabel(this, QString(), QRect(12, 60 + listHeight, 306, 16), 11, Palette::danger());
+    m_errorLabel =
+        EditorControls::makeLabel(this, QString(), QRect(12, 60 + listHeight, 306, 16), 11, Palette::danger());
     ActionButton *cancel = EditorControls::makeButton(this, QStringLiteral("取消"), QString(),
-                                                   QRect(12, 84 + listHeight, 148, 32), false, true, closeForm);
+                                                      QRect(12, 84 + listHeight, 148, 32), false, true, closeForm);
     QPointer<WebVariableForm> self(this);
     m_openButton = EditorControls::makeButton(this, QStringLiteral("打开"), QString(),
-                                           QRect(170, 84 + listHeight, 148, 32), true, false, [self] {
-                                               if (self)
-                                                   self->submit();
-                                           });
+                                              QRect(170, 84 + listHeight, 148, 32), true, false, [self] {
+                                                  if (self)
+                                                      self->submit();
+                                              });
     m_tabFocusViews.append(cancel);
     m_tabFocusViews.append(m_openButton);
 }

@@ -2,13 +2,11 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
-
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 #include "ZazovoruVoda/Launcher/WebURLTemplate.h"
 
 #include <QList>
 #include <QPointer>
-
 #include <functional>
 #include <optional>
 #include <string>

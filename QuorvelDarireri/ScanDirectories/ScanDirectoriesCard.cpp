@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -48,10 +47,10 @@ ScanDirectoriesCard::ScanDirectoriesCard(DarireriPanelOwner &owner, DarireriEdit
     QPointer<QObject> guard = m_ownerGuard;
     DarireriEditing *editing = &m_host;
     m_closeButton = EditorControls::makeButton(this, QString(), QStringLiteral("xmark"), QRect(386, 15, 28, 28), false,
-                                            false, [guard, editing] {
-                                                if (guard)
-                                                    editing->requestCloseEditor();
-                                            });
+                                               false, [guard, editing] {
+                                                   if (guard)
+                                                       editing->requestCloseEditor();
+                                               });
     m_closeButton->setAccessibleName(QStringLiteral("关闭扫描范围"));
 
     m_rows = new QWidget;
@@ -59,22 +58,22 @@ ScanDirectoriesCard::ScanDirectoriesCard(DarireriPanelOwner &owner, DarireriEdit
 
     QPointer<ScanDirectoriesCard> self(this);
     m_addButton = EditorControls::makeButton(this, QString(), QStringLiteral("plus"), QRect(12, 386, 34, 32), false,
-                                          true, [self] {
-                                              if (self)
-                                                  self->chooseDirectories();
-                                          });
+                                             true, [self] {
+                                                 if (self)
+                                                     self->chooseDirectories();
+                                             });
     m_addButton->setAccessibleName(QStringLiteral("添加应用扫描目录"));
     m_addButton->setToolTip(QStringLiteral("添加应用扫描目录"));
     m_cancelButton = EditorControls::makeButton(this, QStringLiteral("取消"), QString(), QRect(214, 386, 96, 32), false,
-                                             true, [guard, editing] {
-                                                 if (guard)
-                                                     editing->requestCloseEditor();
-                                             });
+                                                true, [guard, editing] {
+                                                    if (guard)
+                                                        editing->requestCloseEditor();
+                                                });
     m_saveButton = EditorControls::makeButton(this, QStringLiteral("保存"), QString(), QRect(322, 386, 96, 32), true,
-                                           false, [self] {
-                                               if (self)
-                                                   self->save();
-                                           });
+                                              false, [self] {
+                                                  if (self)
+                                                      self->save();
+                                              });
     reloadRows();
 }
 
@@ -162,16 +161,16 @@ void ScanDirectoriesCard::reloadRows()
         pathLabel->show();
         if (entry.isDefault) {
             EditorControls::makeLabel(m_rows, QStringLiteral("默认"), QRect(355, y + 12, 38, 20), 10,
-                                   Palette::secondaryText())
+                                      Palette::secondaryText())
                 ->show();
             continue;
         }
         const std::string removed = entry.path;
         ActionButton *remove = EditorControls::makeButton(m_rows, QString(), QStringLiteral("minus"),
-                                                       QRect(366, y + 17, 26, 26), false, false, [self, removed] {
-                                                           if (self)
-                                                               self->removeDirectory(removed);
-                                                       });
+                                                          QRect(366, y + 17, 26, 26), false, false, [self, removed] {
+                                                              if (self)
+                                                                  self->removeDirectory(removed);
+                                                          });
         remove->setToolTip(QStringLiteral("移除这个扫描目录"));
         remove->setAccessibleName(QStringLiteral("移除扫描目录 ") + rowTitle);
         remove->show();
@@ -269,8 +268,9 @@ void ScanDirectoriesCard::requestClose()
     QPointer<ScanDirectoriesCard> self(this);
     QPointer<QObject> guard = m_ownerGuard;
     DarireriEditing *editing = &m_host;
-    DiscardConfirmation::Layout layout{QRect(35, 122, 360, 186), 14, QRect(18, 18, 324, 24),
-                                       QRect(18, 60, 324, 38), QRect(18, 136, 156, 32), QRect(186, 136, 156, 32)};
+    DiscardConfirmation::Layout layout{QRect(35, 122, 360, 186), 14,
+                                       QRect(18, 18, 324, 24),   QRect(18, 60, 324, 38),
+                                       QRect(18, 136, 156, 32),  QRect(186, 136, 156, 32)};
     m_confirmation = DiscardConfirmation::show(
         this, layout, QStringLiteral("放弃当前修改？"), QStringLiteral("尚未保存的扫描目录修改将被放弃。"),
         QStringLiteral("放弃修改"),

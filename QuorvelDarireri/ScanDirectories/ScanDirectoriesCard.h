@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QPointer>
-
 #include <string>
 #include <vector>
 

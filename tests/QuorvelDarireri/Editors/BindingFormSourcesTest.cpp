@@ -8,12 +8,10 @@
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
-#include "QuorvelDarireri/Support/DarireriRender.h"
 #include "Support/TemporaryFolder.h"
-
-#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QLabel>
@@ -21,8 +19,8 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace BindingFormSourcesTestCases {
@@ -60,7 +58,8 @@ protected:
             made.name = std::filesystem::path(path).filename().string();
             return made;
         };
-        services.presentDialog = [this](const FileDialogRequest &request, QWidget *, FileDialogRequest::Completion done) {
+        services.presentDialog = [this](const FileDialogRequest &request, QWidget *,
+                                        FileDialogRequest::Completion done) {
             requests.push_back(request);
             EXPECT_TRUE(owner.pickerActive);
             done(answer);
@@ -250,7 +249,8 @@ TEST_F(BindingFormSourcesTest, IconFilesAreSizeCheckedBeforeReadingAndMadeIntoTh
     };
     for (const auto &row : cases) {
         auto editor = form(TargetKind::web);
-        const std::string path = folder.write("icon.png", std::string(row.bytes.constData(), row.bytes.size())).string();
+        const std::string path =
+            folder.write("icon.png", std::string(row.bytes.constData(), row.bytes.size())).string();
         answer = QStringList{QString::fromStdString(path)};
         editor->chooseIconFile();
         EXPECT_EQ(requests.back().title, QStringLiteral("选择网页图标")) << row.name;
@@ -303,8 +303,8 @@ TEST_F(BindingFormSourcesTest, ThePlaceholderIconRendersLightAndDark)
         QuorvelDarireriTests::ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::light
                                                                  : ZazovoruVoda::DarireriAppearance::dark);
         auto editor = form(TargetKind::web);
-        const QImage image = QuorvelDarireriTests::grabViewOver(editor.get(), light ? QColor(226, 232, 236)
-                                                                                    : QColor(36, 32, 29));
+        const QImage image =
+            QuorvelDarireriTests::grabViewOver(editor.get(), light ? QColor(226, 232, 236) : QColor(36, 32, 29));
         EXPECT_TRUE(QuorvelDarireriTests::saveRender(image, light ? QStringLiteral("web-binding-form-light")
                                                                   : QStringLiteral("web-binding-form-dark")));
     }

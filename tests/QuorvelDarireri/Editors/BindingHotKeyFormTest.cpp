@@ -7,10 +7,9 @@
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
-#include <gtest/gtest.h>
-
 #include <QKeyEvent>
 #include <QLabel>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace BindingHotKeyFormTestCases {
@@ -153,8 +152,8 @@ TEST_F(BindingHotKeyFormTest, EscapeTabAndModifierPressesWhileRecording)
     EXPECT_TRUE(form.recorder()->recording());
     EXPECT_TRUE(send(form, Qt::Key_Escape));
     EXPECT_FALSE(form.recorder()->recording());
-    EXPECT_EQ(form.value(), stored); // Escape keeps the previous combination
-    EXPECT_FALSE(send(form, Qt::Key_Escape)); // idle: the controller treats it as a close request
+    EXPECT_EQ(form.value(), stored);            // Escape keeps the previous combination
+    EXPECT_FALSE(send(form, Qt::Key_Escape));   // idle: the controller treats it as a close request
     EXPECT_FALSE(form.interceptCloseRequest()); // unchanged: the host closes at once
 
     form.recorder()->setRecording(true);

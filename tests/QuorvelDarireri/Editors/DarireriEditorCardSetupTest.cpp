@@ -8,9 +8,8 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
-#include <gtest/gtest.h>
-
 #include <QWidget>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace DarireriEditorCardSetupTestCases {

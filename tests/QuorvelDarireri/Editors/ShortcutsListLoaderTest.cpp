@@ -4,11 +4,9 @@
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "Support/TemporaryFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <QSignalSpy>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace ShortcutsListLoaderTestCases {
@@ -37,7 +35,12 @@ TEST(ShortcutsListLoaderTest, CutsTheOutputAtEveryLineBreakAndKeepsNamesAsPrinte
         {"blank lines skipped", "\n\nAlpha\n\n\r\n", {"Alpha"}},
         {"spaces around a name stay", "  Alpha \n", {"  Alpha "}},
         {"vertical tab and form feed", "A\vB\fC", {"A", "B", "C"}},
-        {"NEL, LS and PS", "A\xC2\x85" "B\xE2\x80\xA8" "C\xE2\x80\xA9" "D", {"A", "B", "C", "D"}},
+        {"NEL, LS and PS",
+         "A\xC2\x85"
+         "B\xE2\x80\xA8"
+         "C\xE2\x80\xA9"
+         "D",
+         {"A", "B", "C", "D"}},
         {"Chinese names", "打开日历\n发消息\n", {"打开日历", "发消息"}},
         {"nothing", "", {}},
     };

@@ -8,12 +8,11 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
-#include <gtest/gtest.h>
-
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace TargetChoiceListTestCases {
@@ -198,8 +197,8 @@ TEST_F(TargetChoiceListTest, ShortcutsFilterDropsAPickUnlessTheTextIsItsName)
     EXPECT_TRUE(owner.savedBindings.empty());
     choices.filterLineEdit()->clear();
 
-    choices.setChoices({target(TargetKind::shortcut, "Morning", "Morning"),
-                        target(TargetKind::shortcut, "Evening", "Evening")});
+    choices.setChoices(
+        {target(TargetKind::shortcut, "Morning", "Morning"), target(TargetKind::shortcut, "Evening", "Evening")});
     EXPECT_EQ(rowNames(choices), (std::vector<std::string>{"Evening", "Morning"}));
     choices.rows()[1]->click();
     ASSERT_TRUE(editor->selectedTarget());
@@ -245,8 +244,9 @@ TEST_F(TargetChoiceListTest, RendersEachKindLightAndDark)
         EXPECT_TRUE(QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabViewOver(applications.get(), ground),
                                                      QStringLiteral("choice-list-app") + suffix));
         auto shortcuts = form(TargetKind::shortcut);
-        list(*shortcuts).setChoices({target(TargetKind::shortcut, "晨间例程", "晨间例程"),
-                                     target(TargetKind::shortcut, "Send Message", "Send Message")});
+        list(*shortcuts)
+            .setChoices({target(TargetKind::shortcut, "晨间例程", "晨间例程"),
+                         target(TargetKind::shortcut, "Send Message", "Send Message")});
         EXPECT_TRUE(QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabViewOver(shortcuts.get(), ground),
                                                      QStringLiteral("choice-list-shortcut") + suffix));
     }

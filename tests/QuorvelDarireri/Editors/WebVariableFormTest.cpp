@@ -5,10 +5,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
-
 #include "ZazovoruVoda/Launcher/DarireriError.h"
-
-#include <gtest/gtest.h>
 
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -16,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace WebVariableFormTestCases {
@@ -34,9 +32,8 @@ class WebVariableFormTest : public testing::Test
 protected:
     std::unique_ptr<WebVariableForm> form(const std::string &location)
     {
-        return std::make_unique<WebVariableForm>(owner, host, web(location), [this](std::optional<std::string> url) {
-            answers.push_back(url);
-        });
+        return std::make_unique<WebVariableForm>(owner, host, web(location),
+                                                 [this](std::optional<std::string> url) { answers.push_back(url); });
     }
 
     QuorvelDarireriTests::FakeDarireriPanelOwner owner;
@@ -56,20 +53,37 @@ struct FillCase
 TEST_F(WebVariableFormTest, ValuesArePercentEncodedIntoTheirPlaces)
 {
     const FillCase cases[] = {
-        {"two variables in first-appearance order", "https://example.com/s?q={词语}&id={ID}",
+        {"two variables in first-appearance order",
+         "https://example.com/s?q={词语}&id={ID}",
          {QStringLiteral("中文 & test"), QStringLiteral("a/b")},
-         "https://example.com/s?q=%E4%B8%AD%E6%96%87%20%26%20test&id=a%2Fb", {}},
-        {"unreserved characters stay", "https://example.com/{p}", {QStringLiteral("A-z_0.9~")},
-         "https://example.com/A-z_0.9~", {}},
-        {"reserved and spaces are encoded", "https://example.com/?x={x}", {QStringLiteral("?#[]@!$'()*+,;= %")},
-         "https://example.com/?x=%3F%23%5B%5D%40%21%24%27%28%29%2A%2B%2C%3B%3D%20%25", {}},
-        {"a repeated variable fills both places", "https://example.com/{ID}/view?again={ID}", {QStringLiteral("7")},
-         "https://example.com/7/view?again=7", {}},
+         "https://example.com/s?q=%E4%B8%AD%E6%96%87%20%26%20test&id=a%2Fb",
+         {}},
+        {"unreserved characters stay",
+         "https://example.com/{p}",
+         {QStringLiteral("A-z_0.9~")},
+         "https://example.com/A-z_0.9~",
+         {}},
+        {"reserved and spaces are encoded",
+         "https://example.com/?x={x}",
+         {QStringLiteral("?#[]@!$'()*+,;= %")},
+         "https://example.com/?x=%3F%23%5B%5D%40%21%24%27%28%29%2A%2B%2C%3B%3D%20%25",
+         {}},
+        {"a repeated variable fills both places",
+         "https://example.com/{ID}/view?again={ID}",
+         {QStringLiteral("7")},
+         "https://example.com/7/view?again=7",
+         {}},
         {"an empty value is allowed", "https://example.com/?q={q}", {QString()}, "https://example.com/?q=", {}},
-        {"values are not trimmed", "https://example.com/?q={q}", {QStringLiteral(" x ")},
-         "https://example.com/?q=%20x%20", {}},
-        {"a value over 4096 characters", "https://example.com/?q={q}", {QString(4097, QLatin1Char('a'))},
-         std::nullopt, QStringLiteral("网址变量「q」的内容过长。")},
+        {"values are not trimmed",
+         "https://example.com/?q={q}",
+         {QStringLiteral(" x ")},
+         "https://example.com/?q=%20x%20",
+         {}},
+        {"a value over 4096 characters",
+         "https://example.com/?q={q}",
+         {QString(4097, QLatin1Char('a'))},
+         std::nullopt,
+         QStringLiteral("网址变量「q」的内容过长。")},
     };
     for (const auto &row : cases) {
         answers.clear();

@@ -9,13 +9,11 @@
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "Support/TemporaryFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QKeyEvent>
 #include <QTest>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace ScanDirectoriesCardTestCases {
@@ -88,7 +86,8 @@ TEST_F(ScanDirectoriesCardTest, AFreshCardListsTheDefaultsWithoutRemoveButtonsAn
 TEST_F(ScanDirectoriesCardTest, HomeIsShownAsATildeOnlyAtTheStart)
 {
     EXPECT_EQ(ScanDirectoriesCard::displayPath(home() + "/Apps"), QStringLiteral("~/Apps"));
-    EXPECT_EQ(ScanDirectoriesCard::displayPath("/srv" + home() + "/Apps"), QString::fromStdString("/srv" + home() + "/Apps"));
+    EXPECT_EQ(ScanDirectoriesCard::displayPath("/srv" + home() + "/Apps"),
+              QString::fromStdString("/srv" + home() + "/Apps"));
     EXPECT_EQ(ScanDirectoriesCard::displayPath(home() + "x/Apps"), QString::fromStdString(home() + "x/Apps"));
 }
 
@@ -169,8 +168,7 @@ TEST_F(ScanDirectoriesCardTest, SavingCommitsThenClosesAndRescansAndAFailureKeep
     owner.calls.clear();
     EXPECT_TRUE(card->save());
     EXPECT_EQ(owner.configuration.scanDirectories, edited);
-    EXPECT_EQ(owner.calls,
-              (std::vector<std::string>{"commitConfiguration|unforced", "scanApplications|forced"}));
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"commitConfiguration|unforced", "scanApplications|forced"}));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"closeEditor|refocus"}));
 }
 
@@ -229,8 +227,7 @@ TEST_F(ScanDirectoriesCardTest, AKeyOfAnInputMethodCompositionDoesNotSave)
     EXPECT_TRUE(owner.calls.empty());
     card->saveButton()->setProperty(DarireriPanel::kMarkedTextProperty, false);
     QTest::keyClick(panel.windowHandle(), Qt::Key_Return);
-    EXPECT_EQ(owner.calls,
-              (std::vector<std::string>{"commitConfiguration|unforced", "scanApplications|forced"}));
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"commitConfiguration|unforced", "scanApplications|forced"}));
 }
 
 TEST_F(ScanDirectoriesCardTest, RendersLightAndDark)
