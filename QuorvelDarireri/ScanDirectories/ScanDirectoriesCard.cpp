@@ -52,16 +52,8 @@ ScanDirectoriesCard::ScanDirectoriesCard(DarireriPanelOwner &owner, DarireriEdit
                                             });
     m_closeButton->setAccessibleName(QStringLiteral("关闭扫描范围"));
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setGeometry(12, 60, 406, 314);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_rows = new QWidget;
-    m_rows->setAutoFillBackground(false);
-    m_scroll->setWidget(m_rows);
+    m_scroll = EditorCardParts::scrollView(this, QRect(12, 60, 406, 314), m_rows);
 
     QPointer<ScanDirectoriesCard> self(this);
     m_addButton = EditorCardParts::button(this, QString(), QStringLiteral("plus"), QRect(12, 386, 34, 32), false,
@@ -154,7 +146,10 @@ void ScanDirectoriesCard::reloadRows()
         auto *icon = new QLabel(m_rows);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         icon->setGeometry(8, y + 17, 26, 26);
-        icon->setPixmap(icons.icon(QFileInfo(path)).pixmap(QSize(26, 26), devicePixelRatioF()));
+        const QFileInfo info(path);
+        // A folder that is not there (yet) still shows as a folder.
+        const QIcon folderIcon = info.isDir() ? icons.icon(info) : icons.icon(QFileIconProvider::Folder);
+        icon->setPixmap(folderIcon.pixmap(QSize(26, 26), devicePixelRatioF()));
         icon->show();
         const QString rowTitle = title(entry);
         EditorCardParts::label(m_rows, rowTitle, QRect(46, y + 8, 286, 22), 13, Palette::ink())->show();
@@ -287,24 +282,39 @@ void ScanDirectoriesCard::requestClose()
         });
 }
 
-void ScanDirectoriesCard::dismissConfirmation()
+bool ScanDirectoriesCard::dismissConfirmation()
 {
-    if (ShadeView *shade = m_confirmation.shade) {
-        shade->hide();
-        shade->deleteLater();
-    }
+    ShadeView *shade = m_confirmation.shade;
+    if (shade == nullptr)
+        return false;
+    shade->hide();
+    shade->deleteLater();
     m_confirmation = {};
     if (m_addButton)
         m_addButton->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+std::vector<QWidget *> ScanDirectoriesCard::tabFocusViews() const
+{
+    const QList<QWidget *> controls = keyboardControls();
+    return std::vector<QWidget *>(controls.begin(), controls.end());
+}
+
+QWidget *ScanDirectoriesCard::initialFocusView()
+{
+    return m_addButton;
+}
+
+bool ScanDirectoriesCard::interceptCloseRequest()
+{
+    requestClose();
+    return true;
 }
 
 bool ScanDirectoriesCard::handleKeyDown(const QKeyEvent &event)
 {
-    if (m_confirmation.shade && event.key() == Qt::Key_Escape) {
-        dismissConfirmation();
-        return true;
-    }
-    return false;
+    return event.key() == Qt::Key_Escape && m_confirmation.shade && dismissConfirmation();
 }
 
 QList<QWidget *> ScanDirectoriesCard::keyboardControls() const

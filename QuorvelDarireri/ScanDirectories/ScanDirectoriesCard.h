@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/Editors/DiscardConfirmation.h"
 #include "QuorvelDarireri/Editors/FileDialogRequest.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -24,7 +25,7 @@ class ShadeView;
 /// The card in which the user reviews the folders the application scan reads, adds folders and removes added
 /// ones. The desktop's own application folders are listed first and cannot be removed. Nothing is stored until
 /// "保存", which commits through the controller and rescans.
-class ScanDirectoriesCard : public CardView
+class ScanDirectoriesCard : public CardView, public DarireriEditorCard
 {
     Q_OBJECT
 
@@ -66,12 +67,24 @@ public:
     void removeDirectory(const std::string &path);
     /// Commits the list; closes the card and starts a forced scan on success. Answers whether it was stored.
     bool save();
-    bool hasUnsavedChanges() const { return m_directories != m_original; }
+    bool hasUnsavedChanges() const override { return m_directories != m_original; }
     /// A close request: closes at once without changes, else asks "放弃当前修改？".
     void requestClose();
-    void dismissConfirmation();
+    /// Removes the confirmation (if shown) and gives the add button the focus; answers whether one was shown.
+    bool dismissConfirmation() override;
+    /// Escape while the confirmation shows removes it; nothing else is taken.
     bool handleKeyDown(const QKeyEvent &event);
+    /// While the confirmation shows its two buttons; else close, the remove buttons, add, "取消", "保存".
     QList<QWidget *> keyboardControls() const;
+
+    // DarireriEditorCard
+    CardView *cardView() override { return this; }
+    bool handleCardKeyDown(const QKeyEvent &event) override { return handleKeyDown(event); }
+    std::vector<QWidget *> tabFocusViews() const override;
+    QWidget *initialFocusView() override;
+    bool interceptCloseRequest() override;
+    bool saveForQuit() override { return save(); }
+    EditorPlacement automaticPlacement() const override { return EditorPlacement::centered; }
 
     ShadeView *confirmation() const { return m_confirmation.shade; }
     ActionButton *addButton() const { return m_addButton; }
