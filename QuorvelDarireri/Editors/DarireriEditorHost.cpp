@@ -1,6 +1,9 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 
 #include "QuorvelDarireri/Editors/BindingForm.h"
+#include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
+#include "QuorvelDarireri/Editors/WebVariableForm.h"
+#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
@@ -58,6 +61,19 @@ QWidget *darireriEditorHostFirstControl(QWidget *card)
 DarireriEditorHost::DarireriEditorHost(DarireriPanelOwner &owner, DarireriEditorServices services, QObject *parent)
     : QObject(parent), m_owner(owner), m_services(std::move(services)), d(std::make_unique<Private>())
 {
+    cardMakers.hotKeyForm = [](DarireriPanelOwner &owner, DarireriEditorHost &host, const std::string &key) {
+        return new BindingHotKeyForm(owner, host, key);
+    };
+    cardMakers.webVariableForm = [](DarireriPanelOwner &owner, DarireriEditorHost &host, const LaunchTarget &target,
+                                    std::function<void(std::optional<std::string>)> completion) -> CardView * {
+        return new WebVariableForm(owner, host, target, std::move(completion));
+    };
+    const ApplicationFolders *folders = m_services.applicationFolders;
+    cardMakers.scanDirectoriesCard = [folders](DarireriPanelOwner &owner, DarireriEditorHost &host) {
+        return new ScanDirectoriesCard(owner, host,
+                                       folders ? ScanDirectoriesCard::defaultFolders(*folders)
+                                               : std::vector<std::string>{});
+    };
 }
 
 DarireriEditorHost::~DarireriEditorHost()
@@ -217,9 +233,22 @@ void DarireriEditorHost::presentWebVariableForm(const LaunchTarget &webTarget,
         return;
     }
     closeEditor(false);
-    CardView *form = cardMakers.webVariableForm(m_owner, *this, webTarget, std::move(completion));
-    if (!form)
+    CardView *form = nullptr;
+    try {
+        form = cardMakers.webVariableForm(m_owner, *this, webTarget, completion);
+    } catch (const std::exception &error) {
+        // An address that is no template cannot ask for anything: say why and give up the launch.
+        m_owner.showToast(error.what(), false);
+        if (completion)
+            completion(std::nullopt);
         return;
+    }
+    if (!form) {
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    m_card = form;
     presentEditor(form, m_owner.contentSurface(), EditorPlacement::automatic);
 }
 
@@ -228,8 +257,10 @@ void DarireriEditorHost::showScanDirectories()
     if (m_owner.isQuitting() || m_owner.isPickerActive() || !cardMakers.scanDirectoriesCard)
         return;
     closeEditor(false);
-    if (CardView *card = cardMakers.scanDirectoriesCard(m_owner, *this))
+    if (CardView *card = cardMakers.scanDirectoriesCard(m_owner, *this)) {
+        m_card = card;
         presentEditor(card, m_owner.contentSurface(), EditorPlacement::centered);
+    }
 }
 
 void DarireriEditorHost::showOpacityCard(QWidget *anchor)
@@ -243,6 +274,7 @@ void DarireriEditorHost::showOpacityCard(QWidget *anchor)
     }
     closeEditor(false);
     if (CardView *card = cardMakers.opacityCard(m_owner, *this)) {
+        m_card = card;
         presentEditor(card, anchor, EditorPlacement::anchored);
         if (m_editorPanel)
             m_editorPanel->setAccessibleName(QStringLiteral("界面不透明度"));

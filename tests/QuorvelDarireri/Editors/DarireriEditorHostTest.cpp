@@ -3,6 +3,9 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 
 #include "QuorvelDarireri/Editors/BindingForm.h"
+#include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
+#include "QuorvelDarireri/Editors/WebVariableForm.h"
+#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
@@ -480,6 +483,51 @@ TEST_F(DarireriEditorHostTest, SavingForAQuitGoesOnOnlyWhenTheFormClosed)
     EXPECT_EQ(owner.savedBindings.size(), 1u);
     host->closeEditor(false);
     EXPECT_TRUE(host->saveForQuit());
+}
+
+TEST_F(DarireriEditorHostTest, HotKeyFormOpensCentredOnlyForABoundKey)
+{
+    host->showBindingHotKeyEditor("Q");
+    EXPECT_FALSE(host->hasOpenCard());
+    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    host->showKeyCard("Q", topAnchor);
+    ASSERT_TRUE(chooser()->hotKeyButton());
+    chooser()->hotKeyButton()->click();
+    ASSERT_TRUE(qobject_cast<BindingHotKeyForm *>(host->openCard()));
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_TRUE(press(Qt::Key_Escape));
+}
+
+TEST_F(DarireriEditorHostTest, WebVariableFormAnswersOnceWhateverEndsIt)
+{
+    std::vector<std::optional<std::string>> answers;
+    const auto remember = [&](std::optional<std::string> url) { answers.push_back(std::move(url)); };
+
+    host->presentWebVariableForm(target(TargetKind::web, "bad", "docs.example"), remember);
+    EXPECT_FALSE(host->hasOpenCard());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::nullopt);
+    EXPECT_EQ(owner.toasts.size(), 1u);
+
+    host->presentWebVariableForm(target(TargetKind::web, "search", "https://s.example.com/?q={词}"), remember);
+    ASSERT_TRUE(qobject_cast<WebVariableForm *>(host->openCard()));
+    EXPECT_FALSE(host->surface()->showsArrow());
+    // Opening another card abandons the launch that waited for the values.
+    host->showKeyCard("Q", topAnchor);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], std::nullopt);
+    host->closeEditor(false);
+    EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(DarireriEditorHostTest, ScanDirectoriesCardOpensCentred)
+{
+    host->showScanDirectories();
+    ASSERT_TRUE(qobject_cast<ScanDirectoriesCard *>(host->openCard()));
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_FALSE(host->hasUnsavedChanges());
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_FALSE(host->hasOpenCard());
 }
 
 } // namespace
