@@ -2,12 +2,14 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
+#include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/Editors/EditorSymbolView.h"
 #include "QuorvelDarireri/Editors/HotKeyRecorder.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
@@ -39,7 +41,7 @@ BindingHotKeyForm::BindingHotKeyForm(DarireriPanelOwner &owner, DarireriEditing 
     resize(kWidth, kHeight);
     setRadius(20);
     new EditorSymbolView(QStringLiteral("keyboard"), QRect(13, 20, 18, 18), this);
-    EditorCardParts::label(this, QStringLiteral("设置快捷键"), QRect(39, 18, 235, 22), 15, Palette::ink(),
+    EditorControls::makeLabel(this, QStringLiteral("设置快捷键"), QRect(39, 18, 235, 22), 15, Palette::ink(),
                            QFont::Medium);
     QPointer<QObject> guard = m_ownerGuard;
     DarireriEditing *editing = &m_host;
@@ -47,7 +49,7 @@ BindingHotKeyForm::BindingHotKeyForm(DarireriPanelOwner &owner, DarireriEditing 
         if (guard)
             editing->requestCloseEditor();
     };
-    ActionButton *close = EditorCardParts::button(this, QString(), QStringLiteral("xmark"), QRect(290, 15, 28, 28),
+    ActionButton *close = EditorControls::makeButton(this, QString(), QStringLiteral("xmark"), QRect(290, 15, 28, 28),
                                                   false, false, requestClose);
     close->setAccessibleName(QStringLiteral("关闭快捷键设置"));
 
@@ -59,16 +61,16 @@ BindingHotKeyForm::BindingHotKeyForm(DarireriPanelOwner &owner, DarireriEditing 
     QPointer<BindingHotKeyForm> self(this);
     m_recorder->recordingKeyPress = [self](const QKeyEvent &event) { return self && self->handleKeyDown(event); };
 
-    m_errorLabel = EditorCardParts::label(this, kBindingHotKeyFormHint, QRect(12, 118, 306, 18), 11,
+    m_errorLabel = EditorControls::makeLabel(this, kBindingHotKeyFormHint, QRect(12, 118, 306, 18), 11,
                                           Palette::secondaryText());
-    ActionButton *clearButton = EditorCardParts::button(this, QStringLiteral("清除"), QString(),
+    ActionButton *clearButton = EditorControls::makeButton(this, QStringLiteral("清除"), QString(),
                                                         QRect(12, 154, 72, 32), false, true, [self] {
                                                             if (self)
                                                                 self->clear();
                                                         });
-    ActionButton *cancel = EditorCardParts::button(this, QStringLiteral("取消"), QString(), QRect(132, 154, 86, 32),
+    ActionButton *cancel = EditorControls::makeButton(this, QStringLiteral("取消"), QString(), QRect(132, 154, 86, 32),
                                                    false, true, requestClose);
-    ActionButton *saveButton = EditorCardParts::button(this, QStringLiteral("保存"), QString(),
+    ActionButton *saveButton = EditorControls::makeButton(this, QStringLiteral("保存"), QString(),
                                                        QRect(228, 154, 90, 32), true, false, [self] {
                                                            if (self)
                                                                self->save();

@@ -1,9 +1,10 @@
 #include "QuorvelDarireri/Editors/DiscardConfirmation.h"
 
-#include "QuorvelDarireri/Editors/EditorCardParts.h"
+#include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 
 #include <QLabel>
@@ -18,14 +19,12 @@ DiscardConfirmation DiscardConfirmation::show(QWidget *over, const Layout &layou
     auto *shade = new ShadeView(over->rect(), over);
     auto *card = new CardView(layout.card, shade);
     card->setRadius(layout.cornerRadius);
-    EditorCardParts::label(card, title, layout.title, 14, Palette::ink());
-    QLabel *text = EditorCardParts::label(card, message, layout.message, 12, Palette::text());
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    confirmation.back = EditorCardParts::button(card, QStringLiteral("返回"), {}, layout.back, false, true,
+    EditorControls::makeLabel(card, title, layout.title, 14, Palette::ink());
+    EditorControls::makeLabel(card, message, layout.message, 12, Palette::text(), QFont::Normal, Qt::AlignLeft, 2);
+    confirmation.back = EditorControls::makeButton(card, QStringLiteral("返回"), {}, layout.back, false, true,
                                                 std::move(backAction));
     confirmation.confirm =
-        EditorCardParts::button(card, confirmTitle, {}, layout.confirm, true, false, std::move(confirmAction));
+        EditorControls::makeButton(card, confirmTitle, {}, layout.confirm, true, false, std::move(confirmAction));
     shade->show();
     shade->raise();
     confirmation.back->setFocus(Qt::OtherFocusReason);

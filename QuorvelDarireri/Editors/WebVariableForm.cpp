@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
+#include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/Editors/EditorSymbolView.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
@@ -9,6 +10,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
@@ -33,7 +35,7 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
     setRadius(20);
 
     new EditorSymbolView(QStringLiteral("globe"), QRect(13, 20, 18, 18), this);
-    EditorCardParts::label(this, QStringLiteral("填写网址变量"), QRect(39, 18, 235, 22), 15, Palette::ink(),
+    EditorControls::makeLabel(this, QStringLiteral("填写网址变量"), QRect(39, 18, 235, 22), 15, Palette::ink(),
                            QFont::Medium);
     QPointer<QObject> guard = m_ownerGuard;
     DarireriEditing *editing = &m_host;
@@ -41,28 +43,19 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
         if (guard)
             editing->closeEditor(true);
     };
-    ActionButton *close = EditorCardParts::button(this, QString(), QStringLiteral("xmark"), QRect(290, 15, 28, 28),
+    ActionButton *close = EditorControls::makeButton(this, QString(), QStringLiteral("xmark"), QRect(290, 15, 28, 28),
                                                   false, false, closeForm);
     close->setAccessibleName(QStringLiteral("取消填写变量"));
     m_tabFocusViews.append(close);
 
     auto *document = new FlippedView(QRect(0, 0, 306, kRowPitch * count), nullptr);
 
-    const QColor ink = Palette::ink();
-    const QString fieldStyle = QStringLiteral("QLineEdit { color: %1; background: rgba(255, 255, 255, 10); "
-                                              "border: 1px solid rgba(127, 127, 127, 70); border-radius: 6px; "
-                                              "padding: 0 6px; }")
-                                   .arg(ink.name());
     for (int i = 0; i < count; ++i) {
         const QString name = QString::fromStdString(m_template.variables()[std::size_t(i)]);
         const int y = kRowPitch * i;
-        EditorCardParts::label(document, name, QRect(0, y, 294, 18), 11, Palette::text());
+        EditorControls::makeLabel(document, name, QRect(0, y, 294, 18), 11, Palette::text());
         auto *field = new QLineEdit(document);
-        field->setGeometry(0, y + 23, 294, 30);
-        field->setPlaceholderText(QStringLiteral("填写 ") + name);
-        field->setFont(darireriFont(13));
-        field->setStyleSheet(fieldStyle);
-        field->setAttribute(Qt::WA_MacShowFocusRect, false);
+        EditorControls::styleTextField(field, QRect(0, y + 23, 294, 30), QStringLiteral("填写 ") + name);
         field->setAccessibleName(name);
         field->installEventFilter(this);
         m_fields.append(field);
@@ -71,11 +64,11 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
     m_scroll = EditorCardParts::scrollView(this, QRect(12, 56, 306, listHeight), document);
     m_scroll->setVerticalScrollBarPolicy(count > 5 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 
-    m_errorLabel = EditorCardParts::label(this, QString(), QRect(12, 60 + listHeight, 306, 16), 11, Palette::danger());
-    ActionButton *cancel = EditorCardParts::button(this, QStringLiteral("取消"), QString(),
+    m_errorLabel = EditorControls::makeLabel(this, QString(), QRect(12, 60 + listHeight, 306, 16), 11, Palette::danger());
+    ActionButton *cancel = EditorControls::makeButton(this, QStringLiteral("取消"), QString(),
                                                    QRect(12, 84 + listHeight, 148, 32), false, true, closeForm);
     QPointer<WebVariableForm> self(this);
-    m_openButton = EditorCardParts::button(this, QStringLiteral("打开"), QString(),
+    m_openButton = EditorControls::makeButton(this, QStringLiteral("打开"), QString(),
                                            QRect(170, 84 + listHeight, 148, 32), true, false, [self] {
                                                if (self)
                                                    self->submit();

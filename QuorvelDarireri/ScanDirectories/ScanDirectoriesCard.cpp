@@ -2,10 +2,12 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
+#include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 
@@ -42,10 +44,10 @@ ScanDirectoriesCard::ScanDirectoriesCard(DarireriPanelOwner &owner, DarireriEdit
 {
     resize(kWidth, kHeight);
     setRadius(20);
-    EditorCardParts::label(this, QStringLiteral("管理扫描范围"), QRect(16, 18, 330, 24), 14, Palette::ink());
+    EditorControls::makeLabel(this, QStringLiteral("管理扫描范围"), QRect(16, 18, 330, 24), 14, Palette::ink());
     QPointer<QObject> guard = m_ownerGuard;
     DarireriEditing *editing = &m_host;
-    m_closeButton = EditorCardParts::button(this, QString(), QStringLiteral("xmark"), QRect(386, 15, 28, 28), false,
+    m_closeButton = EditorControls::makeButton(this, QString(), QStringLiteral("xmark"), QRect(386, 15, 28, 28), false,
                                             false, [guard, editing] {
                                                 if (guard)
                                                     editing->requestCloseEditor();
@@ -56,19 +58,19 @@ ScanDirectoriesCard::ScanDirectoriesCard(DarireriPanelOwner &owner, DarireriEdit
     m_scroll = EditorCardParts::scrollView(this, QRect(12, 60, 406, 314), m_rows);
 
     QPointer<ScanDirectoriesCard> self(this);
-    m_addButton = EditorCardParts::button(this, QString(), QStringLiteral("plus"), QRect(12, 386, 34, 32), false,
+    m_addButton = EditorControls::makeButton(this, QString(), QStringLiteral("plus"), QRect(12, 386, 34, 32), false,
                                           true, [self] {
                                               if (self)
                                                   self->chooseDirectories();
                                           });
     m_addButton->setAccessibleName(QStringLiteral("添加应用扫描目录"));
     m_addButton->setToolTip(QStringLiteral("添加应用扫描目录"));
-    m_cancelButton = EditorCardParts::button(this, QStringLiteral("取消"), QString(), QRect(214, 386, 96, 32), false,
+    m_cancelButton = EditorControls::makeButton(this, QStringLiteral("取消"), QString(), QRect(214, 386, 96, 32), false,
                                              true, [guard, editing] {
                                                  if (guard)
                                                      editing->requestCloseEditor();
                                              });
-    m_saveButton = EditorCardParts::button(this, QStringLiteral("保存"), QString(), QRect(322, 386, 96, 32), true,
+    m_saveButton = EditorControls::makeButton(this, QStringLiteral("保存"), QString(), QRect(322, 386, 96, 32), true,
                                            false, [self] {
                                                if (self)
                                                    self->save();
@@ -152,20 +154,20 @@ void ScanDirectoriesCard::reloadRows()
         icon->setPixmap(folderIcon.pixmap(QSize(26, 26), devicePixelRatioF()));
         icon->show();
         const QString rowTitle = title(entry);
-        EditorCardParts::label(m_rows, rowTitle, QRect(46, y + 8, 286, 22), 13, Palette::ink())->show();
+        EditorControls::makeLabel(m_rows, rowTitle, QRect(46, y + 8, 286, 22), 13, Palette::ink())->show();
         QLabel *pathLabel =
-            EditorCardParts::label(m_rows, displayPath(entry.path), QRect(46, y + 32, 310, 18), 11, Palette::text());
+            EditorControls::makeLabel(m_rows, displayPath(entry.path), QRect(46, y + 32, 310, 18), 11, Palette::text());
         pathLabel->setToolTip(path);
         pathLabel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         pathLabel->show();
         if (entry.isDefault) {
-            EditorCardParts::label(m_rows, QStringLiteral("默认"), QRect(355, y + 12, 38, 20), 10,
+            EditorControls::makeLabel(m_rows, QStringLiteral("默认"), QRect(355, y + 12, 38, 20), 10,
                                    Palette::secondaryText())
                 ->show();
             continue;
         }
         const std::string removed = entry.path;
-        ActionButton *remove = EditorCardParts::button(m_rows, QString(), QStringLiteral("minus"),
+        ActionButton *remove = EditorControls::makeButton(m_rows, QString(), QStringLiteral("minus"),
                                                        QRect(366, y + 17, 26, 26), false, false, [self, removed] {
                                                            if (self)
                                                                self->removeDirectory(removed);
