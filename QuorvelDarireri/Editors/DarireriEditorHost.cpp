@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
+#include "QuorvelDarireri/Editors/TargetChoiceList.h"
 #include "QuorvelDarireri/Editors/WebVariableForm.h"
 #include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
@@ -61,6 +62,10 @@ QWidget *darireriEditorHostFirstControl(QWidget *card)
 DarireriEditorHost::DarireriEditorHost(DarireriPanelOwner &owner, DarireriEditorServices services, QObject *parent)
     : QObject(parent), m_owner(owner), m_services(std::move(services)), d(std::make_unique<Private>())
 {
+    d->bindingFormParts.makeTargetChoice = [](BindingForm &form) -> BindingTargetChoice * {
+        DarireriPanelOwner *owner = form.owner();
+        return owner ? new TargetChoiceList(form, *owner, form.width() - 24) : nullptr;
+    };
     cardMakers.hotKeyForm = [](DarireriPanelOwner &owner, DarireriEditorHost &host, const std::string &key) {
         return new BindingHotKeyForm(owner, host, key);
     };

@@ -123,6 +123,30 @@ TEST_P(EditorCardRenderTest, BindingFormPerKind)
     render(tool.get(), "form-tool");
 }
 
+TEST_P(EditorCardRenderTest, BindingFormWithItsList)
+{
+    ScopedPalette palette(GetParam(), GetParam() ? ZazovoruVoda::DarireriAppearance::light
+                                                 : ZazovoruVoda::DarireriAppearance::dark);
+    for (const auto &[name, file] : std::vector<std::pair<std::string, std::string>>{
+             {"文本编辑器", "org.gnome.TextEditor"}, {"终端", "org.gnome.Terminal"}, {"Firefox", "firefox"},
+             {"计算器", "org.gnome.Calculator"}, {"日历", "org.gnome.Calendar"}}) {
+        owner.appIndex.emplace_back(
+            target(TargetKind::app, name, "/usr/share/applications/" + file + ".desktop"), std::nullopt,
+            std::nullopt, std::vector<std::string>{});
+    }
+    const BindingFormParts real = host->bindingFormParts();
+    auto app = std::make_unique<BindingForm>(owner, *host, "W", TargetKind::app, std::nullopt, real);
+    ASSERT_TRUE(app->targetChoice());
+    EXPECT_EQ(app->targetChoice()->filteredChoices().size(), 5u);
+    render(app.get(), "form-app-list");
+
+    auto shortcut = std::make_unique<BindingForm>(owner, *host, "W", TargetKind::shortcut, std::nullopt, real);
+    ASSERT_TRUE(shortcut->targetChoice());
+    shortcut->targetChoice()->setChoices({target(TargetKind::shortcut, "晨间例程", "晨间例程"),
+                                          target(TargetKind::shortcut, "翻译选中文字", "翻译选中文字")});
+    render(shortcut.get(), "form-shortcut-list");
+}
+
 TEST_P(EditorCardRenderTest, ConfirmationAndError)
 {
     ScopedPalette palette(GetParam(), GetParam() ? ZazovoruVoda::DarireriAppearance::light
