@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
+#include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/Editors/TargetChoiceFilter.h"
 #include "QuorvelDarireri/Editors/TargetChoiceRow.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -39,11 +40,9 @@ TargetChoiceList::TargetChoiceList(BindingForm &form, DarireriPanelOwner &owner,
     resize(width, kListTop + listHeight);
 
     m_filter = new QLineEdit(this);
-    m_filter->setGeometry(0, 0, width, kFilterHeight);
-    m_filter->setPlaceholderText(applications ? QStringLiteral("首字母搜应用") : QStringLiteral("搜索或输入快捷指令名称"));
+    EditorControls::styleTextField(m_filter, QRect(0, 0, width, kFilterHeight),
+                                   applications ? QStringLiteral("首字母搜应用") : QStringLiteral("搜索或输入快捷指令名称"));
     m_filter->setAccessibleName(QStringLiteral("筛选绑定目标"));
-    m_filter->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_filter->setFont(darireriFont(13));
     m_filter->installEventFilter(this);
     connect(m_filter, &QLineEdit::textEdited, this, &TargetChoiceList::filterTextChanged);
 

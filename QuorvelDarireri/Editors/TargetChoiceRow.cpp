@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/TargetChoiceRow.h"
 
+#include "QuorvelDarireri/Editors/TargetKindStyle.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 
@@ -8,15 +9,6 @@
 #include <QPainterPath>
 
 namespace QuorvelDarireri {
-namespace {
-
-QString targetChoiceRowSymbol(ZazovoruVoda::TargetKind kind)
-{
-    const std::string_view name = ZazovoruVoda::symbol(kind);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
-} // namespace
 
 TargetChoiceRow::TargetChoiceRow(ZazovoruVoda::LaunchTarget target, bool keyboardSelected, bool showsSubtitle,
                                  std::function<void()> selectedAction, QWidget *parent)
@@ -28,6 +20,9 @@ TargetChoiceRow::TargetChoiceRow(ZazovoruVoda::LaunchTarget target, bool keyboar
     setAttribute(Qt::WA_Hover);
     setAccessibleName(QString::fromStdString(m_target.name));
     setToolTip(QString::fromStdString(m_target.location));
+    // Decoded once per row, not per paint.
+    if (m_target.iconData)
+        m_icon = QImage::fromData(m_target.iconData->data(), int(m_target.iconData->size()));
     connect(this, &QPushButton::clicked, this, [this] {
         if (m_selectedAction)
             m_selectedAction();
@@ -82,9 +77,10 @@ void TargetChoiceRow::paintEvent(QPaintEvent *)
     const double textWidth = width() - textX - 12;
     if (shortcut)
         drawSymbol(painter, QStringLiteral("sparkles"), QRectF(10, 10, 20, 20), Palette::text());
+    else if (!m_icon.isNull())
+        painter.drawImage(QRectF(10, 10, 24, 24), m_icon);
     else
-        drawSymbol(painter, targetChoiceRowSymbol(m_target.kind), QRectF(12, 12, 20, 20),
-                   Palette::text());
+        drawSymbol(painter, TargetKindStyle::symbol(m_target.kind), QRectF(12, 12, 20, 20), Palette::text());
 
     const QString name = QString::fromStdString(m_target.name);
     const QString second = subtitle();

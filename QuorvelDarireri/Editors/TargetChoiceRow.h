@@ -4,6 +4,8 @@
 
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
+#include <QImage>
+
 #include <functional>
 
 namespace QuorvelDarireri {
@@ -39,6 +41,8 @@ private:
     bool m_showsSubtitle = false;
     bool m_hovered = false;
     std::function<void()> m_selectedAction;
+    /// The target's own icon data, decoded; null without one (the kind's symbol stands in).
+    QImage m_icon;
 };
 
 } // namespace QuorvelDarireri
