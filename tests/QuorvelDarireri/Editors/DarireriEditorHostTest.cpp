@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 
 #include "QuorvelDarireri/Editors/BindingForm.h"
+#include "QuorvelDarireri/Editors/BindingFormSources.h"
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
 #include "QuorvelDarireri/Editors/WebVariableForm.h"
 #include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
@@ -28,7 +29,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
@@ -483,6 +488,51 @@ TEST_F(DarireriEditorHostTest, SavingForAQuitGoesOnOnlyWhenTheFormClosed)
     EXPECT_EQ(owner.savedBindings.size(), 1u);
     host->closeEditor(false);
     EXPECT_TRUE(host->saveForQuit());
+}
+
+TEST_F(DarireriEditorHostTest, AFilePickedFromDiskIsSavedOrAskedAboutInTheShownForm)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.path().toStdString() + "/报告.pdf";
+    std::ofstream(path) << "%PDF";
+    DarireriEditorServices services;
+    services.resolveURL = [](const LaunchTarget &t) -> std::optional<QUrl> {
+        if (!std::filesystem::exists(t.location))
+            return std::nullopt;
+        return QUrl::fromLocalFile(QString::fromStdString(t.location));
+    };
+    host = std::make_unique<DarireriEditorHost>(owner, std::move(services));
+    std::optional<QStringList> pick = QStringList{QString::fromStdString(path)};
+    BindingFormSources::Services sources;
+    sources.makeTarget = [](TargetKind kind, const std::string &picked) {
+        return target(kind, std::filesystem::path(picked).filename().string(), picked);
+    };
+    sources.presentDialog = [&](const FileDialogRequest &, QWidget *, FileDialogRequest::Completion done) {
+        EXPECT_TRUE(owner.pickerActive);
+        done(pick);
+    };
+    host->setBindingFormParts(BindingFormSources::parts(owner, sources));
+
+    host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
+    EXPECT_EQ(owner.calls, std::vector<std::string>{"saveBinding|Q|Q"});
+    EXPECT_FALSE(host->editorPanel()) << "a direct save needs no form on screen";
+    EXPECT_FALSE(owner.pickerActive);
+
+    // The key holds something else: the question appears in the form, now shown centred.
+    owner.calls.clear();
+    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
+    EXPECT_TRUE(owner.calls.empty());
+    ASSERT_TRUE(host->editorPanel());
+    ASSERT_TRUE(host->bindingForm()->confirmation());
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_EQ(host->bindingForm()->confirmation()->findChild<CardView *>()->geometry(), host->bindingForm()->rect());
+
+    // Cancelling the dialog of a new file binding closes the editor.
+    pick = std::nullopt;
+    host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
+    EXPECT_FALSE(host->hasOpenCard());
 }
 
 TEST_F(DarireriEditorHostTest, HotKeyFormOpensCentredOnlyForABoundKey)
