@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace QuorvelDarireri::EditorCardParts {
 
@@ -28,6 +29,12 @@ QScrollArea *scrollView(QWidget *parent, const QRect &frame, QWidget *document)
     scroll->setPalette(clear);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
+    // A thin, quiet scroller in place of the platform's: the lists lie on glass in light and dark looks alike.
+    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     scroll->setWidget(document);
     // The scroll view makes its document paint a background; the card's glass must show through instead.
     document->setAutoFillBackground(false);
