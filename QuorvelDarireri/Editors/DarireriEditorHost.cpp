@@ -1,10 +1,6 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 
 #include "QuorvelDarireri/Editors/BindingForm.h"
-#include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
-#include "QuorvelDarireri/Editors/TargetChoiceList.h"
-#include "QuorvelDarireri/Editors/WebVariableForm.h"
-#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
@@ -62,23 +58,6 @@ QWidget *darireriEditorHostFirstControl(QWidget *card)
 DarireriEditorHost::DarireriEditorHost(DarireriPanelOwner &owner, DarireriEditorServices services, QObject *parent)
     : QObject(parent), m_owner(owner), m_services(std::move(services)), d(std::make_unique<Private>())
 {
-    d->bindingFormParts.makeTargetChoice = [](BindingForm &form) -> BindingTargetChoice * {
-        DarireriPanelOwner *owner = form.owner();
-        return owner ? new TargetChoiceList(form, *owner, form.width() - 24) : nullptr;
-    };
-    cardMakers.hotKeyForm = [](DarireriPanelOwner &owner, DarireriEditorHost &host, const std::string &key) {
-        return new BindingHotKeyForm(owner, host, key);
-    };
-    cardMakers.webVariableForm = [](DarireriPanelOwner &owner, DarireriEditorHost &host, const LaunchTarget &target,
-                                    std::function<void(std::optional<std::string>)> completion) -> CardView * {
-        return new WebVariableForm(owner, host, target, std::move(completion));
-    };
-    const ApplicationFolders *folders = m_services.applicationFolders;
-    cardMakers.scanDirectoriesCard = [folders](DarireriPanelOwner &owner, DarireriEditorHost &host) {
-        return new ScanDirectoriesCard(owner, host,
-                                       folders ? ScanDirectoriesCard::defaultFolders(*folders)
-                                               : std::vector<std::string>{});
-    };
 }
 
 DarireriEditorHost::~DarireriEditorHost()
@@ -248,11 +227,9 @@ void DarireriEditorHost::presentWebVariableForm(const LaunchTarget &webTarget,
             completion(std::nullopt);
         return;
     }
-    if (!form) {
-        if (completion)
-            completion(std::nullopt);
+    // A maker that could not make the form has answered the completion itself.
+    if (!form)
         return;
-    }
     m_card = form;
     presentEditor(form, m_owner.contentSurface(), EditorPlacement::automatic);
 }

@@ -19,7 +19,6 @@ class QMessageBox;
 
 namespace QuorvelDarireri {
 
-class ApplicationFolders;
 class ApplicationProcessProbing;
 class BindingForm;
 class BindingPopoverSurface;
@@ -41,16 +40,15 @@ struct DarireriEditorServices
     FileManagerRevealing *fileManager = nullptr;
     /// Moves the item at an absolute path to the Trash; throws a `std::exception` whose `what()` says why.
     std::function<void(const std::string &path)> moveToTrash;
-    /// The folders every application scan reads (shown by the scan-directories card).
-    const ApplicationFolders *applicationFolders = nullptr;
     /// The user's home folder, without a trailing slash.
     std::string homeDirectory;
     /// This program's own installation (its AppImage, else its executable), links resolved.
     std::string ownInstallation;
 };
 
-/// The makers of the cards whose classes live beside the binding form. An empty maker leaves its card unavailable;
-/// the host starts with the program's own cards (all but the interface-opacity card, which the controller adds).
+/// The makers of the cards whose classes live beside the binding form (installed by `DarireriEditorCardSetup`; the
+/// controller adds the interface-opacity card). An empty maker leaves its card unavailable. A web-variable maker
+/// that cannot make its form answers the completion itself and returns null.
 struct DarireriEditorCardMakers
 {
     std::function<CardView *(DarireriPanelOwner &, DarireriEditorHost &, const std::string &key)> hotKeyForm;

@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 
-#include "QuorvelDarireri/Editors/BindingForm.h"
-#include "QuorvelDarireri/Editors/BindingFormSources.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 
 #include <QCoreApplication>
@@ -11,9 +9,8 @@
 
 namespace QuorvelDarireri {
 
-DarireriEditorPlatform::DarireriEditorPlatform(const TargetResolver &resolver, UrlOpening &folderOpener,
-                                               CommandRunner &runner)
-    : m_resolver(resolver), m_runner(runner), m_fileManager(QDBusConnection::sessionBus(), folderOpener),
+DarireriEditorPlatform::DarireriEditorPlatform(const TargetResolver &resolver, UrlOpening &folderOpener)
+    : m_resolver(resolver), m_fileManager(QDBusConnection::sessionBus(), folderOpener),
       m_trash(ZazovoruVoda::FreedesktopTrashEnvironment::current())
 {
 }
@@ -41,17 +38,6 @@ DarireriEditorServices DarireriEditorPlatform::services()
     services.homeDirectory = QDir::homePath().toStdString();
     services.ownInstallation = ownInstallation();
     return services;
-}
-
-BindingFormParts DarireriEditorPlatform::bindingFormParts(DarireriPanelOwner &owner)
-{
-    BindingFormSources::Services services;
-    services.runner = &m_runner;
-    const TargetResolver *resolver = &m_resolver;
-    services.makeTarget = [resolver](ZazovoruVoda::TargetKind kind, const std::string &path) {
-        return resolver->target(kind, path);
-    };
-    return BindingFormSources::parts(owner, std::move(services));
 }
 
 } // namespace QuorvelDarireri

@@ -8,11 +8,8 @@
 
 namespace QuorvelDarireri {
 
-class CommandRunner;
-class DarireriPanelOwner;
 class TargetResolver;
 class UrlOpening;
-struct BindingFormParts;
 
 /// The card host's services on this machine: the process table under /proc, the file manager on the session bus,
 /// the user's freedesktop Trash and this program's own installation. Made once by the composition root and kept
@@ -20,18 +17,15 @@ struct BindingFormParts;
 class DarireriEditorPlatform
 {
 public:
-    DarireriEditorPlatform(const TargetResolver &resolver, UrlOpening &folderOpener, CommandRunner &runner);
+    DarireriEditorPlatform(const TargetResolver &resolver, UrlOpening &folderOpener);
 
     DarireriEditorServices services();
-    /// The candidate list and the target sources of the binding forms `owner`'s host opens.
-    BindingFormParts bindingFormParts(DarireriPanelOwner &owner);
 
     /// This program's installation: the AppImage the runtime names, else the executable, links resolved.
     static std::string ownInstallation();
 
 private:
     const TargetResolver &m_resolver;
-    CommandRunner &m_runner;
     ProcfsApplicationProcesses m_processes;
     FileManager1Revealer m_fileManager;
     ZazovoruVoda::FreedesktopTrash m_trash;

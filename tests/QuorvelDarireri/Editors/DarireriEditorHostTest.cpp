@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingFormSources.h"
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
+#include "QuorvelDarireri/Editors/DarireriEditorCardSetup.h"
 #include "QuorvelDarireri/Editors/WebVariableForm.h"
 #include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
@@ -16,6 +17,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 
@@ -133,6 +135,10 @@ protected:
         owner.content = nullptr;
         launcher.reset();
     }
+
+    QuorvelDarireriTests::FakeApplicationFolders folders;
+
+    void installCards() { DarireriEditorCardSetup::install(*host, folders, {}); }
 
     bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
     {
@@ -537,6 +543,7 @@ TEST_F(DarireriEditorHostTest, AFilePickedFromDiskIsSavedOrAskedAboutInTheShownF
 
 TEST_F(DarireriEditorHostTest, HotKeyFormOpensCentredOnlyForABoundKey)
 {
+    installCards();
     host->showBindingHotKeyEditor("Q");
     EXPECT_FALSE(host->hasOpenCard());
     owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
@@ -550,6 +557,7 @@ TEST_F(DarireriEditorHostTest, HotKeyFormOpensCentredOnlyForABoundKey)
 
 TEST_F(DarireriEditorHostTest, WebVariableFormAnswersOnceWhateverEndsIt)
 {
+    installCards();
     std::vector<std::optional<std::string>> answers;
     const auto remember = [&](std::optional<std::string> url) { answers.push_back(std::move(url)); };
 
@@ -572,6 +580,7 @@ TEST_F(DarireriEditorHostTest, WebVariableFormAnswersOnceWhateverEndsIt)
 
 TEST_F(DarireriEditorHostTest, ScanDirectoriesCardOpensCentred)
 {
+    installCards();
     host->showScanDirectories();
     ASSERT_TRUE(qobject_cast<ScanDirectoriesCard *>(host->openCard()));
     EXPECT_FALSE(host->surface()->showsArrow());

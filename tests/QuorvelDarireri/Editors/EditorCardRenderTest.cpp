@@ -1,6 +1,7 @@
 // Pictures of the editor cards at device pixel ratio 2, light and dark, under the render folder for a person to
 // look at; each also checks that the card drew its glass, its texts and its confirming button.
 #include "QuorvelDarireri/Editors/BindingForm.h"
+#include "QuorvelDarireri/Editors/BindingFormSources.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
@@ -134,7 +135,7 @@ TEST_P(EditorCardRenderTest, BindingFormWithItsList)
             target(TargetKind::app, name, "/usr/share/applications/" + file + ".desktop"), std::nullopt,
             std::nullopt, std::vector<std::string>{});
     }
-    const BindingFormParts real = host->bindingFormParts();
+    const BindingFormParts real = BindingFormSources::parts(owner, {});
     auto app = std::make_unique<BindingForm>(owner, *host, "W", TargetKind::app, std::nullopt, real);
     ASSERT_TRUE(app->targetChoice());
     EXPECT_EQ(app->targetChoice()->filteredChoices().size(), 5u);
