@@ -266,6 +266,11 @@ void BindingForm::buildWebFields()
     m_bodyEditor->setPalette(editorPalette);
     m_bodyEditor->setFont(darireriFont(13));
     m_bodyEditor->setTabChangesFocus(true);
+    // The editor grows downwards only: long addresses wrap anywhere instead of scrolling sideways.
+    m_bodyEditor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_bodyEditor->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_bodyEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bodyEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_bodyEditor->setAccessibleName(QStringLiteral("网页地址"));
     m_bodyEditor->setPlainText(m_urlField->text());
     m_bodyEditor->document()->setDocumentMargin(4);

@@ -217,9 +217,20 @@ void DarireriEditorHost::presentWebVariableForm(const LaunchTarget &webTarget,
         return;
     }
     closeEditor(false);
-    CardView *form = cardMakers.webVariableForm(m_owner, *this, webTarget, std::move(completion));
+    CardView *form = nullptr;
+    try {
+        form = cardMakers.webVariableForm(m_owner, *this, webTarget, completion);
+    } catch (const std::exception &error) {
+        // An address that is no template cannot ask for anything: say why and give up the launch.
+        m_owner.showToast(error.what(), false);
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    // A maker that could not make the form has answered the completion itself.
     if (!form)
         return;
+    m_card = form;
     presentEditor(form, m_owner.contentSurface(), EditorPlacement::automatic);
 }
 
@@ -228,8 +239,10 @@ void DarireriEditorHost::showScanDirectories()
     if (m_owner.isQuitting() || m_owner.isPickerActive() || !cardMakers.scanDirectoriesCard)
         return;
     closeEditor(false);
-    if (CardView *card = cardMakers.scanDirectoriesCard(m_owner, *this))
+    if (CardView *card = cardMakers.scanDirectoriesCard(m_owner, *this)) {
+        m_card = card;
         presentEditor(card, m_owner.contentSurface(), EditorPlacement::centered);
+    }
 }
 
 void DarireriEditorHost::showOpacityCard(QWidget *anchor)
@@ -243,6 +256,7 @@ void DarireriEditorHost::showOpacityCard(QWidget *anchor)
     }
     closeEditor(false);
     if (CardView *card = cardMakers.opacityCard(m_owner, *this)) {
+        m_card = card;
         presentEditor(card, anchor, EditorPlacement::anchored);
         if (m_editorPanel)
             m_editorPanel->setAccessibleName(QStringLiteral("界面不透明度"));

@@ -95,6 +95,8 @@ void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *ancho
     QPointer<QWidget> anchorGuard(anchor);
     DarireriPanelOwner *owner = &m_owner;
     QMenu menu;
+    // "卸载应用" explains in its tool tip why it is disabled.
+    menu.setToolTipsVisible(true);
     if (target.kind != TargetKind::app) {
         menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("打开 ") + QString::fromStdString(entry.title()),
                                                 QStringLiteral("arrow.up.right"), true, [guard, owner, target] {

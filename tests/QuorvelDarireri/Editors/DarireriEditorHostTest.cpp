@@ -3,6 +3,11 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 
 #include "QuorvelDarireri/Editors/BindingForm.h"
+#include "QuorvelDarireri/Editors/BindingFormSources.h"
+#include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
+#include "QuorvelDarireri/Editors/DarireriEditorCardSetup.h"
+#include "QuorvelDarireri/Editors/WebVariableForm.h"
+#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
@@ -12,6 +17,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 
@@ -25,7 +31,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
@@ -125,6 +135,10 @@ protected:
         owner.content = nullptr;
         launcher.reset();
     }
+
+    QuorvelDarireriTests::FakeApplicationFolders folders;
+
+    void installCards() { DarireriEditorCardSetup::install(*host, folders, {}); }
 
     bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
     {
@@ -480,6 +494,99 @@ TEST_F(DarireriEditorHostTest, SavingForAQuitGoesOnOnlyWhenTheFormClosed)
     EXPECT_EQ(owner.savedBindings.size(), 1u);
     host->closeEditor(false);
     EXPECT_TRUE(host->saveForQuit());
+}
+
+TEST_F(DarireriEditorHostTest, AFilePickedFromDiskIsSavedOrAskedAboutInTheShownForm)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.path().toStdString() + "/报告.pdf";
+    std::ofstream(path) << "%PDF";
+    DarireriEditorServices services;
+    services.resolveURL = [](const LaunchTarget &t) -> std::optional<QUrl> {
+        if (!std::filesystem::exists(t.location))
+            return std::nullopt;
+        return QUrl::fromLocalFile(QString::fromStdString(t.location));
+    };
+    host = std::make_unique<DarireriEditorHost>(owner, std::move(services));
+    std::optional<QStringList> pick = QStringList{QString::fromStdString(path)};
+    BindingFormSources::Services sources;
+    sources.makeTarget = [](TargetKind kind, const std::string &picked) {
+        return target(kind, std::filesystem::path(picked).filename().string(), picked);
+    };
+    sources.presentDialog = [&](const FileDialogRequest &, QWidget *, FileDialogRequest::Completion done) {
+        EXPECT_TRUE(owner.pickerActive);
+        done(pick);
+    };
+    host->setBindingFormParts(BindingFormSources::parts(owner, sources));
+
+    host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
+    EXPECT_EQ(owner.calls, std::vector<std::string>{"saveBinding|Q|Q"});
+    EXPECT_FALSE(host->editorPanel()) << "a direct save needs no form on screen";
+    EXPECT_FALSE(owner.pickerActive);
+
+    // The key holds something else: the question appears in the form, now shown centred.
+    owner.calls.clear();
+    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
+    EXPECT_TRUE(owner.calls.empty());
+    ASSERT_TRUE(host->editorPanel());
+    ASSERT_TRUE(host->bindingForm()->confirmation());
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_EQ(host->bindingForm()->confirmation()->findChild<CardView *>()->geometry(), host->bindingForm()->rect());
+
+    // Cancelling the dialog of a new file binding closes the editor.
+    pick = std::nullopt;
+    host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
+    EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, HotKeyFormOpensCentredOnlyForABoundKey)
+{
+    installCards();
+    host->showBindingHotKeyEditor("Q");
+    EXPECT_FALSE(host->hasOpenCard());
+    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    host->showKeyCard("Q", topAnchor);
+    ASSERT_TRUE(chooser()->hotKeyButton());
+    chooser()->hotKeyButton()->click();
+    ASSERT_TRUE(qobject_cast<BindingHotKeyForm *>(host->openCard()));
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_TRUE(press(Qt::Key_Escape));
+}
+
+TEST_F(DarireriEditorHostTest, WebVariableFormAnswersOnceWhateverEndsIt)
+{
+    installCards();
+    std::vector<std::optional<std::string>> answers;
+    const auto remember = [&](std::optional<std::string> url) { answers.push_back(std::move(url)); };
+
+    host->presentWebVariableForm(target(TargetKind::web, "bad", "docs.example"), remember);
+    EXPECT_FALSE(host->hasOpenCard());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::nullopt);
+    EXPECT_EQ(owner.toasts.size(), 1u);
+
+    host->presentWebVariableForm(target(TargetKind::web, "search", "https://s.example.com/?q={词}"), remember);
+    ASSERT_TRUE(qobject_cast<WebVariableForm *>(host->openCard()));
+    EXPECT_FALSE(host->surface()->showsArrow());
+    // Opening another card abandons the launch that waited for the values.
+    host->showKeyCard("Q", topAnchor);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], std::nullopt);
+    host->closeEditor(false);
+    EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(DarireriEditorHostTest, ScanDirectoriesCardOpensCentred)
+{
+    installCards();
+    host->showScanDirectories();
+    ASSERT_TRUE(qobject_cast<ScanDirectoriesCard *>(host->openCard()));
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_FALSE(host->hasUnsavedChanges());
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_FALSE(host->hasOpenCard());
 }
 
 } // namespace
