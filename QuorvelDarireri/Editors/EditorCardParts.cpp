@@ -1,8 +1,9 @@
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
 
+#include "QuorvelDarireri/NativeViews/DarireriScroller.h"
+
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 
 namespace QuorvelDarireri::EditorCardParts {
 
@@ -28,12 +29,8 @@ QScrollArea *scrollView(QWidget *parent, const QRect &frame, QWidget *document)
     scroll->setPalette(clear);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    // A thin, quiet scroller in place of the platform's: the lists lie on glass in light and dark looks alike.
-    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    // The launcher's own thin scroller, so every list scrolls alike over the glass.
+    scroll->setVerticalScrollBar(new DarireriScroller(scroll));
     scroll->setWidget(document);
     // The scroll view makes its document paint a background; the card's glass must show through instead.
     document->setAutoFillBackground(false);
