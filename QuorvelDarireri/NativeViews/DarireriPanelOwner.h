@@ -75,6 +75,16 @@ public:
     virtual void beginBindingEdit() = 0;
     virtual void setStarred(const ZazovoruVoda::LaunchTarget &target, bool starred) = 0;
     virtual void setHidden(const ZazovoruVoda::LaunchTarget &target, bool hidden) = 0;
+    /// The key tiles' display mode, through the settings update.
+    virtual void setDisplayMode(ZazovoruVoda::DisplayMode mode)
+    {
+        auto next = currentConfiguration();
+        next.settings.display = mode;
+        commitConfiguration(next, false);
+    }
+    /// An application left the disk (moved to the Trash): drop it from the application list, rebuild the search
+    /// index and lay the results out again. The next scan confirms it.
+    virtual void forgetApplication(const std::string &identityKey) { (void)identityKey; }
 };
 
 } // namespace QuorvelDarireri

@@ -1,0 +1,512 @@
+#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+
+#include "QuorvelDarireri/Editors/BindingForm.h"
+#include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
+#include "QuorvelDarireri/Editors/BindingTypeChooser.h"
+#include "QuorvelDarireri/Editors/DarireriEditorCard.h"
+#include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
+#include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::LaunchTarget;
+using ZazovoruVoda::TargetKind;
+
+struct DarireriEditorHost::Private
+{
+    BindingFormParts bindingFormParts;
+    /// The launcher panel whose hiding and showing the editor panel follows.
+    QPointer<QWidget> followedPanel;
+};
+
+namespace {
+
+// The first direct child of a card that takes input, as the focus of a freshly shown card.
+QWidget *darireriEditorHostFirstControl(QWidget *card)
+{
+    const auto children = card->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        if (qobject_cast<QAbstractButton *>(child) || qobject_cast<QLineEdit *>(child) ||
+            qobject_cast<QAbstractSlider *>(child) || qobject_cast<QAbstractSpinBox *>(child) ||
+            qobject_cast<QComboBox *>(child) || qobject_cast<QPlainTextEdit *>(child) ||
+            qobject_cast<QTextEdit *>(child))
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DarireriEditorHost::DarireriEditorHost(DarireriPanelOwner &owner, DarireriEditorServices services, QObject *parent)
+    : QObject(parent), m_owner(owner), m_services(std::move(services)), d(std::make_unique<Private>())
+{
+}
+
+DarireriEditorHost::~DarireriEditorHost()
+{
+    removeOutsideMonitor();
+    if (m_card && !m_editorPanel)
+        delete m_card.data();
+    delete m_editorPanel.data();
+    delete m_overlay.data();
+}
+
+void DarireriEditorHost::setBindingFormParts(const BindingFormParts &parts)
+{
+    d->bindingFormParts = parts;
+}
+
+const BindingFormParts &DarireriEditorHost::bindingFormParts() const
+{
+    return d->bindingFormParts;
+}
+
+DarireriPanel *DarireriEditorHost::editorPanel() const
+{
+    return m_editorPanel;
+}
+
+CardView *DarireriEditorHost::openCard() const
+{
+    return m_card;
+}
+
+ShadeView *DarireriEditorHost::overlay() const
+{
+    return m_overlay;
+}
+
+QMenu *DarireriEditorHost::trackingMenu() const
+{
+    return m_menu;
+}
+
+DarireriEditorCard *DarireriEditorHost::openEditorCard() const
+{
+    return m_card ? dynamic_cast<DarireriEditorCard *>(m_card.data()) : nullptr;
+}
+
+BindingPopoverSurface *DarireriEditorHost::surface() const
+{
+    return m_editorPanel ? m_editorPanel->findChild<BindingPopoverSurface *>(QString(), Qt::FindDirectChildrenOnly)
+                         : nullptr;
+}
+
+bool DarireriEditorHost::hasOpenCard() const
+{
+    return !m_card.isNull() || !m_overlay.isNull();
+}
+
+BindingForm *DarireriEditorHost::bindingForm() const
+{
+    return qobject_cast<BindingForm *>(m_card.data());
+}
+
+bool DarireriEditorHost::hasUnsavedChanges() const
+{
+    const DarireriEditorCard *card = openEditorCard();
+    return card && card->hasUnsavedChanges();
+}
+
+QWidget *DarireriEditorHost::anchorForKey(const std::string &key) const
+{
+    QWidget *content = m_owner.contentSurface();
+    if (!content)
+        return nullptr;
+    // Key tiles carry their key as the "key" property; the list mode and hidden keys have no tile.
+    const QString wanted = QString::fromStdString(key);
+    const auto children = content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        if (child->inherits("QuorvelDarireri::KeyTile") && child->property("key").toString() == wanted)
+            return child;
+    }
+    return nullptr;
+}
+
+void DarireriEditorHost::showKeyCard(const std::string &key, QWidget *anchor)
+{
+    if (m_owner.isQuitting() || m_owner.isPickerActive())
+        return;
+    closeEditor(false);
+    auto *chooser = new BindingTypeChooser(m_owner, *this, key);
+    presentEditor(chooser, anchor, EditorPlacement::automatic);
+}
+
+void DarireriEditorHost::showBindingEditor(const std::string &key, std::optional<TargetKind> kind,
+                                           std::optional<LaunchTarget> target, QWidget *anchor)
+{
+    if (m_owner.isQuitting() || m_owner.isPickerActive())
+        return;
+    QWidget *tile = anchorForKey(key);
+    if (!kind) {
+        const auto &bindings = m_owner.editingBindings();
+        const auto found = bindings.find(key);
+        if (found == bindings.end() && tile) {
+            showKeyCard(key, tile);
+            return;
+        }
+        kind = found == bindings.end() ? TargetKind::app : found->second.target.kind;
+    }
+    closeEditor(false);
+    const bool bindsAtOnce = target.has_value();
+    auto *form = new BindingForm(m_owner, *this, key, *kind, std::move(target), d->bindingFormParts);
+    m_card = form;
+    if (*kind == TargetKind::file || *kind == TargetKind::folder || *kind == TargetKind::shell) {
+        // These open the disk picker first; the form appears only when it has something to show.
+        form->pickTargetFromDisk();
+        return;
+    }
+    QWidget *at = anchor ? anchor : tile ? tile : m_owner.contentSurface();
+    presentEditor(form, at, EditorPlacement::automatic);
+    QPointer<BindingForm> guard(form);
+    form->loadChoices();
+    if (guard && m_editorPanel)
+        guard->initialFocusView()->setFocus(Qt::OtherFocusReason);
+    if (guard && bindsAtOnce)
+        guard->save();
+}
+
+void DarireriEditorHost::presentAgainIfHidden(BindingForm &form)
+{
+    if (m_owner.isQuitting() || m_editorPanel)
+        return;
+    if (m_card != &form)
+        return;
+    QWidget *anchor = anchorForKey(form.sourceKey());
+    presentEditor(&form, anchor ? anchor : m_owner.contentSurface(), EditorPlacement::automatic);
+}
+
+void DarireriEditorHost::showBindingHotKeyEditor(const std::string &key)
+{
+    if (m_owner.isQuitting() || m_owner.isPickerActive())
+        return;
+    if (!m_owner.editingBindings().count(key) || !cardMakers.hotKeyForm)
+        return;
+    closeEditor(false);
+    CardView *form = cardMakers.hotKeyForm(m_owner, *this, key);
+    if (!form)
+        return;
+    m_card = form;
+    presentEditor(form, m_owner.contentSurface(), EditorPlacement::centered);
+}
+
+void DarireriEditorHost::presentWebVariableForm(const LaunchTarget &webTarget,
+                                                std::function<void(std::optional<std::string>)> completion)
+{
+    if (m_owner.isQuitting() || m_owner.isPickerActive() || !cardMakers.webVariableForm) {
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    closeEditor(false);
+    CardView *form = nullptr;
+    try {
+        form = cardMakers.webVariableForm(m_owner, *this, webTarget, completion);
+    } catch (const std::exception &error) {
+        // An address that is no template cannot ask for anything: say why and give up the launch.
+        m_owner.showToast(error.what(), false);
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    // A maker that could not make the form has answered the completion itself.
+    if (!form)
+        return;
+    m_card = form;
+    presentEditor(form, m_owner.contentSurface(), EditorPlacement::automatic);
+}
+
+void DarireriEditorHost::showScanDirectories()
+{
+    if (m_owner.isQuitting() || m_owner.isPickerActive() || !cardMakers.scanDirectoriesCard)
+        return;
+    closeEditor(false);
+    if (CardView *card = cardMakers.scanDirectoriesCard(m_owner, *this)) {
+        m_card = card;
+        presentEditor(card, m_owner.contentSurface(), EditorPlacement::centered);
+    }
+}
+
+void DarireriEditorHost::showOpacityCard(QWidget *anchor)
+{
+    if (m_owner.isQuitting() || m_owner.isPickerActive() || !cardMakers.opacityCard)
+        return;
+    if (hasOpenCard()) {
+        requestCloseEditor();
+        if (hasOpenCard())
+            return;
+    }
+    closeEditor(false);
+    if (CardView *card = cardMakers.opacityCard(m_owner, *this)) {
+        m_card = card;
+        presentEditor(card, anchor, EditorPlacement::anchored);
+        if (m_editorPanel)
+            m_editorPanel->setAccessibleName(QStringLiteral("界面不透明度"));
+    }
+}
+
+void DarireriEditorHost::presentEditor(CardView *card, QWidget *anchor, EditorPlacement placement)
+{
+    if (!card)
+        return;
+    if (m_owner.isQuitting()) {
+        if (m_card != card)
+            card->deleteLater();
+        return;
+    }
+    DarireriEditorCard *editorCard = dynamic_cast<DarireriEditorCard *>(card);
+    if (placement == EditorPlacement::automatic)
+        placement = editorCard ? editorCard->automaticPlacement() : EditorPlacement::anchored;
+    const bool centred = placement == EditorPlacement::centered;
+    const double radius =
+        editorCard ? editorCard->popoverCornerRadius(centred, card->radius()) : (centred ? card->radius() : 20);
+
+    DarireriPanel *launcher = m_owner.launcherPanel();
+    if (!anchor)
+        anchor = m_owner.contentSurface();
+    const QRectF anchorRect = anchor ? QRectF(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())) : QRectF();
+    QScreen *screen = launcher ? launcher->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRectF visible = screen ? QRectF(screen->availableGeometry())
+                                  : (launcher ? QRectF(launcher->frameGeometry()) : QRectF(0, 0, 1280, 800));
+
+    m_card = card;
+    auto *surface = new BindingPopoverSurface(card, !centred, radius);
+    const EditorPlacementResult placed = placeEditor(anchorRect, visible, surface->size(), centred);
+    surface->setArrow(placed.pointsUp, placed.arrowX);
+
+    auto *panel = new DarireriPanel(launcher);
+    panel->setObjectName(QStringLiteral("DarireriEditorPanel"));
+    panel->setGeometry(QRect(placed.origin.toPoint(), surface->size()));
+    panel->setContentView(surface);
+    m_editorPanel = panel;
+    surface->show();
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+    if (launcher) {
+        d->followedPanel = launcher;
+        launcher->installEventFilter(this);
+    }
+    installOutsideMonitor();
+
+    if (!qobject_cast<BindingForm *>(card)) {
+        QWidget *focus = editorCard ? editorCard->initialFocusView() : nullptr;
+        if (!focus)
+            focus = darireriEditorHostFirstControl(card);
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void DarireriEditorHost::closeEditor(bool refocus)
+{
+    if (m_owner.isPickerActive())
+        return;
+    QPointer<CardView> card = m_card;
+    m_card = nullptr;
+    if (card) {
+        if (auto *editorCard = dynamic_cast<DarireriEditorCard *>(card.data()))
+            editorCard->cardClosing();
+    }
+    if (m_editorPanel) {
+        removeOutsideMonitor();
+        DarireriPanel *panel = m_editorPanel;
+        m_editorPanel = nullptr;
+        panel->hide();
+        panel->close();
+        panel->deleteLater();
+    } else if (card) {
+        // A file-like binding form waits for its picker without a panel.
+        card->deleteLater();
+    }
+    if (d->followedPanel)
+        d->followedPanel->removeEventFilter(this);
+    d->followedPanel = nullptr;
+    if (m_overlay) {
+        ShadeView *overlay = m_overlay;
+        m_overlay = nullptr;
+        overlay->hide();
+        overlay->deleteLater();
+    }
+    if (refocus && !m_owner.isQuitting()) {
+        m_owner.rebuildContent();
+        if (DarireriPanel *launcher = m_owner.launcherPanel()) {
+            launcher->show();
+            launcher->raise();
+            launcher->activateWindow();
+        }
+        m_owner.restoreKeyFocus();
+    }
+}
+
+void DarireriEditorHost::requestCloseEditor()
+{
+    if (m_owner.isPickerActive())
+        return;
+    if (DarireriEditorCard *card = openEditorCard(); card && card->interceptCloseRequest())
+        return;
+    closeEditor(true);
+}
+
+bool DarireriEditorHost::saveForQuit()
+{
+    DarireriEditorCard *card = openEditorCard();
+    if (!card)
+        return true;
+    if (!bindingForm() && !card->hasUnsavedChanges())
+        return true;
+    if (!card->saveForQuit())
+        return false;
+    return m_card.isNull();
+}
+
+bool DarireriEditorHost::bringEditorForward()
+{
+    if (!m_editorPanel)
+        return false;
+    m_editorPanel->show();
+    m_editorPanel->raise();
+    m_editorPanel->activateWindow();
+    return true;
+}
+
+void DarireriEditorHost::reloadChoices()
+{
+    if (BindingForm *form = bindingForm())
+        form->reloadChoiceList();
+}
+
+bool DarireriEditorHost::recordHotKey(const ZazovoruVoda::BindingHotKey &combination)
+{
+    if (!m_editorPanel || !m_editorPanel->isVisible())
+        return false;
+    DarireriEditorCard *card = openEditorCard();
+    return card && card->isRecordingHotKey() && card->recordHotKey(combination);
+}
+
+void DarireriEditorHost::showKeyboardHelp()
+{
+    if (m_owner.isQuitting() || m_owner.isPickerActive())
+        return;
+    closeEditor(false);
+    const auto hotKey = m_owner.currentConfiguration().settings.effectiveDarireriHotKey();
+    QPointer<DarireriEditorHost> self(this);
+    auto *card = new KeyboardHelpCard(QString::fromStdString(hotKey.title()), [self] {
+        if (self)
+            self->closeEditor(true);
+    });
+    presentOverlay(card);
+}
+
+void DarireriEditorHost::presentOverlay(CardView *card)
+{
+    if (m_owner.isQuitting() || !card)
+        return;
+    QWidget *host = m_owner.launcherPanel();
+    if (!host)
+        host = m_owner.contentSurface();
+    if (!host) {
+        card->deleteLater();
+        return;
+    }
+    auto *shade = new ShadeView(host->rect(), host);
+    shade->setObjectName(QStringLiteral("DarireriOverlay"));
+    card->setParent(shade);
+    card->show();
+    m_overlay = shade;
+    shade->show();
+    shade->raise();
+    m_owner.rebuildContent();
+    centreOverlayCard();
+}
+
+void DarireriEditorHost::centreOverlayCard()
+{
+    if (!m_overlay)
+        return;
+    if (QWidget *parent = m_overlay->parentWidget())
+        m_overlay->setGeometry(parent->rect());
+    const auto children = m_overlay->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    if (children.isEmpty())
+        return;
+    QWidget *card = children.front();
+    const QSize size = m_overlay->size();
+    card->move(int((size.width() - card->width()) * 0.5), int((size.height() - card->height()) * 0.5));
+    m_overlay->raise();
+}
+
+void DarireriEditorHost::installOutsideMonitor()
+{
+    if (m_monitorInstalled)
+        return;
+    qApp->installEventFilter(this);
+    m_monitorInstalled = true;
+}
+
+void DarireriEditorHost::removeOutsideMonitor()
+{
+    if (!m_monitorInstalled)
+        return;
+    qApp->removeEventFilter(this);
+    m_monitorInstalled = false;
+}
+
+bool DarireriEditorHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == d->followedPanel && m_editorPanel) {
+        // Hiding the launcher only orders the editor panel out: the card and its edits survive.
+        if (event->type() == QEvent::Hide) {
+            m_editorPanel->hide();
+        } else if (event->type() == QEvent::Show) {
+            bringEditorForward();
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        return handleOutsideClick(watched, event);
+    return QObject::eventFilter(watched, event);
+}
+
+bool DarireriEditorHost::handleOutsideClick(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType() || !m_editorPanel)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
+        return false;
+    // A click that passes may reach the monitor again as it propagates to parent widgets; every branch below
+    // gives the same answer the second time.
+    QWidget *window = static_cast<QWidget *>(watched)->window();
+    if (window == m_editorPanel.data())
+        return false;
+    if (m_owner.isPickerActive())
+        return false;
+    if (window && window == m_owner.launcherPanel()) {
+        requestCloseEditor();
+        return true;
+    }
+    if (DarireriEditorCard *card = openEditorCard(); card && card->closesOnClicksInOtherWindows())
+        closeEditor(false);
+    return false;
+}
+
+} // namespace QuorvelDarireri

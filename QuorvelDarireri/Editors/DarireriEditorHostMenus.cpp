@@ -1,0 +1,153 @@
+#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+
+#include "QuorvelDarireri/Editors/MenuAction.h"
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
+#include "QuorvelDarireri/Platform/FileManagerRevealing.h"
+
+#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::LaunchTarget;
+using ZazovoruVoda::SearchEntry;
+using ZazovoruVoda::TargetKind;
+
+void DarireriEditorHost::popUpMenu(QMenu &menu, QWidget *anchor)
+{
+    if (m_owner.isQuitting())
+        return;
+    if (!anchor)
+        anchor = m_owner.contentSurface();
+    menu.setFont(darireriFont(13));
+    m_menu = &menu;
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height() + 6)) : QPoint();
+    QPointer<DarireriEditorHost> self(this);
+    if (menuPresenter)
+        menuPresenter(menu, at);
+    else
+        menu.exec(at);
+    if (self)
+        m_menu = nullptr;
+}
+
+void DarireriEditorHost::cancelMenuTracking()
+{
+    if (m_menu)
+        m_menu->close();
+    m_menu = nullptr;
+}
+
+void DarireriEditorHost::showKeyDisplayMenu(QWidget *anchor)
+{
+    if (m_owner.isQuitting())
+        return;
+    QPointer<QObject> guard(m_owner.ownerObject());
+    DarireriPanelOwner *owner = &m_owner;
+    QMenu menu;
+    menu.setTitle(QStringLiteral("按键显示方式"));
+    const auto current = m_owner.currentConfiguration().settings.display;
+    for (const auto &[mode, raw] : ZazovoruVoda::EnumCases<ZazovoruVoda::DisplayMode>::values) {
+        (void)raw;
+        const std::string_view title = ZazovoruVoda::title(mode);
+        QAction *item = MenuAction::makeMenuItem(&menu, QString::fromUtf8(title.data(), qsizetype(title.size())), {},
+                                                 true, [guard, owner, mode = mode] {
+                                                     if (guard)
+                                                         owner->setDisplayMode(mode);
+                                                 });
+        item->setCheckable(true);
+        item->setChecked(mode == current);
+        menu.addAction(item);
+    }
+    menu.addSeparator();
+    menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("编辑绑定"), QStringLiteral("square.and.pencil"), true,
+                                            [guard, owner] {
+                                                if (guard)
+                                                    owner->beginBindingEdit();
+                                            }));
+    if (!anchor) {
+        if (QWidget *content = m_owner.contentSurface()) {
+            const auto children = content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            for (QWidget *child : children) {
+                if (child->accessibleName() == QStringLiteral("按键显示方式")) {
+                    anchor = child;
+                    break;
+                }
+            }
+        }
+    }
+    popUpMenu(menu, anchor);
+}
+
+void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *anchor)
+{
+    if (m_owner.isQuitting())
+        return;
+    const LaunchTarget &target = entry.target();
+    QPointer<QObject> guard(m_owner.ownerObject());
+    QPointer<DarireriEditorHost> self(this);
+    QPointer<QWidget> anchorGuard(anchor);
+    DarireriPanelOwner *owner = &m_owner;
+    QMenu menu;
+    // "卸载应用" explains in its tool tip why it is disabled.
+    menu.setToolTipsVisible(true);
+    if (target.kind != TargetKind::app) {
+        menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("打开 ") + QString::fromStdString(entry.title()),
+                                                QStringLiteral("arrow.up.right"), true, [guard, owner, target] {
+                                                    if (guard)
+                                                        owner->launch(target);
+                                                }));
+    } else {
+        const auto &starred = m_owner.currentConfiguration().starredApplications;
+        const bool isStarred = std::find(starred.begin(), starred.end(), target.id()) != starred.end();
+        menu.addAction(MenuAction::makeMenuItem(&menu, isStarred ? QStringLiteral("取消星标") : QStringLiteral("设为星标"),
+                                                isStarred ? QStringLiteral("star.slash") : QStringLiteral("star"), true,
+                                                [guard, owner, target, isStarred] {
+                                                    if (guard)
+                                                        owner->setStarred(target, !isStarred);
+                                                }));
+        menu.addSeparator();
+        QAction *uninstall = MenuAction::makeMenuItem(&menu, QStringLiteral("卸载应用"), QStringLiteral("trash"),
+                                                      canMoveApplicationToTrash(target), [self, entry] {
+                                                          if (self)
+                                                              self->confirmMoveToTrash(entry);
+                                                      });
+        if (const auto url = m_services.resolveURL ? m_services.resolveURL(target) : std::nullopt;
+            url && url->isLocalFile() && isApplicationRunning(url->toLocalFile().toStdString()))
+            uninstall->setToolTip(QStringLiteral("请先退出应用，再卸载。"));
+        menu.addAction(uninstall);
+        menu.addSeparator();
+    }
+
+    auto *bindMenu = new QMenu(QStringLiteral("绑定到按键"), &menu);
+    const auto &bindings = m_owner.editingBindings();
+    for (const std::string &key : ZazovoruVoda::KeyboardLayout::keys()) {
+        QString title = QString::fromStdString(key);
+        if (const auto found = bindings.find(key); found != bindings.end())
+            title += QStringLiteral(" · ") + QString::fromStdString(found->second.title());
+        bindMenu->addAction(MenuAction::makeMenuItem(bindMenu, title, {}, true, [self, key, target, anchorGuard] {
+            if (self)
+                self->showBindingEditor(key, target.kind, target, anchorGuard.data());
+        }));
+    }
+    menu.addMenu(bindMenu);
+
+    if (ZazovoruVoda::isFileSystem(target.kind)) {
+        FileManagerRevealing *fileManager = m_services.fileManager;
+        const std::string location = target.location;
+        menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("在文件管理器中显示"), QStringLiteral("folder"), true,
+                                                [self, fileManager, location] {
+                                                    if (self && fileManager)
+                                                        fileManager->reveal(location);
+                                                }));
+    }
+    popUpMenu(menu, anchor);
+}
+
+} // namespace QuorvelDarireri

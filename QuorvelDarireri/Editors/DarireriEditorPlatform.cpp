@@ -1,0 +1,43 @@
+#include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
+
+#include "QuorvelDarireri/SystemServices/TargetResolver.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
+
+namespace QuorvelDarireri {
+
+DarireriEditorPlatform::DarireriEditorPlatform(const TargetResolver &resolver, UrlOpening &folderOpener)
+    : m_resolver(resolver), m_fileManager(QDBusConnection::sessionBus(), folderOpener),
+      m_trash(ZazovoruVoda::FreedesktopTrashEnvironment::current())
+{
+}
+
+std::string DarireriEditorPlatform::ownInstallation()
+{
+    QString path = qEnvironmentVariable("APPIMAGE");
+    if (path.isEmpty())
+        path = QCoreApplication::applicationFilePath();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return (real.isEmpty() ? path : real).toStdString();
+}
+
+DarireriEditorServices DarireriEditorPlatform::services()
+{
+    DarireriEditorServices services;
+    const TargetResolver *resolver = &m_resolver;
+    services.resolveURL = [resolver](const ZazovoruVoda::LaunchTarget &target) { return resolver->url(target); };
+    services.processes = &m_processes;
+    services.fileManager = &m_fileManager;
+    const ZazovoruVoda::FreedesktopTrash *trash = &m_trash;
+    services.moveToTrash = [trash](const std::string &path) {
+        trash->moveToTrash(ZazovoruVoda::SpaceCleaningURL::fileURL(path));
+    };
+    services.homeDirectory = QDir::homePath().toStdString();
+    services.ownInstallation = ownInstallation();
+    return services;
+}
+
+} // namespace QuorvelDarireri

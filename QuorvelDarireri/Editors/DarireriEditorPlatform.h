@@ -1,0 +1,34 @@
+#pragma once
+
+#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
+
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
+
+namespace QuorvelDarireri {
+
+class TargetResolver;
+class UrlOpening;
+
+/// The card host's services on this machine: the process table under /proc, the file manager on the session bus,
+/// the user's freedesktop Trash and this program's own installation. Made once by the composition root and kept
+/// as long as the host it serves.
+class DarireriEditorPlatform
+{
+public:
+    DarireriEditorPlatform(const TargetResolver &resolver, UrlOpening &folderOpener);
+
+    DarireriEditorServices services();
+
+    /// This program's installation: the AppImage the runtime names, else the executable, links resolved.
+    static std::string ownInstallation();
+
+private:
+    const TargetResolver &m_resolver;
+    ProcfsApplicationProcesses m_processes;
+    FileManager1Revealer m_fileManager;
+    ZazovoruVoda::FreedesktopTrash m_trash;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace QuorvelDarireri {
+
+class ActionButton;
+class PassthroughLabel;
+
+/// The labels, buttons and text fields of the editor cards, made the one way every card makes them.
+namespace EditorControls {
+
+/// A label that never takes the mouse: the interface font of `size` and `weight` in `color`, tail-truncated on one
+/// line, or word-wrapped over up to `lines` lines.
+PassthroughLabel *makeLabel(QWidget *parent, const QString &text, const QRect &frame, qreal size, const QColor &color,
+                            QFont::Weight weight = QFont::Normal, Qt::Alignment alignment = Qt::AlignLeft,
+                            int lines = 1);
+/// An `ActionButton` with a title, an optional symbol, the primary and border looks, a frame and an action.
+ActionButton *makeButton(QWidget *parent, const QString &title, const QString &symbol, const QRect &frame,
+                         bool primary, bool border, std::function<void()> action);
+/// A borderless icon button with an accessibility label and the same text as tool tip.
+ActionButton *makeIconButton(QWidget *parent, const QString &symbol, const QString &label, const QRect &frame,
+                             std::function<void()> action);
+/// A card text field: frame, placeholder, 13-point ink text on a faint fill, rounded, no focus ring.
+void styleTextField(QLineEdit *field, const QRect &frame, const QString &placeholder);
+
+/// Counts characters as the user sees them typed (Unicode scalar values, not UTF-16 units).
+int characterCount(const QString &text);
+
+} // namespace EditorControls
+
+} // namespace QuorvelDarireri

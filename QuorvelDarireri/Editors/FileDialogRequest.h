@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace QuorvelDarireri {
+
+/// One open dialog of the launcher's cards (binding targets, scan folders, icon files), described as data so that
+/// a card can be driven by a test without a dialog on screen.
+struct FileDialogRequest
+{
+    enum class Mode { file, directory, directories };
+
+    QString title;
+    /// The confirming button's text ("绑定", "扫描", "添加" ...).
+    QString prompt;
+    /// The line that says what is being chosen; empty for none.
+    QString message;
+    Mode mode = Mode::file;
+    /// Name filters ("应用 (*.desktop *.AppImage)"); empty accepts every file.
+    QStringList nameFilters;
+    /// The folder the dialog opens in; empty leaves the dialog's own choice.
+    QString startDirectory;
+
+    /// The chosen absolute paths, or none when the dialog was cancelled.
+    using Completion = std::function<void(std::optional<QStringList>)>;
+    /// Shows a request and answers once. Cards hold one, defaulting to `present`; tests answer in its place.
+    using Presenter = std::function<void(const FileDialogRequest &, QWidget *parent, Completion)>;
+
+    /// A window-modal dialog on `parent`'s window, opened without blocking (the answer comes from the event loop).
+    static void present(const FileDialogRequest &request, QWidget *parent, Completion completion);
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,96 @@
+#include "QuorvelDarireri/Editors/TargetChoiceRow.h"
+
+#include "QuorvelDarireri/Editors/TargetKindStyle.h"
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace QuorvelDarireri {
+
+TargetChoiceRow::TargetChoiceRow(ZazovoruVoda::LaunchTarget target, bool keyboardSelected, bool showsSubtitle,
+                                 std::function<void()> selectedAction, QWidget *parent)
+    : ClickableButton(parent), m_target(std::move(target)), m_keyboardSelected(keyboardSelected),
+      m_showsSubtitle(showsSubtitle), m_selectedAction(std::move(selectedAction))
+{
+    setFlat(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(QString::fromStdString(m_target.name));
+    setToolTip(QString::fromStdString(m_target.location));
+    // Decoded once per row, not per paint.
+    if (m_target.iconData)
+        m_icon = QImage::fromData(m_target.iconData->data(), int(m_target.iconData->size()));
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (m_selectedAction)
+            m_selectedAction();
+    });
+}
+
+void TargetChoiceRow::setKeyboardSelected(bool selected)
+{
+    m_keyboardSelected = selected;
+    update();
+}
+
+QString TargetChoiceRow::subtitle() const
+{
+    if (!m_showsSubtitle || m_target.kind != ZazovoruVoda::TargetKind::app)
+        return {};
+    const QString fileName = QFileInfo(QString::fromStdString(m_target.location)).completeBaseName();
+    const QString name = QString::fromStdString(m_target.name);
+    if (fileName.isEmpty() || QString::localeAwareCompare(name.toCaseFolded(), fileName.toCaseFolded()) == 0)
+        return {};
+    return fileName;
+}
+
+void TargetChoiceRow::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    ClickableButton::enterEvent(event);
+}
+
+void TargetChoiceRow::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    ClickableButton::leaveEvent(event);
+}
+
+void TargetChoiceRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool pressed = isDown();
+    if (pressed || m_hovered || m_keyboardSelected) {
+        QPainterPath background;
+        background.addRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), 7, 7);
+        const double alpha = pressed ? 0.13 : m_hovered ? 0.07 : 0.035;
+        painter.fillPath(background, QColor(255, 255, 255, qRound(alpha * 255)));
+    }
+
+    const bool shortcut = m_target.kind == ZazovoruVoda::TargetKind::shortcut;
+    const double textX = shortcut ? 40 : 46;
+    const double textWidth = width() - textX - 12;
+    if (shortcut)
+        drawSymbol(painter, QStringLiteral("sparkles"), QRectF(10, 10, 20, 20), Palette::text());
+    else if (!m_icon.isNull())
+        painter.drawImage(QRectF(10, 10, 24, 24), m_icon);
+    else
+        drawSymbol(painter, TargetKindStyle::symbol(m_target.kind), QRectF(12, 12, 20, 20), Palette::text());
+
+    const QString name = QString::fromStdString(m_target.name);
+    const QString second = subtitle();
+    if (!second.isEmpty()) {
+        drawText(painter, name, QRectF(textX, 4, textWidth, 20), Palette::ink(), Qt::AlignLeft, 13, QFont::Medium);
+        drawText(painter, second, QRectF(textX, 23, textWidth, 15), Palette::secondaryText(), Qt::AlignLeft, 11);
+        return;
+    }
+    drawText(painter, name, QRectF(textX, shortcut ? 12 : 13, textWidth, 20), Palette::ink(), Qt::AlignLeft, 13,
+             QFont::Medium);
+}
+
+} // namespace QuorvelDarireri

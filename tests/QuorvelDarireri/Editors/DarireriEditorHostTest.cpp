@@ -1,0 +1,594 @@
+// The card host: presenting cards beside their anchor, close requests, clicks on the launcher, the keys it hands
+// to the open card, the launcher's menus and the keyboard help overlay.
+#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+
+#include "QuorvelDarireri/Editors/BindingForm.h"
+#include "QuorvelDarireri/Editors/BindingFormSources.h"
+#include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
+#include "QuorvelDarireri/Editors/DarireriEditorCardSetup.h"
+#include "QuorvelDarireri/Editors/WebVariableForm.h"
+#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
+#include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
+#include "QuorvelDarireri/Editors/BindingTargetSources.h"
+#include "QuorvelDarireri/Editors/BindingTypeChooser.h"
+#include "QuorvelDarireri/Editors/BindingTypeRow.h"
+#include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
+#include "QuorvelDarireri/Editors/MenuAction.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
+#include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
+#include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace QuorvelDarireri;
+using QuorvelDarireriTests::FakeBindingTargetChoice;
+using QuorvelDarireriTests::FakeDarireriPanelOwner;
+using ZazovoruVoda::KeyBinding;
+using ZazovoruVoda::LaunchTarget;
+using ZazovoruVoda::SearchEntry;
+using ZazovoruVoda::TargetKind;
+
+namespace DarireriEditorHostTestCases {
+
+namespace {
+
+LaunchTarget target(TargetKind kind, const std::string &name, const std::string &location)
+{
+    LaunchTarget made;
+    made.kind = kind;
+    made.name = name;
+    made.location = location;
+    return made;
+}
+
+/// Counts the presses that reach it, so a swallowed click can be told from a passed one.
+class PressCounter : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++presses;
+        event->accept();
+    }
+};
+
+class FakeSources : public BindingTargetSources
+{
+public:
+    explicit FakeSources(std::vector<std::string> &log) : m_log(log) {}
+    void loadChoices() override { m_log.push_back("loadChoices"); }
+    void pickTargetFromDisk() override { m_log.push_back("pickTargetFromDisk"); }
+    void chooseScanFolder() override { m_log.push_back("chooseScanFolder"); }
+    void scheduleIconFetch() override {}
+    void refreshIconImage() override {}
+    void chooseIconFile() override { m_log.push_back("chooseIconFile"); }
+    void cancelPendingWork() override { m_log.push_back("cancelPendingWork"); }
+
+private:
+    std::vector<std::string> &m_log;
+};
+
+class DarireriEditorHostTest : public testing::Test
+{
+protected:
+    FakeDarireriPanelOwner owner;
+    std::unique_ptr<DarireriPanel> launcher;
+    PressCounter *content = nullptr;
+    QWidget *topAnchor = nullptr;
+    QWidget *bottomAnchor = nullptr;
+    std::unique_ptr<DarireriEditorHost> host;
+    std::vector<std::string> sourceLog;
+    std::vector<QMenu *> shownMenus;
+    std::function<void(QMenu &)> onMenu;
+
+    void SetUp() override
+    {
+        launcher = std::make_unique<DarireriPanel>();
+        launcher->setGeometry(0, 0, 760, 760);
+        content = new PressCounter(launcher.get());
+        content->setGeometry(launcher->rect());
+        topAnchor = new QWidget(content);
+        topAnchor->setGeometry(300, 40, 120, 80);
+        bottomAnchor = new QWidget(content);
+        bottomAnchor->setGeometry(300, 640, 120, 80);
+        owner.panel = launcher.get();
+        owner.content = content;
+        launcher->show();
+        launcher->activateWindow();
+        host = std::make_unique<DarireriEditorHost>(owner, DarireriEditorServices{});
+        BindingFormParts parts;
+        parts.makeTargetChoice = [](BindingForm &form) { return new FakeBindingTargetChoice(&form); };
+        parts.makeSources = [this](BindingForm &) { return std::make_unique<FakeSources>(sourceLog); };
+        host->setBindingFormParts(parts);
+        host->menuPresenter = [this](QMenu &menu, const QPoint &) {
+            shownMenus.push_back(&menu);
+            if (onMenu)
+                onMenu(menu);
+        };
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        owner.panel = nullptr;
+        owner.content = nullptr;
+        launcher.reset();
+    }
+
+    QuorvelDarireriTests::FakeApplicationFolders folders;
+
+    void installCards() { DarireriEditorCardSetup::install(*host, folders, {}); }
+
+    bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
+        return host->handleKeyDown(event);
+    }
+
+    BindingTypeChooser *chooser() const { return qobject_cast<BindingTypeChooser *>(host->openCard()); }
+
+    static ActionButton *button(QWidget *in, const QString &title)
+    {
+        for (ActionButton *candidate : in->findChildren<ActionButton *>())
+            if (candidate->accessibleName() == title)
+                return candidate;
+        return nullptr;
+    }
+};
+
+TEST_F(DarireriEditorHostTest, ChooserOfAnUnboundKeyOpensBelowItsAnchorWithAnArrow)
+{
+    host->showKeyCard("Q", topAnchor);
+    ASSERT_TRUE(host->editorPanel());
+    ASSERT_TRUE(chooser());
+    EXPECT_EQ(chooser()->size(), QSize(184, 216));
+    EXPECT_EQ(chooser()->rows().size(), 6u);
+    EXPECT_FALSE(chooser()->hotKeyButton());
+    EXPECT_FALSE(chooser()->removeButton());
+    QStringList labels;
+    for (BindingTypeRow *row : chooser()->rows())
+        labels.push_back(row->accessibleName());
+    EXPECT_EQ(labels, QStringList({"绑定应用", "绑定文件", "绑定文件夹", "绑定网页", "绑定快捷指令", "绑定Shell 脚本"}));
+
+    BindingPopoverSurface *surface = host->surface();
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(surface->showsArrow());
+    EXPECT_TRUE(surface->pointsUp());
+    EXPECT_EQ(surface->size(), QSize(184, 228));
+    EXPECT_EQ(chooser()->geometry(), QRect(0, 12, 184, 216));
+    const QRect anchor(topAnchor->mapToGlobal(QPoint(0, 0)), topAnchor->size());
+    EXPECT_EQ(host->editorPanel()->geometry().top(), anchor.bottom() + 1 + 6);
+    EXPECT_DOUBLE_EQ(surface->arrowX(), QRectF(anchor).center().x() - host->editorPanel()->geometry().left());
+    EXPECT_EQ(host->editorPanel()->focusWidget(), chooser()->rows().front());
+}
+
+TEST_F(DarireriEditorHostTest, ChooserNearTheBottomOpensAbove)
+{
+    host->showKeyCard("Q", bottomAnchor);
+    ASSERT_TRUE(host->surface());
+    EXPECT_FALSE(host->surface()->pointsUp());
+    EXPECT_EQ(chooser()->geometry().top(), 0);
+    const QRect anchor(bottomAnchor->mapToGlobal(QPoint(0, 0)), bottomAnchor->size());
+    EXPECT_EQ(host->editorPanel()->geometry().bottom() + 1, anchor.top() - 6);
+}
+
+TEST_F(DarireriEditorHostTest, ChooserOfABoundKeyOffersItsHotKeyAndRemoval)
+{
+    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    owner.configuration.bindingHotKeys["Q"] = ZazovoruVoda::BindingHotKey{12, true, false, false, false};
+    host->showKeyCard("Q", topAnchor);
+    ASSERT_TRUE(chooser());
+    EXPECT_EQ(chooser()->size(), QSize(264, 300));
+    ASSERT_TRUE(chooser()->hotKeyButton());
+    EXPECT_TRUE(chooser()->hotKeyButton()->isEnabled());
+    QStringList texts;
+    for (QLabel *label : chooser()->findChildren<QLabel *>())
+        texts.push_back(label->accessibleName());
+    EXPECT_TRUE(texts.contains(QString::fromStdString(owner.configuration.bindingHotKeys["Q"].title())));
+    chooser()->removeButton()->click();
+    EXPECT_EQ(owner.calls.back(), "removeBinding|Q");
+
+    // During a binding edit the hot key cannot be set, but the binding can still be removed.
+    owner.draft = ZazovoruVoda::BindingEditor(owner.configuration.bindings);
+    host->showKeyCard("Q", topAnchor);
+    EXPECT_FALSE(chooser()->hotKeyButton()->isEnabled());
+    EXPECT_TRUE(chooser()->removeButton()->isEnabled());
+}
+
+TEST_F(DarireriEditorHostTest, ChoosingAKindOpensThatForm)
+{
+    host->showKeyCard("Q", topAnchor);
+    chooser()->rows()[3]->click();
+    BindingForm *form = host->bindingForm();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->kind(), TargetKind::web);
+    EXPECT_EQ(form->sourceKey(), "Q");
+    EXPECT_TRUE(host->surface()->showsArrow());
+    EXPECT_EQ(host->surface()->cornerRadius(), 20);
+
+    // Shortcuts and tools are centred; the Shortcuts popover is a little less round.
+    host->showBindingEditor("Q", TargetKind::shortcut, std::nullopt, nullptr);
+    ASSERT_TRUE(host->bindingForm());
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_EQ(host->surface()->cornerRadius(), 16);
+    EXPECT_EQ(sourceLog.back(), "loadChoices");
+}
+
+TEST_F(DarireriEditorHostTest, FileLikeKindsPickFromDiskBeforeShowingAnything)
+{
+    host->showBindingEditor("Q", TargetKind::folder, std::nullopt, topAnchor);
+    ASSERT_TRUE(host->bindingForm());
+    EXPECT_FALSE(host->editorPanel());
+    EXPECT_EQ(sourceLog, std::vector<std::string>{"pickTargetFromDisk"});
+    // A failure or a question later shows the form at its key.
+    host->bindingForm()->presentAgainIfHidden();
+    EXPECT_TRUE(host->editorPanel());
+    host->closeEditor(false);
+    EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, AnUnboundKeyWithoutATileOpensTheApplicationForm)
+{
+    host->showBindingEditor("Z", std::nullopt, std::nullopt, nullptr);
+    ASSERT_TRUE(host->bindingForm());
+    EXPECT_EQ(host->bindingForm()->kind(), TargetKind::app);
+}
+
+TEST_F(DarireriEditorHostTest, ClickOnTheLauncherClosesAndIsSwallowed)
+{
+    host->showKeyCard("Q", topAnchor);
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(host->hasOpenCard());
+    EXPECT_FALSE(host->editorPanel());
+    EXPECT_EQ(content->presses, 0);
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"rebuildContent", "restoreKeyFocus"}));
+
+    // Without a card the launcher gets its clicks.
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(content->presses, 1);
+}
+
+TEST_F(DarireriEditorHostTest, ClickOnTheLauncherWithUnsavedChangesAsksFirst)
+{
+    host->showBindingEditor("Q", TargetKind::web, std::nullopt, topAnchor);
+    BindingForm *form = host->bindingForm();
+    ASSERT_TRUE(form);
+    form->aliasField()->setText("文档");
+    QTest::mouseClick(content, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(content->presses, 0);
+    ASSERT_TRUE(host->bindingForm());
+    ASSERT_TRUE(form->confirmation());
+    ActionButton *discard = button(form->confirmation(), "放弃修改");
+    ASSERT_TRUE(discard);
+    discard->click();
+    EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, WhileAPickerIsUpNothingClosesAndClicksPass)
+{
+    host->showKeyCard("Q", topAnchor);
+    owner.pickerActive = true;
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(content->presses, 1);
+    host->requestCloseEditor();
+    host->closeEditor(true);
+    EXPECT_TRUE(host->hasOpenCard());
+    EXPECT_FALSE(press(Qt::Key_Escape));
+    owner.pickerActive = false;
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, EscapeRemovesTheQuestionOnlyThenAsksToClose)
+{
+    host->showBindingEditor("Q", TargetKind::web, std::nullopt, topAnchor);
+    BindingForm *form = host->bindingForm();
+    form->aliasField()->setText("文档");
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    ASSERT_TRUE(form->confirmation());
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_FALSE(form->confirmation());
+    EXPECT_TRUE(host->hasOpenCard());
+    form->aliasField()->setText("");
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, ReturnPressesTheFocusedButton)
+{
+    host->showKeyCard("Q", topAnchor);
+    chooser()->rows()[5]->setFocus();
+    ASSERT_EQ(host->editorPanel()->focusWidget(), chooser()->rows()[5]);
+    EXPECT_FALSE(press(Qt::Key_Return, Qt::ControlModifier));
+    EXPECT_TRUE(host->hasOpenCard() && chooser());
+    EXPECT_TRUE(press(Qt::Key_Return, Qt::NoModifier, true));
+    EXPECT_TRUE(chooser()) << "a repeated Return presses nothing";
+    EXPECT_TRUE(press(Qt::Key_Enter, Qt::KeypadModifier));
+    ASSERT_TRUE(host->bindingForm());
+    EXPECT_EQ(host->bindingForm()->kind(), TargetKind::shell);
+}
+
+TEST_F(DarireriEditorHostTest, TabCyclesThroughTheCardsControls)
+{
+    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    host->showKeyCard("Q", topAnchor);
+    const auto order = chooser()->tabFocusViews();
+    ASSERT_EQ(order.size(), 8u);
+    order.front()->setFocus();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        EXPECT_TRUE(press(Qt::Key_Tab));
+        EXPECT_EQ(host->editorPanel()->focusWidget(), order[i]) << i;
+    }
+    EXPECT_TRUE(press(Qt::Key_Tab));
+    EXPECT_EQ(host->editorPanel()->focusWidget(), order.front());
+    EXPECT_TRUE(press(Qt::Key_Backtab, Qt::ShiftModifier));
+    EXPECT_EQ(host->editorPanel()->focusWidget(), order.back());
+
+    // Disabled controls are skipped.
+    owner.draft = ZazovoruVoda::BindingEditor(owner.configuration.bindings);
+    host->showKeyCard("Q", topAnchor);
+    chooser()->rows().back()->setFocus();
+    EXPECT_TRUE(press(Qt::Key_Tab));
+    EXPECT_EQ(host->editorPanel()->focusWidget(), chooser()->removeButton());
+}
+
+TEST_F(DarireriEditorHostTest, KeysPassWithoutACardOrWhileAMenuIsOpen)
+{
+    EXPECT_FALSE(press(Qt::Key_Escape));
+    host->showKeyCard("Q", topAnchor);
+    EXPECT_FALSE(press(Qt::Key_A));
+    onMenu = [this](QMenu &) {
+        EXPECT_TRUE(host->isMenuTracking());
+        EXPECT_FALSE(press(Qt::Key_Escape));
+    };
+    host->showKeyDisplayMenu(nullptr);
+    EXPECT_FALSE(host->isMenuTracking());
+    EXPECT_TRUE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, DisplayMenuChecksTheCurrentModeAndSetsAnother)
+{
+    owner.configuration.settings.display = ZazovoruVoda::DisplayMode::key;
+    QStringList titles;
+    QString checked;
+    onMenu = [&](QMenu &menu) {
+        for (QAction *item : menu.actions()) {
+            titles.push_back(item->isSeparator() ? "-" : item->text());
+            if (item->isChecked())
+                checked = item->text();
+        }
+        menu.actions()[3]->trigger();
+    };
+    host->showKeyDisplayMenu(nullptr);
+    EXPECT_EQ(titles, QStringList({"图标、按键与名称", "图标与按键", "图标与名称", "仅图标", "-", "编辑绑定"}).mid(0, 4) +
+                          QStringList({"列表", "-", "编辑绑定"}));
+    EXPECT_EQ(checked, "图标与按键");
+    EXPECT_EQ(owner.configuration.settings.display, ZazovoruVoda::DisplayMode::icon);
+}
+
+TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
+{
+    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
+    owner.configuration.bindings["W"] = KeyBinding(target(TargetKind::web, "search", "https://s.example.com/"), "");
+    QStringList titles;
+    QStringList keys;
+    onMenu = [&](QMenu &menu) {
+        titles.clear();
+        for (QAction *item : menu.actions()) {
+            titles.push_back(item->isSeparator() ? "-" : item->text());
+            if (item->menu() && keys.isEmpty())
+                for (QAction *key : item->menu()->actions())
+                    keys.push_back(key->text());
+        }
+    };
+    const SearchEntry file(target(TargetKind::file, "报告.pdf", "/home/u/报告.pdf"), std::string("报告"), std::nullopt, {});
+    host->showResultMenu(file, topAnchor);
+    EXPECT_EQ(titles, QStringList({"打开 报告", "绑定到按键", "在文件管理器中显示"}));
+    ASSERT_EQ(keys.size(), 38);
+    EXPECT_TRUE(keys.contains("Q · 文档"));
+    EXPECT_TRUE(keys.contains("W · search"));
+    EXPECT_TRUE(keys.contains("E"));
+
+    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt, {});
+    host->showResultMenu(page, topAnchor);
+    EXPECT_EQ(titles, QStringList({"打开 docs", "绑定到按键"}));
+}
+
+TEST_F(DarireriEditorHostTest, BindingAResultToAKeySavesItAtOnce)
+{
+    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt, {});
+    onMenu = [&](QMenu &menu) {
+        for (QAction *item : menu.actions())
+            if (item->menu())
+                for (QAction *key : item->menu()->actions())
+                    if (key->text() == "R")
+                        key->trigger();
+    };
+    host->showResultMenu(page, topAnchor);
+    ASSERT_EQ(owner.savedBindings.size(), 1u);
+    EXPECT_EQ(owner.savedBindings[0].target.location, "https://docs.example.com/");
+    EXPECT_EQ(owner.calls.back(), "saveBinding|R|R");
+}
+
+TEST_F(DarireriEditorHostTest, KeyboardHelpLiesCentredOverTheLauncher)
+{
+    host->showKeyCard("Q", topAnchor);
+    host->showKeyboardHelp();
+    EXPECT_FALSE(host->editorPanel());
+    ASSERT_TRUE(host->overlay());
+    EXPECT_TRUE(host->showsOverlay());
+    auto *card = host->overlay()->findChild<KeyboardHelpCard *>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->geometry(), QRect((760 - 460) / 2, (760 - 480) / 2, 460, 480));
+    launcher->resize(1000, 700);
+    host->centreOverlayCard();
+    EXPECT_EQ(card->geometry(), QRect(270, 110, 460, 480));
+
+    QStringList texts;
+    for (QLabel *label : card->findChildren<QLabel *>())
+        texts.push_back(label->accessibleName());
+    EXPECT_TRUE(texts.contains(QString::fromStdString(owner.configuration.settings.effectiveDarireriHotKey().title())));
+    EXPECT_TRUE(texts.contains(QStringLiteral("字母 / 数字 / \u2212 / =")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("↵ / 1\u20139")));
+    EXPECT_TRUE(texts.contains("Ctrl F"));
+
+    owner.calls.clear();
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_FALSE(host->hasOpenCard());
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"rebuildContent", "restoreKeyFocus"}));
+}
+
+TEST_F(DarireriEditorHostTest, QuittingOpensNothingAndCloseDoesNotRefocus)
+{
+    host->showKeyCard("Q", topAnchor);
+    owner.quitting = true;
+    owner.calls.clear();
+    host->showBindingEditor("Q", TargetKind::web, std::nullopt, topAnchor);
+    EXPECT_TRUE(chooser());
+    host->closeEditor(true);
+    EXPECT_FALSE(host->hasOpenCard());
+    EXPECT_TRUE(owner.calls.empty());
+    host->showKeyboardHelp();
+    EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, HidingTheLauncherKeepsTheCard)
+{
+    host->showBindingEditor("Q", TargetKind::web, std::nullopt, topAnchor);
+    host->bindingForm()->aliasField()->setText("文档");
+    launcher->hide();
+    EXPECT_FALSE(host->editorPanel()->isVisible());
+    EXPECT_TRUE(host->hasUnsavedChanges());
+    launcher->show();
+    EXPECT_TRUE(host->editorPanel()->isVisible());
+    EXPECT_TRUE(host->bindingForm());
+}
+
+TEST_F(DarireriEditorHostTest, SavingForAQuitGoesOnOnlyWhenTheFormClosed)
+{
+    host->showBindingEditor("Q", TargetKind::web, std::nullopt, topAnchor);
+    host->bindingForm()->bodyEditor()->setPlainText("https://docs.example.com/");
+    // The fake controller saves without closing the card, as a refused save would leave it.
+    EXPECT_FALSE(host->saveForQuit());
+    EXPECT_EQ(owner.savedBindings.size(), 1u);
+    host->closeEditor(false);
+    EXPECT_TRUE(host->saveForQuit());
+}
+
+TEST_F(DarireriEditorHostTest, AFilePickedFromDiskIsSavedOrAskedAboutInTheShownForm)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.path().toStdString() + "/报告.pdf";
+    std::ofstream(path) << "%PDF";
+    DarireriEditorServices services;
+    services.resolveURL = [](const LaunchTarget &t) -> std::optional<QUrl> {
+        if (!std::filesystem::exists(t.location))
+            return std::nullopt;
+        return QUrl::fromLocalFile(QString::fromStdString(t.location));
+    };
+    host = std::make_unique<DarireriEditorHost>(owner, std::move(services));
+    std::optional<QStringList> pick = QStringList{QString::fromStdString(path)};
+    BindingFormSources::Services sources;
+    sources.makeTarget = [](TargetKind kind, const std::string &picked) {
+        return target(kind, std::filesystem::path(picked).filename().string(), picked);
+    };
+    sources.presentDialog = [&](const FileDialogRequest &, QWidget *, FileDialogRequest::Completion done) {
+        EXPECT_TRUE(owner.pickerActive);
+        done(pick);
+    };
+    host->setBindingFormParts(BindingFormSources::parts(owner, sources));
+
+    host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
+    EXPECT_EQ(owner.calls, std::vector<std::string>{"saveBinding|Q|Q"});
+    EXPECT_FALSE(host->editorPanel()) << "a direct save needs no form on screen";
+    EXPECT_FALSE(owner.pickerActive);
+
+    // The key holds something else: the question appears in the form, now shown centred.
+    owner.calls.clear();
+    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
+    EXPECT_TRUE(owner.calls.empty());
+    ASSERT_TRUE(host->editorPanel());
+    ASSERT_TRUE(host->bindingForm()->confirmation());
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_EQ(host->bindingForm()->confirmation()->findChild<CardView *>()->geometry(), host->bindingForm()->rect());
+
+    // Cancelling the dialog of a new file binding closes the editor.
+    pick = std::nullopt;
+    host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
+    EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, HotKeyFormOpensCentredOnlyForABoundKey)
+{
+    installCards();
+    host->showBindingHotKeyEditor("Q");
+    EXPECT_FALSE(host->hasOpenCard());
+    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    host->showKeyCard("Q", topAnchor);
+    ASSERT_TRUE(chooser()->hotKeyButton());
+    chooser()->hotKeyButton()->click();
+    ASSERT_TRUE(qobject_cast<BindingHotKeyForm *>(host->openCard()));
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_TRUE(press(Qt::Key_Escape));
+}
+
+TEST_F(DarireriEditorHostTest, WebVariableFormAnswersOnceWhateverEndsIt)
+{
+    installCards();
+    std::vector<std::optional<std::string>> answers;
+    const auto remember = [&](std::optional<std::string> url) { answers.push_back(std::move(url)); };
+
+    host->presentWebVariableForm(target(TargetKind::web, "bad", "docs.example"), remember);
+    EXPECT_FALSE(host->hasOpenCard());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::nullopt);
+    EXPECT_EQ(owner.toasts.size(), 1u);
+
+    host->presentWebVariableForm(target(TargetKind::web, "search", "https://s.example.com/?q={词}"), remember);
+    ASSERT_TRUE(qobject_cast<WebVariableForm *>(host->openCard()));
+    EXPECT_FALSE(host->surface()->showsArrow());
+    // Opening another card abandons the launch that waited for the values.
+    host->showKeyCard("Q", topAnchor);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], std::nullopt);
+    host->closeEditor(false);
+    EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(DarireriEditorHostTest, ScanDirectoriesCardOpensCentred)
+{
+    installCards();
+    host->showScanDirectories();
+    ASSERT_TRUE(qobject_cast<ScanDirectoriesCard *>(host->openCard()));
+    EXPECT_FALSE(host->surface()->showsArrow());
+    EXPECT_FALSE(host->hasUnsavedChanges());
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_FALSE(host->hasOpenCard());
+}
+
+} // namespace
+
+} // namespace DarireriEditorHostTestCases

@@ -1,0 +1,139 @@
+// Revealing an item in the file manager over the test session's private bus, with python3-dbusmock playing the
+// file manager.
+#include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
+
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace QuorvelDarireri;
+using QuorvelDarireri::TestSupport::processUntil;
+
+namespace FileManager1RevealerTestCases {
+
+namespace {
+
+constexpr const char *kMockInterface = "org.freedesktop.DBus.Mock";
+
+class FileManager1RevealerTest : public testing::Test
+{
+protected:
+    std::unique_ptr<QProcess> mock;
+    QuorvelDarireriTests::FakeUrlOpener opener;
+
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+            << "These tests need a session bus: run them through scripts/with-desktop-session.sh";
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+        ASSERT_FALSE(bus()->isServiceRegistered(FileManager1Revealer::service).value())
+            << "another file manager already owns the name on this bus";
+    }
+
+    void TearDown() override
+    {
+        if (!mock)
+            return;
+        mock->terminate();
+        if (!mock->waitForFinished(5000))
+            mock->kill();
+        mock->waitForFinished(5000);
+        processUntil([&] { return !bus()->isServiceRegistered(FileManager1Revealer::service).value(); });
+    }
+
+    static QDBusConnectionInterface *bus() { return QDBusConnection::sessionBus().interface(); }
+
+    // A file manager that answers ShowItems (or fails it with an error when `fails`).
+    void startFileManager(bool fails)
+    {
+        mock = std::make_unique<QProcess>();
+        mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Debian's dbusmock module lives with the system interpreter, not with the first python3 on PATH.
+        mock->start("/usr/bin/python3", {"-m", "dbusmock", FileManager1Revealer::service, FileManager1Revealer::path,
+                                         FileManager1Revealer::interface});
+        ASSERT_TRUE(mock->waitForStarted(10000));
+        ASSERT_TRUE(processUntil([] { return bus()->isServiceRegistered(FileManager1Revealer::service).value(); }));
+        QDBusMessage add = QDBusMessage::createMethodCall(FileManager1Revealer::service, FileManager1Revealer::path,
+                                                          kMockInterface, "AddMethod");
+        add << QString(FileManager1Revealer::interface) << QString("ShowItems") << QString("ass") << QString("")
+            << QString(fails ? "raise dbus.exceptions.DBusException('no window', name='org.example.Failed')" : "");
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(add);
+        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    }
+
+    // The URIs of every ShowItems call the mock received.
+    std::vector<QStringList> showItemsCalls()
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(FileManager1Revealer::service, FileManager1Revealer::path,
+                                                          kMockInterface, "GetMethodCalls");
+        get << QString("ShowItems");
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+        std::vector<QStringList> calls;
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return calls;
+        const QDBusArgument list = reply.arguments().front().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            qulonglong time = 0;
+            QVariantList arguments;
+            list.beginStructure();
+            list >> time >> arguments;
+            list.endStructure();
+            if (!arguments.isEmpty())
+                calls.push_back(qdbus_cast<QStringList>(arguments.front()));
+        }
+        list.endArray();
+        return calls;
+    }
+};
+
+TEST_F(FileManager1RevealerTest, AsksTheFileManagerToShowTheItem)
+{
+    ASSERT_NO_FATAL_FAILURE(startFileManager(false));
+    FileManager1Revealer revealer(QDBusConnection::sessionBus(), opener);
+    EXPECT_TRUE(revealer.reveal("/home/user/Applications/My Tool.AppImage"));
+    const auto calls = showItemsCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.front(), QStringList{"file:///home/user/Applications/My%20Tool.AppImage"});
+    EXPECT_TRUE(opener.opened.empty());
+}
+
+TEST_F(FileManager1RevealerTest, OpensTheFolderWhenNoFileManagerServes)
+{
+    FileManager1Revealer revealer(QDBusConnection::sessionBus(), opener);
+    EXPECT_TRUE(revealer.reveal("/home/user/.local/share/applications/editor.desktop"));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile("/home/user/.local/share/applications"));
+}
+
+TEST_F(FileManager1RevealerTest, OpensTheFolderWhenTheFileManagerRefuses)
+{
+    ASSERT_NO_FATAL_FAILURE(startFileManager(true));
+    FileManager1Revealer revealer(QDBusConnection::sessionBus(), opener);
+    opener.accepts = false;
+    EXPECT_FALSE(revealer.reveal("/home/user/doc.txt"));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile("/home/user"));
+}
+
+TEST(FileManager1RevealerWithoutBusTest, OpensTheFolderWithoutAConnection)
+{
+    QuorvelDarireriTests::FakeUrlOpener opener;
+    FileManager1Revealer revealer(QDBusConnection(QStringLiteral("not connected")), opener);
+    EXPECT_TRUE(revealer.reveal("/srv/data/report.pdf"));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile("/srv/data"));
+}
+
+} // namespace
+
+} // namespace FileManager1RevealerTestCases
