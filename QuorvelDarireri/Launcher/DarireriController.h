@@ -536,6 +536,7 @@ private:
     void buildPanelHeader(double top, double inset);
     void buildPanelFooter(double bottom, double inset);
     int m_toastLifetimeMilliseconds = 0;
+    bool m_watchesFocusWindow = false;
 
     // search
     /// Scan directories the running scan was started with; a change meanwhile asks for another scan.

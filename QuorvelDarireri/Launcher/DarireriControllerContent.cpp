@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScrollArea>
+#include <QWindow>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -105,6 +106,20 @@ void DarireriController::rebuildContent()
     }
     if (!content->scrollHandler)
         installContentScrollHandler();
+    if (!m_watchesFocusWindow) {
+        // The panel losing the keyboard focus may hide it (decided on the next turn, once the new focus is known).
+        m_watchesFocusWindow = true;
+        QPointer<DarireriController> focusGuard(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [focusGuard](QWindow *now) {
+            if (!focusGuard || !focusGuard->panel)
+                return;
+            DarireriPanel *editorWindow = focusGuard->editing ? focusGuard->editing->editorPanel() : nullptr;
+            const bool ours = now != nullptr && (now == focusGuard->panel->windowHandle() ||
+                                                 (editorWindow && now == editorWindow->windowHandle()));
+            if (!ours)
+                focusGuard->panelDidResignKey();
+        });
+    }
 
     // 4. Tear-down: the search field survives (it keeps its text and composition).
     if (searchInput) {

@@ -408,6 +408,27 @@ TEST(DarireriControllerKeyboard, LosingTheFocusToAnotherProgramHidesThePanelUnle
         EXPECT_TRUE(f.activation.callsOf(FakeWindowActivation::CallKind::activate).empty()) << row.name;
     }
 
+    // The panel hears of the focus leaving by itself once its content is built.
+    {
+        DarireriPanelFixture watched;
+        watched.controller->rebuildContent();
+        watched.panel->activateWindow();
+        QApplication::setActiveWindow(watched.panel);
+        QApplication::processEvents();
+        ASSERT_TRUE(watched.panel->isVisible());
+        // Another window takes the focus and goes away, leaving it with no window of the program.
+        auto other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QApplication::processEvents();
+        EXPECT_TRUE(watched.panel->isVisible()) << "a window of the program has the focus";
+        other.reset();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
+        EXPECT_FALSE(watched.panel->isVisible());
+    }
+
     // The focus moved to another window of the program: the panel stays.
     DarireriPanelFixture f;
     QWidget other;
