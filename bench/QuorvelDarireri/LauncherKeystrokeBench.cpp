@@ -1,6 +1,7 @@
 // From a keystroke to repainted results: the launcher panel in the applications view over 5,000 known
 // applications; one iteration is one key press through the launcher's key monitor (typing into the query, which
-// searches and lays out the results) followed by one frame of the whole panel at device pixel ratio 2. The goal is
+// searches and lays out the results) with the rest of its turn of the event loop, followed by the repaint of what
+// changed (search bar, result area, pagination) at device pixel ratio 2. The goal is
 // one frame of a 60 Hz screen (16 ms). Keys alternate between a letter and Backspace, so the query stays short
 // and every press changes the results.
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
@@ -93,10 +94,23 @@ struct LauncherKeystrokeScene
 
     ~LauncherKeystrokeScene() { delete panel; }
 
+    /// What a key press changes on screen: the search bar, the result area and the pagination row below it.
+    QRegion changedRegion() const
+    {
+        QRegion region;
+        for (const char *name : {"darireri-search-surface", "darireri-result-area", "darireri-pagination"})
+            if (const QWidget *view = controller->content->findChild<QWidget *>(QString::fromLatin1(name)))
+                region += view->geometry();
+        return region;
+    }
+
+    /// One key press and the rest of its turn of the event loop: the replaced tiles are deleted there.
     void press(int key, quint32 scanCode, const QString &text)
     {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0, text);
         controller->handleKeyDown(event);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -116,12 +130,47 @@ void BM_LauncherKeystrokeToRepaintedResults(benchmark::State &state)
             scene.press(Qt::Key_A, 38, QStringLiteral("a"));
         typed = !typed;
         QPainter painter(&frame);
-        scene.panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        scene.panel->render(&painter, QPoint(), scene.changedRegion(), QWidget::DrawChildren);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.counters["results"] = double(scene.controller->results.size());
 }
 BENCHMARK(BM_LauncherKeystrokeToRepaintedResults)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The parts apart: the key press with its search and result layout, and one frame of the whole panel (what a
+// full repaint costs, the upper bound of a keystroke's frame).
+void BM_LauncherKeystrokeSearchAndLayout(benchmark::State &state)
+{
+    launcherKeystrokeApplication();
+    LauncherKeystrokeScene scene(QuorvelBench::scaled(int(state.range(0))));
+    scene.press(Qt::Key_K, 45, QStringLiteral("k"));
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            scene.press(Qt::Key_Backspace, 22, QString());
+        else
+            scene.press(Qt::Key_A, 38, QStringLiteral("a"));
+        typed = !typed;
+        benchmark::DoNotOptimize(scene.controller->results.data());
+    }
+}
+BENCHMARK(BM_LauncherKeystrokeSearchAndLayout)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_LauncherResultsFrame(benchmark::State &state)
+{
+    launcherKeystrokeApplication();
+    LauncherKeystrokeScene scene(QuorvelBench::scaled(int(state.range(0))));
+    scene.press(Qt::Key_K, 45, QStringLiteral("k"));
+    QImage frame(QSize(1080, 560) * 2, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        scene.panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_LauncherResultsFrame)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
