@@ -1,36 +1,33 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
-#include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
-#include "QuorvelDarireri/NativeViews/DarireriBrandView.h"
-#include "QuorvelDarireri/NativeViews/DarireriLayoutButton.h"
-#include "QuorvelDarireri/NativeViews/DarireriScroller.h"
-#include "QuorvelDarireri/NativeViews/DarireriSegmentButton.h"
-#include "QuorvelDarireri/NativeViews/DarireriViewSwitcher.h"
-#include "QuorvelDarireri/NativeViews/DarireriWorkbenchButton.h"
-#include "QuorvelDarireri/NativeViews/SearchAccessoryButton.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/Launcher/SymbolView.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/ApplicationSearchSurface.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
+#include "QuorvelDarireri/NativeViews/DarireriBrandView.h"
+#include "QuorvelDarireri/NativeViews/DarireriLayoutButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/DarireriScroller.h"
+#include "QuorvelDarireri/NativeViews/DarireriSegmentButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
+#include "QuorvelDarireri/NativeViews/DarireriViewSwitcher.h"
+#include "QuorvelDarireri/NativeViews/DarireriWorkbenchButton.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/NativeViews/SearchAccessoryButton.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 
-
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScrollArea>
-#include <QWindow>
 #include <QScrollBar>
-
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -62,7 +59,6 @@ QString contentPrefixText(const KeyShortcutPrefix &prefix)
         parts << QStringLiteral("Super");
     return parts.join(QLatin1Char(' '));
 }
-
 
 } // namespace
 
@@ -271,31 +267,32 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
 
     if (!expanded) {
         const bool light = Palette::light();
-        ActionButton *appearance = makeIconButton(
-            light ? QStringLiteral("sun.max") : QStringLiteral("moon.stars"), QPointF(32, bottom),
-            light ? QStringLiteral("切换深色外观") : QStringLiteral("切换浅色外观"), [guard] {
-                if (!guard)
-                    return;
-                DarireriConfiguration changed = guard->m_configuration;
-                const bool nowLight = Palette::light();
-                changed.settings.lightAppearance = !nowLight;
-                changed.settings.workbenchAppearance = nowLight ? DarireriAppearance::dark : DarireriAppearance::light;
-                if (guard->commitConfiguration(changed, false)) {
-                    guard->rebuildContent();
-                    guard->restoreKeyFocus();
-                }
-            });
+        ActionButton *appearance =
+            makeIconButton(light ? QStringLiteral("sun.max") : QStringLiteral("moon.stars"), QPointF(32, bottom),
+                           light ? QStringLiteral("切换深色外观") : QStringLiteral("切换浅色外观"), [guard] {
+                               if (!guard)
+                                   return;
+                               DarireriConfiguration changed = guard->m_configuration;
+                               const bool nowLight = Palette::light();
+                               changed.settings.lightAppearance = !nowLight;
+                               changed.settings.workbenchAppearance =
+                                   nowLight ? DarireriAppearance::dark : DarireriAppearance::light;
+                               if (guard->commitConfiguration(changed, false)) {
+                                   guard->rebuildContent();
+                                   guard->restoreKeyFocus();
+                               }
+                           });
         appearance->setObjectName(QStringLiteral("darireri-appearance"));
     }
 
-    ActionButton *fullScreen = makeIconButton(
-        expanded ? QStringLiteral("arrow.down.right.and.arrow.up.left")
-                 : QStringLiteral("arrow.up.left.and.arrow.down.right"),
-        QPointF(expanded ? 48 : 70, bottom), expanded ? QStringLiteral("退出全屏") : QStringLiteral("全屏启动器"),
-        [guard] {
-            if (guard)
-                guard->toggleExpanded();
-        });
+    ActionButton *fullScreen =
+        makeIconButton(expanded ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                                : QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                       QPointF(expanded ? 48 : 70, bottom),
+                       expanded ? QStringLiteral("退出全屏") : QStringLiteral("全屏启动器"), [guard] {
+                           if (guard)
+                               guard->toggleExpanded();
+                       });
     fullScreen->setObjectName(QStringLiteral("darireri-full-screen"));
 
     if (applicationsView) {
@@ -323,12 +320,11 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
     }
     layout->show();
 
-    ActionButton *settingsButton =
-        makeIconButton(QStringLiteral("gearshape"), QPointF(width - 64 - inset, bottom), QStringLiteral("启动器设置"),
-                       [guard] {
-                           if (guard)
-                               guard->openDarireriSettings();
-                       });
+    ActionButton *settingsButton = makeIconButton(QStringLiteral("gearshape"), QPointF(width - 64 - inset, bottom),
+                                                  QStringLiteral("启动器设置"), [guard] {
+                                                      if (guard)
+                                                          guard->openDarireriSettings();
+                                                  });
     settingsButton->setObjectName(QStringLiteral("darireri-settings"));
 }
 

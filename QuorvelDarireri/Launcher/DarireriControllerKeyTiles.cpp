@@ -1,18 +1,15 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
-
 #include "ZazovoruVoda/Launcher/DarireriPresentationPolicy.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QLabel>
 #include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -95,10 +92,10 @@ void DarireriController::layoutKeyTiles()
             std::optional<KeyBinding> binding;
             if (const auto found = bindings.find(key); found != bindings.end())
                 binding = found->second;
-            auto *tile = new KeyTile(
-                key, settings.display, binding, editingNow,
-                keyTilesRect(x0 + 80 * scale * double(column), top + double(row) * pitch, 80 * scale, tileHeight * scale),
-                content);
+            auto *tile = new KeyTile(key, settings.display, binding, editingNow,
+                                     keyTilesRect(x0 + 80 * scale * double(column), top + double(row) * pitch,
+                                                  80 * scale, tileHeight * scale),
+                                     content);
             tile->setObjectName(QStringLiteral("key-tile-") + QString::fromStdString(key));
             tile->reduceMotion = settings.reduceMotion;
             QPointer<KeyTile> tileGuard(tile);

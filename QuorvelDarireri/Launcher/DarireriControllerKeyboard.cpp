@@ -1,14 +1,12 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriKeyPress.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
-
 #include "ZazovoruVoda/Launcher/HorizontalNavigation.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
@@ -16,10 +14,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QWindow>
 #include <QPointer>
 #include <QTimer>
-
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -52,11 +49,12 @@ bool keyboardIsTextInput(const QWidget *widget)
 
 bool DarireriController::isComposingText() const
 {
-    for (QWidget *window : {static_cast<QWidget *>(panel.data()),
-                            static_cast<QWidget *>(editing ? editing->editorPanel() : nullptr)}) {
+    for (QWidget *window :
+         {static_cast<QWidget *>(panel.data()), static_cast<QWidget *>(editing ? editing->editorPanel() : nullptr)}) {
         if (window == nullptr)
             continue;
-        if (auto *launcherPanel = qobject_cast<DarireriPanel *>(window); launcherPanel && launcherPanel->processingMarkedKey())
+        if (auto *launcherPanel = qobject_cast<DarireriPanel *>(window);
+            launcherPanel && launcherPanel->processingMarkedKey())
             return true;
         if (keyboardWidgetHasMarkedText(window->focusWidget()))
             return true;
@@ -82,7 +80,8 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     QWidget *firstResponder = window->focusWidget();
     if (keyboardWidgetHasMarkedText(firstResponder))
         return false;
-    if (auto *launcherPanel = qobject_cast<DarireriPanel *>(window); launcherPanel && launcherPanel->processingMarkedKey())
+    if (auto *launcherPanel = qobject_cast<DarireriPanel *>(window);
+        launcherPanel && launcherPanel->processingMarkedKey())
         return false;
 
     const DarireriKeyPress key = DarireriKeyPress::from(event);
@@ -233,9 +232,7 @@ void DarireriController::installSearchFieldHandlers()
         if (guard->searchClearButton)
             guard->searchClearButton->setVisible(!guard->searchInput->text().isEmpty());
     };
-    searchInput->command = [guard](const QString &selector) {
-        return guard && guard->handleSearchCommand(selector);
-    };
+    searchInput->command = [guard](const QString &selector) { return guard && guard->handleSearchCommand(selector); };
     searchInput->clicked = [guard] {
         if (guard && guard->searchInput)
             guard->searchInput->setFocus(Qt::MouseFocusReason);

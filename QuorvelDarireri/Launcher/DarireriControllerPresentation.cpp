@@ -1,7 +1,6 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -16,11 +15,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 namespace QuorvelDarireri {
 
@@ -246,8 +243,8 @@ void DarireriController::showToast(const std::string &message, bool lasting, std
     removeToast();
     const QSizeF canvas = QSizeF(background->size());
     const int width = toastWidth(message, bool(undo), canvas.width());
-    auto *card = new CardView(QRect(int((canvas.width() - width) / 2), int(canvas.height() - 116), width, 48),
-                              background);
+    auto *card =
+        new CardView(QRect(int((canvas.width() - width) / 2), int(canvas.height() - 116), width, 48), background);
     card->setObjectName(QStringLiteral("darireri-toast"));
     card->setRadius(11);
 
@@ -301,8 +298,7 @@ void DarireriController::expireToast(int generation)
 // ----- view helpers --------------------------------------------------------------------------------------------
 
 PassthroughLabel *DarireriController::makeLabel(const QString &text, const QRectF &frame, double fontSize,
-                                                std::optional<QColor> color, Qt::Alignment alignment,
-                                                QWidget *parent)
+                                                std::optional<QColor> color, Qt::Alignment alignment, QWidget *parent)
 {
     QWidget *host = parent ? parent : static_cast<QWidget *>(content.data());
     auto *label = new PassthroughLabel(host);
@@ -321,8 +317,8 @@ PassthroughLabel *DarireriController::makeLabel(const QString &text, const QRect
     return label;
 }
 
-ActionButton *DarireriController::makeButton(const QString &title, const QString &symbol, bool primary,
-                                             bool selected, const QRectF &frame, bool border, QWidget *parent,
+ActionButton *DarireriController::makeButton(const QString &title, const QString &symbol, bool primary, bool selected,
+                                             const QRectF &frame, bool border, QWidget *parent,
                                              std::function<void()> action)
 {
     QWidget *host = parent ? parent : static_cast<QWidget *>(content.data());

@@ -1,17 +1,14 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
-
 #include "ZazovoruVoda/Launcher/HorizontalNavigation.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cmath>
 
@@ -204,8 +201,7 @@ bool DarireriController::handleContentScroll(unsigned phase, unsigned momentumPh
 {
     if (searchView || !canNavigateHorizontally())
         return false;
-    return horizontalNavigationGesture->handleScroll(phase, momentumPhase, precise, deltaX, deltaY,
-                                                     timestampSeconds,
+    return horizontalNavigationGesture->handleScroll(phase, momentumPhase, precise, deltaX, deltaY, timestampSeconds,
                                                      [this](int direction) { navigateHorizontally(direction); });
 }
 

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Launcher/DarireriKeyPress.h"
 
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
-
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QKeyEvent>

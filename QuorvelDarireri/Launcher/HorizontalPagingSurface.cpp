@@ -37,8 +37,7 @@ HorizontalScrollValues HorizontalScrollValues::fromWheelEvent(const QWheelEvent 
 }
 
 HorizontalPagingSurface::HorizontalPagingSurface(HorizontalNavigationGesture *recognizer,
-                                                 std::function<void(int)> pageBy, const QRect &frame,
-                                                 QWidget *parent)
+                                                 std::function<void(int)> pageBy, const QRect &frame, QWidget *parent)
     : QWidget(parent), m_ownRecognizer(recognizer ? nullptr : std::make_unique<HorizontalNavigationGesture>()),
       m_recognizer(recognizer ? recognizer : m_ownRecognizer.get()), m_pageBy(std::move(pageBy))
 {

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 

@@ -8,16 +8,13 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
-
 #include "bench/BenchSmoke.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -66,8 +63,7 @@ struct LauncherKeystrokeScene
         environment.migrate = [](const std::filesystem::path &) {
             return LegacyIdentityMigration::Outcome::noLegacyData;
         };
-        controller = std::make_unique<DarireriController>(environment,
-                                                          environment.applicationSupport / "Darireri");
+        controller = std::make_unique<DarireriController>(environment, environment.applicationSupport / "Darireri");
         panel = new DarireriPanel();
         auto *backdrop = new BackdropView(QRect(0, 0, 1080, 560), false, nullptr);
         panel->setContentView(backdrop);

@@ -1,18 +1,15 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
-#include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
-
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -25,7 +22,6 @@ using namespace QuorvelDarireriTests::XKeys;
 namespace DarireriControllerKeyboardTestCases {
 
 namespace {
-
 
 std::string resultLocation(int index)
 {
@@ -69,9 +65,11 @@ TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
     QInputMethodEvent composing(QStringLiteral("hao"), {});
     QApplication::sendEvent(f.controller->searchInput, &composing);
     ASSERT_TRUE(f.controller->isComposingText());
-    for (const auto &[key, scan] : std::vector<std::pair<int, quint32>>{
-             {Qt::Key_Return, xReturn}, {Qt::Key_Escape, xEscape}, {Qt::Key_Down, 116}, {Qt::Key_Tab, xTab},
-             {Qt::Key_2, x2}})
+    for (const auto &[key, scan] : std::vector<std::pair<int, quint32>>{{Qt::Key_Return, xReturn},
+                                                                        {Qt::Key_Escape, xEscape},
+                                                                        {Qt::Key_Down, 116},
+                                                                        {Qt::Key_Tab, xTab},
+                                                                        {Qt::Key_2, x2}})
         EXPECT_FALSE(f.press(key, scan)) << key;
     EXPECT_TRUE(f.launches().empty());
     EXPECT_TRUE(f.controller->searchView);

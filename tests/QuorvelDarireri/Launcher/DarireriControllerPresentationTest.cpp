@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
-
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -8,14 +7,11 @@
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
-#include <gtest/gtest.h>
-
 #include <QScrollArea>
 #include <QScrollBar>
-
-#include <unistd.h>
-
+#include <gtest/gtest.h>
 #include <set>
+#include <unistd.h>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;

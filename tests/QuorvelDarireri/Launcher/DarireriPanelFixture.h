@@ -4,19 +4,17 @@
 // recording card host and a recording window manager; the panel is shown. Launches of the web targets it binds and
 // lists are seen as the card host's requests for the template's values.
 
+#include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
+#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
-
-#include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
-#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -158,10 +156,7 @@ struct DarireriPanelFixture
     }
 
     /// The location of the i-th current result.
-    std::string shown(int index) const
-    {
-        return controller->results.at(std::size_t(index)).target().location;
-    }
+    std::string shown(int index) const { return controller->results.at(std::size_t(index)).target().location; }
 };
 
 } // namespace QuorvelDarireriTests

@@ -1,11 +1,9 @@
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
-
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -24,9 +22,10 @@ struct RenderScene
 
 std::vector<SearchEntry> renderApplications()
 {
-    const char *names[] = {"Firefox", "终端", "文件", "文本编辑器", "计算器", "日历", "设置", "音乐", "视频",
-                           "图片查看器", "系统监视器", "软件", "Thunderbird", "GIMP", "Inkscape", "LibreOffice",
-                           "VS Code", "Blender", "Krita", "OBS", "Steam", "Zoom", "Slack", "Telegram", "邮件"};
+    const char *names[] = {"Firefox",  "终端",        "文件",       "文本编辑器", "计算器", "日历",        "设置",
+                           "音乐",     "视频",        "图片查看器", "系统监视器", "软件",   "Thunderbird", "GIMP",
+                           "Inkscape", "LibreOffice", "VS Code",    "Blender",    "Krita",  "OBS",         "Steam",
+                           "Zoom",     "Slack",       "Telegram",   "邮件"};
     std::vector<SearchEntry> entries;
     for (const char *name : names) {
         LaunchTarget target;
@@ -94,8 +93,8 @@ TEST(DarireriPanelRender, WholePanelInEveryViewLightAndDark)
                 f.controller->rebuildContent();
             ASSERT_EQ(Palette::light(), light) << scene.name;
 
-            const QImage image = QuorvelDarireriTests::grabViewOver(
-                f.panel, light ? QColor(226, 230, 236) : QColor(24, 26, 32));
+            const QImage image =
+                QuorvelDarireriTests::grabViewOver(f.panel, light ? QColor(226, 230, 236) : QColor(24, 26, 32));
             const QString name = QStringLiteral("panel-") + QString::fromLatin1(scene.name) +
                                  (light ? QStringLiteral("-light") : QStringLiteral("-dark"));
             ASSERT_TRUE(QuorvelDarireriTests::saveRender(image, name)) << scene.name;

@@ -1,11 +1,10 @@
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
-#include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 
-#include <gtest/gtest.h>
+#include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 
 #include <QApplication>
 #include <QWheelEvent>
-
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace QuorvelDarireri;
@@ -105,9 +104,7 @@ TEST(HorizontalNavigationGesture, ScrollStreamsMakeTheRightStepsAndConsumeTheRig
     cases.push_back({"cancelled gesture before the axis lock is not consumed",
                      {{G::phaseBegan, 0, true, -5, 0, 0, false}, {G::phaseCancelled, 0, true, 0, 0, 0.01, false}},
                      {}});
-    cases.push_back({"one line-based event of three lines steps at once",
-                     {{0, 0, false, -3, 0, 1.0, true}},
-                     {+1}});
+    cases.push_back({"one line-based event of three lines steps at once", {{0, 0, false, -3, 0, 1.0, true}}, {+1}});
     cases.push_back({"two lines then one more within the burst gap",
                      {{0, 0, false, 2, 0, 1.0, true}, {0, 0, false, 1, 0, 1.1, true}},
                      {-1}});
@@ -167,8 +164,10 @@ TEST(HorizontalNavigationGesture, OneInstanceCarriesASwipeAcrossAReplacedView)
 TEST(HorizontalNavigationGesture, PagingSurfaceWithoutASharedRecognizerKeepsItsOwn)
 {
     std::vector<int> steps;
-    HorizontalPagingSurface first(nullptr, [&](int step) { steps.push_back(step); }, QRect(0, 0, 10, 10));
-    HorizontalPagingSurface second(nullptr, [&](int step) { steps.push_back(step); }, QRect(0, 0, 10, 10));
+    HorizontalPagingSurface first(
+        nullptr, [&](int step) { steps.push_back(step); }, QRect(0, 0, 10, 10));
+    HorizontalPagingSurface second(
+        nullptr, [&](int step) { steps.push_back(step); }, QRect(0, 0, 10, 10));
     EXPECT_NE(&first.recognizer(), &second.recognizer());
     EXPECT_TRUE(first.handleScroll(0, 0, false, 3, 0, 1));
     EXPECT_EQ(steps, std::vector<int>{-1});
@@ -177,8 +176,7 @@ TEST(HorizontalNavigationGesture, PagingSurfaceWithoutASharedRecognizerKeepsItsO
 TEST(HorizontalNavigationGesture, WheelEventsReadAsPhasesLinesAndPoints)
 {
     const QPointF at(5, 5);
-    const QWheelEvent wheel(at, at, QPoint(), QPoint(-240, 60), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                            false);
+    const QWheelEvent wheel(at, at, QPoint(), QPoint(-240, 60), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     const HorizontalScrollValues lines = HorizontalScrollValues::fromWheelEvent(wheel);
     EXPECT_FALSE(lines.precise);
     EXPECT_DOUBLE_EQ(lines.deltaX, -2);
@@ -203,7 +201,8 @@ TEST(HorizontalNavigationGesture, SurfaceLeavesAnUnconsumedWheelToItsParent)
 {
     // An ignored wheel event is what Qt hands on to the parent (a scroll area, the content surface).
     std::vector<int> steps;
-    HorizontalPagingSurface surface(nullptr, [&](int step) { steps.push_back(step); }, QRect(0, 0, 100, 100));
+    HorizontalPagingSurface surface(
+        nullptr, [&](int step) { steps.push_back(step); }, QRect(0, 0, 100, 100));
     const QPointF at(5, 5);
     QWheelEvent vertical(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&surface, &vertical);

@@ -1,15 +1,14 @@
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
+
 #include "QuorvelDarireri/Launcher/SymbolView.h"
-
 #include "QuorvelDarireri/Support/DarireriRender.h"
-
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::ScopedPalette;
@@ -20,8 +19,10 @@ TEST(PageIndicatorButton, NamesItsPageAndDrawsTheCurrentPageWider)
 {
     ScopedPalette palette(false);
     int activations = 0;
-    PageIndicatorButton current(1, 3, true, [&] { ++activations; }, QRect(0, 0, 25, 26));
-    PageIndicatorButton other(2, 3, false, [&] { ++activations; }, QRect(25, 0, 13, 26));
+    PageIndicatorButton current(
+        1, 3, true, [&] { ++activations; }, QRect(0, 0, 25, 26));
+    PageIndicatorButton other(
+        2, 3, false, [&] { ++activations; }, QRect(25, 0, 13, 26));
 
     EXPECT_EQ(current.accessibleName(), QStringLiteral("第 2 页，共 3 页"));
     EXPECT_EQ(current.accessibleDescription(), QStringLiteral("当前页"));
@@ -48,10 +49,8 @@ TEST(PageIndicatorButton, HoverBrightensOnlyAnEnabledDot)
         double alpha;
     };
     const Row rows[] = {
-        {"current page at rest", true, true, false, 0.82},
-        {"current page hovered", true, true, true, 0.94},
-        {"other page at rest", false, true, false, 0.28},
-        {"other page hovered", false, true, true, 0.44},
+        {"current page at rest", true, true, false, 0.82},  {"current page hovered", true, true, true, 0.94},
+        {"other page at rest", false, true, false, 0.28},   {"other page hovered", false, true, true, 0.44},
         {"disabled dot hovered", false, false, true, 0.28},
     };
     for (const Row &row : rows) {
