@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
+#include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
@@ -236,6 +238,26 @@ TEST(DarireriControllerPresentation, HiddenUnboundKeysLeaveTheOthersInTheirKeybo
     EXPECT_EQ(tiles.size(), 38u);
     for (KeyTile *tile : tiles)
         EXPECT_TRUE(tile->editing());
+}
+
+TEST(DarireriControllerPresentation, TheListDisplayShowsTheBindingListAndAnchorsCardsAtItsRows)
+{
+    DarireriPanelFixture f;
+    f.configure([](DarireriConfiguration &c) {
+        c.settings.display = DisplayMode::list;
+        c.bindings["Q"] = KeyBinding(panelFixtureWebTarget("q"), "");
+    });
+    f.controller->rebuildContent();
+    EXPECT_TRUE(presentationTiles(*f.controller).empty());
+    auto *list = f.controller->content->findChild<DarireriBindingListView *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->geometry(), QRect(96, 76, 1080 - 192, 560 - 156));
+    ASSERT_NE(list->row("W"), nullptr);
+    EXPECT_EQ(f.controller->keyTileAnchor("W"), static_cast<QWidget *>(list->row("W")));
+
+    // An unbound key pressed in the list display opens its card at its row.
+    EXPECT_TRUE(f.press(Qt::Key_W, QuorvelDarireriTests::XKeys::xW, "w"));
+    EXPECT_EQ(f.editing->calls.back(), "showKeyCard|W");
 }
 
 TEST(DarireriControllerPresentation, ExpandedTilesScaleWithTheScreenAndTheGridIsCentred)
