@@ -1,17 +1,28 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+
+class QWheelEvent;
 
 namespace QuorvelDarireri {
 
 /// The surface inside the panel's backdrop that holds the whole panel content: key tiles, the result area and the
-/// header and footer controls. Laid out in design points, top-left origin.
+/// header and footer controls. Laid out in design points, top-left origin. It takes the keyboard focus, so the
+/// panel keeps the keys when no text field has them, and offers every wheel event to `scrollHandler` before the
+/// event scrolls anything.
 class DarireriContentSurface : public QWidget
 {
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
+    explicit DarireriContentSurface(QWidget *parent = nullptr);
+
+    /// Answers true when it consumed the event.
+    std::function<bool(QWheelEvent &)> scrollHandler;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
 };
 
 } // namespace QuorvelDarireri

@@ -16,6 +16,7 @@
 #include "ZazovoruVoda/Launcher/SearchSelection.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QPointF>
@@ -48,6 +49,7 @@ class QWindow;
 class QScrollArea;
 class QSystemTrayIcon;
 class QWidget;
+class QWindow;
 
 namespace QuorvelDarireri {
 
@@ -70,6 +72,7 @@ class GlobalBindingHotKeys;
 class GlobalHotKey;
 class HorizontalNavigationGesture;
 class HotKeyRegistry;
+class PassthroughLabel;
 class NotificationCenter;
 class NotificationDetailRequests;
 class NotificationRouteOwner;
@@ -460,10 +463,49 @@ public:
 
     // ===== Keyboard handling and selection =====
 
-    /// A key press of the launcher panel or of its editor panel; true when the launcher consumed it.
+    /// The launcher's decision on one key press of the panel or its editor panel, in a fixed order: input-method
+    /// composition, the open card, Ctrl shortcuts, the keys view, the applications view. True when consumed (the
+    /// key monitor then swallows the event).
     bool handleKeyDown(QKeyEvent &event);
+    /// The Escape behaviour: clear the query, then leave the applications view, then hide.
+    void handleEscape();
+    /// Clears the query, the field's composition and the selection, reloads the results and restores key focus.
+    void clearQuery();
+    /// Tab: the other view, when both views are enabled and nothing (draft, card, menu, picker) is open.
+    void switchView();
+    void openDarireriSettings();
+    /// Moves the keyboard selection by `step` results; with `revealFirst` a hidden selection is only shown.
+    void moveSelection(int step, bool revealFirst);
+    /// Launches the shown result `index` (or the selected one with `useSelection`); a beep when there is none.
+    void openResult(int index, bool useSelection);
+    void goToPage(int page);
+    /// Page 0, item 0, outline hidden, list index 0, scroll origin zero.
+    void resetSelection();
+    void scrollSelectionIntoView();
+    void clampSelectionToVisibleRows();
+    void resultScrollDidChange();
+    /// The first result of the first row whose top edge is visible in the list layout.
+    int firstVisibleResultIndex() const;
+    /// An input method holds uncommitted text in the focused text field of the panel or the editor panel.
+    bool isComposingText() const;
+    bool canNavigateHorizontally() const;
+    void navigateHorizontally(int direction);
+    /// The keys view's wheel handling (the content surface's scroll handler): true when consumed.
+    bool handleContentScroll(unsigned phase, unsigned momentumPhase, bool precise, double deltaX, double deltaY,
+                             double timestampSeconds);
+    /// Hands the content surface's wheel events to `handleContentScroll`.
+    void installContentScrollHandler();
+    /// The search field's command router: Return, Escape, Up and Down; true when handled.
+    bool handleSearchCommand(const QString &selector);
+    /// The panel or its editor panel lost the focus: hides on the next turn of the event loop when the focus went
+    /// outside the program and nothing holds the panel open.
+    void panelDidResignKey();
     /// A mouse press in any window of the program (closes the launcher when the workbench is clicked).
     void handleMouseDown(QWindow *window, QMouseEvent &event);
+    /// Beeps; the self-checks replace it to count.
+    std::function<void()> alertSound;
+    /// The search field's four callbacks: its text is the query, its commands go to `handleSearchCommand`.
+    void installSearchFieldHandlers();
 
     // ===== end of keyboard handling =====
 
@@ -479,6 +521,53 @@ public:
     void hide(bool reactivatePrevious);
     /// Shows the applications view in the given input mode (none: the default one).
     void enterApplicationsView(std::optional<bool> textMode);
+    /// `show()` after a global hot key pressed at the X server time `userActionTimestamp`: the panel takes the
+    /// keyboard focus over the window manager's focus-stealing prevention.
+    void show(std::uint32_t userActionTimestamp);
+    /// The same as `enterApplicationsView` (the views' name for it).
+    void showSearchView(std::optional<bool> textMode);
+    /// Rebuilds only while the panel is visible; a hidden panel keeps its views.
+    void refreshPanelIfVisible();
+    /// Sizes and positions the panel: 1080 × 560 on the screen under the pointer (re-centred there with
+    /// `recenter`, else keeping its centre), clamped 10 points inside the visible area; the whole visible area of
+    /// its screen while expanded.
+    void placePanel(bool recenter);
+    /// Enters or leaves the full-screen launcher.
+    void toggleExpanded();
+    /// The panel's size now: 1080 × 560, or the visible size of its screen while expanded.
+    QSizeF currentCanvasSize() const;
+    /// The visible size of the panel's screen (else the screen under the pointer).
+    QSizeF visibleScreenSize() const;
+    /// The toast's width: 12 points a character plus 60 (and 50 for the undo button), at least 260 and at most
+    /// the panel width less 80.
+    static int toastWidth(const std::string &message, bool withUndo, double canvasWidth);
+    /// The removal of the toast of `generation` is due; a later toast is left alone.
+    void expireToast(int generation);
+    /// How long the toast on screen lives, in milliseconds; 0 for a lasting toast or none.
+    int toastLifetimeMilliseconds() const { return m_toastLifetimeMilliseconds; }
+    /// Adds a passthrough label to `parent` (the content surface when null): the system font of `fontSize`,
+    /// `color` (ink when none), the alignment, tail truncation.
+    PassthroughLabel *makeLabel(const QString &text, const QRectF &frame, double fontSize = 12,
+                                std::optional<QColor> color = std::nullopt, Qt::Alignment alignment = Qt::AlignLeft,
+                                QWidget *parent = nullptr);
+    /// Adds an action button to `parent` (the content surface when null); `action` holds the controller weakly.
+    ActionButton *makeButton(const QString &title, const QString &symbol, bool primary, bool selected,
+                             const QRectF &frame, bool border, QWidget *parent, std::function<void()> action);
+    /// A 32 × 32 symbol button on the content surface whose accessible name and tooltip are `label`.
+    ActionButton *makeIconButton(const QString &symbol, const QPointF &origin, const QString &label,
+                                 std::function<void()> action);
+    /// Builds the keys view's tiles (or the binding list in the list display mode).
+    void layoutKeyTiles();
+    /// Builds the search bar and the result area of the applications view.
+    void buildSearchView();
+    /// The key's tile on the content surface (the key's row of the binding list), else the content surface: where
+    /// its card is anchored.
+    QWidget *keyTileAnchor(const std::string &key) const;
+    /// Reaches the window manager: the window to give the focus back to, sticky panels, focus after a hot key.
+    /// Set by the start-up from the environment; none without a display.
+    WindowActivation *windowActivation = nullptr;
+    /// The application's icon for the brand; set by the start-up, none draws the name alone.
+    ApplicationIconController *applicationIcons = nullptr;
 
     // ===== end of presentation =====
 
@@ -675,6 +764,11 @@ private:
     // keyboard
 
     // presentation
+    void removeToast();
+    void buildPanelHeader(double top, double inset);
+    void buildPanelFooter(double bottom, double inset);
+    int m_toastLifetimeMilliseconds = 0;
+    bool m_watchesFocusWindow = false;
 
     // search
     /// Scan directories the running scan was started with; a change meanwhile asks for another scan.

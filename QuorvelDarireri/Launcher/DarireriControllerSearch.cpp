@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
+#include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
@@ -215,13 +216,19 @@ void DarireriController::updatePagination()
     QPointer<DarireriController> guard(this);
     for (std::size_t i = 0; i < plan.dots.size(); ++i) {
         const auto &dot = plan.dots[i];
-        auto *button = new QWidget(paginationView);
+        const int page = static_cast<int>(i);
+        auto *button = new PageIndicatorButton(
+            page, static_cast<int>(plan.dots.size()), page == selection.page,
+            [guard, page] {
+                if (guard)
+                    guard->goToPage(page);
+            },
+            QRectF(dot.x, 0, dot.width, 26).toRect(), paginationView);
         button->setObjectName(QStringLiteral("pageIndicator"));
-        button->setGeometry(QRectF(dot.x, 0, dot.width, 26).toRect());
         button->setAccessibleName(QString::fromStdString(dot.accessibilityLabel));
         button->setAccessibleDescription(QString::fromStdString(dot.accessibilityValue));
         button->setToolTip(QString::fromStdString(dot.toolTip));
-        button->setProperty("page", static_cast<int>(i));
+        button->setProperty("page", page);
         button->show();
     }
 }

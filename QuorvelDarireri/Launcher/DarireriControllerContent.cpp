@@ -1,0 +1,443 @@
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
+#include "QuorvelDarireri/Launcher/SymbolView.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/ApplicationSearchSurface.h"
+#include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
+#include "QuorvelDarireri/NativeViews/DarireriBrandView.h"
+#include "QuorvelDarireri/NativeViews/DarireriLayoutButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/DarireriScroller.h"
+#include "QuorvelDarireri/NativeViews/DarireriSegmentButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
+#include "QuorvelDarireri/NativeViews/DarireriViewSwitcher.h"
+#include "QuorvelDarireri/NativeViews/DarireriWorkbenchButton.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/NativeViews/SearchAccessoryButton.h"
+#include "QuorvelDarireri/NativeViews/SearchTextView.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+/// Widgets sit on whole pixels: each edge is rounded on its own, so neighbouring scaled tiles still abut.
+QRect contentRect(double x, double y, double width, double height)
+{
+    const int left = int(std::lround(x));
+    const int top = int(std::lround(y));
+    return QRect(left, top, int(std::lround(x + width)) - left, int(std::lround(y + height)) - top);
+}
+
+/// The direct-launch modifiers as this desktop names them ("Ctrl Alt").
+QString contentPrefixText(const KeyShortcutPrefix &prefix)
+{
+    QStringList parts;
+    if (prefix.control)
+        parts << QStringLiteral("Ctrl");
+    if (prefix.option)
+        parts << QStringLiteral("Alt");
+    if (prefix.shift)
+        parts << QStringLiteral("Shift");
+    if (prefix.command)
+        parts << QStringLiteral("Super");
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void DarireriController::rebuildContent()
+{
+    if (!panel || !background || !content)
+        return;
+    const DarireriSettings &settings = m_configuration.settings;
+    const bool cardOpen = editing && (editing->hasEditorPanel() || editing->showsOverlay());
+
+    // 1. A view switched off in the settings is not shown.
+    if (!draft && !cardOpen) {
+        if (searchView && !settings.applicationsEnabled)
+            searchView = false;
+        else if (!searchView && !settings.actionsEnabled)
+            searchView = true;
+    }
+
+    // 2. Appearance.
+    Palette::setAppearance(settings.workbenchAppearance);
+    Palette::setLight(ThemePalette::isLight(settings.workbenchAppearance,
+                                            QApplication::palette().color(QPalette::Window).lightness() > 127));
+    Palette::setOpacity(settings.glassOpacity);
+    Palette::setTheme(settings.workbenchTheme);
+    background->setFullScreen(expanded);
+    background->refreshAppearance();
+
+    // 3. Results exist before the layout.
+    const bool applicationsView = searchView && !draft;
+    if (applicationsView)
+        runSearch();
+
+    // The one search field lives as long as the controller's content; its handlers and the keys view's wheel
+    // handler are the controller's from the first build on.
+    if (!searchInput) {
+        searchInput = new SearchTextView(content);
+        searchInput->setObjectName(QStringLiteral("darireri-search-input"));
+        searchInput->applyStyle();
+        searchInput->hide();
+        installSearchFieldHandlers();
+    }
+    if (!content->scrollHandler)
+        installContentScrollHandler();
+    if (!m_watchesFocusWindow) {
+        // The panel losing the keyboard focus may hide it (decided on the next turn, once the new focus is known).
+        m_watchesFocusWindow = true;
+        QPointer<DarireriController> focusGuard(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [focusGuard](QWindow *now) {
+            if (!focusGuard || !focusGuard->panel)
+                return;
+            DarireriPanel *editorWindow = focusGuard->editing ? focusGuard->editing->editorPanel() : nullptr;
+            const bool ours = now != nullptr && (now == focusGuard->panel->windowHandle() ||
+                                                 (editorWindow && now == editorWindow->windowHandle()));
+            if (!ours)
+                focusGuard->panelDidResignKey();
+        });
+    }
+
+    // 4. Tear-down: the search field survives (it keeps its text and composition).
+    if (searchInput) {
+        searchInput->hide();
+        searchInput->setParent(content);
+    }
+    resultScroll = nullptr;
+    resultContainer = nullptr;
+    paginationView = nullptr;
+    hoverLabel = nullptr;
+    shortcutHint = nullptr;
+    placeholderLabel = nullptr;
+    for (QWidget *child : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child == searchInput.data())
+            continue;
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+    removeToast();
+
+    // 5. Placement gives the size.
+    placePanel(false);
+    const QSizeF canvas = currentCanvasSize();
+    content->setGeometry(QRect(QPoint(0, 0), canvas.toSize()));
+    const double width = canvas.width();
+    const double height = canvas.height();
+    const double inset = expanded ? 16 : 0;
+
+    // 6. Rows.
+    const double top = expanded ? 51 : 31;
+    const double bottom = expanded ? height - 59 : height - 50;
+
+    buildPanelHeader(top, inset);
+
+    // 10. The body.
+    if (applicationsView)
+        buildSearchView();
+    else
+        layoutKeyTiles();
+
+    buildPanelFooter(bottom, inset);
+
+    // 14. A card lying on the shade covers the panel.
+    const bool overlay = editing && editing->showsOverlay();
+    content->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    content->setAccessibleName(overlay ? QString() : QStringLiteral("Quorvel 启动器"));
+    if (overlay)
+        editing->centreOverlayCard();
+    (void)width;
+}
+
+void DarireriController::buildPanelHeader(double top, double inset)
+{
+    const double width = content->width();
+    QPointer<DarireriController> guard(this);
+    auto *brand = new DarireriBrandView(applicationIcons, notificationCenter,
+                                        contentRect(inset + 32, top, DarireriBrandView::preferredWidth(), 32), content);
+    brand->show();
+    const double brandRight = brand->geometry().right() + 1;
+
+    if (draft) {
+        makeLabel(QStringLiteral("编辑绑定"), QRectF(brandRight + 12, top, 120, 18), 12, Palette::text());
+        makeButton(QStringLiteral("取消"), QString(), false, false, QRectF(width - 172, 23, 64, 34), true, nullptr,
+                   [guard] {
+                       if (!guard || guard->isQuitting())
+                           return;
+                       guard->draft.reset();
+                       guard->rebuildIndex();
+                       guard->rebuildContent();
+                       guard->restoreKeyFocus();
+                   })
+            ->setObjectName(QStringLiteral("darireri-edit-cancel"));
+        makeButton(QStringLiteral("完成"), QString(), true, false, QRectF(width - 98, 23, 70, 34), false, nullptr,
+                   [guard] {
+                       if (guard)
+                           guard->finishBindingEdit(true);
+                   })
+            ->setObjectName(QStringLiteral("darireri-edit-done"));
+        return;
+    }
+
+    const DarireriSettings &settings = m_configuration.settings;
+    auto *switcher = new DarireriViewSwitcher(
+        searchView,
+        [guard](bool applications) {
+            if (!guard)
+                return;
+            if (applications) {
+                guard->enterApplicationsView(guard->textMode);
+            } else if (guard->m_configuration.settings.actionsEnabled) {
+                guard->searchView = false;
+                guard->rebuildContent();
+                guard->restoreKeyFocus();
+            }
+        },
+        contentRect(brandRight + 12, top, 127, 32), content);
+    switcher->setObjectName(QStringLiteral("darireri-view-switcher"));
+    for (int i = 0; i < 2; ++i) {
+        const bool enabled = i == 0 ? settings.actionsEnabled : settings.applicationsEnabled;
+        switcher->segment(i)->setEnabled(enabled);
+    }
+    switcher->show();
+
+    auto *workbench = new DarireriWorkbenchButton(
+        [guard] {
+            if (guard)
+                guard->openWorkbench(std::nullopt, std::nullopt);
+        },
+        contentRect(width - 118 - inset, top, 86, 32), content);
+    workbench->setObjectName(QStringLiteral("darireri-workbench"));
+    workbench->show();
+}
+
+void DarireriController::buildPanelFooter(double bottom, double inset)
+{
+    const double width = content->width();
+    const double height = content->height();
+    QPointer<DarireriController> guard(this);
+
+    hoverLabel = makeLabel(draft ? QStringLiteral("点击修改 · 拖动交换位置") : QString(),
+                           QRectF(220, bottom + 6, width - 440, 20), 11, Palette::text(), Qt::AlignHCenter);
+    hoverLabel->setObjectName(QStringLiteral("darireri-hover-label"));
+
+    if (draft) {
+        ActionButton *undo = makeButton(QStringLiteral("撤销上一步"), QString(), false, false,
+                                        QRectF(width - 174, height - 50, 126, 32), false, nullptr, [guard] {
+                                            if (guard)
+                                                guard->undoBindingEdit();
+                                        });
+        undo->setObjectName(QStringLiteral("darireri-edit-undo"));
+        undo->setEnabled(!draft->history.empty());
+        return;
+    }
+
+    const bool applicationsView = searchView;
+    if (!applicationsView) {
+        std::optional<QString> prefix;
+        if (const auto shared = activeDirectLaunchPrefix())
+            prefix = contentPrefixText(*shared);
+        std::optional<QString> summon;
+        if (hotKey && hotKey->shortcut())
+            summon = DarireriBindingListRow::shortcutText(*hotKey->shortcut());
+        auto *hint = new DarireriShortcutHint(prefix, summon, contentRect(220, bottom + 2, width - 440, 28), content);
+        hint->setObjectName(QStringLiteral("darireri-shortcut-hint"));
+        hint->show();
+        shortcutHint = hint;
+    }
+
+    if (!expanded) {
+        const bool light = Palette::light();
+        ActionButton *appearance =
+            makeIconButton(light ? QStringLiteral("sun.max") : QStringLiteral("moon.stars"), QPointF(32, bottom),
+                           light ? QStringLiteral("切换深色外观") : QStringLiteral("切换浅色外观"), [guard] {
+                               if (!guard)
+                                   return;
+                               DarireriConfiguration changed = guard->m_configuration;
+                               const bool nowLight = Palette::light();
+                               changed.settings.lightAppearance = !nowLight;
+                               changed.settings.workbenchAppearance =
+                                   nowLight ? DarireriAppearance::dark : DarireriAppearance::light;
+                               if (guard->commitConfiguration(changed, false)) {
+                                   guard->rebuildContent();
+                                   guard->restoreKeyFocus();
+                               }
+                           });
+        appearance->setObjectName(QStringLiteral("darireri-appearance"));
+    }
+
+    ActionButton *fullScreen =
+        makeIconButton(expanded ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                                : QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                       QPointF(expanded ? 48 : 70, bottom),
+                       expanded ? QStringLiteral("退出全屏") : QStringLiteral("全屏启动器"), [guard] {
+                           if (guard)
+                               guard->toggleExpanded();
+                       });
+    fullScreen->setObjectName(QStringLiteral("darireri-full-screen"));
+
+    if (applicationsView) {
+        auto *pagination = new QWidget(content);
+        pagination->setObjectName(QStringLiteral("darireri-pagination"));
+        pagination->setGeometry(contentRect(width / 2 - 130, bottom + 4, 260, 26));
+        pagination->setAccessibleName(QStringLiteral("应用分页"));
+        pagination->show();
+        paginationView = pagination;
+        updatePagination();
+    }
+
+    auto *layout = new DarireriLayoutButton({}, contentRect(width - 146 - inset, bottom, 72, 32), content);
+    layout->setObjectName(QStringLiteral("darireri-layout"));
+    QPointer<DarireriLayoutButton> layoutGuard(layout);
+    if (applicationsView) {
+        layout->setAccessibleName(QStringLiteral("应用显示选项"));
+        layout->setToolTip(QStringLiteral("视图、排序与搜索方式"));
+    } else {
+        layout->setAccessibleName(QStringLiteral("按键显示方式"));
+        layout->setActivate([guard, layoutGuard] {
+            if (guard && layoutGuard && guard->editing)
+                guard->editing->showKeyDisplayMenu(layoutGuard);
+        });
+    }
+    layout->show();
+
+    ActionButton *settingsButton = makeIconButton(QStringLiteral("gearshape"), QPointF(width - 64 - inset, bottom),
+                                                  QStringLiteral("启动器设置"), [guard] {
+                                                      if (guard)
+                                                          guard->openDarireriSettings();
+                                                  });
+    settingsButton->setObjectName(QStringLiteral("darireri-settings"));
+}
+
+void DarireriController::buildSearchView()
+{
+    const double width = content->width();
+    const double height = content->height();
+    QPointer<DarireriController> guard(this);
+
+    auto *surface = new ApplicationSearchSurface(contentRect((width - 289) / 2, expanded ? 47 : 27, 289, 40), content);
+    surface->setObjectName(QStringLiteral("darireri-search-surface"));
+    surface->show();
+    auto *magnifier = new SymbolView(QStringLiteral("magnifyingglass"), QRect(18, 12, 16, 16), surface);
+    magnifier->show();
+
+    if (searchInput) {
+        searchInput->setParent(surface);
+        searchInput->setGeometry(43, 6, 177, 28);
+        if (searchInput->text() != QString::fromStdString(query))
+            searchInput->setText(QString::fromStdString(query));
+        QPalette colours = searchInput->palette();
+        colours.setColor(QPalette::Text, Palette::ink());
+        searchInput->setPalette(colours);
+        searchInput->show();
+        surface->editor = searchInput.data();
+    }
+
+    auto *placeholder = new PassthroughLabel(surface);
+    placeholder->setObjectName(QStringLiteral("darireri-search-placeholder"));
+    placeholder->setGeometry(43, 10, 177, 20);
+    QFont font = placeholder->font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    placeholder->setFont(font);
+    QPalette colours = placeholder->palette();
+    colours.setColor(QPalette::WindowText, Palette::light() ? Palette::text() : QColor::fromRgbF(0.71f, 0.71f, 0.71f));
+    placeholder->setPalette(colours);
+    placeholder->setText(QStringLiteral("搜索名称或首字母"));
+    placeholder->setVisible(query.empty());
+    placeholderLabel = placeholder;
+    if (searchInput)
+        searchInput->raise();
+
+    auto *mode = new SearchAccessoryButton(SearchAccessoryButton::Glyph::inputMode, QRect(224, 6, 28, 28), surface);
+    mode->setObjectName(QStringLiteral("darireri-input-mode"));
+    mode->setTextMode(textMode);
+    mode->setAccessibleName(textMode ? QStringLiteral("切换到数字快启") : QStringLiteral("切换到文字输入"));
+    mode->setToolTip(textMode ? QStringLiteral("文字输入 · 点击切换数字快启")
+                              : QStringLiteral("数字快启 · 点击切换文字输入（Ctrl F）"));
+    mode->setActionBlock([guard] {
+        if (guard)
+            guard->enterApplicationsView(!guard->textMode);
+    });
+    mode->show();
+
+    auto *more = new SearchAccessoryButton(SearchAccessoryButton::Glyph::more, QRect(254, 6, 28, 28), surface);
+    more->setObjectName(QStringLiteral("darireri-more"));
+    more->setAccessibleName(QStringLiteral("应用显示与排序"));
+    more->setToolTip(QStringLiteral("显示、排序与扫描范围"));
+    more->show();
+
+    // The result area: 966 × 414 design points; the expanded launcher scales it to its screen.
+    double areaWidth = 966;
+    double areaHeight = 414;
+    double areaTop = 93;
+    if (expanded) {
+        const double k = std::min((height - 150) / 414, width / 1080);
+        areaWidth = 966 * k;
+        areaHeight = 414 * k;
+        areaTop = std::max((height - areaHeight) / 2, 93.0);
+    }
+    const QRect areaFrame = contentRect((width - areaWidth) / 2, areaTop, areaWidth, areaHeight);
+
+    if (m_configuration.settings.resultLayout == ResultLayout::grid) {
+        auto *paging = new HorizontalPagingSurface(
+            horizontalNavigationGesture.get(),
+            [guard](int step) {
+                if (guard)
+                    guard->navigateHorizontally(step);
+            },
+            areaFrame, content);
+        paging->setObjectName(QStringLiteral("darireri-result-area"));
+        paging->show();
+        resultContainer = paging;
+        reloadResults();
+        return;
+    }
+
+    auto *scroll = new QScrollArea(content);
+    scroll->setObjectName(QStringLiteral("darireri-result-area"));
+    scroll->setGeometry(areaFrame);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBar(new DarireriScroller(scroll));
+    scroll->setWidgetResizable(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    auto *document = new QWidget;
+    document->setObjectName(QStringLiteral("darireri-result-document"));
+    document->resize(966, 414);
+    scroll->setWidget(document);
+    // The results lie on the panel's glass: neither the area nor its document paints a ground.
+    document->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->show();
+    resultScroll = scroll;
+    resultContainer = document;
+    reloadResults();
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [guard] {
+        if (guard)
+            guard->resultScrollDidChange();
+    });
+}
+
+} // namespace QuorvelDarireri

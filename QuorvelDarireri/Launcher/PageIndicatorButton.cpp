@@ -1,0 +1,100 @@
+#include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
+
+#include "QuorvelDarireri/NativeViews/Palette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace QuorvelDarireri {
+
+PageIndicatorButton::PageIndicatorButton(int page, int count, bool selected, std::function<void()> activate,
+                                         const QRect &frame, QWidget *parent)
+    : ClickableButton(parent), m_selectedPage(selected), m_activate(std::move(activate))
+{
+    setGeometry(frame);
+    setText(QString());
+    setFlat(true);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    const QString number = QString::number(page + 1);
+    setAccessibleName(QStringLiteral("第 ") + number + QStringLiteral(" 页，共 ") + QString::number(count) +
+                      QStringLiteral(" 页"));
+    setAccessibleDescription(selected ? QStringLiteral("当前页") : QString());
+    setToolTip(QStringLiteral("第 ") + number + QStringLiteral(" 页"));
+    setObjectName(QStringLiteral("page-indicator-") + number);
+    connect(this, &QPushButton::clicked, this, &PageIndicatorButton::selectPage);
+}
+
+void PageIndicatorButton::selectPage()
+{
+    if (m_activate)
+        m_activate();
+}
+
+QRectF PageIndicatorButton::dotRect() const
+{
+    const double width = m_selectedPage ? kSelectedDotWidth : kDotWidth;
+    return {(this->width() - width) / 2.0, (height() - kDotHeight) / 2.0, width, kDotHeight};
+}
+
+double PageIndicatorButton::dotAlpha() const
+{
+    // Hover brightens only a button that can be pressed.
+    const bool hover = m_hovered && isEnabled();
+    if (m_selectedPage)
+        return hover ? 0.94 : 0.82;
+    if (isDown())
+        return 0.6;
+    return hover ? 0.44 : 0.28;
+}
+
+bool PageIndicatorButton::showsFocusRing() const
+{
+    return window() != nullptr && window()->focusWidget() == this;
+}
+
+void PageIndicatorButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ink = Palette::ink();
+    ink.setAlphaF(float(dotAlpha()));
+    QPainterPath dot;
+    dot.addRoundedRect(dotRect(), 3, 3);
+    painter.fillPath(dot, ink);
+    if (showsFocusRing()) {
+        QColor ring(Qt::white);
+        ring.setAlphaF(0.4f);
+        painter.setPen(QPen(ring, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 5.5, -1.5, -5.5), 7, 7);
+    }
+}
+
+void PageIndicatorButton::enterEvent(QEnterEvent *event)
+{
+    ClickableButton::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void PageIndicatorButton::leaveEvent(QEvent *event)
+{
+    ClickableButton::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+void PageIndicatorButton::focusInEvent(QFocusEvent *event)
+{
+    ClickableButton::focusInEvent(event);
+    update();
+}
+
+void PageIndicatorButton::focusOutEvent(QFocusEvent *event)
+{
+    ClickableButton::focusOutEvent(event);
+    update();
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "QuorvelDarireri/Workbench/ClickableButton.h"
+
+#include <functional>
+
+namespace QuorvelDarireri {
+
+/// One page dot of the results pagination row: a small capsule, wider for the current page, brighter under the
+/// pointer, with its own focus ring. A click runs `activate` (which shows the dot's page).
+class PageIndicatorButton : public ClickableButton
+{
+    Q_OBJECT
+
+public:
+    /// Width of the dot of the current page and of the others, and the dot height, in points.
+    static constexpr double kSelectedDotWidth = 18;
+    static constexpr double kDotWidth = 6;
+    static constexpr double kDotHeight = 6;
+
+    /// `page` is zero-based, `count` the number of pages.
+    PageIndicatorButton(int page, int count, bool selected, std::function<void()> activate, const QRect &frame,
+                        QWidget *parent = nullptr);
+
+    bool selectedPage() const { return m_selectedPage; }
+    bool hovered() const { return m_hovered; }
+    /// The action of a click: runs `activate`.
+    void selectPage();
+
+    /// The dot's rectangle in the button's bounds.
+    QRectF dotRect() const;
+    /// The ink alpha the dot is filled with in the current state.
+    double dotAlpha() const;
+    /// Whether the white focus ring is drawn (the button has the keyboard focus).
+    bool showsFocusRing() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool m_selectedPage;
+    std::function<void()> m_activate;
+    bool m_hovered = false;
+};
+
+} // namespace QuorvelDarireri

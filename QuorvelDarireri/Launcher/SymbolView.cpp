@@ -1,0 +1,24 @@
+#include "QuorvelDarireri/Launcher/SymbolView.h"
+
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+
+#include <QPainter>
+
+namespace QuorvelDarireri {
+
+SymbolView::SymbolView(const QString &symbol, const QRect &frame, QWidget *parent)
+    : FlippedView(frame, parent), m_symbol(symbol)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SymbolView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawSymbol(painter, m_symbol, QRectF(rect()), Palette::text());
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,447 @@
+#include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
+#include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
+#include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/SearchTextView.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+using QuorvelDarireriTests::DarireriPanelFixture;
+using QuorvelDarireriTests::panelFixtureResults;
+using namespace QuorvelDarireriTests::XKeys;
+
+namespace DarireriControllerKeyboardTestCases {
+
+namespace {
+
+std::string resultLocation(int index)
+{
+    return "https://example.com/r" + std::to_string(index) + "/{q}";
+}
+
+} // namespace
+
+TEST(DarireriControllerKeyboard, KeysAreLeftAloneWhileThePanelCannotTakeThem)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(DarireriPanelFixture &)> arrange;
+    };
+    const Row rows[] = {
+        {"hidden panel", [](DarireriPanelFixture &f) { f.panel->hide(); }},
+        {"picker open", [](DarireriPanelFixture &f) { f.controller->pickerActive = true; }},
+        {"context menu tracking", [](DarireriPanelFixture &f) { f.editing->menuTracking = true; }},
+    };
+    for (const Row &row : rows) {
+        DarireriPanelFixture f;
+        f.bind("Q");
+        row.arrange(f);
+        EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "q")) << row.name;
+        EXPECT_FALSE(f.press(Qt::Key_Escape, xEscape)) << row.name;
+        EXPECT_TRUE(f.launches().empty()) << row.name;
+    }
+}
+
+TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
+{
+    DarireriPanelFixture f;
+    f.showApplications(5, true);
+    f.controller->query = "ni";
+    f.controller->searchInput->setText("ni");
+    f.controller->searchInput->setFocus();
+    f.panel->activateWindow();
+    QApplication::setActiveWindow(f.panel);
+
+    QInputMethodEvent composing(QStringLiteral("hao"), {});
+    QApplication::sendEvent(f.controller->searchInput, &composing);
+    ASSERT_TRUE(f.controller->isComposingText());
+    for (const auto &[key, scan] : std::vector<std::pair<int, quint32>>{{Qt::Key_Return, xReturn},
+                                                                        {Qt::Key_Escape, xEscape},
+                                                                        {Qt::Key_Down, 116},
+                                                                        {Qt::Key_Tab, xTab},
+                                                                        {Qt::Key_2, x2}})
+        EXPECT_FALSE(f.press(key, scan)) << key;
+    EXPECT_TRUE(f.launches().empty());
+    EXPECT_TRUE(f.controller->searchView);
+    EXPECT_TRUE(f.panel->isVisible());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("好"));
+    QApplication::sendEvent(f.controller->searchInput, &commit);
+    EXPECT_FALSE(f.controller->isComposingText());
+    // Qt lets the committing key through in the same pass; the next pass's Return is the user's own.
+    QApplication::processEvents();
+    EXPECT_FALSE(f.press(Qt::Key_Return, xReturn));
+    EXPECT_EQ(f.launches().size(), 1u);
+}
+
+TEST(DarireriControllerKeyboard, AnOpenCardTakesEveryKeyFirst)
+{
+    DarireriPanelFixture f;
+    f.bind("Q");
+    f.editing->open = true;
+    f.editing->consumesKeys = false;
+    EXPECT_FALSE(f.press(Qt::Key_F, xF, "", Qt::ControlModifier));
+    EXPECT_FALSE(f.press(Qt::Key_Comma, 59, "", Qt::ControlModifier));
+    EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "q"));
+    EXPECT_FALSE(f.controller->searchView);
+    EXPECT_TRUE(f.launches().empty());
+
+    f.editing->consumesKeys = true;
+    EXPECT_TRUE(f.press(Qt::Key_Escape, xEscape));
+    EXPECT_TRUE(f.panel->isVisible());
+}
+
+TEST(DarireriControllerKeyboard, CtrlShortcutsOfTheLauncher)
+{
+    DarireriPanelFixture f;
+    EXPECT_TRUE(f.press(Qt::Key_F, xF, "\x06", Qt::ControlModifier));
+    EXPECT_TRUE(f.controller->searchView);
+    EXPECT_TRUE(f.controller->textMode);
+    // Other Ctrl keys stay for the menus.
+    EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "\x11", Qt::ControlModifier));
+    // Alt and Super combinations are never the launcher's.
+    EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "q", Qt::AltModifier));
+    EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "q", Qt::MetaModifier));
+
+    DarireriPanelFixture editingDraft;
+    editingDraft.bind("Q");
+    editingDraft.controller->draft = BindingEditor(editingDraft.controller->configuration().bindings);
+    editingDraft.controller->draft->remove("Q");
+    ASSERT_FALSE(editingDraft.controller->draft->bindings.contains("Q"));
+    EXPECT_TRUE(editingDraft.press(Qt::Key_F, xF, "", Qt::ControlModifier));
+    EXPECT_FALSE(editingDraft.controller->searchView) << "Ctrl F is refused in binding edit mode";
+    EXPECT_TRUE(editingDraft.press(Qt::Key_Z, xZ, "", Qt::ControlModifier));
+    EXPECT_TRUE(editingDraft.controller->draft->bindings.contains("Q")) << "Ctrl Z undoes the draft's last step";
+
+    DarireriPanelFixture settings;
+    auto workbench = std::make_unique<QuorvelDarireriTests::FakeWorkbenchWindowController>(*settings.controller);
+    auto *shownWorkbench = workbench.get();
+    settings.controller->workbenchController = std::move(workbench);
+    EXPECT_TRUE(settings.press(Qt::Key_Comma, 59, "", Qt::ControlModifier));
+    EXPECT_FALSE(settings.panel->isVisible()) << "the launcher settings open in the workbench";
+    ASSERT_EQ(shownWorkbench->shows.size(), 1u);
+    EXPECT_EQ(shownWorkbench->shows.front().first, ZazovoruVoda::WorkbenchRoute::settings);
+    EXPECT_EQ(shownWorkbench->shows.front().second, ZazovoruVoda::WorkbenchSettingsTab::darireri);
+}
+
+TEST(DarireriControllerKeyboard, KeysViewLaunchesOpensCardsAndEditors)
+{
+    DarireriPanelFixture f;
+    f.bind("Q");
+    EXPECT_TRUE(f.press(Qt::Key_Q, xQ, "q"));
+    EXPECT_EQ(f.launches(), std::vector<std::string>{"https://example.com/keyQ/{q}"});
+
+    // A held key launches at most once.
+    EXPECT_TRUE(f.press(Qt::Key_Q, xQ, "q", {}, true));
+    EXPECT_EQ(f.launches().size(), 1u);
+
+    // The physical position decides: a Cyrillic layout's key at the place of W is W.
+    EXPECT_TRUE(f.press(0x0446, xW, QString(QChar(0x0446))));
+    EXPECT_EQ(f.editing->calls.back(), "showKeyCard|W");
+
+    // Keys outside the 38 are not the launcher's.
+    EXPECT_FALSE(f.press(Qt::Key_F1, 67));
+
+    f.editing->open = false;
+    f.controller->draft = BindingEditor(f.controller->configuration().bindings);
+    EXPECT_TRUE(f.press(Qt::Key_Q, xQ, "q"));
+    EXPECT_EQ(f.editing->calls.back(), "showBindingEditor|Q");
+    EXPECT_EQ(f.launches().size(), 1u);
+}
+
+TEST(DarireriControllerKeyboard, QuickModeDigitsOpenNumberedResultsOnceAQueryIsTyped)
+{
+    DarireriPanelFixture f;
+    f.showApplications(30);
+    f.controller->query = "r";
+    f.controller->searchInput->setText("r");
+
+    const std::string second = f.shown(1);
+    EXPECT_TRUE(f.press(Qt::Key_2, x2, "2"));
+    EXPECT_EQ(f.launches(), std::vector<std::string>{second});
+    // A held digit opens nothing more.
+    EXPECT_TRUE(f.press(Qt::Key_2, x2, "2", {}, true));
+    EXPECT_EQ(f.launches().size(), 1u);
+    // 0 is never a launch digit: it types.
+    EXPECT_TRUE(f.press(Qt::Key_0, x0, "0"));
+    EXPECT_EQ(f.controller->query, "r0");
+    // With Shift the key types its character.
+    EXPECT_TRUE(f.press(Qt::Key_At, x2, "@", Qt::ShiftModifier));
+    EXPECT_EQ(f.controller->query, "r0@");
+    EXPECT_EQ(f.launches().size(), 1u);
+
+    // A digit beyond the shown results only beeps.
+    f.controller->results = panelFixtureResults(3);
+    f.controller->selection = {};
+    EXPECT_TRUE(f.press(Qt::Key_9, x9, "9"));
+    EXPECT_EQ(f.beeps, 1);
+    EXPECT_EQ(f.launches().size(), 1u);
+
+    // Without a query a digit is typed.
+    DarireriPanelFixture empty;
+    empty.showApplications(30);
+    EXPECT_TRUE(empty.press(Qt::Key_2, x2, "2"));
+    EXPECT_EQ(empty.controller->query, "2");
+    EXPECT_TRUE(empty.launches().empty());
+    EXPECT_TRUE(empty.press(Qt::Key_Backspace, xBackspace));
+    EXPECT_EQ(empty.controller->query, "");
+    // Space types a space and never switches the view.
+    EXPECT_TRUE(empty.press(Qt::Key_Space, 65, " "));
+    EXPECT_EQ(empty.controller->query, " ");
+    EXPECT_TRUE(empty.controller->searchView);
+}
+
+TEST(DarireriControllerKeyboard, TextModeLeavesEditingToTheFieldAndRoutesItsCommands)
+{
+    DarireriPanelFixture f;
+    f.showApplications(30, true);
+    f.controller->searchInput->setFocus();
+    QApplication::setActiveWindow(f.panel);
+    ASSERT_EQ(f.panel->focusWidget(), f.controller->searchInput);
+
+    EXPECT_FALSE(f.press(Qt::Key_A, xA, "a"));
+    EXPECT_FALSE(f.press(Qt::Key_2, x2, "2"));
+    EXPECT_EQ(f.controller->query, "a2");
+    EXPECT_TRUE(f.launches().empty());
+    EXPECT_FALSE(f.press(Qt::Key_Left, 113));
+    EXPECT_EQ(f.controller->searchInput->cursorPosition(), 1);
+
+    // Down reaches the launcher through the field's command: the first press only shows the selection.
+    f.controller->results = panelFixtureResults(30);
+    EXPECT_FALSE(f.press(Qt::Key_Down, 116));
+    EXPECT_TRUE(f.controller->keyboardSelectionVisible);
+    EXPECT_EQ(f.controller->selection.selected, 0);
+    EXPECT_FALSE(f.press(Qt::Key_Down, 116));
+    EXPECT_EQ(f.controller->selection.selected, 7);
+    EXPECT_FALSE(f.press(Qt::Key_Return, xReturn));
+    EXPECT_EQ(f.launches(), std::vector<std::string>{resultLocation(7)});
+
+    // Tab still switches views.
+    EXPECT_TRUE(f.press(Qt::Key_Tab, xTab, "\t"));
+    EXPECT_FALSE(f.controller->searchView);
+}
+
+TEST(DarireriControllerKeyboard, EscapeClearsThenLeavesTheApplicationsViewThenHides)
+{
+    DarireriPanelFixture f;
+    f.showApplications(3);
+    f.controller->query = "ab";
+    f.controller->searchInput->setText("ab");
+    f.controller->keyboardSelectionVisible = true;
+
+    EXPECT_TRUE(f.press(Qt::Key_Escape, xEscape));
+    EXPECT_EQ(f.controller->query, "");
+    EXPECT_EQ(f.controller->searchInput->text(), "");
+    EXPECT_FALSE(f.controller->keyboardSelectionVisible);
+    EXPECT_TRUE(f.controller->searchView);
+
+    EXPECT_TRUE(f.press(Qt::Key_Escape, xEscape));
+    EXPECT_FALSE(f.controller->searchView);
+    EXPECT_TRUE(f.panel->isVisible());
+
+    f.activation.active = ActiveWindow{77, 4242};
+    f.controller->previousApp = ActiveWindow{77, 4242};
+    EXPECT_TRUE(f.press(Qt::Key_Escape, xEscape));
+    EXPECT_FALSE(f.panel->isVisible());
+    ASSERT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::activate).size(), 1u);
+    EXPECT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::activate)[0].window, 77u);
+
+    // With a draft Escape drops it, and stays in the panel.
+    DarireriPanelFixture draft;
+    draft.bind("Q");
+    draft.controller->draft = BindingEditor(draft.controller->configuration().bindings);
+    EXPECT_TRUE(draft.press(Qt::Key_Escape, xEscape));
+    EXPECT_FALSE(draft.controller->draft);
+    EXPECT_TRUE(draft.panel->isVisible());
+}
+
+TEST(DarireriControllerKeyboard, TabSwitchesOnlyWhenBothViewsAreOnAndNothingIsOpen)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(DarireriConfiguration &)> settings;
+        bool draft;
+        bool switches;
+    };
+    const Row rows[] = {
+        {"both views on", [](DarireriConfiguration &) {}, false, true},
+        {"applications view off", [](DarireriConfiguration &c) { c.settings.applicationsEnabled = false; }, false,
+         false},
+        {"binding edit mode", [](DarireriConfiguration &) {}, true, false},
+    };
+    for (const Row &row : rows) {
+        DarireriPanelFixture f;
+        f.configure(row.settings);
+        if (row.draft)
+            f.controller->draft = BindingEditor(f.controller->configuration().bindings);
+        const bool consumed = f.press(Qt::Key_Tab, xTab, "\t");
+        EXPECT_EQ(f.controller->searchView, row.switches) << row.name;
+        // In binding edit mode Tab is left to the window (it is no launcher key either).
+        EXPECT_EQ(consumed, !row.draft) << row.name;
+    }
+    // Holding Tab switches once.
+    DarireriPanelFixture held;
+    held.press(Qt::Key_Tab, xTab, "\t");
+    EXPECT_TRUE(held.press(Qt::Key_Tab, xTab, "\t", {}, true));
+    EXPECT_TRUE(held.controller->searchView);
+}
+
+TEST(DarireriControllerKeyboard, GridSelectionCrossesPagesRowByRow)
+{
+    DarireriPanelFixture f;
+    f.showApplications(30);
+    // The first arrow shows the selection on the page's first item without moving.
+    EXPECT_TRUE(f.press(Qt::Key_Right, 114));
+    EXPECT_TRUE(f.controller->keyboardSelectionVisible);
+    EXPECT_EQ(f.controller->selection, (SearchSelection{0, 0}));
+
+    struct Row
+    {
+        const char *name;
+        SearchSelection from;
+        int key;
+        SearchSelection to;
+    };
+    const Row rows[] = {
+        {"right from the end of row 0 goes to row 0 of the next page", {0, 6}, Qt::Key_Right, {1, 0}},
+        {"right from the end of row 1 goes to row 1 of the next page", {0, 13}, Qt::Key_Right, {1, 7}},
+        {"right from the end of row 2 stays: the next page has no row 2", {0, 20}, Qt::Key_Right, {0, 20}},
+        {"left from the start of a row goes back a page", {1, 0}, Qt::Key_Left, {0, 6}},
+        {"left on the first page stays", {0, 7}, Qt::Key_Left, {0, 7}},
+        {"down moves a row within the page", {0, 3}, Qt::Key_Down, {0, 10}},
+        {"down stops at the page's last item", {1, 5}, Qt::Key_Down, {1, 8}},
+        {"up stops at the first item", {0, 3}, Qt::Key_Up, {0, 0}},
+    };
+    for (const Row &row : rows) {
+        f.controller->selection = row.from;
+        f.controller->keyboardSelectionVisible = true;
+        f.press(row.key, 0);
+        EXPECT_EQ(f.controller->selection, row.to) << row.name;
+    }
+
+    // Page Down shows the next page and hides the selection; the next arrow reveals its first item.
+    f.controller->selection = {0, 4};
+    EXPECT_TRUE(f.press(Qt::Key_PageDown, 117));
+    EXPECT_EQ(f.controller->selection, (SearchSelection{1, 0}));
+    EXPECT_FALSE(f.controller->keyboardSelectionVisible);
+    f.press(Qt::Key_Down, 116);
+    EXPECT_EQ(f.controller->selection, (SearchSelection{1, 0}));
+    EXPECT_TRUE(f.press(Qt::Key_PageDown, 117));
+    EXPECT_EQ(f.controller->selection.page, 1) << "the last page is the last";
+    EXPECT_TRUE(f.press(Qt::Key_Return, xReturn));
+    EXPECT_EQ(f.launches(), std::vector<std::string>{resultLocation(21)});
+
+    // Return with no results beeps.
+    f.controller->results.clear();
+    EXPECT_TRUE(f.press(Qt::Key_Return, xReturn));
+    EXPECT_EQ(f.beeps, 1);
+}
+
+TEST(DarireriControllerKeyboard, HorizontalSwipesTurnPagesAndCrossViews)
+{
+    using G = HorizontalNavigationGesture;
+    DarireriPanelFixture f;
+    // Keys view: a forward swipe enters the applications view.
+    EXPECT_TRUE(f.controller->handleContentScroll(G::phaseBegan, 0, true, -20, 0, 0));
+    EXPECT_TRUE(f.controller->handleContentScroll(G::phaseChanged, 0, true, -20, 0, 0.01));
+    EXPECT_TRUE(f.controller->searchView);
+    // The rest of the gesture, now over the applications view, makes no second step.
+    f.controller->appIndex = panelFixtureResults(30);
+    f.controller->results = f.controller->appIndex;
+    f.controller->navigateHorizontally(0);
+    EXPECT_TRUE(f.controller->horizontalNavigationGesture->handleScroll(
+        G::phaseChanged, 0, true, -60, 0, 0.02, [&](int step) { f.controller->navigateHorizontally(step); }));
+    EXPECT_EQ(f.controller->selection.page, 0);
+
+    f.controller->navigateHorizontally(+1);
+    EXPECT_EQ(f.controller->selection.page, 1);
+    f.controller->navigateHorizontally(-1);
+    EXPECT_EQ(f.controller->selection.page, 0);
+    // Back on page 0 shows the keys view.
+    f.controller->navigateHorizontally(-1);
+    EXPECT_FALSE(f.controller->searchView);
+
+    // The list layout scrolls vertically only; nothing steps and the keys view's wheel is not consumed.
+    f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
+    EXPECT_FALSE(f.controller->canNavigateHorizontally());
+    EXPECT_FALSE(f.controller->handleContentScroll(0, 0, false, -3, 0, 5));
+    EXPECT_FALSE(f.controller->searchView);
+}
+
+TEST(DarireriControllerKeyboard, LosingTheFocusToAnotherProgramHidesThePanelUnlessSomethingHoldsIt)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(DarireriPanelFixture &)> arrange;
+        bool hides;
+    };
+    const Row rows[] = {
+        {"nothing holds it", [](DarireriPanelFixture &) {}, true},
+        {"a launch is pending", [](DarireriPanelFixture &f) { f.controller->launchPending = true; }, false},
+        {"a launch moves the focus on purpose",
+         [](DarireriPanelFixture &f) { f.controller->focusTransitionUntil = QDateTime::currentDateTime().addSecs(5); },
+         false},
+        {"a picker is open", [](DarireriPanelFixture &f) { f.controller->pickerActive = true; }, false},
+        {"a menu is tracking", [](DarireriPanelFixture &f) { f.editing->menuTracking = true; }, false},
+    };
+    for (const Row &row : rows) {
+        DarireriPanelFixture f;
+        row.arrange(f);
+        QApplication::setActiveWindow(nullptr);
+        const int epoch = f.controller->launchEpoch;
+        f.controller->panelDidResignKey();
+        // The decision waits for the next turn of the event loop.
+        EXPECT_TRUE(f.panel->isVisible()) << row.name;
+        QApplication::processEvents();
+        EXPECT_EQ(!f.panel->isVisible(), row.hides) << row.name;
+        EXPECT_EQ(f.controller->launchEpoch, epoch + (row.hides ? 1 : 0)) << row.name;
+        // Hiding on focus loss gives the focus to nobody: it already went elsewhere.
+        EXPECT_TRUE(f.activation.callsOf(FakeWindowActivation::CallKind::activate).empty()) << row.name;
+    }
+
+    // The panel hears of the focus leaving by itself once its content is built.
+    {
+        DarireriPanelFixture watched;
+        watched.controller->rebuildContent();
+        watched.panel->activateWindow();
+        QApplication::setActiveWindow(watched.panel);
+        QApplication::processEvents();
+        ASSERT_TRUE(watched.panel->isVisible());
+        // Another window takes the focus and goes away, leaving it with no window of the program.
+        auto other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QApplication::processEvents();
+        EXPECT_TRUE(watched.panel->isVisible()) << "a window of the program has the focus";
+        other.reset();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
+        EXPECT_FALSE(watched.panel->isVisible());
+    }
+
+    // The focus moved to another window of the program: the panel stays.
+    DarireriPanelFixture f;
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    f.controller->panelDidResignKey();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.panel->isVisible());
+}
+
+} // namespace DarireriControllerKeyboardTestCases

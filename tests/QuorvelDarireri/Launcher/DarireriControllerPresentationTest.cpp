@@ -1,0 +1,326 @@
+#include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
+#include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
+#include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
+#include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
+#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+#include <set>
+#include <unistd.h>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+using QuorvelDarireriTests::DarireriPanelFixture;
+using QuorvelDarireriTests::panelFixtureResults;
+using QuorvelDarireriTests::panelFixtureWebTarget;
+
+namespace DarireriControllerPresentationTestCases {
+
+namespace {
+
+std::vector<KeyTile *> presentationTiles(DarireriController &controller)
+{
+    std::vector<KeyTile *> tiles;
+    for (QWidget *child : controller.content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (auto *tile = qobject_cast<KeyTile *>(child); tile && !tile->isHidden() && tile->parent())
+            tiles.push_back(tile);
+    return tiles;
+}
+
+QString presentationToastText(DarireriController &controller)
+{
+    if (!controller.toastView)
+        return {};
+    auto *label = controller.toastView->findChild<PassthroughLabel *>(QStringLiteral("darireri-toast-text"));
+    return label ? label->toolTip() : QString();
+}
+
+} // namespace
+
+TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
+{
+    DarireriPanelFixture f;
+    f.panel->hide();
+    f.controller->launchPending = true;
+    const int start = f.controller->launchEpoch;
+
+    f.activation.active = ActiveWindow{501, 777};
+    f.controller->show();
+    EXPECT_EQ(f.controller->launchEpoch, start + 1);
+    EXPECT_FALSE(f.controller->launchPending);
+    EXPECT_TRUE(f.panel->isVisible());
+    EXPECT_EQ(f.controller->previousApp, (ActiveWindow{501, 777}));
+    EXPECT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::makeSticky).size(), 1u);
+    EXPECT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::takeFocus).size(), 1u);
+
+    // A second show while visible keeps the window to return to.
+    f.activation.active = ActiveWindow{999, 888};
+    f.controller->show();
+    EXPECT_EQ(f.controller->launchEpoch, start + 2);
+    EXPECT_EQ(f.controller->previousApp, (ActiveWindow{501, 777}));
+
+    f.controller->launchPending = true;
+    f.controller->hide(true);
+    EXPECT_EQ(f.controller->launchEpoch, start + 3);
+    EXPECT_FALSE(f.controller->launchPending);
+    EXPECT_FALSE(f.panel->isVisible());
+    const auto activations = f.activation.callsOf(FakeWindowActivation::CallKind::activate);
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(activations[0].window, 501u);
+
+    // Hiding a hidden panel changes nothing.
+    f.controller->hide(true);
+    EXPECT_EQ(f.controller->launchEpoch, start + 3);
+}
+
+TEST(DarireriControllerPresentation, HidingRefusesWhileAPickerIsOpenAndNeverActivatesItself)
+{
+    DarireriPanelFixture f;
+    f.controller->pickerActive = true;
+    const int epoch = f.controller->launchEpoch;
+    f.controller->hide(true);
+    EXPECT_TRUE(f.panel->isVisible());
+    EXPECT_EQ(f.controller->launchEpoch, epoch);
+
+    // Shown while one of the program's own windows was active: hiding gives the focus to nobody.
+    f.controller->pickerActive = false;
+    f.panel->hide();
+    f.activation.active = ActiveWindow{42, ::getpid()};
+    f.controller->show();
+    f.controller->hide(true);
+    EXPECT_TRUE(f.activation.callsOf(FakeWindowActivation::CallKind::activate).empty());
+}
+
+TEST(DarireriControllerPresentation, AFreshShowResetsTheViewUnlessAnEditIsOpen)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(DarireriConfiguration &)> settings;
+        bool draft;
+        bool applicationsShown;
+    };
+    const Row rows[] = {
+        {"default keys view", [](DarireriConfiguration &) {}, false, false},
+        {"default applications view",
+         [](DarireriConfiguration &c) { c.settings.defaultView = DarireriDefaultView::applications; }, false, true},
+        {"keys view disabled wins over the default",
+         [](DarireriConfiguration &c) { c.settings.actionsEnabled = false; }, false, true},
+        {"a draft keeps the keys view in edit mode",
+         [](DarireriConfiguration &c) { c.settings.defaultView = DarireriDefaultView::applications; }, true, false},
+    };
+    for (const Row &row : rows) {
+        DarireriPanelFixture f;
+        f.configure(row.settings);
+        f.controller->searchView = !row.applicationsShown;
+        f.controller->query = "left over";
+        f.controller->keyboardSelectionVisible = true;
+        f.controller->selection = {2, 3};
+        if (row.draft)
+            f.controller->draft = BindingEditor(f.controller->configuration().bindings);
+        f.panel->hide();
+        f.controller->show();
+        EXPECT_EQ(presentationTiles(*f.controller).empty(), row.applicationsShown) << row.name;
+        EXPECT_EQ(f.controller->resultContainer != nullptr, row.applicationsShown) << row.name;
+        EXPECT_EQ(f.controller->query.empty(), !row.draft) << row.name;
+        EXPECT_EQ(f.controller->keyboardSelectionVisible, row.draft) << row.name;
+    }
+}
+
+TEST(DarireriControllerPresentation, StartUpProblemsComeBackAsALastingToastOnEveryShow)
+{
+    DarireriPanelFixture f;
+    f.controller->hotKeyProblem = "快捷键注册失败（-9878）。";
+    f.controller->bindingHotKeyProblem = "以下快捷键不可用";
+    f.panel->hide();
+    f.controller->show();
+    EXPECT_EQ(presentationToastText(*f.controller), QStringLiteral("快捷键注册失败（-9878）。"));
+    EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 0);
+}
+
+TEST(DarireriControllerPresentation, ToastsAreSizedByTheirTextAndTimedByTheirKind)
+{
+    struct WidthRow
+    {
+        const char *name;
+        std::string message;
+        bool undo;
+        double canvas;
+        int width;
+    };
+    const WidthRow widths[] = {
+        {"ten characters without undo", "一二三四五六七八九十", false, 1080, 260},
+        {"thirty characters with undo", std::string(30, 'x'), true, 1080, 470},
+        {"never wider than the floating panel allows", std::string(200, 'x'), false, 1080, 1000},
+    };
+    for (const WidthRow &row : widths)
+        EXPECT_EQ(DarireriController::toastWidth(row.message, row.undo, row.canvas), row.width) << row.name;
+
+    DarireriPanelFixture f;
+    f.controller->rebuildContent();
+    f.controller->showToast("未能打开", true);
+    EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 0) << "refusals stay";
+    f.controller->showToast("绑定已保存", false);
+    EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 4000);
+    const int first = f.controller->toastGeneration;
+    int undone = 0;
+    f.controller->showToast("已移除绑定", false, [&] { ++undone; });
+    EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 8000);
+    const QPointer<CardView> second = f.controller->toastView;
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->geometry(), QRect((1080 - 260) / 2, 560 - 116, 260, 48));
+
+    // The first toast's timer fires late: the second stays.
+    f.controller->expireToast(first);
+    EXPECT_EQ(f.controller->toastView, second);
+    auto *undo = second->findChild<ActionButton *>(QStringLiteral("darireri-toast-undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->geometry(), QRect(260 - 68, 9, 56, 30));
+    undo->invoke();
+    EXPECT_EQ(undone, 1);
+
+    f.controller->expireToast(f.controller->toastGeneration);
+    EXPECT_FALSE(f.controller->toastView);
+
+    // A rebuild removes a lasting toast.
+    f.controller->showToast("未能打开", true);
+    f.controller->rebuildContent();
+    EXPECT_FALSE(f.controller->toastView);
+}
+
+TEST(DarireriControllerPresentation, ALongToastIsCutAndKeepsItsWholeTextAsTooltip)
+{
+    DarireriPanelFixture f;
+    const std::string message(120, 'm');
+    f.controller->showToast(message, true);
+    auto *label = f.controller->toastView->findChild<PassthroughLabel *>(QStringLiteral("darireri-toast-text"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->toolTip(), QString::fromStdString(message));
+    EXPECT_NE(label->text(), QString::fromStdString(message));
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+}
+
+TEST(DarireriControllerPresentation, HiddenUnboundKeysLeaveTheOthersInTheirKeyboardPlaces)
+{
+    DarireriPanelFixture f;
+    f.configure([](DarireriConfiguration &c) {
+        c.settings.hideUnboundKeys = true;
+        c.settings.display = DisplayMode::full;
+        c.bindings.clear();
+        c.bindings["Q"] = KeyBinding(panelFixtureWebTarget("q"), "");
+        c.bindings["M"] = KeyBinding(panelFixtureWebTarget("m"), "");
+    });
+    f.controller->rebuildContent();
+    std::vector<KeyTile *> tiles = presentationTiles(*f.controller);
+    ASSERT_EQ(tiles.size(), 2u);
+    std::set<std::string> keys;
+    for (KeyTile *tile : tiles)
+        keys.insert(tile->key());
+    EXPECT_EQ(keys, (std::set<std::string>{"Q", "M"}));
+    // Q is the first of the ten keys of row 1 (pitch 98 in the full mode, first row at 87.5); M the last of seven.
+    for (KeyTile *tile : tiles) {
+        if (tile->key() == "Q")
+            EXPECT_EQ(tile->QWidget::geometry(), QRect((1080 - 800) / 2, 186, 80, 98));
+        else
+            EXPECT_EQ(tile->QWidget::geometry(), QRect((1080 - 560) / 2 + 6 * 80, 382, 80, 98));
+    }
+
+    f.controller->draft = BindingEditor(f.controller->configuration().bindings);
+    f.controller->rebuildContent();
+    tiles = presentationTiles(*f.controller);
+    EXPECT_EQ(tiles.size(), 38u);
+    for (KeyTile *tile : tiles)
+        EXPECT_TRUE(tile->editing());
+}
+
+TEST(DarireriControllerPresentation, TheListDisplayShowsTheBindingListAndAnchorsCardsAtItsRows)
+{
+    DarireriPanelFixture f;
+    f.configure([](DarireriConfiguration &c) {
+        c.settings.display = DisplayMode::list;
+        c.bindings["Q"] = KeyBinding(panelFixtureWebTarget("q"), "");
+    });
+    f.controller->rebuildContent();
+    EXPECT_TRUE(presentationTiles(*f.controller).empty());
+    auto *list = f.controller->content->findChild<DarireriBindingListView *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->geometry(), QRect(96, 76, 1080 - 192, 560 - 156));
+    ASSERT_NE(list->row("W"), nullptr);
+    EXPECT_EQ(f.controller->keyTileAnchor("W"), static_cast<QWidget *>(list->row("W")));
+
+    // An unbound key pressed in the list display opens its card at its row.
+    EXPECT_TRUE(f.press(Qt::Key_W, QuorvelDarireriTests::XKeys::xW, "w"));
+    EXPECT_EQ(f.editing->calls.back(), "showKeyCard|W");
+}
+
+TEST(DarireriControllerPresentation, ExpandedTilesScaleWithTheScreenAndTheGridIsCentred)
+{
+    DarireriPanelFixture f;
+    f.configure([](DarireriConfiguration &c) { c.settings.display = DisplayMode::full; });
+    f.controller->toggleExpanded();
+    ASSERT_TRUE(f.controller->expanded);
+    const QSizeF screen = f.controller->visibleScreenSize();
+    const double scale = screen.width() / 1080;
+    const std::vector<KeyTile *> tiles = presentationTiles(*f.controller);
+    ASSERT_EQ(tiles.size(), 38u);
+    double top = 1e9;
+    double bottom = 0;
+    for (KeyTile *tile : tiles) {
+        EXPECT_NEAR(tile->width(), 80 * scale, 1);
+        top = std::min<double>(top, tile->QWidget::geometry().top());
+        bottom = std::max<double>(bottom, tile->QWidget::geometry().bottom() + 1);
+    }
+    EXPECT_NEAR(top, screen.height() - bottom, 2) << "the grid sits in the middle of the screen";
+
+    // Leaving puts the floating frame back.
+    f.controller->toggleExpanded();
+    EXPECT_FALSE(f.controller->expanded);
+    EXPECT_EQ(f.panel->size(), QSize(1080, 560));
+}
+
+TEST(DarireriControllerPresentation, TheApplicationsViewPagesWithTheSharedGestureAndTheListScrolls)
+{
+    DarireriPanelFixture f;
+    f.showApplications(50);
+    f.controller->rebuildContent();
+    auto *paging = f.controller->content->findChild<HorizontalPagingSurface *>();
+    ASSERT_NE(paging, nullptr);
+    EXPECT_EQ(&paging->recognizer(), f.controller->horizontalNavigationGesture.get());
+    EXPECT_EQ(paging->geometry(), QRect((1080 - 966) / 2, 93, 966, 414));
+    EXPECT_TRUE(paging->handleScroll(0, 0, false, -3, 0, 10));
+    EXPECT_EQ(f.controller->selection.page, 1);
+
+    // The page dots: the current one is wide, a click on another shows its page.
+    ASSERT_TRUE(f.controller->paginationView);
+    const QList<PageIndicatorButton *> dots =
+        f.controller->paginationView->findChildren<PageIndicatorButton *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(dots.size(), 3u);
+    EXPECT_FALSE(dots[0]->selectedPage());
+    EXPECT_TRUE(dots[1]->selectedPage());
+    EXPECT_EQ(dots[1]->width(), 25);
+    dots[2]->click();
+    EXPECT_EQ(f.controller->selection.page, 2);
+    EXPECT_FALSE(f.controller->keyboardSelectionVisible);
+
+    // The list: scrolled down three rows, the digits count from the 22nd result and 2 opens the 23rd.
+    f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
+    f.controller->query = "r";
+    f.controller->rebuildContent();
+    ASSERT_TRUE(f.controller->resultScroll);
+    f.controller->resultScroll->verticalScrollBar()->setValue(3 * 138);
+    EXPECT_EQ(f.controller->firstVisibleResultIndex(), 21);
+    EXPECT_EQ(f.controller->resultBadge(21), std::optional<std::string>("1"));
+    EXPECT_EQ(f.controller->verticalSelectedIndex, 21) << "a selection scrolled out of view snaps to the first row";
+    const std::string expected = f.shown(22);
+    EXPECT_TRUE(f.press(Qt::Key_2, QuorvelDarireriTests::XKeys::x2, "2"));
+    EXPECT_EQ(f.launches(), std::vector<std::string>{expected});
+}
+
+} // namespace DarireriControllerPresentationTestCases

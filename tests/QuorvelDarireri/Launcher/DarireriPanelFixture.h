@@ -1,0 +1,162 @@
+#pragma once
+
+// A launcher controller with a real panel, backdrop, content surface and search field on the offscreen platform, a
+// recording card host and a recording window manager; the panel is shown. Launches of the web targets it binds and
+// lists are seen as the card host's requests for the template's values.
+
+#include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
+#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
+#include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/SearchTextView.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireriTests {
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+
+namespace XKeys {
+/// X keycodes (evdev numbering) of the keys the tests press.
+enum XKey : quint32 {
+    x1 = 10,
+    x2 = 11,
+    x9 = 18,
+    x0 = 19,
+    xQ = 24,
+    xW = 25,
+    xA = 38,
+    xF = 41,
+    xZ = 52,
+    xReturn = 36,
+    xEscape = 9,
+    xTab = 23,
+    xBackspace = 22,
+};
+} // namespace XKeys
+
+inline LaunchTarget panelFixtureWebTarget(const std::string &name)
+{
+    // A web template with a variable: launching it asks the card host for the values, which the fake records.
+    LaunchTarget target;
+    target.kind = TargetKind::web;
+    target.name = name;
+    target.location = "https://example.com/" + name + "/{q}";
+    return target;
+}
+
+inline std::vector<SearchEntry> panelFixtureResults(int count)
+{
+    std::vector<SearchEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.emplace_back(panelFixtureWebTarget("r" + std::to_string(i)), std::nullopt, std::nullopt,
+                             std::vector<std::string>{});
+    return entries;
+}
+
+struct DarireriPanelFixture
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    FakeWindowActivation activation;
+    std::unique_ptr<DarireriController> controller;
+    FakeDarireriEditing *editing = nullptr;
+    DarireriPanel *panel = nullptr;
+    int beeps = 0;
+
+    DarireriPanelFixture()
+    {
+        DarireriControllerEnvironment environment;
+        environment.arguments = {"/usr/bin/quorvel"};
+        environment.applicationSupport = folder.path();
+        environment.migrate = [](const std::filesystem::path &) {
+            return LegacyIdentityMigration::Outcome::noLegacyData;
+        };
+        controller = std::make_unique<DarireriController>(environment, folder / "data");
+        controller->windowActivation = &activation;
+        auto card = std::make_unique<FakeDarireriEditing>();
+        editing = card.get();
+        controller->editing = std::move(card);
+        controller->alertSound = [this] { ++beeps; };
+
+        panel = new DarireriPanel();
+        auto *backdrop = new BackdropView(QRect(0, 0, 1080, 560), false, nullptr);
+        panel->setContentView(backdrop);
+        panel->resize(1080, 560);
+        controller->panel = panel;
+        controller->background = backdrop;
+        auto *surface = new DarireriContentSurface(backdrop);
+        surface->setGeometry(0, 0, 1080, 560);
+        controller->content = surface;
+        controller->searchInput = new SearchTextView(surface);
+        controller->searchInput->applyStyle();
+        controller->installSearchFieldHandlers();
+        controller->installContentScrollHandler();
+        panel->show();
+    }
+
+    ~DarireriPanelFixture()
+    {
+        controller->editing.reset();
+        delete panel;
+    }
+
+    void configure(const std::function<void(DarireriConfiguration &)> &change)
+    {
+        DarireriConfiguration configuration = controller->configuration();
+        change(configuration);
+        controller->setConfiguration(configuration);
+    }
+
+    void bind(const std::string &key)
+    {
+        configure([&](DarireriConfiguration &configuration) {
+            configuration.bindings[key] = KeyBinding(panelFixtureWebTarget("key" + key), "");
+        });
+    }
+
+    /// The launches so far: the location of every target handed to the launch.
+    std::vector<std::string> launches() const
+    {
+        std::vector<std::string> result;
+        for (const std::string &call : editing->calls)
+            if (call.rfind("presentWebVariableForm|", 0) == 0)
+                result.push_back(call.substr(std::string("presentWebVariableForm|").size()));
+        return result;
+    }
+
+    /// Presses a key: the monitor's decision, and, when the launcher did not consume it, the focused widget's.
+    bool press(int qtKey, quint32 scanCode, const QString &text = {}, Qt::KeyboardModifiers modifiers = {},
+               bool autoRepeat = false)
+    {
+        QKeyEvent event(QEvent::KeyPress, qtKey, modifiers, scanCode, 0, 0, text, autoRepeat);
+        const bool consumed = controller->handleKeyDown(event);
+        if (!consumed)
+            if (QWidget *focus = panel->focusWidget())
+                QApplication::sendEvent(focus, &event);
+        return consumed;
+    }
+
+    /// The applications view over `resultCount` known applications; a rebuild searches them again.
+    void showApplications(int resultCount, bool text = false)
+    {
+        controller->searchView = true;
+        controller->textMode = text;
+        controller->appIndex = panelFixtureResults(resultCount);
+        controller->searchIndex = controller->appIndex;
+        controller->results = controller->appIndex;
+    }
+
+    /// The location of the i-th current result.
+    std::string shown(int index) const { return controller->results.at(std::size_t(index)).target().location; }
+};
+
+} // namespace QuorvelDarireriTests
