@@ -5,23 +5,21 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingFormSources.h"
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
-#include "QuorvelDarireri/Editors/DarireriEditorCardSetup.h"
-#include "QuorvelDarireri/Editors/WebVariableForm.h"
-#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/BindingTypeRow.h"
+#include "QuorvelDarireri/Editors/DarireriEditorCardSetup.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
 #include "QuorvelDarireri/Editors/MenuAction.h"
-#include "QuorvelDarireri/NativeViews/ActionButton.h"
-#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
-#include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Editors/WebVariableForm.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
-
-#include <gtest/gtest.h>
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,9 +31,9 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
@@ -169,7 +167,8 @@ TEST_F(DarireriEditorHostTest, ChooserOfAnUnboundKeyOpensBelowItsAnchorWithAnArr
     QStringList labels;
     for (BindingTypeRow *row : chooser()->rows())
         labels.push_back(row->accessibleName());
-    EXPECT_EQ(labels, QStringList({"绑定应用", "绑定文件", "绑定文件夹", "绑定网页", "绑定快捷指令", "绑定Shell 脚本"}));
+    EXPECT_EQ(labels,
+              QStringList({"绑定应用", "绑定文件", "绑定文件夹", "绑定网页", "绑定快捷指令", "绑定Shell 脚本"}));
 
     BindingPopoverSurface *surface = host->surface();
     ASSERT_TRUE(surface);
@@ -381,15 +380,17 @@ TEST_F(DarireriEditorHostTest, DisplayMenuChecksTheCurrentModeAndSetsAnother)
         menu.actions()[3]->trigger();
     };
     host->showKeyDisplayMenu(nullptr);
-    EXPECT_EQ(titles, QStringList({"图标、按键与名称", "图标与按键", "图标与名称", "仅图标", "-", "编辑绑定"}).mid(0, 4) +
-                          QStringList({"列表", "-", "编辑绑定"}));
+    EXPECT_EQ(titles,
+              QStringList({"图标、按键与名称", "图标与按键", "图标与名称", "仅图标", "-", "编辑绑定"}).mid(0, 4) +
+                  QStringList({"列表", "-", "编辑绑定"}));
     EXPECT_EQ(checked, "图标与按键");
     EXPECT_EQ(owner.configuration.settings.display, ZazovoruVoda::DisplayMode::icon);
 }
 
 TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
 {
-    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
+    owner.configuration.bindings["Q"] =
+        KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
     owner.configuration.bindings["W"] = KeyBinding(target(TargetKind::web, "search", "https://s.example.com/"), "");
     QStringList titles;
     QStringList keys;
@@ -402,7 +403,8 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
                     keys.push_back(key->text());
         }
     };
-    const SearchEntry file(target(TargetKind::file, "报告.pdf", "/home/u/报告.pdf"), std::string("报告"), std::nullopt, {});
+    const SearchEntry file(target(TargetKind::file, "报告.pdf", "/home/u/报告.pdf"), std::string("报告"), std::nullopt,
+                           {});
     host->showResultMenu(file, topAnchor);
     EXPECT_EQ(titles, QStringList({"打开 报告", "绑定到按键", "在文件管理器中显示"}));
     ASSERT_EQ(keys.size(), 38);
@@ -410,14 +412,16 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
     EXPECT_TRUE(keys.contains("W · search"));
     EXPECT_TRUE(keys.contains("E"));
 
-    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt, {});
+    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt,
+                           {});
     host->showResultMenu(page, topAnchor);
     EXPECT_EQ(titles, QStringList({"打开 docs", "绑定到按键"}));
 }
 
 TEST_F(DarireriEditorHostTest, BindingAResultToAKeySavesItAtOnce)
 {
-    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt, {});
+    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt,
+                           {});
     onMenu = [&](QMenu &menu) {
         for (QAction *item : menu.actions())
             if (item->menu())
