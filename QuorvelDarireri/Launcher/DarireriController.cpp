@@ -1,7 +1,10 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
+#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
@@ -9,17 +12,28 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
+#include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
+#include "QuorvelDarireri/Notifications/NotificationRouteOwner.h"
+#include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
+#include "QuorvelDarireri/Notifications/RetryTimer.h"
+#include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
+#include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
+#include "QuorvelDarireri/SystemServices/TargetResolver.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 
 #include "ZazovoruVoda/Foundation/Error.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 #include "ZazovoruVoda/Migration/RunningApplicationProbing.h"
 #include "ZazovoruVoda/Storage/UserDefaultsDocument.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
 
 #include <cmath>
 
@@ -34,9 +48,31 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
                                                  environment.environmentDirectory, environment.arguments},
                                                 environment.bundle)),
       m_store(m_directory.dataDirectory / "configuration.json"), m_configuration(), m_bundle(environment.bundle),
-      m_environmentDirectory(environment.environmentDirectory)
+      m_environmentDirectory(environment.environmentDirectory), m_environment(environment),
+      m_fallback(std::make_unique<DarireriFallbackServices>())
 {
+    HotKeyRegistry &registry =
+        environment.hotKeyRegistry ? *environment.hotKeyRegistry : m_fallback->hotKeyRegistry();
+    const ApplicationFolders &folders =
+        environment.applicationFolders ? *environment.applicationFolders : m_fallback->applicationFolders();
+    ProcessSpawning &spawner = environment.processSpawner ? *environment.processSpawner : m_fallback->processSpawner();
+    UrlOpening &opener = environment.urlOpener ? *environment.urlOpener : m_fallback->urlOpener();
+    FileBookmarking &bookmarks = environment.fileBookmarks ? *environment.fileBookmarks : m_fallback->fileBookmarks();
+
+    hotKey = std::make_unique<GlobalHotKey>(registry);
+    bindingHotKeys = std::make_unique<GlobalBindingHotKeys>(registry);
+    catalog = std::make_unique<ApplicationCatalog>(folders);
+    targetResolver = std::make_unique<TargetResolver>(bookmarks);
+    commandRunner = std::make_unique<CommandRunner>(spawner);
+    darireri = std::make_unique<TargetDarireri>(*targetResolver, spawner, opener, *commandRunner);
+    notificationCenter = environment.notifications;
+    // The card host is made when launching finishes; until then no card can open.
+    editing = DarireriFallbackServices::makeNoEditing();
     horizontalNavigationGesture = std::make_unique<HorizontalNavigationGesture>();
+    presentStartupAlert = [](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); };
+    presentQuitDraftAlert = [](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); };
+    terminateApplication = [this] { terminate(); };
+    replyToSystemTermination = [this](bool shouldTerminate) { replyToApplicationShouldTerminate(shouldTerminate); };
     // Nothing is read and no folder is made here: the start-up loads the configuration when launching finishes.
     if (m_directory.migratesLegacyIdentity)
         migrateLegacyIdentity(environment);
@@ -70,7 +106,30 @@ void DarireriController::migrateLegacyIdentity(const DarireriControllerEnvironme
     }
 }
 
-DarireriController::~DarireriController() = default;
+DarireriController::~DarireriController()
+{
+    // Everything that holds the platform services or the controller goes first: the stand-in services are members
+    // declared after the objects that use them.
+    removeLocalEventMonitor();
+    for (const auto &observer : observers)
+        QObject::disconnect(observer);
+    if (notificationRouter)
+        notificationRouter->stop();
+    notificationRouter.reset();
+    // The status item refers to its menu until it is gone.
+    delete statusItem.data();
+    m_statusMenu.reset();
+    editing.reset();
+    workbenchController.reset();
+    topEntryController.reset();
+    m_updates.reset();
+    darireri.reset();
+    commandRunner.reset();
+    catalog.reset();
+    bindingHotKeys.reset();
+    hotKey.reset();
+    delete m_madePanel.data();
+}
 
 void DarireriController::setConfiguration(DarireriConfiguration configuration)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -10,6 +11,7 @@
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
+#include "ZazovoruVoda/Launcher/QuorvelStartupPresentation.h"
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 #include "ZazovoruVoda/Launcher/SearchSelection.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
@@ -19,8 +21,10 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -34,8 +38,13 @@ class RunningApplicationProbing;
 }
 
 class QEvent;
+class QEventLoop;
+class QKeyEvent;
+class QKeySequence;
 class QLabel;
 class QMenu;
+class QMouseEvent;
+class QWindow;
 class QScrollArea;
 class QSystemTrayIcon;
 class QWidget;
@@ -43,21 +52,44 @@ class QWidget;
 namespace QuorvelDarireri {
 
 class ActionButton;
+class AppUpdateControlling;
 class ApplicationCatalog;
+class ApplicationFolders;
+class ApplicationIconController;
 class BackdropView;
 class CardView;
+class CommandRunner;
+class DarireriController;
 class DarireriContentSurface;
 class DarireriEditing;
 class DarireriPanel;
+class DarireriFallbackServices;
 class DarireriShortcutHint;
+class FileBookmarking;
 class GlobalBindingHotKeys;
 class GlobalHotKey;
 class HorizontalNavigationGesture;
+class HotKeyRegistry;
+class NotificationCenter;
+class NotificationDetailRequests;
+class NotificationRouteOwner;
+class ProcessSpawning;
+class QuorvelNotificationDelegate;
 class SearchTextView;
+class SessionEvents;
 class ShadeView;
 class TargetDarireri;
+class TargetResolver;
+class TerminationSignals;
+class TopEntryControlling;
+class UrlOpening;
 class UserDefaults;
+class UserNotificationCenter;
+class WorkbenchNotificationRouter;
 class WorkbenchShortcutRecorder;
+
+/// Makes the workbench window controller for a launcher controller (the self-checks give their own).
+using WorkbenchFactory = std::function<std::unique_ptr<WorkbenchWindowControlling>(DarireriController &)>;
 
 /// What the launcher controller is made with: the installation, the command line, the places and the services
 /// of the process. The composition root fills it from the real process; tests give temporary folders and fakes.
@@ -75,6 +107,42 @@ struct DarireriControllerEnvironment
     /// The data migration; the real one by default.
     std::function<ZazovoruVoda::LegacyIdentityMigration::Outcome(const std::filesystem::path &applicationSupport)>
         migrate;
+
+    // The platform's services, built once by the composition root. A missing one is replaced by a stand-in that
+    // offers nothing (no hot keys, no applications, nothing opens), so a self-check controller needs none.
+    HotKeyRegistry *hotKeyRegistry = nullptr;
+    const ApplicationFolders *applicationFolders = nullptr;
+    ProcessSpawning *processSpawner = nullptr;
+    UrlOpening *urlOpener = nullptr;
+    FileBookmarking *fileBookmarks = nullptr;
+    /// The active window and its changes (another application becoming active).
+    WindowActivation *windowActivation = nullptr;
+    /// The session's screen lock, which locks the private space.
+    SessionEvents *sessionEvents = nullptr;
+    SearchableIndex *searchableIndex = nullptr;
+    /// The in-process notification centre: second launches, clicked notifications, icon changes.
+    NotificationCenter *notifications = nullptr;
+    /// The desktop's notification service, whose clicks the notification delegate answers.
+    UserNotificationCenter *userNotifications = nullptr;
+    /// Shared by the router and the network page; the controller keeps its own when none is given.
+    NotificationDetailRequests *notificationDetails = nullptr;
+    /// Draws the status item's image.
+    ApplicationIconController *icons = nullptr;
+    /// SIGTERM and the like, answered as system termination requests.
+    TerminationSignals *terminationSignals = nullptr;
+    /// The session manager's quit requests (at logout) are answered like system termination requests.
+    bool answersSessionManager = false;
+
+    /// The card host; without one the controller opens no cards.
+    std::function<std::unique_ptr<DarireriEditing>(DarireriController &)> makeEditing;
+    /// The workbench window controller made on first use; without one a stand-in shows the launcher panel.
+    WorkbenchFactory makeWorkbench;
+    std::function<std::unique_ptr<AppUpdateControlling>(DarireriController &)> makeUpdates;
+    std::function<std::unique_ptr<TopEntryControlling>(DarireriController &)> makeTopEntry;
+    /// Whether a window of the program is active (clicked notifications are retried only then).
+    std::function<bool()> isApplicationActive;
+    /// Ends the event loop once the program terminates (default: `QCoreApplication::exit(0)`).
+    std::function<void()> exitEventLoop;
 };
 
 /// The application's one launcher controller: the configuration store and the configuration in force, the global
@@ -231,17 +299,171 @@ public:
 
     // ===== Start-up =====
 
+    /// Builds an application's launch target from its desktop entry; shared by the first run and the launches.
+    std::unique_ptr<TargetResolver> targetResolver;
+    /// Runs Shortcuts and scripts for `darireri`.
+    std::unique_ptr<CommandRunner> commandRunner;
+    std::unique_ptr<WorkbenchNotificationRouter> notificationRouter;
+    std::unique_ptr<TopEntryControlling> topEntryController;
+    /// The application's key and mouse monitor while installed (an application event filter).
+    QPointer<QObject> eventMonitor;
+    /// Observers installed at start-up, removed at termination.
+    std::vector<QMetaObject::Connection> observers;
+    /// Runs the start-up's alert (a failed identity migration); replaceable by the self-checks.
+    std::function<int(const DarireriAlert &)> presentStartupAlert;
+
+    /// One row of the first run's bindings: the key and the desktop ids of the application, the first installed
+    /// one chosen.
+    struct FirstRunBinding
+    {
+        const char *key;
+        std::vector<const char *> desktopIds;
+    };
+    /// The 14 keys a new configuration binds when their applications are installed, in order.
+    static const std::vector<FirstRunBinding> &firstRunBindings();
+
+    /// Brings the interactive application up once launching has finished: the configuration (read, or seeded and
+    /// written on the first run), the status item, the panel, the notification plumbing, the hot keys, the event
+    /// monitor and observers, the first scan, the top-edge entry, the start-up presentation, the search item and
+    /// the updates. After a failed identity migration it only shows the failure and quits.
+    void applicationDidFinishLaunching();
+    /// The default document with the installed applications of the first-run table bound.
+    ZazovoruVoda::DarireriConfiguration makeInitialConfiguration() const;
+    /// Where the application with a desktop id is installed (its desktop entry); none when it is not.
+    std::optional<std::string> applicationLocation(const std::string &desktopId) const;
+    /// Creates the launcher panel, its backdrop and content surface; the panel stays hidden.
+    void makePanel();
+    /// Registers the launcher hot key and the binding hot keys, setting or clearing their problem texts.
+    void startHotKeys();
+    void handleDarireriHotKey();
+    /// Hides a visible panel (giving the focus back) or shows a hidden one.
+    void toggleDarireri();
+    /// Replaces the event monitor with a new one.
+    void installLocalEventMonitor();
+    void removeLocalEventMonitor();
+    /// The monitor's handler for one event of a window of the program; true when the event is consumed.
+    bool handleMonitoredEvent(QWindow *window, QEvent &event);
+    /// Another window became active: a visible panel that is not focused hides, unless something of the
+    /// launcher is in progress.
+    void handleApplicationActivation(std::optional<std::int32_t> processIdentifier);
+    /// The workbench controller, made on first use (by `factory`, else by the environment's); none while quitting.
+    WorkbenchWindowControlling *ensureWorkbenchController(const WorkbenchFactory &factory = {});
+    void applyStartupPresentation(ZazovoruVoda::QuorvelStartupPresentation presentation,
+                                  const WorkbenchFactory &factory = {});
+    /// The search item on the environment's index, when the run is the user's everyday installation.
+    bool indexWorkbenchSearchItem();
+    /// A chosen desktop-search item: the workbench opens for the workbench item; false for any other.
+    bool continueSearchActivity(const std::string &itemIdentifier);
+    /// Regular while an ordinary workbench window is in use. The desktop has no such policy; the program keeps it
+    /// for its own windows.
+    void setActivationPolicy(bool regular);
+    bool isRegularActivationPolicy() const { return m_regularActivationPolicy; }
+    /// The program was opened again (its status item clicked): the workbench opens; always true.
+    bool applicationShouldHandleReopen();
+    /// The update controller, made on first use.
+    AppUpdateControlling &updates();
+    void setUpdates(std::unique_ptr<AppUpdateControlling> updates);
+    /// What the notification router reads of the launcher.
+    NotificationRouteOwner &notificationRouteOwner();
+
     // ===== end of start-up =====
 
     // ===== Menus, status item and workbench entry =====
+
+    static inline const QString statusMenuIdentifier = QStringLiteral("qz.status.menu");
+
+    /// The status item (a StatusNotifierItem) and its menu. The main menu belongs to the workbench window.
+    void buildMainMenu();
+    /// The status menu: "打开工作台", "打开启动器", "设置", "检查更新", "退出 Quorvel".
+    std::unique_ptr<QMenu> makeStatusMenu();
+    QMenu *statusMenu() const;
+    /// Shows the workbench and launcher hot keys beside their items.
+    void refreshStatusMenuShortcuts(QMenu &menu);
+    /// The key sequence shown for a hot key: its key and modifiers (command as Super).
+    static QKeySequence menuKeySequence(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey);
+    /// Runs `action` on a later turn, after the status menu has closed when it is open; only the last action
+    /// requested while it is open runs.
+    void performStatusMenuAction(std::function<void()> action);
+    void menuWillOpen(QMenu &menu);
+    void menuDidClose(QMenu &menu);
+    bool isStatusMenuTracking() const { return m_statusMenuTracking; }
+    bool hasPendingStatusMenuAction() const { return static_cast<bool>(m_pendingStatusMenuAction); }
+
+    void showAbout();
+    void allSettingsFromMenu();
+    void checkForUpdatesFromMenu();
+    void requestQuitFromMenu();
+    void workbenchFromMenu();
+    void showFromMenu();
+    void settingsFromMenu();
+    void refreshFromMenu();
+    void toggleWorkbenchFullScreenFromMenu();
+    void compactAcceptanceWindow();
+    void standardAcceptanceWindow();
+    /// Opens the workbench and asks its model to quit (with its confirmation).
+    void requestQuitFromWorkbench();
+    /// The one way into the workbench window: refused while quitting, while a picker is up, or while an editor
+    /// card refuses to close; hides the launcher, then shows the window on the route and tab when given.
+    void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute> route = std::nullopt,
+                       std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab = std::nullopt);
+    /// Opens the workbench unless anything in the launcher is busy (the top-edge entry's request).
+    void requestWorkbench();
+    void openAllSettings();
+    /// Accepts 0.5 to 0.9 and saves it as the glass opacity; false when refused or not saved.
+    bool setInterfaceOpacity(double opacity);
+    void showOpacityCard(QWidget *anchor);
+    /// Acceptance builds only: the workbench's window to a given content size, centred.
+    void resizeWorkbenchForAcceptance(const QSize &size);
 
     // ===== end of menus =====
 
     // ===== Quit flow and termination =====
 
+    enum class TerminateReply { cancel, now, later };
+
+    /// Runs the launcher's quit alerts; replaceable by the self-checks.
+    std::function<int(const DarireriAlert &)> presentQuitDraftAlert;
+
+    /// The answer to a termination request (a quit of the program, SIGTERM, logout): now with the one-shot
+    /// permit, later while the workbench confirms and prepares, cancel without a workbench.
+    TerminateReply applicationShouldTerminate();
+    /// Closing the last window never quits: the status item and the hot keys stay.
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
+    /// Settles the private space and the launcher's unsaved edits before a confirmed quit; false keeps running.
+    bool resolveUnsavedChangesBeforeQuit();
+    /// A launcher card or the binding draft holds unsaved changes.
+    bool pendingFormEdit() const;
+    /// Acts on the quit alert's answer: save and quit, keep editing, or discard and quit.
+    bool handleQuitDraftResponse(int response);
+    /// The workbench's quit preparation is done: the pending system request gets its one reply, or the program
+    /// terminates through the permit.
+    void finishTermination();
+    /// The pending system request, if any, gets its one reply "no".
+    void cancelPendingSystemTermination();
+    /// Shuts everything down in order before the process ends.
+    void applicationWillTerminate();
+    /// The session was locked: the private space locks and the panel hides.
+    void lockForProtectedDataLoss();
+
+    /// The application object's termination: asks `applicationShouldTerminate` and ends the program now, or waits
+    /// for the one reply of a deferred answer.
+    void terminate();
+    /// The reply to a deferred answer; later replies of the same request change nothing.
+    void replyToApplicationShouldTerminate(bool shouldTerminate);
+    /// A logout's quit request: asks as `terminate` does and, while the answer is deferred, keeps the events
+    /// flowing until the reply. True when the program may end.
+    bool answerSessionQuitRequest();
+    bool isTerminated() const { return m_terminated; }
+    bool confirmedTerminationPermit() const { return m_confirmedTerminationPermit; }
+
     // ===== end of quit flow =====
 
     // ===== Keyboard handling and selection =====
+
+    /// A key press of the launcher panel or of its editor panel; true when the launcher consumed it.
+    bool handleKeyDown(QKeyEvent &event);
+    /// A mouse press in any window of the program (closes the launcher when the workbench is clicked).
+    void handleMouseDown(QWindow *window, QMouseEvent &event);
 
     // ===== end of keyboard handling =====
 
@@ -250,6 +472,13 @@ public:
     void showToast(const std::string &message, bool lasting, std::function<void()> undo = {}) override;
     void restoreKeyFocus() override;
     void rebuildContent() override;
+    /// Presents the panel; every show advances `launchEpoch` and ends a pending launch.
+    void show();
+    /// Hides the panel (refused while a picker is up); with `reactivatePrevious` the window that was active gets
+    /// the focus back. Every hide advances `launchEpoch` and ends a pending launch.
+    void hide(bool reactivatePrevious);
+    /// Shows the applications view in the given input mode (none: the default one).
+    void enterApplicationsView(std::optional<bool> textMode);
 
     // ===== end of presentation =====
 
@@ -259,6 +488,35 @@ public:
     void scanApplications(bool force) override;
     void setStarred(const ZazovoruVoda::LaunchTarget &target, bool starred) override;
     void setHidden(const ZazovoruVoda::LaunchTarget &target, bool hidden) override;
+    /// Rebuilds `appIndex` and `searchIndex` from the configuration, the draft's bindings and `applications`.
+    void rebuildIndex();
+    /// `results` for `query` (the application index for an empty query, in its order), selection clamped.
+    void runSearch();
+    /// Runs the search and lays out the result tiles, the empty state and the pagination; only in the
+    /// applications view with a result area.
+    void reloadResults();
+    void updatePagination();
+    /// The search field's text changed: the query takes it (line breaks as spaces), the selection starts over and
+    /// the results are laid out again.
+    void searchTextChanged(const std::string &text);
+    /// The badge of the i-th shown result tile.
+    std::optional<std::string> resultBadge(int index) const;
+    /// Hands every result tile its selected state, outline and badge.
+    void refreshResultSelection();
+    /// The result tiles of the container, in order.
+    std::vector<QWidget *> resultTiles() const;
+    /// A result tile was clicked: it becomes the selection and its target is launched.
+    void activateResult(int shownIndex);
+    /// A result tile was dragged onto another: the custom order changes, only while no query is typed.
+    void dropResult(const std::string &fromIdentityKey, const std::string &toIdentityKey);
+    /// `order` with `from` moved to the place `to` had (after it when moving forward, before it when moving back);
+    /// none when either is missing or they are equal.
+    static std::optional<std::vector<std::string>> movedOrder(std::vector<std::string> order,
+                                                              const std::string &from, const std::string &to);
+    /// Run when a scan stored its applications; the shared icon cache is told to look at its icons again when unset.
+    std::function<void()> clearIconCache;
+    /// Reads an application's own names for the search index; `ApplicationNames::keywords` when unset.
+    std::function<std::string(const std::string &applicationPath)> applicationKeywords;
 
     // ===== end of search =====
 
@@ -266,16 +524,81 @@ public:
 
     void launch(const ZazovoruVoda::LaunchTarget &target) override;
 
+    /// The application-view hot key: shows the panel in the applications view, or hides the panel when it already
+    /// shows that view; says why when the view is disabled or another task is open.
+    void showApplicationsView();
+    /// A per-binding global hot key fired: the settings' recorder or a recording hot-key form may take its
+    /// combination; "__workbench" opens the workbench, "__applications" toggles the applications view, a bound
+    /// launcher key launches its binding of the configuration in force.
+    void handleBindingHotKey(const std::string &key);
+
     // ===== end of launching =====
 
     // ===== Configuration commits and hot-key settings =====
 
+    /// Binding key (one of the 38 launcher keys, "__applications" or "__workbench") to its global hot key.
+    using HotKeyMap = std::map<std::string, ZazovoruVoda::BindingHotKey>;
+    /// What one hot-key apply answers: the launcher hot key's status and the binding map's (0 for success).
+    struct HotKeyStatuses
+    {
+        std::int32_t launcher = 0;
+        std::int32_t bindings = 0;
+
+        friend bool operator==(const HotKeyStatuses &, const HotKeyStatuses &) = default;
+    };
+
+    static constexpr const char *configurationChangedNotification = "local.quorvel.configuration.changed";
+    /// Told "local.quorvel.configuration.changed" after every successful commit; set by the composition root.
+    NotificationCenter *notificationCenter = nullptr;
+
+    /// The one way the configuration changes while the program runs: validates, brings the global hot keys in line
+    /// (always re-registering the binding map with `forceHotKeyRegistration`), saves, and only then makes the
+    /// copy current. Any failed step leaves configuration, file and registrations as they were, keeps the reason
+    /// in `lastSaveError` and shows it; answers whether the copy is now in force.
     bool commitConfiguration(const ZazovoruVoda::DarireriConfiguration &configuration,
                              bool forceHotKeyRegistration) override;
+    /// Stores `binding` under `destinationKey`, freeing `sourceKey` and every key of `movingFromKeys` that differs
+    /// from it; in binding edit mode on the draft (one undo step), else committed at once (an application bound
+    /// from outside the scanned ones joins `addedApplications`). False when refused or when the commit failed.
     bool saveBinding(const ZazovoruVoda::KeyBinding &binding, const std::string &sourceKey,
                      const std::string &destinationKey, const std::vector<std::string> &movingFromKeys) override;
     bool setIndependentShortcut(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey,
                                 const std::string &key) override;
+    bool setDirectLaunchPrefix(const std::optional<ZazovoruVoda::KeyShortcutPrefix> &prefix);
+    /// A preset's combination selects the preset (and drops a custom one); any other becomes the custom launcher
+    /// hot key; none returns to the preset. Refused without a message while quitting.
+    bool setDarireriHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
+    bool setWorkbenchHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
+    bool setApplicationViewHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
+    /// Commits `change` applied to a copy of the settings, without re-registration; refuses to turn the actions
+    /// panel off while bindings are being edited.
+    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change);
+    void setDisplayMode(ZazovoruVoda::DisplayMode mode);
+    /// Puts `configuration.json.previous` in place of the configuration (the replaced file is kept aside).
+    bool restoreBackup();
+    /// The direct-launch prefix only while every bound key that relies on it is registered with exactly it.
+    std::optional<ZazovoruVoda::KeyShortcutPrefix> activeDirectLaunchPrefix() const;
+    /// The display text of the registered application-view hot key; none while it is not registered.
+    std::optional<std::string> applicationViewHotKeyText() const;
+    /// The binding hot keys a configuration asks for: its effective per-key hot keys, "__applications" while the
+    /// applications panel is enabled and the hot key is set, and "__workbench" when set.
+    static HotKeyMap hotKeyMap(const ZazovoruVoda::DarireriConfiguration &configuration);
+    HotKeyStatuses applyHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings);
+    /// Puts back remembered registrations; answers the sentences about what could not be put back ("" when all).
+    std::string restoreHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings);
+    /// Registers as many keys of `wanted` as the system takes, one at a time in key order; answers the refused
+    /// keys with their statuses.
+    std::map<std::string, std::int32_t> registerBindingHotKeysIndividually(const HotKeyMap &wanted);
+    /// "Q 键（-9878）、工作台（-9878）": the refused keys in order, the special keys by their names.
+    static std::string hotKeyFailureList(const std::map<std::string, std::int32_t> &failures);
+    void applyViewSettings(const ZazovoruVoda::DarireriSettings &previous);
+    /// The end of an application scan that started with `directories`: keeps the scanned applications, carries
+    /// the refreshed installation dates and the known Chinese names of bound applications into the configuration
+    /// (committed only when something changed and the configuration file is readable), rebuilds the index and
+    /// what the panel shows, and starts the next scan when one was asked for meanwhile.
+    void completeApplicationScan(std::vector<ZazovoruVoda::LaunchTarget> scanned,
+                                 const std::map<std::string, ZazovoruVoda::ApplicationMetadata> &refreshed,
+                                 const std::vector<std::string> &directories);
 
     // ===== end of configuration commits =====
 
@@ -284,6 +607,27 @@ public:
     void removeBinding(const std::string &key) override;
     void swapDraftBindings(const std::string &a, const std::string &b) override;
     void beginBindingEdit() override;
+    /// Ends binding edit mode; with `commit` the draft's bindings are committed first and a failed commit keeps
+    /// the draft with its history. True when edit mode has ended.
+    bool finishBindingEdit(bool commit);
+    /// "取消" and Escape: the draft is dropped, nothing is saved.
+    void cancelBindingEdit();
+    /// "撤销上一步": the draft goes back one step.
+    void undoBindingEdit();
+    /// Puts back the binding (and its own hot key) of the last removal committed outside edit mode, unless the
+    /// key has been bound anew meanwhile. True when restored.
+    bool undoRemoval();
+    /// A click on a key tile or list row (not a drag, not the remove badge): launches the binding; in edit mode,
+    /// or when the bound target is `missing`, opens the key's binding form instead; an unbound key opens its key
+    /// card anchored at `tile`.
+    void keyTileClicked(const std::string &key, bool missing, QWidget *tile);
+    /// A right click or Control-click on a key tile or list row: the key card, in and outside edit mode.
+    void keyTileContextRequested(const std::string &key, QWidget *tile);
+    /// The pointer entered (`inside`) or left a key tile: the hint line names the key and its binding, and the
+    /// shortcut hint steps aside meanwhile.
+    void keyTileHovered(const std::string &key, bool inside);
+    /// The hint line under the board for that hover state.
+    std::string keyHintLine(const std::string &key, bool inside) const;
 
     // ===== end of binding edit mode =====
 
@@ -299,18 +643,77 @@ private:
 
     // ===== private state of the areas (each area adds below its own marker) =====
     // start-up
+    DarireriControllerEnvironment m_environment;
+    std::unique_ptr<DarireriFallbackServices> m_fallback;
+    std::unique_ptr<NotificationCenter> m_ownNotifications;
+    bool m_editingMade = false;
+    /// The panel `makePanel` made: the controller deletes that one (a test may lend its own as `panel`).
+    QPointer<DarireriPanel> m_madePanel;
+    NotificationCenter &inProcessNotifications();
+    std::unique_ptr<NotificationDetailRequests> m_ownNotificationDetails;
+    std::unique_ptr<QuorvelNotificationDelegate> m_notificationDelegate;
+    std::unique_ptr<NotificationRouteOwner> m_routeOwner;
+    std::unique_ptr<AppUpdateControlling> m_updates;
+    bool m_regularActivationPolicy = false;
 
     // menus
+    std::unique_ptr<QMenu> m_statusMenu;
+    QMetaObject::Connection m_statusIconObserver;
+    bool m_statusMenuTracking = false;
+    std::function<void()> m_pendingStatusMenuAction;
 
     // quit flow
+    bool m_confirmedTerminationPermit = false;
+    /// A termination request was answered "later" and its reply is still due.
+    bool m_terminationDeferred = false;
+    bool m_terminated = false;
+    /// The loop that keeps a logout's quit request waiting for its reply.
+    QEventLoop *m_sessionQuitLoop = nullptr;
+    /// Shuts down and ends the event loop, once.
+    void performTermination();
 
     // keyboard
 
     // presentation
 
     // search
+    /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
+    std::vector<std::string> m_scanningDirectories;
+    void refreshApplications(std::vector<std::string> directories);
+    /// What one result tile shows.
+    struct ResultTileState
+    {
+        int index = 0;
+        bool selected = false;
+        bool selectionVisible = false;
+        std::optional<std::string> badge;
+        bool showsSearchDetails = false;
+        bool starred = false;
+    };
+    ResultTileState resultTileState(int shownIndex) const;
+    /// Makes the tile of one shown result in the result container, with its callbacks.
+    QWidget *placeResultTile(const ZazovoruVoda::SearchEntry &entry, const ResultTileState &state);
+    /// Hands a tile its selection state and badge and redraws it.
+    void updateResultTile(QWidget *tile, const ResultTileState &state);
+    /// The first result of the list's first visible row (0 in the grid) and the selected shown index.
+    int shownResultBase() const;
+    int selectedShownIndex() const;
+    /// A scan whose catalog step failed: the earlier list stays, and a scan asked for meanwhile still runs.
+    void abandonScan();
 
     // launching
+    struct LaunchRecord
+    {
+        ZazovoruVoda::LaunchTarget target;
+        int epoch = 0;
+        bool panelWasVisible = false;
+    };
+    void startLaunch(const ZazovoruVoda::LaunchTarget &target);
+    void launchSucceeded(const LaunchRecord &record);
+    void launchFailed(const LaunchRecord &record, const std::string &message);
+    void refrontPanelAfterLaunch(int epoch);
+    bool panelVisible() const;
+    void frontPanel();
 
     // commits
 

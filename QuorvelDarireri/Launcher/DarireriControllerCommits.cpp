@@ -1,22 +1,328 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/SystemServices/ApplicationNames.h"
+#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
+#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+
+#include "ZazovoruVoda/Launcher/DarireriError.h"
+#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+#include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
+
+#include <exception>
+
 namespace QuorvelDarireri {
 
-bool DarireriController::commitConfiguration(const ZazovoruVoda::DarireriConfiguration &, bool)
+using namespace ZazovoruVoda;
+
+namespace {
+
+constexpr const char *commitsQuittingMessage = "正在准备退出，请稍后再修改设置。";
+constexpr const char *commitsActionsOffInEditMessage = "请先完成或取消绑定编辑，再关闭动作面板。";
+
+/// What the search index is built from; a change of anything else (scan directories, most settings) leaves it.
+bool commitsIndexInputsDiffer(const DarireriConfiguration &a, const DarireriConfiguration &b)
 {
-    return false;
+    return a.bindings != b.bindings || a.addedApplications != b.addedApplications ||
+           a.hiddenApplications != b.hiddenApplications || a.applicationOrder != b.applicationOrder ||
+           a.applicationMetadata != b.applicationMetadata || a.starredApplications != b.starredApplications ||
+           a.settings.appSort != b.settings.appSort;
 }
 
-bool DarireriController::saveBinding(const ZazovoruVoda::KeyBinding &, const std::string &, const std::string &,
-                                     const std::vector<std::string> &)
+/// Reads and decodes the backup file with the store's own limits and checks.
+DarireriConfiguration commitsReadBackup(const ConfigurationStore &store)
 {
-    return false;
+    DocumentFile::Contents contents = DocumentFile::read(store.backupURL(), ConfigurationStore::kCapBytes);
+    if (contents.exceedsCap)
+        throw DarireriError::storage("配置文件过大，原文件已保留。");
+    return ConfigurationStore::decode(contents.bytes);
 }
 
-bool DarireriController::setIndependentShortcut(const std::optional<ZazovoruVoda::BindingHotKey> &,
-                                                const std::string &)
+} // namespace
+
+bool DarireriController::commitConfiguration(const DarireriConfiguration &configuration, bool forceHotKeyRegistration)
 {
-    return false;
+    if (isQuitting()) {
+        lastSaveError = commitsQuittingMessage;
+        return false;
+    }
+
+    DarireriConfiguration copy = configuration;
+    // A key that lost its binding also loses its own hot key, whatever the caller left in the copy.
+    std::erase_if(copy.bindingHotKeys, [&copy](const auto &entry) { return !copy.bindings.contains(entry.first); });
+
+    lastSaveError.reset();
+    try {
+        copy.validate();
+    } catch (const std::exception &error) {
+        lastSaveError = error.what();
+        showToast(*lastSaveError, true);
+        return false;
+    }
+
+    const std::optional<BindingHotKey> previousLauncher = hotKey ? hotKey->shortcut() : std::nullopt;
+    const HotKeyMap previousBindings = bindingHotKeys ? bindingHotKeys->shortcuts() : HotKeyMap();
+
+    const HotKeyMap newBindings = hotKeyMap(copy);
+    const BindingHotKey newLauncher = copy.settings.effectiveDarireriHotKey();
+    bool launcherChanged = false;
+    bool applied = false;
+    HotKeyStatuses statuses;
+    if (newLauncher != m_configuration.settings.effectiveDarireriHotKey() ||
+        (hotKeysStarted && previousLauncher != newLauncher)) {
+        statuses = applyHotKeys(newLauncher, newBindings);
+        launcherChanged = true;
+        applied = true;
+    } else if (forceHotKeyRegistration || newBindings != hotKeyMap(m_configuration)) {
+        // The launcher key stays as it is registered now.
+        statuses = applyHotKeys(previousLauncher, newBindings);
+        applied = true;
+    }
+
+    if (statuses.launcher != HotKeyStatus::noErr || statuses.bindings != HotKeyStatus::noErr) {
+        const std::int32_t status = statuses.launcher != HotKeyStatus::noErr ? statuses.launcher : statuses.bindings;
+        const std::string report = restoreHotKeys(previousLauncher, previousBindings);
+        lastSaveError = "快捷键已被占用或不可用（" + std::to_string(status) + "）。" +
+                        (report.empty() ? std::string("原设置已保留。") : "配置未改变。" + report);
+        showToast(*lastSaveError, true);
+        return false;
+    }
+
+    const bool indexChanged = commitsIndexInputsDiffer(copy, m_configuration);
+
+    try {
+        m_store.save(copy);
+    } catch (const std::exception &error) {
+        const std::string description = error.what();
+        const std::string report = applied ? restoreHotKeys(previousLauncher, previousBindings) : std::string();
+        lastSaveError = "保存失败，修改仍保留在当前编辑中。" + description + report;
+        showToast(*lastSaveError, true);
+        return false;
+    }
+
+    const DarireriSettings previousSettings = m_configuration.settings;
+    setConfiguration(std::move(copy));
+    storageProblem.reset();
+    applyViewSettings(previousSettings);
+    if (launcherChanged)
+        hotKeyProblem.reset();
+    if (applied)
+        bindingHotKeyProblem.reset();
+    if (indexChanged)
+        rebuildIndex();
+    if (notificationCenter)
+        notificationCenter->post(QString::fromUtf8(configurationChangedNotification));
+    return true;
+}
+
+bool DarireriController::setDirectLaunchPrefix(const std::optional<KeyShortcutPrefix> &prefix)
+{
+    DarireriConfiguration copy = m_configuration;
+    copy.settings.directLaunchPrefix = prefix;
+    return commitConfiguration(copy, true);
+}
+
+bool DarireriController::setDarireriHotKey(const std::optional<BindingHotKey> &shortcut)
+{
+    if (isQuitting())
+        return false;
+    DarireriConfiguration copy = m_configuration;
+    DarireriSettings &settings = copy.settings;
+    settings.darireriHotKey.reset();
+    if (shortcut) {
+        bool preset = false;
+        for (const HotKeyChoice choice : allCases<HotKeyChoice>()) {
+            if (bindingHotKey(choice) == *shortcut) {
+                settings.hotKey = choice;
+                preset = true;
+                break;
+            }
+        }
+        if (!preset)
+            settings.darireriHotKey = shortcut;
+    }
+    return commitConfiguration(copy, true);
+}
+
+bool DarireriController::setWorkbenchHotKey(const std::optional<BindingHotKey> &shortcut)
+{
+    if (isQuitting())
+        return false;
+    DarireriConfiguration copy = m_configuration;
+    copy.settings.workbenchHotKey = shortcut;
+    return commitConfiguration(copy, true);
+}
+
+bool DarireriController::setApplicationViewHotKey(const std::optional<BindingHotKey> &shortcut)
+{
+    DarireriConfiguration copy = m_configuration;
+    copy.settings.applicationViewHotKey = shortcut;
+    return commitConfiguration(copy, true);
+}
+
+bool DarireriController::setIndependentShortcut(const std::optional<BindingHotKey> &shortcut, const std::string &key)
+{
+    if (draft) {
+        showToast("请先完成绑定编辑，再设置快捷键。", true);
+        return false;
+    }
+    if (!KeyboardLayout::isKey(key) || !m_configuration.bindings.contains(key)) {
+        showToast("请先绑定这个按键。", true);
+        return false;
+    }
+    if (shortcut) {
+        try {
+            shortcut->validate();
+        } catch (const std::exception &error) {
+            showToast(error.what(), true);
+            return false;
+        }
+    }
+    DarireriConfiguration copy = m_configuration;
+    if (shortcut)
+        copy.bindingHotKeys[key] = *shortcut;
+    else
+        copy.bindingHotKeys.erase(key);
+    return commitConfiguration(copy, true);
+}
+
+bool DarireriController::updateSettings(const std::function<void(DarireriSettings &)> &change)
+{
+    DarireriConfiguration copy = m_configuration;
+    change(copy.settings);
+    // Edit mode lives in the keys view; turning that view off would strand the draft.
+    if (draft && !copy.settings.actionsEnabled) {
+        lastSaveError = commitsActionsOffInEditMessage;
+        showToast(*lastSaveError, true);
+        return false;
+    }
+    return commitConfiguration(copy, false);
+}
+
+void DarireriController::setDisplayMode(DisplayMode mode)
+{
+    if (!updateSettings([mode](DarireriSettings &settings) { settings.display = mode; }))
+        return;
+    if (editing)
+        editing->closeEditor(true);
+    rebuildContent();
+    restoreKeyFocus();
+}
+
+void DarireriController::applyViewSettings(const DarireriSettings &previous)
+{
+    const DarireriSettings &settings = m_configuration.settings;
+    if (settings.defaultSearchInputMode != previous.defaultSearchInputMode)
+        textMode = settings.defaultSearchInputMode == SearchInputMode::text;
+    if (draft || (editing && (editing->hasEditorPanel() || editing->showsOverlay())))
+        return;
+    if (searchView && !settings.applicationsEnabled)
+        searchView = false;
+    else if (!searchView && !settings.actionsEnabled)
+        searchView = true;
+}
+
+bool DarireriController::restoreBackup()
+{
+    if (isQuitting())
+        return false;
+
+    DarireriConfiguration backup;
+    try {
+        backup = commitsReadBackup(m_store);
+    } catch (const std::exception &error) {
+        lastSaveError = std::string("恢复失败：") + error.what();
+        showToast(*lastSaveError, true);
+        return false;
+    }
+
+    const std::optional<BindingHotKey> previousLauncher = hotKey ? hotKey->shortcut() : std::nullopt;
+    const HotKeyMap previousBindings = bindingHotKeys ? bindingHotKeys->shortcuts() : HotKeyMap();
+    const HotKeyStatuses statuses = applyHotKeys(backup.settings.effectiveDarireriHotKey(), hotKeyMap(backup));
+    if (statuses.launcher != HotKeyStatus::noErr || statuses.bindings != HotKeyStatus::noErr) {
+        const std::int32_t status = statuses.launcher != HotKeyStatus::noErr ? statuses.launcher : statuses.bindings;
+        const std::string report = restoreHotKeys(previousLauncher, previousBindings);
+        lastSaveError = "恢复配置中的快捷键被占用或不可用（" + std::to_string(status) + "），当前配置已保留。" + report;
+        showToast(*lastSaveError, true);
+        return false;
+    }
+
+    DarireriConfiguration restored;
+    try {
+        // The hot keys were registered for what was read first; a backup replaced meanwhile would put a
+        // configuration in force whose hot keys nobody registered.
+        if (commitsReadBackup(m_store) != backup)
+            throw DarireriError::storage("备份在恢复过程中发生变化，请重新恢复。");
+        restored = m_store.recoverPrevious();
+    } catch (const std::exception &error) {
+        const std::string description = error.what();
+        const std::string report = restoreHotKeys(previousLauncher, previousBindings);
+        lastSaveError = "恢复失败，当前配置已保留。" + description + report;
+        showToast(*lastSaveError, true);
+        return false;
+    }
+
+    const DarireriSettings previousSettings = m_configuration.settings;
+    setConfiguration(std::move(restored));
+    applyViewSettings(previousSettings);
+    storageProblem.reset();
+    hotKeyProblem.reset();
+    bindingHotKeyProblem.reset();
+    lastSaveError.reset();
+    lastRemoved.reset();
+    selection = SearchSelection();
+    keyboardSelectionVisible = false;
+    verticalSelectedIndex = 0;
+    verticalScrollOrigin = QPointF();
+    rebuildIndex();
+    scanApplications(true);
+    showToast("配置已恢复，原配置文件已另存保留", false);
+    return true;
+}
+
+void DarireriController::completeApplicationScan(std::vector<LaunchTarget> scanned,
+                                                 const std::map<std::string, ApplicationMetadata> &refreshed,
+                                                 const std::vector<std::string> &directories)
+{
+    applications = std::move(scanned);
+    scanning = false;
+    lastScan = QDateTime::currentDateTimeUtc();
+
+    DarireriConfiguration copy = m_configuration;
+    for (const auto &[identity, entry] : refreshed) {
+        // The launcher's own dates (added, last used) win; only the installation date follows the scan.
+        ApplicationMetadata metadata =
+            copy.applicationMetadata.contains(identity) ? copy.applicationMetadata.at(identity) : entry;
+        metadata.installedAt = entry.installedAt;
+        copy.applicationMetadata.insert_or_assign(identity, metadata);
+    }
+    const auto &knownNames = ApplicationNames::knownNames();
+    for (auto &[key, binding] : copy.bindings) {
+        if (binding.target.kind != TargetKind::app)
+            continue;
+        if (const auto name = knownNames.find(binding.target.bundleIdentifier.value_or(std::string()));
+            name != knownNames.end())
+            binding.target.name = name->second;
+    }
+    // A configuration that could not be read is never overwritten by a scan's bookkeeping.
+    if (copy != m_configuration && !storageProblem)
+        commitConfiguration(copy, false);
+
+    rebuildIndex();
+    if (panel && panel->isVisible() && !(editing && editing->showsOverlay())) {
+        if (searchView)
+            reloadResults();
+        else
+            rebuildContent();
+    }
+    if (editing)
+        editing->reloadChoices();
+    if (scanAgain || m_configuration.scanDirectories != directories) {
+        scanAgain = false;
+        scanApplications(true);
+    }
 }
 
 } // namespace QuorvelDarireri

@@ -1,13 +1,324 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriResultArea.h"
+#include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+
+#include "ZazovoruVoda/Launcher/SearchEngine.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
 namespace QuorvelDarireri {
 
-void DarireriController::reorderApplication(const std::string &, const std::string &) {}
+using namespace ZazovoruVoda;
 
-void DarireriController::scanApplications(bool) {}
+namespace {
 
-void DarireriController::setStarred(const ZazovoruVoda::LaunchTarget &, bool) {}
+/// The magnifying glass of the empty result area.
+class SearchEmptySymbolView : public QWidget
+{
+public:
+    using QWidget::QWidget;
 
-void DarireriController::setHidden(const ZazovoruVoda::LaunchTarget &, bool) {}
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        WorkbenchSymbol::paint(painter, QRectF(rect()), QStringLiteral("magnifyingglass"),
+                               palette().color(QPalette::WindowText));
+    }
+};
+
+QLabel *searchResultLabel(QWidget *parent, const QString &text, const QRectF &frame, double pointSize)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(pointSize);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setGeometry(frame.toRect());
+    label->show();
+    return label;
+}
+
+} // namespace
+
+void DarireriController::rebuildIndex()
+{
+    DarireriSearchIndex index = DarireriSearchIndex::build(m_configuration, editingBindings(), applications,
+                                                           applicationKeywords);
+    appIndex = std::move(index.applications);
+    searchIndex = std::move(index.search);
+}
+
+void DarireriController::runSearch()
+{
+    results = query.empty() ? SearchEngine::search(appIndex, query, true) : SearchEngine::search(searchIndex, query, true);
+    const int count = static_cast<int>(results.size());
+    selection.clamp(count, DarireriResultArea::kPageSize);
+    verticalSelectedIndex = std::min(std::max(verticalSelectedIndex, 0), std::max(count - 1, 0));
+}
+
+void DarireriController::searchTextChanged(const std::string &text)
+{
+    std::string flattened = text;
+    std::replace(flattened.begin(), flattened.end(), '\n', ' ');
+    query = std::move(flattened);
+    selection.reset();
+    keyboardSelectionVisible = false;
+    verticalSelectedIndex = 0;
+    verticalScrollOrigin = QPointF();
+    reloadResults();
+}
+
+int DarireriController::shownResultBase() const
+{
+    if (m_configuration.settings.resultLayout != ResultLayout::list)
+        return 0;
+    const double top = resultScroll ? resultScroll->verticalScrollBar()->value() : verticalScrollOrigin.y();
+    return firstVisibleResultIndex(top, static_cast<int>(results.size()));
+}
+
+int DarireriController::selectedShownIndex() const
+{
+    return m_configuration.settings.resultLayout == ResultLayout::list ? verticalSelectedIndex : selection.selected;
+}
+
+std::optional<std::string> DarireriController::resultBadge(int index) const
+{
+    const bool quickQuery = !textMode && !query.empty();
+    return DarireriResultArea::badge(index, quickQuery, shownResultBase(), selectedShownIndex());
+}
+
+DarireriController::ResultTileState DarireriController::resultTileState(int shownIndex) const
+{
+    ResultTileState state;
+    state.index = shownIndex;
+    state.selected = shownIndex == selectedShownIndex();
+    state.selectionVisible = keyboardSelectionVisible;
+    state.badge = resultBadge(shownIndex);
+    state.showsSearchDetails = !query.empty();
+    return state;
+}
+
+void DarireriController::refreshResultSelection()
+{
+    const std::vector<QWidget *> tiles = resultTiles();
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        updateResultTile(tiles[i], resultTileState(static_cast<int>(i)));
+}
+
+void DarireriController::reloadResults()
+{
+    if (!searchView || !resultContainer)
+        return;
+    const bool list = m_configuration.settings.resultLayout == ResultLayout::list;
+    // The area was built for the other layout: build it anew, which lays the results out again.
+    if ((resultScroll != nullptr) != list) {
+        rebuildContent();
+        return;
+    }
+    if (placeholderLabel)
+        placeholderLabel->setVisible(query.empty());
+    runSearch();
+
+    const bool overlay = editing && editing->showsOverlay();
+    if (!overlay && panel && !lastSize.isEmpty()) {
+        const QScreen *screen = panel->screen();
+        const QSizeF visible = screen ? QSizeF(screen->availableSize()) : QSizeF(kCanvasWidth, kCanvasHeight);
+        if (std::abs(canvasSize(visible).height() - lastSize.height()) > 0.5) {
+            // The panel changed size since it was laid out: everything is placed again.
+            rebuildContent();
+            restoreKeyFocus();
+            return;
+        }
+    }
+
+    suppressResultScrollUpdates = true;
+    for (QWidget *child : resultContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        // A tile may be the sender of the event that led here; it goes after the event is done.
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+
+    const int count = static_cast<int>(results.size());
+    const DarireriResultArea::Shown shown =
+        DarireriResultArea::shownResults(m_configuration.settings.resultLayout, selection.page, count);
+    if (list)
+        resultContainer->resize(static_cast<int>(DarireriResultArea::kWidth),
+                                static_cast<int>(DarireriResultArea::listDocumentHeight(count)));
+
+    if (shown.count() == 0) {
+        const double width = resultContainer->width();
+        auto *symbol = new SearchEmptySymbolView(resultContainer);
+        symbol->setObjectName(QStringLiteral("resultEmptySymbol"));
+        symbol->setGeometry(QRectF((width - 30) / 2, 89, 30, 30).toRect());
+        symbol->show();
+        searchResultLabel(resultContainer, QString::fromStdString(DarireriResultArea::emptyTitle(scanning)),
+                          QRectF(0, 137, width, 22), 15)
+            ->setObjectName(QStringLiteral("resultEmptyTitle"));
+        searchResultLabel(resultContainer, QString::fromUtf8(DarireriResultArea::kEmptyHint), QRectF(0, 171, width, 20),
+                          12)
+            ->setObjectName(QStringLiteral("resultEmptyHint"));
+    } else {
+        for (int i = 0; i < shown.count(); ++i)
+            placeResultTile(results[static_cast<std::size_t>(shown.first + i)], resultTileState(i));
+    }
+
+    if (list && resultScroll) {
+        const double visibleHeight = resultScroll->viewport()->height();
+        const double y = DarireriResultArea::clampedScrollY(
+            verticalScrollOrigin.y(), DarireriResultArea::listDocumentHeight(count), visibleHeight);
+        resultScroll->verticalScrollBar()->setValue(static_cast<int>(std::lround(y)));
+        verticalScrollOrigin = QPointF(0, resultScroll->verticalScrollBar()->value());
+        refreshResultSelection();
+    }
+
+    updatePagination();
+    suppressResultScrollUpdates = false;
+}
+
+void DarireriController::updatePagination()
+{
+    if (!paginationView)
+        return;
+    for (QWidget *child : paginationView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+    resultCountLabel = nullptr;
+
+    const double width = paginationView->width();
+    const DarireriResultArea::Pagination plan = DarireriResultArea::pagination(
+        m_configuration.settings.resultLayout, static_cast<int>(results.size()), selection.page, width);
+    paginationView->setAccessibleName(QString::fromStdString(plan.accessibilityLabel));
+    paginationView->setAccessibleDescription(QString::fromStdString(plan.accessibilityValue));
+    if (plan.dots.empty()) {
+        resultCountLabel = searchResultLabel(paginationView, QString::fromStdString(plan.countText),
+                                             QRectF(0, 3, width, 20), 11);
+        resultCountLabel->setObjectName(QStringLiteral("resultCountLabel"));
+        return;
+    }
+    QPointer<DarireriController> guard(this);
+    for (std::size_t i = 0; i < plan.dots.size(); ++i) {
+        const auto &dot = plan.dots[i];
+        auto *button = new QWidget(paginationView);
+        button->setObjectName(QStringLiteral("pageIndicator"));
+        button->setGeometry(QRectF(dot.x, 0, dot.width, 26).toRect());
+        button->setAccessibleName(QString::fromStdString(dot.accessibilityLabel));
+        button->setAccessibleDescription(QString::fromStdString(dot.accessibilityValue));
+        button->setToolTip(QString::fromStdString(dot.toolTip));
+        button->setProperty("page", static_cast<int>(i));
+        button->show();
+    }
+}
+
+void DarireriController::activateResult(int shownIndex)
+{
+    const int count = static_cast<int>(results.size());
+    const DarireriResultArea::Shown shown =
+        DarireriResultArea::shownResults(m_configuration.settings.resultLayout, selection.page, count);
+    if (shownIndex < 0 || shownIndex >= shown.count())
+        return;
+    if (m_configuration.settings.resultLayout == ResultLayout::list)
+        verticalSelectedIndex = shownIndex;
+    else
+        selection.selected = shownIndex;
+    refreshResultSelection();
+    // A copy: the launch may reload the results and replace the list.
+    const LaunchTarget target = results[static_cast<std::size_t>(shown.first + shownIndex)].target();
+    launch(target);
+}
+
+void DarireriController::dropResult(const std::string &fromIdentityKey, const std::string &toIdentityKey)
+{
+    if (m_configuration.settings.appSort != AppSortMode::custom || !query.empty())
+        return;
+    reorderApplication(fromIdentityKey, toIdentityKey);
+}
+
+std::optional<std::vector<std::string>> DarireriController::movedOrder(std::vector<std::string> order,
+                                                                       const std::string &from, const std::string &to)
+{
+    if (from == to)
+        return std::nullopt;
+    const auto source = std::find(order.begin(), order.end(), from);
+    const auto destination = std::find(order.begin(), order.end(), to);
+    if (source == order.end() || destination == order.end())
+        return std::nullopt;
+    const auto place = destination - order.begin();
+    order.erase(source);
+    // Removing the source first puts it after the destination when it moves forward, before it when it moves back.
+    order.insert(order.begin() + place, from);
+    return order;
+}
+
+void DarireriController::reorderApplication(const std::string &fromIdentityKey, const std::string &toIdentityKey)
+{
+    if (isQuitting() || m_configuration.settings.appSort != AppSortMode::custom || !query.empty())
+        return;
+    std::vector<std::string> current;
+    current.reserve(appIndex.size());
+    for (const SearchEntry &entry : appIndex)
+        current.push_back(entry.id());
+    const auto order = movedOrder(std::move(current), fromIdentityKey, toIdentityKey);
+    if (!order)
+        return;
+    DarireriConfiguration copy = m_configuration;
+    copy.applicationOrder = *order;
+    if (!commitConfiguration(copy, false))
+        return;
+    reloadResults();
+    restoreKeyFocus();
+}
+
+void DarireriController::setStarred(const LaunchTarget &target, bool starred)
+{
+    if (isQuitting())
+        return;
+    const std::string key = target.id();
+    DarireriConfiguration copy = m_configuration;
+    auto &list = copy.starredApplications;
+    if (starred) {
+        if (std::find(list.begin(), list.end(), key) == list.end())
+            list.push_back(key);
+    } else {
+        std::erase(list, key);
+    }
+    if (copy == m_configuration || !commitConfiguration(copy, false))
+        return;
+    reloadResults();
+}
+
+void DarireriController::setHidden(const LaunchTarget &target, bool hidden)
+{
+    if (isQuitting())
+        return;
+    const std::string key = target.id();
+    DarireriConfiguration copy = m_configuration;
+    auto &list = copy.hiddenApplications;
+    if (hidden) {
+        if (std::find(list.begin(), list.end(), key) == list.end())
+            list.push_back(key);
+    } else {
+        std::erase(list, key);
+    }
+    if (copy == m_configuration || !commitConfiguration(copy, false))
+        return;
+    reloadResults();
+}
 
 } // namespace QuorvelDarireri

@@ -27,6 +27,25 @@ public:
     virtual void updateActivationPolicy() = 0;
     /// The application model's quitting flag: from an accepted quit confirmation until the end or give-up.
     virtual bool isQuitting() const = 0;
+
+    // The quit flow of the application model. After every change of `confirmingQuit()` or `isQuitting()` that
+    // leaves both unset, the model calls the launcher's `cancelPendingSystemTermination`. The defaults are those of
+    // a workbench without modules: nothing to confirm, prepare or write.
+    /// Reveals the window and asks for the quit confirmation; answers whether the quit goes on (true at once while
+    /// quitting; false when an attached sheet or an in-window modal stays).
+    virtual bool requestQuit() { return false; }
+    /// The user's confirmed quit: asks the launcher to resolve its unsaved edits, then prepares the modules and
+    /// calls the launcher's `finishTermination` when done. Nothing while quitting.
+    virtual void confirmQuit() {}
+    /// Stops every module at termination (the private space locked with "退出 Quorvel").
+    virtual void shutdown() {}
+
+    // The private space, as the quit and a screen lock settle it.
+    /// Writes what the private space holds in memory; false when that failed.
+    virtual bool savePendingVaultChanges() { return true; }
+    /// A password change whose re-encrypted data is kept but not yet finished.
+    virtual bool hasPendingVaultPasswordChange() const { return false; }
+    virtual void lockVault(const QString &) {}
 };
 
 } // namespace QuorvelDarireri

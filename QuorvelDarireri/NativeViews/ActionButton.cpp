@@ -102,7 +102,8 @@ ActionButton::ContentLayout ActionButton::contentLayout() const
     layout.compact = w < 80 && !title.isEmpty();
     layout.titleSize = m_fontSize;
     if (m_symbol.isEmpty()) {
-        layout.titleRect = QRectF(0, 0, w, h);
+        const qreal textHeight = textLineHeight(m_fontSize, (m_primary && isEnabled()) ? QFont::Medium : QFont::Normal);
+        layout.titleRect = QRectF(0, (h - textHeight) / 2, w, textHeight);
         return layout;
     }
     const qreal side = layout.compact ? 12 : 16;
@@ -111,7 +112,7 @@ ActionButton::ContentLayout ActionButton::contentLayout() const
     if (!title.isEmpty()) {
         layout.titleSize = layout.compact ? std::min<qreal>(m_fontSize, 11) : m_fontSize;
         const qreal titleX = layout.compact ? 24 : 32;
-        const qreal textHeight = QFontMetricsF(darireriFont(layout.titleSize, QFont::Medium)).height();
+        const qreal textHeight = textLineHeight(layout.titleSize, QFont::Medium);
         layout.titleRect = QRectF(titleX, (h - textHeight) / 2, std::max<qreal>(0, w - 4 - titleX), textHeight);
     }
     return layout;

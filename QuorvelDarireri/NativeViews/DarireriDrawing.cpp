@@ -31,8 +31,13 @@ void drawText(QPainter &painter, const QString &text, const QRectF &rect, const 
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(rect, int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine), line);
+    painter.drawText(rect, int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine), line);
     painter.restore();
+}
+
+qreal textLineHeight(qreal sizePoints, QFont::Weight weight)
+{
+    return QFontMetricsF(darireriFont(sizePoints, weight)).height();
 }
 
 MagnifierFigure magnifierFigure(const QRectF &rect)

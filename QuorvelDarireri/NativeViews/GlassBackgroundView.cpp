@@ -6,6 +6,8 @@
 #include "QuorvelDarireri/NativeViews/GlassTint.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 
+#include <QApplication>
+
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -123,6 +125,16 @@ void GlassBackgroundView::applyDarireriAppearance()
         m_effectView->setDrawsLight(*m_appearance == Appearance::aqua);
     m_tint->update();
     m_edge->update();
+}
+
+void GlassBackgroundView::refreshAllWindows()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *glass = qobject_cast<GlassBackgroundView *>(top))
+            glass->applyDarireriAppearance();
+        for (GlassBackgroundView *glass : top->findChildren<GlassBackgroundView *>())
+            glass->applyDarireriAppearance();
+    }
 }
 
 void GlassBackgroundView::setAppearance(std::optional<Appearance> appearance)

@@ -63,6 +63,9 @@ public:
     /// Re-reads `Palette`: the appearance becomes Aqua when light, else Dark Aqua (left alone when it already is),
     /// the effect takes it, and tint and border redraw.
     void applyDarireriAppearance();
+    /// `applyDarireriAppearance` on every glass of every top-level window, after a change of the `Palette`
+    /// values that no rebuild follows (the interface opacity).
+    static void refreshAllWindows();
     std::optional<Appearance> appearance() const { return m_appearance; }
     void setAppearance(std::optional<Appearance> appearance);
 

@@ -46,6 +46,12 @@ void GlassEffectView::setDrawsLight(bool light)
     update();
 }
 
+void GlassEffectView::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
 QColor GlassEffectView::materialColor(GlassMaterial material, bool light)
 {
     switch (material) {
@@ -80,7 +86,7 @@ void GlassEffectView::paintEvent(QPaintEvent *)
         painter.fillPath(*glass->shapeMask(), color);
         return;
     }
-    const qreal radius = glass != nullptr ? glass->paintedRadius() : 0;
+    const qreal radius = glass != nullptr ? glass->paintedRadius() : m_cornerRadius;
     const QSizeF area = size();
     GlassPixmapKey key;
     key.layer = 1;

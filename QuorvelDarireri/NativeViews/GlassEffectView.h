@@ -28,6 +28,10 @@ public:
     /// Light (Aqua) or dark (Dark Aqua) material.
     bool drawsLight() const { return m_drawsLight; }
     void setDrawsLight(bool light);
+    /// Corner radius of the painted material when the view lies in no `GlassBackgroundView` (whose outline
+    /// wins otherwise).
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
 
     /// The material's colour at its own translucency (before `alpha`).
     static QColor materialColor(GlassMaterial material, bool light);
@@ -42,6 +46,7 @@ private:
     GlassBlendingMode m_blendingMode = GlassBlendingMode::behindWindow;
     double m_alpha = 1;
     bool m_drawsLight = false;
+    qreal m_cornerRadius = 0;
 };
 
 } // namespace QuorvelDarireri

@@ -50,6 +50,10 @@ public:
     /// shown gets the focus as soon as the window manager has taken it in. False when the window is gone.
     virtual bool takeFocus(std::uint32_t window, std::uint32_t timestamp) = 0;
 
+    /// True when a compositing manager runs, so that transparent pixels of a top-level window show what lies
+    /// behind it. Asked once at start; without one the launcher's glass paints opaque and square.
+    virtual bool compositesWindows() const { return false; }
+
 Q_SIGNALS:
     /// Another window became active. Reported once per change: the same window is not reported twice in a row,
     /// and a moment with no active window is not reported at all.

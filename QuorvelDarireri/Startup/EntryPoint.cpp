@@ -6,8 +6,18 @@
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
+#include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
+#include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
+#include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+#include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
+#include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
+#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
@@ -17,6 +27,7 @@
 #include "ZazovoruVoda/Storage/DataDirectory.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
 
 #include <cstdio>
@@ -108,6 +119,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     const auto dataHome = ZazovoruVoda::DataDirectory::dataHome(environment);
     const auto defaultDirectory = ZazovoruVoda::DataDirectory::resolve(environment);
 
+    // Each platform service is made once, here, and handed down.
     NotificationCenter notifications;
     UserDefaults standardDefaults(UserDefaults::locationIn(defaultDirectory.value_or(std::filesystem::current_path())));
 
@@ -115,14 +127,43 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     icons->applyCurrentIcon();
 
     LocalSocketRunningApplications runningApplications;
+    XcbHotKeyRegistry hotKeys;
+    XdgApplicationFolders applicationFolders;
+    PosixProcessSpawner processSpawner;
+    DesktopServicesUrlOpener urlOpener;
+    InodeFileBookmarks fileBookmarks;
+    XcbWindowActivation windowActivation;
+    LogindSessionEvents sessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    const std::optional<std::string> appImage =
+        qEnvironmentVariableIsSet("APPIMAGE") ? std::optional(qEnvironmentVariable("APPIMAGE").toStdString())
+                                              : std::nullopt;
+    const std::filesystem::path dataHomePath = dataHome.value_or(std::filesystem::current_path());
+    auto searchableIndex = DesktopEntrySearchableIndex::forProcess(dataHomePath, executablePath(arguments), appImage,
+                                                                   bundle.resourceFolder, "desk");
+    FreedesktopNotificationCenter userNotifications(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
+    PosixTerminationSignals terminationSignals;
+
     DarireriControllerEnvironment controllerEnvironment;
     controllerEnvironment.bundle = bundle;
     controllerEnvironment.arguments = arguments;
-    controllerEnvironment.applicationSupport = dataHome.value_or(std::filesystem::current_path());
+    controllerEnvironment.applicationSupport = dataHomePath;
     if (qEnvironmentVariableIsSet("QUORVEL_DATA_DIRECTORY"))
         controllerEnvironment.environmentDirectory = qEnvironmentVariable("QUORVEL_DATA_DIRECTORY").toStdString();
     controllerEnvironment.runningApplications = &runningApplications;
     controllerEnvironment.standardDefaults = &standardDefaults;
+    controllerEnvironment.hotKeyRegistry = &hotKeys;
+    controllerEnvironment.applicationFolders = &applicationFolders;
+    controllerEnvironment.processSpawner = &processSpawner;
+    controllerEnvironment.urlOpener = &urlOpener;
+    controllerEnvironment.fileBookmarks = &fileBookmarks;
+    controllerEnvironment.windowActivation = &windowActivation;
+    controllerEnvironment.sessionEvents = &sessionEvents;
+    controllerEnvironment.searchableIndex = &searchableIndex;
+    controllerEnvironment.notifications = &notifications;
+    controllerEnvironment.userNotifications = &userNotifications;
+    controllerEnvironment.icons = icons.get();
+    controllerEnvironment.terminationSignals = &terminationSignals;
+    controllerEnvironment.answersSessionManager = true;
     DarireriController controller(controllerEnvironment, std::nullopt);
 
     // Later launches hand their request to this instance; the launcher controller's observers act on it.
@@ -132,6 +173,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
                      [&notifications](const QString &name) { notifications.post(name); });
 
     application.setQuitOnLastWindowClosed(false);
+    // Launching has finished once the event loop runs.
+    QTimer::singleShot(0, &controller, [&controller] { controller.applicationDidFinishLaunching(); });
     return application.exec();
 }
 

@@ -46,6 +46,9 @@ public:
     QFuture<void> launch(const ZazovoruVoda::LaunchTarget &target,
                          const std::map<std::string, std::string> &webVariables = {});
 
+    /// The resolver the targets are opened through; the launcher asks it first whether a local item still exists.
+    const TargetResolver &resolver() const { return m_resolver; }
+
 private:
     void openApplication(const std::string &path);
     QFuture<void> runShortcut(const ZazovoruVoda::LaunchTarget &target);

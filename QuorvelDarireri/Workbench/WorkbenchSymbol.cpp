@@ -165,6 +165,8 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"calendar", 0xe935}, // calendar_today
     {"house", 0xe88a}, // home
     {"person", 0xe7fd}, // person
+    {"app", 0xe5c3}, // apps
+    {"return", 0xe31b}, // keyboard_return
 };
 
 const QHash<QString, char32_t> &glyphTable()

@@ -27,7 +27,7 @@ std::optional<XcbDisplayConnection> connectXcbDisplay(const std::string &display
         xcb_disconnect(connection);
         return std::nullopt;
     }
-    return XcbDisplayConnection{connection, screens.data->root};
+    return XcbDisplayConnection{connection, screens.data->root, screenNumber};
 }
 
 } // namespace QuorvelDarireri

@@ -13,6 +13,8 @@ struct XcbDisplayConnection
 {
     xcb_connection_t *connection = nullptr;
     std::uint32_t root = 0;
+    /// The default screen's number (the "N" of a compositing manager's `_NET_WM_CM_SN` selection).
+    int screenNumber = 0;
 };
 
 /// Connects to `displayName`, or to DISPLAY when the name is empty. None when neither names a display, the server

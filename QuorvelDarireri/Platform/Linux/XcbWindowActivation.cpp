@@ -80,6 +80,7 @@ void XcbWindowActivation::connectToDisplay(const std::string &displayName)
         return;
     m_connection = display->connection;
     m_root = display->root;
+    m_screenNumber = display->screenNumber;
     if (!internAtoms()) {
         xcb_disconnect(m_connection);
         m_connection = nullptr;
@@ -132,6 +133,21 @@ bool XcbWindowActivation::connected() const
 bool XcbWindowActivation::isAvailable() const
 {
     return connected();
+}
+
+bool XcbWindowActivation::compositesWindows() const
+{
+    if (!connected())
+        return false;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(m_screenNumber);
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+        nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 std::optional<ActiveWindow> XcbWindowActivation::activeWindow() const

@@ -34,6 +34,8 @@ public:
     bool activate(const ActiveWindow &window, std::uint32_t timestamp) override;
     bool makeSticky(std::uint32_t window) override;
     bool takeFocus(std::uint32_t window, std::uint32_t timestamp) override;
+    /// Whether the `_NET_WM_CM_Sn` selection of the screen has an owner.
+    bool compositesWindows() const override;
 
 private:
     struct Atoms
@@ -81,6 +83,7 @@ private:
 
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_root = 0;
+    int m_screenNumber = 0;
     Atoms m_atoms;
     QSocketNotifier *m_notifier = nullptr;
     /// The last window reported (or active when observing began); 0 when none was yet.

@@ -756,6 +756,7 @@ void expectActivationUnavailable(XcbWindowActivation &activation)
     EXPECT_FALSE(activation.activate({0x400001, 42}, 0));
     EXPECT_FALSE(activation.makeSticky(0x400001));
     EXPECT_FALSE(activation.takeFocus(0x400001, 1234));
+    EXPECT_FALSE(activation.compositesWindows());
     QCoreApplication::processEvents();
 }
 

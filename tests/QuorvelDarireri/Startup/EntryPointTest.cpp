@@ -154,6 +154,23 @@ TEST(EntryPoint, RunningInstanceReceivesALaterLaunch)
     ASSERT_TRUE(first.waitForFinished(20000));
 }
 
+TEST(EntryPoint, InteractiveStartWritesTheFirstConfigurationAndEndsCleanlyOnSigterm)
+{
+    Executable executable;
+    QProcess first;
+    executable.start(first, {QStringLiteral("--background")});
+    const auto configuration = executable.data / "configuration.json";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(configuration); }, 30000))
+        << first.readAllStandardError().toStdString();
+
+    // SIGTERM is a termination request: with no unsaved work the program settles and ends by itself.
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(std::filesystem::exists(configuration));
+}
+
 TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndRefusesUnknownCallers)
 {
     Executable executable;

@@ -1,0 +1,34 @@
+#pragma once
+
+namespace QuorvelDarireri {
+
+/// What the launcher controller uses of the update controller. Until the update engine is built the launcher
+/// makes `NoAppUpdates`, which never needs a choice and checks nothing.
+class AppUpdateControlling
+{
+public:
+    virtual ~AppUpdateControlling() = default;
+
+    /// Starting is allowed, the update configuration is valid and the user has not chosen an update mode yet.
+    virtual bool needsModeChoice() const = 0;
+    /// While set, the settings page presents the first-use choice of the update mode.
+    virtual void setChoosingUpdateMode(bool choosing) = 0;
+    /// The periodic schedule and its first background probe, when a non-manual mode is chosen.
+    virtual void startSchedule() = 0;
+    /// An unforced probe, subject to the schedule.
+    virtual void backgroundCheck() = 0;
+    /// The user's own check: the update dialog, with the workbench on the update settings.
+    virtual void checkForUpdatesNow() = 0;
+};
+
+class NoAppUpdates final : public AppUpdateControlling
+{
+public:
+    bool needsModeChoice() const override { return false; }
+    void setChoosingUpdateMode(bool) override {}
+    void startSchedule() override {}
+    void backgroundCheck() override {}
+    void checkForUpdatesNow() override {}
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace QuorvelDarireri {
+
+/// A modal question of the launcher: a message, an explanation and its buttons in order. The answer is the
+/// button's response code: 1000 for the first button, 1001 for the second, 1002 for the third.
+struct DarireriAlert
+{
+    static constexpr int firstButton = 1000;
+    static constexpr int secondButton = 1001;
+    static constexpr int thirdButton = 1002;
+
+    QString message;
+    QString informativeText;
+    QStringList buttons;
+    /// Shown with the critical icon (a failure that ends the program), else as a warning.
+    bool critical = false;
+
+    /// Runs the alert as an application-modal dialog and answers the chosen button's code. Closing it without a
+    /// button answers the second button (the safe "keep editing" answer), or the first when it is the only one.
+    static int runModal(const DarireriAlert &alert);
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,89 @@
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+
+#include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
+
+#include <QFutureWatcher>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+/// An unforced scan waits this long after the last one.
+constexpr qint64 kScanThrottleMilliseconds = 30000;
+
+} // namespace
+
+void DarireriController::scanApplications(bool force)
+{
+    if (scanning) {
+        if (force)
+            scanAgain = true;
+        return;
+    }
+    if (!force && lastScan.isValid()) {
+        const qint64 elapsed = lastScan.msecsTo(QDateTime::currentDateTimeUtc());
+        // A clock set back would otherwise hold every unforced scan off until it caught up.
+        if (elapsed >= 0 && elapsed <= kScanThrottleMilliseconds)
+            return;
+    }
+    if (!catalog)
+        return;
+    scanning = true;
+    refreshApplications(m_configuration.scanDirectories);
+}
+
+void DarireriController::refreshApplications(std::vector<std::string> directories)
+{
+    m_scanningDirectories = directories;
+    // The watchers belong to the controller: once it is gone, no answer reaches it.
+    auto *scanWatcher = new QFutureWatcher<std::vector<LaunchTarget>>(this);
+    connect(scanWatcher, &QFutureWatcherBase::finished, this, [this, scanWatcher] {
+        scanWatcher->deleteLater();
+        std::vector<LaunchTarget> scanned;
+        try {
+            scanned = scanWatcher->result();
+        } catch (const std::exception &) {
+            abandonScan();
+            return;
+        }
+        std::vector<LaunchTarget> targets = scanned;
+        targets.insert(targets.end(), m_configuration.addedApplications.begin(),
+                       m_configuration.addedApplications.end());
+        ApplicationCatalog::MetadataMap existing = m_configuration.applicationMetadata;
+        auto *metadataWatcher = new QFutureWatcher<ApplicationCatalog::MetadataMap>(this);
+        connect(metadataWatcher, &QFutureWatcherBase::finished, this,
+                [this, metadataWatcher, scanned = std::move(scanned), existing]() mutable {
+                    metadataWatcher->deleteLater();
+                    ApplicationCatalog::MetadataMap refreshed;
+                    try {
+                        refreshed = metadataWatcher->result();
+                    } catch (const std::exception &) {
+                        // The applications are still worth listing; their dates stay as they were.
+                        refreshed = std::move(existing);
+                    }
+                    if (clearIconCache)
+                        clearIconCache();
+                    else
+                        IconCache::shared().clear();
+                    completeApplicationScan(std::move(scanned), refreshed, m_scanningDirectories);
+                });
+        metadataWatcher->setFuture(catalog->refreshMetadata(std::move(targets), m_configuration.applicationMetadata,
+                                                            Date::now()));
+    });
+    scanWatcher->setFuture(catalog->scan(std::move(directories)));
+}
+
+void DarireriController::abandonScan()
+{
+    scanning = false;
+    lastScan = QDateTime::currentDateTimeUtc();
+    if (scanAgain || m_configuration.scanDirectories != m_scanningDirectories) {
+        scanAgain = false;
+        scanApplications(true);
+    }
+}
+
+} // namespace QuorvelDarireri

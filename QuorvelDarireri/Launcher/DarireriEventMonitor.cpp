@@ -1,0 +1,38 @@
+#include "QuorvelDarireri/Launcher/DarireriEventMonitor.h"
+
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWindow>
+
+namespace QuorvelDarireri {
+
+DarireriEventMonitor::DarireriEventMonitor(DarireriController &controller) : m_controller(&controller)
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+DarireriEventMonitor::~DarireriEventMonitor()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool DarireriEventMonitor::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress)
+        return false;
+    // A widget sees the same press again on its way up to its parents; the window sees it once. A press the
+    // program hands on again itself (a window re-sending it inside a flag) is not a new input.
+    if (!watched->isWindowType() || !event->spontaneous())
+        return false;
+    DarireriController *controller = m_controller.data();
+    if (!controller)
+        return false;
+    return controller->handleMonitoredEvent(static_cast<QWindow *>(watched), *event);
+}
+
+} // namespace QuorvelDarireri

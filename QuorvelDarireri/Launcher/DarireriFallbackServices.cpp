@@ -1,0 +1,141 @@
+#include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
+
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Platform/ApplicationFolders.h"
+#include "QuorvelDarireri/Platform/FileBookmarking.h"
+#include "QuorvelDarireri/Platform/HotKeyRegistry.h"
+#include "QuorvelDarireri/Platform/ProcessSpawning.h"
+#include "QuorvelDarireri/Platform/ProcessStartError.h"
+#include "QuorvelDarireri/Platform/UrlOpening.h"
+
+#include <cerrno>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+class FallbackHotKeyRegistry final : public HotKeyRegistry
+{
+public:
+    std::int32_t registerHotKey(const ZazovoruVoda::BindingHotKey &, HotKeyIdentifier, HotKeyReference &) override
+    {
+        return HotKeyStatus::eventInternalErr;
+    }
+    void unregisterHotKey(HotKeyReference) override {}
+};
+
+class FallbackApplicationFolders final : public ApplicationFolders
+{
+public:
+    std::vector<std::string> desktopEntryFolders() const override { return {}; }
+    std::vector<std::string> appImageFolders() const override { return {}; }
+    std::vector<std::string> executableSearchPath() const override { return {}; }
+};
+
+class FallbackProcessSpawner final : public ProcessSpawning
+{
+public:
+    std::unique_ptr<SpawnedProcess> startCaptured(const ProcessLaunch &launch) override
+    {
+        throw ProcessStartError(launch.executable, ENOSYS);
+    }
+    void startDetached(const ProcessLaunch &launch) override { throw ProcessStartError(launch.executable, ENOSYS); }
+};
+
+class FallbackUrlOpener final : public UrlOpening
+{
+public:
+    bool open(const QUrl &) override { return false; }
+};
+
+class FallbackFileBookmarks final : public FileBookmarking
+{
+public:
+    std::optional<ZazovoruVoda::Bytes> create(const std::string &) override { return std::nullopt; }
+    std::optional<std::string> resolve(const ZazovoruVoda::Bytes &) override { return std::nullopt; }
+};
+
+class FallbackEditing final : public DarireriEditing
+{
+public:
+    void showKeyCard(const std::string &, QWidget *) override {}
+    void showBindingEditor(const std::string &, std::optional<ZazovoruVoda::TargetKind>,
+                           std::optional<ZazovoruVoda::LaunchTarget>, QWidget *) override
+    {
+    }
+    void presentWebVariableForm(const ZazovoruVoda::LaunchTarget &,
+                                std::function<void(std::optional<std::string>)> completion) override
+    {
+        if (completion)
+            completion(std::nullopt);
+    }
+    void showKeyboardHelp() override {}
+    void showScanDirectories() override {}
+    void showOpacityCard(QWidget *) override {}
+    void showKeyDisplayMenu(QWidget *) override {}
+    void showResultMenu(const ZazovoruVoda::SearchEntry &, QWidget *) override {}
+    void popUpMenu(QMenu &, QWidget *) override {}
+    bool isMenuTracking() const override { return false; }
+    void cancelMenuTracking() override {}
+    void closeEditor(bool) override {}
+    void requestCloseEditor() override {}
+    bool hasOpenCard() const override { return false; }
+    bool hasEditorPanel() const override { return false; }
+    DarireriPanel *editorPanel() const override { return nullptr; }
+    bool showsOverlay() const override { return false; }
+    BindingForm *bindingForm() const override { return nullptr; }
+    bool hasUnsavedChanges() const override { return false; }
+    bool saveForQuit() override { return true; }
+    void centreOverlayCard() override {}
+    bool bringEditorForward() override { return false; }
+    void reloadChoices() override {}
+    bool handleKeyDown(const QKeyEvent &) override { return false; }
+    bool recordHotKey(const ZazovoruVoda::BindingHotKey &) override { return false; }
+};
+
+} // namespace
+
+struct DarireriFallbackServices::Services
+{
+    FallbackHotKeyRegistry hotKeys;
+    FallbackApplicationFolders folders;
+    FallbackProcessSpawner spawner;
+    FallbackUrlOpener opener;
+    FallbackFileBookmarks bookmarks;
+};
+
+DarireriFallbackServices::DarireriFallbackServices() : m_services(std::make_unique<Services>()) {}
+
+DarireriFallbackServices::~DarireriFallbackServices() = default;
+
+HotKeyRegistry &DarireriFallbackServices::hotKeyRegistry()
+{
+    return m_services->hotKeys;
+}
+
+const ApplicationFolders &DarireriFallbackServices::applicationFolders() const
+{
+    return m_services->folders;
+}
+
+ProcessSpawning &DarireriFallbackServices::processSpawner()
+{
+    return m_services->spawner;
+}
+
+UrlOpening &DarireriFallbackServices::urlOpener()
+{
+    return m_services->opener;
+}
+
+FileBookmarking &DarireriFallbackServices::fileBookmarks()
+{
+    return m_services->bookmarks;
+}
+
+std::unique_ptr<DarireriEditing> DarireriFallbackServices::makeNoEditing()
+{
+    return std::make_unique<FallbackEditing>();
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+namespace QuorvelDarireri {
+
+class ApplicationFolders;
+class DarireriEditing;
+class FileBookmarking;
+class HotKeyRegistry;
+class ProcessSpawning;
+class UrlOpening;
+
+/// Stand-ins for platform services a launcher controller was made without (a self-check controller, a test):
+/// hot keys are refused as on a machine without a display, no application folder exists, nothing starts or
+/// opens, and no card opens. They keep the controller's operations free of null checks.
+class DarireriFallbackServices
+{
+public:
+    DarireriFallbackServices();
+    ~DarireriFallbackServices();
+
+    HotKeyRegistry &hotKeyRegistry();
+    const ApplicationFolders &applicationFolders() const;
+    ProcessSpawning &processSpawner();
+    UrlOpening &urlOpener();
+    FileBookmarking &fileBookmarks();
+
+    /// A card host that opens nothing and holds nothing.
+    static std::unique_ptr<DarireriEditing> makeNoEditing();
+
+private:
+    struct Services;
+    std::unique_ptr<Services> m_services;
+};
+
+} // namespace QuorvelDarireri

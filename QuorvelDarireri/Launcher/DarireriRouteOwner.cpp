@@ -1,0 +1,51 @@
+#include "QuorvelDarireri/Launcher/DarireriRouteOwner.h"
+
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+
+namespace QuorvelDarireri {
+
+bool DarireriRouteOwner::isQuitting() const
+{
+    return m_controller.isQuitting();
+}
+
+bool DarireriRouteOwner::pickerActive() const
+{
+    return m_controller.pickerActive;
+}
+
+bool DarireriRouteOwner::hasEditorPanel() const
+{
+    return m_controller.editing && m_controller.editing->hasEditorPanel();
+}
+
+bool DarireriRouteOwner::showsOverlay() const
+{
+    return m_controller.editing && m_controller.editing->showsOverlay();
+}
+
+bool DarireriRouteOwner::pendingFormEdit() const
+{
+    return m_controller.pendingFormEdit();
+}
+
+void DarireriRouteOwner::show()
+{
+    m_controller.show();
+}
+
+NotificationRouteWorkbench &DarireriRouteOwner::workbench()
+{
+    // The router asks only while not quitting; a workbench that exists is answered even then.
+    if (!m_controller.workbenchController)
+        m_controller.ensureWorkbenchController();
+    return *m_controller.workbenchController;
+}
+
+void DarireriRouteOwner::openWorkbench(ZazovoruVoda::WorkbenchRoute route)
+{
+    m_controller.openWorkbench(route, std::nullopt);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QAccessible>
+
+class QWidget;
+
+namespace QuorvelDarireri::DarireriAccessibility {
+
+/// Gives a plain launcher view an accessibility role of its own (an image, a static text), with the accessible
+/// name and tooltip it carries. Qt describes every plain widget as a generic client area otherwise.
+void setRole(QWidget *widget, QAccessible::Role role);
+/// The role `setRole` gave, or none (`NoRole`).
+QAccessible::Role role(const QWidget *widget);
+/// Marks a control's accessibility value ("1" for the selected segment, "0" for the other).
+void setValue(QWidget *widget, const QString &value);
+QString value(const QWidget *widget);
+
+} // namespace QuorvelDarireri::DarireriAccessibility

@@ -1,0 +1,127 @@
+#include "QuorvelDarireri/NativeViews/AngledGradient.h"
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
+#include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::LaunchTarget;
+using ZazovoruVoda::TargetKind;
+
+QString placeholderSymbol(TargetKind kind)
+{
+    switch (kind) {
+    case TargetKind::app:
+        return QStringLiteral("app");
+    case TargetKind::file:
+        return QStringLiteral("doc");
+    case TargetKind::folder:
+        return QStringLiteral("folder");
+    case TargetKind::web:
+        return QStringLiteral("globe");
+    case TargetKind::shortcut:
+        return QStringLiteral("square.stack.3d.up");
+    case TargetKind::tool:
+        return QStringLiteral("rectangle.3.group");
+    case TargetKind::shell:
+        return QStringLiteral("terminal");
+    }
+    return QStringLiteral("app");
+}
+
+QRectF opticalDestination(const QSizeF &imageSize, const QRectF &optical, const QRectF &rect)
+{
+    if (optical.width() <= 0)
+        return rect;
+    const double scale = rect.width() / optical.width();
+    return QRectF(rect.left() - optical.left() * scale, rect.top() - optical.top() * scale, imageSize.width() * scale,
+                  imageSize.height() * scale);
+}
+
+void drawIconPlaceholder(QPainter &painter, TargetKind kind, const QRectF &rect, double alpha)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = 0.22 * rect.width();
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    const bool shortcut = kind == TargetKind::shortcut;
+    const QColor from = shortcut ? QColor::fromRgbF(0.48f, 0.53f, 0.70f, float(alpha))
+                                 : QColor::fromRgbF(0.58f, 0.67f, 0.61f, float(alpha));
+    const QColor to = shortcut ? QColor::fromRgbF(0.32f, 0.39f, 0.40f, float(alpha))
+                               : QColor::fromRgbF(0.32f, 0.43f, 0.37f, float(alpha));
+    // 60 degrees counter-clockwise from the right edge, as the artwork's light falls: from the lower left upwards.
+    painter.fillPath(path, angledGradient(rect, -60, from, to));
+    // The rim keeps its strength whatever the opacity, so a dimmed placeholder still reads as a tile.
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.23f), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    QColor ink = Palette::ink();
+    ink.setAlphaF(float(ink.alphaF() * alpha));
+    const QRectF symbolRect =
+        rect.adjusted(0.21 * rect.width(), 0.21 * rect.height(), -0.21 * rect.width(), -0.21 * rect.height());
+    drawSymbol(painter, placeholderSymbol(kind), symbolRect, ink);
+    painter.restore();
+}
+
+namespace {
+
+/// Draws `image` into `destination`, from a copy scaled once to the destination's size in device pixels: scaling a
+/// 160-pixel icon smoothly at every paint costs more than all the rest of a tile.
+void drawScaledIcon(QPainter &painter, const QImage &image, const QRectF &destination)
+{
+    const QTransform transform = painter.combinedTransform();
+    if (transform.isRotating() || destination.isEmpty()) {
+        painter.drawImage(destination, image, QRectF(image.rect()));
+        return;
+    }
+    const QRectF device = transform.mapRect(destination);
+    const QSize pixels(int(std::lround(device.width())), int(std::lround(device.height())));
+    if (pixels.isEmpty() || pixels == image.size() || pixels.width() > 4 * image.width()) {
+        painter.drawImage(destination, image, QRectF(image.rect()));
+        return;
+    }
+    const QString key =
+        QStringLiteral("qz.icon:%1:%2x%3").arg(image.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    QPixmap scaled;
+    if (!QPixmapCache::find(key, &scaled)) {
+        scaled = QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QPixmapCache::insert(key, scaled);
+    }
+    painter.drawPixmap(destination, scaled, QRectF(scaled.rect()));
+}
+
+} // namespace
+
+void drawIcon(QPainter &painter, IconCache &cache, const LaunchTarget &target, bool optical, const QRectF &rect,
+              double alpha)
+{
+    const QImage image = cache.icon(target);
+    if (image.isNull()) {
+        drawIconPlaceholder(painter, target.kind, rect, alpha);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(painter.opacity() * alpha);
+    const QSizeF size = image.deviceIndependentSize();
+    if (!optical) {
+        drawScaledIcon(painter, image, rect);
+    } else {
+        const QRectF fitted = cache.opticalRect(image, IconCache::opticalKey(target));
+        drawScaledIcon(painter, image, opticalDestination(size, fitted, rect));
+    }
+    painter.restore();
+}
+
+void drawIcon(QPainter &painter, const LaunchTarget &target, bool optical, const QRectF &rect, double alpha)
+{
+    drawIcon(painter, IconCache::shared(), target, optical, rect, alpha);
+}
+
+} // namespace QuorvelDarireri

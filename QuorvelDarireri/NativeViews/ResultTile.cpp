@@ -1,0 +1,311 @@
+#include "QuorvelDarireri/NativeViews/ResultTile.h"
+
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
+#include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+
+#include <QAccessible>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <memory>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+#include <unordered_map>
+
+namespace QuorvelDarireri {
+namespace {
+
+using ZazovoruVoda::TargetKind;
+
+/// Titles seen in one run are few (the installed applications); the bound only guards against a pathological run.
+constexpr std::size_t resultTileLatinCacheLimit = 4096;
+
+std::optional<QString> resultTileTransliterate(const std::string &title)
+{
+    // Making the transliterator compiles its rules (milliseconds); one instance serves the whole run.
+    static std::unique_ptr<icu::Transliterator> transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Any-Latin; Latin-ASCII; Fullwidth-Halfwidth"), UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!transliterator)
+        return std::nullopt;
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(title);
+    transliterator->transliterate(text);
+    std::string folded;
+    text.toUTF8String(folded);
+    if (ZazovoruVoda::SearchEntry::normalize(folded) == ZazovoruVoda::SearchEntry::normalize(title))
+        return std::nullopt;
+    return QString::fromStdString(folded);
+}
+
+} // namespace
+
+ResultTile::ResultTile(ZazovoruVoda::SearchEntry entry, bool selected, std::optional<QString> badge, const QRect &frame,
+                       QWidget *parent)
+    : ClickableButton(parent), badge(std::move(badge)), m_entry(std::move(entry)), m_selected(selected)
+{
+    setGeometry(frame);
+    setFlat(true);
+    setText(QString());
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(QString::fromStdString(m_entry.title()));
+    setToolTip(QString::fromStdString(m_entry.target().location));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (actionBlock)
+            actionBlock();
+    });
+}
+
+void ResultTile::setSelected(bool selected)
+{
+    m_selected = selected;
+    refreshAccessibility();
+    update();
+}
+
+void ResultTile::setSelectionVisible(bool visible)
+{
+    m_selectionVisible = visible;
+    refreshAccessibility();
+    update();
+}
+
+void ResultTile::refreshAccessibility()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ResultTile::setDropHighlight(bool highlighted)
+{
+    if (m_dropHighlight == highlighted)
+        return;
+    m_dropHighlight = highlighted;
+    update();
+}
+
+std::optional<QString> ResultTile::latinDetail(const std::string &title)
+{
+    static std::unordered_map<std::string, std::optional<QString>> cache;
+    if (const auto found = cache.find(title); found != cache.end())
+        return found->second;
+    if (cache.size() >= resultTileLatinCacheLimit)
+        cache.clear();
+    auto detail = resultTileTransliterate(title);
+    cache.emplace(title, detail);
+    return detail;
+}
+
+std::optional<QString> ResultTile::searchDetail() const
+{
+    if (!showsSearchDetails)
+        return std::nullopt;
+    const auto &target = m_entry.target();
+    switch (target.kind) {
+    case TargetKind::file:
+        return QStringLiteral("文件");
+    case TargetKind::folder:
+        return QStringLiteral("文件夹");
+    case TargetKind::web: {
+        const QString host = QUrl(QString::fromStdString(target.location)).host();
+        return host.isEmpty() ? QStringLiteral("网页") : host;
+    }
+    case TargetKind::shortcut:
+        return QStringLiteral("快捷指令");
+    case TargetKind::tool:
+        return QStringLiteral("Quorvel 工具");
+    case TargetKind::shell:
+        return QStringLiteral("Shell 脚本");
+    case TargetKind::app:
+        if (!m_latin)
+            m_latin = latinDetail(m_entry.title());
+        return *m_latin;
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> ResultTile::badgeNumber(const QString &badge)
+{
+    bool ok = false;
+    const long long value = badge.toLongLong(&ok, 10);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+ResultTile::BadgeMark ResultTile::badgeMark() const
+{
+    if (showsSearchDetails && m_selected)
+        return BadgeMark::returnSymbol;
+    if (showsSearchDetails && badge && badgeNumber(*badge))
+        return BadgeMark::number;
+    if (starred)
+        return BadgeMark::star;
+    return BadgeMark::none;
+}
+
+QRectF ResultTile::iconRect() const
+{
+    return QRectF((width() - kIconSide) / 2, 11, kIconSide, kIconSide);
+}
+
+QRectF ResultTile::selectionPlateRect() const
+{
+    return QRectF((width() - 95) / 2.0, 0.5, 95, searchDetail() ? 125 : 117);
+}
+
+QRectF ResultTile::badgeRect() const
+{
+    return QRectF((width() - kIconSide) / 2 + 56, 0, 20, 20);
+}
+
+void ResultTile::changeEvent(QEvent *event)
+{
+    ClickableButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled())
+            m_hovering = false;
+        update();
+    }
+}
+
+void ResultTile::enterEvent(QEnterEvent *event)
+{
+    ClickableButton::enterEvent(event);
+    m_hovering = isEnabled();
+    update();
+}
+
+void ResultTile::leaveEvent(QEvent *event)
+{
+    ClickableButton::leaveEvent(event);
+    m_hovering = false;
+    update();
+}
+
+void ResultTile::mousePressEvent(QMouseEvent *event)
+{
+    switch (CellPressTracker::classify(*event)) {
+    case CellPressTracker::PressKind::context:
+        event->accept();
+        if (contextBlock)
+            contextBlock();
+        return;
+    case CellPressTracker::PressKind::ignored:
+        event->ignore();
+        return;
+    case CellPressTracker::PressKind::press:
+        break;
+    }
+    event->accept();
+    m_press.begin(event->scenePosition());
+    setDown(true);
+    update();
+}
+
+void ResultTile::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_press.move(event->scenePosition(), static_cast<bool>(reorderBlock)))
+        return;
+    updateCellDropHighlights(*this, event->globalPosition());
+}
+
+void ResultTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const auto release = m_press.end(rect().contains(event->position().toPoint()));
+    if (release == CellPressTracker::Release::none)
+        return;
+    setDown(false);
+    update();
+    if (release == CellPressTracker::Release::drop) {
+        const auto targets = takeCellDropTargets(*this);
+        const std::string from = m_entry.target().id();
+        const auto reorder = reorderBlock;
+        for (const QPointer<ResultTile> &target : targets) {
+            if (target && reorder)
+                reorder(from, target->entry().target().id());
+        }
+        return;
+    }
+    if (release == CellPressTracker::Release::activate && actionBlock)
+        actionBlock();
+}
+
+void ResultTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double width = this->width();
+    const bool pressed = isDown();
+    const auto detail = searchDetail();
+
+    if (m_selected && m_selectionVisible) {
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF((width - 95) / 2, 0.5, 95, detail ? 125 : 117), 16, 16);
+        painter.fillPath(plate, QColor::fromRgbF(1, 1, 1, Palette::light() ? 0.2f : 0.09f));
+        painter.strokePath(plate, QPen(QColor::fromRgbF(0.357f, 0.576f, 0.741f, 1.0f), 1.0));
+    }
+    if (pressed || m_dropHighlight || m_hovering) {
+        QPainterPath plate;
+        plate.addRoundedRect(iconRect().adjusted(-8, -8, 8, 8), 20, 20);
+        painter.fillPath(plate, Palette::contrast(pressed ? 0.12 : m_dropHighlight ? 0.065 : 0.045));
+        if (m_dropHighlight)
+            painter.strokePath(plate, QPen(Palette::accent(), 1.0));
+    }
+    drawIcon(painter, m_entry.target(), true, iconRect(), pressed ? 0.82 : 1.0);
+    drawText(painter, QString::fromStdString(m_entry.title()), QRectF(6, 91, width - 12, 20), Palette::ink(),
+             Qt::AlignHCenter, 13, QFont::Medium);
+    if (detail)
+        drawText(painter, *detail, QRectF(6, 111, width - 12, 15), Palette::secondaryText(), Qt::AlignHCenter, 10,
+                 QFont::Medium);
+
+    const BadgeMark mark = badgeMark();
+    if (mark == BadgeMark::none)
+        return;
+    const QRectF circle = badgeRect();
+    const QColor markColour = QColor::fromRgbF(0.12f, 0.12f, 0.12f, 1.0f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.97f));
+    painter.drawEllipse(circle);
+    switch (mark) {
+    case BadgeMark::returnSymbol:
+        drawSymbol(painter, QStringLiteral("return"), circle.adjusted(5, 5, -5, -5), markColour);
+        break;
+    case BadgeMark::number:
+        // The line starts at the rectangle's top: 2.5 points down centres a 10-point digit in the circle.
+        drawText(painter, QString::number(*badgeNumber(*badge)), circle.translated(0, 2.5), markColour,
+                 Qt::AlignHCenter, 10, QFont::Medium);
+        break;
+    case BadgeMark::star: {
+        const QPointF c = circle.center();
+        QPainterPath star;
+        star.moveTo(c.x(), c.y() - 5.5);
+        star.cubicTo(c.x() + 1.5, c.y() - 1.5, c.x() + 1.5, c.y() - 1.5, c.x() + 5.5, c.y());
+        star.cubicTo(c.x() + 1.5, c.y() + 1.5, c.x() + 1.5, c.y() + 1.5, c.x(), c.y() + 5.5);
+        star.cubicTo(c.x() - 1.5, c.y() + 1.5, c.x() - 1.5, c.y() + 1.5, c.x() - 5.5, c.y());
+        star.cubicTo(c.x() - 1.5, c.y() - 1.5, c.x() - 1.5, c.y() - 1.5, c.x(), c.y() - 5.5);
+        star.closeSubpath();
+        painter.fillPath(star, markColour);
+        break;
+    }
+    case BadgeMark::none:
+        break;
+    }
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,204 @@
+// Painting cost of the launcher's cells at device pixel ratio 2: the 38 key tiles with the icon cache cold (every
+// icon read and scanned) and warm, a page of 21 result tiles in the 1080 × 560 panel, and a vertical result list of
+// 2,000 tiles made and its first screen painted, as a query that matches everything lays it out.
+#include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
+#include "QuorvelDarireri/NativeViews/ResultTile.h"
+#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+#include "bench/BenchSmoke.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::LaunchTarget;
+using ZazovoruVoda::TargetKind;
+
+QApplication &launcherCellsApplication()
+{
+    static int argc = 1;
+    static char name[] = "LauncherCellsBench";
+    static char *argv[] = {name, nullptr};
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Never destroyed: tearing the application down after main returns races the platform plugin's own exit.
+    static QApplication *app = QApplication::instance() != nullptr ? qApp : new QApplication(argc, argv);
+    return *app;
+}
+
+/// A folder of desktop entries, each with its own 128-pixel PNG icon with a transparent margin, made once.
+class LauncherCellsFixtures
+{
+public:
+    static LauncherCellsFixtures &shared()
+    {
+        static LauncherCellsFixtures fixtures;
+        return fixtures;
+    }
+
+    /// Application targets whose icons come through the desktop path (the entry's `Icon=`).
+    std::vector<LaunchTarget> applications(std::size_t count)
+    {
+        while (m_applications.size() < count)
+            m_applications.push_back(makeApplication(m_applications.size()));
+        return {m_applications.begin(), m_applications.begin() + std::ptrdiff_t(count)};
+    }
+
+    ~LauncherCellsFixtures()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    LauncherCellsFixtures()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_folder = pattern;
+    }
+
+    LaunchTarget makeApplication(std::size_t index)
+    {
+        const std::string stem = "app" + std::to_string(index);
+        const std::string png = (m_folder / (stem + ".png")).string();
+        QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath body;
+            const double margin = 8 + double(index % 5) * 4;
+            body.addRoundedRect(QRectF(margin, margin, 128 - 2 * margin, 128 - 2 * margin), 24, 24);
+            painter.fillPath(body, QColor::fromHsv(int(index * 37 % 360), 180, 220));
+        }
+        image.save(QString::fromStdString(png), "PNG");
+        const std::string entry = (m_folder / (stem + ".desktop")).string();
+        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=" << stem << "\nExec=true\nIcon=" << png
+                             << "\n";
+        LaunchTarget target;
+        target.kind = TargetKind::app;
+        target.name = "应用 " + std::to_string(index);
+        target.location = entry;
+        return target;
+    }
+
+    std::filesystem::path m_folder;
+    std::vector<LaunchTarget> m_applications;
+};
+
+/// The keys view in `full` mode: 38 bound tiles in keyboard rows of the 1080-point panel.
+std::unique_ptr<QWidget> launcherCellsKeyboard()
+{
+    auto panel = std::make_unique<QWidget>();
+    panel->resize(1080, 560);
+    const auto &keys = ZazovoruVoda::KeyboardLayout::keys();
+    const auto targets = LauncherCellsFixtures::shared().applications(keys.size());
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        const int column = int(index % 10);
+        const int row = int(index / 10);
+        new KeyTile(keys[index], ZazovoruVoda::DisplayMode::full, ZazovoruVoda::KeyBinding(targets[index], ""), false,
+                    QRect(140 + column * 80, 88 + row * 98, 80, 98), panel.get());
+    }
+    return panel;
+}
+
+void launcherCellsPaint(QWidget &widget, QImage &image)
+{
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+void BM_KeyTilesRepaint(benchmark::State &state)
+{
+    launcherCellsApplication();
+    const bool cold = state.range(0) != 0;
+    const auto panel = launcherCellsKeyboard();
+    QImage image(panel->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    launcherCellsPaint(*panel, image);
+    for (auto _ : state) {
+        if (cold)
+            IconCache::shared().removeAll();
+        launcherCellsPaint(*panel, image);
+    }
+    state.counters["tiles"] = double(ZazovoruVoda::KeyboardLayout::keys().size());
+}
+
+std::vector<ZazovoruVoda::SearchEntry> launcherCellsEntries(std::size_t count)
+{
+    // A few hundred distinct applications, repeated: a catalogue past the cache's bound would measure refetching.
+    const auto targets = LauncherCellsFixtures::shared().applications(std::min<std::size_t>(count, 300));
+    std::vector<ZazovoruVoda::SearchEntry> entries;
+    entries.reserve(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        LaunchTarget target = targets[index % targets.size()];
+        target.name = index % 3 == 0 ? "应用程序 " + std::to_string(index) : "Program " + std::to_string(index);
+        entries.emplace_back(target, std::nullopt, std::nullopt, std::vector<std::string>{});
+    }
+    return entries;
+}
+
+void BM_ResultPagePaint(benchmark::State &state)
+{
+    launcherCellsApplication();
+    const auto entries = launcherCellsEntries(21);
+    QWidget page;
+    page.resize(1080, 560);
+    for (int index = 0; index < 21; ++index) {
+        auto *tile = new ResultTile(entries[std::size_t(index)], index == 0, QString::number(index + 1),
+                                    QRect(57 + index % 7 * 138, 60 + index / 7 * 138, 138, 126), &page);
+        tile->showsSearchDetails = true;
+        tile->setSelectionVisible(true);
+    }
+    QImage image(page.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    launcherCellsPaint(page, image);
+    for (auto _ : state)
+        launcherCellsPaint(page, image);
+    state.counters["tiles"] = 21;
+}
+
+void BM_ResultListBuildAndPaint(benchmark::State &state)
+{
+    launcherCellsApplication();
+    const std::size_t count = QuorvelBench::scaled<std::size_t>(2000);
+    const auto entries = launcherCellsEntries(count);
+    QImage image(QSize(966, 560) * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QWidget list;
+        list.resize(966, int((count + 6) / 7) * 138);
+        for (std::size_t index = 0; index < count; ++index) {
+            auto *tile = new ResultTile(entries[index], index == 0, std::nullopt,
+                                        QRect(int(index % 7) * 138, int(index / 7) * 138, 138, 126), &list);
+            tile->showsSearchDetails = true;
+        }
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        list.render(&painter, QPoint(), QRegion(0, 0, 966, 560), QWidget::DrawChildren);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["tiles"] = double(count);
+}
+
+} // namespace
+
+BENCHMARK(BM_KeyTilesRepaint)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultPagePaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultListBuildAndPaint)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
+
+#include <QPointer>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QuorvelDarireriTests {
+
+/// A workbench window and its application model for launcher controller tests: the quit confirmation and the
+/// quit preparation are steps the test takes (`acceptQuit`, `cancelQuit`, `finishPreparation`), and every show
+/// is recorded with its route and tab.
+class FakeWorkbenchWindowController final : public QuorvelDarireri::WorkbenchWindowControlling
+{
+public:
+    explicit FakeWorkbenchWindowController(QuorvelDarireri::DarireriController &owner) : m_owner(&owner) {}
+
+    using Show =
+        std::pair<std::optional<ZazovoruVoda::WorkbenchRoute>, std::optional<ZazovoruVoda::WorkbenchSettingsTab>>;
+    std::vector<Show> shows;
+    int quitRequests = 0;
+    int shutdowns = 0;
+    std::vector<QString> vaultLocks;
+    bool quitting = false;
+    bool confirming = false;
+    bool sheet = false;
+    bool modal = false;
+    bool vaultSaves = true;
+    bool passwordChangePending = false;
+
+    void show(std::optional<ZazovoruVoda::WorkbenchRoute> route,
+              std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab) override
+    {
+        shows.emplace_back(route, settingsTab);
+    }
+    QWidget *activeWindow() const override { return nullptr; }
+    void cancelPendingActivation() override {}
+    void toggleFullScreen() override {}
+    void updateActivationPolicy() override {}
+    bool isQuitting() const override { return quitting; }
+    bool requestQuit() override
+    {
+        ++quitRequests;
+        if (quitting)
+            return true;
+        if (sheet || modal)
+            return false;
+        confirming = true;
+        return true;
+    }
+    /// The user confirmed "退出 Quorvel？".
+    void confirmQuit() override
+    {
+        if (quitting)
+            return;
+        if (!m_owner->resolveUnsavedChangesBeforeQuit()) {
+            confirming = false;
+            stateChanged();
+            return;
+        }
+        quitting = true;
+    }
+    void shutdown() override { ++shutdowns; }
+    bool savePendingVaultChanges() override { return vaultSaves; }
+    bool hasPendingVaultPasswordChange() const override { return passwordChangePending; }
+    void lockVault(const QString &reason) override { vaultLocks.push_back(reason); }
+
+    /// The user answered the confirmation with "取消".
+    void cancelQuit()
+    {
+        confirming = false;
+        stateChanged();
+    }
+    /// The modules finished preparing for the quit.
+    void finishPreparation()
+    {
+        confirming = false;
+        if (m_owner)
+            m_owner->finishTermination();
+    }
+    /// The preparation failed: the modules resume and the quit is given up.
+    void failPreparation()
+    {
+        quitting = false;
+        confirming = false;
+        stateChanged();
+    }
+
+    void removeStalePresentations() override {}
+    bool isPresentingModal() const override { return modal; }
+    bool activeWindowHasSheet() const override { return sheet; }
+    bool confirmingQuit() const override { return confirming; }
+    bool calendarEditorOpen() const override { return false; }
+    bool aiDialogShown() const override { return false; }
+    bool aiHasUnsavedPriceChanges() const override { return false; }
+    bool usageHasTransientState() const override { return false; }
+    void showWindow() override { shows.emplace_back(std::nullopt, std::nullopt); }
+    ZazovoruVoda::WorkbenchRoute route() const override { return ZazovoruVoda::WorkbenchRoute::overview; }
+    void setToast(const QString &) override {}
+    void setCalendarShowSources(bool) override {}
+    bool calendarHasStorageError() const override { return false; }
+    bool beginEditingLocalReminder(const std::string &) override { return false; }
+    void clearSelectedUsageSource() override {}
+    void navigateAI(ZazovoruVoda::AIProvider) override {}
+    void resetAINavigation() override {}
+    void setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID>) override {}
+    QObject *deviceStatusModel() override { return nullptr; }
+
+private:
+    void stateChanged()
+    {
+        if (!confirming && !quitting && m_owner)
+            m_owner->cancelPendingSystemTermination();
+    }
+
+    QPointer<QuorvelDarireri::DarireriController> m_owner;
+};
+
+} // namespace QuorvelDarireriTests

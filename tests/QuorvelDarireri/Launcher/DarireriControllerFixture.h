@@ -1,0 +1,213 @@
+#pragma once
+
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
+#include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
+#include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
+#include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+#include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
+#include "QuorvelDarireri/SystemServices/CommandRunner.h"
+#include "QuorvelDarireri/SystemServices/TargetDarireri.h"
+#include "QuorvelDarireri/SystemServices/TargetResolver.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFutureWatcher>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QuorvelDarireriTests {
+
+/// The workbench seen from the launcher: only its quitting flag matters to these tests.
+class LauncherWorkbenchStandIn : public QuorvelDarireri::WorkbenchWindowControlling
+{
+public:
+    bool quitting = false;
+
+    void removeStalePresentations() override {}
+    bool isPresentingModal() const override { return false; }
+    bool activeWindowHasSheet() const override { return false; }
+    bool confirmingQuit() const override { return false; }
+    bool calendarEditorOpen() const override { return false; }
+    bool aiDialogShown() const override { return false; }
+    bool aiHasUnsavedPriceChanges() const override { return false; }
+    bool usageHasTransientState() const override { return false; }
+    void showWindow() override {}
+    ZazovoruVoda::WorkbenchRoute route() const override { return {}; }
+    void setToast(const QString &) override {}
+    void setCalendarShowSources(bool) override {}
+    bool calendarHasStorageError() const override { return false; }
+    bool beginEditingLocalReminder(const std::string &) override { return false; }
+    void clearSelectedUsageSource() override {}
+    void navigateAI(ZazovoruVoda::AIProvider) override {}
+    void resetAINavigation() override {}
+    void setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID>) override {}
+    QObject *deviceStatusModel() override { return nullptr; }
+    void show(std::optional<ZazovoruVoda::WorkbenchRoute>, std::optional<ZazovoruVoda::WorkbenchSettingsTab>) override
+    {
+        ++shows;
+    }
+    QWidget *activeWindow() const override { return nullptr; }
+    void cancelPendingActivation() override {}
+    void toggleFullScreen() override {}
+    void updateActivationPolicy() override {}
+    bool isQuitting() const override { return quitting; }
+
+    int shows = 0;
+};
+
+/// The controller with its toasts recorded and a commit that applies the copy (rebuilding the index when an
+/// input of it changed, as the real commit does), or refuses when told to.
+class RecordingController : public QuorvelDarireri::DarireriController
+{
+public:
+    using DarireriController::DarireriController;
+
+    void showToast(const std::string &message, bool lasting, std::function<void()>) override
+    {
+        toasts.emplace_back(message, lasting);
+    }
+    bool commitConfiguration(const ZazovoruVoda::DarireriConfiguration &copy, bool) override
+    {
+        ++commits;
+        if (refusesCommits)
+            return false;
+        const bool indexChanged = QuorvelDarireri::DarireriSearchIndex::inputsDiffer(configuration(), copy);
+        setConfiguration(copy);
+        if (indexChanged)
+            rebuildIndex();
+        return true;
+    }
+    void rebuildContent() override { ++contentRebuilds; }
+    void restoreKeyFocus() override {}
+
+    std::vector<std::pair<std::string, bool>> toasts;
+    int commits = 0;
+    bool refusesCommits = false;
+    int contentRebuilds = 0;
+};
+
+/// A controller over temporary folders with the real target launcher (programs recorded by a fake spawner, scripts
+/// run by /bin/sh), a catalog over temporary application folders, a fake card host and an offscreen panel.
+struct DarireriControllerFixture
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    FakeFileBookmarks bookmarks;
+    FakeProcessSpawner spawner;
+    FakeUrlOpener opener;
+    QuorvelDarireri::PosixProcessSpawner realSpawner;
+    QuorvelDarireri::CommandRunner runner{realSpawner};
+    QuorvelDarireri::TargetResolver resolver{bookmarks};
+    FakeApplicationFolders folders;
+    std::unique_ptr<QuorvelDarireri::DarireriPanel> panel = std::make_unique<QuorvelDarireri::DarireriPanel>();
+    std::unique_ptr<RecordingController> controller;
+    FakeDarireriEditing *editing = nullptr;
+    LauncherWorkbenchStandIn *workbench = nullptr;
+
+    DarireriControllerFixture()
+    {
+        std::filesystem::create_directories(applicationsFolder());
+        folders.desktopEntries = {applicationsFolder()};
+        QuorvelDarireri::DarireriControllerEnvironment environment;
+        environment.arguments = {"/usr/bin/quorvel"};
+        environment.applicationSupport = folder.path();
+        environment.migrate = [](const std::filesystem::path &) {
+            return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
+        };
+        controller = std::make_unique<RecordingController>(environment, folder / "data");
+        controller->darireri = std::make_unique<QuorvelDarireri::TargetDarireri>(resolver, spawner, opener, runner);
+        controller->catalog = std::make_unique<QuorvelDarireri::ApplicationCatalog>(folders);
+        auto fakeEditing = std::make_unique<FakeDarireriEditing>();
+        editing = fakeEditing.get();
+        controller->editing = std::move(fakeEditing);
+        auto fakeWorkbench = std::make_unique<LauncherWorkbenchStandIn>();
+        workbench = fakeWorkbench.get();
+        controller->workbenchController = std::move(fakeWorkbench);
+        controller->panel = panel.get();
+        // Names come from the entries themselves, so that the tests do not depend on the machine's locale files.
+        controller->applicationKeywords = [](const std::string &) { return std::string(); };
+        // A scan just ended: only the tests that scan start one.
+        controller->lastScan = QDateTime::currentDateTimeUtc();
+    }
+
+    ~DarireriControllerFixture()
+    {
+        // The controller goes first: its services hold references to the fixture's parts.
+        controller.reset();
+    }
+
+    std::string root() const { return std::filesystem::canonical(folder.path()).string(); }
+    std::string applicationsFolder() const { return (folder / "applications").string(); }
+
+    /// A desktop entry that runs /bin/true, as an `app` target.
+    ZazovoruVoda::LaunchTarget application(const std::string &name, const std::string &file = {})
+    {
+        const std::string path =
+            folder.write("applications/" + (file.empty() ? name : file) + ".desktop",
+                         "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n")
+                .string();
+        ZazovoruVoda::LaunchTarget target;
+        target.kind = ZazovoruVoda::TargetKind::app;
+        target.name = name;
+        target.location = path;
+        return target;
+    }
+
+    /// A shell script; with `waitFor` it runs until that file exists.
+    ZazovoruVoda::LaunchTarget script(const std::string &name, int status, const std::string &waitFor = {})
+    {
+        std::string body = "#!/bin/sh\n";
+        if (!waitFor.empty())
+            body += "while [ ! -e '" + waitFor + "' ]; do sleep 0.02; done\n";
+        body += "exit " + std::to_string(status) + "\n";
+        ZazovoruVoda::LaunchTarget target;
+        target.kind = ZazovoruVoda::TargetKind::shell;
+        target.name = name;
+        target.location = folder.write("scripts/" + name + ".sh", body).string();
+        return target;
+    }
+
+    ZazovoruVoda::LaunchTarget file(const std::string &name)
+    {
+        ZazovoruVoda::LaunchTarget target;
+        target.kind = ZazovoruVoda::TargetKind::file;
+        target.name = name;
+        target.location = folder.write("files/" + name + ".txt", "text").string();
+        return target;
+    }
+
+    void setSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change)
+    {
+        auto configuration = controller->configuration();
+        change(configuration.settings);
+        controller->setConfiguration(configuration);
+    }
+
+    void showPanel()
+    {
+        panel->show();
+        ++controller->launchEpoch;
+    }
+
+    /// Runs the event loop until every launch and scan the controller started has answered.
+    bool settle()
+    {
+        return QuorvelDarireri::TestSupport::processUntil([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !controller->scanning &&
+                   controller->findChildren<QFutureWatcherBase *>().empty();
+        });
+    }
+};
+
+} // namespace QuorvelDarireriTests

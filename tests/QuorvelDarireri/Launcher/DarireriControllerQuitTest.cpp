@@ -1,0 +1,359 @@
+#include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
+
+#include "ZazovoruVoda/Launcher/ConfigurationStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireriTests;
+using namespace ZazovoruVoda;
+
+namespace DarireriControllerQuitTestCases {
+
+namespace {
+
+/// A started controller whose system replies are counted (and still answered as the platform would).
+struct QuitFixture
+{
+    DarireriLaunchFixture launch;
+    std::unique_ptr<DarireriController> controller;
+    std::vector<bool> replies;
+    std::vector<DarireriAlert> alerts;
+    int alertAnswer = DarireriAlert::secondButton;
+
+    QuitFixture()
+    {
+        controller = launch.make();
+        controller->applicationDidFinishLaunching();
+        controller->replyToSystemTermination = [this](bool shouldTerminate) {
+            replies.push_back(shouldTerminate);
+            controller->replyToApplicationShouldTerminate(shouldTerminate);
+        };
+        controller->presentQuitDraftAlert = [this](const DarireriAlert &alert) {
+            alerts.push_back(alert);
+            return alertAnswer;
+        };
+    }
+
+    FakeWorkbenchWindowController &workbench() { return *launch.workbench; }
+};
+
+} // namespace
+
+TEST(DarireriControllerQuit, TwoTerminationSignalsGetOneReplyWhenThePreparationEnds)
+{
+    QuitFixture fixture;
+    fixture.launch.terminationSignals.deliver();
+    fixture.launch.terminationSignals.deliver();
+    EXPECT_TRUE(fixture.controller->systemTerminationPending);
+    EXPECT_EQ(fixture.workbench().quitRequests, 2);
+    EXPECT_TRUE(fixture.replies.empty());
+
+    fixture.workbench().confirmQuit();
+    EXPECT_TRUE(fixture.workbench().quitting);
+    fixture.workbench().finishPreparation();
+
+    EXPECT_EQ(fixture.replies, std::vector<bool>{true});
+    EXPECT_TRUE(fixture.controller->isTerminated());
+    EXPECT_EQ(fixture.launch.exits, 1);
+    EXPECT_EQ(fixture.workbench().shutdowns, 1);
+    EXPECT_FALSE(fixture.controller->systemTerminationPending);
+    // Late state changes of the model find nothing left to answer.
+    fixture.workbench().failPreparation();
+    EXPECT_EQ(fixture.replies.size(), 1u);
+}
+
+TEST(DarireriControllerQuit, CancelledConfirmationAnswersNoOnceAndALaterRequestStillWorks)
+{
+    QuitFixture fixture;
+    fixture.launch.terminationSignals.deliver();
+    fixture.workbench().cancelQuit();
+    fixture.workbench().cancelQuit();
+    EXPECT_EQ(fixture.replies, std::vector<bool>{false});
+    EXPECT_FALSE(fixture.controller->isTerminated());
+
+    fixture.launch.terminationSignals.deliver();
+    fixture.workbench().confirmQuit();
+    fixture.workbench().finishPreparation();
+    EXPECT_EQ(fixture.replies, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(fixture.controller->isTerminated());
+    EXPECT_EQ(fixture.launch.exits, 1);
+}
+
+TEST(DarireriControllerQuit, UserQuitWhileASystemRequestIsPendingEndsWithThatOneReply)
+{
+    QuitFixture fixture;
+    fixture.launch.terminationSignals.deliver();
+    ASSERT_TRUE(fixture.controller->systemTerminationPending);
+
+    fixture.controller->requestQuitFromWorkbench();
+    EXPECT_EQ(fixture.workbench().quitRequests, 2);
+    fixture.workbench().confirmQuit();
+    fixture.workbench().finishPreparation();
+
+    EXPECT_EQ(fixture.replies, std::vector<bool>{true});
+    EXPECT_EQ(fixture.launch.exits, 1);
+    EXPECT_FALSE(fixture.controller->confirmedTerminationPermit());
+}
+
+TEST(DarireriControllerQuit, MenuQuitEndsThroughThePermitWithoutAReply)
+{
+    QuitFixture fixture;
+    fixture.controller->requestQuitFromWorkbench();
+    EXPECT_FALSE(fixture.controller->systemTerminationPending);
+    fixture.workbench().confirmQuit();
+    fixture.workbench().finishPreparation();
+    EXPECT_TRUE(fixture.replies.empty());
+    EXPECT_TRUE(fixture.controller->isTerminated());
+    EXPECT_EQ(fixture.launch.exits, 1);
+    EXPECT_FALSE(fixture.controller->confirmedTerminationPermit());
+}
+
+TEST(DarireriControllerQuit, ARequestWhileASheetStaysIsCancelledAtOnce)
+{
+    QuitFixture fixture;
+    fixture.workbench().sheet = true;
+    EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::cancel);
+    EXPECT_FALSE(fixture.controller->systemTerminationPending);
+    fixture.launch.terminationSignals.deliver();
+    EXPECT_FALSE(fixture.controller->isTerminated());
+    EXPECT_TRUE(fixture.replies.empty());
+}
+
+TEST(DarireriControllerQuit, UpdateRelaunchSkipsTheConfirmationButSettlesTheEdits)
+{
+    QuitFixture fixture;
+    fixture.controller->preparingUpdateRelaunch = true;
+    fixture.launch.editing->unsaved = true;
+    fixture.alertAnswer = DarireriAlert::secondButton;
+    EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::cancel);
+    EXPECT_EQ(fixture.workbench().quitRequests, 0);
+    EXPECT_EQ(fixture.alerts.size(), 1u);
+
+    fixture.alertAnswer = DarireriAlert::thirdButton;
+    EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::later);
+    EXPECT_TRUE(fixture.controller->systemTerminationPending);
+}
+
+TEST(DarireriControllerQuit, SessionQuitRequestWaitsForItsOneReply)
+{
+    struct Case
+    {
+        const char *name;
+        bool confirm;
+        bool expectedAnswer;
+    };
+    const Case cases[] = {{"the user confirms", true, true}, {"the user cancels", false, false}};
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuitFixture fixture;
+        FakeWorkbenchWindowController &workbench = fixture.workbench();
+        // The answer arrives from the event loop while the session's request waits.
+        QTimer::singleShot(0, [&workbench, confirm = testCase.confirm] {
+            if (confirm) {
+                workbench.confirmQuit();
+                workbench.finishPreparation();
+            } else {
+                workbench.cancelQuit();
+            }
+        });
+        EXPECT_EQ(fixture.controller->answerSessionQuitRequest(), testCase.expectedAnswer);
+        EXPECT_EQ(fixture.replies, std::vector<bool>{testCase.expectedAnswer});
+        EXPECT_EQ(fixture.controller->isTerminated(), testCase.expectedAnswer);
+        EXPECT_EQ(fixture.launch.exits, testCase.expectedAnswer ? 1 : 0);
+    }
+}
+
+TEST(DarireriControllerQuit, UnsavedLauncherEditsAskBeforeQuitting)
+{
+    struct Case
+    {
+        const char *name;
+        int answer;
+        bool saveSucceeds;
+        bool expectedQuit;
+        bool expectSave;
+    };
+    const Case cases[] = {
+        {"save and quit", DarireriAlert::firstButton, true, true, true},
+        {"save fails: the quit is refused and the card stays", DarireriAlert::firstButton, false, false, true},
+        {"keep editing", DarireriAlert::secondButton, true, false, false},
+        {"discard and quit", DarireriAlert::thirdButton, true, true, false},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuitFixture fixture;
+        FakeDarireriEditing &editing = *fixture.launch.editing;
+        editing.open = true;
+        editing.unsaved = true;
+        editing.saveSucceeds = testCase.saveSucceeds;
+        fixture.alertAnswer = testCase.answer;
+        const std::string stored = ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile());
+
+        EXPECT_TRUE(fixture.controller->pendingFormEdit());
+        EXPECT_EQ(fixture.controller->resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
+        ASSERT_EQ(fixture.alerts.size(), 1u);
+        EXPECT_EQ(fixture.alerts[0].message, QStringLiteral("还有未保存的修改"));
+        EXPECT_EQ(fixture.alerts[0].informativeText, QStringLiteral("退出前可以保存，也可以返回继续编辑。"));
+        EXPECT_EQ(fixture.alerts[0].buttons, (QStringList{QStringLiteral("保存并退出"), QStringLiteral("继续编辑"),
+                                                          QStringLiteral("放弃并退出")}));
+        const bool saved = std::count(editing.calls.begin(), editing.calls.end(), "saveForQuit") > 0;
+        EXPECT_EQ(saved, testCase.expectSave);
+        EXPECT_TRUE(fixture.controller->panel->isVisible());
+        EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile()), stored);
+    }
+}
+
+TEST(DarireriControllerQuit, UnchangedCardsAndAnUnchangedDraftDoNotBlockQuitting)
+{
+    QuitFixture fixture;
+    fixture.launch.editing->open = true;
+    fixture.controller->draft = BindingEditor(fixture.controller->configuration().bindings);
+    EXPECT_FALSE(fixture.controller->pendingFormEdit());
+    EXPECT_TRUE(fixture.controller->resolveUnsavedChangesBeforeQuit());
+    EXPECT_TRUE(fixture.alerts.empty());
+
+    LaunchTarget website;
+    website.kind = TargetKind::web;
+    website.name = "Example";
+    website.location = "https://example.com";
+    fixture.controller->draft->bindings["Q"] = KeyBinding(website, "");
+    EXPECT_TRUE(fixture.controller->pendingFormEdit());
+    // Keeping the draft: it stays as it is.
+    fixture.alertAnswer = DarireriAlert::secondButton;
+    EXPECT_FALSE(fixture.controller->resolveUnsavedChangesBeforeQuit());
+    ASSERT_TRUE(fixture.controller->draft);
+    EXPECT_TRUE(fixture.controller->draft->bindings.contains("Q"));
+}
+
+TEST(DarireriControllerQuit, SaveAndQuitCommitsTheBindingDraftOrKeepsItWhenTheSaveFails)
+{
+    struct Case
+    {
+        const char *name;
+        bool damageFile;
+        bool expectedQuit;
+    };
+    const Case cases[] = {{"the draft is written before the quit", false, true},
+                          {"an unwritable file keeps the draft and refuses the quit", true, false}};
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuitFixture fixture;
+        LaunchTarget website;
+        website.kind = TargetKind::web;
+        website.name = "Example";
+        website.location = "https://example.com";
+        fixture.controller->draft = BindingEditor(fixture.controller->configuration().bindings);
+        fixture.controller->draft->bindings["Q"] = KeyBinding(website, "");
+        if (testCase.damageFile)
+            fixture.launch.folder.write("data/configuration.json", "quit draft save failure");
+        const std::string before = ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile());
+        fixture.alertAnswer = DarireriAlert::firstButton;
+
+        EXPECT_EQ(fixture.controller->resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
+        EXPECT_EQ(fixture.controller->draft.has_value(), !testCase.expectedQuit);
+        EXPECT_EQ(fixture.controller->configuration().bindings.contains("Q"), testCase.expectedQuit);
+        if (testCase.expectedQuit) {
+            const auto stored = ConfigurationStore(fixture.launch.configurationFile()).load();
+            ASSERT_TRUE(stored);
+            EXPECT_TRUE(stored->bindings.contains("Q"));
+        } else {
+            EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile()), before);
+        }
+    }
+}
+
+TEST(DarireriControllerQuit, PrivateSpaceThatCannotBeWrittenAsksFirst)
+{
+    struct Case
+    {
+        const char *name;
+        bool passwordChange;
+        int answer;
+        QString message;
+        QString quitButton;
+        bool expectedQuit;
+    };
+    const Case cases[] = {
+        {"unwritten draft, retry", false, DarireriAlert::firstButton, QStringLiteral("私密资料尚未写入磁盘"),
+         QStringLiteral("放弃未保存修改并退出"), false},
+        {"unwritten draft, discard", false, DarireriAlert::secondButton, QStringLiteral("私密资料尚未写入磁盘"),
+         QStringLiteral("放弃未保存修改并退出"), true},
+        {"password change, continue later", true, DarireriAlert::secondButton, QStringLiteral("密码更改尚未完成"),
+         QStringLiteral("退出后继续恢复"), true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuitFixture fixture;
+        fixture.workbench().vaultSaves = false;
+        fixture.workbench().passwordChangePending = testCase.passwordChange;
+        fixture.alertAnswer = testCase.answer;
+        EXPECT_EQ(fixture.controller->resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
+        ASSERT_EQ(fixture.alerts.size(), 1u);
+        EXPECT_EQ(fixture.alerts[0].message, testCase.message);
+        EXPECT_EQ(fixture.alerts[0].buttons, (QStringList{QStringLiteral("返回重试"), testCase.quitButton}));
+        ASSERT_FALSE(fixture.workbench().shows.empty());
+        EXPECT_EQ(fixture.workbench().shows.back().first, WorkbenchRoute::vault);
+    }
+}
+
+TEST(DarireriControllerQuit, AnOpenModalRefusesTheQuitAndShowsTheWorkbench)
+{
+    QuitFixture fixture;
+    fixture.workbench().modal = true;
+    fixture.launch.editing->unsaved = true;
+    EXPECT_FALSE(fixture.controller->resolveUnsavedChangesBeforeQuit());
+    EXPECT_TRUE(fixture.alerts.empty());
+    EXPECT_EQ(fixture.workbench().shows.size(), 1u);
+}
+
+TEST(DarireriControllerQuit, TerminationReleasesEverythingTheStartUpTook)
+{
+    QuitFixture fixture;
+    ASSERT_FALSE(fixture.launch.hotKeys.live.empty());
+    ASSERT_TRUE(fixture.controller->eventMonitor);
+    fixture.controller->applicationWillTerminate();
+    EXPECT_TRUE(fixture.launch.hotKeys.live.empty());
+    EXPECT_FALSE(fixture.controller->eventMonitor);
+    EXPECT_TRUE(fixture.controller->observers.empty());
+    EXPECT_FALSE(fixture.controller->notificationRouter->isObserving());
+    EXPECT_EQ(fixture.workbench().shutdowns, 1);
+    // Signals that arrive afterwards are no longer observed.
+    fixture.launch.terminationSignals.deliver();
+    EXPECT_EQ(fixture.workbench().quitRequests, 0);
+}
+
+TEST(DarireriControllerQuit, WithoutAWorkbenchShellTheQuitStillSettlesEditsAndEnds)
+{
+    DarireriLaunchFixture launch;
+    launch.fakeWorkbench = false;
+    auto controller = launch.make();
+    controller->applicationDidFinishLaunching();
+    std::vector<bool> replies;
+    controller->replyToSystemTermination = [&](bool shouldTerminate) {
+        replies.push_back(shouldTerminate);
+        controller->replyToApplicationShouldTerminate(shouldTerminate);
+    };
+    launch.editing->unsaved = true;
+    int alerts = 0;
+    controller->presentQuitDraftAlert = [&alerts](const DarireriAlert &) {
+        ++alerts;
+        return DarireriAlert::thirdButton;
+    };
+    launch.terminationSignals.deliver();
+    // The stand-in confirms on one turn and finishes on the next.
+    for (int turn = 0; turn < 4 && !controller->isTerminated(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(replies, std::vector<bool>{true});
+    EXPECT_TRUE(controller->isTerminated());
+    EXPECT_EQ(launch.exits, 1);
+}
+
+} // namespace DarireriControllerQuitTestCases

@@ -1,0 +1,399 @@
+#include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
+
+#include "QuorvelDarireri/NativeViews/ResultTile.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+using QuorvelDarireriTests::DarireriControllerFixture;
+
+namespace DarireriControllerSearchTestCases {
+
+namespace {
+
+/// A fixture whose controller shows the applications view with a result area of the given layout.
+struct ResultsFixture : DarireriControllerFixture
+{
+    std::unique_ptr<QWidget> area = std::make_unique<QWidget>();
+    QPointer<QScrollArea> scroll;
+
+    explicit ResultsFixture(ResultLayout layout, int applicationCount)
+    {
+        setSettings([&](DarireriSettings &settings) {
+            settings.resultLayout = layout;
+            settings.appSort = AppSortMode::custom;
+        });
+        std::vector<LaunchTarget> targets;
+        for (int i = 0; i < applicationCount; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "App %02d", i);
+            targets.push_back(application(name));
+        }
+        controller->applications = targets;
+        controller->rebuildIndex();
+        controller->searchView = true;
+        area->resize(966, 460);
+        auto *container = new QWidget;
+        container->resize(966, 414);
+        if (layout == ResultLayout::list) {
+            scroll = new QScrollArea(area.get());
+            scroll->setGeometry(0, 0, 966, 414);
+            scroll->setWidget(container);
+            controller->resultScroll = scroll.data();
+        } else {
+            container->setParent(area.get());
+        }
+        controller->resultContainer = container;
+        auto *pagination = new QWidget(area.get());
+        pagination->setGeometry(0, 420, 966, 30);
+        controller->paginationView = pagination;
+        controller->lastSize = QSizeF(1080, 560);
+        area->show();
+    }
+
+    std::vector<ResultTile *> tiles() const
+    {
+        std::vector<ResultTile *> result;
+        for (QWidget *tile : controller->resultTiles())
+            result.push_back(qobject_cast<ResultTile *>(tile));
+        return result;
+    }
+
+    std::vector<std::string> badges() const
+    {
+        std::vector<std::string> result;
+        for (ResultTile *tile : tiles())
+            result.push_back(tile->badge.value_or(QString()).toStdString());
+        return result;
+    }
+
+    std::string label(const char *name) const
+    {
+        const auto *found = controller->resultContainer->findChild<QLabel *>(QString::fromLatin1(name));
+        return found ? found->text().toStdString() : "";
+    }
+};
+
+} // namespace
+
+TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
+{
+    ResultsFixture fixture(ResultLayout::grid, 22);
+    fixture.controller->reloadResults();
+    ASSERT_EQ(fixture.tiles().size(), 21u);
+    EXPECT_EQ(fixture.tiles()[0]->geometry(), QRect(0, 0, 138, 126));
+    EXPECT_EQ(fixture.tiles()[20]->geometry(), QRect(828, 276, 138, 126));
+    EXPECT_EQ(fixture.tiles()[0]->entry().title(), "App 00");
+    EXPECT_EQ(fixture.controller->paginationView->findChildren<QWidget *>().size(), 2);
+    EXPECT_FALSE(fixture.controller->resultCountLabel);
+
+    fixture.controller->selection.page = 1;
+    fixture.controller->reloadResults();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(fixture.tiles().size(), 1u);
+    EXPECT_EQ(fixture.tiles()[0]->geometry(), QRect(0, 0, 138, 126));
+    EXPECT_EQ(fixture.tiles()[0]->entry().title(), "App 21");
+    const auto dots = fixture.controller->paginationView->findChildren<QWidget *>();
+    ASSERT_EQ(dots.size(), 2);
+    EXPECT_EQ(dots[0]->width(), 13);
+    EXPECT_EQ(dots[1]->width(), 25);
+    EXPECT_EQ(fixture.controller->paginationView->accessibleDescription(), QStringLiteral("第 2 页，共 2 页"));
+
+    // A page beyond the results is brought back to the last one.
+    fixture.controller->selection.page = 7;
+    fixture.controller->reloadResults();
+    EXPECT_EQ(fixture.controller->selection.page, 1);
+}
+
+TEST(DarireriControllerSearch, ListShowsEverythingInOneDocumentWithTheCount)
+{
+    ResultsFixture fixture(ResultLayout::list, 22);
+    fixture.controller->reloadResults();
+    EXPECT_EQ(fixture.tiles().size(), 22u);
+    EXPECT_EQ(fixture.controller->resultContainer->height(), 552);
+    ASSERT_TRUE(fixture.controller->resultCountLabel);
+    EXPECT_EQ(fixture.controller->resultCountLabel->text(), QStringLiteral("22 个结果"));
+
+    ResultsFixture few(ResultLayout::list, 10);
+    few.controller->reloadResults();
+    EXPECT_EQ(few.controller->resultContainer->height(), 414);
+}
+
+TEST(DarireriControllerSearch, WrongAreaForTheLayoutIsRebuiltInstead)
+{
+    ResultsFixture fixture(ResultLayout::grid, 3);
+    fixture.setSettings([](DarireriSettings &settings) { settings.resultLayout = ResultLayout::list; });
+    fixture.controller->reloadResults();
+    EXPECT_EQ(fixture.controller->contentRebuilds, 1);
+    EXPECT_TRUE(fixture.tiles().empty());
+}
+
+TEST(DarireriControllerSearch, EmptyStateSaysWhetherAScanRuns)
+{
+    ResultsFixture fixture(ResultLayout::grid, 0);
+    fixture.controller->scanning = true;
+    fixture.controller->reloadResults();
+    EXPECT_EQ(fixture.label("resultEmptyTitle"), "正在发现本机应用");
+    EXPECT_EQ(fixture.label("resultEmptyHint"), "试试名称、拼音或首字母；Ctrl F 可输入中文和数字");
+
+    ResultsFixture searched(ResultLayout::grid, 5);
+    searched.controller->query = "zzqqxx";
+    searched.controller->reloadResults();
+    EXPECT_TRUE(searched.tiles().empty());
+    EXPECT_EQ(searched.label("resultEmptyTitle"), "没有找到匹配项");
+}
+
+TEST(DarireriControllerSearch, SpacesOnlyQueryListsTheWholeSearchIndex)
+{
+    ResultsFixture fixture(ResultLayout::grid, 2);
+    auto configuration = fixture.controller->configuration();
+    configuration.bindings["W"] = KeyBinding({TargetKind::web, "网页", "https://example.com/", {}, {}, {}, {}, ""}, "");
+    fixture.controller->setConfiguration(configuration);
+    fixture.controller->rebuildIndex();
+
+    fixture.controller->runSearch();
+    EXPECT_EQ(fixture.controller->results.size(), 2u);
+    fixture.controller->query = "  ";
+    fixture.controller->runSearch();
+    ASSERT_EQ(fixture.controller->results.size(), 3u);
+    EXPECT_EQ(fixture.controller->results[2].title(), "网页");
+}
+
+TEST(DarireriControllerSearch, BadgesFollowTheInputModeAndTheSelection)
+{
+    ResultsFixture fixture(ResultLayout::grid, 12);
+    fixture.controller->query = "app";
+    fixture.controller->selection.selected = 10;
+    fixture.controller->reloadResults();
+    EXPECT_EQ(fixture.badges(),
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "↵", ""}));
+    EXPECT_TRUE(fixture.tiles()[10]->selected());
+    EXPECT_TRUE(fixture.tiles()[0]->showsSearchDetails);
+
+    fixture.controller->textMode = true;
+    fixture.controller->selection.selected = 1;
+    fixture.controller->refreshResultSelection();
+    EXPECT_EQ(fixture.badges(), (std::vector<std::string>{"", "↵", "", "", "", "", "", "", "", "", "", ""}));
+    EXPECT_TRUE(fixture.tiles()[1]->selected());
+    EXPECT_FALSE(fixture.tiles()[10]->selected());
+}
+
+TEST(DarireriControllerSearch, ClickedTileBecomesTheSelectionAndLaunches)
+{
+    ResultsFixture fixture(ResultLayout::grid, 25);
+    fixture.controller->selection.page = 1;
+    fixture.controller->reloadResults();
+    ASSERT_EQ(fixture.tiles().size(), 4u);
+    QTest::mouseClick(fixture.tiles()[2], Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+    EXPECT_EQ(fixture.controller->selection.selected, 2);
+    EXPECT_TRUE(fixture.tiles()[2]->selected());
+    ASSERT_TRUE(fixture.settle());
+    ASSERT_EQ(fixture.spawner.detached.size(), 1u);
+    EXPECT_EQ(fixture.controller->configuration().applicationMetadata.count(fixture.controller->results[23].id()), 1u);
+}
+
+TEST(DarireriControllerSearch, RightPressOpensTheResultMenuForItsEntry)
+{
+    ResultsFixture fixture(ResultLayout::grid, 3);
+    fixture.controller->reloadResults();
+    QTest::mousePress(fixture.tiles()[1], Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+    // Released, so that the test framework's pointer is free again for later tests.
+    QTest::mouseRelease(fixture.tiles()[1], Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+    EXPECT_EQ(fixture.editing->calls, (std::vector<std::string>{"showResultMenu"}));
+    EXPECT_TRUE(fixture.spawner.detached.empty());
+}
+
+TEST(DarireriControllerSearch, StarringAndHidingReorderBothIndexes)
+{
+    ResultsFixture fixture(ResultLayout::grid, 3);
+    fixture.setSettings([](DarireriSettings &settings) { settings.appSort = AppSortMode::nameAscending; });
+    fixture.controller->rebuildIndex();
+    const auto titles = [&](const std::vector<SearchEntry> &entries) {
+        std::vector<std::string> result;
+        for (const auto &entry : entries)
+            result.push_back(entry.title());
+        return result;
+    };
+    const LaunchTarget last = fixture.controller->applications[2];
+
+    fixture.controller->setStarred(last, true);
+    EXPECT_EQ(titles(fixture.controller->appIndex), (std::vector<std::string>{"App 02", "App 00", "App 01"}));
+    EXPECT_EQ(titles(fixture.controller->searchIndex), (std::vector<std::string>{"App 02", "App 00", "App 01"}));
+    EXPECT_TRUE(fixture.tiles()[0]->starred);
+    fixture.controller->setStarred(last, true);
+    EXPECT_EQ(fixture.controller->configuration().starredApplications, (std::vector<std::string>{last.id()}));
+    fixture.controller->setStarred(last, false);
+    EXPECT_EQ(titles(fixture.controller->appIndex), (std::vector<std::string>{"App 00", "App 01", "App 02"}));
+
+    fixture.controller->setHidden(last, true);
+    EXPECT_EQ(titles(fixture.controller->appIndex), (std::vector<std::string>{"App 00", "App 01"}));
+    EXPECT_EQ(titles(fixture.controller->searchIndex), (std::vector<std::string>{"App 00", "App 01"}));
+    fixture.controller->setHidden(last, false);
+    EXPECT_EQ(titles(fixture.controller->searchIndex), (std::vector<std::string>{"App 00", "App 01", "App 02"}));
+    // Four changes, the repeated star committed nothing.
+    EXPECT_EQ(fixture.controller->commits, 4);
+}
+
+TEST(DarireriControllerSearch, MovedOrderPutsTheSourceWhereTheDestinationWas)
+{
+    const std::vector<std::string> order{"a", "b", "c", "d"};
+    struct Case
+    {
+        const char *name;
+        std::string from;
+        std::string to;
+        std::optional<std::vector<std::string>> expected;
+    };
+    const Case cases[] = {
+        {"forward lands after", "a", "c", std::vector<std::string>{"b", "c", "a", "d"}},
+        {"back lands before", "d", "b", std::vector<std::string>{"a", "d", "b", "c"}},
+        {"neighbours swap", "b", "c", std::vector<std::string>{"a", "c", "b", "d"}},
+        {"same key", "b", "b", std::nullopt},
+        {"unknown source", "x", "b", std::nullopt},
+        {"unknown destination", "a", "x", std::nullopt},
+    };
+    for (const Case &row : cases)
+        EXPECT_EQ(DarireriController::movedOrder(order, row.from, row.to), row.expected) << row.name;
+}
+
+TEST(DarireriControllerSearch, DraggingReordersOnlyInCustomOrderWithoutAQuery)
+{
+    struct Case
+    {
+        const char *name;
+        AppSortMode sort;
+        std::string query;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"custom, no query", AppSortMode::custom, "", true},
+        {"custom with a query", AppSortMode::custom, "app", false},
+        {"name order", AppSortMode::nameAscending, "", false},
+        {"recently used", AppSortMode::usedNewest, "", false},
+    };
+    for (const Case &row : cases) {
+        ResultsFixture fixture(ResultLayout::grid, 3);
+        fixture.setSettings([&](DarireriSettings &settings) { settings.appSort = row.sort; });
+        fixture.controller->rebuildIndex();
+        fixture.controller->query = row.query;
+        const std::string first = fixture.controller->appIndex[0].id();
+        const std::string last = fixture.controller->appIndex[2].id();
+        fixture.controller->reloadResults();
+        EXPECT_EQ(static_cast<bool>(fixture.tiles()[0]->reorderBlock), row.moves) << row.name;
+        fixture.controller->dropResult(first, last);
+        EXPECT_EQ(fixture.controller->commits, row.moves ? 1 : 0) << row.name;
+        if (!row.moves)
+            continue;
+        EXPECT_EQ(fixture.controller->configuration().applicationOrder.back(), first) << row.name;
+        EXPECT_EQ(fixture.controller->appIndex[2].id(), first) << row.name;
+        EXPECT_EQ(fixture.tiles()[2]->entry().id(), first) << row.name;
+    }
+
+    ResultsFixture refused(ResultLayout::grid, 3);
+    refused.controller->refusesCommits = true;
+    const auto before = refused.controller->appIndex[0].id();
+    refused.controller->reorderApplication(before, refused.controller->appIndex[1].id());
+    EXPECT_EQ(refused.controller->appIndex[0].id(), before);
+    EXPECT_TRUE(refused.controller->configuration().applicationOrder.empty());
+}
+
+TEST(DarireriControllerSearch, ScanStoresApplicationsMetadataAndTellsTheViews)
+{
+    DarireriControllerFixture fixture;
+    fixture.application("Alpha");
+    fixture.application("Beta");
+    int cacheClears = 0;
+    fixture.controller->clearIconCache = [&] { ++cacheClears; };
+    fixture.controller->lastScan = QDateTime();
+
+    fixture.controller->scanApplications(false);
+    EXPECT_TRUE(fixture.controller->scanning);
+    ASSERT_TRUE(fixture.settle());
+    ASSERT_EQ(fixture.controller->applications.size(), 2u);
+    EXPECT_EQ(fixture.controller->appIndex.size(), 2u);
+    EXPECT_EQ(fixture.controller->configuration().applicationMetadata.size(), 2u);
+    EXPECT_EQ(fixture.controller->commits, 1);
+    EXPECT_EQ(cacheClears, 1);
+    EXPECT_EQ(fixture.editing->calls, (std::vector<std::string>{"reloadChoices"}));
+    EXPECT_TRUE(fixture.controller->lastScan.isValid());
+
+    // Nothing changed: the next scan commits nothing.
+    fixture.controller->scanApplications(true);
+    ASSERT_TRUE(fixture.settle());
+    EXPECT_EQ(fixture.controller->commits, 1);
+    EXPECT_EQ(cacheClears, 2);
+}
+
+TEST(DarireriControllerSearch, UnforcedScansWaitThirtySecondsAndRequestsDuringAScanCollapse)
+{
+    struct Case
+    {
+        const char *name;
+        int secondsSinceLastScan;
+        bool force;
+        bool scans;
+    };
+    const Case cases[] = {
+        {"ten seconds", 10, false, false},
+        {"thirty seconds", 30, false, false},
+        {"thirty-one seconds", 31, false, true},
+        {"forced right after", 0, true, true},
+        {"clock set back", -3600, false, true},
+    };
+    for (const Case &row : cases) {
+        DarireriControllerFixture fixture;
+        fixture.controller->lastScan = QDateTime::currentDateTimeUtc().addSecs(-row.secondsSinceLastScan);
+        fixture.controller->scanApplications(row.force);
+        EXPECT_EQ(fixture.controller->scanning, row.scans) << row.name;
+        ASSERT_TRUE(fixture.settle()) << row.name;
+    }
+
+    DarireriControllerFixture fixture;
+    int scans = 0;
+    fixture.controller->clearIconCache = [&] { ++scans; };
+    fixture.controller->scanApplications(true);
+    fixture.controller->scanApplications(false);
+    EXPECT_FALSE(fixture.controller->scanAgain);
+    fixture.controller->scanApplications(true);
+    fixture.controller->scanApplications(true);
+    EXPECT_TRUE(fixture.controller->scanAgain);
+    ASSERT_TRUE(fixture.settle());
+    EXPECT_EQ(scans, 2);
+    EXPECT_FALSE(fixture.controller->scanAgain);
+}
+
+TEST(DarireriControllerSearch, ScanDirectoriesChangedDuringAScanScanAgain)
+{
+    DarireriControllerFixture fixture;
+    fixture.folder.write("extra/Gamma.desktop", "[Desktop Entry]\nType=Application\nName=Gamma\nExec=/bin/true\n");
+    fixture.controller->scanApplications(true);
+    auto configuration = fixture.controller->configuration();
+    configuration.scanDirectories = {fixture.root() + "/extra"};
+    fixture.controller->setConfiguration(configuration);
+    ASSERT_TRUE(fixture.settle());
+    ASSERT_EQ(fixture.controller->applications.size(), 1u);
+    EXPECT_EQ(fixture.controller->applications[0].name, "Gamma");
+}
+
+TEST(DarireriControllerSearch, TypingStartsTheSelectionOverAndSearchesTheLineAsOne)
+{
+    ResultsFixture fixture(ResultLayout::grid, 30);
+    fixture.controller->selection = SearchSelection{1, 4};
+    fixture.controller->keyboardSelectionVisible = true;
+    fixture.controller->verticalSelectedIndex = 9;
+    fixture.controller->searchTextChanged("App\n01");
+    EXPECT_EQ(fixture.controller->query, "App 01");
+    EXPECT_EQ(fixture.controller->selection, SearchSelection());
+    EXPECT_FALSE(fixture.controller->keyboardSelectionVisible);
+    EXPECT_EQ(fixture.controller->verticalSelectedIndex, 0);
+    ASSERT_FALSE(fixture.controller->results.empty());
+    EXPECT_EQ(fixture.controller->results[0].title(), "App 01");
+    EXPECT_EQ(fixture.tiles().size(), fixture.controller->results.size());
+}
+
+} // namespace DarireriControllerSearchTestCases

@@ -1,0 +1,514 @@
+#include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+
+#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
+#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
+#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+
+#include "ZazovoruVoda/Launcher/ConfigurationStore.h"
+#include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireriTests;
+using namespace ZazovoruVoda;
+
+namespace DarireriControllerStartupTestCases {
+
+namespace {
+
+const std::string kValidDocument = [] {
+    DarireriConfiguration configuration;
+    configuration.settings.glassOpacity = 0.6;
+    return configuration.toJson().dump();
+}();
+
+class StartupTestUpdates final : public AppUpdateControlling
+{
+public:
+    bool modeChoiceNeeded = false;
+    std::vector<std::string> calls;
+
+    bool needsModeChoice() const override { return modeChoiceNeeded; }
+    void setChoosingUpdateMode(bool choosing) override { calls.push_back(choosing ? "choosing" : "not choosing"); }
+    void startSchedule() override { calls.push_back("startSchedule"); }
+    void backgroundCheck() override { calls.push_back("backgroundCheck"); }
+    void checkForUpdatesNow() override { calls.push_back("checkForUpdatesNow"); }
+};
+
+} // namespace
+
+TEST(DarireriControllerStartup, ConfigurationFileCases)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<std::string> existingBytes;
+        bool expectProblem;
+        std::set<std::string> expectedKeys;
+        double expectedOpacity;
+    };
+    const Case cases[] = {
+        {"no file: the installed applications are bound and the document is written",
+         std::nullopt,
+         false,
+         {"S", "F", "N"},
+         DarireriConfiguration().settings.glassOpacity},
+        {"damaged JSON: the problem is kept and the file left alone",
+         std::string("{\"bindings\": [1,"),
+         true,
+         {},
+         DarireriConfiguration().settings.glassOpacity},
+        {"a document of another kind: the problem is kept and the file left alone",
+         std::string("not a configuration"),
+         true,
+         {},
+         DarireriConfiguration().settings.glassOpacity},
+        {"a valid document is taken as it is", kValidDocument, false, {}, 0.6},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriLaunchFixture fixture;
+        fixture.installApplication("firefox");
+        fixture.installApplication("org.gnome.Nautilus");
+        fixture.installApplication("org.gnome.gnote", "more-applications");
+        if (testCase.existingBytes)
+            fixture.folder.write("data/configuration.json", *testCase.existingBytes);
+        auto controller = fixture.make();
+        controller->applicationDidFinishLaunching();
+
+        EXPECT_EQ(controller->storageProblem.has_value(), testCase.expectProblem);
+        if (controller->storageProblem) {
+            EXPECT_EQ(controller->storageProblem->rfind("配置读取失败，原文件已保留。", 0), 0u);
+        }
+        std::set<std::string> keys;
+        for (const auto &[key, binding] : controller->configuration().bindings)
+            keys.insert(key);
+        EXPECT_EQ(keys, testCase.expectedKeys);
+        EXPECT_EQ(controller->configuration().settings.glassOpacity, testCase.expectedOpacity);
+
+        ASSERT_TRUE(std::filesystem::exists(fixture.configurationFile()));
+        if (testCase.existingBytes) {
+            EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(fixture.configurationFile()), *testCase.existingBytes);
+        } else {
+            const auto stored = ConfigurationStore(fixture.configurationFile()).load();
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(*stored, controller->configuration());
+        }
+    }
+}
+
+TEST(DarireriControllerStartup, FirstRunTakesTheFirstInstalledCounterpartWithAnEmptyAlias)
+{
+    DarireriLaunchFixture fixture;
+    const std::string esr = fixture.installApplication("firefox-esr");
+    fixture.installApplication("firefox");
+    const std::string builder = fixture.installApplication("org.gnome.Builder");
+    // A later folder's entry of the same id is hidden by the earlier one.
+    fixture.installApplication("org.gnome.Builder", "later");
+    auto controller = fixture.make();
+    const DarireriConfiguration seeded = controller->makeInitialConfiguration();
+
+    ASSERT_EQ(seeded.bindings.size(), 2u);
+    EXPECT_EQ(seeded.bindings.at("S").target.location, esr);
+    EXPECT_EQ(seeded.bindings.at("S").target.kind, TargetKind::app);
+    EXPECT_EQ(seeded.bindings.at("S").alias, "");
+    EXPECT_EQ(seeded.bindings.at("X").target.location, builder);
+    DarireriConfiguration expected;
+    expected.bindings = seeded.bindings;
+    EXPECT_EQ(seeded, expected);
+    EXPECT_EQ(DarireriController::firstRunBindings().size(), 14u);
+}
+
+TEST(DarireriControllerStartup, FailedIdentityMigrationShowsOnlyTheAlertAndQuits)
+{
+    DarireriLaunchFixture fixture;
+    fixture.arguments = {"/usr/bin/quorvel"};
+    auto environment = fixture.environment();
+    environment.migrate = [](const std::filesystem::path &) -> LegacyIdentityMigration::Outcome {
+        throw LegacyIdentityMigration::Failure::changedSource();
+    };
+    DarireriController controller(environment, std::nullopt);
+    std::vector<DarireriAlert> alerts;
+    controller.presentStartupAlert = [&alerts](const DarireriAlert &alert) {
+        alerts.push_back(alert);
+        return DarireriAlert::firstButton;
+    };
+    ASSERT_TRUE(controller.identityMigrationFailure());
+
+    controller.applicationDidFinishLaunching();
+
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, QStringLiteral("旧版资料尚未迁移"));
+    EXPECT_EQ(alerts[0].informativeText,
+              QString::fromStdString(LegacyIdentityMigration::Failure::changedSource().message()) +
+                  QStringLiteral("\n旧版资料保持原样，本次不会建立空白资料。"));
+    EXPECT_EQ(alerts[0].buttons, QStringList{QStringLiteral("退出")});
+    EXPECT_TRUE(alerts[0].critical);
+    // The permit answered the termination at once: no workbench was asked, nothing was read or made.
+    EXPECT_TRUE(controller.isTerminated());
+    EXPECT_EQ(fixture.exits, 1);
+    EXPECT_EQ(fixture.workbenchFactoryCalls, 0);
+    EXPECT_FALSE(std::filesystem::exists(controller.store().url()));
+    EXPECT_TRUE(fixture.hotKeys.registerCalls.empty());
+    EXPECT_EQ(controller.statusMenu(), nullptr);
+    EXPECT_EQ(controller.panel, nullptr);
+    EXPECT_FALSE(controller.confirmedTerminationPermit());
+}
+
+TEST(DarireriControllerStartup, HotKeyRegistrationProblems)
+{
+    const BindingHotKey launcher = DarireriSettings::defaultDarireriHotKey;
+    const BindingHotKey keyA{0, true, true, false, false};
+    const BindingHotKey keyB{11, true, true, false, false};
+    const BindingHotKey workbench{13, true, true, false, false};
+    struct Case
+    {
+        const char *name;
+        std::vector<BindingHotKey> refused;
+        std::optional<std::string> hotKeyProblem;
+        std::optional<std::string> bindingProblem;
+        std::set<BindingHotKey> live;
+    };
+    const Case cases[] = {
+        {"everything free", {}, std::nullopt, std::nullopt, {launcher, keyA, keyB, workbench}},
+        {"the launcher hot key is held elsewhere",
+         {launcher},
+         "快捷键注册失败（-9878）。可从菜单栏打开并重新选择。",
+         std::nullopt,
+         {keyA, keyB, workbench}},
+        {"a key and the workbench are held elsewhere: the others stay",
+         {keyA, workbench},
+         std::nullopt,
+         "以下快捷键不可用：A 键（-9878）、工作台（-9878）。其他可用快捷键已保留，请在设置中重新选择。",
+         {launcher, keyB}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriLaunchFixture fixture;
+        for (const BindingHotKey &combination : testCase.refused)
+            fixture.hotKeys.refused[combination] = HotKeyStatus::eventHotKeyExistsErr;
+        DarireriConfiguration configuration;
+        configuration.settings.darireriHotKey = launcher;
+        configuration.settings.workbenchHotKey = workbench;
+        LaunchTarget website;
+        website.kind = TargetKind::web;
+        website.name = "Example";
+        website.location = "https://example.com";
+        configuration.bindings["A"] = KeyBinding(website, "");
+        configuration.bindings["B"] = KeyBinding(website, "");
+        configuration.bindingHotKeys["A"] = keyA;
+        configuration.bindingHotKeys["B"] = keyB;
+        ConfigurationStore(fixture.configurationFile()).save(configuration);
+
+        auto controller = fixture.make();
+        controller->applicationDidFinishLaunching();
+        EXPECT_TRUE(controller->hotKeysStarted);
+        EXPECT_EQ(controller->hotKeyProblem, testCase.hotKeyProblem);
+        EXPECT_EQ(controller->bindingHotKeyProblem, testCase.bindingProblem);
+        EXPECT_EQ(fixture.hotKeys.liveCombinations(), testCase.live);
+        controller->applicationWillTerminate();
+        EXPECT_TRUE(fixture.hotKeys.live.empty());
+    }
+}
+
+TEST(DarireriControllerStartup, InterfaceReviewRegistersNoHotKeyAndIndexesNothing)
+{
+    DarireriLaunchFixture fixture;
+    fixture.bundle.info = Json::object({{"QuorvelUIReview", true}});
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    EXPECT_FALSE(controller->hotKeysStarted);
+    EXPECT_TRUE(fixture.hotKeys.registerCalls.empty());
+    EXPECT_TRUE(fixture.searchIndex.indexed.empty());
+    // The workbench model exists even though nothing is shown.
+    EXPECT_EQ(fixture.workbenchFactoryCalls, 1);
+}
+
+TEST(DarireriControllerStartup, StartupPresentationCases)
+{
+    struct Case
+    {
+        const char *argument;
+        bool panelVisible;
+        std::size_t workbenchShows;
+    };
+    const Case cases[] = {
+        {"--background", false, 0}, {"--launcher", true, 0}, {"--material-preview", true, 0}, {"--whatever", false, 1}};
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.argument);
+        DarireriLaunchFixture fixture;
+        fixture.arguments = {"/usr/bin/quorvel", testCase.argument};
+        auto controller = fixture.make();
+        controller->applicationDidFinishLaunching();
+        ASSERT_NE(fixture.workbench, nullptr);
+        EXPECT_EQ(fixture.workbenchFactoryCalls, 1);
+        ASSERT_TRUE(controller->panel);
+        EXPECT_EQ(controller->panel->isVisible(), testCase.panelVisible);
+        EXPECT_EQ(fixture.workbench->shows.size(), testCase.workbenchShows);
+        controller->applicationWillTerminate();
+    }
+}
+
+TEST(DarireriControllerStartup, EnsureWorkbenchControllerReusesTheFirstAndRefusesWhileQuitting)
+{
+    DarireriLaunchFixture fixture;
+    auto controller = fixture.make();
+    int ownFactoryCalls = 0;
+    const WorkbenchFactory own = [&ownFactoryCalls](DarireriController &owner) {
+        ++ownFactoryCalls;
+        return std::make_unique<FakeWorkbenchWindowController>(owner);
+    };
+    controller->applyStartupPresentation(QuorvelStartupPresentation::background, own);
+    WorkbenchWindowControlling *first = controller->workbenchController.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ownFactoryCalls, 1);
+    EXPECT_EQ(fixture.workbenchFactoryCalls, 0);
+    EXPECT_EQ(controller->ensureWorkbenchController(own), first);
+    EXPECT_EQ(ownFactoryCalls, 1);
+
+    static_cast<FakeWorkbenchWindowController *>(first)->quitting = true;
+    EXPECT_EQ(controller->ensureWorkbenchController(own), nullptr);
+}
+
+TEST(DarireriControllerStartup, SecondLaunchNotificationsShowThePanelOrTheWorkbench)
+{
+    DarireriLaunchFixture fixture;
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    ASSERT_NE(fixture.workbench, nullptr);
+    ASSERT_FALSE(controller->panel->isVisible());
+
+    fixture.notifications.post(QStringLiteral("local.quorvel.darireri.show"));
+    EXPECT_TRUE(controller->panel->isVisible());
+    EXPECT_TRUE(fixture.workbench->shows.empty());
+
+    fixture.notifications.post(QStringLiteral("local.quorvel.workbench.show"));
+    ASSERT_EQ(fixture.workbench->shows.size(), 1u);
+    EXPECT_EQ(fixture.workbench->shows[0], FakeWorkbenchWindowController::Show(std::nullopt, std::nullopt));
+    // Opening the workbench puts the launcher away.
+    EXPECT_FALSE(controller->panel->isVisible());
+
+    // After termination the names are no longer observed.
+    controller->applicationWillTerminate();
+    fixture.notifications.post(QStringLiteral("local.quorvel.workbench.show"));
+    EXPECT_EQ(fixture.workbench->shows.size(), 1u);
+}
+
+TEST(DarireriControllerStartup, WithoutAWorkbenchShellTheWorkbenchShowsTheLauncherPanel)
+{
+    DarireriLaunchFixture fixture;
+    fixture.fakeWorkbench = false;
+    fixture.arguments = {"/usr/bin/quorvel"};
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    ASSERT_TRUE(controller->workbenchController);
+    EXPECT_TRUE(controller->panel->isVisible());
+    controller->hide(false);
+    controller->openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
+    EXPECT_TRUE(controller->panel->isVisible());
+    EXPECT_EQ(controller->workbenchController->route(), WorkbenchRoute::settings);
+}
+
+TEST(DarireriControllerStartup, ScreenLockLocksThePrivateSpaceAndHidesThePanel)
+{
+    DarireriLaunchFixture fixture;
+    fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    ASSERT_TRUE(controller->panel->isVisible());
+    fixture.sessionEvents.lock();
+    ASSERT_NE(fixture.workbench, nullptr);
+    EXPECT_EQ(fixture.workbench->vaultLocks, std::vector<QString>{QStringLiteral("系统受保护数据不可用")});
+    EXPECT_FALSE(controller->panel->isVisible());
+}
+
+TEST(DarireriControllerStartup, SearchItemAndItsContinuation)
+{
+    DarireriLaunchFixture fixture;
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    ASSERT_EQ(fixture.searchIndex.indexed.size(), 1u);
+    EXPECT_EQ(fixture.searchIndex.indexed[0].uniqueIdentifier, "local.quorvel.darireri.open-workbench");
+
+    EXPECT_FALSE(controller->continueSearchActivity("local.quorvel.darireri.other"));
+    EXPECT_TRUE(fixture.workbench->shows.empty());
+    EXPECT_TRUE(controller->continueSearchActivity("local.quorvel.darireri.open-workbench"));
+    EXPECT_EQ(fixture.workbench->shows.size(), 1u);
+    EXPECT_TRUE(controller->applicationShouldHandleReopen());
+    EXPECT_EQ(fixture.workbench->shows.size(), 2u);
+    EXPECT_FALSE(DarireriController::applicationShouldTerminateAfterLastWindowClosed());
+}
+
+TEST(DarireriControllerStartup, LauncherHotKeyTogglesThePanelUnlessAFormRecords)
+{
+    DarireriLaunchFixture fixture;
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    const BindingHotKey launcher = controller->configuration().settings.effectiveDarireriHotKey();
+    ASSERT_TRUE(fixture.hotKeys.identifierOf(launcher));
+
+    fixture.hotKeys.press(launcher);
+    EXPECT_TRUE(controller->panel->isVisible());
+    fixture.hotKeys.press(launcher);
+    EXPECT_FALSE(controller->panel->isVisible());
+
+    fixture.editing->recording = true;
+    fixture.hotKeys.press(launcher);
+    EXPECT_FALSE(controller->panel->isVisible());
+    EXPECT_EQ(fixture.editing->recorded, std::vector<BindingHotKey>{launcher});
+}
+
+TEST(DarireriControllerStartup, EventMonitorSeesEachKeyPressOnceAndIsReplacedNotDoubled)
+{
+    DarireriLaunchFixture fixture;
+    fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    controller->installLocalEventMonitor();
+    std::vector<QObject *> seen;
+    controller->localEventMonitorDidReceive = [&seen](QObject *watched, QEvent *event) {
+        if (event->type() == QEvent::KeyPress)
+            seen.push_back(watched);
+    };
+    QWindow *window = controller->panel->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, Qt::Key_A);
+    EXPECT_EQ(seen, std::vector<QObject *>{window});
+
+    controller->removeLocalEventMonitor();
+    QTest::keyClick(window, Qt::Key_A);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST(DarireriControllerStartup, ClickedNotificationsAreRoutedToTheWorkbench)
+{
+    DarireriLaunchFixture fixture;
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    ASSERT_TRUE(controller->notificationRouter);
+    EXPECT_TRUE(controller->notificationRouter->isObserving());
+    controller->applicationWillTerminate();
+    EXPECT_FALSE(controller->notificationRouter->isObserving());
+}
+
+TEST(DarireriControllerStartup, AnotherApplicationBecomingActiveHidesAnUnfocusedPanel)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DarireriController &, DarireriLaunchFixture &)> arrange;
+        std::optional<std::int32_t> pid;
+        bool expectHidden;
+    };
+    const Case cases[] = {
+        {"another application", [](DarireriController &, DarireriLaunchFixture &) {}, 4242, true},
+        {"no application named", [](DarireriController &, DarireriLaunchFixture &) {}, std::nullopt, false},
+        {"this process itself", [](DarireriController &, DarireriLaunchFixture &) {},
+         std::int32_t(QCoreApplication::applicationPid()), false},
+        {"a picker is up",
+         [](DarireriController &controller, DarireriLaunchFixture &) { controller.pickerActive = true; }, 4242, false},
+        {"a launch is pending",
+         [](DarireriController &controller, DarireriLaunchFixture &) { controller.launchPending = true; }, 4242, false},
+        {"a context menu is open",
+         [](DarireriController &, DarireriLaunchFixture &fixture) { fixture.editing->menuTracking = true; }, 4242,
+         false},
+        {"within the grace period after a launch",
+         [](DarireriController &controller, DarireriLaunchFixture &) {
+             controller.focusTransitionUntil = QDateTime::currentDateTime().addSecs(60);
+         },
+         4242, false},
+        {"after the grace period",
+         [](DarireriController &controller, DarireriLaunchFixture &) {
+             controller.focusTransitionUntil = QDateTime::currentDateTime().addSecs(-1);
+         },
+         4242, true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriLaunchFixture fixture;
+        fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
+        auto controller = fixture.make();
+        controller->applicationDidFinishLaunching();
+        ASSERT_TRUE(controller->panel->isVisible());
+        // Another window of the desktop has the focus; the panel is no longer the key window.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+        ASSERT_FALSE(controller->panel->isActiveWindow());
+        testCase.arrange(*controller, fixture);
+
+        fixture.windowActivation.simulateActivation(ActiveWindow{77, testCase.pid});
+        EXPECT_EQ(controller->panel->isVisible(), !testCase.expectHidden);
+    }
+}
+
+TEST(DarireriControllerStartup, TheFocusedPanelStaysWhenAnotherApplicationIsReported)
+{
+    DarireriLaunchFixture fixture;
+    fixture.arguments = {"/usr/bin/quorvel", "--launcher"};
+    auto controller = fixture.make();
+    controller->applicationDidFinishLaunching();
+    QApplication::setActiveWindow(controller->panel);
+    ASSERT_TRUE(controller->panel->isActiveWindow());
+    fixture.windowActivation.simulateActivation(ActiveWindow{78, 4243});
+    EXPECT_TRUE(controller->panel->isVisible());
+}
+
+TEST(DarireriControllerStartup, UpdatesAskForTheModeFirstOrStartTheirSchedule)
+{
+    struct Case
+    {
+        const char *name;
+        bool modeChoiceNeeded;
+        bool review;
+        std::vector<std::string> expectedCalls;
+        std::size_t expectedShows;
+    };
+    const Case cases[] = {
+        {"the first choice is pending", true, false, {"choosing", "backgroundCheck"}, 1},
+        {"a mode is chosen", false, false, {"startSchedule"}, 0},
+        {"an interface review", true, true, {}, 0},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriLaunchFixture fixture;
+        if (testCase.review)
+            fixture.bundle.info = Json::object({{"QuorvelUIReview", true}});
+        StartupTestUpdates *updates = nullptr;
+        auto environment = fixture.environment();
+        environment.makeUpdates = [&updates, &testCase](DarireriController &) {
+            auto made = std::make_unique<StartupTestUpdates>();
+            made->modeChoiceNeeded = testCase.modeChoiceNeeded;
+            updates = made.get();
+            return made;
+        };
+        DarireriController controller(environment, fixture.dataDirectory());
+        controller.applicationDidFinishLaunching();
+        ASSERT_NE(fixture.workbench, nullptr);
+        EXPECT_EQ(fixture.workbench->shows.size(), testCase.expectedShows);
+        if (testCase.expectedShows == 1) {
+            EXPECT_EQ(fixture.workbench->shows[0],
+                      FakeWorkbenchWindowController::Show(WorkbenchRoute::settings, WorkbenchSettingsTab::general));
+        }
+        if (testCase.expectedCalls.empty()) {
+            EXPECT_TRUE(updates == nullptr || updates->calls.empty());
+        } else {
+            ASSERT_NE(updates, nullptr);
+            EXPECT_EQ(updates->calls, testCase.expectedCalls);
+        }
+    }
+}
+
+} // namespace DarireriControllerStartupTestCases

@@ -1,0 +1,200 @@
+#include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include "ZazovoruVoda/Launcher/SearchEngine.h"
+
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace DarireriSearchIndexTestCases {
+
+namespace {
+
+LaunchTarget application(const std::string &name, const std::string &file)
+{
+    LaunchTarget target;
+    target.kind = TargetKind::app;
+    target.name = name;
+    target.location = "/usr/share/applications/" + file + ".desktop";
+    return target;
+}
+
+LaunchTarget other(TargetKind kind, const std::string &name, const std::string &location)
+{
+    LaunchTarget target;
+    target.kind = kind;
+    target.name = name;
+    target.location = location;
+    return target;
+}
+
+/// Each entry as its title, with " [key]" when it carries a key.
+std::vector<std::string> shown(const std::vector<SearchEntry> &entries)
+{
+    std::vector<std::string> result;
+    for (const SearchEntry &entry : entries)
+        result.push_back(entry.title() + (entry.key() ? " [" + *entry.key() + "]" : ""));
+    return result;
+}
+
+const LaunchTarget kAlpha = application("Alpha", "alpha");
+const LaunchTarget kBeta = application("Beta", "beta");
+const LaunchTarget kGamma = application("Gamma", "gamma");
+
+std::string noKeywords(const std::string &)
+{
+    return {};
+}
+
+} // namespace
+
+TEST(DarireriSearchIndex, OrdersHidesStarsAndBindsAsTheConfigurationSays)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DarireriConfiguration &)> change;
+        std::vector<std::string> applications;
+        std::vector<std::string> search;
+    };
+    const auto bind = [](DarireriConfiguration &c, const std::string &key, const LaunchTarget &target,
+                         const std::string &alias) { c.bindings[key] = KeyBinding(target, alias); };
+    const Case cases[] = {
+        {"name order", [](DarireriConfiguration &) {}, {"Alpha", "Beta", "Gamma"}, {"Alpha", "Beta", "Gamma"}},
+        {"descending names", [](DarireriConfiguration &c) { c.settings.appSort = AppSortMode::nameDescending; },
+         {"Gamma", "Beta", "Alpha"}, {"Gamma", "Beta", "Alpha"}},
+        {"hidden application leaves both lists",
+         [](DarireriConfiguration &c) { c.hiddenApplications = {kBeta.id()}; }, {"Alpha", "Gamma"},
+         {"Alpha", "Gamma"}},
+        {"hidden application stays out even when bound",
+         [&](DarireriConfiguration &c) {
+             c.hiddenApplications = {kBeta.id()};
+             bind(c, "B", kBeta, "");
+         },
+         {"Alpha", "Gamma"}, {"Alpha", "Gamma"}},
+        {"starred first in both lists", [](DarireriConfiguration &c) { c.starredApplications = {kGamma.id()}; },
+         {"Gamma", "Alpha", "Beta"}, {"Gamma", "Alpha", "Beta"}},
+        {"custom order",
+         [](DarireriConfiguration &c) {
+             c.settings.appSort = AppSortMode::custom;
+             c.applicationOrder = {kGamma.id(), kAlpha.id(), kBeta.id()};
+         },
+         {"Gamma", "Alpha", "Beta"}, {"Gamma", "Alpha", "Beta"}},
+        {"bound application keeps its place with the alias as title",
+         [&](DarireriConfiguration &c) { bind(c, "Q", kGamma, "作图"); }, {"Alpha", "Beta", "Gamma"},
+         {"Alpha", "Beta", "作图 [Q]"}},
+        {"other kinds follow the applications by title",
+         [&](DarireriConfiguration &c) {
+             bind(c, "W", other(TargetKind::web, "Zeta 站点", "https://example.com/"), "");
+             bind(c, "E", other(TargetKind::file, "Delta 笔记", "/home/u/delta.txt"), "");
+             bind(c, "R", other(TargetKind::folder, "Delta 文件夹", "/home/u/delta"), "");
+         },
+         {"Alpha", "Beta", "Gamma"}, {"Alpha", "Beta", "Gamma", "Delta 笔记 [E]", "Delta 文件夹 [R]", "Zeta 站点 [W]"}},
+        {"added application joins once",
+         [](DarireriConfiguration &c) {
+             c.addedApplications = {kAlpha, application("Omega", "omega")};
+         },
+         {"Alpha", "Beta", "Gamma", "Omega"}, {"Alpha", "Beta", "Gamma", "Omega"}},
+    };
+    for (const Case &row : cases) {
+        DarireriConfiguration configuration;
+        row.change(configuration);
+        const auto index =
+            DarireriSearchIndex::build(configuration, configuration.bindings, {kBeta, kGamma, kAlpha}, noKeywords);
+        EXPECT_EQ(shown(index.applications), row.applications) << row.name;
+        EXPECT_EQ(shown(index.search), row.search) << row.name;
+    }
+}
+
+TEST(DarireriSearchIndex, DraftBindingsReplaceTheConfigurationsAndTheConfigurationStaysAsItWas)
+{
+    DarireriConfiguration configuration;
+    configuration.bindings["Q"] = KeyBinding(kAlpha, "旧名");
+    const DarireriConfiguration before = configuration;
+    std::map<std::string, KeyBinding> draft{{"W", KeyBinding(kBeta, "新名")}};
+    const auto index = DarireriSearchIndex::build(configuration, draft, {kAlpha, kBeta}, noKeywords);
+    EXPECT_EQ(shown(index.search), (std::vector<std::string>{"Alpha", "新名 [W]"}));
+    EXPECT_EQ(configuration, before);
+    // The new alias is searchable, the old one is gone.
+    EXPECT_EQ(shown(SearchEngine::search(index.search, "新名", true)), (std::vector<std::string>{"新名 [W]"}));
+    EXPECT_TRUE(SearchEngine::search(index.search, "旧名", true).empty());
+}
+
+TEST(DarireriSearchIndex, ApplicationBoundFromOutsideIsFoundByTheNamesInItsOwnFile)
+{
+    TemporaryFolder folder;
+    const auto entry = folder.write("elsewhere/org.example.Browser.desktop",
+                                    "[Desktop Entry]\nType=Application\nName=Firefox Web Browser\n"
+                                    "Name[zh_CN]=火狐浏览器\nExec=firefox %u\n");
+    LaunchTarget outside = other(TargetKind::app, "火狐浏览器", entry.string());
+    outside.keywords = "上网";
+    DarireriConfiguration configuration;
+    configuration.bindings["F"] = KeyBinding(outside, "浏览");
+
+    const auto index = DarireriSearchIndex::build(configuration, configuration.bindings, {kAlpha});
+    for (const char *query : {"firefox", "上网", "浏览"})
+        EXPECT_EQ(shown(SearchEngine::search(index.search, query, true)), (std::vector<std::string>{"浏览 [F]"}))
+            << query;
+    // The stored binding keeps its alias and keywords.
+    EXPECT_EQ(configuration.bindings.at("F").target.keywords, "上网");
+    EXPECT_EQ(configuration.bindings.at("F").alias, "浏览");
+}
+
+TEST(DarireriSearchIndex, EnrichesOnlyApplicationsMissingFromTheList)
+{
+    const auto reader = [](const std::string &path) { return path == kAlpha.location ? std::string("Alpha App") : ""; };
+    struct Case
+    {
+        const char *name;
+        KeyBinding binding;
+        std::set<std::string> listed;
+        std::string keywords;
+    };
+    LaunchTarget withOwn = kAlpha;
+    withOwn.keywords = "own";
+    const Case cases[] = {
+        {"listed application unchanged", KeyBinding(kAlpha, ""), {kAlpha.id()}, ""},
+        {"outside application gets its names", KeyBinding(kAlpha, ""), {}, "Alpha App"},
+        {"own keywords first", KeyBinding(withOwn, ""), {}, "own\nAlpha App"},
+        {"nothing read, nothing added", KeyBinding(kBeta, ""), {}, ""},
+        {"other kinds unchanged", KeyBinding(other(TargetKind::file, "f", kAlpha.location), ""), {}, ""},
+    };
+    for (const Case &row : cases)
+        EXPECT_EQ(DarireriSearchIndex::enrichedBinding(row.binding, row.listed, reader).target.keywords, row.keywords)
+            << row.name;
+}
+
+TEST(DarireriSearchIndex, OnlyIndexInputsCountAsAChange)
+{
+    const DarireriConfiguration base;
+    struct Case
+    {
+        const char *name;
+        std::function<void(DarireriConfiguration &)> change;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"appearance", [](DarireriConfiguration &c) { c.settings.lightAppearance = true; }, false},
+        {"opacity", [](DarireriConfiguration &c) { c.settings.glassOpacity = 0.8; }, false},
+        {"sort mode", [](DarireriConfiguration &c) { c.settings.appSort = AppSortMode::custom; }, true},
+        {"hidden", [](DarireriConfiguration &c) { c.hiddenApplications = {"app:/x"}; }, true},
+        {"starred", [](DarireriConfiguration &c) { c.starredApplications = {"app:/x"}; }, true},
+        {"order", [](DarireriConfiguration &c) { c.applicationOrder = {"app:/x"}; }, true},
+        {"metadata",
+         [](DarireriConfiguration &c) { c.applicationMetadata["app:/x"] = ApplicationMetadata{Date{1}, {}, {}}; },
+         true},
+        {"binding", [](DarireriConfiguration &c) { c.bindings["Q"] = KeyBinding(kAlpha, ""); }, true},
+        {"added", [](DarireriConfiguration &c) { c.addedApplications = {kAlpha}; }, true},
+    };
+    for (const Case &row : cases) {
+        DarireriConfiguration changed = base;
+        row.change(changed);
+        EXPECT_EQ(DarireriSearchIndex::inputsDiffer(base, changed), row.differs) << row.name;
+    }
+}
+
+} // namespace DarireriSearchIndexTestCases

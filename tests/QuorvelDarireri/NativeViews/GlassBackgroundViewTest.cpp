@@ -1,0 +1,227 @@
+#include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
+#include "QuorvelDarireri/NativeViews/GlassBorder.h"
+#include "QuorvelDarireri/NativeViews/GlassEffectView.h"
+#include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
+#include "QuorvelDarireri/NativeViews/GlassTint.h"
+#include "QuorvelDarireri/NativeViews/SoftSurface.h"
+
+#include "QuorvelDarireri/Support/DarireriRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace GlassBackgroundViewTestCases {
+
+using namespace QuorvelDarireri;
+using QuorvelDarireriTests::ScopedPalette;
+
+TEST(GlassBackgroundViewTest, AlphaRule)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char *name;
+        GlassSurfaceStyle style;
+        GlassBlendingMode mode;
+        double opacity;
+        double alpha;
+    };
+    const auto behind = GlassBlendingMode::behindWindow;
+    const auto within = GlassBlendingMode::withinWindow;
+    const Case cases[] = {
+        {"backdrop default", GlassSurfaceStyle::darireri, behind, 0.62, 0.62},
+        {"above one", GlassSurfaceStyle::darireri, behind, 1.7, 1},
+        {"below zero", GlassSurfaceStyle::darireri, behind, -0.3, 0},
+        {"not a number", GlassSurfaceStyle::darireri, behind, nan, 0},
+        {"infinite", GlassSurfaceStyle::darireri, behind, inf, 1},
+        {"exactly one", GlassSurfaceStyle::darireri, behind, 1, 1},
+        {"exactly zero", GlassSurfaceStyle::darireri, behind, 0, 0},
+        {"within the window", GlassSurfaceStyle::darireri, within, 0.2, 1},
+        {"panel behind", GlassSurfaceStyle::panel, behind, 0.2, 1},
+        {"workbench behind", GlassSurfaceStyle::workbench, behind, -1, 1},
+        {"workbench panel behind", GlassSurfaceStyle::workbenchPanel, behind, nan, 1},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(GlassBackgroundView::effectAlpha(row.style, row.mode, false, row.opacity), row.alpha);
+        ScopedPalette palette;
+        GlassBackgroundView glass(QRect(0, 0, 40, 40), nullptr);
+        glass.setSurfaceStyle(row.style);
+        glass.setBlendingMode(row.mode);
+        glass.setEffectOpacity(row.opacity);
+        EXPECT_DOUBLE_EQ(glass.effectView()->alpha(), row.alpha);
+    }
+}
+
+TEST(GlassBackgroundViewTest, MaterialFollowsStyleAndBlending)
+{
+    ScopedPalette palette;
+    GlassBackgroundView glass(QRect(0, 0, 40, 40), nullptr);
+    GlassEffectView *effect = glass.effectView();
+    EXPECT_EQ(effect->material(), GlassMaterial::underWindowBackground);
+    EXPECT_DOUBLE_EQ(effect->alpha(), 0.62);
+    glass.setBlendingMode(GlassBlendingMode::withinWindow);
+    EXPECT_EQ(effect->material(), GlassMaterial::popover);
+    EXPECT_DOUBLE_EQ(effect->alpha(), 1);
+    glass.setBlendingMode(GlassBlendingMode::behindWindow);
+    EXPECT_EQ(effect->material(), GlassMaterial::underWindowBackground);
+    for (const auto style : {GlassSurfaceStyle::workbench, GlassSurfaceStyle::workbenchPanel}) {
+        glass.setSurfaceStyle(style);
+        EXPECT_EQ(effect->material(), GlassMaterial::hudWindow);
+        EXPECT_EQ(glass.tint()->surfaceStyle(), style);
+    }
+    glass.setSurfaceStyle(GlassSurfaceStyle::panel);
+    EXPECT_EQ(effect->material(), GlassMaterial::popover);
+    EXPECT_EQ(glass.effectView(), effect) << "the material is re-configured, never replaced";
+    EXPECT_FALSE(glass.usesClearGlass());
+}
+
+TEST(GlassBackgroundViewTest, PaintedMaterialIsTranslucentOnlyWithACompositor)
+{
+    ScopedPalette palette;
+    GlassBackgroundView glass(QRect(0, 0, 60, 40), nullptr);
+    glass.setDrawsBorder(false);
+    glass.tint()->hide();
+    // Behind its window, covering it: opaque and square without a compositor.
+    EXPECT_TRUE(glass.paintsOpaque());
+    EXPECT_TRUE(glass.paintsSquareCorners());
+    QImage image = QuorvelDarireriTests::grabView(&glass);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 255) << "square corner";
+    EXPECT_EQ(qAlpha(image.pixel(60, 40)), 255);
+
+    palette.state().translucentWindows = true;
+    EXPECT_FALSE(glass.paintsOpaque());
+    image = QuorvelDarireriTests::grabView(&glass);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "rounded corner";
+    const int expected = GlassEffectView::paintedColor(GlassMaterial::underWindowBackground, false, 0.62, false).alpha();
+    EXPECT_EQ(qAlpha(image.pixel(60, 40)), expected);
+    EXPECT_LT(expected, 255);
+
+    glass.setEffectOpacity(-0.3);
+    image = QuorvelDarireriTests::grabView(&glass);
+    EXPECT_EQ(qAlpha(image.pixel(60, 40)), 0) << "alpha 0 paints nothing";
+}
+
+TEST(GlassBackgroundViewTest, AppearanceFollowsThePaletteOnlyWhenApplied)
+{
+    ScopedPalette palette(false);
+    GlassBackgroundView glass(QRect(0, 0, 40, 40), nullptr);
+    EXPECT_EQ(glass.appearance(), GlassBackgroundView::Appearance::darkAqua);
+    EXPECT_FALSE(glass.effectView()->drawsLight());
+    palette.state().light = true;
+    EXPECT_EQ(glass.appearance(), GlassBackgroundView::Appearance::darkAqua) << "nothing observes the palette";
+    glass.applyDarireriAppearance();
+    EXPECT_EQ(glass.appearance(), GlassBackgroundView::Appearance::aqua);
+    EXPECT_TRUE(glass.effectView()->drawsLight());
+
+    glass.setAppearance(std::nullopt);
+    glass.applyDarireriAppearance();
+    EXPECT_EQ(glass.appearance(), GlassBackgroundView::Appearance::aqua) << "a view without one gets Aqua";
+}
+
+TEST(GlassBackgroundViewTest, RefreshingAllWindowsReachesNestedGlass)
+{
+    ScopedPalette palette(false);
+    QWidget window;
+    auto *nested = new GlassBackgroundView(QRect(0, 0, 40, 40), new QWidget(&window));
+    GlassBackgroundView alone(QRect(0, 0, 40, 40), nullptr);
+    palette.state().light = true;
+    GlassBackgroundView::refreshAllWindows();
+    EXPECT_EQ(nested->appearance(), GlassBackgroundView::Appearance::aqua);
+    EXPECT_EQ(alone.appearance(), GlassBackgroundView::Appearance::aqua);
+}
+
+TEST(GlassBackgroundViewTest, ShapeBorderAndCustomOutline)
+{
+    ScopedPalette palette;
+    GlassBackgroundView glass(nullptr);
+    glass.show();
+    QPainterPath arrow;
+    arrow.addRect(0, 10, 100, 50);
+    arrow.moveTo(40, 10);
+    arrow.lineTo(50, 0);
+    arrow.lineTo(60, 10);
+    glass.setCustomShape(arrow);
+    EXPECT_FALSE(glass.shapeMask()) << "no mask on a view of zero size";
+    EXPECT_EQ(glass.tint()->customShape(), arrow);
+    glass.resize(100, 60);
+    ASSERT_TRUE(glass.shapeMask());
+    glass.setCustomShape(std::nullopt);
+    EXPECT_FALSE(glass.shapeMask());
+    EXPECT_FALSE(glass.edge()->customShape());
+
+    glass.setRadius(20);
+    EXPECT_EQ(glass.tint()->radius(), 20);
+    EXPECT_EQ(glass.edge()->radius(), 20);
+    EXPECT_EQ(glass.tint()->geometry(), QRect(0, 0, 100, 60));
+    EXPECT_EQ(glass.effectView()->geometry(), QRect(0, 0, 100, 60));
+
+    glass.setDrawsBorder(false);
+    EXPECT_TRUE(glass.edge()->isHidden());
+    EXPECT_FALSE(glass.tint()->isHidden());
+    glass.setDrawsBorder(true);
+    EXPECT_FALSE(glass.edge()->isHidden());
+
+    EXPECT_TRUE(glass.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(glass.tint()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(glass.edge()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Back to front: effect, tint, border.
+    const QObjectList children = glass.children();
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(children.at(0), glass.effectView());
+    EXPECT_EQ(children.at(1), glass.tint());
+    EXPECT_EQ(children.at(2), glass.edge());
+}
+
+TEST(GlassBackgroundViewTest, RepaintsComeFromTheCacheUntilSizeOrAppearanceChange)
+{
+    ScopedPalette palette;
+    palette.state().translucentWindows = true;
+    GlassPixmapCache::clear();
+    GlassBackgroundView glass(QRect(0, 0, 120, 80), nullptr);
+    const auto before = GlassPixmapCache::statistics();
+    QuorvelDarireriTests::grabView(&glass);
+    const auto first = GlassPixmapCache::statistics();
+    EXPECT_EQ(first.misses - before.misses, 3u) << "effect, tint and border painted once";
+    QuorvelDarireriTests::grabView(&glass);
+    const auto second = GlassPixmapCache::statistics();
+    EXPECT_EQ(second.misses, first.misses);
+    EXPECT_EQ(second.hits - first.hits, 3u);
+
+    palette.state().light = true;
+    glass.applyDarireriAppearance();
+    QuorvelDarireriTests::grabView(&glass);
+    EXPECT_EQ(GlassPixmapCache::statistics().misses - second.misses, 3u);
+    QuorvelDarireriTests::grabView(&glass, 1.0);
+    EXPECT_EQ(GlassPixmapCache::statistics().misses - second.misses, 6u) << "another device pixel ratio";
+}
+
+TEST(GlassBackgroundViewRenderTest, EveryStyleLightAndDark)
+{
+    for (const bool light : {true, false}) {
+        ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::mistJade
+                                           : ZazovoruVoda::DarireriAppearance::indigoTide);
+        palette.state().translucentWindows = true;
+        QWidget sheet;
+        sheet.resize(560, 140);
+        const GlassSurfaceStyle styles[] = {GlassSurfaceStyle::darireri, GlassSurfaceStyle::panel,
+                                            GlassSurfaceStyle::workbench, GlassSurfaceStyle::workbenchPanel};
+        int x = 10;
+        for (const GlassSurfaceStyle style : styles) {
+            auto *glass = new GlassBackgroundView(QRect(x, 10, 120, 90), &sheet);
+            glass->setSurfaceStyle(style);
+            glass->setRadius(16);
+            x += 135;
+        }
+        auto *soft = new SoftSurface(QRect(10, 108, 540, 26), &sheet);
+        soft->setRadius(9);
+        const QImage image = QuorvelDarireriTests::grabViewOver(&sheet, QColor(90, 120, 140));
+        EXPECT_TRUE(QuorvelDarireriTests::saveRender(image, light ? QStringLiteral("glass-styles-light")
+                                                                  : QStringLiteral("glass-styles-dark")));
+    }
+}
+
+} // namespace GlassBackgroundViewTestCases
