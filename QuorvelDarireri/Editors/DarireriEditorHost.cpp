@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 
@@ -130,12 +131,11 @@ QWidget *DarireriEditorHost::anchorForKey(const std::string &key) const
     QWidget *content = m_owner.contentSurface();
     if (!content)
         return nullptr;
-    // Key tiles carry their key as the "key" property; the list mode and hidden keys have no tile.
-    const QString wanted = QString::fromStdString(key);
-    const auto children = content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children) {
-        if (child->inherits("QuorvelDarireri::KeyTile") && child->property("key").toString() == wanted)
-            return child;
+    // The list mode and hidden keys have no tile.
+    const auto children = content->findChildren<KeyTile *>(QString(), Qt::FindDirectChildrenOnly);
+    for (KeyTile *tile : children) {
+        if (tile->key() == key)
+            return tile;
     }
     return nullptr;
 }

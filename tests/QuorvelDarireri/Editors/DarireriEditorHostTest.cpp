@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
@@ -245,6 +246,29 @@ TEST_F(DarireriEditorHostTest, FileLikeKindsPickFromDiskBeforeShowingAnything)
     EXPECT_TRUE(host->editorPanel());
     host->closeEditor(false);
     EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, AKeysTileAnchorsItsCards)
+{
+    auto *tile =
+        new KeyTile("E", ZazovoruVoda::DisplayMode::full, std::nullopt, false, QRect(40, 500, 120, 98), content);
+    tile->show();
+    const QRect tileRect(tile->mapToGlobal(QPoint(0, 0)), tile->size());
+
+    // Without a kind, an unbound key that shows a tile gets the chooser there.
+    host->showBindingEditor("E", std::nullopt, std::nullopt, nullptr);
+    ASSERT_TRUE(chooser());
+    EXPECT_DOUBLE_EQ(host->surface()->arrowX(),
+                     std::max(QRectF(tileRect).center().x() - host->editorPanel()->geometry().left(), 34.0));
+
+    // A bound key opens its form at the tile; a picked file's question later also shows there.
+    owner.configuration.bindings["E"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    host->showBindingEditor("E", std::nullopt, std::nullopt, nullptr);
+    ASSERT_TRUE(host->bindingForm());
+    EXPECT_EQ(host->bindingForm()->kind(), TargetKind::web);
+    EXPECT_TRUE(host->surface()->showsArrow());
+    const QRect panel = host->editorPanel()->geometry();
+    EXPECT_TRUE(panel.top() == tileRect.bottom() + 1 + 6 || panel.bottom() + 1 == tileRect.top() - 6);
 }
 
 TEST_F(DarireriEditorHostTest, AnUnboundKeyWithoutATileOpensTheApplicationForm)
