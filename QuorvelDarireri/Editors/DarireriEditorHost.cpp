@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
+#include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -32,6 +33,7 @@ using ZazovoruVoda::TargetKind;
 
 struct DarireriEditorHost::Private
 {
+    std::unique_ptr<DarireriEditorPlatform> platform;
     BindingFormParts bindingFormParts;
     /// The launcher panel whose hiding and showing the editor panel follows.
     QPointer<QWidget> followedPanel;
@@ -67,6 +69,11 @@ DarireriEditorHost::~DarireriEditorHost()
         delete m_card.data();
     delete m_editorPanel.data();
     delete m_overlay.data();
+}
+
+void DarireriEditorHost::adoptPlatform(std::unique_ptr<DarireriEditorPlatform> platform)
+{
+    d->platform = std::move(platform);
 }
 
 void DarireriEditorHost::setBindingFormParts(const BindingFormParts &parts)

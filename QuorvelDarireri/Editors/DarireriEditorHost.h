@@ -23,6 +23,7 @@ class BindingPopoverSurface;
 class CardView;
 class DarireriEditorCard;
 class DarireriEditorHost;
+class DarireriEditorPlatform;
 class DarireriPanelOwner;
 class FileManagerRevealing;
 class ShadeView;
@@ -120,6 +121,8 @@ public:
     ShadeView *overlay() const;
     /// Presents a binding form again anchored at its key when its popover is not shown (after a disk pick).
     void presentAgainIfHidden(BindingForm &form);
+    /// Keeps the platform whose services the host was made with, for as long as the host lives.
+    void adoptPlatform(std::unique_ptr<DarireriEditorPlatform> platform);
     /// The makers of the binding form's candidate list and sources.
     void setBindingFormParts(const BindingFormParts &parts);
     const BindingFormParts &bindingFormParts() const;
