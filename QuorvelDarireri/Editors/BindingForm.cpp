@@ -13,7 +13,6 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SoftSurface.h"
-
 #include "ZazovoruVoda/Launcher/WebURLTemplate.h"
 
 #include <QLabel>
@@ -175,12 +174,12 @@ void BindingForm::buildHeader()
                               13, Palette::ink(), QFont::Medium);
     QPointer<BindingForm> self(this);
     if (m_kind == TargetKind::app) {
-        m_headerControls.push_back(EditorControls::makeIconButton(
-            this, QStringLiteral("folder.badge.gearshape"), QStringLiteral("扫描文件夹或选择应用"),
-            QRect(w - 116, 17, 28, 28), [self] {
-                if (self)
-                    self->showScanMenu();
-            }));
+        m_headerControls.push_back(EditorControls::makeIconButton(this, QStringLiteral("folder.badge.gearshape"),
+                                                                  QStringLiteral("扫描文件夹或选择应用"),
+                                                                  QRect(w - 116, 17, 28, 28), [self] {
+                                                                      if (self)
+                                                                          self->showScanMenu();
+                                                                  }));
         m_headerControls.push_back(EditorControls::makeIconButton(
             this, QStringLiteral("arrow.clockwise"), QStringLiteral("刷新应用"), QRect(w - 84, 17, 28, 28), [self] {
                 if (self && self->owner())
@@ -212,16 +211,16 @@ void BindingForm::buildChoiceFields()
     if (m_kind != TargetKind::shortcut)
         return;
     QPointer<BindingForm> self(this);
-    m_fieldControls.push_back(EditorControls::makeButton(this, QStringLiteral("取消"), {}, QRect(12, 386, 148, 32),
-                                                         false, true, [self] {
-                                                             if (self && self->owner())
-                                                                 self->m_host.requestCloseEditor();
-                                                         }));
-    m_saveButton = EditorControls::makeButton(this, QStringLiteral("保存"), {}, QRect(170, 386, 148, 32), true, false,
-                                              [self] {
-                                                  if (self)
-                                                      self->save();
-                                              });
+    m_fieldControls.push_back(
+        EditorControls::makeButton(this, QStringLiteral("取消"), {}, QRect(12, 386, 148, 32), false, true, [self] {
+            if (self && self->owner())
+                self->m_host.requestCloseEditor();
+        }));
+    m_saveButton =
+        EditorControls::makeButton(this, QStringLiteral("保存"), {}, QRect(170, 386, 148, 32), true, false, [self] {
+            if (self)
+                self->save();
+        });
     m_fieldControls.push_back(m_saveButton.data());
 }
 
@@ -244,7 +243,8 @@ void BindingForm::buildWebFields()
     upload->setFontSize(11);
     refreshIconImage();
 
-    EditorControls::styleTextField(m_aliasField, QRect(12, 154, 306, 30), QStringLiteral("名称，例如：官网 / 文档中心"));
+    EditorControls::styleTextField(m_aliasField, QRect(12, 154, 306, 30),
+                                   QStringLiteral("名称，例如：官网 / 文档中心"));
     m_aliasField->setAccessibleName(QStringLiteral("网页名称"));
     m_aliasField->show();
     connect(m_aliasField, &QLineEdit::textEdited, this, [this] { aliasChanged(); });
@@ -276,21 +276,22 @@ void BindingForm::buildWebFields()
     m_bodyEditor->document()->setDocumentMargin(4);
     m_bodyPlaceholder = EditorControls::makeLabel(
         editorSurface,
-        QStringLiteral("网址，例如：https://docs.example.com/search?v={ID}&name={名字}\n{ID}、{名字} 会在触发跳转时弹窗填写"),
+        QStringLiteral(
+            "网址，例如：https://docs.example.com/search?v={ID}&name={名字}\n{ID}、{名字} 会在触发跳转时弹窗填写"),
         QRect(13, 12, 306 - 26, 182 - 24), 12, Palette::secondaryText(), QFont::Normal, Qt::AlignLeft, 0);
     m_bodyPlaceholder->setVisible(m_urlField->text().isEmpty());
     connect(m_bodyEditor, &QPlainTextEdit::textChanged, this, [this] { webAddressChanged(); });
 
-    ActionButton *cancel = EditorControls::makeButton(this, QStringLiteral("取消"), {}, QRect(12, 386, 148, 32), false,
-                                                      true, [self] {
-                                                          if (self && self->owner())
-                                                              self->m_host.requestCloseEditor();
-                                                      });
-    m_saveButton = EditorControls::makeButton(this, QStringLiteral("保存"), {}, QRect(170, 386, 148, 32), true, false,
-                                              [self] {
-                                                  if (self)
-                                                      self->save();
-                                              });
+    ActionButton *cancel =
+        EditorControls::makeButton(this, QStringLiteral("取消"), {}, QRect(12, 386, 148, 32), false, true, [self] {
+            if (self && self->owner())
+                self->m_host.requestCloseEditor();
+        });
+    m_saveButton =
+        EditorControls::makeButton(this, QStringLiteral("保存"), {}, QRect(170, 386, 148, 32), true, false, [self] {
+            if (self)
+                self->save();
+        });
     m_fieldControls = {upload, m_aliasField, m_bodyEditor, cancel, m_saveButton.data()};
 }
 
@@ -304,16 +305,16 @@ void BindingForm::buildFileFields()
         this,
         m_selectedTarget ? bindingFormText(m_selectedTarget->location) : QStringLiteral("从本机重新选择要绑定的目标"),
         QRect(12, 93, 306, 36), 11, Palette::secondaryText(), QFont::Normal, Qt::AlignLeft, 2);
-    ActionButton *pick = EditorControls::makeButton(this, QStringLiteral("重新选择"), {}, QRect(12, 170, 148, 32),
-                                                    false, true, [self] {
-                                                        if (self)
-                                                            self->pickTargetFromDisk();
-                                                    });
-    ActionButton *cancel = EditorControls::makeButton(this, QStringLiteral("取消"), {}, QRect(170, 170, 148, 32), false,
-                                                      true, [self] {
-                                                          if (self && self->owner())
-                                                              self->m_host.requestCloseEditor();
-                                                      });
+    ActionButton *pick =
+        EditorControls::makeButton(this, QStringLiteral("重新选择"), {}, QRect(12, 170, 148, 32), false, true, [self] {
+            if (self)
+                self->pickTargetFromDisk();
+        });
+    ActionButton *cancel =
+        EditorControls::makeButton(this, QStringLiteral("取消"), {}, QRect(170, 170, 148, 32), false, true, [self] {
+            if (self && self->owner())
+                self->m_host.requestCloseEditor();
+        });
     m_fieldControls = {pick, cancel};
 }
 

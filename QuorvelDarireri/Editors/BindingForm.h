@@ -2,13 +2,11 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
-
 #include "ZazovoruVoda/Foundation/Base64.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
-
 #include "QuorvelDarireri/Editors/BindingTargetChoice.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
@@ -10,7 +9,6 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
-
 #include "ZazovoruVoda/Launcher/WebURLTemplate.h"
 
 #include <QApplication>
@@ -199,14 +197,14 @@ void BindingForm::showConfirmation(const QString &title, const QString &message,
                               Qt::AlignLeft | Qt::AlignTop, 4);
     const int b = (w - 46) / 2;
     QPointer<BindingForm> self(this);
-    ActionButton *back = EditorControls::makeButton(card, QStringLiteral("返回"), {}, QRect(18, 151, b, 32), false,
-                                                    true, [self] {
-                                                        if (!self)
-                                                            return;
-                                                        self->removeConfirmation();
-                                                        if (self->m_host.editorPanel())
-                                                            self->initialFocusView()->setFocus(Qt::OtherFocusReason);
-                                                    });
+    ActionButton *back =
+        EditorControls::makeButton(card, QStringLiteral("返回"), {}, QRect(18, 151, b, 32), false, true, [self] {
+            if (!self)
+                return;
+            self->removeConfirmation();
+            if (self->m_host.editorPanel())
+                self->initialFocusView()->setFocus(Qt::OtherFocusReason);
+        });
     EditorControls::makeButton(card, confirmTitle, {}, QRect(28 + b, 151, b, 32), true, false,
                                [action = std::move(action)] {
                                    if (action)

@@ -61,12 +61,12 @@ BindingTypeChooser::BindingTypeChooser(DarireriPanelOwner &owner, DarireriEditor
         EditorControls::makeLabel(this, QString::fromStdString(found->second.title()), QRect(w - 105, 235, 85, 18), 12,
                                   Palette::secondaryText(), QFont::Normal, Qt::AlignRight);
     }
-    m_removeButton = EditorControls::makeButton(this, QStringLiteral("移除绑定"), QStringLiteral("minus.circle"),
-                                                QRect(8, 262, w - 16, 32), false, false,
-                                                [ownerGuard, ownerPointer, chosenKey] {
-                                                    if (ownerGuard)
-                                                        ownerPointer->removeBinding(chosenKey);
-                                                });
+    m_removeButton =
+        EditorControls::makeButton(this, QStringLiteral("移除绑定"), QStringLiteral("minus.circle"),
+                                   QRect(8, 262, w - 16, 32), false, false, [ownerGuard, ownerPointer, chosenKey] {
+                                       if (ownerGuard)
+                                           ownerPointer->removeBinding(chosenKey);
+                                   });
     m_removeButton->setFontSize(14);
     m_removeButton->setTextColor(Palette::danger());
 }

@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/NativeViews/CardView.h"
 
 #include <QPointer>
-
 #include <string>
 #include <vector>
 

@@ -37,8 +37,8 @@ void BindingTypeRow::paintEvent(QPaintEvent *)
         painter.fillPath(shape, Palette::contrast(isDown() ? 0.16 : 0.08));
     }
     drawSymbol(painter, TargetKindStyle::symbol(m_kind), QRectF(8, 8, 18, 18), Palette::text());
-    drawText(painter, TargetKindStyle::title(m_kind), QRectF(34, 8.5, width() - 40, 19), Palette::ink(),
-             Qt::AlignLeft, 13, QFont::Medium);
+    drawText(painter, TargetKindStyle::title(m_kind), QRectF(34, 8.5, width() - 40, 19), Palette::ink(), Qt::AlignLeft,
+             13, QFont::Medium);
 }
 
 void BindingTypeRow::enterEvent(QEnterEvent *event)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
-
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <functional>

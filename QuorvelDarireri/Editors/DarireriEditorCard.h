@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/Editors/EditorPlacement.h"
-
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 
 #include <vector>

@@ -4,10 +4,11 @@
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
-#include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
+#include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 
@@ -32,6 +33,7 @@ using ZazovoruVoda::TargetKind;
 
 struct DarireriEditorHost::Private
 {
+    std::unique_ptr<DarireriEditorPlatform> platform;
     BindingFormParts bindingFormParts;
     /// The launcher panel whose hiding and showing the editor panel follows.
     QPointer<QWidget> followedPanel;
@@ -67,6 +69,11 @@ DarireriEditorHost::~DarireriEditorHost()
         delete m_card.data();
     delete m_editorPanel.data();
     delete m_overlay.data();
+}
+
+void DarireriEditorHost::adoptPlatform(std::unique_ptr<DarireriEditorPlatform> platform)
+{
+    d->platform = std::move(platform);
 }
 
 void DarireriEditorHost::setBindingFormParts(const BindingFormParts &parts)
@@ -131,12 +138,11 @@ QWidget *DarireriEditorHost::anchorForKey(const std::string &key) const
     QWidget *content = m_owner.contentSurface();
     if (!content)
         return nullptr;
-    // Key tiles carry their key as the "key" property; the list mode and hidden keys have no tile.
-    const QString wanted = QString::fromStdString(key);
-    const auto children = content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children) {
-        if (child->inherits("QuorvelDarireri::KeyTile") && child->property("key").toString() == wanted)
-            return child;
+    // The list mode and hidden keys have no tile.
+    const auto children = content->findChildren<KeyTile *>(QString(), Qt::FindDirectChildrenOnly);
+    for (KeyTile *tile : children) {
+        if (tile->key() == key)
+            return tile;
     }
     return nullptr;
 }
@@ -402,57 +408,6 @@ bool DarireriEditorHost::recordHotKey(const ZazovoruVoda::BindingHotKey &combina
         return false;
     DarireriEditorCard *card = openEditorCard();
     return card && card->isRecordingHotKey() && card->recordHotKey(combination);
-}
-
-void DarireriEditorHost::showKeyboardHelp()
-{
-    if (m_owner.isQuitting() || m_owner.isPickerActive())
-        return;
-    closeEditor(false);
-    const auto hotKey = m_owner.currentConfiguration().settings.effectiveDarireriHotKey();
-    QPointer<DarireriEditorHost> self(this);
-    auto *card = new KeyboardHelpCard(QString::fromStdString(hotKey.title()), [self] {
-        if (self)
-            self->closeEditor(true);
-    });
-    presentOverlay(card);
-}
-
-void DarireriEditorHost::presentOverlay(CardView *card)
-{
-    if (m_owner.isQuitting() || !card)
-        return;
-    QWidget *host = m_owner.launcherPanel();
-    if (!host)
-        host = m_owner.contentSurface();
-    if (!host) {
-        card->deleteLater();
-        return;
-    }
-    auto *shade = new ShadeView(host->rect(), host);
-    shade->setObjectName(QStringLiteral("DarireriOverlay"));
-    card->setParent(shade);
-    card->show();
-    m_overlay = shade;
-    shade->show();
-    shade->raise();
-    m_owner.rebuildContent();
-    centreOverlayCard();
-}
-
-void DarireriEditorHost::centreOverlayCard()
-{
-    if (!m_overlay)
-        return;
-    if (QWidget *parent = m_overlay->parentWidget())
-        m_overlay->setGeometry(parent->rect());
-    const auto children = m_overlay->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    if (children.isEmpty())
-        return;
-    QWidget *card = children.front();
-    const QSize size = m_overlay->size();
-    card->move(int((size.width() - card->width()) * 0.5), int((size.height() - card->height()) * 0.5));
-    m_overlay->raise();
 }
 
 void DarireriEditorHost::installOutsideMonitor()

@@ -2,14 +2,12 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Editors/EditorPlacement.h"
-
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +23,7 @@ class BindingPopoverSurface;
 class CardView;
 class DarireriEditorCard;
 class DarireriEditorHost;
+class DarireriEditorPlatform;
 class DarireriPanelOwner;
 class FileManagerRevealing;
 class ShadeView;
@@ -122,6 +121,8 @@ public:
     ShadeView *overlay() const;
     /// Presents a binding form again anchored at its key when its popover is not shown (after a disk pick).
     void presentAgainIfHidden(BindingForm &form);
+    /// Keeps the platform whose services the host was made with, for as long as the host lives.
+    void adoptPlatform(std::unique_ptr<DarireriEditorPlatform> platform);
     /// The makers of the binding form's candidate list and sources.
     void setBindingFormParts(const BindingFormParts &parts);
     const BindingFormParts &bindingFormParts() const;

@@ -1,7 +1,6 @@
-#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
-
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
+#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -9,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -42,7 +40,8 @@ std::vector<QWidget *> DarireriEditorHost::openCardFocusList() const
         list = card->tabFocusViews();
     else if (m_overlay)
         list = {};
-    list.erase(std::remove_if(list.begin(), list.end(), [](QWidget *view) { return !view || !view->isVisible() || !view->isEnabled(); }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](QWidget *view) { return !view || !view->isVisible() || !view->isEnabled(); }),
                list.end());
     return list;
 }

@@ -1,16 +1,13 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
-
 #include "QuorvelDarireri/Editors/MenuAction.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
-
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -66,8 +63,8 @@ void DarireriEditorHost::showKeyDisplayMenu(QWidget *anchor)
         menu.addAction(item);
     }
     menu.addSeparator();
-    menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("编辑绑定"), QStringLiteral("square.and.pencil"), true,
-                                            [guard, owner] {
+    menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("编辑绑定"), QStringLiteral("square.and.pencil"),
+                                            true, [guard, owner] {
                                                 if (guard)
                                                     owner->beginBindingEdit();
                                             }));
@@ -106,12 +103,12 @@ void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *ancho
     } else {
         const auto &starred = m_owner.currentConfiguration().starredApplications;
         const bool isStarred = std::find(starred.begin(), starred.end(), target.id()) != starred.end();
-        menu.addAction(MenuAction::makeMenuItem(&menu, isStarred ? QStringLiteral("取消星标") : QStringLiteral("设为星标"),
-                                                isStarred ? QStringLiteral("star.slash") : QStringLiteral("star"), true,
-                                                [guard, owner, target, isStarred] {
-                                                    if (guard)
-                                                        owner->setStarred(target, !isStarred);
-                                                }));
+        menu.addAction(MenuAction::makeMenuItem(
+            &menu, isStarred ? QStringLiteral("取消星标") : QStringLiteral("设为星标"),
+            isStarred ? QStringLiteral("star.slash") : QStringLiteral("star"), true, [guard, owner, target, isStarred] {
+                if (guard)
+                    owner->setStarred(target, !isStarred);
+            }));
         menu.addSeparator();
         QAction *uninstall = MenuAction::makeMenuItem(&menu, QStringLiteral("卸载应用"), QStringLiteral("trash"),
                                                       canMoveApplicationToTrash(target), [self, entry] {
@@ -141,8 +138,8 @@ void DarireriEditorHost::showResultMenu(const SearchEntry &entry, QWidget *ancho
     if (ZazovoruVoda::isFileSystem(target.kind)) {
         FileManagerRevealing *fileManager = m_services.fileManager;
         const std::string location = target.location;
-        menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("在文件管理器中显示"), QStringLiteral("folder"), true,
-                                                [self, fileManager, location] {
+        menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("在文件管理器中显示"), QStringLiteral("folder"),
+                                                true, [self, fileManager, location] {
                                                     if (self && fileManager)
                                                         fileManager->reveal(location);
                                                 }));

@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
-
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/ApplicationProcessProbing.h"
@@ -9,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>

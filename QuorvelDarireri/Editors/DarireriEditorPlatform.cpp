@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 
+#include "QuorvelDarireri/Editors/BindingFormSources.h"
+#include "QuorvelDarireri/Editors/DarireriEditorCardSetup.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 
 #include <QCoreApplication>
@@ -38,6 +40,24 @@ DarireriEditorServices DarireriEditorPlatform::services()
     services.homeDirectory = QDir::homePath().toStdString();
     services.ownInstallation = ownInstallation();
     return services;
+}
+
+std::unique_ptr<DarireriEditorHost> DarireriEditorPlatform::makeHost(DarireriPanelOwner &owner,
+                                                                     const TargetResolver &resolver,
+                                                                     CommandRunner &runner, UrlOpening &folderOpener,
+                                                                     const ApplicationFolders &folders)
+{
+    auto platform = std::make_unique<DarireriEditorPlatform>(resolver, folderOpener);
+    auto host = std::make_unique<DarireriEditorHost>(owner, platform->services());
+    BindingFormSources::Services sources;
+    sources.runner = &runner;
+    const TargetResolver *targets = &resolver;
+    sources.makeTarget = [targets](ZazovoruVoda::TargetKind kind, const std::string &path) {
+        return targets->target(kind, path);
+    };
+    DarireriEditorCardSetup::install(*host, folders, std::move(sources));
+    host->adoptPlatform(std::move(platform));
+    return host;
 }
 
 } // namespace QuorvelDarireri

@@ -3,11 +3,15 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
-
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
+
+#include <memory>
 
 namespace QuorvelDarireri {
 
+class ApplicationFolders;
+class CommandRunner;
+class DarireriPanelOwner;
 class TargetResolver;
 class UrlOpening;
 
@@ -20,6 +24,12 @@ public:
     DarireriEditorPlatform(const TargetResolver &resolver, UrlOpening &folderOpener);
 
     DarireriEditorServices services();
+
+    /// The launcher's card host as the program runs it: these services, every card of the editors, and the binding
+    /// forms' candidate list and target sources. The host keeps its platform.
+    static std::unique_ptr<DarireriEditorHost> makeHost(DarireriPanelOwner &owner, const TargetResolver &resolver,
+                                                        CommandRunner &runner, UrlOpening &folderOpener,
+                                                        const ApplicationFolders &folders);
 
     /// This program's installation: the AppImage the runtime names, else the executable, links resolved.
     static std::string ownInstallation();

@@ -49,8 +49,8 @@ PassthroughLabel *makeLabel(QWidget *parent, const QString &text, const QRect &f
     return label;
 }
 
-ActionButton *makeButton(QWidget *parent, const QString &title, const QString &symbol, const QRect &frame,
-                         bool primary, bool border, std::function<void()> action)
+ActionButton *makeButton(QWidget *parent, const QString &title, const QString &symbol, const QRect &frame, bool primary,
+                         bool border, std::function<void()> action)
 {
     auto *button = new ActionButton(title, symbol, frame, std::move(action), parent);
     button->setPrimary(primary);

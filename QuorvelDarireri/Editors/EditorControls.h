@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
-
 #include <functional>
 
 class QLineEdit;
@@ -24,8 +23,8 @@ PassthroughLabel *makeLabel(QWidget *parent, const QString &text, const QRect &f
                             QFont::Weight weight = QFont::Normal, Qt::Alignment alignment = Qt::AlignLeft,
                             int lines = 1);
 /// An `ActionButton` with a title, an optional symbol, the primary and border looks, a frame and an action.
-ActionButton *makeButton(QWidget *parent, const QString &title, const QString &symbol, const QRect &frame,
-                         bool primary, bool border, std::function<void()> action);
+ActionButton *makeButton(QWidget *parent, const QString &title, const QString &symbol, const QRect &frame, bool primary,
+                         bool border, std::function<void()> action);
 /// A borderless icon button with an accessibility label and the same text as tool tip.
 ActionButton *makeIconButton(QWidget *parent, const QString &symbol, const QString &label, const QRect &frame,
                              std::function<void()> action);

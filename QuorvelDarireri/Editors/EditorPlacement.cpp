@@ -45,8 +45,7 @@ EditorPlacementResult placeEditor(const QRectF &anchor, const QRectF &visibleFra
 
 double clampedArrowX(double x, double width, double radius)
 {
-    return std::min(width - radius - editorPlacementArrowHalfBase,
-                    std::max(x, editorPlacementArrowHalfBase + radius));
+    return std::min(width - radius - editorPlacementArrowHalfBase, std::max(x, editorPlacementArrowHalfBase + radius));
 }
 
 } // namespace QuorvelDarireri

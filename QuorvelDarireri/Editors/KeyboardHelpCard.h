@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/NativeViews/CardView.h"
 
 #include <QString>
-
 #include <array>
 #include <functional>
 #include <utility>

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QString>
-
 #include <array>
 
 namespace QuorvelDarireri {
@@ -17,8 +16,8 @@ struct TargetKindStyle
     static QString symbol(ZazovoruVoda::TargetKind kind);
     /// The kinds the binding type chooser offers, in its row order (the tool kind is not offered).
     static constexpr std::array<ZazovoruVoda::TargetKind, 6> chooserKinds{
-        ZazovoruVoda::TargetKind::app,      ZazovoruVoda::TargetKind::file,  ZazovoruVoda::TargetKind::folder,
-        ZazovoruVoda::TargetKind::web,      ZazovoruVoda::TargetKind::shortcut, ZazovoruVoda::TargetKind::shell,
+        ZazovoruVoda::TargetKind::app, ZazovoruVoda::TargetKind::file,     ZazovoruVoda::TargetKind::folder,
+        ZazovoruVoda::TargetKind::web, ZazovoruVoda::TargetKind::shortcut, ZazovoruVoda::TargetKind::shell,
     };
 };
 

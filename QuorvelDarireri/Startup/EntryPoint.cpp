@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/AIUsage/ClaudeQuotaStatusLineHost.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureAccessibility.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
@@ -164,6 +165,10 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.icons = icons.get();
     controllerEnvironment.terminationSignals = &terminationSignals;
     controllerEnvironment.answersSessionManager = true;
+    controllerEnvironment.makeEditing = [&urlOpener, &applicationFolders](DarireriController &made) {
+        return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
+            made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
+    };
     DarireriController controller(controllerEnvironment, std::nullopt);
 
     // Later launches hand their request to this instance; the launcher controller's observers act on it.

@@ -41,7 +41,8 @@ std::optional<std::string> procfsApplicationExecutable(const std::filesystem::pa
 
 ProcfsApplicationProcesses::ProcfsApplicationProcesses(std::string procRoot) : m_procRoot(std::move(procRoot)) {}
 
-std::optional<std::string> ProcfsApplicationProcesses::environmentValue(std::string_view environment, std::string_view name)
+std::optional<std::string> ProcfsApplicationProcesses::environmentValue(std::string_view environment,
+                                                                        std::string_view name)
 {
     std::size_t start = 0;
     while (start < environment.size()) {

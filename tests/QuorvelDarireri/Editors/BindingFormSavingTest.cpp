@@ -1,22 +1,19 @@
 // Saving a binding form: the checks in their order, the replace and move questions, refusals and input-method
 // compositions.
 #include "QuorvelDarireri/Editors/BindingForm.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
-#include "QuorvelDarireri/NativeViews/ActionButton.h"
-#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
-
-#include <gtest/gtest.h>
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
@@ -83,11 +80,7 @@ std::vector<LinesCase> linesCases()
          kEditor,
          {"这个应用已绑定在 E、Q，继续将移到 W。"},
          {"E", "Q"}},
-        {"a web page on another key does not move",
-         {{"Q", KeyBinding(kDocs, "")}},
-         kDocs,
-         {},
-         {}},
+        {"a web page on another key does not move", {{"Q", KeyBinding(kDocs, "")}}, kDocs, {}, {}},
     };
 }
 
@@ -140,7 +133,10 @@ protected:
         return std::make_unique<BindingForm>(owner, *host, "W", kind, std::move(given), parts);
     }
 
-    static QString error(const BindingForm &form) { return form.errorLabel() ? form.errorLabel()->accessibleName() : QString(); }
+    static QString error(const BindingForm &form)
+    {
+        return form.errorLabel() ? form.errorLabel()->accessibleName() : QString();
+    }
 };
 
 TEST_F(BindingFormSavingTest, ChecksInTheirOrder)
@@ -159,16 +155,35 @@ TEST_F(BindingFormSavingTest, ChecksInTheirOrder)
     const QString alias65(65, QChar(u'名'));
     const Case cases[] = {
         {"nothing chosen, only spaces typed", TargetKind::shortcut, {}, {}, "   ", "请选择要绑定的目标。"},
-        {"an address that is no address", TargetKind::web, {}, {}, "docs.example", "请填写完整的 http:// 或 https:// 网页地址。"},
-        {"the target check comes before the alias", TargetKind::shell, target(TargetKind::shell, "run", document),
-         alias65, {}, "请选择 .sh 脚本文件。"},
-        {"65 characters of alias", TargetKind::shell, target(TargetKind::shell, "run", script), alias65, {},
+        {"an address that is no address",
+         TargetKind::web,
+         {},
+         {},
+         "docs.example",
+         "请填写完整的 http:// 或 https:// 网页地址。"},
+        {"the target check comes before the alias",
+         TargetKind::shell,
+         target(TargetKind::shell, "run", document),
+         alias65,
+         {},
+         "请选择 .sh 脚本文件。"},
+        {"65 characters of alias",
+         TargetKind::shell,
+         target(TargetKind::shell, "run", script),
+         alias65,
+         {},
          "显示名称最多 64 个字符。"},
-        {"the alias check comes before the item check", TargetKind::file,
-         target(TargetKind::file, "gone", folder.path().toStdString() + "/gone.txt"), alias65, {},
+        {"the alias check comes before the item check",
+         TargetKind::file,
+         target(TargetKind::file, "gone", folder.path().toStdString() + "/gone.txt"),
+         alias65,
+         {},
          "显示名称最多 64 个字符。"},
-        {"a local item that is gone", TargetKind::file,
-         target(TargetKind::file, "gone", folder.path().toStdString() + "/gone.txt"), "笔记", {},
+        {"a local item that is gone",
+         TargetKind::file,
+         target(TargetKind::file, "gone", folder.path().toStdString() + "/gone.txt"),
+         "笔记",
+         {},
          "目标不可访问，请重新选择。"},
     };
     for (const Case &c : cases) {
@@ -255,9 +270,8 @@ TEST_F(BindingFormSavingTest, AsksBeforeMovingAndFreesEveryOtherKey)
 {
     const std::string editorPath = file("editor.desktop");
     const LaunchTarget editor = target(TargetKind::app, "Editor", editorPath);
-    owner.configuration.bindings = {{"Q", KeyBinding(editor, "")},
-                                    {"E", KeyBinding(editor, "")},
-                                    {"W", KeyBinding(kBrowser, "浏览")}};
+    owner.configuration.bindings = {
+        {"Q", KeyBinding(editor, "")}, {"E", KeyBinding(editor, "")}, {"W", KeyBinding(kBrowser, "浏览")}};
     auto made = form(TargetKind::app, editor);
     made->save();
     ASSERT_TRUE(made->confirmation());
@@ -270,8 +284,8 @@ TEST_F(BindingFormSavingTest, AsksBeforeMovingAndFreesEveryOtherKey)
     EXPECT_TRUE(texts.contains("W 已绑定「浏览」，继续将替换它。\n这个应用已绑定在 E、Q，继续将移到 W。"));
 
     const auto buttons = made->confirmation()->findChildren<ActionButton *>();
-    auto confirm = std::find_if(buttons.begin(), buttons.end(),
-                                [](ActionButton *b) { return b->accessibleName() == "确认替换"; });
+    auto confirm =
+        std::find_if(buttons.begin(), buttons.end(), [](ActionButton *b) { return b->accessibleName() == "确认替换"; });
     ASSERT_NE(confirm, buttons.end());
     (*confirm)->click();
     EXPECT_EQ(owner.calls, std::vector<std::string>{"saveBinding|W|W|E|Q"});
@@ -286,7 +300,8 @@ TEST_F(BindingFormSavingTest, BackLeavesTheQuestionAndKeepsTheForm)
     ASSERT_TRUE(made->confirmation());
     EXPECT_TRUE(made->focusOrder().empty());
     const auto buttons = made->confirmation()->findChildren<ActionButton *>();
-    auto back = std::find_if(buttons.begin(), buttons.end(), [](ActionButton *b) { return b->accessibleName() == "返回"; });
+    auto back =
+        std::find_if(buttons.begin(), buttons.end(), [](ActionButton *b) { return b->accessibleName() == "返回"; });
     ASSERT_NE(back, buttons.end());
     (*back)->click();
     EXPECT_FALSE(made->confirmation());

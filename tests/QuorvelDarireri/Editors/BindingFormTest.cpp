@@ -3,16 +3,15 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
-#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
-
-#include <gtest/gtest.h>
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeBindingTargetChoice;

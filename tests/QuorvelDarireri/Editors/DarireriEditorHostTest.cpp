@@ -5,23 +5,22 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingFormSources.h"
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
-#include "QuorvelDarireri/Editors/DarireriEditorCardSetup.h"
-#include "QuorvelDarireri/Editors/WebVariableForm.h"
-#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/BindingTypeRow.h"
+#include "QuorvelDarireri/Editors/DarireriEditorCardSetup.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
 #include "QuorvelDarireri/Editors/MenuAction.h"
-#include "QuorvelDarireri/NativeViews/ActionButton.h"
-#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
-#include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Editors/WebVariableForm.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
-
-#include <gtest/gtest.h>
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,9 +32,9 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
@@ -169,7 +168,8 @@ TEST_F(DarireriEditorHostTest, ChooserOfAnUnboundKeyOpensBelowItsAnchorWithAnArr
     QStringList labels;
     for (BindingTypeRow *row : chooser()->rows())
         labels.push_back(row->accessibleName());
-    EXPECT_EQ(labels, QStringList({"绑定应用", "绑定文件", "绑定文件夹", "绑定网页", "绑定快捷指令", "绑定Shell 脚本"}));
+    EXPECT_EQ(labels,
+              QStringList({"绑定应用", "绑定文件", "绑定文件夹", "绑定网页", "绑定快捷指令", "绑定Shell 脚本"}));
 
     BindingPopoverSurface *surface = host->surface();
     ASSERT_TRUE(surface);
@@ -246,6 +246,29 @@ TEST_F(DarireriEditorHostTest, FileLikeKindsPickFromDiskBeforeShowingAnything)
     EXPECT_TRUE(host->editorPanel());
     host->closeEditor(false);
     EXPECT_FALSE(host->hasOpenCard());
+}
+
+TEST_F(DarireriEditorHostTest, AKeysTileAnchorsItsCards)
+{
+    auto *tile =
+        new KeyTile("E", ZazovoruVoda::DisplayMode::full, std::nullopt, false, QRect(40, 500, 120, 98), content);
+    tile->show();
+    const QRect tileRect(tile->mapToGlobal(QPoint(0, 0)), tile->size());
+
+    // Without a kind, an unbound key that shows a tile gets the chooser there.
+    host->showBindingEditor("E", std::nullopt, std::nullopt, nullptr);
+    ASSERT_TRUE(chooser());
+    EXPECT_DOUBLE_EQ(host->surface()->arrowX(),
+                     std::max(QRectF(tileRect).center().x() - host->editorPanel()->geometry().left(), 34.0));
+
+    // A bound key opens its form at the tile; a picked file's question later also shows there.
+    owner.configuration.bindings["E"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    host->showBindingEditor("E", std::nullopt, std::nullopt, nullptr);
+    ASSERT_TRUE(host->bindingForm());
+    EXPECT_EQ(host->bindingForm()->kind(), TargetKind::web);
+    EXPECT_TRUE(host->surface()->showsArrow());
+    const QRect panel = host->editorPanel()->geometry();
+    EXPECT_TRUE(panel.top() == tileRect.bottom() + 1 + 6 || panel.bottom() + 1 == tileRect.top() - 6);
 }
 
 TEST_F(DarireriEditorHostTest, AnUnboundKeyWithoutATileOpensTheApplicationForm)
@@ -381,15 +404,17 @@ TEST_F(DarireriEditorHostTest, DisplayMenuChecksTheCurrentModeAndSetsAnother)
         menu.actions()[3]->trigger();
     };
     host->showKeyDisplayMenu(nullptr);
-    EXPECT_EQ(titles, QStringList({"图标、按键与名称", "图标与按键", "图标与名称", "仅图标", "-", "编辑绑定"}).mid(0, 4) +
-                          QStringList({"列表", "-", "编辑绑定"}));
+    EXPECT_EQ(titles,
+              QStringList({"图标、按键与名称", "图标与按键", "图标与名称", "仅图标", "-", "编辑绑定"}).mid(0, 4) +
+                  QStringList({"列表", "-", "编辑绑定"}));
     EXPECT_EQ(checked, "图标与按键");
     EXPECT_EQ(owner.configuration.settings.display, ZazovoruVoda::DisplayMode::icon);
 }
 
 TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
 {
-    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
+    owner.configuration.bindings["Q"] =
+        KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
     owner.configuration.bindings["W"] = KeyBinding(target(TargetKind::web, "search", "https://s.example.com/"), "");
     QStringList titles;
     QStringList keys;
@@ -402,7 +427,8 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
                     keys.push_back(key->text());
         }
     };
-    const SearchEntry file(target(TargetKind::file, "报告.pdf", "/home/u/报告.pdf"), std::string("报告"), std::nullopt, {});
+    const SearchEntry file(target(TargetKind::file, "报告.pdf", "/home/u/报告.pdf"), std::string("报告"), std::nullopt,
+                           {});
     host->showResultMenu(file, topAnchor);
     EXPECT_EQ(titles, QStringList({"打开 报告", "绑定到按键", "在文件管理器中显示"}));
     ASSERT_EQ(keys.size(), 38);
@@ -410,14 +436,16 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
     EXPECT_TRUE(keys.contains("W · search"));
     EXPECT_TRUE(keys.contains("E"));
 
-    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt, {});
+    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt,
+                           {});
     host->showResultMenu(page, topAnchor);
     EXPECT_EQ(titles, QStringList({"打开 docs", "绑定到按键"}));
 }
 
 TEST_F(DarireriEditorHostTest, BindingAResultToAKeySavesItAtOnce)
 {
-    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt, {});
+    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt,
+                           {});
     onMenu = [&](QMenu &menu) {
         for (QAction *item : menu.actions())
             if (item->menu())

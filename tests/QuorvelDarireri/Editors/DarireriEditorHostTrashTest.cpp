@@ -2,15 +2,11 @@
 // it, the freedesktop Trash (as trash-cli sees it) and what the launcher forgets afterwards. Every path lies in a
 // temporary home; the running check reads a fixture /proc tree.
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
-
 #include "QuorvelDarireri/Editors/MenuAction.h"
+#include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
-#include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
-
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
-
-#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,9 +15,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeDarireriPanelOwner;

@@ -6,15 +6,14 @@
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
-#include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
-
-#include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
@@ -66,10 +65,11 @@ protected:
             auto *choice = new FakeBindingTargetChoice(&form);
             choice->filter->setGeometry(0, 0, form.width() - 24, 30);
             choice->filter->setPlaceholderText(form.kind() == TargetKind::app ? "首字母搜应用"
-                                                                               : "搜索或输入快捷指令名称");
+                                                                              : "搜索或输入快捷指令名称");
             return choice;
         };
-        owner.configuration.bindings["W"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
+        owner.configuration.bindings["W"] =
+            KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
         owner.configuration.bindingHotKeys["W"] = ZazovoruVoda::BindingHotKey{13, true, true, false, false};
     }
 
@@ -128,12 +128,14 @@ TEST_P(EditorCardRenderTest, BindingFormWithItsList)
 {
     ScopedPalette palette(GetParam(), GetParam() ? ZazovoruVoda::DarireriAppearance::light
                                                  : ZazovoruVoda::DarireriAppearance::dark);
-    for (const auto &[name, file] : std::vector<std::pair<std::string, std::string>>{
-             {"文本编辑器", "org.gnome.TextEditor"}, {"终端", "org.gnome.Terminal"}, {"Firefox", "firefox"},
-             {"计算器", "org.gnome.Calculator"}, {"日历", "org.gnome.Calendar"}}) {
-        owner.appIndex.emplace_back(
-            target(TargetKind::app, name, "/usr/share/applications/" + file + ".desktop"), std::nullopt,
-            std::nullopt, std::vector<std::string>{});
+    for (const auto &[name, file] :
+         std::vector<std::pair<std::string, std::string>>{{"文本编辑器", "org.gnome.TextEditor"},
+                                                          {"终端", "org.gnome.Terminal"},
+                                                          {"Firefox", "firefox"},
+                                                          {"计算器", "org.gnome.Calculator"},
+                                                          {"日历", "org.gnome.Calendar"}}) {
+        owner.appIndex.emplace_back(target(TargetKind::app, name, "/usr/share/applications/" + file + ".desktop"),
+                                    std::nullopt, std::nullopt, std::vector<std::string>{});
     }
     const BindingFormParts real = BindingFormSources::parts(owner, {});
     auto app = std::make_unique<BindingForm>(owner, *host, "W", TargetKind::app, std::nullopt, real);
@@ -153,8 +155,8 @@ TEST_P(EditorCardRenderTest, ConfirmationAndError)
     ScopedPalette palette(GetParam(), GetParam() ? ZazovoruVoda::DarireriAppearance::light
                                                  : ZazovoruVoda::DarireriAppearance::dark);
     auto web = form(TargetKind::web);
-    web->showConfirmation("更新 W 的绑定", "W 已绑定「文档」，继续将替换它。\n这个应用已绑定在 Q，继续将移到 W。", "确认替换",
-                          {});
+    web->showConfirmation("更新 W 的绑定", "W 已绑定「文档」，继续将替换它。\n这个应用已绑定在 Q，继续将移到 W。",
+                          "确认替换", {});
     render(web.get(), "confirmation-web");
     auto file = form(TargetKind::file);
     file->showConfirmation("放弃当前修改？", "尚未保存的内容将被放弃。", "放弃修改", {});
@@ -181,8 +183,8 @@ TEST_P(EditorCardRenderTest, KeyboardHelp)
     QWidget launcher;
     launcher.resize(560, 540);
     auto *shade = new ShadeView(launcher.rect(), &launcher);
-    auto *card = new KeyboardHelpCard(QString::fromStdString(owner.configuration.settings.effectiveDarireriHotKey().title()),
-                                      {}, shade);
+    auto *card = new KeyboardHelpCard(
+        QString::fromStdString(owner.configuration.settings.effectiveDarireriHotKey().title()), {}, shade);
     card->move(50, 30);
     render(&launcher, "keyboard-help");
 }

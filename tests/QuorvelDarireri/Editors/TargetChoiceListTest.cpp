@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/TargetChoiceFilter.h"
 #include "QuorvelDarireri/Editors/TargetChoiceRow.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 

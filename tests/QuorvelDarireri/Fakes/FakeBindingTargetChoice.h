@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Editors/BindingTargetChoice.h"
 
 #include <QLineEdit>
-
 #include <algorithm>
 
 namespace QuorvelDarireriTests {

@@ -1,0 +1,68 @@
+// The card host as the program makes it: every card available, binding forms with their candidate list and
+// sources, and services that look at this machine.
+#include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
+
+#include "QuorvelDarireri/Editors/BindingForm.h"
+#include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
+#include "QuorvelDarireri/Editors/BindingTargetChoice.h"
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
+#include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
+#include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
+#include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
+#include "QuorvelDarireri/SystemServices/CommandRunner.h"
+#include "QuorvelDarireri/SystemServices/TargetResolver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+
+namespace DarireriEditorPlatformTestCases {
+
+namespace {
+
+TEST(DarireriEditorPlatformTest, MakesTheHostWithEveryCard)
+{
+    QuorvelDarireriTests::FakeDarireriPanelOwner owner;
+    QuorvelDarireriTests::FakeFileBookmarks bookmarks;
+    QuorvelDarireriTests::FakeProcessSpawner spawner;
+    QuorvelDarireriTests::FakeUrlOpener opener;
+    QuorvelDarireriTests::FakeApplicationFolders folders;
+    TargetResolver resolver(bookmarks);
+    CommandRunner runner(spawner);
+    DarireriPanel launcher;
+    owner.panel = &launcher;
+    auto host = DarireriEditorPlatform::makeHost(owner, resolver, runner, opener, folders);
+    ASSERT_TRUE(host);
+
+    EXPECT_EQ(host->services().homeDirectory, QDir::homePath().toStdString());
+    EXPECT_EQ(host->services().ownInstallation,
+              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath().toStdString());
+    ASSERT_TRUE(host->services().resolveURL);
+    ZazovoruVoda::LaunchTarget gone;
+    gone.kind = ZazovoruVoda::TargetKind::file;
+    gone.name = "gone";
+    gone.location = "/nonexistent/quorvel/gone.txt";
+    EXPECT_FALSE(host->services().resolveURL(gone));
+    EXPECT_TRUE(host->services().processes);
+    EXPECT_TRUE(host->services().fileManager);
+    EXPECT_TRUE(host->services().moveToTrash);
+
+    host->showScanDirectories();
+    EXPECT_TRUE(qobject_cast<ScanDirectoriesCard *>(host->openCard()));
+    host->showBindingEditor("Q", ZazovoruVoda::TargetKind::app, std::nullopt, nullptr);
+    ASSERT_TRUE(host->bindingForm());
+    EXPECT_TRUE(host->bindingForm()->targetChoice());
+    EXPECT_TRUE(host->bindingForm()->sources());
+    host->closeEditor(false);
+    owner.panel = nullptr;
+}
+
+} // namespace
+
+} // namespace DarireriEditorPlatformTestCases
