@@ -66,6 +66,9 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
     commandRunner = std::make_unique<CommandRunner>(spawner);
     darireri = std::make_unique<TargetDarireri>(*targetResolver, spawner, opener, *commandRunner);
     notificationCenter = environment.notifications;
+    // The presentation remembers and refocuses windows, and draws the brand, through these.
+    windowActivation = environment.windowActivation;
+    applicationIcons = environment.icons;
     // The card host is made when launching finishes; until then no card can open.
     editing = DarireriFallbackServices::makeNoEditing();
     horizontalNavigationGesture = std::make_unique<HorizontalNavigationGesture>();

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
@@ -134,6 +135,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     DesktopServicesUrlOpener urlOpener;
     InodeFileBookmarks fileBookmarks;
     XcbWindowActivation windowActivation;
+    // Without a compositing window manager, transparent window pixels show black: glass then paints opaque.
+    Palette::setTranslucentWindows(windowActivation.compositesWindows());
     LogindSessionEvents sessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     const std::optional<std::string> appImage =
         qEnvironmentVariableIsSet("APPIMAGE") ? std::optional(qEnvironmentVariable("APPIMAGE").toStdString())
