@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SoftSurface.h"
@@ -271,6 +272,8 @@ void BindingForm::buildWebFields()
     m_bodyEditor->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_bodyEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bodyEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A long address scrolls with the launcher's own thin scroller, like every other list over the glass.
+    m_bodyEditor->setVerticalScrollBar(new DarireriScroller(m_bodyEditor));
     m_bodyEditor->setAccessibleName(QStringLiteral("网页地址"));
     m_bodyEditor->setPlainText(m_urlField->text());
     m_bodyEditor->document()->setDocumentMargin(4);

@@ -5,21 +5,39 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 
 namespace QuorvelDarireri::EditorControls {
 
 namespace {
 
-QString editorControlsCssColor(const QColor &color)
+/// Paints a card text field's rounded bezel under the line edit's own text: a faint white fill and a thin contrast
+/// rim, in the palette current at paint time.
+class EditorTextFieldBezel final : public QObject
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
+public:
+    explicit EditorTextFieldBezel(QObject *parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto *field = qobject_cast<QWidget *>(watched)) {
+                QPainter painter(field);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QPainterPath bezel;
+                bezel.addRoundedRect(QRectF(field->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+                painter.fillPath(bezel, QColor::fromRgbF(1, 1, 1, 0.04f));
+                painter.setPen(QPen(Palette::contrast(0.14), 1));
+                painter.drawPath(bezel);
+            }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -75,16 +93,17 @@ void styleTextField(QLineEdit *field, const QRect &frame, const QString &placeho
     field->setFont(darireriFont(13));
     field->setFrame(false);
     field->setAttribute(Qt::WA_MacShowFocusRect, false);
-    const QColor ink = Palette::ink();
-    QColor placeholderColor = Palette::secondaryText();
+    field->setAutoFillBackground(false);
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, ink);
-    palette.setColor(QPalette::PlaceholderText, placeholderColor);
+    palette.setColor(QPalette::Text, Palette::ink());
+    palette.setColor(QPalette::PlaceholderText, Palette::secondaryText());
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
     field->setPalette(palette);
-    const QColor border = Palette::contrast(0.14);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 10); color: %1; border: 1px solid "
-                                        "%2; border-radius: 6px; padding: 0 8px; }")
-                             .arg(editorControlsCssColor(ink), editorControlsCssColor(border)));
+    field->setTextMargins(8, 0, 8, 0);
+    // The bezel is painted, not style-sheeted: a style sheet's rounded border is drawn without antialiasing and
+    // leaves ragged corners on the glass.
+    field->installEventFilter(new EditorTextFieldBezel(field));
 }
 
 int characterCount(const QString &text)

@@ -2,13 +2,13 @@
 
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
-#include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/Editors/TargetChoiceFilter.h"
 #include "QuorvelDarireri/Editors/TargetChoiceRow.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/DarireriSearchField.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SoftSurface.h"
@@ -37,10 +37,9 @@ TargetChoiceList::TargetChoiceList(BindingForm &form, DarireriPanelOwner &owner,
     const int listHeight = applications ? kApplicationListHeight : kShortcutListHeight;
     resize(width, kListTop + listHeight);
 
-    m_filter = new QLineEdit(this);
-    EditorControls::styleTextField(m_filter, QRect(0, 0, width, kFilterHeight),
-                                   applications ? QStringLiteral("首字母搜应用")
-                                                : QStringLiteral("搜索或输入快捷指令名称"));
+    m_filter = new DarireriSearchField(QRect(0, 0, width, kFilterHeight), this);
+    m_filter->setPlaceholderText(applications ? QStringLiteral("首字母搜应用")
+                                              : QStringLiteral("搜索或输入快捷指令名称"));
     m_filter->setAccessibleName(QStringLiteral("筛选绑定目标"));
     m_filter->installEventFilter(this);
     connect(m_filter, &QLineEdit::textEdited, this, &TargetChoiceList::filterTextChanged);

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Editors/TargetChoiceRow.h"
 
-#include "QuorvelDarireri/Editors/TargetKindStyle.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
+#include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 
 #include <QFileInfo>
@@ -20,9 +20,6 @@ TargetChoiceRow::TargetChoiceRow(ZazovoruVoda::LaunchTarget target, bool keyboar
     setAttribute(Qt::WA_Hover);
     setAccessibleName(QString::fromStdString(m_target.name));
     setToolTip(QString::fromStdString(m_target.location));
-    // Decoded once per row, not per paint.
-    if (m_target.iconData)
-        m_icon = QImage::fromData(m_target.iconData->data(), int(m_target.iconData->size()));
     connect(this, &QPushButton::clicked, this, [this] {
         if (m_selectedAction)
             m_selectedAction();
@@ -69,7 +66,8 @@ void TargetChoiceRow::paintEvent(QPaintEvent *)
         QPainterPath background;
         background.addRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), 7, 7);
         const double alpha = pressed ? 0.13 : m_hovered ? 0.07 : 0.035;
-        painter.fillPath(background, QColor(255, 255, 255, qRound(alpha * 255)));
+        // A white veil vanishes on the light card; the palette's contrast colour is white only on the dark one.
+        painter.fillPath(background, Palette::contrast(alpha));
     }
 
     const bool shortcut = m_target.kind == ZazovoruVoda::TargetKind::shortcut;
@@ -77,10 +75,8 @@ void TargetChoiceRow::paintEvent(QPaintEvent *)
     const double textWidth = width() - textX - 12;
     if (shortcut)
         drawSymbol(painter, QStringLiteral("sparkles"), QRectF(10, 10, 20, 20), Palette::text());
-    else if (!m_icon.isNull())
-        painter.drawImage(QRectF(10, 10, 24, 24), m_icon);
     else
-        drawSymbol(painter, TargetKindStyle::symbol(m_target.kind), QRectF(12, 12, 20, 20), Palette::text());
+        drawIcon(painter, m_target, false, QRectF(10, 10, 24, 24));
 
     const QString name = QString::fromStdString(m_target.name);
     const QString second = subtitle();

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
-#include <QImage>
 #include <functional>
 
 namespace QuorvelDarireri {
@@ -40,7 +39,6 @@ private:
     bool m_hovered = false;
     std::function<void()> m_selectedAction;
     /// The target's own icon data, decoded; null without one (the kind's symbol stands in).
-    QImage m_icon;
 };
 
 } // namespace QuorvelDarireri

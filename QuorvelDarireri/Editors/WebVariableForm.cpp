@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
@@ -47,13 +48,16 @@ WebVariableForm::WebVariableForm(DarireriPanelOwner &owner, DarireriEditing &hos
     m_tabFocusViews.append(close);
 
     auto *document = new FlippedView(QRect(0, 0, 306, kRowPitch * count), nullptr);
+    // From six variables on the scroller takes its width from the list; the fields end short of it instead of
+    // running under it with their right edge cut off.
+    const int fieldWidth = count > 5 ? 306 - DarireriScroller::kWidth - 2 : 294;
 
     for (int i = 0; i < count; ++i) {
         const QString name = QString::fromStdString(m_template.variables()[std::size_t(i)]);
         const int y = kRowPitch * i;
         EditorControls::makeLabel(document, name, QRect(0, y, 294, 18), 11, Palette::text());
         auto *field = new QLineEdit(document);
-        EditorControls::styleTextField(field, QRect(0, y + 23, 294, 30), QStringLiteral("填写 ") + name);
+        EditorControls::styleTextField(field, QRect(0, y + 23, fieldWidth, 30), QStringLiteral("填写 ") + name);
         field->setAccessibleName(name);
         field->installEventFilter(this);
         m_fields.append(field);

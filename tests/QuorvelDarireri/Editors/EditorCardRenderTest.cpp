@@ -88,6 +88,12 @@ protected:
     {
         return std::make_unique<BindingForm>(owner, *host, "W", kind, std::move(given), parts);
     }
+    /// A form with its real list and sources, as the user sees it (the filter field, the web icon placeholder).
+    std::unique_ptr<BindingForm> realForm(TargetKind kind, std::optional<LaunchTarget> given = {})
+    {
+        return std::make_unique<BindingForm>(owner, *host, "W", kind, std::move(given),
+                                             BindingFormSources::parts(owner, {}));
+    }
 };
 
 TEST_P(EditorCardRenderTest, Chooser)
@@ -106,11 +112,11 @@ TEST_P(EditorCardRenderTest, BindingFormPerKind)
 {
     ScopedPalette palette(GetParam(), GetParam() ? ZazovoruVoda::DarireriAppearance::light
                                                  : ZazovoruVoda::DarireriAppearance::dark);
-    auto app = form(TargetKind::app);
+    auto app = realForm(TargetKind::app);
     render(app.get(), "form-app");
-    auto web = form(TargetKind::web);
+    auto web = realForm(TargetKind::web);
     render(web.get(), "form-web");
-    auto empty = form(TargetKind::web);
+    auto empty = realForm(TargetKind::web);
     empty->aliasField()->clear();
     empty->bodyEditor()->clear();
     render(empty.get(), "form-web-empty");
