@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Editors/GlobalOpacityMenuView.h"
 #include "QuorvelDarireri/Editors/WebVariableForm.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
@@ -34,6 +35,9 @@ void DarireriEditorCardSetup::install(DarireriEditorHost &host, const Applicatio
                 completion(std::nullopt);
             return nullptr;
         }
+    };
+    host.cardMakers.opacityCard = [](DarireriPanelOwner &owner, DarireriEditorHost &) {
+        return static_cast<CardView *>(new GlobalOpacityMenuView(owner));
     };
     host.setBindingFormParts(BindingFormSources::parts(host.owner(), std::move(services)));
 }

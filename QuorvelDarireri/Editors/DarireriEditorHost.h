@@ -45,8 +45,7 @@ struct DarireriEditorServices
     std::string ownInstallation;
 };
 
-/// The makers of the cards whose classes live beside the binding form (installed by `DarireriEditorCardSetup`; the
-/// controller adds the interface-opacity card). An empty maker leaves its card unavailable. A web-variable maker
+/// The makers of the cards whose classes live beside the binding form (installed by `DarireriEditorCardSetup`). An empty maker leaves its card unavailable. A web-variable maker
 /// that cannot make its form answers the completion itself and returns null.
 struct DarireriEditorCardMakers
 {

@@ -413,7 +413,7 @@ public:
     void requestWorkbench();
     void openAllSettings();
     /// Accepts 0.5 to 0.9 and saves it as the glass opacity; false when refused or not saved.
-    bool setInterfaceOpacity(double opacity);
+    bool setInterfaceOpacity(double opacity) override;
     void showOpacityCard(QWidget *anchor);
     /// Acceptance builds only: the workbench's window to a given content size, centred.
     void resizeWorkbenchForAcceptance(const QSize &size);
@@ -606,6 +606,21 @@ public:
     std::function<void()> clearIconCache;
     /// Reads an application's own names for the search index; `ApplicationNames::keywords` when unset.
     std::function<std::string(const std::string &applicationPath)> applicationKeywords;
+    /// An application went to the Trash: it leaves the application list, the index and the shown results at
+    /// once; the next scan confirms it.
+    void forgetApplication(const std::string &identityKey) override;
+    /// The applications view's menu below `anchor` (the layout button, the search bar's "more" button): result
+    /// layout, input mode, sort order, refresh and the scan folders. Nothing while quitting.
+    void showApplicationsMenu(QWidget *anchor);
+    /// The input-mode button's menu below `anchor`: the two input modes and "清除搜索" (only with a query).
+    void showInputModeMenu(QWidget *anchor);
+    /// Commits the result layout; on success the selection starts over and the panel is built anew.
+    void setResultLayout(ZazovoruVoda::ResultLayout layout);
+    /// Commits the sort mode (the custom order starts from the order shown now when none is stored); on success
+    /// the selection starts over and the results are laid out again.
+    void setApplicationSort(ZazovoruVoda::AppSortMode mode);
+    /// A scan at once regardless of the last one's age; while one runs, another follows it.
+    void rescanApplications();
 
     // ===== end of search =====
 

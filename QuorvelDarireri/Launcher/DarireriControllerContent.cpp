@@ -311,6 +311,16 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
     if (applicationsView) {
         layout->setAccessibleName(QStringLiteral("应用显示选项"));
         layout->setToolTip(QStringLiteral("视图、排序与搜索方式"));
+        const auto openMenu = [guard, layoutGuard] {
+            if (guard && layoutGuard)
+                guard->showApplicationsMenu(layoutGuard);
+        };
+        layout->setActivate(openMenu);
+        // A right click opens the same menu.
+        layout->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(layout, &QWidget::customContextMenuRequested, layout, [openMenu](const QPoint &) {
+            openMenu();
+        });
     } else {
         layout->setAccessibleName(QStringLiteral("按键显示方式"));
         layout->setActivate([guard, layoutGuard] {
@@ -378,12 +388,24 @@ void DarireriController::buildSearchView()
         if (guard)
             guard->enterApplicationsView(!guard->textMode);
     });
+    QPointer<SearchAccessoryButton> modeGuard(mode);
+    mode->setContextBlock([guard, modeGuard] {
+        if (guard && modeGuard)
+            guard->showInputModeMenu(modeGuard);
+    });
     mode->show();
 
     auto *more = new SearchAccessoryButton(SearchAccessoryButton::Glyph::more, QRect(254, 6, 28, 28), surface);
     more->setObjectName(QStringLiteral("darireri-more"));
     more->setAccessibleName(QStringLiteral("应用显示与排序"));
     more->setToolTip(QStringLiteral("显示、排序与扫描范围"));
+    QPointer<SearchAccessoryButton> moreGuard(more);
+    const auto openMenu = [guard, moreGuard] {
+        if (guard && moreGuard)
+            guard->showApplicationsMenu(moreGuard);
+    };
+    more->setActionBlock(openMenu);
+    more->setContextBlock(openMenu);
     more->show();
 
     // The result area: 966 × 414 design points; the expanded launcher scales it to its screen.

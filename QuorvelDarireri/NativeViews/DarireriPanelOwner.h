@@ -82,6 +82,16 @@ public:
         next.settings.display = mode;
         commitConfiguration(next, false);
     }
+    /// The interface opacity (0.5 to 0.9) of every launcher and workbench surface, saved with the settings; false
+    /// when refused or not saved.
+    virtual bool setInterfaceOpacity(double opacity)
+    {
+        if (!(opacity >= 0.5 && opacity <= 0.9))
+            return false;
+        auto next = currentConfiguration();
+        next.settings.glassOpacity = opacity;
+        return commitConfiguration(next, false);
+    }
     /// An application left the disk (moved to the Trash): drop it from the application list, rebuild the search
     /// index and lay the results out again. The next scan confirms it.
     virtual void forgetApplication(const std::string &identityKey) { (void)identityKey; }

@@ -71,6 +71,11 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"sidebar.right", 0xf114}, // view_sidebar
     {"rectangle.topthird.inset.filled", 0xe069}, // web_asset
     {"rectangle.split.2x2", 0xe871}, // dashboard
+    {"rectangle.split.3x1", 0xe8ec}, // view_column
+    {"scroll", 0xe8e9}, // view_agenda
+    {"number", 0xe242}, // format_list_numbered
+    {"character.cursor.ibeam", 0xe262}, // text_fields
+    {"xmark.circle", 0xe888}, // highlight_off
     {"rectangle.3.group", 0xe8f1}, // view_quilt
     {"rectangle.on.rectangle", 0xe3e0}, // filter_none
     {"pin.fill", 0xf10d}, // push_pin

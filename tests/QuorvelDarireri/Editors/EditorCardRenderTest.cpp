@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Editors/GlobalOpacityMenuView.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
@@ -193,6 +194,16 @@ TEST_P(EditorCardRenderTest, KeyboardHelp)
         QString::fromStdString(owner.configuration.settings.effectiveDarireriHotKey().title()), {}, shade);
     card->move(50, 30);
     render(&launcher, "keyboard-help");
+}
+
+TEST_P(EditorCardRenderTest, InterfaceOpacity)
+{
+    ScopedPalette palette(GetParam(), GetParam() ? ZazovoruVoda::DarireriAppearance::light
+                                                 : ZazovoruVoda::DarireriAppearance::dark);
+    auto *card = new GlobalOpacityMenuView(owner);
+    BindingPopoverSurface surface(card, true, 20);
+    surface.setArrow(true, 230);
+    render(&surface, "interface-opacity");
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, EditorCardRenderTest, testing::Bool(),

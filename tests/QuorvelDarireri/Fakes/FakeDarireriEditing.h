@@ -2,6 +2,9 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <string>
 #include <vector>
 
@@ -33,7 +36,29 @@ public:
     void showOpacityCard(QWidget *) override { calls.push_back("showOpacityCard"); }
     void showKeyDisplayMenu(QWidget *) override { calls.push_back("showKeyDisplayMenu"); }
     void showResultMenu(const ZazovoruVoda::SearchEntry &, QWidget *) override { calls.push_back("showResultMenu"); }
-    void popUpMenu(QMenu &, QWidget *) override { calls.push_back("popUpMenu"); }
+    void popUpMenu(QMenu &menu, QWidget *anchor) override
+    {
+        calls.push_back("popUpMenu");
+        lastMenu.clear();
+        lastMenuAnchor = anchor;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu.actions()) {
+            MenuItem item;
+            item.separator = action->isSeparator();
+            item.title = action->text().toStdString();
+            item.checked = action->isChecked();
+            item.enabled = action->isEnabled();
+            item.shortcut = action->shortcut().toString().toStdString();
+            item.toolTip = action->toolTip().toStdString();
+            lastMenu.push_back(item);
+            if (!item.separator && !choose.empty() && item.title == choose)
+                chosen = action;
+        }
+        choose.clear();
+        // The user picks the item while the menu is still up, as in the real pop-up.
+        if (chosen && chosen->isEnabled())
+            chosen->trigger();
+    }
     bool isMenuTracking() const override { return menuTracking; }
     void cancelMenuTracking() override
     {
@@ -77,6 +102,20 @@ public:
     }
 
     std::vector<std::string> calls;
+    /// What the last popped-up menu held, in order (separators included).
+    struct MenuItem
+    {
+        std::string title;
+        bool separator = false;
+        bool checked = false;
+        bool enabled = true;
+        std::string shortcut;
+        std::string toolTip;
+    };
+    std::vector<MenuItem> lastMenu;
+    QWidget *lastMenuAnchor = nullptr;
+    /// The title of the item the next popped-up menu triggers; empty closes it without a choice.
+    std::string choose;
     bool open = false;
     bool overlay = false;
     bool unsaved = false;
