@@ -104,11 +104,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         DarireriEditorServices services;
-        services.resolveURL = [](const LaunchTarget &t) -> std::optional<QUrl> {
-            if (!std::filesystem::exists(t.location))
-                return std::nullopt;
-            return QUrl::fromLocalFile(QString::fromStdString(t.location));
-        };
+        services.resolveURL = &QuorvelDarireriTests::editorExistingFileURL;
         host = std::make_unique<DarireriEditorHost>(owner, std::move(services));
         parts.makeTargetChoice = [this](BindingForm &form) {
             choice = new FakeBindingTargetChoice(&form);

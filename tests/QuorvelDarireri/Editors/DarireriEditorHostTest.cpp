@@ -528,11 +528,7 @@ TEST_F(DarireriEditorHostTest, AFilePickedFromDiskIsSavedOrAskedAboutInTheShownF
     const std::string path = folder.path().toStdString() + "/报告.pdf";
     std::ofstream(path) << "%PDF";
     DarireriEditorServices services;
-    services.resolveURL = [](const LaunchTarget &t) -> std::optional<QUrl> {
-        if (!std::filesystem::exists(t.location))
-            return std::nullopt;
-        return QUrl::fromLocalFile(QString::fromStdString(t.location));
-    };
+    services.resolveURL = &QuorvelDarireriTests::editorExistingFileURL;
     host = std::make_unique<DarireriEditorHost>(owner, std::move(services));
     std::optional<QStringList> pick = QStringList{QString::fromStdString(path)};
     BindingFormSources::Services sources;

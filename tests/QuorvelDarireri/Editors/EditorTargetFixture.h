@@ -2,6 +2,10 @@
 
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
+#include <QString>
+#include <QUrl>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace QuorvelDarireriTests {
@@ -15,6 +19,14 @@ inline ZazovoruVoda::LaunchTarget editorTarget(ZazovoruVoda::TargetKind kind, co
     made.name = name;
     made.location = location;
     return made;
+}
+
+/// Resolves a target to its file while that file exists, as the card host's services do for picked files.
+inline std::optional<QUrl> editorExistingFileURL(const ZazovoruVoda::LaunchTarget &target)
+{
+    if (!std::filesystem::exists(target.location))
+        return std::nullopt;
+    return QUrl::fromLocalFile(QString::fromStdString(target.location));
 }
 
 } // namespace QuorvelDarireriTests
