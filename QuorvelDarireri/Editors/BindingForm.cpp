@@ -429,44 +429,43 @@ void BindingForm::webAddressChanged()
 
 void BindingForm::loadChoices()
 {
-    if (m_sources)
-        m_sources->loadChoices();
+    forwardToSources(&BindingTargetSources::loadChoices);
 }
 
 void BindingForm::pickTargetFromDisk()
 {
-    if (m_sources)
-        m_sources->pickTargetFromDisk();
+    forwardToSources(&BindingTargetSources::pickTargetFromDisk);
 }
 
 void BindingForm::chooseScanFolder()
 {
-    if (m_sources)
-        m_sources->chooseScanFolder();
+    forwardToSources(&BindingTargetSources::chooseScanFolder);
 }
 
 void BindingForm::refreshIconImage()
 {
-    if (m_sources)
-        m_sources->refreshIconImage();
+    forwardToSources(&BindingTargetSources::refreshIconImage);
 }
 
 void BindingForm::chooseIconFile()
 {
-    if (m_sources)
-        m_sources->chooseIconFile();
+    forwardToSources(&BindingTargetSources::chooseIconFile);
 }
 
 void BindingForm::scheduleIconFetch()
 {
-    if (m_sources)
-        m_sources->scheduleIconFetch();
+    forwardToSources(&BindingTargetSources::scheduleIconFetch);
 }
 
 void BindingForm::cancelPendingWork()
 {
+    forwardToSources(&BindingTargetSources::cancelPendingWork);
+}
+
+void BindingForm::forwardToSources(void (BindingTargetSources::*operation)())
+{
     if (m_sources)
-        m_sources->cancelPendingWork();
+        (m_sources.get()->*operation)();
 }
 
 void BindingForm::presentAgainIfHidden()

@@ -165,6 +165,8 @@ private:
     void aliasChanged();
     bool textInputIsComposing() const;
     void handOver(const ZazovoruVoda::KeyBinding &binding, const std::vector<std::string> &movingFrom);
+    /// Runs one of the sources' operations; a form without sources (no target to look for) does nothing.
+    void forwardToSources(void (BindingTargetSources::*operation)());
 
     QPointer<QObject> m_ownerGuard;
     DarireriPanelOwner &m_owner;

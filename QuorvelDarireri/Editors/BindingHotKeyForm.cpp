@@ -167,47 +167,26 @@ void BindingHotKeyForm::showDiscardConfirmation()
 {
     if (m_confirmation.shade || m_ownerGuard.isNull())
         return;
-    QPointer<BindingHotKeyForm> self(this);
-    QPointer<QObject> guard = m_ownerGuard;
-    DarireriEditing *editing = &m_host;
     const DiscardConfirmation::Layout layout{QRect(12, 12, 306, 174), 12,
                                              QRect(16, 17, 274, 23),  QRect(16, 58, 274, 34),
                                              QRect(16, 126, 132, 32), QRect(158, 126, 132, 32)};
-    m_confirmation = DiscardConfirmation::show(
-        this, layout, QStringLiteral("放弃当前修改？"), QStringLiteral("尚未保存的快捷键将被放弃。"),
-        QStringLiteral("放弃修改"),
-        [self] {
-            if (self)
-                self->dismissConfirmation();
-        },
-        [guard, editing] {
-            if (guard)
-                editing->closeEditor(true);
-        });
+    m_confirmation = DiscardConfirmation::askBeforeClosing(
+        this, *this, layout, QStringLiteral("尚未保存的快捷键将被放弃。"), m_host, m_ownerGuard);
 }
 
 bool BindingHotKeyForm::dismissConfirmation()
 {
-    ShadeView *shade = m_confirmation.shade;
-    if (shade == nullptr)
+    if (!m_confirmation.dismiss())
         return false;
-    shade->hide();
-    shade->deleteLater();
-    m_confirmation = {};
     m_recorder->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 QList<QWidget *> BindingHotKeyForm::keyboardControls() const
 {
+    if (m_confirmation.shade)
+        return m_confirmation.buttons();
     QList<QWidget *> controls;
-    if (m_confirmation.shade) {
-        for (QWidget *button :
-             {static_cast<QWidget *>(m_confirmation.back), static_cast<QWidget *>(m_confirmation.confirm)})
-            if (button)
-                controls.append(button);
-        return controls;
-    }
     for (const auto &view : m_normalFocusViews)
         if (view)
             controls.append(view);

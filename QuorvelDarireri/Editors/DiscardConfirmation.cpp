@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Editors/DiscardConfirmation.h"
 
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -31,6 +33,47 @@ DiscardConfirmation DiscardConfirmation::show(QWidget *over, const Layout &layou
     confirmation.shade = shade;
     confirmation.card = card;
     return confirmation;
+}
+
+DiscardConfirmation DiscardConfirmation::askBeforeClosing(QWidget *card, DarireriEditorCard &editorCard,
+                                                          const Layout &layout, const QString &message,
+                                                          DarireriEditing &host, QPointer<QObject> ownerGuard)
+{
+    QPointer<QWidget> cardAlive(card);
+    DarireriEditorCard *asking = &editorCard;
+    DarireriEditing *editing = &host;
+    return show(
+        card, layout, QStringLiteral("放弃当前修改？"), message, QStringLiteral("放弃修改"),
+        [cardAlive, asking] {
+            if (cardAlive)
+                asking->dismissConfirmation();
+        },
+        [ownerGuard, editing] {
+            if (ownerGuard)
+                editing->closeEditor(true);
+        });
+}
+
+bool DiscardConfirmation::dismiss()
+{
+    ShadeView *shown = shade;
+    if (shown == nullptr)
+        return false;
+    shown->hide();
+    shown->deleteLater();
+    *this = {};
+    return true;
+}
+
+QList<QWidget *> DiscardConfirmation::buttons() const
+{
+    QList<QWidget *> controls;
+    if (!shade)
+        return controls;
+    for (QWidget *button : {static_cast<QWidget *>(back), static_cast<QWidget *>(confirm)})
+        if (button)
+            controls.append(button);
+    return controls;
 }
 
 } // namespace QuorvelDarireri

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -11,6 +12,8 @@ namespace QuorvelDarireri {
 
 class ActionButton;
 class CardView;
+class DarireriEditing;
+class DarireriEditorCard;
 class ShadeView;
 
 /// The in-card question every editor card asks before it drops unsaved edits: a shade over the card holding a
@@ -37,6 +40,16 @@ struct DiscardConfirmation
     static DiscardConfirmation show(QWidget *over, const Layout &layout, const QString &title, const QString &message,
                                     const QString &confirmTitle, std::function<void()> backAction,
                                     std::function<void()> confirmAction);
+    /// "放弃当前修改？" over `card`: "返回" dismisses the question through the card, "放弃修改" closes the editor
+    /// through `host` while the owner behind `ownerGuard` lives.
+    static DiscardConfirmation askBeforeClosing(QWidget *card, DarireriEditorCard &editorCard, const Layout &layout,
+                                                const QString &message, DarireriEditing &host,
+                                                QPointer<QObject> ownerGuard);
+
+    /// Hides the shade and lets it go; answers whether one was shown.
+    bool dismiss();
+    /// "返回", then the confirming button, those of them still there; empty while no question shows.
+    QList<QWidget *> buttons() const;
 };
 
 } // namespace QuorvelDarireri

@@ -45,7 +45,7 @@ void ShortcutsListLoader::load()
         }
         Q_EMIT loaded(parse(result->output));
     });
-    watcher->setFuture(m_runner.run(Command{m_toolPath, {"list"}, std::nullopt, kTimeoutSeconds}));
+    watcher->setFuture(m_runner.run(Command{m_toolPath, {"list"}, std::nullopt, m_timeoutSeconds}));
 }
 
 bool ShortcutsListLoader::usable(const CommandResult &result)

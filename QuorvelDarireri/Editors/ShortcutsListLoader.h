@@ -28,6 +28,10 @@ public:
     explicit ShortcutsListLoader(CommandRunner &runner, std::string toolPath = std::string(kDefaultToolPath),
                                  QObject *parent = nullptr);
 
+    /// How long the tool may run before its load fails; `kTimeoutSeconds` unless set.
+    double timeoutSeconds() const { return m_timeoutSeconds; }
+    void setTimeoutSeconds(double seconds) { m_timeoutSeconds = seconds; }
+
     /// Cancels a running load and starts a new one.
     void load();
     /// Drops the running load's outcome.
@@ -48,6 +52,7 @@ Q_SIGNALS:
 private:
     CommandRunner &m_runner;
     std::string m_toolPath;
+    double m_timeoutSeconds = kTimeoutSeconds;
     QPointer<QFutureWatcher<CommandResult>> m_watcher;
 };
 

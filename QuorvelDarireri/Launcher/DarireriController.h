@@ -577,6 +577,10 @@ public:
     void scanApplications(bool force) override;
     void setStarred(const ZazovoruVoda::LaunchTarget &target, bool starred) override;
     void setHidden(const ZazovoruVoda::LaunchTarget &target, bool hidden) override;
+    /// Puts the target's key into one of the configuration's application lists (starred, hidden) or takes it out,
+    /// committing and reloading the results; nothing while quitting or when the list already says so.
+    void setApplicationListed(std::vector<std::string> ZazovoruVoda::DarireriConfiguration::*list,
+                              const ZazovoruVoda::LaunchTarget &target, bool listed);
     /// Rebuilds `appIndex` and `searchIndex` from the configuration, the draft's bindings and `applications`.
     void rebuildIndex();
     /// `results` for `query` (the application index for an empty query, in its order), selection clamped.

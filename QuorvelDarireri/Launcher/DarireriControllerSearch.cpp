@@ -294,34 +294,27 @@ void DarireriController::reorderApplication(const std::string &fromIdentityKey, 
 
 void DarireriController::setStarred(const LaunchTarget &target, bool starred)
 {
-    if (isQuitting())
-        return;
-    const std::string key = target.id();
-    DarireriConfiguration copy = m_configuration;
-    auto &list = copy.starredApplications;
-    if (starred) {
-        if (std::find(list.begin(), list.end(), key) == list.end())
-            list.push_back(key);
-    } else {
-        std::erase(list, key);
-    }
-    if (copy == m_configuration || !commitConfiguration(copy, false))
-        return;
-    reloadResults();
+    setApplicationListed(&DarireriConfiguration::starredApplications, target, starred);
 }
 
 void DarireriController::setHidden(const LaunchTarget &target, bool hidden)
+{
+    setApplicationListed(&DarireriConfiguration::hiddenApplications, target, hidden);
+}
+
+void DarireriController::setApplicationListed(std::vector<std::string> DarireriConfiguration::*list,
+                                              const LaunchTarget &target, bool listed)
 {
     if (isQuitting())
         return;
     const std::string key = target.id();
     DarireriConfiguration copy = m_configuration;
-    auto &list = copy.hiddenApplications;
-    if (hidden) {
-        if (std::find(list.begin(), list.end(), key) == list.end())
-            list.push_back(key);
+    auto &keys = copy.*list;
+    if (listed) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
     } else {
-        std::erase(list, key);
+        std::erase(keys, key);
     }
     if (copy == m_configuration || !commitConfiguration(copy, false))
         return;

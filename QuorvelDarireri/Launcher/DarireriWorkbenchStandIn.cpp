@@ -23,11 +23,6 @@ void DarireriWorkbenchStandIn::showWindow()
         controller->show();
 }
 
-QWidget *DarireriWorkbenchStandIn::activeWindow() const
-{
-    return nullptr;
-}
-
 void DarireriWorkbenchStandIn::updateActivationPolicy()
 {
     if (DarireriController *controller = m_controller.data())

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <cmath>
 
@@ -44,6 +45,42 @@ CellPressTracker::Release CellPressTracker::end(bool releasedInside)
     if (dragged)
         return Release::drop;
     return releasedInside ? Release::activate : Release::outside;
+}
+
+bool CellPressTracker::pressEvent(QAbstractButton &cell, QMouseEvent &event, const std::function<void()> &context)
+{
+    switch (classify(event)) {
+    case PressKind::context:
+        event.accept();
+        if (context)
+            context();
+        return false;
+    case PressKind::ignored:
+        event.ignore();
+        return false;
+    case PressKind::press:
+        break;
+    }
+    event.accept();
+    begin(event.scenePosition());
+    cell.setDown(true);
+    cell.update();
+    return true;
+}
+
+CellPressTracker::Release CellPressTracker::releaseEvent(QAbstractButton &cell, QMouseEvent &event)
+{
+    if (event.button() != Qt::LeftButton) {
+        event.ignore();
+        return Release::none;
+    }
+    event.accept();
+    const Release release = end(cell.rect().contains(event.position().toPoint()));
+    if (release == Release::none)
+        return release;
+    cell.setDown(false);
+    cell.update();
+    return release;
 }
 
 } // namespace QuorvelDarireri

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QMouseEvent>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
-class QMouseEvent;
+class QAbstractButton;
 
 namespace QuorvelDarireri {
 
@@ -43,6 +46,13 @@ public:
     };
 
     static PressKind classify(const QMouseEvent &event);
+
+    /// A cell's press event: a context request is taken and runs `context`; another button is passed on; a press
+    /// is taken, begins here and holds the cell down. Answers whether a press began.
+    bool pressEvent(QAbstractButton &cell, QMouseEvent &event, const std::function<void()> &context);
+    /// A cell's release event: a button other than the left is passed on; a release that ends this cell's press
+    /// lets the cell up first (what follows may delete it). Answers what the release completed.
+    Release releaseEvent(QAbstractButton &cell, QMouseEvent &event);
 
     /// Starts a press at a point in window coordinates.
     void begin(QPointF windowPoint);
@@ -98,6 +108,29 @@ template <typename Cell> std::vector<QPointer<Cell>> takeCellDropTargets(Cell &c
     }
     cell.setDropHighlight(false);
     return targets;
+}
+
+/// A cell's move event during a press: once the press is a drag (only where `dragAllowed`), the sibling under the
+/// pointer is marked as the drop target.
+template <typename Cell> void moveCellPress(Cell &cell, CellPressTracker &press, QMouseEvent &event, bool dragAllowed)
+{
+    event.accept();
+    if (!press.move(event.scenePosition(), dragAllowed))
+        return;
+    updateCellDropHighlights(cell, event.globalPosition());
+}
+
+/// A drag ended: `dropped` gets (dragged, target identity) for every sibling that held the drop highlight. The
+/// callback and the dragged identity are copied first, because the callback may rebuild the cells.
+template <typename Cell, typename Identity>
+void dropCellOnTargets(Cell &cell, std::string dragged,
+                       std::function<void(const std::string &, const std::string &)> dropped, Identity identity)
+{
+    const auto targets = takeCellDropTargets(cell);
+    for (const QPointer<Cell> &target : targets) {
+        if (target && dropped)
+            dropped(dragged, identity(*target));
+    }
 }
 
 } // namespace QuorvelDarireri

@@ -121,54 +121,21 @@ void DarireriBindingListRow::leaveEvent(QEvent *event)
 
 void DarireriBindingListRow::mousePressEvent(QMouseEvent *event)
 {
-    switch (CellPressTracker::classify(*event)) {
-    case CellPressTracker::PressKind::context:
-        event->accept();
-        if (context)
-            context();
-        return;
-    case CellPressTracker::PressKind::ignored:
-        event->ignore();
-        return;
-    case CellPressTracker::PressKind::press:
-        break;
-    }
-    event->accept();
-    setFocus(Qt::MouseFocusReason);
-    m_press.begin(event->scenePosition());
-    setDown(true);
-    update();
+    if (m_press.pressEvent(*this, *event, context))
+        setFocus(Qt::MouseFocusReason);
 }
 
 void DarireriBindingListRow::mouseMoveEvent(QMouseEvent *event)
 {
-    event->accept();
-    if (!m_press.move(event->scenePosition(), m_editing))
-        return;
-    updateCellDropHighlights(*this, event->globalPosition());
+    moveCellPress(*this, m_press, *event, m_editing);
 }
 
 void DarireriBindingListRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
     const QPointF local = event->position();
-    const auto release = m_press.end(rect().contains(local.toPoint()));
-    if (release == CellPressTracker::Release::none)
-        return;
-    setDown(false);
-    update();
+    const auto release = m_press.releaseEvent(*this, *event);
     if (release == CellPressTracker::Release::drop) {
-        const auto targets = takeCellDropTargets(*this);
-        const std::string dragged = m_key;
-        const auto swapped = swap;
-        for (const QPointer<DarireriBindingListRow> &target : targets) {
-            if (target && swapped)
-                swapped(dragged, target->key());
-        }
+        dropCellOnTargets(*this, m_key, swap, [](const DarireriBindingListRow &target) { return target.key(); });
         return;
     }
     if (release != CellPressTracker::Release::activate)

@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Editors/TargetKindStyle.h"
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
@@ -15,23 +16,7 @@ using ZazovoruVoda::TargetKind;
 
 QString placeholderSymbol(TargetKind kind)
 {
-    switch (kind) {
-    case TargetKind::app:
-        return QStringLiteral("app");
-    case TargetKind::file:
-        return QStringLiteral("doc");
-    case TargetKind::folder:
-        return QStringLiteral("folder");
-    case TargetKind::web:
-        return QStringLiteral("globe");
-    case TargetKind::shortcut:
-        return QStringLiteral("square.stack.3d.up");
-    case TargetKind::tool:
-        return QStringLiteral("rectangle.3.group");
-    case TargetKind::shell:
-        return QStringLiteral("terminal");
-    }
-    return QStringLiteral("app");
+    return TargetKindStyle::placeholderSymbol(kind);
 }
 
 QRectF opticalDestination(const QSizeF &imageSize, const QRectF &optical, const QRectF &rect)

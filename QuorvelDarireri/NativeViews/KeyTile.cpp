@@ -217,56 +217,21 @@ void KeyTile::leaveEvent(QEvent *event)
 
 void KeyTile::mousePressEvent(QMouseEvent *event)
 {
-    switch (CellPressTracker::classify(*event)) {
-    case CellPressTracker::PressKind::context:
-        event->accept();
-        if (contextBlock)
-            contextBlock();
-        return;
-    case CellPressTracker::PressKind::ignored:
-        event->ignore();
-        return;
-    case CellPressTracker::PressKind::press:
-        break;
-    }
-    event->accept();
-    m_press.begin(event->scenePosition());
-    setDown(true);
-    update();
+    m_press.pressEvent(*this, *event, contextBlock);
 }
 
 void KeyTile::mouseMoveEvent(QMouseEvent *event)
 {
-    event->accept();
-    if (!m_press.move(event->scenePosition(), m_editing))
-        return;
-    updateCellDropHighlights(*this, event->globalPosition());
+    moveCellPress(*this, m_press, *event, m_editing);
 }
 
 void KeyTile::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
     const QPointF local = event->position();
-    const bool inside = rect().contains(local.toPoint());
-    const auto release = m_press.end(inside);
-    if (release == CellPressTracker::Release::none)
-        return;
-    // The callbacks may rebuild the panel and delete this tile: finish the own state first.
-    setDown(false);
-    update();
-    QPointer<KeyTile> self(this);
+    // The callbacks may rebuild the panel and delete this tile: the release lets the tile up first.
+    const auto release = m_press.releaseEvent(*this, *event);
     if (release == CellPressTracker::Release::drop) {
-        const auto targets = takeCellDropTargets(*this);
-        const std::string dragged = m_key;
-        const auto swap = swapBlock;
-        for (const QPointer<KeyTile> &target : targets) {
-            if (target && swap)
-                swap(dragged, target->key());
-        }
+        dropCellOnTargets(*this, m_key, swapBlock, [](const KeyTile &target) { return target.key(); });
         return;
     }
     if (release != CellPressTracker::Release::activate)

@@ -193,52 +193,20 @@ void ResultTile::leaveEvent(QEvent *event)
 
 void ResultTile::mousePressEvent(QMouseEvent *event)
 {
-    switch (CellPressTracker::classify(*event)) {
-    case CellPressTracker::PressKind::context:
-        event->accept();
-        if (contextBlock)
-            contextBlock();
-        return;
-    case CellPressTracker::PressKind::ignored:
-        event->ignore();
-        return;
-    case CellPressTracker::PressKind::press:
-        break;
-    }
-    event->accept();
-    m_press.begin(event->scenePosition());
-    setDown(true);
-    update();
+    m_press.pressEvent(*this, *event, contextBlock);
 }
 
 void ResultTile::mouseMoveEvent(QMouseEvent *event)
 {
-    event->accept();
-    if (!m_press.move(event->scenePosition(), static_cast<bool>(reorderBlock)))
-        return;
-    updateCellDropHighlights(*this, event->globalPosition());
+    moveCellPress(*this, m_press, *event, static_cast<bool>(reorderBlock));
 }
 
 void ResultTile::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const auto release = m_press.end(rect().contains(event->position().toPoint()));
-    if (release == CellPressTracker::Release::none)
-        return;
-    setDown(false);
-    update();
+    const auto release = m_press.releaseEvent(*this, *event);
     if (release == CellPressTracker::Release::drop) {
-        const auto targets = takeCellDropTargets(*this);
-        const std::string from = m_entry.target().id();
-        const auto reorder = reorderBlock;
-        for (const QPointer<ResultTile> &target : targets) {
-            if (target && reorder)
-                reorder(from, target->entry().target().id());
-        }
+        dropCellOnTargets(*this, m_entry.target().id(), reorderBlock,
+                          [](const ResultTile &target) { return target.entry().target().id(); });
         return;
     }
     if (release == CellPressTracker::Release::activate && actionBlock)

@@ -265,33 +265,17 @@ void ScanDirectoriesCard::requestClose()
     }
     if (m_confirmation.shade)
         return;
-    QPointer<ScanDirectoriesCard> self(this);
-    QPointer<QObject> guard = m_ownerGuard;
-    DarireriEditing *editing = &m_host;
-    DiscardConfirmation::Layout layout{QRect(35, 122, 360, 186), 14,
-                                       QRect(18, 18, 324, 24),   QRect(18, 60, 324, 38),
-                                       QRect(18, 136, 156, 32),  QRect(186, 136, 156, 32)};
-    m_confirmation = DiscardConfirmation::show(
-        this, layout, QStringLiteral("放弃当前修改？"), QStringLiteral("尚未保存的扫描目录修改将被放弃。"),
-        QStringLiteral("放弃修改"),
-        [self] {
-            if (self)
-                self->dismissConfirmation();
-        },
-        [guard, editing] {
-            if (guard)
-                editing->closeEditor(true);
-        });
+    const DiscardConfirmation::Layout layout{QRect(35, 122, 360, 186), 14,
+                                             QRect(18, 18, 324, 24),   QRect(18, 60, 324, 38),
+                                             QRect(18, 136, 156, 32),  QRect(186, 136, 156, 32)};
+    m_confirmation = DiscardConfirmation::askBeforeClosing(
+        this, *this, layout, QStringLiteral("尚未保存的扫描目录修改将被放弃。"), m_host, m_ownerGuard);
 }
 
 bool ScanDirectoriesCard::dismissConfirmation()
 {
-    ShadeView *shade = m_confirmation.shade;
-    if (shade == nullptr)
+    if (!m_confirmation.dismiss())
         return false;
-    shade->hide();
-    shade->deleteLater();
-    m_confirmation = {};
     if (m_addButton)
         m_addButton->setFocus(Qt::OtherFocusReason);
     return true;
@@ -321,14 +305,9 @@ bool ScanDirectoriesCard::handleKeyDown(const QKeyEvent &event)
 
 QList<QWidget *> ScanDirectoriesCard::keyboardControls() const
 {
+    if (m_confirmation.shade)
+        return m_confirmation.buttons();
     QList<QWidget *> controls;
-    if (m_confirmation.shade) {
-        if (m_confirmation.back)
-            controls.append(m_confirmation.back);
-        if (m_confirmation.confirm)
-            controls.append(m_confirmation.confirm);
-        return controls;
-    }
     if (m_closeButton)
         controls.append(m_closeButton);
     for (const auto &button : m_removeButtons)

@@ -2,6 +2,7 @@
 // compositions.
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Editors/EditorTargetFixture.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
+using QuorvelDarireriTests::editorTarget;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
 using QuorvelDarireriTests::FakeDarireriPanelOwner;
 using ZazovoruVoda::KeyBinding;
@@ -25,15 +27,6 @@ using ZazovoruVoda::TargetKind;
 namespace BindingFormSavingTestCases {
 
 namespace {
-
-LaunchTarget target(TargetKind kind, const std::string &name, const std::string &location)
-{
-    LaunchTarget made;
-    made.kind = kind;
-    made.name = name;
-    made.location = location;
-    return made;
-}
 
 // ---- the confirmation lines ----
 
@@ -46,9 +39,11 @@ struct LinesCase
     std::vector<std::string> movingFrom;
 };
 
-const LaunchTarget kEditor = target(TargetKind::app, "Editor", "/home/u/.local/share/applications/editor.desktop");
-const LaunchTarget kBrowser = target(TargetKind::app, "Browser", "/home/u/.local/share/applications/browser.desktop");
-const LaunchTarget kDocs = target(TargetKind::web, "docs", "https://docs.example.com/");
+const LaunchTarget kEditor =
+    editorTarget(TargetKind::app, "Editor", "/home/u/.local/share/applications/editor.desktop");
+const LaunchTarget kBrowser =
+    editorTarget(TargetKind::app, "Browser", "/home/u/.local/share/applications/browser.desktop");
+const LaunchTarget kDocs = editorTarget(TargetKind::web, "docs", "https://docs.example.com/");
 
 std::vector<LinesCase> linesCases()
 {
@@ -109,11 +104,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         DarireriEditorServices services;
-        services.resolveURL = [](const LaunchTarget &t) -> std::optional<QUrl> {
-            if (!std::filesystem::exists(t.location))
-                return std::nullopt;
-            return QUrl::fromLocalFile(QString::fromStdString(t.location));
-        };
+        services.resolveURL = &QuorvelDarireriTests::editorExistingFileURL;
         host = std::make_unique<DarireriEditorHost>(owner, std::move(services));
         parts.makeTargetChoice = [this](BindingForm &form) {
             choice = new FakeBindingTargetChoice(&form);
@@ -163,25 +154,25 @@ TEST_F(BindingFormSavingTest, ChecksInTheirOrder)
          "请填写完整的 http:// 或 https:// 网页地址。"},
         {"the target check comes before the alias",
          TargetKind::shell,
-         target(TargetKind::shell, "run", document),
+         editorTarget(TargetKind::shell, "run", document),
          alias65,
          {},
          "请选择 .sh 脚本文件。"},
         {"65 characters of alias",
          TargetKind::shell,
-         target(TargetKind::shell, "run", script),
+         editorTarget(TargetKind::shell, "run", script),
          alias65,
          {},
          "显示名称最多 64 个字符。"},
         {"the alias check comes before the item check",
          TargetKind::file,
-         target(TargetKind::file, "gone", folder.path().toStdString() + "/gone.txt"),
+         editorTarget(TargetKind::file, "gone", folder.path().toStdString() + "/gone.txt"),
          alias65,
          {},
          "显示名称最多 64 个字符。"},
         {"a local item that is gone",
          TargetKind::file,
-         target(TargetKind::file, "gone", folder.path().toStdString() + "/gone.txt"),
+         editorTarget(TargetKind::file, "gone", folder.path().toStdString() + "/gone.txt"),
          "笔记",
          {},
          "目标不可访问，请重新选择。"},
@@ -219,7 +210,7 @@ TEST_F(BindingFormSavingTest, CountsTheTrimmedAlias)
         {"64 characters outside the basic plane", QString::fromUcs4(std::u32string(64, U'😀').c_str(), 64), true},
     };
     for (const Case &c : cases) {
-        auto made = form(TargetKind::shell, target(TargetKind::shell, "run", script));
+        auto made = form(TargetKind::shell, editorTarget(TargetKind::shell, "run", script));
         made->aliasField()->setText(c.alias);
         owner.savedBindings.clear();
         made->save();
@@ -269,7 +260,7 @@ TEST_F(BindingFormSavingTest, KeepsTheEditsWhenTheControllerRefuses)
 TEST_F(BindingFormSavingTest, AsksBeforeMovingAndFreesEveryOtherKey)
 {
     const std::string editorPath = file("editor.desktop");
-    const LaunchTarget editor = target(TargetKind::app, "Editor", editorPath);
+    const LaunchTarget editor = editorTarget(TargetKind::app, "Editor", editorPath);
     owner.configuration.bindings = {
         {"Q", KeyBinding(editor, "")}, {"E", KeyBinding(editor, "")}, {"W", KeyBinding(kBrowser, "浏览")}};
     auto made = form(TargetKind::app, editor);
@@ -295,7 +286,7 @@ TEST_F(BindingFormSavingTest, BackLeavesTheQuestionAndKeepsTheForm)
 {
     const std::string editorPath = file("editor.desktop");
     owner.configuration.bindings = {{"W", KeyBinding(kBrowser, "")}};
-    auto made = form(TargetKind::app, target(TargetKind::app, "Editor", editorPath));
+    auto made = form(TargetKind::app, editorTarget(TargetKind::app, "Editor", editorPath));
     made->save();
     ASSERT_TRUE(made->confirmation());
     EXPECT_TRUE(made->focusOrder().empty());

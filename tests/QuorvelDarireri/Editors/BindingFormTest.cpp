@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Editors/EditorTargetFixture.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
+using QuorvelDarireriTests::editorTarget;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
 using QuorvelDarireriTests::FakeDarireriPanelOwner;
 using ZazovoruVoda::Bytes;
@@ -24,15 +26,6 @@ using ZazovoruVoda::TargetKind;
 namespace BindingFormTestCases {
 
 namespace {
-
-LaunchTarget target(TargetKind kind, const std::string &name, const std::string &location)
-{
-    LaunchTarget made;
-    made.kind = kind;
-    made.name = name;
-    made.location = location;
-    return made;
-}
 
 QString controlName(QWidget *view)
 {
@@ -69,8 +62,8 @@ protected:
 
 TEST_F(BindingFormTest, StartsFromTheKeysBinding)
 {
-    LaunchTarget docs = target(TargetKind::web, "docs.example.com", "https://docs.example.com/");
-    const LaunchTarget search = target(TargetKind::web, "search", "https://search.example.com/?q={词}");
+    LaunchTarget docs = editorTarget(TargetKind::web, "docs.example.com", "https://docs.example.com/");
+    const LaunchTarget search = editorTarget(TargetKind::web, "search", "https://search.example.com/?q={词}");
     struct Case
     {
         const char *name;
@@ -105,7 +98,7 @@ TEST_F(BindingFormTest, StartsFromTheKeysBinding)
 
 TEST_F(BindingFormTest, KnowsWhereAFetchedIconCameFrom)
 {
-    LaunchTarget fetched = target(TargetKind::web, "docs", "https://docs.example.com:8443/a/b?c={x}");
+    LaunchTarget fetched = editorTarget(TargetKind::web, "docs", "https://docs.example.com:8443/a/b?c={x}");
     fetched.iconData = Bytes{1, 2, 3};
     LaunchTarget custom = fetched;
     custom.iconIsCustom = true;
@@ -166,7 +159,7 @@ TEST_F(BindingFormTest, SizesAndFirstFocusByKind)
 
 TEST_F(BindingFormTest, AToolOpensWithTheFileLikeLayout)
 {
-    auto made = form(TargetKind::tool, target(TargetKind::tool, "空间清理", "quorvel://tool/space"));
+    auto made = form(TargetKind::tool, editorTarget(TargetKind::tool, "空间清理", "quorvel://tool/space"));
     QStringList texts;
     for (QLabel *label : made->findChildren<QLabel *>())
         texts.push_back(label->accessibleName());
@@ -180,10 +173,10 @@ TEST_F(BindingFormTest, AToolOpensWithTheFileLikeLayout)
 
 TEST_F(BindingFormTest, UnsavedChangesByKind)
 {
-    LaunchTarget page = target(TargetKind::web, "docs", "https://docs.example.com/");
+    LaunchTarget page = editorTarget(TargetKind::web, "docs", "https://docs.example.com/");
     page.iconData = Bytes{1, 2, 3};
-    const LaunchTarget morning = target(TargetKind::shortcut, "晨间", "晨间");
-    const LaunchTarget evening = target(TargetKind::shortcut, "晚间", "晚间");
+    const LaunchTarget morning = editorTarget(TargetKind::shortcut, "晨间", "晨间");
+    const LaunchTarget evening = editorTarget(TargetKind::shortcut, "晚间", "晚间");
     struct Case
     {
         const char *name;
@@ -270,8 +263,8 @@ TEST_F(BindingFormTest, SaveButtonFollowsTheKindsRule)
 TEST_F(BindingFormTest, ArrowKeysMoveTheListOnlyFromTheFilter)
 {
     auto made = form(TargetKind::shortcut);
-    choice->choices = {target(TargetKind::shortcut, "a", "a"), target(TargetKind::shortcut, "b", "b"),
-                       target(TargetKind::shortcut, "c", "c")};
+    choice->choices = {editorTarget(TargetKind::shortcut, "a", "a"), editorTarget(TargetKind::shortcut, "b", "b"),
+                       editorTarget(TargetKind::shortcut, "c", "c")};
     made->show();
     choice->filter->setFocus();
     const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/BindingTypeRow.h"
 #include "QuorvelDarireri/Editors/DarireriEditorCardSetup.h"
+#include "QuorvelDarireri/Editors/EditorTargetFixture.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
 #include "QuorvelDarireri/Editors/MenuAction.h"
 #include "QuorvelDarireri/Editors/WebVariableForm.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
+using QuorvelDarireriTests::editorTarget;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
 using QuorvelDarireriTests::FakeDarireriPanelOwner;
 using ZazovoruVoda::KeyBinding;
@@ -47,15 +49,6 @@ using ZazovoruVoda::TargetKind;
 namespace DarireriEditorHostTestCases {
 
 namespace {
-
-LaunchTarget target(TargetKind kind, const std::string &name, const std::string &location)
-{
-    LaunchTarget made;
-    made.kind = kind;
-    made.name = name;
-    made.location = location;
-    return made;
-}
 
 /// Counts the presses that reach it, so a swallowed click can be told from a passed one.
 class PressCounter : public QWidget
@@ -195,7 +188,8 @@ TEST_F(DarireriEditorHostTest, ChooserNearTheBottomOpensAbove)
 
 TEST_F(DarireriEditorHostTest, ChooserOfABoundKeyOffersItsHotKeyAndRemoval)
 {
-    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    owner.configuration.bindings["Q"] =
+        KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "");
     owner.configuration.bindingHotKeys["Q"] = ZazovoruVoda::BindingHotKey{12, true, false, false, false};
     host->showKeyCard("Q", topAnchor);
     ASSERT_TRUE(chooser());
@@ -262,7 +256,8 @@ TEST_F(DarireriEditorHostTest, AKeysTileAnchorsItsCards)
                      std::max(QRectF(tileRect).center().x() - host->editorPanel()->geometry().left(), 34.0));
 
     // A bound key opens its form at the tile; a picked file's question later also shows there.
-    owner.configuration.bindings["E"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    owner.configuration.bindings["E"] =
+        KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "");
     host->showBindingEditor("E", std::nullopt, std::nullopt, nullptr);
     ASSERT_TRUE(host->bindingForm());
     EXPECT_EQ(host->bindingForm()->kind(), TargetKind::web);
@@ -354,7 +349,8 @@ TEST_F(DarireriEditorHostTest, ReturnPressesTheFocusedButton)
 
 TEST_F(DarireriEditorHostTest, TabCyclesThroughTheCardsControls)
 {
-    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    owner.configuration.bindings["Q"] =
+        KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "");
     host->showKeyCard("Q", topAnchor);
     const auto order = chooser()->tabFocusViews();
     ASSERT_EQ(order.size(), 8u);
@@ -414,8 +410,9 @@ TEST_F(DarireriEditorHostTest, DisplayMenuChecksTheCurrentModeAndSetsAnother)
 TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
 {
     owner.configuration.bindings["Q"] =
-        KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
-    owner.configuration.bindings["W"] = KeyBinding(target(TargetKind::web, "search", "https://s.example.com/"), "");
+        KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
+    owner.configuration.bindings["W"] =
+        KeyBinding(editorTarget(TargetKind::web, "search", "https://s.example.com/"), "");
     QStringList titles;
     QStringList keys;
     onMenu = [&](QMenu &menu) {
@@ -427,8 +424,8 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
                     keys.push_back(key->text());
         }
     };
-    const SearchEntry file(target(TargetKind::file, "报告.pdf", "/home/u/报告.pdf"), std::string("报告"), std::nullopt,
-                           {});
+    const SearchEntry file(editorTarget(TargetKind::file, "报告.pdf", "/home/u/报告.pdf"), std::string("报告"),
+                           std::nullopt, {});
     host->showResultMenu(file, topAnchor);
     EXPECT_EQ(titles, QStringList({"打开 报告", "绑定到按键", "在文件管理器中显示"}));
     ASSERT_EQ(keys.size(), 38);
@@ -436,16 +433,16 @@ TEST_F(DarireriEditorHostTest, ResultMenuOfAFileAndOfAWebPage)
     EXPECT_TRUE(keys.contains("W · search"));
     EXPECT_TRUE(keys.contains("E"));
 
-    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt,
-                           {});
+    const SearchEntry page(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt,
+                           std::nullopt, {});
     host->showResultMenu(page, topAnchor);
     EXPECT_EQ(titles, QStringList({"打开 docs", "绑定到按键"}));
 }
 
 TEST_F(DarireriEditorHostTest, BindingAResultToAKeySavesItAtOnce)
 {
-    const SearchEntry page(target(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt, std::nullopt,
-                           {});
+    const SearchEntry page(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), std::nullopt,
+                           std::nullopt, {});
     onMenu = [&](QMenu &menu) {
         for (QAction *item : menu.actions())
             if (item->menu())
@@ -531,16 +528,12 @@ TEST_F(DarireriEditorHostTest, AFilePickedFromDiskIsSavedOrAskedAboutInTheShownF
     const std::string path = folder.path().toStdString() + "/报告.pdf";
     std::ofstream(path) << "%PDF";
     DarireriEditorServices services;
-    services.resolveURL = [](const LaunchTarget &t) -> std::optional<QUrl> {
-        if (!std::filesystem::exists(t.location))
-            return std::nullopt;
-        return QUrl::fromLocalFile(QString::fromStdString(t.location));
-    };
+    services.resolveURL = &QuorvelDarireriTests::editorExistingFileURL;
     host = std::make_unique<DarireriEditorHost>(owner, std::move(services));
     std::optional<QStringList> pick = QStringList{QString::fromStdString(path)};
     BindingFormSources::Services sources;
     sources.makeTarget = [](TargetKind kind, const std::string &picked) {
-        return target(kind, std::filesystem::path(picked).filename().string(), picked);
+        return editorTarget(kind, std::filesystem::path(picked).filename().string(), picked);
     };
     sources.presentDialog = [&](const FileDialogRequest &, QWidget *, FileDialogRequest::Completion done) {
         EXPECT_TRUE(owner.pickerActive);
@@ -555,7 +548,8 @@ TEST_F(DarireriEditorHostTest, AFilePickedFromDiskIsSavedOrAskedAboutInTheShownF
 
     // The key holds something else: the question appears in the form, now shown centred.
     owner.calls.clear();
-    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    owner.configuration.bindings["Q"] =
+        KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "");
     host->showBindingEditor("Q", TargetKind::file, std::nullopt, topAnchor);
     EXPECT_TRUE(owner.calls.empty());
     ASSERT_TRUE(host->editorPanel());
@@ -574,7 +568,8 @@ TEST_F(DarireriEditorHostTest, HotKeyFormOpensCentredOnlyForABoundKey)
     installCards();
     host->showBindingHotKeyEditor("Q");
     EXPECT_FALSE(host->hasOpenCard());
-    owner.configuration.bindings["Q"] = KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "");
+    owner.configuration.bindings["Q"] =
+        KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "");
     host->showKeyCard("Q", topAnchor);
     ASSERT_TRUE(chooser()->hotKeyButton());
     chooser()->hotKeyButton()->click();
@@ -589,13 +584,13 @@ TEST_F(DarireriEditorHostTest, WebVariableFormAnswersOnceWhateverEndsIt)
     std::vector<std::optional<std::string>> answers;
     const auto remember = [&](std::optional<std::string> url) { answers.push_back(std::move(url)); };
 
-    host->presentWebVariableForm(target(TargetKind::web, "bad", "docs.example"), remember);
+    host->presentWebVariableForm(editorTarget(TargetKind::web, "bad", "docs.example"), remember);
     EXPECT_FALSE(host->hasOpenCard());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], std::nullopt);
     EXPECT_EQ(owner.toasts.size(), 1u);
 
-    host->presentWebVariableForm(target(TargetKind::web, "search", "https://s.example.com/?q={词}"), remember);
+    host->presentWebVariableForm(editorTarget(TargetKind::web, "search", "https://s.example.com/?q={词}"), remember);
     ASSERT_TRUE(qobject_cast<WebVariableForm *>(host->openCard()));
     EXPECT_FALSE(host->surface()->showsArrow());
     // Opening another card abandons the launch that waited for the values.

@@ -2,6 +2,7 @@
 // it, the freedesktop Trash (as trash-cli sees it) and what the launcher forgets afterwards. Every path lies in a
 // temporary home; the running check reads a fixture /proc tree.
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Editors/EditorTargetFixture.h"
 #include "QuorvelDarireri/Editors/MenuAction.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -68,11 +69,7 @@ protected:
         trash = std::make_unique<ZazovoruVoda::FreedesktopTrash>(environment);
 
         DarireriEditorServices services;
-        services.resolveURL = [](const LaunchTarget &t) -> std::optional<QUrl> {
-            if (!fs::exists(t.location))
-                return std::nullopt;
-            return QUrl::fromLocalFile(QString::fromStdString(t.location));
-        };
+        services.resolveURL = &QuorvelDarireriTests::editorExistingFileURL;
         services.processes = processes.get();
         services.homeDirectory = home.string();
         services.ownInstallation = (home / "Applications" / "Quorvel.AppImage").string();

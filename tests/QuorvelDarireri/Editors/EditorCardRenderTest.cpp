@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Editors/EditorTargetFixture.h"
 #include "QuorvelDarireri/Editors/GlobalOpacityMenuView.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
+using QuorvelDarireriTests::editorTarget;
 using QuorvelDarireriTests::FakeBindingTargetChoice;
 using QuorvelDarireriTests::FakeDarireriPanelOwner;
 using QuorvelDarireriTests::ScopedPalette;
@@ -27,15 +29,6 @@ using ZazovoruVoda::TargetKind;
 namespace EditorCardRenderTestCases {
 
 namespace {
-
-LaunchTarget target(TargetKind kind, const std::string &name, const std::string &location)
-{
-    LaunchTarget made;
-    made.kind = kind;
-    made.name = name;
-    made.location = location;
-    return made;
-}
 
 // Share of pixels that differ clearly from the ground: a card that drew nothing stays near 0.
 double inkedShare(const QImage &image, const QColor &ground)
@@ -70,7 +63,7 @@ protected:
             return choice;
         };
         owner.configuration.bindings["W"] =
-            KeyBinding(target(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
+            KeyBinding(editorTarget(TargetKind::web, "docs", "https://docs.example.com/"), "文档");
         owner.configuration.bindingHotKeys["W"] = ZazovoruVoda::BindingHotKey{13, true, true, false, false};
     }
 
@@ -123,11 +116,11 @@ TEST_P(EditorCardRenderTest, BindingFormPerKind)
     render(empty.get(), "form-web-empty");
     auto shortcut = form(TargetKind::shortcut);
     render(shortcut.get(), "form-shortcut");
-    auto file = form(TargetKind::file, target(TargetKind::file, "季度报告.pdf", "/home/user/文档/季度报告.pdf"));
+    auto file = form(TargetKind::file, editorTarget(TargetKind::file, "季度报告.pdf", "/home/user/文档/季度报告.pdf"));
     render(file.get(), "form-file");
     auto folder = form(TargetKind::folder);
     render(folder.get(), "form-folder");
-    auto tool = form(TargetKind::tool, target(TargetKind::tool, "空间清理", "quorvel://tool/space"));
+    auto tool = form(TargetKind::tool, editorTarget(TargetKind::tool, "空间清理", "quorvel://tool/space"));
     render(tool.get(), "form-tool");
 }
 
@@ -141,7 +134,7 @@ TEST_P(EditorCardRenderTest, BindingFormWithItsList)
                                                           {"Firefox", "firefox"},
                                                           {"计算器", "org.gnome.Calculator"},
                                                           {"日历", "org.gnome.Calendar"}}) {
-        owner.appIndex.emplace_back(target(TargetKind::app, name, "/usr/share/applications/" + file + ".desktop"),
+        owner.appIndex.emplace_back(editorTarget(TargetKind::app, name, "/usr/share/applications/" + file + ".desktop"),
                                     std::nullopt, std::nullopt, std::vector<std::string>{});
     }
     const BindingFormParts real = BindingFormSources::parts(owner, {});
@@ -152,8 +145,8 @@ TEST_P(EditorCardRenderTest, BindingFormWithItsList)
 
     auto shortcut = std::make_unique<BindingForm>(owner, *host, "W", TargetKind::shortcut, std::nullopt, real);
     ASSERT_TRUE(shortcut->targetChoice());
-    shortcut->targetChoice()->setChoices({target(TargetKind::shortcut, "晨间例程", "晨间例程"),
-                                          target(TargetKind::shortcut, "翻译选中文字", "翻译选中文字")});
+    shortcut->targetChoice()->setChoices({editorTarget(TargetKind::shortcut, "晨间例程", "晨间例程"),
+                                          editorTarget(TargetKind::shortcut, "翻译选中文字", "翻译选中文字")});
     render(shortcut.get(), "form-shortcut-list");
 }
 

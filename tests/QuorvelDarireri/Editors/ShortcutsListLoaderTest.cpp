@@ -120,13 +120,16 @@ TEST_F(ShortcutsListLoaderToolTest, OnlyTheNewestLoadReportsAndACancelledOneLeav
     EXPECT_EQ(cancelledFailed.count(), 0);
 }
 
-TEST_F(ShortcutsListLoaderToolTest, AToolThatHangsPastFifteenSecondsFails)
+TEST_F(ShortcutsListLoaderToolTest, AToolThatHangsPastItsTimeOutFails)
 {
     ShortcutsListLoader loader(runner, tool("printf 'Alpha\\n'; sleep 16"));
+    EXPECT_EQ(loader.timeoutSeconds(), 15.0) << "the tool gets fifteen seconds unless told otherwise";
+    // The same path with a short time-out, so the run does not wait out the real one.
+    loader.setTimeoutSeconds(1);
     QSignalSpy loaded(&loader, &ShortcutsListLoader::loaded);
     QSignalSpy failed(&loader, &ShortcutsListLoader::failed);
     loader.load();
-    ASSERT_TRUE(failed.wait(25000));
+    ASSERT_TRUE(failed.wait(10000));
     EXPECT_EQ(loaded.count(), 0);
 }
 

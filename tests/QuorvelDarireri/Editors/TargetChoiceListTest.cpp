@@ -3,10 +3,11 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingFormSources.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Editors/EditorTargetFixture.h"
 #include "QuorvelDarireri/Editors/TargetChoiceFilter.h"
 #include "QuorvelDarireri/Editors/TargetChoiceRow.h"
-#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <QKeyEvent>
@@ -16,23 +17,15 @@
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
+using QuorvelDarireriTests::editorTarget;
 namespace TargetChoiceListTestCases {
 
 using ZazovoruVoda::LaunchTarget;
 using ZazovoruVoda::TargetKind;
 
-LaunchTarget target(TargetKind kind, const std::string &name, const std::string &location)
-{
-    LaunchTarget made;
-    made.kind = kind;
-    made.name = name;
-    made.location = location;
-    return made;
-}
-
 LaunchTarget app(const std::string &name, const std::string &file)
 {
-    return target(TargetKind::app, name, "/usr/share/applications/" + file + ".desktop");
+    return editorTarget(TargetKind::app, name, "/usr/share/applications/" + file + ".desktop");
 }
 
 std::vector<ZazovoruVoda::SearchEntry> index(const std::vector<LaunchTarget> &targets)
@@ -198,8 +191,8 @@ TEST_F(TargetChoiceListTest, ShortcutsFilterDropsAPickUnlessTheTextIsItsName)
     EXPECT_TRUE(owner.savedBindings.empty());
     choices.filterLineEdit()->clear();
 
-    choices.setChoices(
-        {target(TargetKind::shortcut, "Morning", "Morning"), target(TargetKind::shortcut, "Evening", "Evening")});
+    choices.setChoices({editorTarget(TargetKind::shortcut, "Morning", "Morning"),
+                        editorTarget(TargetKind::shortcut, "Evening", "Evening")});
     EXPECT_EQ(rowNames(choices), (std::vector<std::string>{"Evening", "Morning"}));
     choices.rows()[1]->click();
     ASSERT_TRUE(editor->selectedTarget());
@@ -246,8 +239,8 @@ TEST_F(TargetChoiceListTest, RendersEachKindLightAndDark)
                                                      QStringLiteral("choice-list-app") + suffix));
         auto shortcuts = form(TargetKind::shortcut);
         list(*shortcuts)
-            .setChoices({target(TargetKind::shortcut, "晨间例程", "晨间例程"),
-                         target(TargetKind::shortcut, "Send Message", "Send Message")});
+            .setChoices({editorTarget(TargetKind::shortcut, "晨间例程", "晨间例程"),
+                         editorTarget(TargetKind::shortcut, "Send Message", "Send Message")});
         EXPECT_TRUE(QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabViewOver(shortcuts.get(), ground),
                                                      QStringLiteral("choice-list-shortcut") + suffix));
     }

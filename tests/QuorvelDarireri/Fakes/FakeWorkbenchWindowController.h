@@ -1,10 +1,9 @@
 #pragma once
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
+#include "QuorvelDarireri/Launcher/ModulelessWorkbench.h"
 
 #include <QPointer>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,7 +14,7 @@ namespace QuorvelDarireriTests {
 /// A workbench window and its application model for launcher controller tests: the quit confirmation and the
 /// quit preparation are steps the test takes (`acceptQuit`, `cancelQuit`, `finishPreparation`), and every show
 /// is recorded with its route and tab.
-class FakeWorkbenchWindowController final : public QuorvelDarireri::WorkbenchWindowControlling
+class FakeWorkbenchWindowController final : public QuorvelDarireri::ModulelessWorkbench
 {
 public:
     explicit FakeWorkbenchWindowController(QuorvelDarireri::DarireriController &owner) : m_owner(&owner) {}
@@ -38,10 +37,6 @@ public:
     {
         shows.emplace_back(route, settingsTab);
     }
-    QWidget *activeWindow() const override { return nullptr; }
-    void cancelPendingActivation() override {}
-    void toggleFullScreen() override {}
-    void updateActivationPolicy() override {}
     bool isQuitting() const override { return quitting; }
     bool requestQuit() override
     {
@@ -91,25 +86,10 @@ public:
         stateChanged();
     }
 
-    void removeStalePresentations() override {}
     bool isPresentingModal() const override { return modal; }
     bool activeWindowHasSheet() const override { return sheet; }
     bool confirmingQuit() const override { return confirming; }
-    bool calendarEditorOpen() const override { return false; }
-    bool aiDialogShown() const override { return false; }
-    bool aiHasUnsavedPriceChanges() const override { return false; }
-    bool usageHasTransientState() const override { return false; }
     void showWindow() override { shows.emplace_back(std::nullopt, std::nullopt); }
-    ZazovoruVoda::WorkbenchRoute route() const override { return ZazovoruVoda::WorkbenchRoute::overview; }
-    void setToast(const QString &) override {}
-    void setCalendarShowSources(bool) override {}
-    bool calendarHasStorageError() const override { return false; }
-    bool beginEditingLocalReminder(const std::string &) override { return false; }
-    void clearSelectedUsageSource() override {}
-    void navigateAI(ZazovoruVoda::AIProvider) override {}
-    void resetAINavigation() override {}
-    void setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID>) override {}
-    QObject *deviceStatusModel() override { return nullptr; }
 
 private:
     void stateChanged()

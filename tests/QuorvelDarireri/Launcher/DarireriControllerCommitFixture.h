@@ -2,13 +2,12 @@
 
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
 #include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
+#include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
-
 #include "Support/TemporaryFolder.h"
-
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <functional>
@@ -65,46 +64,18 @@ public:
     std::vector<ZazovoruVoda::LaunchTarget> launches;
 };
 
-/// Stands in for the workbench only to say whether the program is quitting.
-class QuittingWorkbench final : public QuorvelDarireri::WorkbenchWindowControlling
-{
-public:
-    bool quitting = true;
-
-    void show(std::optional<ZazovoruVoda::WorkbenchRoute>, std::optional<ZazovoruVoda::WorkbenchSettingsTab>) override
-    {
-    }
-    QWidget *activeWindow() const override { return nullptr; }
-    void cancelPendingActivation() override {}
-    void toggleFullScreen() override {}
-    void updateActivationPolicy() override {}
-    bool isQuitting() const override { return quitting; }
-    void removeStalePresentations() override {}
-    bool isPresentingModal() const override { return false; }
-    bool activeWindowHasSheet() const override { return false; }
-    bool confirmingQuit() const override { return false; }
-    bool calendarEditorOpen() const override { return false; }
-    bool aiDialogShown() const override { return false; }
-    bool aiHasUnsavedPriceChanges() const override { return false; }
-    bool usageHasTransientState() const override { return false; }
-    void showWindow() override {}
-    ZazovoruVoda::WorkbenchRoute route() const override { return {}; }
-    void setToast(const QString &) override {}
-    void setCalendarShowSources(bool) override {}
-    bool calendarHasStorageError() const override { return false; }
-    bool beginEditingLocalReminder(const std::string &) override { return false; }
-    void clearSelectedUsageSource() override {}
-    void navigateAI(ZazovoruVoda::AIProvider) override {}
-    void resetAINavigation() override {}
-    void setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID>) override {}
-    QObject *deviceStatusModel() override { return nullptr; }
-};
-
 inline ZazovoruVoda::BindingHotKey commitFixtureCombination(const std::string &key, bool control, bool option,
                                                             bool command = false)
 {
     return {*ZazovoruVoda::KeyboardLayout::keyCode(key), control, option, false, command};
 }
+
+/// The combinations the starting configuration binds, and the answer of a service whose combination another
+/// client holds.
+inline const ZazovoruVoda::BindingHotKey kControlOptionA = commitFixtureCombination("A", true, true);
+inline const ZazovoruVoda::BindingHotKey kControlOptionS = commitFixtureCombination("S", true, true);
+inline const ZazovoruVoda::BindingHotKey kControlOptionQ = commitFixtureCombination("Q", true, true);
+inline constexpr std::int32_t kTaken = QuorvelDarireri::HotKeyStatus::eventHotKeyExistsErr;
 
 inline ZazovoruVoda::KeyBinding commitFixtureApplication(const std::string &name, std::string_view alias = {})
 {
@@ -135,7 +106,7 @@ struct CommitFixture
     QuorvelDarireri::NotificationCenter center;
     std::unique_ptr<RecordingDarireriController> controller;
     FakeDarireriEditing *editing = nullptr;
-    QuittingWorkbench *workbench = nullptr;
+    LauncherWorkbenchStandIn *workbench = nullptr;
     int changedNotifications = 0;
 
     /// ⌃⌥A on key A, ⌃⌥S on key S (its own), ⌥F for the workbench, ⌥D for the launcher.
@@ -181,7 +152,8 @@ struct CommitFixture
 
     void quit()
     {
-        auto fake = std::make_unique<QuittingWorkbench>();
+        auto fake = std::make_unique<LauncherWorkbenchStandIn>();
+        fake->quitting = true;
         workbench = fake.get();
         controller->workbenchController = std::move(fake);
     }

@@ -13,14 +13,10 @@ namespace DarireriControllerCommitsTestCases {
 
 namespace {
 
-const BindingHotKey kControlOptionA = commitFixtureCombination("A", true, true);
-const BindingHotKey kControlOptionS = commitFixtureCombination("S", true, true);
-const BindingHotKey kControlOptionQ = commitFixtureCombination("Q", true, true);
 const BindingHotKey kControlOptionW = commitFixtureCombination("W", true, true);
 const BindingHotKey kOptionD = DarireriSettings::defaultDarireriHotKey;
 const BindingHotKey kOptionF = DarireriSettings::defaultWorkbenchHotKey;
 const BindingHotKey kControlOptionL = commitFixtureCombination("L", true, true);
-constexpr std::int32_t kTaken = HotKeyStatus::eventHotKeyExistsErr;
 
 } // namespace
 

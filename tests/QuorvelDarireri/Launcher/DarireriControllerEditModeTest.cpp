@@ -13,11 +13,6 @@ namespace DarireriControllerEditModeTestCases {
 
 namespace {
 
-const BindingHotKey kControlOptionA = commitFixtureCombination("A", true, true);
-const BindingHotKey kControlOptionS = commitFixtureCombination("S", true, true);
-const BindingHotKey kControlOptionQ = commitFixtureCombination("Q", true, true);
-constexpr std::int32_t kTaken = HotKeyStatus::eventHotKeyExistsErr;
-
 std::vector<std::string> toastMessages(const RecordingDarireriController &controller)
 {
     std::vector<std::string> messages;

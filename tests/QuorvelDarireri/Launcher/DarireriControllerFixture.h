@@ -5,21 +5,21 @@
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
+#include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
-#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFutureWatcher>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,44 +27,6 @@
 #include <vector>
 
 namespace QuorvelDarireriTests {
-
-/// The workbench seen from the launcher: only its quitting flag matters to these tests.
-class LauncherWorkbenchStandIn : public QuorvelDarireri::WorkbenchWindowControlling
-{
-public:
-    bool quitting = false;
-
-    void removeStalePresentations() override {}
-    bool isPresentingModal() const override { return false; }
-    bool activeWindowHasSheet() const override { return false; }
-    bool confirmingQuit() const override { return false; }
-    bool calendarEditorOpen() const override { return false; }
-    bool aiDialogShown() const override { return false; }
-    bool aiHasUnsavedPriceChanges() const override { return false; }
-    bool usageHasTransientState() const override { return false; }
-    void showWindow() override {}
-    ZazovoruVoda::WorkbenchRoute route() const override { return {}; }
-    void setToast(const QString &) override {}
-    void setCalendarShowSources(bool) override {}
-    bool calendarHasStorageError() const override { return false; }
-    bool beginEditingLocalReminder(const std::string &) override { return false; }
-    void clearSelectedUsageSource() override {}
-    void navigateAI(ZazovoruVoda::AIProvider) override {}
-    void resetAINavigation() override {}
-    void setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID>) override {}
-    QObject *deviceStatusModel() override { return nullptr; }
-    void show(std::optional<ZazovoruVoda::WorkbenchRoute>, std::optional<ZazovoruVoda::WorkbenchSettingsTab>) override
-    {
-        ++shows;
-    }
-    QWidget *activeWindow() const override { return nullptr; }
-    void cancelPendingActivation() override {}
-    void toggleFullScreen() override {}
-    void updateActivationPolicy() override {}
-    bool isQuitting() const override { return quitting; }
-
-    int shows = 0;
-};
 
 /// The controller with its toasts recorded and a commit that applies the copy (rebuilding the index when an
 /// input of it changed, as the real commit does), or refuses when told to.
