@@ -214,7 +214,8 @@ void DarireriController::setDisplayMode(DisplayMode mode)
 void DarireriController::applyViewSettings(const DarireriSettings &previous)
 {
     const DarireriSettings &settings = m_configuration.settings;
-    if (settings.defaultSearchInputMode != previous.defaultSearchInputMode)
+    // A composition under way keeps the input mode it started in.
+    if (settings.defaultSearchInputMode != previous.defaultSearchInputMode && !isComposingText())
         textMode = settings.defaultSearchInputMode == SearchInputMode::text;
     if (draft || (editing && (editing->hasEditorPanel() || editing->showsOverlay())))
         return;

@@ -344,7 +344,8 @@ void DarireriController::handleApplicationActivation(std::optional<std::int32_t>
         return;
     if (DarireriPanel *editorPanel = editing->editorPanel(); editorPanel && editorPanel->isActiveWindow())
         return;
-    if (editing->isMenuTracking() || pickerActive || launchPending)
+    // An input method's candidate window can become active while it composes into the panel.
+    if (isComposingText() || editing->isMenuTracking() || pickerActive || launchPending)
         return;
     // A launch moves the focus on purpose; that must not close the panel it came from.
     if (focusTransitionUntil.isValid() && QDateTime::currentDateTime() < focusTransitionUntil)

@@ -86,6 +86,34 @@ TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
     EXPECT_EQ(f.launches().size(), 1u);
 }
 
+TEST(DarireriControllerKeyboard, AnOpenCompositionKeepsThePanelAndItsInputMode)
+{
+    DarireriPanelFixture f;
+    f.showApplications(5, false);
+    f.controller->searchInput->setFocus();
+    QInputMethodEvent composing(QStringLiteral("hao"), {});
+    QApplication::sendEvent(f.controller->searchInput, &composing);
+    ASSERT_TRUE(f.controller->isComposingText());
+    QApplication::setActiveWindow(nullptr);
+    f.controller->focusTransitionUntil = QDateTime();
+
+    // The input method's candidate window (another client) becoming active hides nothing.
+    f.controller->handleApplicationActivation(QCoreApplication::applicationPid() + 1);
+    EXPECT_TRUE(f.panel->isVisible());
+    // A new default input mode waits for the composition to end.
+    DarireriConfiguration changed = f.controller->configuration();
+    changed.settings.defaultSearchInputMode = SearchInputMode::text;
+    ASSERT_TRUE(f.controller->commitConfiguration(changed, false));
+    EXPECT_FALSE(f.controller->textMode);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("好"));
+    QApplication::sendEvent(f.controller->searchInput, &commit);
+    ASSERT_FALSE(f.controller->isComposingText());
+    f.controller->handleApplicationActivation(QCoreApplication::applicationPid() + 1);
+    EXPECT_FALSE(f.panel->isVisible()) << "another application's window took the focus";
+}
+
 TEST(DarireriControllerKeyboard, AnOpenCardTakesEveryKeyFirst)
 {
     DarireriPanelFixture f;
