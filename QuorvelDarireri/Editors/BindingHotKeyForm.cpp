@@ -19,7 +19,7 @@
 namespace QuorvelDarireri {
 namespace {
 
-const QString kBindingHotKeyFormHint = QStringLiteral("包含 ⌃、⌥ 或 ⌘，按 Esc 取消录制");
+const QString kBindingHotKeyFormHint = QStringLiteral("包含 Ctrl、Alt 或 Super，按 Esc 取消录制");
 
 QString bindingHotKeyFormTitle(const ZazovoruVoda::BindingHotKey &hotKey)
 {

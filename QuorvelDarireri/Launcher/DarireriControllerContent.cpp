@@ -6,7 +6,6 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/ApplicationSearchSurface.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
-#include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriBrandView.h"
 #include "QuorvelDarireri/NativeViews/DarireriLayoutButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -43,21 +42,6 @@ QRect contentRect(double x, double y, double width, double height)
     const int left = int(std::lround(x));
     const int top = int(std::lround(y));
     return QRect(left, top, int(std::lround(x + width)) - left, int(std::lround(y + height)) - top);
-}
-
-/// The direct-launch modifiers as this desktop names them ("Ctrl Alt").
-QString contentPrefixText(const KeyShortcutPrefix &prefix)
-{
-    QStringList parts;
-    if (prefix.control)
-        parts << QStringLiteral("Ctrl");
-    if (prefix.option)
-        parts << QStringLiteral("Alt");
-    if (prefix.shift)
-        parts << QStringLiteral("Shift");
-    if (prefix.command)
-        parts << QStringLiteral("Super");
-    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -255,10 +239,10 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
     if (!applicationsView) {
         std::optional<QString> prefix;
         if (const auto shared = activeDirectLaunchPrefix())
-            prefix = contentPrefixText(*shared);
+            prefix = QString::fromStdString(shared->title());
         std::optional<QString> summon;
         if (hotKey && hotKey->shortcut())
-            summon = DarireriBindingListRow::shortcutText(*hotKey->shortcut());
+            summon = QString::fromStdString(hotKey->shortcut()->title());
         auto *hint = new DarireriShortcutHint(prefix, summon, contentRect(220, bottom + 2, width - 440, 28), content);
         hint->setObjectName(QStringLiteral("darireri-shortcut-hint"));
         hint->show();

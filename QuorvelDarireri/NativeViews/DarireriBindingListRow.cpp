@@ -56,22 +56,6 @@ bool DarireriBindingListRow::targetMissing(const ZazovoruVoda::LaunchTarget &tar
     return IconCache::shared().isMissing(target);
 }
 
-QString DarireriBindingListRow::shortcutText(const ZazovoruVoda::BindingHotKey &hotKey)
-{
-    QStringList parts;
-    if (hotKey.control)
-        parts << QStringLiteral("Ctrl");
-    if (hotKey.option)
-        parts << QStringLiteral("Alt");
-    if (hotKey.shift)
-        parts << QStringLiteral("Shift");
-    if (hotKey.command)
-        parts << QStringLiteral("Super");
-    const auto name = ZazovoruVoda::BindingHotKey::keyName(hotKey.keyCode);
-    parts << (name ? bindingListRowText(*name) : QStringLiteral("?"));
-    return parts.join(QLatin1Char(' '));
-}
-
 QString DarireriBindingListRow::subtitle() const
 {
     if (m_missing)

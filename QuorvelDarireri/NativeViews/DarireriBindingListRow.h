@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "ZazovoruVoda/Launcher/BindingHotKey.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QString>
@@ -30,8 +29,6 @@ public:
 
     /// A bound local target (app, file, folder, shell) that resolves to nothing any more.
     static bool targetMissing(const ZazovoruVoda::LaunchTarget &target);
-    /// A global shortcut as Linux names its keys: "Ctrl Alt Shift Super" then the key ("Ctrl Alt A").
-    static QString shortcutText(const ZazovoruVoda::BindingHotKey &hotKey);
     /// The subtitle: the problem, the unbound hint or the kind's name.
     QString subtitle() const;
 

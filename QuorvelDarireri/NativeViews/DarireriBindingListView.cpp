@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "ZazovoruVoda/Launcher/BindingHotKey.h"
 #include "ZazovoruVoda/Launcher/DarireriPresentationPolicy.h"
 
 #include <QLabel>
@@ -61,7 +62,7 @@ DarireriBindingListView::DarireriBindingListView(DarireriPanelOwner &owner, Dari
             binding = found->second;
         std::optional<QString> shortcut;
         if (const auto found = hotKeys.find(key); found != hotKeys.end())
-            shortcut = DarireriBindingListRow::shortcutText(found->second);
+            shortcut = QString::fromStdString(found->second.title());
         const QRect rowFrame(8, kRowPitch * int(index) + 4, std::max(width - 16, 0), kRowHeight);
         auto *row = new DarireriBindingListRow(key, binding, editing, shortcut, palette, rowFrame, m_document);
         installCallbacks(*row, owner, cards);

@@ -21,18 +21,23 @@ const std::map<std::uint16_t, std::string> &specialKeyNames()
     return kNames;
 }
 
-std::string modifierSymbols(bool control, bool option, bool shift, bool command)
+/// Global hot keys are grabbed with the stored flags mapped control→Ctrl, option→Alt, shift→Shift, command→Super,
+/// so every text that shows one names those keys, in this order, separated by spaces.
+std::string modifierNames(bool control, bool option, bool shift, bool command)
 {
-    std::string symbols;
-    if (control)
-        symbols += "⌃";
-    if (option)
-        symbols += "⌥";
-    if (shift)
-        symbols += "⇧";
-    if (command)
-        symbols += "⌘";
-    return symbols;
+    std::string names;
+    const auto add = [&names](bool held, const char *name) {
+        if (!held)
+            return;
+        if (!names.empty())
+            names += ' ';
+        names += name;
+    };
+    add(control, "Ctrl");
+    add(option, "Alt");
+    add(shift, "Shift");
+    add(command, "Super");
+    return names;
 }
 
 } // namespace
@@ -50,13 +55,16 @@ std::optional<std::string> BindingHotKey::keyName(std::uint16_t keyCode)
 
 std::string BindingHotKey::title() const
 {
-    return modifierSymbols(control, option, shift, command) + keyName(keyCode).value_or("?");
+    std::string text = modifierNames(control, option, shift, command);
+    if (!text.empty())
+        text += ' ';
+    return text + keyName(keyCode).value_or("?");
 }
 
 void BindingHotKey::validate() const
 {
     if (!control && !option && !command)
-        throw DarireriError::invalidTarget("快捷键至少需要包含 ⌃、⌥ 或 ⌘ 中的一个。");
+        throw DarireriError::invalidTarget("快捷键至少需要包含 Ctrl、Alt 或 Super 中的一个。");
     if (!keyName(keyCode))
         throw DarireriError::invalidTarget("请选择字母、数字、方向键、功能键或空格等按键。");
 }
@@ -80,13 +88,13 @@ Json BindingHotKey::toJson() const
 
 std::string KeyShortcutPrefix::title() const
 {
-    return modifierSymbols(control, option, shift, command);
+    return modifierNames(control, option, shift, command);
 }
 
 void KeyShortcutPrefix::validate() const
 {
     if (!control && !option && !command)
-        throw DarireriError::invalidTarget("统一前缀至少需要包含 ⌃、⌥ 或 ⌘ 中的一个。");
+        throw DarireriError::invalidTarget("统一前缀至少需要包含 Ctrl、Alt 或 Super 中的一个。");
 }
 
 std::optional<BindingHotKey> KeyShortcutPrefix::shortcut(std::string_view key) const
@@ -117,11 +125,11 @@ std::string_view title(HotKeyChoice choice)
 {
     switch (choice) {
     case HotKeyChoice::controlOptionSpace:
-        return "⌃ ⌥ 空格";
+        return "Ctrl Alt 空格";
     case HotKeyChoice::optionSpace:
-        return "⌥ 空格";
+        return "Alt 空格";
     case HotKeyChoice::controlSpace:
-        return "⌃ 空格";
+        return "Ctrl 空格";
     }
     return {};
 }

@@ -23,9 +23,11 @@ struct BindingHotKey
     /// ("空格", "Tab", "F1" ...), else none.
     static std::optional<std::string> keyName(std::uint16_t keyCode);
 
-    /// Modifier symbols in the order ⌃ ⌥ ⇧ ⌘ followed by the key's name, or "?" for a code without a name.
+    /// The one display form of a global hot key: the held modifiers as Linux names them, in the order
+    /// Ctrl Alt Shift Super, then the key's name ("?" for a code without one), all separated by spaces
+    /// ("Ctrl Alt W", "Alt 空格").
     std::string title() const;
-    /// Throws `DarireriError::invalidTarget` when no ⌃, ⌥ or ⌘ is held, then when the key has no name.
+    /// Throws `DarireriError::invalidTarget` when no Ctrl, Alt or Super is held, then when the key has no name.
     void validate() const;
 
     /// All five keys are required: `keyCode` an integer 0...65535 and the four flags Booleans.
@@ -44,9 +46,9 @@ struct KeyShortcutPrefix
     bool shift = false;
     bool command = false;
 
-    /// The symbols of the set flags in the order ⌃ ⌥ ⇧ ⌘; empty when none is set.
+    /// The names of the set flags as `BindingHotKey::title()` shows them ("Ctrl Alt"); empty when none is set.
     std::string title() const;
-    /// Throws `DarireriError::invalidTarget` when none of ⌃, ⌥, ⌘ is set.
+    /// Throws `DarireriError::invalidTarget` when none of Ctrl, Alt, Super is set.
     void validate() const;
     /// The hot key of one of the 38 keys with this prefix's flags; none for any other key string.
     std::optional<BindingHotKey> shortcut(std::string_view key) const;
@@ -71,6 +73,7 @@ struct EnumCases<HotKeyChoice>
     }};
 };
 
+/// The preset's hot key as `BindingHotKey::title()` shows it ("Ctrl Alt 空格").
 std::string_view title(HotKeyChoice choice);
 BindingHotKey bindingHotKey(HotKeyChoice choice);
 

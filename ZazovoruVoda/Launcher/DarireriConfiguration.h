@@ -42,8 +42,8 @@ struct DarireriConfiguration
     /// The dates of each application, by identity key (`LaunchTarget::id()`).
     std::map<std::string, ApplicationMetadata> applicationMetadata;
 
-    /// The configuration a first run is seeded from: no bindings, the launcher hot key ⌥D, the workbench hot key
-    /// ⌥F and the theme `qingbiMist`; every other setting as an empty settings object reads.
+    /// The configuration a first run is seeded from: no bindings, the launcher hot key Alt D, the workbench hot key
+    /// Alt F and the theme `qingbiMist`; every other setting as an empty settings object reads.
     DarireriConfiguration();
 
     /// Throws the first failing rule (`DarireriError`); changes nothing. An unsupported schema version is the

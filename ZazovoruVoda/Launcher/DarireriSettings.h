@@ -23,9 +23,9 @@ struct DarireriSettings
 {
     /// The interface material version this build reads and writes.
     static constexpr std::int64_t kInterfaceMaterialVersion = 2;
-    /// ⌥D, the launcher hot key of a new configuration.
+    /// Alt D, the launcher hot key of a new configuration.
     static constexpr BindingHotKey defaultDarireriHotKey{2, false, true, false, false};
-    /// ⌥F, the workbench hot key of a new configuration.
+    /// Alt F, the workbench hot key of a new configuration.
     static constexpr BindingHotKey defaultWorkbenchHotKey{3, false, true, false, false};
 
     DisplayMode display = DisplayMode::name;

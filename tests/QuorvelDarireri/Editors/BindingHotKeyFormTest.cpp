@@ -106,21 +106,22 @@ struct RecordingCase
 
 TEST_F(BindingHotKeyFormTest, RecordingTakesValidCombinationsAndKeepsWaitingAfterARefusal)
 {
-    const QString modifierRule = QStringLiteral("快捷键至少需要包含 ⌃、⌥ 或 ⌘ 中的一个。");
+    const QString modifierRule = QStringLiteral("快捷键至少需要包含 Ctrl、Alt 或 Super 中的一个。");
     const QString namedKeyRule = QStringLiteral("请选择字母、数字、方向键、功能键或空格等按键。");
     const QString success = QStringLiteral("在任意应用中直接打开这个绑定");
     const RecordingCase cases[] = {
-        {"control option K", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("⌃⌥K"), success},
+        {"control option K", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("Ctrl Alt K"), success},
         {"K alone", Qt::Key_K, Qt::NoModifier, QString(), modifierRule},
         {"shift alone is not enough", Qt::Key_K, Qt::ShiftModifier, QString(), modifierRule},
         {"a key without a name", Qt::Key_Print, Qt::ControlModifier, QString(), namedKeyRule},
-        {"option Tab is recorded", Qt::Key_Tab, Qt::AltModifier, QStringLiteral("⌥Tab"), success},
-        {"Return is recorded, not pressed", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("⌃↵"), success},
-        {"super Space", Qt::Key_Space, Qt::MetaModifier, QStringLiteral("⌘空格"), success},
+        {"option Tab is recorded", Qt::Key_Tab, Qt::AltModifier, QStringLiteral("Alt Tab"), success},
+        {"Return is recorded, not pressed", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("Ctrl ↵"), success},
+        {"super Space", Qt::Key_Space, Qt::MetaModifier, QStringLiteral("Super 空格"), success},
     };
     for (const auto &row : cases) {
         BindingHotKeyForm form(owner, host, "K");
         ASSERT_TRUE(form.recorder()->recording()) << row.name; // no stored shortcut: records at once
+        EXPECT_EQ(form.errorLabel()->text(), QStringLiteral("包含 Ctrl、Alt 或 Super，按 Esc 取消录制")) << row.name;
         EXPECT_TRUE(send(form, row.key, row.modifiers)) << row.name;
         EXPECT_EQ(form.errorLabel()->text(), row.line) << row.name;
         if (row.shown.isEmpty()) {
@@ -130,7 +131,7 @@ TEST_F(BindingHotKeyFormTest, RecordingTakesValidCombinationsAndKeepsWaitingAfte
             EXPECT_FALSE(form.recorder()->value()) << row.name;
             // The next press is tried at once.
             EXPECT_TRUE(send(form, Qt::Key_K, Qt::AltModifier)) << row.name;
-            EXPECT_EQ(form.recorder()->value(), QStringLiteral("⌥K")) << row.name;
+            EXPECT_EQ(form.recorder()->value(), QStringLiteral("Alt K")) << row.name;
         } else {
             EXPECT_FALSE(form.showsFailure()) << row.name;
             EXPECT_FALSE(form.recorder()->recording()) << row.name;
@@ -144,7 +145,7 @@ TEST_F(BindingHotKeyFormTest, EscapeTabAndModifierPressesWhileRecording)
 {
     BindingHotKeyForm form(owner, host, "Q");
     EXPECT_FALSE(form.recorder()->recording());
-    EXPECT_EQ(form.recorder()->value(), QStringLiteral("⌃⌥Q"));
+    EXPECT_EQ(form.recorder()->value(), QStringLiteral("Ctrl Alt Q"));
     EXPECT_FALSE(send(form, Qt::Key_K, Qt::ControlModifier)); // idle: nothing is taken
 
     form.recorder()->setRecording(true);
@@ -215,7 +216,7 @@ TEST_F(BindingHotKeyFormTest, RegisteredShortcutsReachOnlyARecordingForm)
     form.recorder()->setRecording(true);
     EXPECT_TRUE(form.isRecordingHotKey());
     EXPECT_TRUE(form.recordHotKey(hotKey(kCodeK, false, true, false, false)));
-    EXPECT_EQ(form.recorder()->value(), QStringLiteral("⌥K"));
+    EXPECT_EQ(form.recorder()->value(), QStringLiteral("Alt K"));
 }
 
 TEST_F(BindingHotKeyFormTest, TheDiscardConfirmationTakesEscapeAndTheTabOrder)

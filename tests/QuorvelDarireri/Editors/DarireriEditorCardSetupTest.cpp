@@ -65,7 +65,7 @@ TEST_F(DarireriEditorCardSetupTest, TheHotKeyFormTakesRegisteredShortcutsWhileIt
     combination.keyCode = 40;
     combination.option = true;
     EXPECT_TRUE(host->recordHotKey(combination));
-    EXPECT_EQ(form->recorder()->value(), QStringLiteral("⌥K"));
+    EXPECT_EQ(form->recorder()->value(), QStringLiteral("Alt K"));
     EXPECT_TRUE(host->hasUnsavedChanges());
 }
 

@@ -109,7 +109,7 @@ struct CommitFixture
     LauncherWorkbenchStandIn *workbench = nullptr;
     int changedNotifications = 0;
 
-    /// ⌃⌥A on key A, ⌃⌥S on key S (its own), ⌥F for the workbench, ⌥D for the launcher.
+    /// Ctrl Alt A on key A, Ctrl Alt S on key S (its own), Alt F for the workbench, Alt D for the launcher.
     static ZazovoruVoda::DarireriConfiguration startingConfiguration()
     {
         ZazovoruVoda::DarireriConfiguration configuration;

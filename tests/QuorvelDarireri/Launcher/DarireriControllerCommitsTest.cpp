@@ -408,8 +408,8 @@ TEST(DarireriControllerCommits, OwnShortcutRefusalsLeaveTheLastSaveErrorAlone)
         {"binding edit mode", true, "Q", kControlOptionQ, "请先完成绑定编辑，再设置快捷键。"},
         {"unbound key", false, "W", kControlOptionW, "请先绑定这个按键。"},
         {"not a launcher key", false, "__workbench", kControlOptionW, "请先绑定这个按键。"},
-        {"no ⌃, ⌥ or ⌘", false, "Q", BindingHotKey{12, false, false, true, false},
-         "快捷键至少需要包含 ⌃、⌥ 或 ⌘ 中的一个。"},
+        {"no Ctrl, Alt or Super", false, "Q", BindingHotKey{12, false, false, true, false},
+         "快捷键至少需要包含 Ctrl、Alt 或 Super 中的一个。"},
     };
     for (const auto &row : cases) {
         CommitFixture fixture;

@@ -242,7 +242,7 @@ TEST(DarireriControllerEditMode, HotKeyConflictOnFinishKeepsTheDraft)
     CommitFixture fixture;
     fixture.controller->setDirectLaunchPrefix(KeyShortcutPrefix{true, true, false, false});
     fixture.controller->beginBindingEdit();
-    // Under the prefix ⌃⌥, the new binding of W needs ⌃⌥W, which another application holds.
+    // Under the prefix Ctrl Alt, the new binding of W needs Ctrl Alt W, which another application holds.
     fixture.registry.refused[commitFixtureCombination("W", true, true)] = kTaken;
     EXPECT_TRUE(fixture.controller->saveBinding(commitFixtureWebsite("w.example"), "W", "W", {}));
 
@@ -452,7 +452,7 @@ TEST(DarireriControllerEditMode, HoverLineNamesTheKeyAndItsBinding)
 {
     CommitFixture fixture;
     QLabel label;
-    DarireriShortcutHint hint(std::nullopt, QStringLiteral("⌥ D"), QRect(0, 0, 400, 28), nullptr);
+    DarireriShortcutHint hint(std::nullopt, QStringLiteral("Alt D"), QRect(0, 0, 400, 28), nullptr);
     hint.show();
     fixture.controller->hoverLabel = &label;
     fixture.controller->shortcutHint = &hint;

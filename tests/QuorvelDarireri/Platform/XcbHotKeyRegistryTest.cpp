@@ -75,7 +75,7 @@ protected:
     /// been read too, so "nothing arrived" is a fact and not a race.
     static void flushWithMarker(XcbHotKeyRegistry &registry, const ProbeHandler &probe)
     {
-        const BindingHotKey marker{111, true, false, false, true}; // ⌃⌘F12
+        const BindingHotKey marker{111, true, false, false, true}; // Ctrl Super F12
         HotKeyRegistry::HotKeyReference reference = 0;
         ASSERT_EQ(registry.registerHotKey(marker, {fourCharCode("MARK"), 1}, reference), HotKeyStatus::noErr);
         xdotool({"key", "ctrl+super+F12"});

@@ -14,7 +14,7 @@ namespace BindingHotKeyTestCases {
 
 namespace {
 
-constexpr const char *kNeedsModifier = "快捷键至少需要包含 ⌃、⌥ 或 ⌘ 中的一个。";
+constexpr const char *kNeedsModifier = "快捷键至少需要包含 Ctrl、Alt 或 Super 中的一个。";
 constexpr const char *kNeedsNamedKey = "请选择字母、数字、方向键、功能键或空格等按键。";
 
 std::string validationMessage(const BindingHotKey &hotKey)
@@ -73,10 +73,16 @@ TEST(BindingHotKeyTest, ValidateTakesModifierRuleBeforeKeyRule)
 
 TEST(BindingHotKeyTest, TitlesUseFixedModifierOrderAndKeyNames)
 {
-    EXPECT_EQ((BindingHotKey{49, true, true, false, false}.title()), "⌃⌥空格");
-    EXPECT_EQ((BindingHotKey{0, false, false, true, true}.title()), "⇧⌘A");
-    EXPECT_EQ((BindingHotKey{50, false, false, false, true}.title()), "⌘?");
-    EXPECT_EQ((BindingHotKey{122, true, true, true, true}.title()), "⌃⌥⇧⌘F1");
+    // Stored flags read as the Linux keys they are grabbed with: control→Ctrl, option→Alt, shift→Shift,
+    // command→Super, always in that order whatever order the flags were set in.
+    EXPECT_EQ((BindingHotKey{49, true, true, false, false}.title()), "Ctrl Alt 空格");
+    EXPECT_EQ((BindingHotKey{0, false, false, true, true}.title()), "Shift Super A");
+    EXPECT_EQ((BindingHotKey{50, false, false, false, true}.title()), "Super ?");
+    EXPECT_EQ((BindingHotKey{122, true, true, true, true}.title()), "Ctrl Alt Shift Super F1");
+    EXPECT_EQ((BindingHotKey{13, true, true, false, false}.title()), "Ctrl Alt W");
+    EXPECT_EQ((BindingHotKey{116, false, true, false, false}.title()), "Alt Page Up");
+    // A key without modifiers (never valid, but shown while recording) has no leading space.
+    EXPECT_EQ((BindingHotKey{0, false, false, false, false}.title()), "A");
     EXPECT_EQ(BindingHotKey::keyName(121), "Page Down");
     EXPECT_EQ(BindingHotKey::keyName(111), "F12");
     EXPECT_EQ(BindingHotKey::keyName(105), "F13");
@@ -116,7 +122,9 @@ TEST(KeyShortcutPrefixTest, ShortcutCopiesFlagsForLauncherKeysOnly)
     EXPECT_EQ(option.shortcut("F1"), std::nullopt);
     EXPECT_EQ(option.shortcut("a"), std::nullopt);
 
-    EXPECT_EQ((KeyShortcutPrefix{true, true, true, true}.title()), "⌃⌥⇧⌘");
+    EXPECT_EQ((KeyShortcutPrefix{true, true, true, true}.title()), "Ctrl Alt Shift Super");
+    EXPECT_EQ((KeyShortcutPrefix{true, true, false, false}.title()), "Ctrl Alt");
+    EXPECT_EQ((KeyShortcutPrefix{false, false, false, true}.title()), "Super");
     EXPECT_EQ(KeyShortcutPrefix{}.title(), "");
 }
 
@@ -135,7 +143,10 @@ TEST(HotKeyChoiceTest, PresetsAreSpaceWithTheirModifiers)
     EXPECT_EQ(bindingHotKey(HotKeyChoice::controlOptionSpace), (BindingHotKey{49, true, true, false, false}));
     EXPECT_EQ(bindingHotKey(HotKeyChoice::optionSpace), (BindingHotKey{49, false, true, false, false}));
     EXPECT_EQ(bindingHotKey(HotKeyChoice::controlSpace), (BindingHotKey{49, true, false, false, false}));
-    EXPECT_EQ(title(HotKeyChoice::optionSpace), "⌥ 空格");
+    EXPECT_EQ(title(HotKeyChoice::optionSpace), "Alt 空格");
+    // The preset names follow the same rule as any other hot key's title.
+    for (const HotKeyChoice choice : allCases<HotKeyChoice>())
+        EXPECT_EQ(title(choice), bindingHotKey(choice).title()) << rawValue(choice);
     EXPECT_EQ(enumFromRawValue<HotKeyChoice>("commandSpace"), std::nullopt);
     EXPECT_EQ(allCases<HotKeyChoice>().front(), HotKeyChoice::controlOptionSpace);
 }

@@ -166,7 +166,7 @@ TEST(DarireriBindingMutationTest, TakingOffDropsHotKeysOfUnboundKeys)
 
 TEST(DarireriBindingMutationTest, ResultMustPassConfigurationValidation)
 {
-    // With the prefix ⌥, a binding on A would launch with ⌥A, which is already F's own hot key.
+    // With the prefix Alt, a binding on A would launch with Alt A, which is already F's own hot key.
     DarireriConfiguration configuration = configurationWithCalendarOnQ();
     configuration.settings.directLaunchPrefix = KeyShortcutPrefix{false, true, false, false};
     configuration.bindingHotKeys["F"] = BindingHotKey{0, false, true, false, false};
