@@ -4,7 +4,9 @@
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
+#include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
@@ -40,12 +42,15 @@ protected:
     }
 };
 
-QLabel *searchResultLabel(QWidget *parent, const QString &text, const QRectF &frame, double pointSize)
+/// A centred label of the result area in the launcher's own colour: the panel's appearance, not the desktop's
+/// widget palette, decides what stays readable on the glass.
+QLabel *searchResultLabel(QWidget *parent, const QString &text, const QRectF &frame, double size, const QColor &color)
 {
     auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(pointSize);
-    label->setFont(font);
+    label->setFont(darireriFont(size));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, color);
+    label->setPalette(colours);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setGeometry(frame.toRect());
@@ -164,14 +169,17 @@ void DarireriController::reloadResults()
     if (shown.count() == 0) {
         const double width = resultContainer->width();
         auto *symbol = new SearchEmptySymbolView(resultContainer);
+        QPalette symbolColours = symbol->palette();
+        symbolColours.setColor(QPalette::WindowText, Palette::secondaryText());
+        symbol->setPalette(symbolColours);
         symbol->setObjectName(QStringLiteral("resultEmptySymbol"));
         symbol->setGeometry(QRectF((width - 30) / 2, 89, 30, 30).toRect());
         symbol->show();
         searchResultLabel(resultContainer, QString::fromStdString(DarireriResultArea::emptyTitle(scanning)),
-                          QRectF(0, 137, width, 22), 15)
+                          QRectF(0, 137, width, 22), 15, Palette::ink())
             ->setObjectName(QStringLiteral("resultEmptyTitle"));
         searchResultLabel(resultContainer, QString::fromUtf8(DarireriResultArea::kEmptyHint), QRectF(0, 171, width, 20),
-                          12)
+                          12, Palette::secondaryText())
             ->setObjectName(QStringLiteral("resultEmptyHint"));
     } else {
         for (int i = 0; i < shown.count(); ++i)
@@ -209,7 +217,7 @@ void DarireriController::updatePagination()
     paginationView->setAccessibleDescription(QString::fromStdString(plan.accessibilityValue));
     if (plan.dots.empty()) {
         resultCountLabel = searchResultLabel(paginationView, QString::fromStdString(plan.countText),
-                                             QRectF(0, 3, width, 20), 11);
+                                             QRectF(0, 3, width, 20), 11, Palette::text());
         resultCountLabel->setObjectName(QStringLiteral("resultCountLabel"));
         return;
     }

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
 
+#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 
 #include <QLabel>
@@ -146,6 +147,27 @@ TEST(DarireriControllerSearch, EmptyStateSaysWhetherAScanRuns)
     searched.controller->reloadResults();
     EXPECT_TRUE(searched.tiles().empty());
     EXPECT_EQ(searched.label("resultEmptyTitle"), "没有找到匹配项");
+}
+
+TEST(DarireriControllerSearch, EmptyStateAndCountReadInThePanelsOwnColours)
+{
+    // The desktop's widget palette is dark text; on the dark glass the labels must follow the launcher's palette.
+    const bool wasLight = Palette::light();
+    Palette::setLight(false);
+    ResultsFixture empty(ResultLayout::grid, 5);
+    empty.controller->query = "zzqqxx";
+    empty.controller->reloadResults();
+    auto *title = empty.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle"));
+    auto *hint = empty.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyHint"));
+    ASSERT_TRUE(title && hint);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), Palette::ink());
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), Palette::secondaryText());
+
+    ResultsFixture counted(ResultLayout::list, 22);
+    counted.controller->reloadResults();
+    ASSERT_TRUE(counted.controller->resultCountLabel);
+    EXPECT_EQ(counted.controller->resultCountLabel->palette().color(QPalette::WindowText), Palette::text());
+    Palette::setLight(wasLight);
 }
 
 TEST(DarireriControllerSearch, SpacesOnlyQueryListsTheWholeSearchIndex)
