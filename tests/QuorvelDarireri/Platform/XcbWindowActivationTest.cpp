@@ -1,6 +1,7 @@
 // Real windows on the test run's X server, managed by a real window manager (Xvfb with openbox, see
 // scripts/with-desktop-session.sh). The test makes its windows, and writes odd property values, over an X
 // connection of its own, so what the class under test reads is exactly what any other client could have written.
+#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
@@ -77,14 +78,11 @@ class ActivationTestDisplay
 public:
     ActivationTestDisplay()
     {
-        int screenNumber = 0;
-        m_connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(m_connection) != 0)
+        const std::optional<QuorvelDarireri::XcbDisplayConnection> display = QuorvelDarireri::connectXcbDisplay({});
+        if (!display)
             return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-            xcb_screen_next(&screens);
-        m_root = screens.data->root;
+        m_connection = display->connection;
+        m_root = display->root;
         m_clock = xcb_generate_id(m_connection);
         const std::uint32_t clockEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_clock, m_root, 0, 0, 1, 1, 0,
@@ -98,6 +96,8 @@ public:
 
     ~ActivationTestDisplay()
     {
+        if (m_connection == nullptr)
+            return;
         for (xcb_window_t window : m_windows)
             xcb_destroy_window(m_connection, window);
         xcb_destroy_window(m_connection, m_clock);
@@ -108,7 +108,7 @@ public:
     ActivationTestDisplay(const ActivationTestDisplay &) = delete;
     ActivationTestDisplay &operator=(const ActivationTestDisplay &) = delete;
 
-    bool connected() const { return xcb_connection_has_error(m_connection) == 0; }
+    bool connected() const { return m_connection != nullptr && xcb_connection_has_error(m_connection) == 0; }
     xcb_window_t root() const { return m_root; }
 
     xcb_atom_t atom(const char *name)

@@ -1,6 +1,7 @@
 // Whether a compositing manager runs, asked of the test run's X server (Xvfb with openbox, which does not
 // composite). A compositing manager announces itself by owning the `_NET_WM_CM_Sn` selection; the test plays one
 // by taking that selection over a connection of its own.
+#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace XcbWindowCompositingTestCases {
@@ -22,15 +24,13 @@ class PretendCompositor
 public:
     PretendCompositor()
     {
-        int screenNumber = 0;
-        m_connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(m_connection) != 0)
+        const std::optional<QuorvelDarireri::XcbDisplayConnection> display = QuorvelDarireri::connectXcbDisplay({});
+        if (!display)
             return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-            xcb_screen_next(&screens);
+        m_connection = display->connection;
+        const int screenNumber = display->screenNumber;
         m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screens.data->root, 0, 0, 1, 1, 0,
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, display->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
         xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
