@@ -11,9 +11,16 @@
 option(QUORVEL_UNITY "Compile sources in batches of about QUORVEL_UNITY_BATCH files" ON)
 set(QUORVEL_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
 
+# quorvel_unity_build(target [BATCH n]): n overrides QUORVEL_UNITY_BATCH for a target whose files are written to
+# share a translation unit (the test files each keep their helpers in a namespace of their own).
 function(quorvel_unity_build target)
     if(NOT QUORVEL_UNITY)
         return()
+    endif()
+    cmake_parse_arguments(PARSE_ARGV 1 UNITY "" "BATCH" "")
+    set(batch_size ${QUORVEL_UNITY_BATCH})
+    if(UNITY_BATCH)
+        set(batch_size ${UNITY_BATCH})
     endif()
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
@@ -48,7 +55,7 @@ function(quorvel_unity_build target)
             get_filename_component(folder "${absolute}" DIRECTORY)
         endif()
         list(LENGTH batch count)
-        if(count GREATER 0 AND (count EQUAL QUORVEL_UNITY_BATCH OR NOT folder STREQUAL batch_folder))
+        if(count GREATER 0 AND (count EQUAL batch_size OR NOT folder STREQUAL batch_folder))
             if(count EQUAL 1)
                 # A batch of one is the file itself.
                 list(REMOVE_ITEM eligible ${batch})

@@ -11,7 +11,7 @@
 #include <thread>
 
 namespace QuorvelDarireri {
-namespace {
+namespace DesktopServicesUrlOpenerTestCases {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -69,5 +69,5 @@ TEST(DesktopServicesUrlOpenerTest, HandsTheUrlToXdgOpen)
     EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(record), "https://example.com/a?b=c%20d\n");
 }
 
-} // namespace
+} // namespace DesktopServicesUrlOpenerTestCases
 } // namespace QuorvelDarireri

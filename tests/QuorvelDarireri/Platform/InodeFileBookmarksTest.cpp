@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 namespace QuorvelDarireri {
-namespace {
+namespace InodeFileBookmarksTestCases {
 
 namespace fs = std::filesystem;
 
@@ -106,5 +106,5 @@ TEST_F(InodeFileBookmarksTest, RefusesWhatIsNoBookmark)
     EXPECT_EQ(bookmarks.create(root() + "/missing"), std::nullopt);
 }
 
-} // namespace
+} // namespace InodeFileBookmarksTestCases
 } // namespace QuorvelDarireri

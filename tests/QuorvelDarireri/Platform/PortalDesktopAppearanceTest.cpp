@@ -19,7 +19,7 @@
 #include <memory>
 
 namespace QuorvelDarireri {
-namespace {
+namespace PortalDesktopAppearanceTestCases {
 
 /// A settings portal on the test session's bus: a bare python3-dbusmock object given `Read` and a helper that
 /// stores the answers, so each test decides what the desktop says.
@@ -211,5 +211,5 @@ TEST(FakeDesktopAppearanceTest, SignalsOnlyRealChanges)
     EXPECT_TRUE(fake.reducesMotion());
 }
 
-} // namespace
+} // namespace PortalDesktopAppearanceTestCases
 } // namespace QuorvelDarireri

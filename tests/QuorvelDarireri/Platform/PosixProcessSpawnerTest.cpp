@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 namespace QuorvelDarireri {
-namespace {
+namespace PosixProcessSpawnerTestCases {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -122,5 +122,5 @@ TEST_F(PosixProcessSpawnerTest, AnAbandonedCapturedChildIsEndedAndReaped)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
-} // namespace
+} // namespace PosixProcessSpawnerTestCases
 } // namespace QuorvelDarireri

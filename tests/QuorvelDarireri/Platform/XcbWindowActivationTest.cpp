@@ -28,6 +28,8 @@
 
 using namespace QuorvelDarireri;
 
+namespace XcbWindowActivationTestCases {
+
 namespace {
 
 constexpr std::uint32_t kActivationTestEveryDesktop = 0xFFFFFFFF;
@@ -837,3 +839,5 @@ TEST(FakeWindowActivationTest, ReportsOnlyChangesAndRefusesClosedWindows)
 }
 
 } // namespace
+
+} // namespace XcbWindowActivationTestCases

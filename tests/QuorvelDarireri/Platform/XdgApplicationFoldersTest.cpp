@@ -5,7 +5,7 @@
 #include <map>
 
 namespace QuorvelDarireri {
-namespace {
+namespace XdgApplicationFoldersTestCases {
 
 using Folders = std::vector<std::string>;
 
@@ -55,5 +55,5 @@ TEST(XdgApplicationFoldersTest, AppImagesAndProgramsComeFromHomeAndPath)
     EXPECT_EQ(foldersFor({{"HOME", "/h"}}).executableSearchPath(), (Folders{"/usr/local/bin", "/usr/bin", "/bin"}));
 }
 
-} // namespace
+} // namespace XdgApplicationFoldersTestCases
 } // namespace QuorvelDarireri

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 namespace QuorvelDarireri {
-namespace {
+namespace ApplicationCatalogTestCases {
 
 using ZazovoruVoda::ApplicationMetadata;
 using ZazovoruVoda::Date;
@@ -275,5 +275,5 @@ TEST_F(ApplicationCatalogTest, ScansOffTheCallingThread)
     EXPECT_TRUE(second.result().empty());
 }
 
-} // namespace
+} // namespace ApplicationCatalogTestCases
 } // namespace QuorvelDarireri

@@ -12,7 +12,7 @@
 #include <thread>
 
 namespace QuorvelDarireri {
-namespace {
+namespace CommandRunnerTestCases {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -203,5 +203,5 @@ TEST_F(CommandRunnerTest, DestroyingTheRunnerEndsProgramsStillRunning)
     EXPECT_LT(Clock::now() - start, 10s);
 }
 
-} // namespace
+} // namespace CommandRunnerTestCases
 } // namespace QuorvelDarireri

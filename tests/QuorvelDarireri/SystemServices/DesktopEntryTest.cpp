@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
-namespace {
+namespace DesktopEntryTestCases {
 
 using Arguments = std::optional<std::vector<std::string>>;
 
@@ -134,5 +134,5 @@ TEST(DesktopEntryTest, IconCodeWithoutAnIconAddsNothing)
     EXPECT_EQ(entry->commandLine("/a.desktop", "zh_CN"), Arguments({"app", "--x"}));
 }
 
-} // namespace
+} // namespace DesktopEntryTestCases
 } // namespace QuorvelDarireri

@@ -13,7 +13,7 @@
 #include <fstream>
 
 namespace QuorvelDarireri {
-namespace {
+namespace TargetDarireriTestCases {
 
 using ZazovoruVoda::DarireriError;
 using ZazovoruVoda::LaunchTarget;
@@ -259,5 +259,5 @@ TEST_F(TargetDarireriTest, ShortcutsAreUnavailableWhereTheToolIsMissing)
     EXPECT_STREQ(TargetDarireri::kShortcutsTool, "/usr/bin/shortcuts");
 }
 
-} // namespace
+} // namespace TargetDarireriTestCases
 } // namespace QuorvelDarireri

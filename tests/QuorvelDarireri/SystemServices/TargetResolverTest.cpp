@@ -8,7 +8,7 @@
 #include <fstream>
 
 namespace QuorvelDarireri {
-namespace {
+namespace TargetResolverTestCases {
 
 using ZazovoruVoda::LaunchTarget;
 using ZazovoruVoda::TargetKind;
@@ -124,5 +124,5 @@ TEST_F(TargetResolverTest, BuildsTargetsFromPickedItems)
     EXPECT_EQ(missing.bookmark, std::nullopt);
 }
 
-} // namespace
+} // namespace TargetResolverTestCases
 } // namespace QuorvelDarireri

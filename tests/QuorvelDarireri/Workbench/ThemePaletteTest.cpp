@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace QuorvelDarireri {
-namespace {
+namespace ThemePaletteTestCases {
 
 using ZazovoruVoda::DarireriAppearance;
 using ZazovoruVoda::DarireriTheme;
@@ -243,5 +243,5 @@ TEST(ThemePaletteTest, GradientsSpanTheirRectangle)
     expectColor(selected.stops()[1].second, {151, 83, 62, 0.08}, "selected end");
 }
 
-} // namespace
+} // namespace ThemePaletteTestCases
 } // namespace QuorvelDarireri

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WBCardTestCases {
 
 /// A fixed-size block standing in for a card's content.
 QWidget *block(int width, int height)
@@ -202,5 +202,5 @@ TEST_F(WBPageHeaderFixture, WithoutBackTheHeadingStartsAtTheLeadingEdgeAndLongTi
     EXPECT_EQ(header->subtitleLabel()->height(), 18) << "an empty subtitle keeps its line";
 }
 
-} // namespace
+} // namespace WBCardTestCases
 } // namespace QuorvelDarireri

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WBChartCalloutTestCases {
 
 struct PlacementCase
 {
@@ -130,5 +130,5 @@ TEST(WBChartCallout, LetsPointerEventsThroughAndPlacesContentInTheBox)
     }
 }
 
-} // namespace
+} // namespace WBChartCalloutTestCases
 } // namespace QuorvelDarireri

@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WBContentPopupTestCases {
 
 void settle()
 {
@@ -265,5 +265,5 @@ TEST(WBContentPopupRenderTest, RendersTheSurfaceInEveryLook)
     }
 }
 
-} // namespace
+} // namespace WBContentPopupTestCases
 } // namespace QuorvelDarireri

@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WBDateInputTestCases {
 
 using Component = WBDateInputComponent;
 
@@ -337,5 +337,5 @@ TEST_F(WBDateInputFixture, RendersDateAndTimeInputs)
     }
 }
 
-} // namespace
+} // namespace WBDateInputTestCases
 } // namespace QuorvelDarireri

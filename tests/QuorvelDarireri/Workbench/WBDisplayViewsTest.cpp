@@ -17,7 +17,7 @@
 #include <limits>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WBDisplayViewsTestCases {
 
 bool near(const QColor &a, const QColor &b, int tolerance = 4)
 {
@@ -198,5 +198,5 @@ TEST(WBEmptyState, CentresItsRowsAndKeepsItsMinimumHeight)
     }
 }
 
-} // namespace
+} // namespace WBDisplayViewsTestCases
 } // namespace QuorvelDarireri

@@ -14,7 +14,7 @@
 #include <memory>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WBEditableComboSurfaceTestCases {
 
 const ThemePalette kLight(ZazovoruVoda::DarireriTheme::arWorld, true, ZazovoruVoda::DarireriAppearance::light);
 
@@ -342,5 +342,5 @@ TEST(WBEditableComboRenderTest, RendersEveryLook)
     }
 }
 
-} // namespace
+} // namespace WBEditableComboSurfaceTestCases
 } // namespace QuorvelDarireri

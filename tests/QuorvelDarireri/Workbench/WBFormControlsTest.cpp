@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WBFormControlsTestCases {
 
 QList<WBSegmentedChoice::Option> kindOptions()
 {
@@ -305,5 +305,5 @@ TEST(WBTextField, ThirtyTwoHighOnItsSurfaceAndFadedWhileDisabled)
     }
 }
 
-} // namespace
+} // namespace WBFormControlsTestCases
 } // namespace QuorvelDarireri

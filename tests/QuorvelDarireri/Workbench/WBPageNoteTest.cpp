@@ -9,7 +9,7 @@
 #include <QLabel>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WBPageNoteTestCases {
 
 TEST(WBPageNoteTest, DefaultsToTheInfoSymbolAndIsNeverOnTheBackdrop)
 {
@@ -49,5 +49,5 @@ TEST(WBPageNoteTest, ContentWrapsToTheNoteWidthInEveryAppearance)
     }
 }
 
-} // namespace
+} // namespace WBPageNoteTestCases
 } // namespace QuorvelDarireri

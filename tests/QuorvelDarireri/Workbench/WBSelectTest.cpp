@@ -18,7 +18,7 @@
 #include <memory>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WBSelectTestCases {
 
 QList<WBSelectOption> options(std::initializer_list<std::pair<int, const char *>> rows)
 {
@@ -492,5 +492,5 @@ TEST(WBPopUpButtonLifetimeTest, DeletingTheButtonClosesItsList)
     EXPECT_TRUE(popup.isNull() || !popup->isVisible());
 }
 
-} // namespace
+} // namespace WBSelectTestCases
 } // namespace QuorvelDarireri

@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WorkbenchAppearanceSceneTestCases {
 
 namespace Transition = WorkbenchAppearanceTransition;
 
@@ -111,5 +111,5 @@ TEST(WorkbenchAppearanceSceneTest, RegistryForgetsReleasedScenes)
     EXPECT_EQ(WorkbenchAppearanceSceneView::registered().size(), before);
 }
 
-} // namespace
+} // namespace WorkbenchAppearanceSceneTestCases
 } // namespace QuorvelDarireri

@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WorkbenchEnvironmentTestCases {
 
 using ZazovoruVoda::DarireriAppearance;
 using ZazovoruVoda::DarireriTheme;
@@ -142,5 +142,5 @@ TEST(WorkbenchEnvironmentTest, MotionHonoursEitherSwitch)
     EXPECT_TRUE(v.reducesMotion());
 }
 
-} // namespace
+} // namespace WorkbenchEnvironmentTestCases
 } // namespace QuorvelDarireri

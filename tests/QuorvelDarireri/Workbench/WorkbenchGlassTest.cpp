@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WorkbenchGlassTestCases {
 
 TEST(WorkbenchGlassTest, StyleIsChosenOnceAndPanelsAlwaysUseRadius18)
 {
@@ -54,5 +54,5 @@ TEST(WorkbenchGlassTest, EveryUpdateWritesTheSharedPalette)
                     false);
 }
 
-} // namespace
+} // namespace WorkbenchGlassTestCases
 } // namespace QuorvelDarireri

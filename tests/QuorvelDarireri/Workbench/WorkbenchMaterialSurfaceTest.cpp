@@ -7,7 +7,7 @@
 #include <QPainter>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WorkbenchMaterialSurfaceTestCases {
 
 using Kind = WorkbenchMaterialSurface::Kind;
 using ZazovoruVoda::DarireriAppearance;
@@ -129,5 +129,5 @@ TEST(WorkbenchMaterialSurfaceTest, WidgetFollowsItsEnvironmentAndLetsClicksThrou
     }
 }
 
-} // namespace
+} // namespace WorkbenchMaterialSurfaceTestCases
 } // namespace QuorvelDarireri

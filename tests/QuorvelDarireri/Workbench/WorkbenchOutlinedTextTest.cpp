@@ -20,7 +20,7 @@
 #include <QTextLayout>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WorkbenchOutlinedTextTestCases {
 
 /// Runs the event loop until `condition` holds or the time is up; answers the condition.
 template <typename Condition>
@@ -230,5 +230,5 @@ TEST(ChineseGlyphCoverageTest, LabelsRenderWithRealGlyphs)
     real.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit/chinese-label.png"));
 }
 
-} // namespace
+} // namespace WorkbenchOutlinedTextTestCases
 } // namespace QuorvelDarireri

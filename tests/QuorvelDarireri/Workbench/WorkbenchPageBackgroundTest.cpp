@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WorkbenchPageBackgroundTestCases {
 
 using ZazovoruVoda::DarireriAppearance;
 
@@ -132,5 +132,5 @@ TEST_F(WorkbenchPageBackgroundTest, PreviewDrawsItsOwnAppearanceInsideAnyWindow)
     EXPECT_GT(qGray(light.pixel(80, 120)), qGray(light.pixel(240, 120)));
 }
 
-} // namespace
+} // namespace WorkbenchPageBackgroundTestCases
 } // namespace QuorvelDarireri

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WorkbenchPopupPlacementTestCases {
 
 using WorkbenchPopupPlacement::HorizontalEdge;
 
@@ -83,5 +83,5 @@ TEST(WorkbenchPopupPlacementTest, AbovePlacementNeverCoversTheAnchorWhenThereIsR
     }
 }
 
-} // namespace
+} // namespace WorkbenchPopupPlacementTestCases
 } // namespace QuorvelDarireri

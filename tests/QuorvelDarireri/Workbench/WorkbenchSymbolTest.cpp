@@ -8,7 +8,7 @@
 #include <QPainter>
 
 namespace QuorvelDarireri {
-namespace {
+namespace WorkbenchSymbolTestCases {
 
 QImage blank(int side)
 {
@@ -160,5 +160,5 @@ TEST(WorkbenchNavigationIconTest, IconAlwaysTakesItsSquareAndUnknownSymbolsStayE
     }
 }
 
-} // namespace
+} // namespace WorkbenchSymbolTestCases
 } // namespace QuorvelDarireri

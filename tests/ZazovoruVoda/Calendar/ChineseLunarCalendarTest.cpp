@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace ZazovoruVoda {
-namespace {
+namespace ChineseLunarCalendarTestCases {
 
 struct MonthRow
 {
@@ -206,5 +206,5 @@ TEST(ChineseLunarCalendarTest, DaysThatDoNotExistOrCannotBePlacedGiveNothing)
     EXPECT_EQ(ChineseLunarCalendar::day(Date{1e300}, Calendar("Asia/Shanghai")), std::nullopt);
 }
 
-} // namespace
+} // namespace ChineseLunarCalendarTestCases
 } // namespace ZazovoruVoda

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace ZazovoruVoda {
-namespace {
+namespace DayKeyTestCases {
 
 Date utc(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -21,5 +21,5 @@ TEST(DayKeyTest, FormatsZeroPaddedComponents)
     EXPECT_EQ(dayKey(Date{std::nan("")}, Calendar("UTC")), std::nullopt);
 }
 
-} // namespace
+} // namespace DayKeyTestCases
 } // namespace ZazovoruVoda

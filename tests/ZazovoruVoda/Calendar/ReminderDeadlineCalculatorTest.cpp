@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace ZazovoruVoda {
-namespace {
+namespace ReminderDeadlineCalculatorTestCases {
 
 const char *const kDayCountMessage = "请输入 1 至 3650 之间的整数天数。";
 
@@ -204,5 +204,5 @@ TEST(ReminderDeadlineCalculatorTest, Failures)
     }
 }
 
-} // namespace
+} // namespace ReminderDeadlineCalculatorTestCases
 } // namespace ZazovoruVoda

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace ZazovoruVoda {
-namespace {
+namespace TimeZoneDatabaseTestCases {
 
 Date utc(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -57,5 +57,5 @@ TEST(TimeZoneDatabaseTest, AbbreviationAndOffsetAtAnInstant)
     }
 }
 
-} // namespace
+} // namespace TimeZoneDatabaseTestCases
 } // namespace ZazovoruVoda

@@ -7,7 +7,7 @@
 #include <thread>
 
 namespace ZazovoruVoda {
-namespace {
+namespace WorkbenchChinaHolidaysTestCases {
 
 using Kind = WorkbenchHolidayLookup::Kind;
 
@@ -132,5 +132,5 @@ TEST(WorkbenchChinaHolidaysTest, HolidayJson)
         EXPECT_THROW(decodeJson<WorkbenchHoliday>(Json::parse(text)), DecodingError) << text;
 }
 
-} // namespace
+} // namespace WorkbenchChinaHolidaysTestCases
 } // namespace ZazovoruVoda

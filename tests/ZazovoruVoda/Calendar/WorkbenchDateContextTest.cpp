@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace ZazovoruVoda {
-namespace {
+namespace WorkbenchDateContextTestCases {
 
 Date utc(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -311,5 +311,5 @@ TEST(WorkbenchDateContextTest, AddingDaysKeepsTheWallClockAcrossDaylightSaving)
             << testCase.name;
 }
 
-} // namespace
+} // namespace WorkbenchDateContextTestCases
 } // namespace ZazovoruVoda

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace ZazovoruVoda {
-namespace {
+namespace WorkbenchDateTextTestCases {
 
 Date utc(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -82,5 +82,5 @@ TEST(WorkbenchDateTextTest, ComponentsTheCalendarCannotGivePrintAsZero)
     EXPECT_EQ(WorkbenchDateText::range(nowhere, utc(2026, 3, 6, 4), shanghai, false), "0年0月0日–2026年3月6日");
 }
 
-} // namespace
+} // namespace WorkbenchDateTextTestCases
 } // namespace ZazovoruVoda

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace ZazovoruVoda {
-namespace {
+namespace WorkbenchLunarDateTestCases {
 
 struct LunarTextCase
 {
@@ -51,5 +51,5 @@ TEST(WorkbenchLunarDateTest, EqualityCoversTheLeapFlag)
     EXPECT_NE((WorkbenchLunarDate{6, 1, true}), (WorkbenchLunarDate{6, 1, false}));
 }
 
-} // namespace
+} // namespace WorkbenchLunarDateTestCases
 } // namespace ZazovoruVoda

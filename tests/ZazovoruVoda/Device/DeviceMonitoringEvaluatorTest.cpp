@@ -34,6 +34,8 @@ void PrintTo(const DeviceMonitoringEvent &event, std::ostream *out)
 
 } // namespace ZazovoruVoda
 
+namespace DeviceMonitoringEvaluatorTestCases {
+
 namespace {
 
 using Events = std::vector<DeviceMonitoringEvent>;
@@ -436,3 +438,5 @@ TEST(DeviceMonitoringStateTest, ReadingRequiresEveryKeyButTheOptionalOnes)
     EXPECT_FALSE(state.budgetCycle);
     EXPECT_EQ(state.gpu.lastNotifiedAt, Date{5});
 }
+
+} // namespace DeviceMonitoringEvaluatorTestCases

@@ -6,20 +6,27 @@
 
 using namespace ZazovoruVoda;
 
+namespace JsonTestCases {
+
 namespace {
 
 enum class Shade { light, dark, automatic };
 
 } // namespace
 
-template <> struct ZazovoruVoda::EnumCases<Shade>
+} // namespace JsonTestCases
+
+template <> struct ZazovoruVoda::EnumCases<JsonTestCases::Shade>
 {
+    using Shade = JsonTestCases::Shade;
     static constexpr std::array<std::pair<Shade, std::string_view>, 3> values{{
         {Shade::light, "light"},
         {Shade::dark, "dark"},
         {Shade::automatic, "auto"},
     }};
 };
+
+namespace JsonTestCases {
 
 namespace {
 
@@ -406,3 +413,5 @@ TEST(JsonCodecTest, RecordsRoundTripAndWriteOptionalKeysOnlyWhenPresent)
     EXPECT_EQ(decodeJson<Pin>(JsonDocument::parse(R"({"name": "n", "extra": [1]})")),
               (Pin{"n", std::nullopt, Shade::automatic}));
 }
+
+} // namespace JsonTestCases

@@ -17,6 +17,8 @@ void PrintTo(const HorizontalNavigation &navigation, std::ostream *out)
 
 using namespace ZazovoruVoda;
 
+namespace HorizontalNavigationTestCases {
+
 TEST(HorizontalNavigationTest, Destination)
 {
     struct Case
@@ -63,3 +65,5 @@ TEST(HorizontalNavigationTest, PagesAreEqualOnlyWithTheSameStep)
     EXPECT_NE(HorizontalNavigation::page(1), HorizontalNavigation::page(-1));
     EXPECT_NE(HorizontalNavigation::none(), HorizontalNavigation::actions());
 }
+
+} // namespace HorizontalNavigationTestCases

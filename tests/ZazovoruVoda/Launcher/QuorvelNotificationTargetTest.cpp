@@ -19,6 +19,8 @@ void PrintTo(const QuorvelNotificationTarget &target, std::ostream *out)
 
 } // namespace ZazovoruVoda
 
+namespace QuorvelNotificationTargetTestCases {
+
 namespace {
 
 using Fields = std::map<std::string, std::string>;
@@ -166,3 +168,5 @@ TEST(QuorvelNotificationTargetTest, EqualityComparesCaseAndPayload)
 }
 
 } // namespace
+
+} // namespace QuorvelNotificationTargetTestCases

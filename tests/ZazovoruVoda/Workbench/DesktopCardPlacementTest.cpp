@@ -15,6 +15,8 @@ void PrintTo(const ScreenRect &rect, std::ostream *out)
 }
 } // namespace ZazovoruVoda
 
+namespace DesktopCardPlacementTestCases {
+
 namespace {
 
 // Screens in global coordinates, y up: the main screen's visible frame and a taller one to its right.
@@ -85,3 +87,5 @@ TEST(DesktopCardPlacementTest, PlacingAPlacedCardAgainChangesNothing)
         EXPECT_EQ(DesktopCardPlacement::clamped(placed, screens), placed);
     }
 }
+
+} // namespace DesktopCardPlacementTestCases
