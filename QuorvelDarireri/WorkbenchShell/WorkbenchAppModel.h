@@ -1,0 +1,289 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchToastAction.h"
+
+#include "ZazovoruVoda/Device/DeviceCardID.h"
+#include "ZazovoruVoda/Launcher/ButtonHoverCursor.h"
+#include "ZazovoruVoda/Launcher/DarireriAppearance.h"
+#include "ZazovoruVoda/Launcher/DarireriTheme.h"
+#include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
+#include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
+#include "ZazovoruVoda/Workbench/WorkbenchPreferences.h"
+#include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
+#include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+class LoginItemRegistry;
+class WorkbenchLauncherOwner;
+class WorkbenchModalCoordinator;
+
+/// Where the top-edge summary's header leads.
+enum class WorkbenchMiniHeaderDestination { home, calendarCitySettings };
+
+/// What the application model needs of its surroundings besides the launcher: where things are and which
+/// platform services it may call. Tests hand temporary folders and fakes.
+struct WorkbenchAppModelEnvironment
+{
+    /// The application's information key `QuorvelDeviceAcceptance` as the bundle holds it (absent: no value).
+    std::optional<bool> deviceAcceptance;
+    /// Whether the desktop's own appearance is light (read when `appearance` is `system`).
+    std::function<bool()> systemLight;
+    /// Registers the program to start with the session; none leaves the login item alone.
+    LoginItemRegistry *loginItems = nullptr;
+    /// Opens a folder in the file manager.
+    std::function<void(const std::filesystem::path &)> openFolder;
+    /// Asks the user for a file to save (the audit report); none or an empty answer is a cancel.
+    std::function<std::optional<std::filesystem::path>(const QString &suggestedName)> chooseSaveFile;
+    /// Asks the user for a folder (the browser connector export); none or an empty answer is a cancel.
+    std::function<std::optional<std::filesystem::path>()> chooseFolder;
+    /// The home folder, below which the native messaging manifests are installed.
+    std::filesystem::path homeDirectory;
+    /// How long the quit waits for the update controller's hand-off before it gives up as a failed step.
+    std::chrono::milliseconds updateHandOffTimeout{10000};
+    /// The clock of the audit and the audit report.
+    std::function<QDateTime()> now;
+};
+
+/// The one model of the workbench window: it owns the module slots, holds the window's navigation state, the look
+/// copied from the launcher settings, the quit state, the toast and message texts, the login item and audit state,
+/// and the closures through which the window controller lets pages act on the window. Every page, the header, the
+/// window chrome, the Mini window, the top-edge entry and the self-checks observe it through `changed()`.
+///
+/// Its operations are split by area over several files (construction, visibility and toast; navigation; quit;
+/// appearance, login item and preferences; audit; browser connector), each section below naming its file.
+class WorkbenchAppModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Posted by the launcher controller (with itself as object) after every committed configuration.
+    static constexpr const char *kConfigurationChangedNotification = "local.quorvel.configuration.changed";
+
+    // ===== Construction, visibility, toast (WorkbenchAppModel.cpp) =====
+    /// Builds the modal coordinator and the preference store on `<configuration folder>/Workbench`, takes the
+    /// modules given in `modules` (empty slots stay empty), copies the look from the owner's settings, reads the
+    /// preferences, applies the start route, subscribes to configuration changes and the desktop appearance, reads
+    /// the login item (with `startServices`) and applies the preferences. Cannot fail.
+    WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchModuleSlots modules, bool startServices,
+                      WorkbenchAppModelEnvironment environment, QObject *parent = nullptr);
+    ~WorkbenchAppModel() override;
+
+    WorkbenchLauncherOwner *owner() const { return m_owner; }
+    /// The owner goes away before the model (the launcher controller tears down first).
+    void forgetOwner() { m_owner = nullptr; }
+    const std::filesystem::path &dataDirectory() const { return m_dataDirectory; }
+    const ZazovoruVoda::WorkbenchPreferenceStore &preferenceStore() const { return m_preferenceStore; }
+    WorkbenchModalCoordinator &modals() const { return *m_modals; }
+    const WorkbenchModuleSlots &modules() const { return m_modules; }
+    bool startServices() const { return m_startServices; }
+    const WorkbenchAppModelEnvironment &environment() const { return m_environment; }
+
+    void updateModuleVisibility();
+    void setWindowVisible(bool visible);
+    void setMiniContextVisible(bool visible);
+    void showToast(const QString &message, std::optional<QString> actionTitle = std::nullopt,
+                   std::function<void()> action = {});
+    void openDataDirectory();
+
+    // Published state (each change is announced through `changed()`).
+    ZazovoruVoda::WorkbenchRoute route() const { return m_route; }
+    std::optional<ZazovoruVoda::DeviceCardID> deviceDetail() const { return m_deviceDetail; }
+    void setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID> card);
+    std::optional<ZazovoruVoda::WorkbenchRoute> readingReturnRoute() const { return m_readingReturnRoute; }
+    ZazovoruVoda::WorkbenchSettingsTab settingsTab() const { return m_settingsTab; }
+    /// Every write, also one that keeps the value, runs the module-visibility rule.
+    void setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab tab);
+    ZazovoruVoda::WorkbenchRoute settingsReturnRoute() const { return m_settingsReturnRoute; }
+    bool isFullScreen() const { return m_isFullScreen; }
+    void setFullScreen(bool fullScreen);
+    /// Always false on this platform: the workbench has one window.
+    bool isTopEntryPresentation() const { return false; }
+    int darireriSection() const { return m_darireriSection; }
+    void setDarireriSection(int section);
+    const ZazovoruVoda::WorkbenchPreferences &preferences() const { return m_preferences; }
+    double opacity() const { return m_opacity; }
+    ZazovoruVoda::DarireriTheme theme() const { return m_theme; }
+    bool backgroundMotion() const { return m_backgroundMotion; }
+    bool reduceMotion() const { return m_reduceMotion; }
+    bool remembersWindowSize() const { return m_remembersWindowSize; }
+    bool brandMenuPresented() const { return m_brandMenuPresented; }
+    void setBrandMenuPresented(bool presented);
+    bool confirmingQuit() const { return m_confirmingQuit; }
+    /// Every write runs the quit-state rule.
+    void setConfirmingQuit(bool confirming);
+    bool quitting() const { return m_quitting; }
+    bool light() const { return m_light; }
+    ZazovoruVoda::DarireriAppearance appearance() const { return m_appearance; }
+    ZazovoruVoda::ButtonHoverCursor buttonHoverCursor() const { return m_buttonHoverCursor; }
+    bool loginEnabled() const { return m_loginEnabled; }
+    bool loginNeedsApproval() const { return m_loginNeedsApproval; }
+    const std::optional<QString> &message() const { return m_message; }
+    void setMessage(std::optional<QString> message);
+    const std::optional<QString> &toast() const { return m_toast; }
+    /// Writing the toast directly (without `showToast`) leaves the action; the chrome shows the action only while
+    /// its message matches.
+    void setToast(std::optional<QString> toast);
+    const std::optional<WorkbenchToastAction> &toastAction() const { return m_toastAction; }
+    const QString &auditStorageResult() const { return m_auditStorageResult; }
+    const std::optional<QDateTime> &lastAudit() const { return m_lastAudit; }
+    bool windowVisible() const { return m_windowVisible; }
+    bool miniContextVisible() const { return m_miniContextVisible; }
+
+    // Window closures, installed by the window controller; an absent one makes its request a no-op.
+    QWidget *hostWindow() const { return m_hostWindow; }
+    void setHostWindow(QWidget *window);
+    std::function<void()> revealWindow;
+    std::function<void()> showDesktop;
+    std::function<void()> keepInOrdinaryWindow;
+    std::function<void()> minimizeWindow;
+    std::function<void()> toggleFullScreen;
+    std::function<void()> closeWindow;
+    /// Whether the host window has an attached sheet, and bringing it forward. This platform draws every dialog
+    /// inside the window, so the window controller leaves these unset unless a separate modal window is up.
+    std::function<bool()> hostWindowHasSheet;
+    std::function<void()> frontSheet;
+    // ===== end of construction =====
+
+    // ===== Navigation (WorkbenchAppModelNavigation.cpp) =====
+    void navigate(ZazovoruVoda::WorkbenchRoute route);
+    bool selectPrimaryRoute(ZazovoruVoda::WorkbenchRoute route);
+    void openFromTopEntry(WorkbenchMiniHeaderDestination destination);
+    void openAIUsageOverview();
+    void openAIUsage(const QUuid &sourceID);
+    void openDeviceDetail(ZazovoruVoda::DeviceCardID card, bool returnsToDevice);
+    QString readingReturnTitle() const;
+    void returnFromReading();
+    void returnFromSettings();
+    void showDarireri();
+    /// Escape in the workbench window; true when consumed.
+    bool handleEscape();
+    // ===== end of navigation =====
+
+    // ===== Quit (WorkbenchAppModelQuit.cpp) =====
+    bool requestQuit();
+    void confirmQuit();
+    void quitStateChanged();
+    /// Calls `done` once no preparation runs (at once when none does).
+    void awaitQuitPreparation(std::function<void()> done);
+    bool isPreparingQuit() const { return m_quitPreparationRunning; }
+    void shutdown();
+    // ===== end of quit =====
+
+    // ===== Appearance, login item, preferences (WorkbenchAppModelAppearance.cpp) =====
+    void applyAppearance();
+    void configurationChanged();
+    void systemAppearanceChanged();
+    void setAppearance(ZazovoruVoda::DarireriAppearance appearance);
+    void setLightAppearance(bool light);
+    void setTheme(ZazovoruVoda::DarireriTheme theme);
+    void setOpacity(double opacity);
+    void setButtonHoverCursor(ZazovoruVoda::ButtonHoverCursor cursor);
+    void setReduceMotion(bool reduce);
+    void setBackgroundMotion(bool enabled);
+    void setRemembersWindowSize(bool remembers);
+    void refreshLoginItemStatus();
+    void setLoginItemEnabled(bool enabled);
+    void applyPreferences();
+    void savePreferences(const ZazovoruVoda::WorkbenchPreferences &preferences);
+    void setSampleInterval(double seconds);
+    void setMenuBarVisible(bool visible);
+    void updateDesktopCard(const ZazovoruVoda::DesktopCardPreference &card);
+    // ===== end of appearance =====
+
+    // ===== Audit (WorkbenchAppModelAudit.cpp) =====
+    std::vector<WorkbenchAuditEntry> auditEntries() const;
+    void runStorageAudit();
+    void exportFunctionAudit();
+    // ===== end of audit =====
+
+    // ===== Browser connector (WorkbenchAppModelConnector.cpp) =====
+    /// Asks for a folder and exports the connector package there; `completion` gets the result text, or is never
+    /// called when the user cancels.
+    void chooseBrowserBridgeExportFolder(std::function<void(QString)> completion);
+    QString installBrowserNativeHost();
+    // ===== end of browser connector =====
+
+Q_SIGNALS:
+    /// Any published field changed (also sent when the modal stack changes).
+    void changed();
+    /// The route, device detail, settings tab or return routes changed.
+    void navigationChanged();
+    /// The look (appearance, light, theme, opacity, motion, cursor) changed.
+    void lookChanged();
+    /// `toast` or `toastAction` changed.
+    void toastChanged();
+    /// `message` changed.
+    void messageChanged();
+    /// `confirmingQuit` or `quitting` changed.
+    void quitStateChangedSignal();
+
+private:
+    void announce();
+    // Construction area.
+    WorkbenchLauncherOwner *m_owner = nullptr;
+    WorkbenchModuleSlots m_modules;
+    bool m_startServices = false;
+    WorkbenchAppModelEnvironment m_environment;
+    std::filesystem::path m_dataDirectory;
+    ZazovoruVoda::WorkbenchPreferenceStore m_preferenceStore{std::filesystem::path()};
+    std::unique_ptr<WorkbenchModalCoordinator> m_modals;
+    QPointer<QWidget> m_hostWindow;
+
+    ZazovoruVoda::WorkbenchRoute m_route = ZazovoruVoda::WorkbenchRoute::overview;
+    std::optional<ZazovoruVoda::DeviceCardID> m_deviceDetail;
+    std::optional<ZazovoruVoda::WorkbenchRoute> m_readingReturnRoute;
+    ZazovoruVoda::WorkbenchSettingsTab m_settingsTab = ZazovoruVoda::WorkbenchSettingsTab::general;
+    ZazovoruVoda::WorkbenchRoute m_settingsReturnRoute = ZazovoruVoda::WorkbenchRoute::overview;
+    bool m_isFullScreen = false;
+    int m_darireriSection = 0;
+    ZazovoruVoda::WorkbenchPreferences m_preferences;
+    double m_opacity = 0.7;
+    ZazovoruVoda::DarireriTheme m_theme = ZazovoruVoda::DarireriTheme::arWorld;
+    bool m_backgroundMotion = true;
+    bool m_reduceMotion = false;
+    bool m_remembersWindowSize = false;
+    bool m_brandMenuPresented = false;
+    bool m_confirmingQuit = false;
+    bool m_quitting = false;
+    bool m_light = false;
+    ZazovoruVoda::DarireriAppearance m_appearance = ZazovoruVoda::DarireriAppearance::dark;
+    ZazovoruVoda::ButtonHoverCursor m_buttonHoverCursor = ZazovoruVoda::ButtonHoverCursor::pointingHand;
+    bool m_loginEnabled = false;
+    bool m_loginNeedsApproval = false;
+    std::optional<QString> m_message;
+    std::optional<QString> m_toast;
+    std::optional<WorkbenchToastAction> m_toastAction;
+    QString m_auditStorageResult = QStringLiteral("尚未检查");
+    std::optional<QDateTime> m_lastAudit;
+    bool m_windowVisible = false;
+    bool m_miniContextVisible = false;
+
+    // Navigation area.
+    void revealWindowIfSet();
+    // Quit area.
+    void runQuitPreparation(std::size_t step);
+    void recoverFromFailedQuitPreparation(const QString &error);
+    bool m_quitPreparationRunning = false;
+    std::vector<std::function<void()>> m_quitPreparationWaiters;
+    std::uint64_t m_quitGeneration = 0;
+    // Appearance area.
+    void mirrorSettings(bool announceOnlyChanges);
+};
+
+} // namespace QuorvelDarireri

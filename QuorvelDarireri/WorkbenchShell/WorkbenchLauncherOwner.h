@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ZazovoruVoda/Launcher/DarireriSettings.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace QuorvelDarireri {
+
+/// What the workbench application model uses of the launcher controller that owns it. The launcher controller
+/// implements it through `DarireriWorkbenchOwner`; tests and self-checks use a fake.
+class WorkbenchLauncherOwner
+{
+public:
+    virtual ~WorkbenchLauncherOwner() = default;
+
+    /// The launcher settings in force (inside the committed configuration).
+    virtual const ZazovoruVoda::DarireriSettings &settings() const = 0;
+    /// The folder of the launcher configuration file; the workbench folder lies inside it.
+    virtual std::filesystem::path configurationFolder() const = 0;
+    /// Applies a change to the launcher settings and commits it; false (the reason in `lastSaveError`) on failure.
+    virtual bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change) = 0;
+    /// Saves and applies the interface opacity; values outside 0.5 to 0.9 are refused.
+    virtual bool setInterfaceOpacity(double opacity) = 0;
+    virtual std::optional<std::string> lastSaveError() const = 0;
+    virtual std::optional<std::string> storageProblem() const = 0;
+    /// Shows or hides the status item, when there is one.
+    virtual void setStatusItemVisible(bool visible) = 0;
+    /// Whether the top-edge entry is switched on (false without one).
+    virtual bool topEntryEnabled() const = 0;
+
+    /// Presents the launcher panel.
+    virtual void showDarireri() = 0;
+    virtual void setWorkbenchActivationPolicy(bool regular) = 0;
+
+    // Quitting.
+    /// Asks the user about unsaved launcher forms and unwritten private-space data; true when quitting may go on.
+    virtual bool resolveUnsavedChangesBeforeQuit() = 0;
+    virtual void cancelPendingSystemTermination() = 0;
+    virtual void finishTermination() = 0;
+    /// An accepted update installs and relaunches.
+    virtual bool preparingUpdateRelaunch() const = 0;
+    /// The update controller's share of the quit: `completion` once a prepared install the user has not consented to
+    /// is withdrawn, at once otherwise.
+    virtual void prepareUpdateForTermination(std::function<void()> completion) = 0;
+};
+
+} // namespace QuorvelDarireri

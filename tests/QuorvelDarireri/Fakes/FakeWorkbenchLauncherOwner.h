@@ -1,0 +1,83 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// A launcher controller as the workbench model sees it: settings in memory, every call recorded by name.
+class FakeWorkbenchLauncherOwner final : public WorkbenchLauncherOwner
+{
+public:
+    explicit FakeWorkbenchLauncherOwner(std::filesystem::path folder = {}) : folder(std::move(folder)) {}
+
+    const ZazovoruVoda::DarireriSettings &settings() const override { return currentSettings; }
+    std::filesystem::path configurationFolder() const override { return folder; }
+    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change) override
+    {
+        calls.push_back("updateSettings");
+        if (refuseSettings) {
+            saveError = "设置未保存";
+            return false;
+        }
+        change(currentSettings);
+        if (onSettingsCommitted)
+            onSettingsCommitted();
+        return true;
+    }
+    bool setInterfaceOpacity(double opacity) override
+    {
+        calls.push_back("setInterfaceOpacity");
+        if (opacity < 0.5 || opacity > 0.9)
+            return false;
+        return updateSettings([opacity](ZazovoruVoda::DarireriSettings &settings) { settings.glassOpacity = opacity; });
+    }
+    std::optional<std::string> lastSaveError() const override { return saveError; }
+    std::optional<std::string> storageProblem() const override { return problem; }
+    void setStatusItemVisible(bool visible) override
+    {
+        calls.push_back(visible ? "statusItem:shown" : "statusItem:hidden");
+    }
+    bool topEntryEnabled() const override { return topEntry; }
+    void showDarireri() override { calls.push_back("showDarireri"); }
+    void setWorkbenchActivationPolicy(bool regular) override
+    {
+        calls.push_back(regular ? "policy:regular" : "policy:accessory");
+    }
+    bool resolveUnsavedChangesBeforeQuit() override
+    {
+        calls.push_back("resolveUnsavedChangesBeforeQuit");
+        return mayQuit;
+    }
+    void cancelPendingSystemTermination() override { calls.push_back("cancelPendingSystemTermination"); }
+    void finishTermination() override { calls.push_back("finishTermination"); }
+    bool preparingUpdateRelaunch() const override { return updateRelaunch; }
+    void prepareUpdateForTermination(std::function<void()> completion) override
+    {
+        calls.push_back("prepareUpdateForTermination");
+        if (holdUpdateHandOff)
+            pendingUpdateCompletion = std::move(completion);
+        else
+            completion();
+    }
+
+    std::filesystem::path folder;
+    ZazovoruVoda::DarireriSettings currentSettings;
+    /// Called after every accepted settings change (a test posts the configuration-changed notice from here).
+    std::function<void()> onSettingsCommitted;
+    bool refuseSettings = false;
+    std::optional<std::string> saveError;
+    std::optional<std::string> problem;
+    bool topEntry = false;
+    bool mayQuit = true;
+    bool updateRelaunch = false;
+    /// Keeps the update hand-off's completion in `pendingUpdateCompletion` instead of calling it.
+    bool holdUpdateHandOff = false;
+    std::function<void()> pendingUpdateCompletion;
+    std::vector<std::string> calls;
+};
+
+} // namespace QuorvelDarireri
