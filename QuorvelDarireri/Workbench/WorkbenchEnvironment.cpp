@@ -29,6 +29,7 @@ public:
     std::optional<WorkbenchEnvironmentValues> values;
     QPointer<QWidget> owner;
     std::optional<bool> onBackdrop;
+    std::optional<WorkbenchPageLayout> page;
 };
 
 EnvironmentHolder *holderOf(const QWidget *widget)
@@ -109,6 +110,7 @@ void WorkbenchEnvironment::apply(QWidget *root, const WorkbenchEnvironmentValues
 WorkbenchEnvironmentValues WorkbenchEnvironment::of(const QWidget *widget)
 {
     std::optional<bool> onBackdrop;
+    std::optional<WorkbenchPageLayout> page;
     const QWidget *current = widget;
     // A guard against an owner cycle set up by mistake.
     int steps = 0;
@@ -116,10 +118,14 @@ WorkbenchEnvironmentValues WorkbenchEnvironment::of(const QWidget *widget)
         if (const EnvironmentHolder *holder = holderOf(current)) {
             if (!onBackdrop && holder->onBackdrop)
                 onBackdrop = holder->onBackdrop;
+            if (!page && holder->page)
+                page = holder->page;
             if (holder->values) {
                 WorkbenchEnvironmentValues values = *holder->values;
                 if (onBackdrop)
                     values.onBackdrop = *onBackdrop;
+                if (page)
+                    values.page = *page;
                 return values;
             }
             if (!holder->owner.isNull()) {
@@ -133,6 +139,8 @@ WorkbenchEnvironmentValues WorkbenchEnvironment::of(const QWidget *widget)
     defaults.systemLight = applicationPaletteIsLight();
     if (onBackdrop)
         defaults.onBackdrop = *onBackdrop;
+    if (page)
+        defaults.page = *page;
     return defaults;
 }
 
@@ -160,6 +168,17 @@ void WorkbenchEnvironment::setOnBackdrop(QWidget *widget, bool onBackdrop)
     if (holder->onBackdrop == onBackdrop)
         return;
     holder->onBackdrop = onBackdrop;
+    announceChange(widget);
+}
+
+void WorkbenchEnvironment::setPageLayout(QWidget *widget, const WorkbenchPageLayout &layout)
+{
+    if (widget == nullptr)
+        return;
+    EnvironmentHolder *holder = ensureHolder(widget);
+    if (holder->page == layout)
+        return;
+    holder->page = layout;
     announceChange(widget);
 }
 

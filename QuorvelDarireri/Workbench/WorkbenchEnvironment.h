@@ -4,12 +4,34 @@
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
 #include <QEvent>
+#include <QMarginsF>
+
+#include <limits>
 
 class QWidget;
 
 namespace QuorvelDarireri {
 
 class ThemePalette;
+
+/// The page layout the workbench scene gives the pages beneath it; outside a scene every page reads these defaults.
+struct WorkbenchPageLayout
+{
+    /// Room a page leaves around its content: 24 top and bottom and the gutter left and right inside the scene.
+    QMarginsF insets;
+    /// The width a page lays its content out for.
+    double width = 864;
+    /// The widest a page canvas lets its content grow (unbounded in the scene).
+    double maximumWidth = std::numeric_limits<double>::infinity();
+    /// The height of the scrolling page area (0 outside the scene).
+    double scrollHeight = 0;
+    /// The scrolling area less its top and bottom insets; what a page that fills the window may use.
+    double contentHeight = 0;
+    /// Whether the device cards are drawn in their expanded form (never in the window's own scene).
+    bool deviceExpanded = false;
+
+    friend bool operator==(const WorkbenchPageLayout &, const WorkbenchPageLayout &) = default;
+};
 
 /// The look every kit widget reads: what the design calls the workbench environment. A root (the workbench
 /// window's scene, the Mini window, a pop-up panel, a dialog, a check host) sets the values once with
@@ -32,6 +54,8 @@ struct WorkbenchEnvironmentValues
     bool systemReduceMotion = false;
     /// The application's own "减少动态效果" switch.
     bool appReduceMotion = false;
+    /// Set beneath a root by `WorkbenchEnvironment::setPageLayout`.
+    WorkbenchPageLayout page;
 
     /// The light flag after resolving `system` against `systemLight`.
     bool resolvedLight() const;
@@ -56,6 +80,9 @@ public:
     /// One value changed beneath a root without changing the root (the page header sets on-backdrop true for its
     /// content, the page note sets it false): a local override that widgets beneath `widget` read.
     static void setOnBackdrop(QWidget *widget, bool onBackdrop);
+    /// The page layout beneath `widget` (the workbench scene sets it on its page column and page area): a local
+    /// value like on-backdrop, so a look change at the root keeps it.
+    static void setPageLayout(QWidget *widget, const WorkbenchPageLayout &layout);
     static QEvent::Type changeEventType();
 };
 

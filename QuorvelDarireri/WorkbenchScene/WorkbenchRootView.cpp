@@ -1,11 +1,104 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 
+#include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMenu.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include <QKeyEvent>
+
 namespace QuorvelDarireri {
 
-// Placeholder: being written.
-WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, QWidget *parent) : QWidget(parent)
+WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, QWidget *parent)
+    : WorkbenchRootView(model, WorkbenchPageRegistry::standard(), nullptr, parent)
 {
-    (void)model;
+}
+
+WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegistry registry,
+                                     std::unique_ptr<WorkbenchToastTimer> toastTimer, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("workbench-root"));
+    setFocusPolicy(Qt::ClickFocus);
+    applyLook();
+
+    m_scene = new WorkbenchSceneView(m_model, std::move(registry), std::move(toastTimer));
+    m_sceneHost = new WorkbenchAppearanceSceneView(m_scene, this);
+
+    m_chrome = new QWidget(this);
+    m_chrome->setObjectName(QStringLiteral("workbench-chrome"));
+    m_chrome->setAccessibleName(QStringLiteral("workbench-chrome"));
+    m_navigation = new WorkbenchFluidNavigation(m_model, m_chrome);
+    m_chromeCover = new WorkbenchBlurCover(m_chrome, WorkbenchBlurCover::kDefaultRadius, this);
+    m_chromeCover->setObjectName(QStringLiteral("workbench-chrome-cover"));
+    attachBrandMenu();
+
+    connect(&m_model, &WorkbenchAppModel::lookChanged, this, [this] {
+        applyLook();
+        m_chromeCover->invalidate();
+    });
+    connect(&m_model, &WorkbenchAppModel::changed, this, [this] {
+        applyLook();
+        refreshBlocked();
+    });
+    connect(&m_model, &WorkbenchAppModel::navigationChanged, this, [this] { m_chromeCover->invalidate(); });
+    connect(&m_model, &WorkbenchAppModel::quitStateChangedSignal, this, &WorkbenchRootView::refreshBlocked);
+    connect(&m_model.modals(), &WorkbenchModalCoordinator::changed, this, &WorkbenchRootView::refreshBlocked);
+    refreshBlocked();
+}
+
+WorkbenchRootView::~WorkbenchRootView() = default;
+
+void WorkbenchRootView::applyLook()
+{
+    WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(this);
+    values.theme = m_model.theme();
+    values.opacity = m_model.opacity();
+    values.appearance = m_model.appearance();
+    // The workbench window never animates its background.
+    values.backgroundMotion = false;
+    // The model has already resolved `system` against the desktop: its light flag is what the palette needs.
+    values.systemLight = m_model.light();
+    values.appReduceMotion = m_model.reduceMotion();
+    values.scale = 1.0;
+    WorkbenchEnvironment::apply(this, values);
+}
+
+void WorkbenchRootView::refreshBlocked()
+{
+    m_chromeCover->setBlocked(WorkbenchSceneView::isBlocked(m_model));
+}
+
+void WorkbenchRootView::attachBrandMenu()
+{
+    // The brand sits in the navigation bar; the menu hangs from it once the bar has one.
+    if (auto *brand = m_navigation->findChild<QWidget *>(QStringLiteral("window-brand")))
+        m_brandMenu = new WorkbenchBrandMenu(m_model, brand);
+}
+
+void WorkbenchRootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_sceneHost->setGeometry(rect());
+    const int chromeHeight = int(WorkbenchShellMetrics::kChromeHeight);
+    m_chrome->setGeometry(0, 0, width(), chromeHeight + 2);
+    m_navigation->setGeometry(1, 1, std::max(0, width() - 2), chromeHeight);
+}
+
+void WorkbenchRootView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_model.handleEscape()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace QuorvelDarireri

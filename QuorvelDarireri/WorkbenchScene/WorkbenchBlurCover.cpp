@@ -1,0 +1,188 @@
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// One horizontal box pass of half-width `r` over premultiplied ARGB rows, from `source` into `target`; reading
+/// past an edge reads transparent, so the picture fades at its borders like a blurred layer does.
+void blurCoverBoxRows(const QImage &source, QImage &target, int r)
+{
+    const int width = source.width();
+    const int height = source.height();
+    const int window = 2 * r + 1;
+    for (int y = 0; y < height; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(target.scanLine(y));
+        quint32 a = 0, red = 0, g = 0, b = 0;
+        for (int x = -r; x <= r; ++x) {
+            if (x >= 0 && x < width) {
+                const QRgb p = in[x];
+                a += qAlpha(p), red += qRed(p), g += qGreen(p), b += qBlue(p);
+            }
+        }
+        for (int x = 0; x < width; ++x) {
+            out[x] = qRgba(int(red / window), int(g / window), int(b / window), int(a / window));
+            const int leaving = x - r;
+            const int entering = x + r + 1;
+            if (leaving >= 0) {
+                const QRgb p = in[leaving];
+                a -= qAlpha(p), red -= qRed(p), g -= qGreen(p), b -= qBlue(p);
+            }
+            if (entering < width) {
+                const QRgb p = in[entering];
+                a += qAlpha(p), red += qRed(p), g += qGreen(p), b += qBlue(p);
+            }
+        }
+    }
+}
+
+QImage blurCoverTransposed(const QImage &image)
+{
+    return image.transformed(QTransform(0, 1, 1, 0, 0, 0));
+}
+
+} // namespace
+
+WorkbenchBlurCover::WorkbenchBlurCover(QWidget *source, qreal radius, QWidget *parent)
+    : QWidget(parent != nullptr ? parent : (source != nullptr ? source->parentWidget() : nullptr))
+    , m_source(source)
+    , m_radius(radius)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    if (m_source) {
+        m_source->installEventFilter(this);
+        followSource();
+    }
+}
+
+void WorkbenchBlurCover::setBlocked(bool blocked)
+{
+    if (m_blocked == blocked || !m_source)
+        return;
+    m_blocked = blocked;
+    if (blocked) {
+        followSource();
+        takeSnapshot();
+        m_source->setEnabled(false);
+        m_source->hide();
+        // Directly above the source, and under every layer made after the cover (dialogs, messages).
+        m_source->stackUnder(this);
+        show();
+    } else {
+        m_snapshotPending = false;
+        hide();
+        m_snapshot = QImage();
+        m_source->setEnabled(true);
+        m_source->show();
+    }
+}
+
+void WorkbenchBlurCover::invalidate()
+{
+    if (!m_blocked || m_snapshotPending)
+        return;
+    m_snapshotPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_snapshotPending)
+            return;
+        m_snapshotPending = false;
+        if (m_blocked) {
+            takeSnapshot();
+            update();
+        }
+    });
+}
+
+void WorkbenchBlurCover::takeSnapshot()
+{
+    if (!m_source || m_source->size().isEmpty()) {
+        m_snapshot = QImage();
+        return;
+    }
+    const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
+    QImage picture(m_source->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        // Rendering also works while the source is hidden (a re-take while blocked), since its children are not.
+        m_source->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    m_snapshot = blurred(picture, m_radius * ratio);
+    m_snapshot.setDevicePixelRatio(ratio);
+    ++m_snapshotCount;
+}
+
+void WorkbenchBlurCover::followSource()
+{
+    if (m_source)
+        setGeometry(m_source->geometry());
+}
+
+bool WorkbenchBlurCover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_source) {
+        if (event->type() == QEvent::Move) {
+            followSource();
+        } else if (event->type() == QEvent::Resize) {
+            followSource();
+            invalidate();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkbenchBlurCover::paintEvent(QPaintEvent *)
+{
+    if (m_snapshot.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(rect(), m_snapshot);
+}
+
+QImage WorkbenchBlurCover::blurred(const QImage &image, qreal radius)
+{
+    if (image.isNull())
+        return image;
+    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!(radius > 0.5))
+        return source;
+    // A wide blur loses nothing at half resolution and costs a quarter of the work.
+    const bool halve = radius >= 4 && source.width() >= 4 && source.height() >= 4;
+    const QSize fullSize = source.size();
+    if (halve) {
+        source = source.scaled(fullSize / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        radius /= 2;
+    }
+    // Three box passes of this half-width approach a Gaussian of standard deviation `radius`.
+    const int r = std::max(1, int(std::lround(std::sqrt(4.0 * radius * radius + 1.0) / 2.0 - 0.5)));
+    QImage work(source.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int pass = 0; pass < 3; ++pass) {
+        blurCoverBoxRows(source, work, r);
+        std::swap(source, work);
+    }
+    source = blurCoverTransposed(source);
+    work = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int pass = 0; pass < 3; ++pass) {
+        blurCoverBoxRows(source, work, r);
+        std::swap(source, work);
+    }
+    source = blurCoverTransposed(source);
+    if (halve)
+        source = source.scaled(fullSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    source.setDevicePixelRatio(image.devicePixelRatio());
+    return source;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+namespace QuorvelDarireri {
+
+/// Stands in for a widget while the window is blocked (a dialog, the quit confirmation, a quit under way): a
+/// blurred picture of it, taken once and blurred once, drawn where the widget was, while the widget itself is
+/// disabled and hidden (so it takes no pointer events and is not announced). The picture is kept until the
+/// widget's content changes (`invalidate`, or a resize), so a blocked window costs no blur per frame.
+///
+/// Make the cover right after its source in the same parent: it sits directly above it.
+class WorkbenchBlurCover final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal kDefaultRadius = 8;
+
+    explicit WorkbenchBlurCover(QWidget *source, qreal radius = kDefaultRadius, QWidget *parent = nullptr);
+
+    QWidget *source() const { return m_source; }
+    qreal radius() const { return m_radius; }
+    bool isBlocked() const { return m_blocked; }
+    /// Blocking takes the picture at once; unblocking shows and enables the source again.
+    void setBlocked(bool blocked);
+    /// The source's content changed: while blocked, a new picture is taken on the next turn of the event loop
+    /// (several changes in one turn take one picture).
+    void invalidate();
+
+    /// How many pictures were taken (each one grab and one blur).
+    int snapshotCount() const { return m_snapshotCount; }
+    const QImage &snapshot() const { return m_snapshot; }
+
+    /// A Gaussian-like blur (three box passes) of `image` with a standard deviation of `radius` image pixels;
+    /// transparent pixels stay transparent-weighted (premultiplied), the size is kept.
+    static QImage blurred(const QImage &image, qreal radius);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void takeSnapshot();
+    void followSource();
+
+    QPointer<QWidget> m_source;
+    qreal m_radius;
+    bool m_blocked = false;
+    bool m_snapshotPending = false;
+    int m_snapshotCount = 0;
+    QImage m_snapshot;
+};
+
+} // namespace QuorvelDarireri

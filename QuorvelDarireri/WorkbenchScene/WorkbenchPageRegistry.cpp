@@ -1,0 +1,36 @@
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
+
+namespace QuorvelDarireri {
+
+WorkbenchPageRegistry WorkbenchPageRegistry::standard()
+{
+    WorkbenchPageRegistry registry;
+    // No page of the workbench is built yet: every route shows the empty page area until its page is added here.
+    return registry;
+}
+
+void WorkbenchPageRegistry::add(ZazovoruVoda::WorkbenchRoute route, Factory make)
+{
+    m_factories[route] = std::move(make);
+}
+
+const WorkbenchPageRegistry::Factory *WorkbenchPageRegistry::factory(ZazovoruVoda::WorkbenchRoute route) const
+{
+    const auto found = m_factories.find(route);
+    return found == m_factories.end() || !found->second ? nullptr : &found->second;
+}
+
+WorkbenchPageRegistry::Placement WorkbenchPageRegistry::placementOf(ZazovoruVoda::WorkbenchRoute route)
+{
+    using ZazovoruVoda::WorkbenchRoute;
+    switch (route) {
+    case WorkbenchRoute::device:
+    case WorkbenchRoute::cleaning:
+    case WorkbenchRoute::network:
+        return Placement::fullHeight;
+    default:
+        return Placement::pageScroll;
+    }
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,301 @@
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
+
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessages.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchToastTimer.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr double sceneCornerRadius = 16;
+constexpr double sceneFrameOpacity = 0.57;
+
+} // namespace
+
+/// The topmost layer: the scene's rounded corners (cut out of everything beneath, under a compositor) and the
+/// thin white frame. It never takes a click.
+class WorkbenchSceneView::Frame final : public QWidget
+{
+public:
+    explicit Frame(WorkbenchSceneView *scene)
+        : QWidget(scene)
+        , m_scene(scene)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const double radius = m_scene->cornerRadius();
+        const QRectF bounds = rect();
+        if (radius > 0) {
+            QPainterPath outside;
+            outside.addRect(bounds);
+            QPainterPath inside;
+            inside.addRoundedRect(bounds, radius, radius);
+            painter.save();
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.fillPath(outside.subtracted(inside), Qt::transparent);
+            painter.restore();
+        }
+        if (m_scene->drawsFrame()) {
+            QColor white(Qt::white);
+            white.setAlphaF(sceneFrameOpacity);
+            painter.setPen(QPen(white, 1));
+            painter.setBrush(Qt::NoBrush);
+            const QRectF stroke = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+            painter.drawRoundedRect(stroke, std::max(0.0, radius - 0.5), std::max(0.0, radius - 0.5));
+        }
+    }
+
+private:
+    WorkbenchSceneView *m_scene;
+};
+
+WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, QWidget *parent)
+    : WorkbenchSceneView(model, WorkbenchPageRegistry::standard(), nullptr, parent)
+{
+}
+
+WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, WorkbenchPageRegistry registry,
+                                       std::unique_ptr<WorkbenchToastTimer> toastTimer, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_registry(std::move(registry))
+{
+    setObjectName(QStringLiteral("workbench-scene"));
+    setFocusPolicy(Qt::ClickFocus);
+
+    // Layers in the order they are made are stacked back to front.
+    m_background = new WorkbenchFluidBackground(this);
+    m_column = new QWidget(this);
+    m_column->setObjectName(QStringLiteral("workbench-page-column"));
+    m_settingsNavigation = new WorkbenchFluidSettingsNavigation(m_model, m_column);
+    m_settingsNavigation->hide();
+    m_pageArea = new QWidget(m_column);
+    m_pageArea->setObjectName(QStringLiteral("workbench-page-area"));
+    m_columnCover = new WorkbenchBlurCover(m_column, WorkbenchBlurCover::kDefaultRadius, this);
+    m_columnCover->setObjectName(QStringLiteral("workbench-page-column-cover"));
+    m_modalHost = new WorkbenchModalHost(m_model.modals(), this);
+    // The context dialogs, the calendar dialogs and the update presentation go here, between the modal host and
+    // the status messages, once their modules are built.
+    m_statusMessages = new WorkbenchStatusMessages(m_model, std::move(toastTimer), this);
+    m_frame = new Frame(this);
+
+    connect(&m_model, &WorkbenchAppModel::changed, this, &WorkbenchSceneView::modelChanged);
+    connect(&m_model, &WorkbenchAppModel::navigationChanged, this, &WorkbenchSceneView::navigationChanged);
+    connect(&m_model, &WorkbenchAppModel::quitStateChangedSignal, this, &WorkbenchSceneView::modelChanged);
+    connect(&m_model, &WorkbenchAppModel::lookChanged, this, [this] {
+        m_columnCover->invalidate();
+        m_frame->update();
+    });
+    connect(&m_model.modals(), &WorkbenchModalCoordinator::changed, this, &WorkbenchSceneView::modelChanged);
+
+    m_shownRoute = m_model.route();
+    m_shownSettingsTab = m_model.settingsTab();
+    rebuildPage();
+    modelChanged();
+}
+
+WorkbenchSceneView::~WorkbenchSceneView() = default;
+
+bool WorkbenchSceneView::isBlocked(const WorkbenchAppModel &model)
+{
+    return model.modals().isPresenting() || model.confirmingQuit() || model.quitting();
+}
+
+double WorkbenchSceneView::cornerRadius() const
+{
+    // Rounded corners need a compositor to show what lies behind them; without one they stay square.
+    return m_model.isFullScreen() || !Palette::translucentWindows() ? 0 : sceneCornerRadius;
+}
+
+bool WorkbenchSceneView::drawsFrame() const
+{
+    return !m_model.isFullScreen();
+}
+
+void WorkbenchSceneView::modelChanged()
+{
+    if (m_model.route() != m_shownRoute || m_model.settingsTab() != m_shownSettingsTab)
+        navigationChanged();
+    refreshModalHostInput();
+    refreshQuitConfirmation();
+    refreshBlocked();
+    m_frame->update();
+}
+
+void WorkbenchSceneView::navigationChanged()
+{
+    const ZazovoruVoda::WorkbenchRoute route = m_model.route();
+    const ZazovoruVoda::WorkbenchSettingsTab tab = m_model.settingsTab();
+    const bool routeChanged = route != m_shownRoute;
+    const bool tabChanged = tab != m_shownSettingsTab;
+    m_shownRoute = route;
+    m_shownSettingsTab = tab;
+    if (routeChanged) {
+        rebuildPage();
+    } else if (tabChanged && route == ZazovoruVoda::WorkbenchRoute::settings) {
+        scrollPageToTop();
+    }
+    m_columnCover->invalidate();
+}
+
+void WorkbenchSceneView::refreshBlocked()
+{
+    const bool blocked = isBlocked(m_model);
+    if (blocked == m_blocked)
+        return;
+    m_blocked = blocked;
+    m_columnCover->setBlocked(blocked);
+}
+
+void WorkbenchSceneView::refreshModalHostInput()
+{
+    // An empty host never stands between the pointer and the page.
+    m_modalHost->setAttribute(Qt::WA_TransparentForMouseEvents, !m_model.modals().isPresenting());
+}
+
+void WorkbenchSceneView::refreshQuitConfirmation()
+{
+    const bool wanted = m_model.confirmingQuit();
+    if (wanted && !m_quitConfirmation) {
+        m_quitConfirmation = new WorkbenchQuitConfirmation(m_model, this);
+        m_quitConfirmation->setGeometry(rect());
+        m_quitConfirmation->show();
+        m_frame->raise();
+    } else if (!wanted && m_quitConfirmation) {
+        // Later: the panel's own button may be what cleared the flag.
+        WorkbenchQuitConfirmation *confirmation = m_quitConfirmation;
+        m_quitConfirmation = nullptr;
+        confirmation->hide();
+        confirmation->deleteLater();
+    }
+}
+
+void WorkbenchSceneView::rebuildPage()
+{
+    if (m_page)
+        m_page->deleteLater();
+    if (m_pageScroll)
+        m_pageScroll->deleteLater();
+    m_page = nullptr;
+    m_pageScroll = nullptr;
+
+    const ZazovoruVoda::WorkbenchRoute route = m_model.route();
+    const WorkbenchPageRegistry::Factory *factory = m_registry.factory(route);
+    QWidget *page = factory != nullptr ? (*factory)(m_model) : nullptr;
+    if (WorkbenchPageRegistry::placementOf(route) == WorkbenchPageRegistry::Placement::fullHeight) {
+        // These pages scroll themselves and fill the page area; the page scroll shows nothing for them.
+        if (page != nullptr) {
+            page->setParent(m_pageArea);
+            page->setGeometry(m_pageArea->rect());
+            page->show();
+        }
+        m_page = page;
+    } else {
+        auto *scroll = new QScrollArea(m_pageArea);
+        scroll->setObjectName(QString::fromLatin1(WorkbenchPageScrollSpace::name));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->setWidgetResizable(true);
+        scroll->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        auto *canvas = new WorkbenchPageCanvas(page);
+        canvas->setAutoFillBackground(false);
+        scroll->setWidget(canvas);
+        scroll->setGeometry(m_pageArea->rect());
+        scroll->show();
+        m_pageScroll = scroll;
+        m_page = page;
+    }
+    const bool settings = route == ZazovoruVoda::WorkbenchRoute::settings;
+    m_settingsNavigation->setVisible(settings);
+    layoutColumn();
+}
+
+void WorkbenchSceneView::scrollPageToTop()
+{
+    // After the page has laid out its new content.
+    QPointer<QScrollArea> scroll = m_pageScroll;
+    QTimer::singleShot(0, this, [scroll] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(0);
+    });
+}
+
+void WorkbenchSceneView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLayers();
+}
+
+void WorkbenchSceneView::layoutLayers()
+{
+    const QRect all = rect();
+    m_background->setGeometry(all);
+    m_column->setGeometry(all.adjusted(1, 1, -1, -1));
+    m_modalHost->setGeometry(all);
+    m_statusMessages->setGeometry(all);
+    if (m_quitConfirmation)
+        m_quitConfirmation->setGeometry(all);
+    m_frame->setGeometry(all);
+    layoutColumn();
+}
+
+void WorkbenchSceneView::layoutColumn()
+{
+    const ZazovoruVoda::WorkbenchRoute route = m_model.route();
+    WorkbenchPageLayout layout = WorkbenchShellMetrics::pageLayout(QSizeF(size()), route);
+    const QMarginsF insets = layout.insets;
+    layout.insets = QMarginsF();
+    WorkbenchEnvironment::setPageLayout(m_column, layout);
+    layout.insets = insets;
+    WorkbenchEnvironment::setPageLayout(m_pageArea, layout);
+
+    const int columnWidth = m_column->width();
+    const int chrome = int(WorkbenchShellMetrics::kChromeHeight);
+    const int bar = int(WorkbenchShellMetrics::settingsBarHeight(route));
+    m_settingsNavigation->setGeometry(0, chrome, columnWidth, bar);
+    const int top = chrome + bar;
+    m_pageArea->setGeometry(0, top, columnWidth, std::max(0, m_column->height() - top));
+    if (m_pageScroll)
+        m_pageScroll->setGeometry(m_pageArea->rect());
+    else if (m_page)
+        m_page->setGeometry(m_pageArea->rect());
+}
+
+void WorkbenchSceneView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_model.handleEscape()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace QuorvelDarireri
