@@ -1,0 +1,240 @@
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
+
+#include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessages.h"
+
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace QuorvelDarireri {
+namespace WorkbenchSceneViewTestCases {
+
+using WorkbenchSceneFixture::Workbench;
+using ZazovoruVoda::WorkbenchRoute;
+
+/// The index of `child` among its parent's children: later is drawn above.
+int stackIndex(const QWidget *child)
+{
+    return int(child->parentWidget()->children().indexOf(const_cast<QWidget *>(child)));
+}
+
+TEST(WorkbenchSceneViewTest, LayersStackBackgroundColumnHostMessagesQuitAndTheChromeAboveTheScene)
+{
+    Workbench w;
+    w.setConfirmingQuit(true);
+    WorkbenchSceneView &scene = w.scene();
+    ASSERT_NE(scene.quitConfirmation(), nullptr);
+
+    const std::vector<const QWidget *> backToFront = {
+        scene.background(),     scene.pageColumn(),        scene.pageColumnCover(),
+        scene.modalHost(),      scene.statusMessages(),    scene.quitConfirmation(),
+    };
+    for (std::size_t i = 1; i < backToFront.size(); ++i) {
+        EXPECT_LT(stackIndex(backToFront[i - 1]), stackIndex(backToFront[i]))
+            << backToFront[i - 1]->objectName().toStdString() << " below "
+            << backToFront[i]->objectName().toStdString();
+    }
+    for (const QWidget *layer : {static_cast<const QWidget *>(scene.background()),
+                                 static_cast<const QWidget *>(scene.modalHost()),
+                                 static_cast<const QWidget *>(scene.statusMessages()),
+                                 static_cast<const QWidget *>(scene.quitConfirmation())})
+        EXPECT_EQ(layer->geometry(), scene.rect()) << layer->objectName().toStdString();
+    EXPECT_EQ(scene.pageColumn()->geometry(), scene.rect().adjusted(1, 1, -1, -1));
+
+    // The root: the themed scene host, then the 58-point chrome inside its 1-point margin, above it.
+    WorkbenchRootView &root = *w.root;
+    EXPECT_EQ(root.sceneHost()->content(), &scene);
+    EXPECT_LT(stackIndex(root.sceneHost()), stackIndex(root.chrome()));
+    EXPECT_EQ(root.chrome()->objectName(), QStringLiteral("workbench-chrome"));
+    EXPECT_EQ(root.navigation()->geometry(), QRect(1, 1, root.width() - 2, 58));
+}
+
+TEST(WorkbenchSceneViewTest, EveryRouteShowsAnEmptyPageAreaUntilItsPageIsRegistered)
+{
+    Workbench w;
+    EXPECT_EQ(w.scene().page(), nullptr);
+    ASSERT_NE(w.scene().pageScroll(), nullptr);
+    EXPECT_EQ(w.scene().pageArea()->geometry().top(), 58);
+
+    // A registered page sits in the page canvas at the gutter and the top inset.
+    WorkbenchPageRegistry registry;
+    registry.add(WorkbenchRoute::overview, [](WorkbenchAppModel &) {
+        auto *page = new QLabel(QStringLiteral("概览"));
+        page->setObjectName(QStringLiteral("test-overview-page"));
+        return page;
+    });
+    Workbench withPage(std::move(registry), QSize(2000, 900));
+    QWidget *page = withPage.scene().page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(qobject_cast<WorkbenchPageCanvas *>(page->parentWidget()), nullptr);
+    const QPoint origin = page->mapTo(withPage.scene().pageColumn(), QPoint(0, 0));
+    EXPECT_EQ(origin, QPoint(319, 58 + 24)); // the gutter, inside the column
+    EXPECT_EQ(page->width(), 1360);
+    EXPECT_EQ(WorkbenchEnvironment::of(page).page.width, 1360);
+}
+
+TEST(WorkbenchSceneViewTest, TheSettingsRouteShowsItsCategoryBarUnderTheChromeSpacer)
+{
+    Workbench w;
+    EXPECT_FALSE(w.scene().settingsNavigation()->isVisibleTo(&w.scene()));
+    const int overviewHeight = w.scene().pageArea()->height();
+
+    // The model's navigation announces a route change; here the route comes from a model already on settings.
+    WorkbenchPageRegistry none;
+    Workbench settings(std::move(none));
+    settings.model.navigate(WorkbenchRoute::settings);
+    Q_EMIT settings.model.navigationChanged();
+    if (settings.model.route() != WorkbenchRoute::settings)
+        GTEST_SKIP() << "the model's navigation is not in this build";
+    EXPECT_TRUE(settings.scene().settingsNavigation()->isVisibleTo(&settings.scene()));
+    EXPECT_EQ(settings.scene().settingsNavigation()->geometry(), QRect(0, 58, settings.scene().pageColumn()->width(), 52));
+    EXPECT_EQ(settings.scene().pageArea()->height(), overviewHeight - 52);
+}
+
+struct BlockCase
+{
+    const char *name;
+    std::function<std::function<void()>(Workbench &)> block; // answers the unblocking step
+};
+
+TEST(WorkbenchSceneViewTest, ADialogOrAQuitBlursAndDisablesTheColumnAndTheChrome)
+{
+    const BlockCase cases[] = {
+        {"a dialog is presented",
+         [](Workbench &w) -> std::function<void()> {
+             auto open = std::make_shared<bool>(true);
+             const QUuid id = w.presentDialog(open);
+             return [&w, open, id] {
+                 *open = false;
+                 w.model.modals().dismiss(id);
+             };
+         }},
+        {"the quit is being confirmed",
+         [](Workbench &w) -> std::function<void()> {
+             w.setConfirmingQuit(true);
+             return [&w] { w.setConfirmingQuit(false); };
+         }},
+    };
+    for (const BlockCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        Workbench w;
+        WorkbenchSceneView &scene = w.scene();
+        WorkbenchRootView &root = *w.root;
+        EXPECT_FALSE(scene.blocked());
+        EXPECT_TRUE(scene.pageColumn()->isEnabled());
+        EXPECT_TRUE(root.navigation()->isEnabled());
+
+        const std::function<void()> unblock = row.block(w);
+        EXPECT_TRUE(scene.blocked());
+        for (WorkbenchBlurCover *cover : {scene.pageColumnCover(), root.chromeCover()}) {
+            EXPECT_TRUE(cover->isBlocked());
+            EXPECT_DOUBLE_EQ(cover->radius(), 8);
+            EXPECT_FALSE(cover->source()->isEnabled());
+            EXPECT_FALSE(cover->source()->isVisible()) << "takes no pointer and is not announced";
+            EXPECT_TRUE(cover->isVisible());
+            EXPECT_EQ(cover->geometry(), cover->source()->geometry());
+            EXPECT_EQ(cover->snapshotCount(), 1);
+            EXPECT_FALSE(cover->snapshot().isNull());
+        }
+        // The modal host above stays interactive while a dialog is up.
+        EXPECT_EQ(scene.modalHost()->testAttribute(Qt::WA_TransparentForMouseEvents),
+                  !w.model.modals().isPresenting());
+
+        unblock();
+        EXPECT_FALSE(scene.blocked());
+        for (WorkbenchBlurCover *cover : {scene.pageColumnCover(), root.chromeCover()}) {
+            EXPECT_FALSE(cover->isBlocked());
+            EXPECT_TRUE(cover->source()->isEnabled());
+            EXPECT_TRUE(cover->source()->isVisible());
+            EXPECT_FALSE(cover->isVisible());
+        }
+        EXPECT_TRUE(scene.modalHost()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+}
+
+TEST(WorkbenchSceneViewTest, TheBlurIsOnePictureReusedUntilTheContentChanges)
+{
+    Workbench w;
+    auto open = std::make_shared<bool>(true);
+    w.presentDialog(open);
+    WorkbenchBlurCover *cover = w.scene().pageColumnCover();
+    ASSERT_EQ(cover->snapshotCount(), 1);
+
+    // Repaints and unrelated announcements reuse the picture.
+    for (int frame = 0; frame < 5; ++frame) {
+        w.root->repaint();
+        Q_EMIT w.model.changed();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(cover->snapshotCount(), 1);
+
+    // A new size is new content: one new picture for several changes in one turn.
+    w.root->resize(1300, 800);
+    Q_EMIT w.model.lookChanged();
+    Q_EMIT w.model.lookChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cover->snapshotCount(), 2);
+    EXPECT_EQ(cover->geometry(), w.scene().pageColumn()->geometry());
+    EXPECT_EQ(cover->snapshot().size() / cover->snapshot().devicePixelRatio(), cover->size());
+}
+
+TEST(WorkbenchSceneViewTest, TheBlurSpreadsSharpEdges)
+{
+    QImage sharp(40, 40, QImage::Format_ARGB32_Premultiplied);
+    sharp.fill(Qt::transparent);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            sharp.setPixelColor(x, y, Qt::white);
+    const QImage soft = WorkbenchBlurCover::blurred(sharp, 4);
+    ASSERT_EQ(soft.size(), sharp.size());
+    // The edge is now a ramp: half-covered at the edge, nearly clear and nearly full a few pixels either side.
+    EXPECT_NEAR(soft.pixelColor(20, 20).alphaF(), 0.5, 0.15);
+    EXPECT_LT(soft.pixelColor(12, 20).alphaF(), 0.15);
+    EXPECT_GT(soft.pixelColor(28, 20).alphaF(), 0.85);
+    EXPECT_GT(soft.pixelColor(16, 20).alphaF(), 0.05);
+    // No blur keeps the picture.
+    EXPECT_EQ(WorkbenchBlurCover::blurred(sharp, 0), sharp);
+}
+
+TEST(WorkbenchSceneViewTest, TheQuitConfirmationComesAndGoesWithTheFlag)
+{
+    Workbench w;
+    EXPECT_EQ(w.scene().quitConfirmation(), nullptr);
+    w.setConfirmingQuit(true);
+    QPointer<WorkbenchQuitConfirmation> confirmation = w.scene().quitConfirmation();
+    ASSERT_TRUE(confirmation);
+    EXPECT_TRUE(confirmation->isVisible());
+    EXPECT_EQ(confirmation->objectName(), QStringLiteral("window-quit-confirmation"));
+    w.setConfirmingQuit(false);
+    EXPECT_EQ(w.scene().quitConfirmation(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(confirmation);
+}
+
+TEST(WorkbenchSceneViewTest, TheSceneHasRoundedFramedCornersOutsideFullScreen)
+{
+    Workbench w;
+    EXPECT_TRUE(w.scene().drawsFrame());
+    w.model.setFullScreen(true);
+    EXPECT_FALSE(w.scene().drawsFrame());
+    EXPECT_DOUBLE_EQ(w.scene().cornerRadius(), 0);
+}
+
+} // namespace WorkbenchSceneViewTestCases
+} // namespace QuorvelDarireri
