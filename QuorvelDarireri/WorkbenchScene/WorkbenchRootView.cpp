@@ -54,7 +54,12 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegi
     refreshBlocked();
 }
 
-WorkbenchRootView::~WorkbenchRootView() = default;
+WorkbenchRootView::~WorkbenchRootView()
+{
+    // The layers beneath still talk to the model while they go (the message dialog leaves the modal stack).
+    disconnect(&m_model, nullptr, this, nullptr);
+    disconnect(&m_model.modals(), nullptr, this, nullptr);
+}
 
 void WorkbenchRootView::applyLook()
 {

@@ -119,7 +119,12 @@ WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, WorkbenchPageRe
     modelChanged();
 }
 
-WorkbenchSceneView::~WorkbenchSceneView() = default;
+WorkbenchSceneView::~WorkbenchSceneView()
+{
+    // The layers beneath still talk to the model while they go (the message dialog leaves the modal stack).
+    disconnect(&m_model, nullptr, this, nullptr);
+    disconnect(&m_model.modals(), nullptr, this, nullptr);
+}
 
 bool WorkbenchSceneView::isBlocked(const WorkbenchAppModel &model)
 {

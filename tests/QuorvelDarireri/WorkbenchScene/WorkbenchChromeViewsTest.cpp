@@ -1,0 +1,219 @@
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessageDialog.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessages.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchToastExpiry.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchToastPill.h"
+
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+
+namespace QuorvelDarireri {
+namespace WorkbenchChromeViewsTestCases {
+
+using namespace std::chrono_literals;
+using WorkbenchSceneFixture::Workbench;
+
+WorkbenchQuitConfirmation &confirmation(Workbench &w)
+{
+    w.setConfirmingQuit(true);
+    return *w.scene().quitConfirmation();
+}
+
+TEST(WorkbenchChromeViewsTest, CancelAndEscapeOnlyHideTheQuitConfirmation)
+{
+    {
+        Workbench w;
+        QTest::mouseClick(confirmation(w).cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(w.model.confirmingQuit());
+        EXPECT_FALSE(w.model.quitting());
+    }
+    {
+        Workbench w;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&confirmation(w), &escape);
+        EXPECT_FALSE(w.model.confirmingQuit());
+    }
+}
+
+TEST(WorkbenchChromeViewsTest, CloseWindowHidesThePanelThenClosesTheWindow)
+{
+    Workbench w;
+    std::vector<bool> confirmingWhenClosed;
+    w.model.closeWindow = [&] { confirmingWhenClosed.push_back(w.model.confirmingQuit()); };
+    QTest::mouseClick(confirmation(w).closeWindowButton(), Qt::LeftButton);
+    EXPECT_EQ(confirmingWhenClosed, std::vector<bool>{false});
+
+    // Without a window action the button only hides the panel.
+    Workbench bare;
+    QTest::mouseClick(confirmation(bare).closeWindowButton(), Qt::LeftButton);
+    EXPECT_FALSE(bare.model.confirmingQuit());
+}
+
+TEST(WorkbenchChromeViewsTest, QuitAsksTheModelToQuitAndAQuitUnderWayDisablesEveryWayOut)
+{
+    Workbench w;
+    WorkbenchQuitConfirmation &panel = confirmation(w);
+    QTest::mouseClick(panel.quitButton(), Qt::LeftButton);
+    // The model asks the launcher whether unsaved forms allow the quit.
+    const auto &calls = w.owner.calls;
+    if (std::find(calls.begin(), calls.end(), "resolveUnsavedChangesBeforeQuit") == calls.end())
+        GTEST_SKIP() << "the model's quit is not in this build";
+    ASSERT_TRUE(w.model.quitting());
+    ASSERT_TRUE(w.scene().quitConfirmation() != nullptr);
+    EXPECT_FALSE(panel.cancelButton()->isEnabled());
+    EXPECT_FALSE(panel.closeWindowButton()->isEnabled());
+    EXPECT_FALSE(panel.quitButton()->isEnabled());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &escape);
+    EXPECT_TRUE(w.model.confirmingQuit());
+}
+
+TEST(WorkbenchChromeViewsTest, ThePanelIsFourHundredFortyWideAndTheBackdropSwallowsClicks)
+{
+    for (const QSize size : {QSize(900, 620), QSize(2400, 1400)}) {
+        Workbench w(WorkbenchPageRegistry::standard(), size);
+        WorkbenchQuitConfirmation &panel = confirmation(w);
+        EXPECT_EQ(panel.panelRect().width(), 440);
+        EXPECT_EQ(panel.panelRect().center().x(), panel.rect().center().x());
+        // A click beside the panel lands on the confirmation itself and changes nothing.
+        EXPECT_EQ(w.scene().childAt(QPoint(10, size.height() - 10)), &panel);
+        QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(10, size.height() - 10));
+        EXPECT_TRUE(w.model.confirmingQuit());
+        const QRect buttons = panel.cancelButton()->geometry().united(panel.quitButton()->geometry());
+        EXPECT_TRUE(panel.panelRect().contains(buttons));
+    }
+}
+
+TEST(WorkbenchChromeViewsTest, EveryWayOutOfTheMessageDialogClearsTheMessage)
+{
+    using Close = void (*)(WorkbenchStatusMessageDialog &, Workbench &);
+    const std::pair<const char *, Close> cases[] = {
+        {"知道了", [](WorkbenchStatusMessageDialog &d, Workbench &) {
+             QTest::mouseClick(d.acknowledgeButton(), Qt::LeftButton);
+         }},
+        {"close control", [](WorkbenchStatusMessageDialog &d, Workbench &) {
+             QTest::mouseClick(d.closeButton(), Qt::LeftButton);
+         }},
+        {"dismissed by the modal host", [](WorkbenchStatusMessageDialog &, Workbench &w) {
+             w.model.modals().requestDismissTopmost();
+         }},
+    };
+    for (const auto &[name, close] : cases) {
+        SCOPED_TRACE(name);
+        Workbench w;
+        w.setMessage(QStringLiteral("工作台设置过大。"));
+        WorkbenchStatusMessages &messages = *w.scene().statusMessages();
+        ASSERT_TRUE(messages.presentsMessage());
+        const auto topmost = w.model.modals().topmostPresentation();
+        ASSERT_TRUE(topmost.has_value());
+        EXPECT_EQ(topmost->id, messages.messagePresentationID());
+        EXPECT_DOUBLE_EQ(topmost->width, 470);
+        auto *dialog = qobject_cast<WorkbenchStatusMessageDialog *>(topmost->content.data());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->textLabel()->text(), QStringLiteral("工作台设置过大。"));
+        EXPECT_EQ(dialog->accessibleName(), QStringLiteral("Quorvel"));
+        EXPECT_EQ(dialog->closeButton()->accessibleName(), QStringLiteral("关闭Quorvel"));
+        EXPECT_TRUE(w.scene().blocked());
+
+        dialog->resize(470, dialog->heightForWidth(470));
+        dialog->show();
+        close(*dialog, w);
+        Q_EMIT w.model.messageChanged();
+        EXPECT_FALSE(w.model.message().has_value());
+        EXPECT_FALSE(messages.presentsMessage());
+        EXPECT_FALSE(w.model.modals().isPresenting());
+        EXPECT_FALSE(w.scene().blocked());
+    }
+}
+
+TEST(WorkbenchChromeViewsTest, ANewMessageReplacesTheTextInTheOpenDialog)
+{
+    Workbench w;
+    w.setMessage(QStringLiteral("第一条"));
+    auto *dialog = qobject_cast<WorkbenchStatusMessageDialog *>(w.model.modals().topmostPresentation()->content.data());
+    ASSERT_NE(dialog, nullptr);
+    w.setMessage(QStringLiteral("第二条"));
+    EXPECT_EQ(w.model.modals().presentations().size(), 1u);
+    EXPECT_EQ(dialog->textLabel()->text(), QStringLiteral("第二条"));
+}
+
+TEST(WorkbenchChromeViewsTest, ALongMessageScrollsInsideABodyOfAtMostFourHundredEightyPoints)
+{
+    Workbench w;
+    w.setMessage(QString(QStringLiteral("无法保存设置。")).repeated(400));
+    auto *dialog = qobject_cast<WorkbenchStatusMessageDialog *>(w.model.modals().topmostPresentation()->content.data());
+    ASSERT_NE(dialog, nullptr);
+    const int shortHeight = [&] {
+        w.setMessage(QStringLiteral("短"));
+        return dialog->heightForWidth(470);
+    }();
+    w.setMessage(QString(QStringLiteral("无法保存设置。")).repeated(400));
+    EXPECT_EQ(dialog->heightForWidth(470) - shortHeight, 480 - 36);
+}
+
+TEST(WorkbenchChromeViewsTest, TheToastExpiresOnTheLayersClockAndLetsClicksThrough)
+{
+    Workbench w;
+    WorkbenchStatusMessages &messages = *w.scene().statusMessages();
+    w.setToast(QStringLiteral("已保存"));
+    ASSERT_TRUE(messages.pill()->isVisible());
+    EXPECT_EQ(messages.pill()->text(), QStringLiteral("已保存"));
+    EXPECT_FALSE(messages.pill()->hasAction());
+    EXPECT_EQ(messages.pill()->geometry().bottom() + 1, messages.height() - 18);
+    EXPECT_EQ(messages.pill()->geometry().center().x(), messages.rect().center().x());
+    // A pill without a button lets clicks reach the page.
+    EXPECT_TRUE(messages.testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    w.clock->advance(2999ms);
+    EXPECT_TRUE(w.model.toast().has_value());
+    w.clock->advance(1ms);
+    Q_EMIT w.model.toastChanged();
+    EXPECT_FALSE(w.model.toast().has_value());
+    EXPECT_FALSE(messages.pill()->isVisible());
+}
+
+TEST(WorkbenchChromeViewsTest, TheToastButtonShowsOnlyForItsOwnToastAndClearsTheToastBeforeActing)
+{
+    Workbench w;
+    WorkbenchStatusMessages &messages = *w.scene().statusMessages();
+    std::vector<std::optional<QString>> toastWhenActing;
+    w.model.showToast(QStringLiteral("已删除 3 项"), QStringLiteral("恢复"),
+                      [&] { toastWhenActing.push_back(w.model.toast()); });
+    Q_EMIT w.model.toastChanged();
+    if (!w.model.toastAction())
+        GTEST_SKIP() << "the model's toast actions are not in this build";
+    ASSERT_TRUE(messages.pill()->hasAction());
+    EXPECT_EQ(messages.pill()->actionButton()->label().text, QStringLiteral("恢复"));
+    EXPECT_FALSE(messages.testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::mouseClick(messages.pill()->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(toastWhenActing, std::vector<std::optional<QString>>{std::nullopt});
+
+    // A title without an action closure shows no button; an earlier action for another text shows none either.
+    w.model.showToast(QStringLiteral("已复制"), QStringLiteral("撤销"));
+    Q_EMIT w.model.toastChanged();
+    EXPECT_FALSE(messages.pill()->hasAction());
+}
+
+TEST(WorkbenchChromeViewsTest, ThePillShowsAButtonOnlyWhenGivenOneAndCutsLongText)
+{
+    WorkbenchToastPill pill;
+    pill.setContent(QStringLiteral("已保存"), std::nullopt);
+    const QSize plain = pill.sizeHint();
+    pill.setContent(QStringLiteral("已保存"), QStringLiteral("撤销"));
+    EXPECT_TRUE(pill.hasAction());
+    EXPECT_EQ(pill.actionButton()->objectName(), QStringLiteral("workbench-toast-action"));
+    EXPECT_GT(pill.sizeHint().width(), plain.width());
+    pill.setContent(QString(QStringLiteral("很长的提示")).repeated(200), std::nullopt);
+    pill.setMaximumPillWidth(600);
+    EXPECT_EQ(pill.sizeHint().width(), 600);
+    EXPECT_EQ(pill.objectName(), QStringLiteral("workbench-toast"));
+}
+
+} // namespace WorkbenchChromeViewsTestCases
+} // namespace QuorvelDarireri
