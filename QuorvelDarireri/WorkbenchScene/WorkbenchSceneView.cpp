@@ -231,8 +231,9 @@ void WorkbenchSceneView::rebuildPage()
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         auto *canvas = new WorkbenchPageCanvas(page);
-        canvas->setAutoFillBackground(false);
         scroll->setWidget(canvas);
+        // The scroll area fills what it is given by default; the page background must show through.
+        canvas->setAutoFillBackground(false);
         scroll->setGeometry(m_pageArea->rect());
         scroll->show();
         m_pageScroll = scroll;

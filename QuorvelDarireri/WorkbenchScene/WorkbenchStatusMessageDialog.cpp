@@ -61,8 +61,9 @@ WorkbenchStatusMessageDialog::WorkbenchStatusMessageDialog(WorkbenchAppModel &mo
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setContentsMargins(statusDialogPadding, 0, statusDialogPadding, statusDialogPadding);
-    m_text->setAutoFillBackground(false);
     m_scroll->setWidget(m_text);
+    // The scroll area fills what it is given by default; the dialog's panel must show through.
+    m_text->setAutoFillBackground(false);
 
     m_acknowledge = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true, false, false), this);
     m_acknowledge->setObjectName(QStringLiteral("workbench-status-message-acknowledge"));

@@ -1,0 +1,123 @@
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessageDialog.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessages.h"
+
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace QuorvelDarireri {
+namespace WorkbenchSceneRenderTestCases {
+
+using WorkbenchSceneFixture::Workbench;
+using ZazovoruVoda::DarireriAppearance;
+
+struct LookCase
+{
+    const char *name;
+    DarireriAppearance appearance;
+    bool light;
+};
+
+const LookCase kLooks[] = {{"light", DarireriAppearance::light, true}, {"dark", DarireriAppearance::dark, false}};
+
+/// Rounded corners as a compositing desktop shows them, for the length of a test.
+struct RoundedWindows
+{
+    RoundedWindows() : previous(Palette::translucentWindows()) { Palette::setTranslucentWindows(true); }
+    ~RoundedWindows() { Palette::setTranslucentWindows(previous); }
+    bool previous;
+};
+
+void applyLook(Workbench &w, const LookCase &look)
+{
+    WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(w.root.get());
+    values.appearance = look.appearance;
+    values.systemLight = look.light;
+    WorkbenchEnvironment::apply(w.root.get(), values);
+    QCoreApplication::processEvents();
+}
+
+QImage renderRoot(Workbench &w, const QString &name, const LookCase &look)
+{
+    const QImage image = KitRender::grab(w.root.get(), 2.0);
+    const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/workbench-scene");
+    QDir().mkpath(folder);
+    image.save(folder + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png"),
+               "PNG");
+    return image;
+}
+
+/// Draws the topmost dialog as the modal host does (dimming, centred panel), when the host in this build has not
+/// taken the dialog in itself.
+void standInForTheModalHost(Workbench &w)
+{
+    const auto topmost = w.model.modals().topmostPresentation();
+    if (!topmost || !topmost->content || topmost->content->parentWidget() != nullptr)
+        return;
+    QWidget *host = w.scene().modalHost();
+    auto *dimming = new QWidget(host);
+    dimming->setGeometry(host->rect());
+    dimming->setAutoFillBackground(true);
+    QPalette colours = dimming->palette();
+    colours.setColor(QPalette::Window, QColor(0, 0, 0, WorkbenchEnvironment::of(host).resolvedLight() ? 31 : 46));
+    dimming->setPalette(colours);
+    QWidget *content = topmost->content;
+    const int width = std::min(host->width() - 48, int(topmost->width));
+    const int height = content->heightForWidth(width);
+    const QRect frame((host->width() - width) / 2, (host->height() - height) / 2, width, height);
+    auto *panel = new WorkbenchMaterialSurfaceWidget(
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 14, false, std::nullopt), host);
+    panel->setGeometry(frame);
+    content->setParent(host);
+    content->setGeometry(frame);
+    for (QWidget *layer : {dimming, static_cast<QWidget *>(panel), content})
+        layer->show();
+}
+
+TEST(WorkbenchSceneRenderTest, EmptyPageDialogQuitConfirmationAndToastLightAndDark)
+{
+    RoundedWindows rounded;
+    for (const LookCase &look : kLooks) {
+        SCOPED_TRACE(look.name);
+        {
+            Workbench w(WorkbenchPageRegistry::standard(), QSize(1440, 900));
+            applyLook(w, look);
+            const QImage image = renderRoot(w, QStringLiteral("empty-page"), look);
+            EXPECT_EQ(image.size(), QSize(2880, 1800));
+            // The corner is cut out; the page background shows inside the frame.
+            EXPECT_EQ(KitRender::pixelAt(image, QPointF(0.5, 0.5)).alpha(), 0);
+            EXPECT_EQ(KitRender::pixelAt(image, QPointF(720, 450)).alpha(), 255);
+        }
+        {
+            Workbench w(WorkbenchPageRegistry::standard(), QSize(1440, 900));
+            applyLook(w, look);
+            w.setMessage(QStringLiteral("工作台设置无法读取：文件不是有效的 JSON。已使用默认设置，原文件未被修改。"));
+            standInForTheModalHost(w);
+            QCoreApplication::processEvents();
+            renderRoot(w, QStringLiteral("message-dialog"), look);
+        }
+        {
+            Workbench w(WorkbenchPageRegistry::standard(), QSize(1440, 900));
+            applyLook(w, look);
+            w.setConfirmingQuit(true);
+            QCoreApplication::processEvents();
+            renderRoot(w, QStringLiteral("quit-confirmation"), look);
+        }
+        {
+            Workbench w(WorkbenchPageRegistry::standard(), QSize(1440, 900));
+            applyLook(w, look);
+            w.setToast(QStringLiteral("已将 3 个项目移到废纸篓"));
+            QCoreApplication::processEvents();
+            renderRoot(w, QStringLiteral("toast"), look);
+        }
+    }
+}
+
+} // namespace WorkbenchSceneRenderTestCases
+} // namespace QuorvelDarireri
