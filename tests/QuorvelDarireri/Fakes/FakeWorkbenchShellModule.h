@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,11 @@ public:
             return false;
         --stepsBack;
         return true;
+    }
+    void openSettingsDialog() override { record("openSettingsDialog"); }
+    void selectSource(const QUuid &source) override
+    {
+        record("selectSource:" + source.toString(QUuid::WithoutBraces).toStdString());
     }
     void freezeForQuit() override { record("freezeForQuit"); }
     void prepareForQuit(Done done) override
