@@ -92,6 +92,10 @@ struct WorkbenchAppModelFixture
         model->revealWindow = [log = log] { log->push_back("shell.revealWindow"); };
         model->hostWindowHasSheet = [this] { return sheetAttached; };
         model->frontSheet = [log = log] { log->push_back("shell.frontSheet"); };
+        // The tests look at what follows construction (which applies the preferences through the owner and the
+        // modules); construction's own calls are checked on the model's state.
+        owner.calls.clear();
+        log->clear();
         return model;
     }
 

@@ -87,8 +87,8 @@ TEST_F(WorkbenchAppModelQuitTest, ARequestWithAnOpenDialogAsksItToCloseFirst)
         EXPECT_EQ(model->confirmingQuit(), closes);
         EXPECT_EQ(model->modals().isPresenting(), !closes);
         EXPECT_FALSE(model->quitting());
+        EXPECT_EQ(count("dialog.requestDismiss"), 1);
     }
-    EXPECT_EQ(count("dialog.requestDismiss"), 2);
 }
 
 TEST_F(WorkbenchAppModelQuitTest, ARequestWithAnAttachedSheetFrontsItAndStops)
