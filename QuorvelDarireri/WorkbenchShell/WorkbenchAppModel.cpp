@@ -36,9 +36,9 @@ struct WorkbenchAppModelVisibilityRow
 const WorkbenchAppModelVisibilityRow kWorkbenchAppModelVisibilityTable[] = {
     {&WorkbenchModuleSlots::cleaning, false,
      [](const WorkbenchAppModel &model) {
-         return WorkbenchModuleVisibility{
-             model.windowVisible() && model.route() == ZazovoruVoda::WorkbenchRoute::cleaning, false,
-             model.reduceMotion()};
+         return WorkbenchModuleVisibility{model.windowVisible() &&
+                                              model.route() == ZazovoruVoda::WorkbenchRoute::cleaning,
+                                          false, model.reduceMotion()};
      }},
     // Without services (self-checks) the context and the device keep their timers off whoever looks.
     {&WorkbenchModuleSlots::context, true,
@@ -87,13 +87,12 @@ WorkbenchAppModel::WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchMod
     // Each subscription reaches the model through a queued call bound to it, so a notice that arrives while the
     // model goes away does nothing, and none acts inside the poster's own commit.
     if (m_environment.notifications) {
-        m_environment.notifications->observe(QString::fromUtf8(kConfigurationChangedNotification), this,
-                                             [self = QPointer<WorkbenchAppModel>(this)](const QVariantMap &) {
-                                                 if (self)
-                                                     QMetaObject::invokeMethod(self,
-                                                                               &WorkbenchAppModel::configurationChanged,
-                                                                               Qt::QueuedConnection);
-                                             });
+        m_environment.notifications->observe(
+            QString::fromUtf8(kConfigurationChangedNotification), this,
+            [self = QPointer<WorkbenchAppModel>(this)](const QVariantMap &) {
+                if (self)
+                    QMetaObject::invokeMethod(self, &WorkbenchAppModel::configurationChanged, Qt::QueuedConnection);
+            });
     }
     connect(m_modals.get(), &WorkbenchModalCoordinator::changed, this, &WorkbenchAppModel::announce);
     if (m_environment.desktopAppearance) {
@@ -108,7 +107,10 @@ WorkbenchAppModel::WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchMod
 
 WorkbenchAppModel::~WorkbenchAppModel() = default;
 
-void WorkbenchAppModel::announce() { Q_EMIT changed(); }
+void WorkbenchAppModel::announce()
+{
+    Q_EMIT changed();
+}
 
 void WorkbenchAppModel::updateModuleVisibility()
 {

@@ -13,8 +13,11 @@ using WorkbenchAppModelNavigationSlot = std::shared_ptr<WorkbenchShellModule> Wo
 /// The modules whose open dialogs, editors, sheets or confirmations a header navigation must not leave behind, in
 /// the order they are asked.
 constexpr WorkbenchAppModelNavigationSlot kWorkbenchNavigationDialogGuards[] = {
-    &WorkbenchModuleSlots::usagePresentation, &WorkbenchModuleSlots::calendar, &WorkbenchModuleSlots::ai,
-    &WorkbenchModuleSlots::vault,             &WorkbenchModuleSlots::cleaning,
+    &WorkbenchModuleSlots::usagePresentation,
+    &WorkbenchModuleSlots::calendar,
+    &WorkbenchModuleSlots::ai,
+    &WorkbenchModuleSlots::vault,
+    &WorkbenchModuleSlots::cleaning,
 };
 
 /// The pages that hold unsaved edits in place (AI prices, the scan scope); each is asked only when it is the page
@@ -112,8 +115,7 @@ void WorkbenchAppModel::navigate(WorkbenchRoute route)
             module->pageLeft(leave.route);
     }
     bool navigationMoved = false;
-    if (target == WorkbenchRoute::settings && m_route != WorkbenchRoute::settings &&
-        m_settingsReturnRoute != m_route) {
+    if (target == WorkbenchRoute::settings && m_route != WorkbenchRoute::settings && m_settingsReturnRoute != m_route) {
         m_settingsReturnRoute = m_route;
         navigationMoved = true;
     }
@@ -260,7 +262,10 @@ void WorkbenchAppModel::returnFromReading()
     navigate(back);
 }
 
-void WorkbenchAppModel::returnFromSettings() { navigate(m_settingsReturnRoute); }
+void WorkbenchAppModel::returnFromSettings()
+{
+    navigate(m_settingsReturnRoute);
+}
 
 void WorkbenchAppModel::showDarireri()
 {

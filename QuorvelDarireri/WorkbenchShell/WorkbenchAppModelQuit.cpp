@@ -51,8 +51,8 @@ constexpr WorkbenchQuitShutdownStep kWorkbenchQuitShutdownOrder[] = {
 QString workbenchQuitHandOffTimeoutMessage(std::chrono::milliseconds timeout)
 {
     const auto count = timeout.count();
-    const QString duration = count % 1000 == 0 ? QStringLiteral("%1 秒").arg(count / 1000)
-                                               : QStringLiteral("%1 毫秒").arg(count);
+    const QString duration =
+        count % 1000 == 0 ? QStringLiteral("%1 秒").arg(count / 1000) : QStringLiteral("%1 毫秒").arg(count);
     return QStringLiteral("更新组件在 %1内没有确认撤回未同意的安装。").arg(duration);
 }
 

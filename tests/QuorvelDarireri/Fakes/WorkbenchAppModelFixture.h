@@ -87,8 +87,8 @@ struct WorkbenchAppModelFixture
     std::unique_ptr<QuorvelDarireri::WorkbenchAppModel> makeModel(QuorvelDarireri::WorkbenchModuleSlots modules,
                                                                   bool startServices = true)
     {
-        auto model = std::make_unique<QuorvelDarireri::WorkbenchAppModel>(&owner, std::move(modules),
-                                                                          startServices, environment);
+        auto model = std::make_unique<QuorvelDarireri::WorkbenchAppModel>(&owner, std::move(modules), startServices,
+                                                                          environment);
         model->revealWindow = [log = log] { log->push_back("shell.revealWindow"); };
         model->hostWindowHasSheet = [this] { return sheetAttached; };
         model->frontSheet = [log = log] { log->push_back("shell.frontSheet"); };

@@ -55,8 +55,8 @@ public:
 const std::vector<GuardCase> &WorkbenchAppModelGuardTest::guards()
 {
     static const std::vector<GuardCase> all = {
-        {"in-window dialog", [](auto &test, auto &model) { test.presentDialog(model, false); },
-         "shell.revealWindow", WorkbenchRoute::ai, std::nullopt},
+        {"in-window dialog", [](auto &test, auto &model) { test.presentDialog(model, false); }, "shell.revealWindow",
+         WorkbenchRoute::ai, std::nullopt},
         {"service-usage editor", [](auto &test, auto &) { test.usagePresentation->openDialog = true; },
          "shell.revealWindow", WorkbenchRoute::ai, std::nullopt},
         {"calendar entry editor", [](auto &test, auto &) { test.calendar->openDialog = true; }, "shell.revealWindow",
@@ -172,17 +172,35 @@ struct ResetCase
 const ResetCase kResetCases[] = {
     {"home", WorkbenchRoute::overview, WorkbenchRoute::overview, {}, WorkbenchSettingsTab::audit},
     {"device", WorkbenchRoute::device, WorkbenchRoute::device, {}, WorkbenchSettingsTab::audit},
-    {"cleaning", WorkbenchRoute::cleaning, WorkbenchRoute::cleaning, {"cleaning.resetToRoot:cleaning"},
+    {"cleaning",
+     WorkbenchRoute::cleaning,
+     WorkbenchRoute::cleaning,
+     {"cleaning.resetToRoot:cleaning"},
      WorkbenchSettingsTab::audit},
-    {"calendar", WorkbenchRoute::calendar, WorkbenchRoute::calendar, {"calendar.resetToRoot:calendar"},
+    {"calendar",
+     WorkbenchRoute::calendar,
+     WorkbenchRoute::calendar,
+     {"calendar.resetToRoot:calendar"},
      WorkbenchSettingsTab::audit},
-    {"AI and the usage selection", WorkbenchRoute::ai, WorkbenchRoute::ai,
-     {"ai.resetToRoot:ai", "usagePresentation.resetToRoot:ai"}, WorkbenchSettingsTab::audit},
-    {"network records", WorkbenchRoute::network, WorkbenchRoute::network, {"device.resetToRoot:network"},
+    {"AI and the usage selection",
+     WorkbenchRoute::ai,
+     WorkbenchRoute::ai,
+     {"ai.resetToRoot:ai", "usagePresentation.resetToRoot:ai"},
      WorkbenchSettingsTab::audit},
-    {"private space", WorkbenchRoute::vault, WorkbenchRoute::vault, {"vault.resetToRoot:vault"},
+    {"network records",
+     WorkbenchRoute::network,
+     WorkbenchRoute::network,
+     {"device.resetToRoot:network"},
      WorkbenchSettingsTab::audit},
-    {"settings start on general", WorkbenchRoute::settings, WorkbenchRoute::settings, {},
+    {"private space",
+     WorkbenchRoute::vault,
+     WorkbenchRoute::vault,
+     {"vault.resetToRoot:vault"},
+     WorkbenchSettingsTab::audit},
+    {"settings start on general",
+     WorkbenchRoute::settings,
+     WorkbenchRoute::settings,
+     {},
      WorkbenchSettingsTab::general},
     {"cards are the widgets tab", WorkbenchRoute::cards, WorkbenchRoute::settings, {}, WorkbenchSettingsTab::widgets},
 };
@@ -259,12 +277,18 @@ struct LeaveCase
 };
 
 const LeaveCase kLeaveCases[] = {
-    {"leaving the private space locks it", WorkbenchRoute::vault, WorkbenchRoute::overview,
+    {"leaving the private space locks it",
+     WorkbenchRoute::vault,
+     WorkbenchRoute::overview,
      {"vault.lock:离开私密资料"}},
-    {"leaving it for the widgets tab locks it", WorkbenchRoute::vault, WorkbenchRoute::cards,
+    {"leaving it for the widgets tab locks it",
+     WorkbenchRoute::vault,
+     WorkbenchRoute::cards,
      {"vault.lock:离开私密资料"}},
     {"staying on the private space does not", WorkbenchRoute::vault, WorkbenchRoute::vault, {}},
-    {"leaving the network page closes its records", WorkbenchRoute::network, WorkbenchRoute::device,
+    {"leaving the network page closes its records",
+     WorkbenchRoute::network,
+     WorkbenchRoute::device,
      {"device.pageLeft:network"}},
     {"staying on the network page keeps them", WorkbenchRoute::network, WorkbenchRoute::network, {}},
     {"other pages tell nobody", WorkbenchRoute::calendar, WorkbenchRoute::ai, {}},
@@ -446,9 +470,9 @@ struct AIUsageRefusalCase
 TEST_F(WorkbenchAppModelNavigationTest, AIUsageLinksChangeNothingWhenTheAIPageCannotBeReached)
 {
     const AIUsageRefusalCase cases[] = {
-        {"in-window dialog", [](auto &test, auto &model) { test.presentDialog(model, false); },
-         {"shell.revealWindow"}},
-        {"service-usage editor", [](auto &test, auto &) { test.usagePresentation->openDialog = true; },
+        {"in-window dialog", [](auto &test, auto &model) { test.presentDialog(model, false); }, {"shell.revealWindow"}},
+        {"service-usage editor",
+         [](auto &test, auto &) { test.usagePresentation->openDialog = true; },
          {"shell.revealWindow"}},
         {"attached sheet", [](auto &test, auto &) { test.sheetAttached = true; }, {"shell.frontSheet"}},
     };
@@ -518,8 +542,8 @@ TEST_F(WorkbenchAppModelNavigationTest, EscapeOnOtherPagesIsLeftToTheWindow)
 {
     const auto model = makeModel();
     device->stepsBack = 3;
-    for (const WorkbenchRoute route : {WorkbenchRoute::overview, WorkbenchRoute::device, WorkbenchRoute::vault,
-                                       WorkbenchRoute::settings}) {
+    for (const WorkbenchRoute route :
+         {WorkbenchRoute::overview, WorkbenchRoute::device, WorkbenchRoute::vault, WorkbenchRoute::settings}) {
         model->navigate(route);
         EXPECT_FALSE(model->handleEscape());
     }

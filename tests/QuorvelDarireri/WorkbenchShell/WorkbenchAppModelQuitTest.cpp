@@ -24,13 +24,12 @@ using Calls = std::vector<std::string>;
 const QString kFailurePrefix = QStringLiteral("退出前数据保存或提醒暂停未完成：");
 
 const Calls kPreparationOrder = {
-    "calendar.freezeForQuit",    "cleaning.prepareForQuit",      "calendar.prepareForQuit",
-    "device.prepareForQuit",     "ai.prepareForQuit",            "providerUsage.prepareForQuit",
-    "apiBalance.prepareForQuit",
+    "calendar.freezeForQuit", "cleaning.prepareForQuit",      "calendar.prepareForQuit",   "device.prepareForQuit",
+    "ai.prepareForQuit",      "providerUsage.prepareForQuit", "apiBalance.prepareForQuit",
 };
 const Calls kRecoveryOrder = {
-    "calendar.resumeAfterCancelledQuit", "cleaning.resumeAfterCancelledQuit",
-    "device.resumeAfterCancelledQuit",   "ai.resumeAfterCancelledQuit",
+    "calendar.resumeAfterCancelledQuit",      "cleaning.resumeAfterCancelledQuit",
+    "device.resumeAfterCancelledQuit",        "ai.resumeAfterCancelledQuit",
     "providerUsage.resumeAfterCancelledQuit", "apiBalance.resumeAfterCancelledQuit",
 };
 
@@ -146,8 +145,8 @@ TEST_F(WorkbenchAppModelQuitTest, AConfirmedQuitPreparesEveryModuleInOrderThenHa
     waitForPreparation(*model);
 
     EXPECT_EQ(callsOf({"freezeForQuit", "prepareForQuit", "resumeAfterCancelledQuit"}), kPreparationOrder);
-    EXPECT_EQ(owner.calls, (Calls{"resolveUnsavedChangesBeforeQuit", "prepareUpdateForTermination",
-                                  "finishTermination"}));
+    EXPECT_EQ(owner.calls,
+              (Calls{"resolveUnsavedChangesBeforeQuit", "prepareUpdateForTermination", "finishTermination"}));
     EXPECT_TRUE(model->quitting());
     EXPECT_FALSE(model->confirmingQuit());
     EXPECT_FALSE(model->isPreparingQuit());

@@ -108,7 +108,8 @@ TEST_F(WorkbenchAppModelTest, UnreadablePreferencesKeepTheDefaultsAndSayWhyWitho
         {"not JSON", "{\"schemaVersion\": 1,", {}},
         {"newer schema", R"({"schemaVersion": 2, "sampleInterval": 2, "menuBarVisible": true, "cards": []})", {}},
         {"sampling interval outside 1, 2, 5",
-         R"({"schemaVersion": 1, "sampleInterval": 3, "menuBarVisible": true, "cards": []})", {}},
+         R"({"schemaVersion": 1, "sampleInterval": 3, "menuBarVisible": true, "cards": []})",
+         {}},
         {"one MiB or more", std::string(ZazovoruVoda::WorkbenchPreferenceStore::kCapBytes + 1, ' '),
          QStringLiteral("工作台设置过大。")},
     };
@@ -200,10 +201,9 @@ constexpr WorkbenchModuleVisibility kWidgetsOnly{false, true, false};
 constexpr WorkbenchModuleVisibility kShownWithWidgets{true, true, false};
 
 const VisibilityCase kVisibilityCases[] = {
-    {"home in the window", WorkbenchRoute::overview, WorkbenchSettingsTab::general, true, false, false, kHidden,
-     kShown, kShown},
-    {"device page", WorkbenchRoute::device, WorkbenchSettingsTab::general, true, false, false, kHidden, kShown,
+    {"home in the window", WorkbenchRoute::overview, WorkbenchSettingsTab::general, true, false, false, kHidden, kShown,
      kShown},
+    {"device page", WorkbenchRoute::device, WorkbenchSettingsTab::general, true, false, false, kHidden, kShown, kShown},
     {"cleaning page", WorkbenchRoute::cleaning, WorkbenchSettingsTab::general, true, false, false, kShown, kShown,
      kShown},
     {"network page", WorkbenchRoute::network, WorkbenchSettingsTab::general, true, false, false, kHidden, kShown,
@@ -215,22 +215,22 @@ const VisibilityCase kVisibilityCases[] = {
      kHidden},
     {"settings on general", WorkbenchRoute::settings, WorkbenchSettingsTab::general, true, false, false, kHidden,
      kShown, kHidden},
-    {"settings on widgets previews device data", WorkbenchRoute::settings, WorkbenchSettingsTab::widgets, true,
-     false, false, kHidden, kShown, kWidgetsOnly},
+    {"settings on widgets previews device data", WorkbenchRoute::settings, WorkbenchSettingsTab::widgets, true, false,
+     false, kHidden, kShown, kWidgetsOnly},
     {"cards opens the widgets preview", WorkbenchRoute::cards, WorkbenchSettingsTab::widgets, true, false, false,
      kHidden, kShown, kWidgetsOnly},
-    {"widgets tab in a hidden window previews nothing", WorkbenchRoute::settings, WorkbenchSettingsTab::widgets,
-     false, false, false, kHidden, kHidden, kHidden},
+    {"widgets tab in a hidden window previews nothing", WorkbenchRoute::settings, WorkbenchSettingsTab::widgets, false,
+     false, false, kHidden, kHidden, kHidden},
     {"a visible device card consumes data on any tab", WorkbenchRoute::settings, WorkbenchSettingsTab::audit, true,
      false, true, kHidden, kShown, kWidgetsOnly},
     {"a visible device card consumes data with the window hidden", WorkbenchRoute::overview,
      WorkbenchSettingsTab::general, false, false, true, kHidden, kHidden, kWidgetsOnly},
-    {"device page and a visible device card", WorkbenchRoute::device, WorkbenchSettingsTab::general, true, false,
-     true, kHidden, kShown, kShownWithWidgets},
+    {"device page and a visible device card", WorkbenchRoute::device, WorkbenchSettingsTab::general, true, false, true,
+     kHidden, kShown, kShownWithWidgets},
     {"the Mini window alone keeps the context", WorkbenchRoute::cleaning, WorkbenchSettingsTab::general, false, true,
      false, kHidden, kShown, kHidden},
-    {"nothing visible", WorkbenchRoute::cleaning, WorkbenchSettingsTab::general, false, false, false, kHidden,
-     kHidden, kHidden},
+    {"nothing visible", WorkbenchRoute::cleaning, WorkbenchSettingsTab::general, false, false, false, kHidden, kHidden,
+     kHidden},
 };
 
 TEST_F(WorkbenchAppModelTest, EachModuleLearnsWhoLooksAtItFromRouteTabWindowMiniAndCards)
