@@ -1,37 +1,239 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "QuorvelDarireri/Platform/DesktopAppearance.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
+#include <QMetaObject>
+
+#include <algorithm>
+#include <exception>
+
 namespace QuorvelDarireri {
 
-// Placeholder bodies: the construction area is being written.
+namespace {
+
+using WorkbenchAppModelSlot = std::shared_ptr<WorkbenchShellModule> WorkbenchModuleSlots::*;
+
+/// The routes whose pages show device data (the home page's device cards, the cleaning page's disk figures).
+bool workbenchAppModelRouteShowsDeviceData(ZazovoruVoda::WorkbenchRoute route)
+{
+    using ZazovoruVoda::WorkbenchRoute;
+    return route == WorkbenchRoute::overview || route == WorkbenchRoute::device || route == WorkbenchRoute::cleaning ||
+           route == WorkbenchRoute::network;
+}
+
+/// One row of the visibility table: the slot told, whether the row needs background services, and how its facts
+/// follow from the model.
+struct WorkbenchAppModelVisibilityRow
+{
+    WorkbenchAppModelSlot slot;
+    bool needsServices;
+    WorkbenchModuleVisibility (*facts)(const WorkbenchAppModel &model);
+};
+
+const WorkbenchAppModelVisibilityRow kWorkbenchAppModelVisibilityTable[] = {
+    {&WorkbenchModuleSlots::cleaning, false,
+     [](const WorkbenchAppModel &model) {
+         return WorkbenchModuleVisibility{model.windowVisible() &&
+                                              model.route() == ZazovoruVoda::WorkbenchRoute::cleaning,
+                                          false, model.reduceMotion()};
+     }},
+    // Without services (self-checks) the context and the device keep their timers off whoever looks.
+    {&WorkbenchModuleSlots::context, true,
+     [](const WorkbenchAppModel &model) {
+         return WorkbenchModuleVisibility{model.miniContextVisible() || model.windowVisible(), false,
+                                          model.reduceMotion()};
+     }},
+    {&WorkbenchModuleSlots::device, true,
+     [](const WorkbenchAppModel &model) {
+         const auto &cards = model.preferences().cards;
+         const bool desktopCard = std::any_of(cards.begin(), cards.end(), [](const auto &card) {
+             return card.id == ZazovoruVoda::DesktopCardKind::device && card.visible;
+         });
+         // The widgets tab previews the desktop cards, so it consumes device data like a visible card does.
+         const bool preview = model.windowVisible() && model.route() == ZazovoruVoda::WorkbenchRoute::settings &&
+                              model.settingsTab() == ZazovoruVoda::WorkbenchSettingsTab::widgets;
+         return WorkbenchModuleVisibility{model.windowVisible() && workbenchAppModelRouteShowsDeviceData(model.route()),
+                                          desktopCard || preview, model.reduceMotion()};
+     }},
+};
+
+} // namespace
+
 WorkbenchAppModel::WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchModuleSlots modules, bool startServices,
                                      WorkbenchAppModelEnvironment environment, QObject *parent)
     : QObject(parent), m_owner(owner), m_modules(std::move(modules)), m_startServices(startServices),
       m_environment(std::move(environment)), m_modals(std::make_unique<WorkbenchModalCoordinator>())
 {
+    if (m_owner)
+        m_dataDirectory = m_owner->configurationFolder() / "Workbench";
+    m_preferenceStore = ZazovoruVoda::WorkbenchPreferenceStore(m_dataDirectory / "preferences.json");
+
+    if (m_owner)
+        mirrorSettings(false);
+
+    try {
+        m_preferences = m_preferenceStore.load();
+    } catch (const std::exception &error) {
+        // The defaults stay in force and the file is left as it is, so the user can still repair or restore it.
+        m_message = QString::fromUtf8(error.what());
+    }
+
+    if (m_environment.deviceAcceptance == true)
+        m_route = ZazovoruVoda::WorkbenchRoute::device;
+
+    // Each subscription reaches the model through a queued call bound to it, so a notice that arrives while the
+    // model goes away does nothing, and none acts inside the poster's own commit.
+    if (m_environment.notifications) {
+        m_environment.notifications->observe(
+            QString::fromUtf8(kConfigurationChangedNotification), this,
+            [self = QPointer<WorkbenchAppModel>(this)](const QVariantMap &) {
+                if (self)
+                    QMetaObject::invokeMethod(self, &WorkbenchAppModel::configurationChanged, Qt::QueuedConnection);
+            });
+    }
+    connect(m_modals.get(), &WorkbenchModalCoordinator::changed, this, &WorkbenchAppModel::announce);
+    if (m_environment.desktopAppearance) {
+        connect(m_environment.desktopAppearance, &DesktopAppearance::changed, this,
+                &WorkbenchAppModel::systemAppearanceChanged, Qt::QueuedConnection);
+    }
+
+    if (m_startServices)
+        refreshLoginItemStatus();
+    applyPreferences();
 }
 
 WorkbenchAppModel::~WorkbenchAppModel() = default;
 
-void WorkbenchAppModel::announce() { Q_EMIT changed(); }
-void WorkbenchAppModel::updateModuleVisibility() {}
-void WorkbenchAppModel::setWindowVisible(bool visible) { m_windowVisible = visible; }
-void WorkbenchAppModel::setMiniContextVisible(bool visible) { m_miniContextVisible = visible; }
-void WorkbenchAppModel::showToast(const QString &message, std::optional<QString>, std::function<void()>)
+void WorkbenchAppModel::announce()
 {
-    m_toast = message;
+    Q_EMIT changed();
 }
-void WorkbenchAppModel::openDataDirectory() {}
-void WorkbenchAppModel::setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID> card) { m_deviceDetail = card; }
-void WorkbenchAppModel::setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab tab) { m_settingsTab = tab; }
-void WorkbenchAppModel::setFullScreen(bool fullScreen) { m_isFullScreen = fullScreen; }
-void WorkbenchAppModel::setDarireriSection(int section) { m_darireriSection = section; }
-void WorkbenchAppModel::setBrandMenuPresented(bool presented) { m_brandMenuPresented = presented; }
-void WorkbenchAppModel::setConfirmingQuit(bool confirming) { m_confirmingQuit = confirming; }
-void WorkbenchAppModel::setMessage(std::optional<QString> message) { m_message = std::move(message); }
-void WorkbenchAppModel::setToast(std::optional<QString> toast) { m_toast = std::move(toast); }
-void WorkbenchAppModel::setHostWindow(QWidget *window) { m_hostWindow = window; }
+
+void WorkbenchAppModel::updateModuleVisibility()
+{
+    for (const WorkbenchAppModelVisibilityRow &row : kWorkbenchAppModelVisibilityTable) {
+        if (row.needsServices && !m_startServices)
+            continue;
+        if (const std::shared_ptr<WorkbenchShellModule> module = m_modules.*row.slot)
+            module->updateVisibility(row.facts(*this));
+    }
+}
+
+void WorkbenchAppModel::setWindowVisible(bool visible)
+{
+    if (m_windowVisible != visible) {
+        m_windowVisible = visible;
+        announce();
+    }
+    updateModuleVisibility();
+}
+
+void WorkbenchAppModel::setMiniContextVisible(bool visible)
+{
+    if (m_miniContextVisible == visible)
+        return;
+    m_miniContextVisible = visible;
+    updateModuleVisibility();
+}
+
+void WorkbenchAppModel::showToast(const QString &message, std::optional<QString> actionTitle,
+                                  std::function<void()> action)
+{
+    // The action is written first, so whoever reacts to the new toast already finds its matching button.
+    if (action)
+        m_toastAction = WorkbenchToastAction{message, actionTitle.value_or(QStringLiteral("撤销")), std::move(action)};
+    else
+        m_toastAction.reset();
+    m_toast = message;
+    Q_EMIT toastChanged();
+    announce();
+}
+
+void WorkbenchAppModel::openDataDirectory()
+{
+    if (m_environment.openFolder)
+        m_environment.openFolder(m_dataDirectory);
+}
+
+void WorkbenchAppModel::setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID> card)
+{
+    if (m_deviceDetail == card)
+        return;
+    m_deviceDetail = card;
+    Q_EMIT navigationChanged();
+    announce();
+}
+
+void WorkbenchAppModel::setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab tab)
+{
+    if (m_settingsTab != tab) {
+        m_settingsTab = tab;
+        Q_EMIT navigationChanged();
+        announce();
+    }
+    // The widgets tab feeds the device preview, so even an unchanged write re-tells the modules who looks.
+    updateModuleVisibility();
+}
+
+void WorkbenchAppModel::setFullScreen(bool fullScreen)
+{
+    if (m_isFullScreen == fullScreen)
+        return;
+    m_isFullScreen = fullScreen;
+    announce();
+}
+
+void WorkbenchAppModel::setDarireriSection(int section)
+{
+    if (m_darireriSection == section)
+        return;
+    m_darireriSection = section;
+    announce();
+}
+
+void WorkbenchAppModel::setBrandMenuPresented(bool presented)
+{
+    if (m_brandMenuPresented == presented)
+        return;
+    m_brandMenuPresented = presented;
+    announce();
+}
+
+void WorkbenchAppModel::setConfirmingQuit(bool confirming)
+{
+    if (m_confirmingQuit != confirming) {
+        m_confirmingQuit = confirming;
+        Q_EMIT quitStateChangedSignal();
+        announce();
+    }
+    quitStateChanged();
+}
+
+void WorkbenchAppModel::setMessage(std::optional<QString> message)
+{
+    if (m_message == message)
+        return;
+    m_message = std::move(message);
+    Q_EMIT messageChanged();
+    announce();
+}
+
+void WorkbenchAppModel::setToast(std::optional<QString> toast)
+{
+    if (m_toast == toast)
+        return;
+    m_toast = std::move(toast);
+    Q_EMIT toastChanged();
+    announce();
+}
+
+void WorkbenchAppModel::setHostWindow(QWidget *window)
+{
+    m_hostWindow = window;
+    m_modals->setHostWindow(window);
+}
 
 } // namespace QuorvelDarireri

@@ -29,7 +29,9 @@
 
 namespace QuorvelDarireri {
 
+class DesktopAppearance;
 class LoginItemRegistry;
+class NotificationCenter;
 class WorkbenchLauncherOwner;
 class WorkbenchModalCoordinator;
 
@@ -58,6 +60,12 @@ struct WorkbenchAppModelEnvironment
     std::chrono::milliseconds updateHandOffTimeout{10000};
     /// The clock of the audit and the audit report.
     std::function<QDateTime()> now;
+    /// The in-process notification centre on which the launcher posts `kConfigurationChangedNotification`; none
+    /// leaves the model without configuration updates.
+    NotificationCenter *notifications = nullptr;
+    /// Announces changes of the desktop's light or dark scheme, which the `system` appearance follows; none leaves
+    /// the model without that observation.
+    DesktopAppearance *desktopAppearance = nullptr;
 };
 
 /// The one model of the workbench window: it owns the module slots, holds the window's navigation state, the look
@@ -279,6 +287,10 @@ private:
     // Quit area.
     void runQuitPreparation(std::size_t step);
     void recoverFromFailedQuitPreparation(const QString &error);
+    /// The answer of one preparation step: runs the step `next` (or recovers on an error) from the event loop, at
+    /// most once, and only while the preparation run it was made for is still the current one.
+    std::function<void(std::optional<QString>)> quitStepAnswer(std::size_t next);
+    void endQuitPreparation();
     bool m_quitPreparationRunning = false;
     std::vector<std::function<void()>> m_quitPreparationWaiters;
     std::uint64_t m_quitGeneration = 0;

@@ -1,14 +1,223 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
+#include <QMetaObject>
+#include <QTimer>
+
+#include <iterator>
+
 namespace QuorvelDarireri {
 
-// Placeholder bodies: the quit area is being written.
-bool WorkbenchAppModel::requestQuit() { return false; }
-void WorkbenchAppModel::confirmQuit() {}
-void WorkbenchAppModel::quitStateChanged() {}
-void WorkbenchAppModel::awaitQuitPreparation(std::function<void()> done) { done(); }
-void WorkbenchAppModel::shutdown() {}
-void WorkbenchAppModel::runQuitPreparation(std::size_t) {}
-void WorkbenchAppModel::recoverFromFailedQuitPreparation(const QString &) {}
+namespace {
+
+using WorkbenchAppModelQuitSlot = std::shared_ptr<WorkbenchShellModule> WorkbenchModuleSlots::*;
+
+/// The modules prepared for termination, one after the other. Cleaning goes first because it must end its running
+/// transaction item durably before anything else stops; the update hand-off follows the last of them.
+constexpr WorkbenchAppModelQuitSlot kWorkbenchQuitPreparationOrder[] = {
+    &WorkbenchModuleSlots::cleaning, &WorkbenchModuleSlots::calendar,      &WorkbenchModuleSlots::device,
+    &WorkbenchModuleSlots::ai,       &WorkbenchModuleSlots::providerUsage, &WorkbenchModuleSlots::apiBalance,
+};
+constexpr std::size_t kWorkbenchQuitUpdateHandOffStep = std::size(kWorkbenchQuitPreparationOrder);
+constexpr std::size_t kWorkbenchQuitFinishStep = kWorkbenchQuitUpdateHandOffStep + 1;
+
+/// Every module resumes after a failed quit, also those whose preparation never ran, so none is left half-stopped.
+constexpr WorkbenchAppModelQuitSlot kWorkbenchQuitRecoveryOrder[] = {
+    &WorkbenchModuleSlots::calendar, &WorkbenchModuleSlots::cleaning,      &WorkbenchModuleSlots::device,
+    &WorkbenchModuleSlots::ai,       &WorkbenchModuleSlots::providerUsage, &WorkbenchModuleSlots::apiBalance,
+};
+
+/// What the shutdown asks, step by step; the modal stack is the model's own.
+enum class WorkbenchQuitShutdownAsk { shutdown, invalidateModals, lockOnQuit };
+
+struct WorkbenchQuitShutdownStep
+{
+    WorkbenchQuitShutdownAsk ask;
+    WorkbenchAppModelQuitSlot slot;
+};
+
+constexpr WorkbenchQuitShutdownStep kWorkbenchQuitShutdownOrder[] = {
+    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::apiBalance},
+    {WorkbenchQuitShutdownAsk::invalidateModals, nullptr},
+    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::context},
+    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::cleaning},
+    {WorkbenchQuitShutdownAsk::lockOnQuit, &WorkbenchModuleSlots::vault},
+    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::device},
+    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::widgets},
+};
+
+QString workbenchQuitHandOffTimeoutMessage(std::chrono::milliseconds timeout)
+{
+    const auto count = timeout.count();
+    const QString duration =
+        count % 1000 == 0 ? QStringLiteral("%1 秒").arg(count / 1000) : QStringLiteral("%1 毫秒").arg(count);
+    return QStringLiteral("更新组件在 %1内没有确认撤回未同意的安装。").arg(duration);
+}
+
+} // namespace
+
+bool WorkbenchAppModel::requestQuit()
+{
+    if (m_quitting)
+        return true;
+    revealWindowIfSet();
+    if (hostWindowHasSheet && hostWindowHasSheet()) {
+        if (frontSheet)
+            frontSheet();
+        return false;
+    }
+    if (m_modals->isPresenting()) {
+        m_modals->requestDismissTopmost();
+        m_modals->removeStalePresentations();
+        if (m_modals->isPresenting())
+            return false;
+    }
+    setConfirmingQuit(true);
+    return true;
+}
+
+void WorkbenchAppModel::confirmQuit()
+{
+    if (m_quitting || !m_owner)
+        return;
+    if (!m_owner->resolveUnsavedChangesBeforeQuit()) {
+        setConfirmingQuit(false);
+        return;
+    }
+    m_quitting = true;
+    Q_EMIT quitStateChangedSignal();
+    announce();
+    if (const std::shared_ptr<WorkbenchShellModule> calendar = m_modules.calendar)
+        calendar->freezeForQuit();
+
+    // The preparation starts from the event loop, as its own run: the confirmation's caller returns first, and
+    // every answer that belongs to an earlier run is recognised by its generation.
+    m_quitPreparationRunning = true;
+    ++m_quitGeneration;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = m_quitGeneration] {
+            if (m_quitPreparationRunning && m_quitGeneration == generation)
+                runQuitPreparation(0);
+        },
+        Qt::QueuedConnection);
+}
+
+void WorkbenchAppModel::quitStateChanged()
+{
+    if (!m_confirmingQuit && !m_quitting && m_owner)
+        m_owner->cancelPendingSystemTermination();
+}
+
+void WorkbenchAppModel::awaitQuitPreparation(std::function<void()> done)
+{
+    if (!done)
+        return;
+    if (!m_quitPreparationRunning) {
+        done();
+        return;
+    }
+    m_quitPreparationWaiters.push_back(std::move(done));
+}
+
+void WorkbenchAppModel::shutdown()
+{
+    for (const WorkbenchQuitShutdownStep &step : kWorkbenchQuitShutdownOrder) {
+        if (step.ask == WorkbenchQuitShutdownAsk::invalidateModals) {
+            m_modals->invalidateAll();
+            continue;
+        }
+        const std::shared_ptr<WorkbenchShellModule> module = m_modules.*step.slot;
+        if (!module)
+            continue;
+        if (step.ask == WorkbenchQuitShutdownAsk::lockOnQuit)
+            module->lock(QStringLiteral("退出 Quorvel"));
+        else
+            module->shutdown();
+    }
+}
+
+std::function<void(std::optional<QString>)> WorkbenchAppModel::quitStepAnswer(std::size_t next)
+{
+    auto answered = std::make_shared<bool>(false);
+    return [self = QPointer<WorkbenchAppModel>(this), generation = m_quitGeneration, next,
+            answered](std::optional<QString> error) {
+        // A step answers once; a second answer (or the time-out racing a late completion) changes nothing.
+        if (*answered || !self)
+            return;
+        *answered = true;
+        QMetaObject::invokeMethod(
+            self,
+            [self, generation, next, error = std::move(error)] {
+                if (!self || !self->m_quitPreparationRunning || self->m_quitGeneration != generation)
+                    return;
+                if (error)
+                    self->recoverFromFailedQuitPreparation(*error);
+                else
+                    self->runQuitPreparation(next);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void WorkbenchAppModel::runQuitPreparation(std::size_t step)
+{
+    if (!m_quitPreparationRunning)
+        return;
+    // The launcher went away under the quit: nobody is left to terminate or to tell, so the run just ends.
+    if (!m_owner) {
+        endQuitPreparation();
+        return;
+    }
+    while (step < kWorkbenchQuitUpdateHandOffStep && !(m_modules.*kWorkbenchQuitPreparationOrder[step]))
+        ++step;
+    if (step < kWorkbenchQuitUpdateHandOffStep) {
+        const std::shared_ptr<WorkbenchShellModule> module = m_modules.*kWorkbenchQuitPreparationOrder[step];
+        module->prepareForQuit(quitStepAnswer(step + 1));
+        return;
+    }
+    if (step == kWorkbenchQuitUpdateHandOffStep && !m_owner->preparingUpdateRelaunch()) {
+        // An update controller that never answers must not hold the quit forever: after the time-out the hand-off
+        // counts as a failed step, everything resumes and the user is told.
+        std::function<void(std::optional<QString>)> answer = quitStepAnswer(kWorkbenchQuitFinishStep);
+        const QString timeoutMessage = workbenchQuitHandOffTimeoutMessage(m_environment.updateHandOffTimeout);
+        QTimer::singleShot(m_environment.updateHandOffTimeout, this,
+                           [answer, timeoutMessage] { answer(timeoutMessage); });
+        m_owner->prepareUpdateForTermination([answer] { answer(std::nullopt); });
+        return;
+    }
+    setConfirmingQuit(false);
+    const QPointer<WorkbenchAppModel> self(this);
+    m_owner->finishTermination();
+    if (self)
+        endQuitPreparation();
+}
+
+void WorkbenchAppModel::recoverFromFailedQuitPreparation(const QString &error)
+{
+    for (const WorkbenchAppModelQuitSlot slot : kWorkbenchQuitRecoveryOrder) {
+        if (const std::shared_ptr<WorkbenchShellModule> module = m_modules.*slot)
+            module->resumeAfterCancelledQuit();
+    }
+    m_quitting = false;
+    Q_EMIT quitStateChangedSignal();
+    announce();
+    setConfirmingQuit(false);
+    setMessage(QStringLiteral("退出前数据保存或提醒暂停未完成：") + error);
+    endQuitPreparation();
+}
+
+void WorkbenchAppModel::endQuitPreparation()
+{
+    m_quitPreparationRunning = false;
+    // Answers still on their way belong to a finished run and are ignored.
+    ++m_quitGeneration;
+    std::vector<std::function<void()>> waiters = std::move(m_quitPreparationWaiters);
+    m_quitPreparationWaiters.clear();
+    for (std::function<void()> &waiter : waiters)
+        waiter();
+}
 
 } // namespace QuorvelDarireri

@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -53,6 +54,13 @@ public:
     virtual void pageLeft(ZazovoruVoda::WorkbenchRoute left) { (void)left; }
     /// Escape on the module's page: one level back; false when there is nothing to go back from.
     virtual bool stepBack() { return false; }
+
+    // ----- deep links -----
+    /// Opens the module's own settings dialog reached from the top-edge summary (the context's city, weather and
+    /// time dialog).
+    virtual void openSettingsDialog() {}
+    /// Selects one source on the module's page (the service-usage page: that source, and no API balance).
+    virtual void selectSource(const QUuid &source) { (void)source; }
 
     // ----- quitting -----
     /// Immediate work at the confirmed quit, before the preparation task starts (the calendar freezes its
