@@ -50,7 +50,8 @@ public:
     /// Takes the module's page back to its root after a header navigation chose it (`requested` is the route the
     /// header asked for, so `cards` can be told from `settings`).
     virtual void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) { (void)requested; }
-    /// The route `left` stops being shown (the private space locks, the network records close).
+    /// The route `left` stops being shown (the network records close). Leaving the private space locks it through
+    /// `lock` instead, with its own reason.
     virtual void pageLeft(ZazovoruVoda::WorkbenchRoute left) { (void)left; }
     /// Escape on the module's page: one level back; false when there is nothing to go back from.
     virtual bool stepBack() { return false; }
