@@ -7,6 +7,7 @@
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 #include "ZazovoruVoda/Launcher/ButtonHoverCursor.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
+#include "ZazovoruVoda/Launcher/DarireriSettings.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 #include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
@@ -56,6 +57,14 @@ struct WorkbenchAppModelEnvironment
     std::function<std::optional<std::filesystem::path>()> chooseFolder;
     /// The home folder, below which the native messaging manifests are installed.
     std::filesystem::path homeDirectory;
+    /// The user's configuration folder (`$XDG_CONFIG_HOME`) that holds the browsers' native messaging folders;
+    /// empty means `<homeDirectory>/.config`.
+    std::filesystem::path configHome;
+    /// The running executable, which the browser starts as the connector's native host.
+    std::filesystem::path executablePath;
+    /// The program's read-only resource folder (the browser connector's files lie in it); none for a bare
+    /// executable.
+    std::optional<std::filesystem::path> resourceFolder;
     /// How long the quit waits for the update controller's hand-off before it gives up as a failed step.
     std::chrono::milliseconds updateHandOffTimeout{10000};
     /// The clock of the audit and the audit report.
@@ -295,7 +304,16 @@ private:
     std::vector<std::function<void()>> m_quitPreparationWaiters;
     std::uint64_t m_quitGeneration = 0;
     // Appearance area.
+    /// Copies the look from the owner's launcher settings, writing only the fields that differ. With
+    /// `announceOnlyChanges` a change is announced (`lookChanged()`, `changed()`); construction passes false and
+    /// announces nothing.
     void mirrorSettings(bool announceOnlyChanges);
+    /// Whether `appearance` draws light (`system` asks the desktop).
+    bool appearanceIsLight(ZazovoruVoda::DarireriAppearance appearance) const;
+    WorkbenchLook look() const;
+    /// One Boolean launcher setting; on success the look is copied back.
+    void updateDarireriFlag(bool ZazovoruVoda::DarireriSettings::*flag, bool value);
+    void showOwnerSaveError();
 };
 
 } // namespace QuorvelDarireri

@@ -1,9 +1,58 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-namespace QuorvelDarireri {
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
 
-// Placeholder bodies: the browser connector area is being written.
-void WorkbenchAppModel::chooseBrowserBridgeExportFolder(std::function<void(QString)>) {}
-QString WorkbenchAppModel::installBrowserNativeHost() { return {}; }
+namespace QuorvelDarireri {
+namespace {
+
+namespace Installer = ZazovoruVoda::ProviderUsageBrowserBridgeInstaller;
+
+Installer::Application connectorApplication(const WorkbenchAppModelEnvironment &environment)
+{
+    return Installer::Application{environment.executablePath, environment.resourceFolder};
+}
+
+} // namespace
+
+void WorkbenchAppModel::chooseBrowserBridgeExportFolder(std::function<void(QString)> completion)
+{
+    if (!m_environment.chooseFolder)
+        return;
+    const auto folder = m_environment.chooseFolder();
+    if (!folder || folder->empty())
+        return;
+
+    QString result;
+    try {
+        const auto package = Installer::exportConnectorPackage(*folder, connectorApplication(m_environment),
+                                                               m_dataDirectory / "ProviderUsage" / "BrowserBridge");
+        // The file manager opens on the chosen folder, where the new package sits.
+        if (m_environment.openFolder)
+            m_environment.openFolder(package.parent_path());
+        result = QStringLiteral("连接包已导出。点击「安装本机连接」，再在 Chrome 加载包内 Extension 文件夹；无需打开安装脚本。");
+    } catch (const std::exception &failure) {
+        result = QStringLiteral("导出失败：") + QString::fromUtf8(failure.what());
+    }
+    if (completion)
+        completion(result);
+}
+
+QString WorkbenchAppModel::installBrowserNativeHost()
+{
+    const std::filesystem::path configHome =
+        m_environment.configHome.empty() ? m_environment.homeDirectory / ".config" : m_environment.configHome;
+    Installer::InstallLocations locations;
+    locations.hostFolders = Installer::browserHostFolders(configHome);
+    locations.hostRoot = configHome;
+    locations.connectorFolder = m_dataDirectory / "Connectors" / "IPRoyal";
+    locations.connectorRoot = m_dataDirectory;
+    try {
+        Installer::installNativeHost(connectorApplication(m_environment),
+                                     m_dataDirectory / "ProviderUsage" / "BrowserBridge", locations);
+    } catch (const std::exception &failure) {
+        return QStringLiteral("安装失败：") + QString::fromUtf8(failure.what());
+    }
+    return QStringLiteral("本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需双击 install.command。");
+}
 
 } // namespace QuorvelDarireri

@@ -31,6 +31,11 @@ public:
     /// Whether the top-edge entry is switched on (false without one).
     virtual bool topEntryEnabled() const = 0;
 
+    /// Rebuilds the launcher panel's content when the panel is visible (after an appearance change).
+    virtual void refreshPanelIfVisible() = 0;
+    /// Rebuilds the launcher panel's content (after a theme change).
+    virtual void rebuildContent() = 0;
+
     /// Presents the launcher panel.
     virtual void showDarireri() = 0;
     virtual void setWorkbenchActivationPolicy(bool regular) = 0;

@@ -2,6 +2,9 @@
 
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
 
+#include "ZazovoruVoda/Launcher/DarireriAppearance.h"
+#include "ZazovoruVoda/Launcher/DarireriTheme.h"
+#include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QString>
@@ -27,6 +30,17 @@ struct WorkbenchModuleVisibility
     bool reduceMotion = false;
 
     friend bool operator==(const WorkbenchModuleVisibility &, const WorkbenchModuleVisibility &) = default;
+};
+
+/// The look the desktop widgets draw with, as the application model holds it.
+struct WorkbenchLook
+{
+    bool light = false;
+    ZazovoruVoda::DarireriTheme theme = ZazovoruVoda::DarireriTheme::arWorld;
+    ZazovoruVoda::DarireriAppearance appearance = ZazovoruVoda::DarireriAppearance::dark;
+    double opacity = 0.7;
+
+    friend bool operator==(const WorkbenchLook &, const WorkbenchLook &) = default;
 };
 
 /// How one module model takes part in the workbench shell. A module fills its slot in `WorkbenchModuleSlots` with an
@@ -77,8 +91,22 @@ public:
     /// Locks what the module protects with a reason shown to the user (the private space).
     virtual void lock(const QString &reason) { (void)reason; }
 
+    // ----- preferences -----
+    /// The device model (re)starts sampling every `intervalSeconds`; an unchanged interval changes nothing. Only
+    /// called when the workbench starts its services.
+    virtual void startSampling(double intervalSeconds) { (void)intervalSeconds; }
+    /// The desktop widgets create, update or close one panel per card, drawn with `look`.
+    virtual void applyDesktopCards(const std::vector<ZazovoruVoda::DesktopCardPreference> &cards,
+                                   const WorkbenchLook &look)
+    {
+        (void)cards;
+        (void)look;
+    }
+
     // ----- audit -----
-    /// The module's lines of the function audit, by entry id; the shell puts them in the audit's order.
+    /// The module's lines of the function audit, by entry id; the shell puts them in the audit's order. A line
+    /// replaces the shell's own line of the same id (`WorkbenchAuditLines` builds them with the audit's texts);
+    /// the shell keeps its own lines for storage, the top-edge entry, the desktop widgets and the launcher.
     virtual std::vector<WorkbenchAuditEntry> auditEntries() const { return {}; }
 };
 

@@ -42,6 +42,8 @@ public:
         calls.push_back(visible ? "statusItem:shown" : "statusItem:hidden");
     }
     bool topEntryEnabled() const override { return topEntry; }
+    void refreshPanelIfVisible() override { calls.push_back("refreshPanelIfVisible"); }
+    void rebuildContent() override { calls.push_back("rebuildContent"); }
     void showDarireri() override { calls.push_back("showDarireri"); }
     void setWorkbenchActivationPolicy(bool regular) override
     {

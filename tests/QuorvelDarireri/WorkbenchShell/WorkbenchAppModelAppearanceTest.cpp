@@ -1,0 +1,470 @@
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include "QuorvelDarireri/Fakes/FakeLoginItemRegistry.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
+#include "Support/TemporaryFolder.h"
+
+#include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::ButtonHoverCursor;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::DarireriSettings;
+using ZazovoruVoda::DarireriTheme;
+using ZazovoruVodaTests::TemporaryFolder;
+
+namespace WorkbenchAppModelAppearanceTestCases {
+
+/// A device or widgets module that records what the shell hands it.
+class RecordingLookModule final : public WorkbenchShellModule
+{
+public:
+    void startSampling(double intervalSeconds) override { samplingIntervals.push_back(intervalSeconds); }
+    void applyDesktopCards(const std::vector<ZazovoruVoda::DesktopCardPreference> &cards,
+                           const WorkbenchLook &look) override
+    {
+        appliedCards.push_back(cards);
+        appliedLooks.push_back(look);
+    }
+    void updateVisibility(const WorkbenchModuleVisibility &visibility) override { visibilities.push_back(visibility); }
+
+    void clear()
+    {
+        samplingIntervals.clear();
+        appliedCards.clear();
+        appliedLooks.clear();
+        visibilities.clear();
+    }
+
+    std::vector<double> samplingIntervals;
+    std::vector<std::vector<ZazovoruVoda::DesktopCardPreference>> appliedCards;
+    std::vector<WorkbenchLook> appliedLooks;
+    std::vector<WorkbenchModuleVisibility> visibilities;
+};
+
+/// A model over a temporary launcher folder, with a recording device and widgets module. What construction did is
+/// cleared, so each test sees only its own calls.
+struct AppearanceFixture
+{
+    explicit AppearanceFixture(bool startServices = true, bool systemLight = false)
+    {
+        WorkbenchModuleSlots slots;
+        slots.device = device;
+        slots.widgets = widgets;
+        WorkbenchAppModelEnvironment environment;
+        environment.systemLight = [systemLight] { return systemLight; };
+        environment.loginItems = &loginItems;
+        environment.homeDirectory = folder.path();
+        model = std::make_unique<WorkbenchAppModel>(&owner, slots, startServices, environment);
+        // The model's copy is in step with the settings before each test changes them.
+        model->applyAppearance();
+        owner.calls.clear();
+        device->clear();
+        widgets->clear();
+        loginItems.requests.clear();
+    }
+
+    TemporaryFolder folder;
+    FakeWorkbenchLauncherOwner owner{folder.path()};
+    FakeLoginItemRegistry loginItems;
+    std::shared_ptr<RecordingLookModule> device = std::make_shared<RecordingLookModule>();
+    std::shared_ptr<RecordingLookModule> widgets = std::make_shared<RecordingLookModule>();
+    QuorvelDarireriTests::ScopedPalette palette;
+    ButtonCursorPolicy cursorPolicy;
+    std::unique_ptr<WorkbenchAppModel> model;
+
+    struct ScopedCursorPolicy
+    {
+        explicit ScopedCursorPolicy(ButtonCursorPolicy *policy) { ButtonCursorPolicy::setShared(policy); }
+        ~ScopedCursorPolicy() { ButtonCursorPolicy::setShared(nullptr); }
+    } installedPolicy{&cursorPolicy};
+};
+
+struct ModelLook
+{
+    double opacity;
+    DarireriAppearance appearance;
+    ButtonHoverCursor cursor;
+    bool light;
+    DarireriTheme theme;
+    bool backgroundMotion;
+    bool reduceMotion;
+    bool remembersWindowSize;
+
+    static ModelLook of(const WorkbenchAppModel &model)
+    {
+        return {model.opacity(),    model.appearance(),       model.buttonHoverCursor(),
+                model.light(),      model.theme(),            model.backgroundMotion(),
+                model.reduceMotion(), model.remembersWindowSize()};
+    }
+    friend bool operator==(const ModelLook &, const ModelLook &) = default;
+};
+
+TEST(WorkbenchAppModelAppearance, CopiesEveryLauncherSettingThatChanged)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DarireriSettings &)> change;
+        bool systemLight;
+        std::function<void(ModelLook &)> expected;
+        bool announcesLook;
+        bool announcesChange;
+        bool reappliesWidgets;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](DarireriSettings &) {}, false, [](ModelLook &) {}, false, false, false},
+        {"opacity", [](DarireriSettings &s) { s.glassOpacity = 0.82; }, false,
+         [](ModelLook &l) { l.opacity = 0.82; }, true, true, true},
+        {"a light appearance", [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::mistJade; }, false,
+         [](ModelLook &l) {
+             l.appearance = DarireriAppearance::mistJade;
+             l.light = true;
+         },
+         true, true, true},
+        {"system follows a light desktop", [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::system; },
+         true,
+         [](ModelLook &l) {
+             l.appearance = DarireriAppearance::system;
+             l.light = true;
+         },
+         true, true, true},
+        {"theme", [](DarireriSettings &s) { s.workbenchTheme = DarireriTheme::warmSunset; }, false,
+         [](ModelLook &l) { l.theme = DarireriTheme::warmSunset; }, true, true, true},
+        {"hover cursor", [](DarireriSettings &s) { s.buttonHoverCursor = ButtonHoverCursor::arrow; }, false,
+         [](ModelLook &l) { l.cursor = ButtonHoverCursor::arrow; }, true, true, false},
+        {"background motion", [](DarireriSettings &s) { s.backgroundMotionEnabled = false; }, false,
+         [](ModelLook &l) { l.backgroundMotion = false; }, true, true, false},
+        {"reduce motion", [](DarireriSettings &s) { s.reduceMotion = true; }, false,
+         [](ModelLook &l) { l.reduceMotion = true; }, true, true, false},
+        {"window size memory", [](DarireriSettings &s) { s.remembersWorkbenchWindowSize = true; }, false,
+         [](ModelLook &l) { l.remembersWindowSize = true; }, false, true, false},
+        // The light flag is derived from the appearance, never copied from the stored flag.
+        {"stored light flag alone", [](DarireriSettings &s) { s.lightAppearance = true; }, false, [](ModelLook &) {},
+         false, false, false},
+    };
+    for (const Case &testCase : cases) {
+        AppearanceFixture fixture(true, testCase.systemLight);
+        ModelLook expected = ModelLook::of(*fixture.model);
+        testCase.expected(expected);
+        testCase.change(fixture.owner.currentSettings);
+
+        QSignalSpy look(fixture.model.get(), &WorkbenchAppModel::lookChanged);
+        QSignalSpy changed(fixture.model.get(), &WorkbenchAppModel::changed);
+        fixture.model->applyAppearance();
+
+        EXPECT_EQ(ModelLook::of(*fixture.model), expected) << testCase.name;
+        EXPECT_EQ(look.count() > 0, testCase.announcesLook) << testCase.name;
+        EXPECT_EQ(changed.count() > 0, testCase.announcesChange) << testCase.name;
+        EXPECT_EQ(fixture.widgets->appliedLooks.size(), testCase.reappliesWidgets ? 1u : 0u) << testCase.name;
+        // The launcher's views and the hover cursor follow the model.
+        EXPECT_EQ(Palette::appearance(), fixture.model->appearance()) << testCase.name;
+        EXPECT_EQ(Palette::light(), fixture.model->light()) << testCase.name;
+        EXPECT_EQ(Palette::theme(), fixture.model->theme()) << testCase.name;
+        EXPECT_EQ(Palette::opacity(), fixture.model->opacity()) << testCase.name;
+        EXPECT_EQ(fixture.cursorPolicy.preference(), fixture.model->buttonHoverCursor()) << testCase.name;
+        EXPECT_TRUE(fixture.owner.calls.empty()) << testCase.name;
+    }
+}
+
+TEST(WorkbenchAppModelAppearance, WidgetsGetTheNewLookWithTheStoredCards)
+{
+    AppearanceFixture fixture;
+    fixture.owner.currentSettings.workbenchAppearance = DarireriAppearance::peachDune;
+    fixture.owner.currentSettings.glassOpacity = 0.6;
+    fixture.model->applyAppearance();
+    ASSERT_EQ(fixture.widgets->appliedLooks.size(), 1u);
+    EXPECT_EQ(fixture.widgets->appliedLooks.back(),
+              (WorkbenchLook{true, DarireriTheme::arWorld, DarireriAppearance::peachDune, 0.6}));
+    EXPECT_EQ(fixture.widgets->appliedCards.back(), fixture.model->preferences().cards);
+}
+
+TEST(WorkbenchAppModelAppearance, NotANumberOpacityCountsAsAChangeEveryTime)
+{
+    AppearanceFixture fixture;
+    fixture.owner.currentSettings.glassOpacity = std::nan("");
+    fixture.model->applyAppearance();
+    EXPECT_TRUE(std::isnan(fixture.model->opacity()));
+    QSignalSpy look(fixture.model.get(), &WorkbenchAppModel::lookChanged);
+    fixture.model->applyAppearance();
+    EXPECT_EQ(look.count(), 1);
+}
+
+TEST(WorkbenchAppModelAppearance, ConfigurationChangeIsCopiedAfterTheCurrentEvent)
+{
+    AppearanceFixture fixture;
+    fixture.owner.currentSettings.workbenchTheme = DarireriTheme::thunderCabin;
+    QSignalSpy look(fixture.model.get(), &WorkbenchAppModel::lookChanged);
+    fixture.model->configurationChanged();
+    EXPECT_EQ(fixture.model->theme(), DarireriTheme::arWorld) << "copied inline";
+    ASSERT_TRUE(look.wait(5000));
+    EXPECT_EQ(fixture.model->theme(), DarireriTheme::thunderCabin);
+}
+
+TEST(WorkbenchAppModelAppearance, SystemAppearanceChangeMattersOnlyUnderTheSystemAppearance)
+{
+    bool desktopLight = false;
+    AppearanceFixture fixture;
+    // A new model whose desktop answer the test can change.
+    WorkbenchAppModelEnvironment environment;
+    environment.systemLight = [&desktopLight] { return desktopLight; };
+    fixture.owner.currentSettings.workbenchAppearance = DarireriAppearance::system;
+    WorkbenchAppModel model(&fixture.owner, {}, false, environment);
+    model.applyAppearance();
+    EXPECT_FALSE(model.light());
+
+    desktopLight = true;
+    QSignalSpy look(&model, &WorkbenchAppModel::lookChanged);
+    model.systemAppearanceChanged();
+    ASSERT_TRUE(look.wait(5000));
+    EXPECT_TRUE(model.light());
+
+    // Under a named appearance a desktop change copies nothing: a settings change not yet announced stays out.
+    fixture.owner.currentSettings.workbenchAppearance = DarireriAppearance::dark;
+    model.applyAppearance();
+    fixture.owner.currentSettings.workbenchTheme = DarireriTheme::warmSunset;
+    QSignalSpy later(&model, &WorkbenchAppModel::changed);
+    model.systemAppearanceChanged();
+    // The deferred reaction runs with the next turn of the event loop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(later.count(), 0);
+    EXPECT_EQ(model.theme(), DarireriTheme::arWorld);
+}
+
+TEST(WorkbenchAppModelAppearance, SettersWriteTheLauncherSettingsAndCopyThemBack)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(WorkbenchAppModel &)> act;
+        std::function<void(DarireriSettings &)> expectedSettings;
+        std::vector<std::string> expectedCalls;
+    };
+    const Case cases[] = {
+        {"light appearance", [](WorkbenchAppModel &m) { m.setAppearance(DarireriAppearance::indigoTide); },
+         [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::indigoTide; },
+         {"updateSettings", "refreshPanelIfVisible"}},
+        {"a light one stores the light flag", [](WorkbenchAppModel &m) { m.setLightAppearance(true); },
+         [](DarireriSettings &s) {
+             s.workbenchAppearance = DarireriAppearance::light;
+             s.lightAppearance = true;
+         },
+         {"updateSettings", "refreshPanelIfVisible"}},
+        {"same appearance does nothing", [](WorkbenchAppModel &m) { m.setAppearance(DarireriAppearance::dark); },
+         [](DarireriSettings &) {}, {}},
+        {"theme also chooses the dark appearance", [](WorkbenchAppModel &m) { m.setTheme(DarireriTheme::moonCloudSea); },
+         [](DarireriSettings &s) {
+             s.workbenchTheme = DarireriTheme::moonCloudSea;
+             s.workbenchAppearance = DarireriAppearance::dark;
+             s.lightAppearance = false;
+         },
+         {"updateSettings", "rebuildContent"}},
+        {"opacity through the glass setter", [](WorkbenchAppModel &m) { m.setOpacity(0.55); },
+         [](DarireriSettings &s) { s.glassOpacity = 0.55; }, {"setInterfaceOpacity", "updateSettings"}},
+        {"hover cursor", [](WorkbenchAppModel &m) { m.setButtonHoverCursor(ButtonHoverCursor::arrow); },
+         [](DarireriSettings &s) { s.buttonHoverCursor = ButtonHoverCursor::arrow; }, {"updateSettings"}},
+        {"same hover cursor does nothing",
+         [](WorkbenchAppModel &m) { m.setButtonHoverCursor(ButtonHoverCursor::pointingHand); },
+         [](DarireriSettings &) {}, {}},
+        {"reduce motion", [](WorkbenchAppModel &m) { m.setReduceMotion(true); },
+         [](DarireriSettings &s) { s.reduceMotion = true; }, {"updateSettings"}},
+        {"background motion", [](WorkbenchAppModel &m) { m.setBackgroundMotion(false); },
+         [](DarireriSettings &s) { s.backgroundMotionEnabled = false; }, {"updateSettings"}},
+        {"window size memory", [](WorkbenchAppModel &m) { m.setRemembersWindowSize(true); },
+         [](DarireriSettings &s) { s.remembersWorkbenchWindowSize = true; }, {"updateSettings"}},
+    };
+    for (const Case &testCase : cases) {
+        AppearanceFixture fixture;
+        // The stored light flag starts in step with the dark default appearance.
+        fixture.owner.currentSettings.lightAppearance = false;
+        DarireriSettings expected = fixture.owner.currentSettings;
+        testCase.expectedSettings(expected);
+
+        testCase.act(*fixture.model);
+
+        EXPECT_EQ(fixture.owner.currentSettings, expected) << testCase.name;
+        EXPECT_EQ(fixture.owner.calls, testCase.expectedCalls) << testCase.name;
+        // The model shows what was saved.
+        ModelLook saved = ModelLook::of(*fixture.model);
+        EXPECT_EQ(saved.opacity, expected.glassOpacity) << testCase.name;
+        EXPECT_EQ(saved.appearance, expected.workbenchAppearance) << testCase.name;
+        EXPECT_EQ(saved.theme, expected.workbenchTheme) << testCase.name;
+        EXPECT_EQ(saved.cursor, expected.buttonHoverCursor) << testCase.name;
+        EXPECT_EQ(saved.reduceMotion, expected.reduceMotion) << testCase.name;
+        EXPECT_EQ(saved.backgroundMotion, expected.backgroundMotionEnabled) << testCase.name;
+        EXPECT_EQ(saved.remembersWindowSize, expected.remembersWorkbenchWindowSize) << testCase.name;
+        EXPECT_EQ(fixture.model->message(), std::nullopt) << testCase.name;
+    }
+}
+
+TEST(WorkbenchAppModelAppearance, RefusedSettingsKeepTheModelAndShowTheSaveError)
+{
+    const std::vector<std::pair<const char *, std::function<void(WorkbenchAppModel &)>>> operations = {
+        {"appearance", [](WorkbenchAppModel &m) { m.setAppearance(DarireriAppearance::light); }},
+        {"theme", [](WorkbenchAppModel &m) { m.setTheme(DarireriTheme::qingbiMist); }},
+        {"opacity", [](WorkbenchAppModel &m) { m.setOpacity(0.6); }},
+        {"hover cursor", [](WorkbenchAppModel &m) { m.setButtonHoverCursor(ButtonHoverCursor::arrow); }},
+        {"reduce motion", [](WorkbenchAppModel &m) { m.setReduceMotion(true); }},
+        {"background motion", [](WorkbenchAppModel &m) { m.setBackgroundMotion(false); }},
+        {"window size memory", [](WorkbenchAppModel &m) { m.setRemembersWindowSize(true); }},
+    };
+    for (const auto &[name, operation] : operations) {
+        AppearanceFixture fixture;
+        fixture.owner.refuseSettings = true;
+        const ModelLook before = ModelLook::of(*fixture.model);
+        const DarireriSettings settingsBefore = fixture.owner.currentSettings;
+        operation(*fixture.model);
+        EXPECT_EQ(ModelLook::of(*fixture.model), before) << name;
+        EXPECT_EQ(fixture.owner.currentSettings, settingsBefore) << name;
+        EXPECT_EQ(fixture.model->message(), QStringLiteral("设置未保存")) << name;
+        for (const std::string &call : fixture.owner.calls)
+            EXPECT_TRUE(call == "updateSettings" || call == "setInterfaceOpacity") << name << ": " << call;
+    }
+
+    // An opacity out of range is refused by the launcher, and the model keeps its own.
+    AppearanceFixture fixture;
+    fixture.owner.saveError = "透明度超出范围";
+    fixture.model->setOpacity(0.95);
+    EXPECT_EQ(fixture.model->opacity(), 0.7);
+    EXPECT_EQ(fixture.owner.currentSettings.glassOpacity, 0.7);
+    EXPECT_EQ(fixture.model->message(), QStringLiteral("透明度超出范围"));
+}
+
+TEST(WorkbenchAppModelAppearance, WithoutAnOwnerNothingIsWritten)
+{
+    AppearanceFixture fixture;
+    fixture.model->forgetOwner();
+    fixture.model->setMessage(QStringLiteral("旧消息"));
+    fixture.model->setTheme(DarireriTheme::warmSunset);
+    EXPECT_EQ(fixture.model->theme(), DarireriTheme::arWorld);
+    EXPECT_EQ(fixture.model->message(), std::nullopt);
+    fixture.owner.currentSettings.glassOpacity = 0.5;
+    fixture.model->applyAppearance();
+    EXPECT_EQ(fixture.model->opacity(), 0.7);
+    EXPECT_TRUE(fixture.owner.calls.empty());
+}
+
+TEST(WorkbenchAppModelAppearance, LoginItemShowsTheRegisteredState)
+{
+    using Status = LoginItemRegistry::Status;
+    struct Case
+    {
+        const char *name;
+        Status before;
+        bool needsApproval;
+        QString failure;
+        bool request;
+        bool enabled;
+        bool approval;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        {"switch on", Status::notRegistered, false, {}, true, true, false, std::nullopt},
+        {"switch off", Status::enabled, false, {}, false, false, false, std::nullopt},
+        {"waits for approval", Status::notRegistered, true, {}, true, false, true, std::nullopt},
+        {"failure re-reads the real state", Status::enabled, false, QStringLiteral("磁盘已满"), false, true, false,
+         QStringLiteral("登录启动未能更新：磁盘已满")},
+    };
+    for (const Case &testCase : cases) {
+        AppearanceFixture fixture;
+        fixture.loginItems.current = testCase.before;
+        fixture.loginItems.needsApproval = testCase.needsApproval;
+        fixture.loginItems.failure = testCase.failure;
+        fixture.model->refreshLoginItemStatus();
+        EXPECT_EQ(fixture.model->loginEnabled(), testCase.before == Status::enabled) << testCase.name;
+
+        const int readsBefore = fixture.loginItems.statusReads;
+        fixture.model->setLoginItemEnabled(testCase.request);
+        EXPECT_EQ(fixture.loginItems.requests, std::vector<bool>{testCase.request}) << testCase.name;
+        EXPECT_GT(fixture.loginItems.statusReads, readsBefore) << testCase.name;
+        EXPECT_EQ(fixture.model->loginEnabled(), testCase.enabled) << testCase.name;
+        EXPECT_EQ(fixture.model->loginNeedsApproval(), testCase.approval) << testCase.name;
+        EXPECT_EQ(fixture.model->message(), testCase.message) << testCase.name;
+    }
+}
+
+TEST(WorkbenchAppModelAppearance, SavedPreferencesAreAppliedAndFailuresKeepThePrevious)
+{
+    AppearanceFixture fixture;
+    const auto storeFile = fixture.model->preferenceStore().url();
+    ASSERT_EQ(storeFile, fixture.folder / "Workbench/preferences.json");
+
+    fixture.model->setSampleInterval(5);
+    EXPECT_EQ(fixture.model->preferences().sampleInterval, 5);
+    EXPECT_EQ(fixture.device->samplingIntervals, std::vector<double>{5});
+    EXPECT_EQ(fixture.widgets->appliedCards.size(), 1u);
+    EXPECT_EQ(ZazovoruVoda::WorkbenchPreferenceStore(storeFile).load().sampleInterval, 5);
+
+    fixture.model->setMenuBarVisible(false);
+    EXPECT_FALSE(fixture.model->preferences().menuBarVisible);
+    EXPECT_EQ(fixture.owner.calls.back(), "statusItem:hidden");
+
+    // An interval the store does not accept changes nothing and explains itself.
+    fixture.device->clear();
+    const auto before = fixture.model->preferences();
+    fixture.model->setSampleInterval(3);
+    EXPECT_EQ(fixture.model->preferences(), before);
+    EXPECT_TRUE(fixture.device->samplingIntervals.empty());
+    EXPECT_EQ(fixture.model->message(),
+              QString::fromUtf8(ZazovoruVoda::WorkbenchPreferences::kInvalidFormatMessage.data()));
+    EXPECT_EQ(ZazovoruVoda::WorkbenchPreferenceStore(storeFile).load(), before);
+}
+
+TEST(WorkbenchAppModelAppearance, UnwritableStoreGoesToTheMessage)
+{
+    TemporaryFolder folder;
+    folder.write("launcher", "a regular file where the launcher folder should be");
+    FakeWorkbenchLauncherOwner owner(folder / "launcher");
+    WorkbenchAppModel model(&owner, {}, false, {});
+    model.setMessage(std::nullopt);
+    const auto before = model.preferences();
+    model.setSampleInterval(1);
+    EXPECT_EQ(model.preferences(), before);
+    ASSERT_TRUE(model.message().has_value());
+    EXPECT_FALSE(model.message()->isEmpty());
+}
+
+TEST(WorkbenchAppModelAppearance, DesktopCardChangesAreSavedOnlyWhenTheyDiffer)
+{
+    AppearanceFixture fixture;
+    const auto storeFile = fixture.model->preferenceStore().url();
+    const auto cards = fixture.model->preferences().cards;
+
+    fixture.model->updateDesktopCard(cards.front());
+    EXPECT_FALSE(std::filesystem::exists(storeFile)) << "an identical card is not written";
+    EXPECT_TRUE(fixture.widgets->appliedCards.empty());
+
+    ZazovoruVoda::DesktopCardPreference moved = cards.back();
+    moved.visible = true;
+    moved.x = 40;
+    moved.y = 80;
+    fixture.model->updateDesktopCard(moved);
+    ASSERT_EQ(fixture.model->preferences().cards.size(), cards.size());
+    EXPECT_EQ(fixture.model->preferences().cards.back(), moved);
+    EXPECT_EQ(ZazovoruVoda::WorkbenchPreferenceStore(storeFile).load().cards.back(), moved);
+    ASSERT_EQ(fixture.widgets->appliedCards.size(), 1u);
+    EXPECT_EQ(fixture.widgets->appliedCards.back().back(), moved);
+}
+
+TEST(WorkbenchAppModelAppearance, SamplingStartsOnlyWithServices)
+{
+    for (const bool startServices : {true, false}) {
+        AppearanceFixture fixture(startServices);
+        fixture.model->applyPreferences();
+        EXPECT_EQ(fixture.device->samplingIntervals.size(), startServices ? 1u : 0u) << startServices;
+        EXPECT_EQ(fixture.widgets->appliedCards.size(), 1u) << startServices;
+        EXPECT_EQ(fixture.owner.calls, std::vector<std::string>{"statusItem:shown"}) << startServices;
+    }
+}
+
+} // namespace WorkbenchAppModelAppearanceTestCases
