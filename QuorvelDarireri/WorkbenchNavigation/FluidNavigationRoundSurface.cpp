@@ -5,7 +5,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -38,8 +37,8 @@ FluidNavigationRoundSurface::Look FluidNavigationRoundSurface::look(const ThemeP
                                                                     bool selected)
 {
     if (selected)
-        return {palette.panelBackground(), palette.windowBackground(), roundSurfaceWhite(1.0),
-                roundSurfaceWhite(0.85), roundSurfaceWhite(0.0)};
+        return {palette.panelBackground(), palette.windowBackground(), roundSurfaceWhite(1.0), roundSurfaceWhite(0.85),
+                roundSurfaceWhite(0.0)};
     if (highlighted)
         return {roundSurfaceWhite(0.15), roundSurfaceWhite(0.055), roundSurfaceWhite(0.47), roundSurfaceWhite(0.23),
                 roundSurfaceWhite(0.055)};
@@ -54,8 +53,8 @@ FluidNavigationRoundSurface::Look FluidNavigationRoundSurface::blend(const Look 
             roundSurfaceMix(from.strokeEnd, to.strokeEnd, amount), roundSurfaceMix(from.glow, to.glow, amount)};
 }
 
-FluidNavigationRoundSurface::Look FluidNavigationRoundSurface::look(const ThemePalette &palette,
-                                                                    double highlightAmount, double selectedAmount)
+FluidNavigationRoundSurface::Look FluidNavigationRoundSurface::look(const ThemePalette &palette, double highlightAmount,
+                                                                    double selectedAmount)
 {
     const Look resting = blend(look(palette, false, false), look(palette, true, false), highlightAmount);
     return blend(resting, look(palette, true, true), selectedAmount);

@@ -3,7 +3,6 @@
 #include <QEasingCurve>
 #include <QObject>
 #include <QVariantAnimation>
-
 #include <functional>
 
 namespace QuorvelDarireri {

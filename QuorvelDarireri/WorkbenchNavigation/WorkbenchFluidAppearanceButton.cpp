@@ -29,7 +29,8 @@ WorkbenchFluidAppearanceButton::WorkbenchFluidAppearanceButton(WorkbenchAppModel
 {
     setObjectName(QStringLiteral("qz.home.appearance.toggle"));
     setAccessibleValue(appearanceButtonTitle(model.appearance()));
-    m_popover = workbenchPopover(this, [this] { return makePopoverContent(); }, kPopoverWidth, Qt::AlignTrailing);
+    m_popover = workbenchPopover(
+        this, [this] { return makePopoverContent(); }, kPopoverWidth, Qt::AlignTrailing);
     connect(m_popover, &WBPopoverAnchor::presentedChanged, this, [this](bool presented) {
         // The popover closed itself (Escape, a click outside).
         if (!presented && m_presented) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
-
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QPointer>

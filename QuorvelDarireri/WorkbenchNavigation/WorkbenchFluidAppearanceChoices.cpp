@@ -28,20 +28,20 @@ WorkbenchFluidAppearanceChoices::WorkbenchFluidAppearanceChoices(
     grid->setVerticalSpacing(8);
     int index = 0;
     for (const auto &[appearance, raw] : ZazovoruVoda::EnumCases<ZazovoruVoda::DarireriAppearance>::values) {
-        WBSelectableButtonStyle style;
-        style.selected = appearance == selection;
-        auto *choice = new WBButton(appearanceChoiceText(ZazovoruVoda::title(appearance)), style, this);
+        // Ordinary bordered buttons read as choices; the one shown is the prominent one.
+        const bool chosen = appearance == selection;
+        auto *choice = new WBButton(appearanceChoiceText(ZazovoruVoda::title(appearance)),
+                                    WBButtonStyle(chosen, false, true), this);
         choice->setObjectName(identifier(appearance));
         choice->setAccessibleName(choice->text());
         choice->setCheckable(true);
-        choice->setChecked(style.selected);
+        choice->setChecked(chosen);
         choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        const auto chosen = appearance;
-        connect(choice, &QAbstractButton::clicked, this, [this, choice, chosen] {
+        connect(choice, &QAbstractButton::clicked, this, [this, choice, appearance = appearance] {
             // The checked flag follows the model, not the click.
-            choice->setChecked(chosen == m_selection);
+            choice->setChecked(appearance == m_selection);
             if (m_choose)
-                m_choose(chosen);
+                m_choose(appearance);
         });
         grid->addWidget(choice, index / kAppearanceChoiceColumns, index % kAppearanceChoiceColumns);
         ++index;

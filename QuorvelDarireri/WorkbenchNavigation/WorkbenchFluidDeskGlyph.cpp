@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 
 #include <QTransform>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {

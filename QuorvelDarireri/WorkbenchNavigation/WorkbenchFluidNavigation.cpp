@@ -15,14 +15,13 @@
 #include <QFocusEvent>
 #include <QPointer>
 #include <QTimer>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
 
 namespace {
 
-using Metrics = WorkbenchFluidNavigationMetrics;
+using TopBarMetrics = WorkbenchFluidNavigationMetrics;
 using ZazovoruVoda::WorkbenchRoute;
 
 constexpr int kTopBarLeadingSpacing = 12;
@@ -34,7 +33,7 @@ WorkbenchFluidNavigation::WorkbenchFluidNavigation(WorkbenchAppModel &model, QWi
     : QWidget(parent), m_model(model), m_lastWindowVisible(model.windowVisible())
 {
     setObjectName(QStringLiteral("workbench-fluid-navigation"));
-    setFixedHeight(Metrics::kBarHeight);
+    setFixedHeight(TopBarMetrics::kBarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_delayedCall = [this](std::chrono::milliseconds delay, std::function<void()> task) {
         QTimer::singleShot(delay, this, std::move(task));
@@ -47,9 +46,9 @@ WorkbenchFluidNavigation::WorkbenchFluidNavigation(WorkbenchAppModel &model, QWi
         m_updateEntry = new WorkbenchFluidUpdateEntry(owner->updates(), this);
 
     m_appearanceButton = new WorkbenchFluidAppearanceButton(model, this);
-    m_settingsButton = new WorkbenchFluidRoundButton(QStringLiteral("gearshape"), QStringLiteral("设置"),
-                                                     model.route() == WorkbenchRoute::settings, model.reduceMotion(),
-                                                     this);
+    m_settingsButton =
+        new WorkbenchFluidRoundButton(QStringLiteral("gearshape"), QStringLiteral("设置"),
+                                      model.route() == WorkbenchRoute::settings, model.reduceMotion(), this);
     m_settingsButton->setObjectName(QStringLiteral("navigation-settings"));
     connect(m_settingsButton, &QAbstractButton::clicked, this, [this] { selectRoute(WorkbenchRoute::settings); });
     m_closeButton = new WorkbenchFluidRoundButton(QStringLiteral("xmark"), QStringLiteral("关闭窗口"), false,
@@ -65,9 +64,9 @@ WorkbenchFluidNavigation::WorkbenchFluidNavigation(WorkbenchAppModel &model, QWi
     m_pillGroup = new QWidget(this);
     m_pillGroup->setObjectName(QStringLiteral("workbench-top-navigation"));
     m_pillGroup->setAccessibleName(QStringLiteral("主导航"));
-    m_pillGroup->resize(Metrics::kPillRowWidth, Metrics::kPillHeight);
-    for (std::size_t index = 0; index < Metrics::kPillRoutes.size(); ++index) {
-        const WorkbenchRoute route = Metrics::kPillRoutes[index];
+    m_pillGroup->resize(TopBarMetrics::kPillRowWidth, TopBarMetrics::kPillHeight);
+    for (std::size_t index = 0; index < TopBarMetrics::kPillRoutes.size(); ++index) {
+        const WorkbenchRoute route = TopBarMetrics::kPillRoutes[index];
         auto *pill = new WorkbenchFluidNavigationPill(route, model.reduceMotion(), m_pillGroup);
         pill->onWidthChanged = [this] { layoutPills(); };
         pill->installEventFilter(this);
@@ -76,7 +75,7 @@ WorkbenchFluidNavigation::WorkbenchFluidNavigation(WorkbenchAppModel &model, QWi
     }
     // Created after the pills so that it lies above them.
     m_input = new WorkbenchFluidNavigationInputView(m_pillGroup);
-    m_input->setRoutes({Metrics::kPillRoutes.begin(), Metrics::kPillRoutes.end()});
+    m_input->setRoutes({TopBarMetrics::kPillRoutes.begin(), TopBarMetrics::kPillRoutes.end()});
     m_input->setSelected(model.route());
     QPointer<WorkbenchFluidNavigation> self(this);
     m_input->onHover = [self](std::optional<WorkbenchRoute> route) {
@@ -185,7 +184,7 @@ void WorkbenchFluidNavigation::scheduleHoverClear()
     auto task = std::make_shared<HoverTask>();
     m_hoverTask = task;
     QPointer<WorkbenchFluidNavigation> self(this);
-    m_delayedCall(std::chrono::milliseconds(Metrics::kHoverClearDelayMs), [self, task] {
+    m_delayedCall(std::chrono::milliseconds(TopBarMetrics::kHoverClearDelayMs), [self, task] {
         task->finished = true;
         if (!self || task->cancelled)
             return;
@@ -243,16 +242,16 @@ void WorkbenchFluidNavigation::refreshPills()
 
 void WorkbenchFluidNavigation::layoutPills()
 {
-    double total = Metrics::kPillGap * double(m_pills.size() - 1);
+    double total = TopBarMetrics::kPillGap * double(m_pills.size() - 1);
     for (auto *pill : m_pills)
         total += pill->currentWidth();
-    double x = (Metrics::kPillRowWidth - total) / 2;
+    double x = (TopBarMetrics::kPillRowWidth - total) / 2;
     for (auto *pill : m_pills) {
         const double width = pill->currentWidth();
         const int left = int(std::lround(x));
         const int right = int(std::lround(x + width));
-        pill->setGeometry(left, 0, right - left, Metrics::kPillHeight);
-        x += width + Metrics::kPillGap;
+        pill->setGeometry(left, 0, right - left, TopBarMetrics::kPillHeight);
+        x += width + TopBarMetrics::kPillGap;
     }
 }
 
@@ -260,12 +259,13 @@ void WorkbenchFluidNavigation::layoutContent()
 {
     const int barWidth = width();
     const int barHeight = height();
-    const int contentWidth = Metrics::contentWidth(barWidth);
+    const int contentWidth = TopBarMetrics::contentWidth(barWidth);
     const int left = (barWidth - contentWidth) / 2;
     const int right = left + contentWidth;
 
-    m_pillGroup->setGeometry((barWidth - Metrics::kPillRowWidth) / 2, (barHeight - Metrics::kPillHeight) / 2,
-                             Metrics::kPillRowWidth, Metrics::kPillHeight);
+    m_pillGroup->setGeometry((barWidth - TopBarMetrics::kPillRowWidth) / 2,
+                             (barHeight - TopBarMetrics::kPillHeight) / 2, TopBarMetrics::kPillRowWidth,
+                             TopBarMetrics::kPillHeight);
 
     const QSize brandSize = m_brand->sizeHint();
     m_brand->setGeometry(left, (barHeight - brandSize.height()) / 2, brandSize.width(), brandSize.height());
@@ -275,7 +275,7 @@ void WorkbenchFluidNavigation::layoutContent()
                                    (barHeight - entrySize.height()) / 2, entrySize.width(), entrySize.height());
     }
 
-    const int side = Metrics::kRoundButtonSize;
+    const int side = TopBarMetrics::kRoundButtonSize;
     const int top = (barHeight - side) / 2;
     int x = right - side;
     for (QWidget *button : {static_cast<QWidget *>(m_closeButton), static_cast<QWidget *>(m_settingsButton),
@@ -287,12 +287,12 @@ void WorkbenchFluidNavigation::layoutContent()
 
 QSize WorkbenchFluidNavigation::sizeHint() const
 {
-    return {1100, Metrics::kBarHeight};
+    return {1100, TopBarMetrics::kBarHeight};
 }
 
 QSize WorkbenchFluidNavigation::minimumSizeHint() const
 {
-    return {Metrics::kPillRowWidth + 2 * Metrics::kSidePadding, Metrics::kBarHeight};
+    return {TopBarMetrics::kPillRowWidth + 2 * TopBarMetrics::kSidePadding, TopBarMetrics::kBarHeight};
 }
 
 void WorkbenchFluidNavigation::resizeEvent(QResizeEvent *)

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QWidget>
-
 #include <array>
 #include <chrono>
 #include <functional>

@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -17,8 +16,8 @@ constexpr int kBrandMarkSpacing = 7;
 constexpr int kBrandTextSpacing = 6;
 constexpr int kBrandVerticalPadding = 3;
 
-QLabel *makeBrandLabel(const QString &text, int pixelSize, QFont::Weight weight, double letterSpacing,
-                       double opacity, QWidget *parent)
+QLabel *makeBrandLabel(const QString &text, int pixelSize, QFont::Weight weight, double letterSpacing, double opacity,
+                       QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();

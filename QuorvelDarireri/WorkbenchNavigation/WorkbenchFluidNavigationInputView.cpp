@@ -5,7 +5,6 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QToolTip>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
-
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QPointF>
-
 #include <functional>
 #include <optional>
 #include <utility>

@@ -4,7 +4,6 @@
 
 #include <QEasingCurve>
 #include <QString>
-
 #include <array>
 
 namespace QuorvelDarireri {

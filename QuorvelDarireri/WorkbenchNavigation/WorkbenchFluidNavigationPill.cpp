@@ -8,7 +8,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -71,7 +70,8 @@ void WorkbenchFluidNavigationPill::setExpanded(bool expanded)
 double WorkbenchFluidNavigationPill::currentWidth() const
 {
     return WorkbenchFluidNavigationMetrics::kCollapsedPillWidth +
-           (WorkbenchFluidNavigationMetrics::kExpandedPillWidth - WorkbenchFluidNavigationMetrics::kCollapsedPillWidth) *
+           (WorkbenchFluidNavigationMetrics::kExpandedPillWidth -
+            WorkbenchFluidNavigationMetrics::kCollapsedPillWidth) *
                m_expansion.value();
 }
 

@@ -32,9 +32,8 @@ QColor roundButtonSymbolColor(const ThemePalette &palette, double highlight, dou
 WorkbenchFluidRoundButton::WorkbenchFluidRoundButton(const QString &symbol, const QString &title, bool selected,
                                                      bool suppressMotion, QWidget *parent)
     : FluidNavigationButton(FluidNavigationButtonStyle{suppressMotion, true}, parent), m_symbol(symbol),
-      m_selected(selected),
-      m_highlight(WorkbenchFluidNavigationMetrics::barCurve(), WorkbenchFluidNavigationMetrics::kBarAnimationMs,
-                  [this] { update(); }),
+      m_selected(selected), m_highlight(WorkbenchFluidNavigationMetrics::barCurve(),
+                                        WorkbenchFluidNavigationMetrics::kBarAnimationMs, [this] { update(); }),
       m_selection(WorkbenchFluidNavigationMetrics::barCurve(), WorkbenchFluidNavigationMetrics::kBarAnimationMs,
                   [this] { update(); }),
       m_symbolFade(WorkbenchFluidNavigationMetrics::barCurve(), WorkbenchFluidNavigationMetrics::kBarAnimationMs,

@@ -14,8 +14,8 @@ WorkbenchFluidSettingsNavigation::WorkbenchFluidSettingsNavigation(WorkbenchAppM
     setAccessibleName(QStringLiteral("设置分类"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    m_returnButton = new WorkbenchFluidRoundButton(QStringLiteral("arrow.left"), returnTitle(), false,
-                                                   model.reduceMotion(), this);
+    m_returnButton =
+        new WorkbenchFluidRoundButton(QStringLiteral("arrow.left"), returnTitle(), false, model.reduceMotion(), this);
     m_returnButton->setObjectName(QStringLiteral("settings-return"));
     connect(m_returnButton, &QAbstractButton::clicked, this, [this] {
         // Goes through the model's guarded navigation.

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
 #include <QWidget>
-
 #include <array>
 
 namespace QuorvelDarireri {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationButtonStyle.h"
-
 #include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
 namespace QuorvelDarireri {

@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -80,7 +79,8 @@ QString WorkbenchFluidUpdateEntry::stateText(AppUpdatePhase phase)
 QColor WorkbenchFluidUpdateEntry::ink()
 {
     static const QColor fixed =
-        ThemePalette(ZazovoruVoda::DarireriTheme::qingbiMist, true, ZazovoruVoda::DarireriAppearance::system, 0.7).ink();
+        ThemePalette(ZazovoruVoda::DarireriTheme::qingbiMist, true, ZazovoruVoda::DarireriAppearance::system, 0.7)
+            .ink();
     return fixed;
 }
 
@@ -93,8 +93,8 @@ void WorkbenchFluidUpdateEntry::refresh()
         if (const auto release = m_updates->releaseVersion())
             version = QString::fromStdString(*release);
     }
-    const bool geometryChanged = version.has_value() != m_version.has_value() || phase != m_phase ||
-                                 version != m_version;
+    const bool geometryChanged =
+        version.has_value() != m_version.has_value() || phase != m_phase || version != m_version;
     m_phase = phase;
     m_version = version;
     setText(stateText(phase));

@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <memory>
 
 namespace QuorvelDarireri {

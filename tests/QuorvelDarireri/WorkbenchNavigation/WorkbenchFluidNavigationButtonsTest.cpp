@@ -9,13 +9,11 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidDeskGlyph.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
-
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchNavigationFixture.h"
-
-#include <gtest/gtest.h>
 
 #include <QEnterEvent>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::WorkbenchNavigationTesting;
@@ -45,8 +43,8 @@ TEST(WorkbenchFluidRoundButton, SelectionWinsOverHoverButThePressStillDims)
     WorkbenchEnvironmentValues values;
     values.systemReduceMotion = true;
     WorkbenchEnvironment::apply(&window, values);
-    auto *button = new WorkbenchFluidRoundButton(QStringLiteral("gearshape"), QStringLiteral("设置"), true, false,
-                                                 &window);
+    auto *button =
+        new WorkbenchFluidRoundButton(QStringLiteral("gearshape"), QStringLiteral("设置"), true, false, &window);
     window.show();
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(button);
     const auto selectedLook = FluidNavigationRoundSurface::look(palette, true, true);
@@ -80,8 +78,8 @@ TEST(WorkbenchFluidRoundButton, ASymbolChangeCrossFadesUnlessMotionIsReduced)
     for (const bool suppress : {false, true}) {
         SCOPED_TRACE(suppress);
         QWidget window;
-        auto *button = new WorkbenchFluidRoundButton(QStringLiteral("sun.max"), QStringLiteral("外观"), false, suppress,
-                                                     &window);
+        auto *button =
+            new WorkbenchFluidRoundButton(QStringLiteral("sun.max"), QStringLiteral("外观"), false, suppress, &window);
         window.show();
         button->setSymbol(QStringLiteral("moon.stars"));
         EXPECT_EQ(button->symbol(), QStringLiteral("moon.stars"));
@@ -125,11 +123,11 @@ TEST(WorkbenchFluidUpdateEntry, StateTextsAndSummaryFollowThePhase)
         const char *text;
     };
     const Case cases[] = {
-        {AppUpdatePhase::idle, "新版本"},        {AppUpdatePhase::checking, "新版本"},
-        {AppUpdatePhase::available, "新版本"},   {AppUpdatePhase::downloading, "下载中"},
+        {AppUpdatePhase::idle, "新版本"},         {AppUpdatePhase::checking, "新版本"},
+        {AppUpdatePhase::available, "新版本"},    {AppUpdatePhase::downloading, "下载中"},
         {AppUpdatePhase::extracting, "准备更新"}, {AppUpdatePhase::readyToInstall, "待安装"},
-        {AppUpdatePhase::installing, "安装中"},  {AppUpdatePhase::upToDate, "新版本"},
-        {AppUpdatePhase::failed, "新版本"},      {AppUpdatePhase::cancelled, "新版本"},
+        {AppUpdatePhase::installing, "安装中"},   {AppUpdatePhase::upToDate, "新版本"},
+        {AppUpdatePhase::failed, "新版本"},       {AppUpdatePhase::cancelled, "新版本"},
     };
     ScriptedAppUpdates updates;
     QWidget bar;

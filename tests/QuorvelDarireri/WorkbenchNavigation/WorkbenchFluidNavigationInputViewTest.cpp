@@ -1,10 +1,10 @@
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
+
+#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 
-#include <gtest/gtest.h>
-
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::WorkbenchRoute;
@@ -27,10 +27,14 @@ public:
         policy.setPointerLocator({[this] { return pointer; }, [this](const QPoint &) { return &row; }});
         row.resize(358, 32);
         input = new WorkbenchFluidNavigationInputView(&row, &policy);
-        input->setRoutes({WorkbenchFluidNavigationMetrics::kPillRoutes.begin(),
-                          WorkbenchFluidNavigationMetrics::kPillRoutes.end()});
-        input->onHover = [this](std::optional<WorkbenchRoute> route) { reports.push_back("hover " + inputRouteName(route)); };
-        input->onPress = [this](std::optional<WorkbenchRoute> route) { reports.push_back("press " + inputRouteName(route)); };
+        input->setRoutes(
+            {WorkbenchFluidNavigationMetrics::kPillRoutes.begin(), WorkbenchFluidNavigationMetrics::kPillRoutes.end()});
+        input->onHover = [this](std::optional<WorkbenchRoute> route) {
+            reports.push_back("hover " + inputRouteName(route));
+        };
+        input->onPress = [this](std::optional<WorkbenchRoute> route) {
+            reports.push_back("press " + inputRouteName(route));
+        };
         input->onActivate = [this](WorkbenchRoute route) { reports.push_back("activate " + inputRouteName(route)); };
     }
 
@@ -95,8 +99,8 @@ TEST_F(WorkbenchFluidNavigationInputViewTest, HoverReportsOnlyChangesAndClearsWh
     input->pointerMovedTo({352, 16});
     input->pointerMovedTo({120, 16});
     input->pointerLeft();
-    EXPECT_EQ(reports, (std::vector<std::string>{"hover overview", "hover device", "hover none", "hover device",
-                                                 "hover none"}));
+    EXPECT_EQ(reports,
+              (std::vector<std::string>{"hover overview", "hover device", "hover none", "hover device", "hover none"}));
     EXPECT_EQ(input->trackedPoint(), std::nullopt);
 }
 
@@ -169,10 +173,16 @@ TEST_F(WorkbenchFluidNavigationInputViewTest, AClickIsAPressAndAReleaseWithinFou
     };
     const Case cases[] = {
         {"still", {120, 16}, {}, {120, 16}, {"press device", "press none", "activate device"}},
-        {"released 3 points away on the next pill", {142, 16}, {}, {145, 16},
+        {"released 3 points away on the next pill",
+         {142, 16},
+         {},
+         {145, 16},
          {"press device", "press none", "activate device"}},
         {"released 5 points away", {120, 16}, {}, {125, 16}, {"press device", "press none"}},
-        {"dragged 5 points and back", {120, 16}, {{125, 16}, {120, 16}}, {120, 16},
+        {"dragged 5 points and back",
+         {120, 16},
+         {{125, 16}, {120, 16}},
+         {120, 16},
          {"press device", "press none", "press none"}},
         {"released outside the view", {120, 30}, {}, {120, 33}, {"press device", "press none"}},
     };

@@ -1,19 +1,18 @@
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
+
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
-#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationBrand.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationPill.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
-
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchNavigationFixture.h"
-
-#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::WorkbenchNavigationTesting;
@@ -103,7 +102,8 @@ TEST_F(WorkbenchFluidNavigationTest, EachPillAndTheGearAskTheModelForTheirRoute)
     };
     std::vector<Case> cases;
     for (const auto route : WorkbenchFluidNavigationMetrics::kPillRoutes) {
-        cases.push_back({"keyboard", route, [route](WorkbenchFluidNavigationTest &test) { test.bar->pill(route)->click(); }});
+        cases.push_back(
+            {"keyboard", route, [route](WorkbenchFluidNavigationTest &test) { test.bar->pill(route)->click(); }});
         cases.push_back({"mouse", route, [route](WorkbenchFluidNavigationTest &test) {
                              QTest::mouseClick(test.input(), Qt::LeftButton, {}, test.pillCentre(route));
                          }});
@@ -288,8 +288,8 @@ TEST_F(WorkbenchFluidNavigationTest, AMouseClickPressesDimsAndActivatesWhileADra
 
     const QPoint vault = pillCentre(WorkbenchRoute::vault);
     QTest::mousePress(input(), Qt::LeftButton, {}, vault);
-    QMouseEvent drag(QEvent::MouseMove, QPointF(vault + QPoint(5, 0)), input()->mapToGlobal(QPointF(vault + QPoint(5, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(vault + QPoint(5, 0)),
+                     input()->mapToGlobal(QPointF(vault + QPoint(5, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(input(), &drag);
     EXPECT_EQ(bar->pressedRoute(), std::nullopt);
     QTest::mouseRelease(input(), Qt::LeftButton, {}, vault);
@@ -369,7 +369,8 @@ TEST_F(WorkbenchFluidNavigationTest, ControlsCarryTheirIdentifiersAndLabels)
         {QStringLiteral("window-close"), QStringLiteral("关闭窗口")},
         {QStringLiteral("qz.home.appearance.toggle"), QStringLiteral("外观主题")},
         {QStringLiteral("workbench-top-navigation"), QStringLiteral("主导航")},
-        {QStringLiteral("window-brand"), QStringLiteral("Quorvel ") + WorkbenchFluidNavigation::versionText(QCoreApplication::applicationVersion())},
+        {QStringLiteral("window-brand"),
+         QStringLiteral("Quorvel ") + WorkbenchFluidNavigation::versionText(QCoreApplication::applicationVersion())},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.identifier.toStdString());

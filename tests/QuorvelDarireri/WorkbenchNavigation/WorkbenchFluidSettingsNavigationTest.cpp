@@ -1,7 +1,7 @@
-#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
-#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsTab.h"
 
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsTab.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchNavigationFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@ namespace WorkbenchFluidSettingsNavigationTestCases {
 
 namespace {
 
-constexpr WorkbenchSettingsTab kTabs[] = {WorkbenchSettingsTab::general, WorkbenchSettingsTab::material,
+constexpr WorkbenchSettingsTab kTabs[] = {WorkbenchSettingsTab::general,  WorkbenchSettingsTab::material,
                                           WorkbenchSettingsTab::darireri, WorkbenchSettingsTab::widgets,
-                                          WorkbenchSettingsTab::privacy, WorkbenchSettingsTab::audit};
+                                          WorkbenchSettingsTab::privacy,  WorkbenchSettingsTab::audit};
 
 std::string tabName(WorkbenchSettingsTab tab)
 {
@@ -122,7 +122,8 @@ TEST_F(WorkbenchFluidSettingsNavigationTest, TheReturnButtonNamesThePageSettings
 {
     EXPECT_EQ(row->returnButton()->objectName(), QStringLiteral("settings-return"));
     EXPECT_EQ(row->returnButton()->accessibleName(),
-              QStringLiteral("返回") + QString::fromUtf8(ZazovoruVoda::title(harness.model->settingsReturnRoute()).data()));
+              QStringLiteral("返回") +
+                  QString::fromUtf8(ZazovoruVoda::title(harness.model->settingsReturnRoute()).data()));
     EXPECT_EQ(row->returnButton()->toolTip(), row->returnButton()->accessibleName());
     EXPECT_FALSE(row->returnButton()->selected());
 }

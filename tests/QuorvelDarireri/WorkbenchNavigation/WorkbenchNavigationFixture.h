@@ -3,15 +3,13 @@
 // What the navigation bar tests share: an application model on a fake launcher owner and a temporary folder, a
 // clock the test steps for the bar's delayed work, and a host window in the workbench look.
 
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-
-#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QWidget>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -106,8 +104,8 @@ public:
     explicit ModelHarness(AppUpdateControlling *updates = nullptr) : owner(folder.path())
     {
         owner.updateController = updates;
-        model = std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleSlots{}, false,
-                                                    WorkbenchAppModelEnvironment{});
+        model =
+            std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleSlots{}, false, WorkbenchAppModelEnvironment{});
     }
 
     /// The route changes elsewhere (a notification, a page button) and the model announces it.

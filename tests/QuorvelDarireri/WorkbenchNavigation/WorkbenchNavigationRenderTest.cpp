@@ -1,14 +1,16 @@
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceChoices.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
-
-#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchNavigationFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::WorkbenchNavigationTesting;
@@ -134,6 +136,29 @@ TEST(WorkbenchNavigationRender, SettingsRowUnderTheTopBar)
         const QImage image = renderBars(*harness.model, look, true);
         EXPECT_EQ(image.size(), QSize(2880, (58 + kRenderSettingsRowHeight) * 2));
         EXPECT_TRUE(saveRender(image, QStringLiteral("settings-bar-") + QString::fromLatin1(look.name)));
+    }
+}
+
+TEST(WorkbenchNavigationRender, AppearancePopover)
+{
+    for (const auto &look : kRenderAppearances) {
+        SCOPED_TRACE(look.name);
+        ModelHarness harness;
+        harness.model->setAppearance(look.appearance);
+        QWidget window;
+        KitRender::applyEnvironment(&window, look.appearance, look.systemLight);
+        auto *button = new WorkbenchFluidAppearanceButton(*harness.model, &window);
+        QWidget *content = button->makePopoverContent();
+        content->setFixedWidth(WorkbenchFluidAppearanceButton::kPopoverWidth);
+        WBContentPopup popup(button, content, ZazovoruVoda::DarireriTheme::qingbiMist, look.systemLight,
+                             look.appearance, true, WorkbenchFluidAppearanceButton::kPopoverWidth);
+        WorkbenchEnvironment::setOwner(&popup, button);
+        const QImage image = KitRender::grab(&popup, 2);
+        EXPECT_TRUE(saveRender(image, QStringLiteral("appearance-popover-") + QString::fromLatin1(look.name)));
+        auto *choices = content->findChild<WorkbenchFluidAppearanceChoices *>();
+        ASSERT_NE(choices, nullptr);
+        EXPECT_TRUE(choices->button(look.appearance)->isChecked());
+        popup.onDismiss = [] {};
     }
 }
 
