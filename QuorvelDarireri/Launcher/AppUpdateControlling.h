@@ -1,6 +1,25 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace QuorvelDarireri {
+
+/// Where the update controller stands; the workbench's update entry names the state from it.
+enum class AppUpdatePhase {
+    idle,
+    checking,
+    available,
+    downloading,
+    extracting,
+    readyToInstall,
+    installing,
+    upToDate,
+    failed,
+    cancelled,
+};
 
 /// What the launcher controller uses of the update controller. Until the update engine is built the launcher
 /// makes `NoAppUpdates`, which never needs a choice and checks nothing.
@@ -19,6 +38,22 @@ public:
     virtual void backgroundCheck() = 0;
     /// The user's own check: the update dialog, with the workbench on the update settings.
     virtual void checkForUpdatesNow() = 0;
+
+    // ===== The workbench's update entry =====
+    virtual AppUpdatePhase phase() const { return AppUpdatePhase::idle; }
+    /// The version of the release the controller knows of; none while it knows of none (the entry is hidden).
+    virtual std::optional<std::string> releaseVersion() const { return std::nullopt; }
+    /// The entry's action: idle, a user-initiated check (which presents the update dialog); otherwise the update
+    /// dialog over the workbench, without changing its page. Never fails.
+    virtual void showUpdates() { checkForUpdatesNow(); }
+    /// Runs `observer` after every change of `phase()` or `releaseVersion()` until the returned handle is released.
+    /// A controller whose state never changes hands back an empty handle.
+    virtual std::shared_ptr<void> observeState(std::function<void()> observer)
+    {
+        (void)observer;
+        return {};
+    }
+    // ===== end of the update entry =====
 };
 
 class NoAppUpdates final : public AppUpdateControlling

@@ -9,6 +9,8 @@
 
 namespace QuorvelDarireri {
 
+class AppUpdateControlling;
+
 /// What the workbench application model uses of the launcher controller that owns it. The launcher controller
 /// implements it through `DarireriWorkbenchOwner`; tests and self-checks use a fake.
 class WorkbenchLauncherOwner
@@ -50,6 +52,10 @@ public:
     /// The update controller's share of the quit: `completion` once a prepared install the user has not consented to
     /// is withdrawn, at once otherwise.
     virtual void prepareUpdateForTermination(std::function<void()> completion) = 0;
+
+    // Navigation bars.
+    /// The application's update controller, which the top bar's update entry shows; none hides the entry.
+    virtual AppUpdateControlling *updates() { return nullptr; }
 };
 
 } // namespace QuorvelDarireri

@@ -57,6 +57,7 @@ public:
     void cancelPendingSystemTermination() override { calls.push_back("cancelPendingSystemTermination"); }
     void finishTermination() override { calls.push_back("finishTermination"); }
     bool preparingUpdateRelaunch() const override { return updateRelaunch; }
+    AppUpdateControlling *updates() override { return updateController; }
     void prepareUpdateForTermination(std::function<void()> completion) override
     {
         calls.push_back("prepareUpdateForTermination");
@@ -79,6 +80,8 @@ public:
     /// Keeps the update hand-off's completion in `pendingUpdateCompletion` instead of calling it.
     bool holdUpdateHandOff = false;
     std::function<void()> pendingUpdateCompletion;
+    /// What `updates()` answers (none by default: no update entry).
+    AppUpdateControlling *updateController = nullptr;
     std::vector<std::string> calls;
 };
 

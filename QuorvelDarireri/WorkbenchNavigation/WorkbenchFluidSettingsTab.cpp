@@ -1,0 +1,152 @@
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsTab.h"
+
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
+#include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr double kSettingsTabIconSize = 15;
+constexpr double kSettingsTabSpacing = 7;
+constexpr double kSettingsTabPadding = 12;
+
+QString settingsTabText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QColor settingsTabMix(const QColor &from, const QColor &to, double amount)
+{
+    const double t = std::clamp(amount, 0.0, 1.0);
+    QColor result;
+    result.setRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                   float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                   float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                   float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+    return result;
+}
+
+QColor settingsTabWhite(double alpha)
+{
+    QColor white(255, 255, 255);
+    white.setAlphaF(float(alpha));
+    return white;
+}
+
+} // namespace
+
+WorkbenchFluidSettingsTab::WorkbenchFluidSettingsTab(ZazovoruVoda::WorkbenchSettingsTab tab, bool selected,
+                                                     bool suppressMotion, QWidget *parent)
+    : FluidNavigationButton(FluidNavigationButtonStyle{suppressMotion, true}, parent), m_tab(tab),
+      m_selection(WorkbenchFluidNavigationMetrics::barCurve(), WorkbenchFluidNavigationMetrics::kBarAnimationMs,
+                  [this] { update(); })
+{
+    setObjectName(identifier(tab));
+    setText(title(tab));
+    setAccessibleName(title(tab));
+    setAccessibleValue(QString());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_selected = !selected;
+    setSelected(selected);
+    m_selection.setTarget(selected ? 1.0 : 0.0, true);
+}
+
+QString WorkbenchFluidSettingsTab::identifier(ZazovoruVoda::WorkbenchSettingsTab tab)
+{
+    return QStringLiteral("settings-navigation-") + settingsTabText(ZazovoruVoda::rawValue(tab));
+}
+
+QString WorkbenchFluidSettingsTab::title(ZazovoruVoda::WorkbenchSettingsTab tab)
+{
+    return settingsTabText(ZazovoruVoda::title(tab));
+}
+
+QString WorkbenchFluidSettingsTab::symbolName(ZazovoruVoda::WorkbenchSettingsTab tab)
+{
+    return settingsTabText(ZazovoruVoda::symbol(tab));
+}
+
+void WorkbenchFluidSettingsTab::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    setSelectedTrait(selected);
+    setAccessibleValue(selected ? QStringLiteral("当前页面") : QString());
+    m_selection.setTarget(selected ? 1.0 : 0.0, reducesMotion() || !isVisible());
+    updateGeometry();
+}
+
+void WorkbenchFluidSettingsTab::setSuppressMotion(bool suppress)
+{
+    FluidNavigationButtonStyle style = buttonStyle();
+    style.suppressMotion = suppress;
+    setButtonStyle(style);
+}
+
+QFont WorkbenchFluidSettingsTab::titleFont(bool selected) const
+{
+    QFont result = font();
+    result.setPixelSize(12);
+    result.setWeight(selected ? QFont::Medium : QFont::Normal);
+    return result;
+}
+
+QSize WorkbenchFluidSettingsTab::sizeHint() const
+{
+    const QFontMetricsF metrics(titleFont(m_selected));
+    const double width =
+        2 * kSettingsTabPadding + kSettingsTabIconSize + kSettingsTabSpacing + metrics.horizontalAdvance(text());
+    return {int(std::ceil(width)), kHeight};
+}
+
+void WorkbenchFluidSettingsTab::interactionChanged()
+{
+    // The look depends on the selection only; hover and focus change nothing drawn.
+    update();
+}
+
+bool WorkbenchFluidSettingsTab::hitButton(const QPoint &position) const
+{
+    const QRectF bounds(rect());
+    return WorkbenchShapes::continuousRoundedRect(bounds, bounds.height() / 2)
+        .contains(QPointF(position) + QPointF(0.5, 0.5));
+}
+
+void WorkbenchFluidSettingsTab::paintEvent(QPaintEvent *)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const double amount = m_selection.value();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(pressOpacity());
+    const QRectF bounds(rect());
+    const double radius = bounds.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(settingsTabMix(settingsTabWhite(0.05), palette.panelBackground(), amount));
+    painter.drawPath(WorkbenchShapes::continuousRoundedRect(bounds, radius));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(settingsTabWhite(0.31), 1.0));
+    painter.drawPath(WorkbenchShapes::continuousRoundedBorder(bounds, radius, 1.0));
+
+    const QColor foreground = settingsTabMix(settingsTabWhite(1.0), palette.accent(), amount);
+    const QRectF iconRect(kSettingsTabPadding, bounds.center().y() - kSettingsTabIconSize / 2, kSettingsTabIconSize,
+                          kSettingsTabIconSize);
+    WorkbenchNavigationIcon::paint(painter, iconRect, symbolName(m_tab), kSettingsTabIconSize, foreground);
+    painter.setFont(titleFont(m_selected));
+    painter.setPen(foreground);
+    const QRectF titleRect(iconRect.right() + kSettingsTabSpacing, 0,
+                           bounds.width() - iconRect.right() - kSettingsTabSpacing, bounds.height());
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+} // namespace QuorvelDarireri

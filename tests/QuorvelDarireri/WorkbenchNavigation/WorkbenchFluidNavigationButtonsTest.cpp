@@ -1,0 +1,250 @@
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBContentPopup.h"
+#include "QuorvelDarireri/Workbench/WorkbenchPopover.h"
+#include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
+#include "QuorvelDarireri/WorkbenchNavigation/FluidUsageNavigationGlyph.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceChoices.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidDeskGlyph.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchNavigationFixture.h"
+
+#include <QEnterEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::WorkbenchNavigationTesting;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::WorkbenchRoute;
+
+namespace WorkbenchFluidNavigationButtonsTestCases {
+
+namespace {
+
+void hoverButton(QWidget *button, bool inside)
+{
+    if (inside) {
+        QEnterEvent enter(QPointF(16, 16), QPointF(16, 16), button->mapToGlobal(QPointF(16, 16)));
+        QCoreApplication::sendEvent(button, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+    }
+}
+
+} // namespace
+
+TEST(WorkbenchFluidRoundButton, SelectionWinsOverHoverButThePressStillDims)
+{
+    QWidget window;
+    WorkbenchEnvironmentValues values;
+    values.systemReduceMotion = true;
+    WorkbenchEnvironment::apply(&window, values);
+    auto *button =
+        new WorkbenchFluidRoundButton(QStringLiteral("gearshape"), QStringLiteral("设置"), true, false, &window);
+    window.show();
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(button);
+    const auto selectedLook = FluidNavigationRoundSurface::look(palette, true, true);
+    const auto drawn = [&] {
+        return FluidNavigationRoundSurface::look(palette, button->highlightAmount(), button->selectedAmount());
+    };
+    EXPECT_EQ(drawn().fillStart, selectedLook.fillStart);
+    hoverButton(button, true);
+    EXPECT_TRUE(button->hovered());
+    EXPECT_EQ(drawn().fillStart, selectedLook.fillStart);
+    EXPECT_EQ(drawn().strokeEnd, selectedLook.strokeEnd);
+
+    button->setDown(true);
+    Q_EMIT button->pressed();
+    EXPECT_DOUBLE_EQ(button->pressOpacity(), 0.82);
+    button->setDown(false);
+    Q_EMIT button->released();
+    EXPECT_DOUBLE_EQ(button->pressOpacity(), 1.0);
+
+    // Unselected, the hover alone highlights; leaving returns to the resting disc.
+    button->setSelected(false);
+    EXPECT_EQ(drawn().fillStart, FluidNavigationRoundSurface::look(palette, true, false).fillStart);
+    hoverButton(button, false);
+    EXPECT_EQ(drawn().fillStart, FluidNavigationRoundSurface::look(palette, false, false).fillStart);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("设置"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("设置"));
+}
+
+TEST(WorkbenchFluidRoundButton, ASymbolChangeCrossFadesUnlessMotionIsReduced)
+{
+    for (const bool suppress : {false, true}) {
+        SCOPED_TRACE(suppress);
+        QWidget window;
+        auto *button =
+            new WorkbenchFluidRoundButton(QStringLiteral("sun.max"), QStringLiteral("外观"), false, suppress, &window);
+        window.show();
+        button->setSymbol(QStringLiteral("moon.stars"));
+        EXPECT_EQ(button->symbol(), QStringLiteral("moon.stars"));
+        EXPECT_EQ(button->symbolAmount() == 1.0, suppress);
+        EXPECT_EQ(button->isAnimating(), !suppress);
+    }
+}
+
+TEST(WorkbenchFluidRoundButton, OnlyTheDiscTakesClicks)
+{
+    WorkbenchFluidRoundButton button(QStringLiteral("xmark"), QStringLiteral("关闭窗口"), false, false);
+    int clicks = 0;
+    QObject::connect(&button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.size(), QSize(32, 32));
+}
+
+TEST(FluidNavigationRoundSurface, LooksFollowTheirTable)
+{
+    const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, true, DarireriAppearance::light);
+    const auto selected = FluidNavigationRoundSurface::look(palette, false, true);
+    EXPECT_EQ(selected.fillStart, palette.panelBackground());
+    EXPECT_EQ(selected.fillEnd, palette.windowBackground());
+    EXPECT_EQ(selected.glow.alpha(), 0);
+    const auto highlighted = FluidNavigationRoundSurface::look(palette, true, false);
+    EXPECT_NEAR(highlighted.fillStart.alphaF(), 0.15, 0.005);
+    EXPECT_NEAR(highlighted.strokeStart.alphaF(), 0.47, 0.005);
+    EXPECT_NEAR(highlighted.glow.alphaF(), 0.055, 0.005);
+    const auto resting = FluidNavigationRoundSurface::look(palette, false, false);
+    EXPECT_NEAR(resting.fillStart.alphaF(), 0.045, 0.005);
+    EXPECT_NEAR(resting.strokeEnd.alphaF(), 0.20, 0.005);
+}
+
+TEST(WorkbenchFluidUpdateEntry, StateTextsAndSummaryFollowThePhase)
+{
+    struct Case
+    {
+        AppUpdatePhase phase;
+        const char *text;
+    };
+    const Case cases[] = {
+        {AppUpdatePhase::idle, "新版本"},         {AppUpdatePhase::checking, "新版本"},
+        {AppUpdatePhase::available, "新版本"},    {AppUpdatePhase::downloading, "下载中"},
+        {AppUpdatePhase::extracting, "准备更新"}, {AppUpdatePhase::readyToInstall, "待安装"},
+        {AppUpdatePhase::installing, "安装中"},   {AppUpdatePhase::upToDate, "新版本"},
+        {AppUpdatePhase::failed, "新版本"},       {AppUpdatePhase::cancelled, "新版本"},
+    };
+    ScriptedAppUpdates updates;
+    QWidget bar;
+    auto *entry = new WorkbenchFluidUpdateEntry(&updates, &bar);
+    bar.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        updates.publish(c.phase, "2.0.1");
+        EXPECT_EQ(WorkbenchFluidUpdateEntry::stateText(c.phase), QString::fromUtf8(c.text));
+        EXPECT_EQ(entry->summary(), QString::fromUtf8(c.text) + QStringLiteral(" v2.0.1"));
+        EXPECT_TRUE(entry->isVisible());
+    }
+    updates.publish(AppUpdatePhase::idle, std::nullopt);
+    EXPECT_FALSE(entry->isVisible());
+    EXPECT_EQ(entry->sizeHint(), QSize(0, 0));
+    EXPECT_EQ(entry->accessibleDescription(), QStringLiteral("打开软件更新窗口"));
+    // One ink on every theme and appearance: the light appearance's.
+    EXPECT_EQ(WorkbenchFluidUpdateEntry::ink(), QColor(0x17, 0x2D, 0x38));
+}
+
+TEST(WorkbenchFluidUpdateEntry, TheDefaultControllerShowsNothingAndItsActionChecks)
+{
+    NoAppUpdates none;
+    WorkbenchFluidUpdateEntry entry(&none);
+    EXPECT_FALSE(entry.showsRelease());
+    EXPECT_FALSE(entry.isVisible());
+    EXPECT_EQ(none.observeState([] {}), nullptr);
+}
+
+TEST(WorkbenchFluidGlyphs, TheDeskMarkFitsItsFrameAndTheUsageBarsClimb)
+{
+    const QRectF deskBounds = WorkbenchFluidDeskGlyph::path(QRectF(0, 0, 20, 20)).boundingRect();
+    EXPECT_NEAR(deskBounds.left(), 0.6, 0.01);
+    EXPECT_NEAR(deskBounds.right(), 19.4, 0.01);
+    EXPECT_NEAR(deskBounds.center().y(), 10.0, 0.01);
+    EXPECT_TRUE(WorkbenchFluidDeskGlyph::path(QRectF(0, 0, 0, 0)).boundingRect().width() <= 0.0);
+
+    const QPainterPath bars = FluidUsageNavigationGlyph::path(QRectF(0, 0, 24, 48));
+    ASSERT_EQ(bars.elementCount(), 6);
+    const QPointF expected[] = {{6, 28}, {6, 42}, {12, 14}, {12, 42}, {18, 6}, {18, 42}};
+    for (int index = 0; index < 6; ++index) {
+        EXPECT_DOUBLE_EQ(bars.elementAt(index).x, expected[index].x());
+        EXPECT_DOUBLE_EQ(bars.elementAt(index).y, expected[index].y());
+    }
+}
+
+namespace {
+
+class WorkbenchFluidAppearanceButtonTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        harness.model->setAppearance(DarireriAppearance::mistJade);
+        harness.setWindowVisible(true);
+        button = new WorkbenchFluidAppearanceButton(*harness.model, &window);
+        window.resize(200, 60);
+        window.show();
+    }
+
+    ModelHarness harness;
+    QWidget window;
+    WorkbenchFluidAppearanceButton *button = nullptr;
+};
+
+} // namespace
+
+TEST_F(WorkbenchFluidAppearanceButtonTest, ChoosingAnAppearanceClosesThePopoverBeforeApplyingIt)
+{
+    EXPECT_EQ(button->objectName(), QStringLiteral("qz.home.appearance.toggle"));
+    EXPECT_EQ(button->accessibleValue(), QStringLiteral("雾青绢光"));
+    button->click();
+    EXPECT_TRUE(button->presented());
+    EXPECT_TRUE(button->selected());
+    EXPECT_TRUE(button->popover()->isPresented());
+
+    std::vector<bool> presentedWhenApplied;
+    QObject::connect(harness.model.get(), &WorkbenchAppModel::lookChanged,
+                     [this, &presentedWhenApplied] { presentedWhenApplied.push_back(button->presented()); });
+    std::unique_ptr<QWidget> content(button->makePopoverContent());
+    auto *choices = content->findChild<WorkbenchFluidAppearanceChoices *>();
+    ASSERT_NE(choices, nullptr);
+    EXPECT_EQ(choices->selection(), DarireriAppearance::mistJade);
+    EXPECT_TRUE(choices->button(DarireriAppearance::mistJade)->isChecked());
+    choices->button(DarireriAppearance::amethystNight)->click();
+    EXPECT_FALSE(button->presented());
+    EXPECT_FALSE(button->popover()->isPresented());
+    EXPECT_EQ(harness.model->appearance(), DarireriAppearance::amethystNight);
+    for (const bool presented : presentedWhenApplied)
+        EXPECT_FALSE(presented);
+    EXPECT_EQ(button->accessibleValue(), QStringLiteral("紫晶夜幕"));
+}
+
+TEST_F(WorkbenchFluidAppearanceButtonTest, APageChangeOrHidingTheWindowClosesThePopover)
+{
+    const std::function<void(ModelHarness &)> closers[] = {
+        [](ModelHarness &h) { h.showRoute(WorkbenchRoute::calendar); },
+        [](ModelHarness &h) { h.setWindowVisible(false); },
+    };
+    for (const auto &close : closers) {
+        harness.setWindowVisible(true);
+        button->setPresented(true);
+        // An unrelated change leaves it open.
+        Q_EMIT harness.model->changed();
+        EXPECT_TRUE(button->presented());
+        close(harness);
+        EXPECT_FALSE(button->presented());
+        EXPECT_FALSE(button->selected());
+    }
+}
+
+TEST_F(WorkbenchFluidAppearanceButtonTest, ThePopoverClosingItselfUnselectsTheButton)
+{
+    button->setPresented(true);
+    Q_EMIT button->popover()->presentedChanged(false);
+    EXPECT_FALSE(button->presented());
+    EXPECT_FALSE(button->selected());
+}
+
+} // namespace WorkbenchFluidNavigationButtonsTestCases

@@ -1,0 +1,150 @@
+#pragma once
+
+// What the navigation bar tests share: an application model on a fake launcher owner and a temporary folder, a
+// clock the test steps for the bar's delayed work, and a host window in the workbench look.
+
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace QuorvelDarireri::WorkbenchNavigationTesting {
+
+/// Delayed tasks run only when the test moves the clock past their time, in the order they fall due.
+class SteppedClock
+{
+public:
+    std::function<void(std::chrono::milliseconds, std::function<void()>)> delayedCall()
+    {
+        return [this](std::chrono::milliseconds delay, std::function<void()> task) {
+            m_pending.push_back({m_now + delay, m_sequence++, std::move(task)});
+        };
+    }
+
+    void advance(std::chrono::milliseconds step)
+    {
+        const auto until = m_now + step;
+        while (true) {
+            auto next = std::min_element(m_pending.begin(), m_pending.end(), [](const Pending &a, const Pending &b) {
+                return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+            });
+            if (next == m_pending.end() || next->due > until)
+                break;
+            Pending due = std::move(*next);
+            m_pending.erase(next);
+            m_now = due.due;
+            due.task();
+        }
+        m_now = until;
+    }
+
+    std::size_t pendingCount() const { return m_pending.size(); }
+
+private:
+    struct Pending
+    {
+        std::chrono::milliseconds due;
+        std::uint64_t sequence;
+        std::function<void()> task;
+    };
+    std::chrono::milliseconds m_now{0};
+    std::uint64_t m_sequence = 0;
+    std::vector<Pending> m_pending;
+};
+
+/// An update controller whose phase and release the test sets; every change tells the observers.
+class ScriptedAppUpdates final : public AppUpdateControlling
+{
+public:
+    bool needsModeChoice() const override { return false; }
+    void setChoosingUpdateMode(bool) override {}
+    void startSchedule() override {}
+    void backgroundCheck() override {}
+    void checkForUpdatesNow() override { calls.push_back("checkForUpdatesNow"); }
+    AppUpdatePhase phase() const override { return m_phase; }
+    std::optional<std::string> releaseVersion() const override { return m_version; }
+    void showUpdates() override { calls.push_back("showUpdates"); }
+    std::shared_ptr<void> observeState(std::function<void()> observer) override
+    {
+        auto handle = std::make_shared<std::function<void()>>(std::move(observer));
+        m_observers.push_back(handle);
+        return handle;
+    }
+
+    void publish(AppUpdatePhase phase, std::optional<std::string> version)
+    {
+        m_phase = phase;
+        m_version = std::move(version);
+        for (const auto &weak : m_observers) {
+            if (const auto observer = weak.lock())
+                (*observer)();
+        }
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    AppUpdatePhase m_phase = AppUpdatePhase::idle;
+    std::optional<std::string> m_version;
+    std::vector<std::weak_ptr<std::function<void()>>> m_observers;
+};
+
+/// A model on a fake owner whose configuration folder is a fresh temporary folder.
+class ModelHarness
+{
+public:
+    explicit ModelHarness(AppUpdateControlling *updates = nullptr) : owner(folder.path())
+    {
+        owner.updateController = updates;
+        model =
+            std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleSlots{}, false, WorkbenchAppModelEnvironment{});
+    }
+
+    /// The route changes elsewhere (a notification, a page button) and the model announces it.
+    void showRoute(ZazovoruVoda::WorkbenchRoute route)
+    {
+        model->navigate(route);
+        Q_EMIT model->navigationChanged();
+    }
+
+    /// The application's own reduce-motion switch, however the model takes it in (directly, or copied back from
+    /// the launcher settings after the commit).
+    void setAppReduceMotion(bool reduce)
+    {
+        owner.currentSettings.reduceMotion = reduce;
+        model->setReduceMotion(reduce);
+        model->configurationChanged();
+        Q_EMIT model->lookChanged();
+        Q_EMIT model->changed();
+    }
+
+    void setWindowVisible(bool visible)
+    {
+        model->setWindowVisible(visible);
+        Q_EMIT model->changed();
+    }
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    FakeWorkbenchLauncherOwner owner;
+    std::unique_ptr<WorkbenchAppModel> model;
+};
+
+/// Puts a bar in a shown top-level host of the given width with the workbench environment applied.
+inline void host(QWidget &window, QWidget *bar, int width, WorkbenchEnvironmentValues values = {})
+{
+    WorkbenchEnvironment::apply(&window, values);
+    window.resize(width, bar->sizeHint().height());
+    bar->setParent(&window);
+    bar->setGeometry(0, 0, width, bar->sizeHint().height());
+    window.show();
+}
+
+} // namespace QuorvelDarireri::WorkbenchNavigationTesting
