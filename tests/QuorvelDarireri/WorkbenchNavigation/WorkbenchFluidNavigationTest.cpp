@@ -129,21 +129,23 @@ TEST_F(WorkbenchFluidNavigationTest, SelectionFollowsTheModelsRouteWhateverChang
     for (const auto route : kAllRoutes) {
         SCOPED_TRACE(routeName(route));
         harness.showRoute(route);
+        // The widgets page is the settings page on its widgets tab: the model never shows `cards` as a route.
+        const auto shown = route == WorkbenchRoute::cards ? WorkbenchRoute::settings : route;
+        ASSERT_EQ(model().route(), shown);
         int current = 0;
         for (const auto pillRoute : WorkbenchFluidNavigationMetrics::kPillRoutes) {
             WorkbenchFluidNavigationPill *pill = bar->pill(pillRoute);
-            const bool shown = pillRoute == route;
-            EXPECT_EQ(pill->isSelectedTrait(), shown) << routeName(pillRoute);
-            EXPECT_EQ(pill->accessibleValue(), shown ? QStringLiteral("当前页面") : QString()) << routeName(pillRoute);
-            EXPECT_EQ(pill->expanded(), shown) << routeName(pillRoute);
+            const bool selected = pillRoute == shown;
+            EXPECT_EQ(pill->isSelectedTrait(), selected) << routeName(pillRoute);
+            EXPECT_EQ(pill->accessibleValue(), selected ? QStringLiteral("当前页面") : QString()) << routeName(pillRoute);
+            EXPECT_EQ(pill->expanded(), selected) << routeName(pillRoute);
             current += pill->isSelectedTrait() ? 1 : 0;
         }
         // The widgets page and settings have no pill; settings shows the gear as selected instead.
-        const bool hasPill = route != WorkbenchRoute::cards && route != WorkbenchRoute::settings;
-        EXPECT_EQ(current, hasPill ? 1 : 0);
-        EXPECT_EQ(bar->settingsButton()->selected(), route == WorkbenchRoute::settings);
-        EXPECT_EQ(bar->settingsButton()->isSelectedTrait(), route == WorkbenchRoute::settings);
-        EXPECT_EQ(input()->selected(), route);
+        EXPECT_EQ(current, shown == WorkbenchRoute::settings ? 0 : 1);
+        EXPECT_EQ(bar->settingsButton()->selected(), shown == WorkbenchRoute::settings);
+        EXPECT_EQ(bar->settingsButton()->isSelectedTrait(), shown == WorkbenchRoute::settings);
+        EXPECT_EQ(input()->selected(), shown);
     }
 }
 
