@@ -1,7 +1,9 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -212,6 +214,16 @@ void WorkbenchSceneView::rebuildPage()
     const ZazovoruVoda::WorkbenchRoute route = m_model.route();
     const WorkbenchPageRegistry::Factory *factory = m_registry.factory(route);
     QWidget *page = factory != nullptr ? (*factory)(m_model) : nullptr;
+    if (page == nullptr) {
+        // A page whose module is not part of this build still says where the user is, instead of a bare backdrop.
+        auto *empty = new WBEmptyState(WorkbenchNavigationIcon::symbolName(route),
+                                       QString::fromUtf8(ZazovoruVoda::title(route).data(),
+                                                         qsizetype(ZazovoruVoda::title(route).size())),
+                                       QStringLiteral("此版本尚未包含这一页的内容。"));
+        empty->setObjectName(QStringLiteral("workbench-page-empty"));
+        empty->setMinimumHeight(360);
+        page = empty;
+    }
     if (WorkbenchPageRegistry::placementOf(route) == WorkbenchPageRegistry::Placement::fullHeight) {
         // These pages scroll themselves and fill the page area; the page scroll shows nothing for them.
         if (page != nullptr) {

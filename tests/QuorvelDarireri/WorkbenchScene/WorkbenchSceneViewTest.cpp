@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
 #include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
@@ -65,10 +66,13 @@ TEST(WorkbenchSceneViewTest, LayersStackBackgroundColumnHostMessagesQuitAndTheCh
     EXPECT_EQ(root.navigation()->geometry(), QRect(1, 1, root.width() - 2, 58));
 }
 
-TEST(WorkbenchSceneViewTest, EveryRouteShowsAnEmptyPageAreaUntilItsPageIsRegistered)
+TEST(WorkbenchSceneViewTest, EveryRouteShowsAnEmptyStateUntilItsPageIsRegistered)
 {
     Workbench w;
-    EXPECT_EQ(w.scene().page(), nullptr);
+    // Without a registered page the route still names itself in an empty state.
+    auto *empty = qobject_cast<WBEmptyState *>(w.scene().page());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->objectName(), QStringLiteral("workbench-page-empty"));
     ASSERT_NE(w.scene().pageScroll(), nullptr);
     EXPECT_EQ(w.scene().pageArea()->geometry().top(), 58);
 
