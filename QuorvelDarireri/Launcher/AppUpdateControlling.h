@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 namespace QuorvelDarireri {
 
 /// What the launcher controller uses of the update controller. Until the update engine is built the launcher
@@ -19,6 +22,13 @@ public:
     virtual void backgroundCheck() = 0;
     /// The user's own check: the update dialog, with the workbench on the update settings.
     virtual void checkForUpdatesNow() = 0;
+    /// The update controller's share of a quit: `completion` once an install the user has not consented to is
+    /// withdrawn. Without any such install, at once.
+    virtual void prepareForTermination(std::function<void()> completion)
+    {
+        if (completion)
+            completion();
+    }
 };
 
 class NoAppUpdates final : public AppUpdateControlling
