@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -38,6 +39,14 @@ public:
     virtual void backgroundCheck() = 0;
     /// The user's own check: the update dialog, with the workbench on the update settings.
     virtual void checkForUpdatesNow() = 0;
+
+    /// The update controller's share of a quit: `completion` once an install the user has not consented to is
+    /// withdrawn. Without any such install, at once.
+    virtual void prepareForTermination(std::function<void()> completion)
+    {
+        if (completion)
+            completion();
+    }
 
     // ===== The workbench's update entry =====
     virtual AppUpdatePhase phase() const { return AppUpdatePhase::idle; }

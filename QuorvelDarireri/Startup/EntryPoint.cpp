@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
+#include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
@@ -22,15 +23,22 @@
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
+#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include "ZazovoruVoda/Launcher/QuorvelStartupPresentation.h"
 #include "ZazovoruVoda/Storage/DataDirectory.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +122,54 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
     return application.exec();
 }
 
+/// The workbench window over the launcher controller `made`, with the process's platform services.
+WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowActivation,
+                                  SessionEvents &sessionEvents, UserDefaults &standardDefaults,
+                                  DesktopAppearance &desktopAppearance)
+{
+    return [&bundle, &windowActivation, &sessionEvents, &standardDefaults,
+            &desktopAppearance](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+        WorkbenchWindowEnvironment environment;
+        WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
+        if (bundle.flag("QuorvelDeviceAcceptance"))
+            model.deviceAcceptance = true;
+        model.systemLight = [&desktopAppearance] { return desktopAppearance.isLight(); };
+        // TODO(lead): hand the XDG autostart login item here once Platform/Linux/XdgAutostartLoginItem is on
+        // main; until then the model leaves the login item alone.
+        model.loginItems = nullptr;
+        model.openFolder = [](const std::filesystem::path &folder) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+        };
+        model.chooseSaveFile = [](const QString &suggestedName) -> std::optional<std::filesystem::path> {
+            const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
+                                                                QDir::home().filePath(suggestedName));
+            if (chosen.isEmpty())
+                return std::nullopt;
+            return std::filesystem::path(chosen.toStdString());
+        };
+        model.chooseFolder = []() -> std::optional<std::filesystem::path> {
+            const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow());
+            if (chosen.isEmpty())
+                return std::nullopt;
+            return std::filesystem::path(chosen.toStdString());
+        };
+        model.homeDirectory = QDir::homePath().toStdString();
+        model.now = [] { return QDateTime::currentDateTime(); };
+
+        environment.windowActivation = &windowActivation;
+        environment.sessionEvents = &sessionEvents;
+        environment.defaults = &standardDefaults;
+        environment.closeTopEntryIsland = [&made] {
+            if (made.topEntryController)
+                made.topEntryController->hideSummary(false);
+        };
+        environment.systemReducesMotion = [&desktopAppearance] { return desktopAppearance.reducesMotion(); };
+        environment.compositesWindows = [] { return Palette::translucentWindows(); };
+        return std::make_unique<WorkbenchWindowController>(std::make_shared<DarireriWorkbenchOwner>(made), nullptr,
+                                                           std::move(environment), true);
+    };
+}
+
 int runInteractive(QApplication &application, const std::vector<std::string> &arguments, const BundleInfo &bundle,
                    LocalSocketInstanceChannel &channel)
 {
@@ -138,6 +194,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     // Without a compositing window manager, transparent window pixels show black: glass then paints opaque.
     Palette::setTranslucentWindows(windowActivation.compositesWindows());
     LogindSessionEvents sessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    PortalDesktopAppearance desktopAppearance(QDBusConnection::sessionBus());
     const std::optional<std::string> appImage =
         qEnvironmentVariableIsSet("APPIMAGE") ? std::optional(qEnvironmentVariable("APPIMAGE").toStdString())
                                               : std::nullopt;
@@ -172,6 +229,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
     };
+    controllerEnvironment.makeWorkbench =
+        entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance);
     DarireriController controller(controllerEnvironment, std::nullopt);
 
     // Later launches hand their request to this instance; the launcher controller's observers act on it.

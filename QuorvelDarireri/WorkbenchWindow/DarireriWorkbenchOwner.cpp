@@ -1,0 +1,97 @@
+#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+
+#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+
+#include <QSystemTrayIcon>
+
+namespace QuorvelDarireri {
+
+DarireriWorkbenchOwner::DarireriWorkbenchOwner(DarireriController &controller) : m_controller(&controller) {}
+
+const ZazovoruVoda::DarireriSettings &DarireriWorkbenchOwner::settings() const
+{
+    static const ZazovoruVoda::DarireriSettings defaults;
+    return m_controller ? m_controller->configuration().settings : defaults;
+}
+
+std::filesystem::path DarireriWorkbenchOwner::configurationFolder() const
+{
+    return m_controller ? m_controller->store().url().parent_path() : std::filesystem::path();
+}
+
+bool DarireriWorkbenchOwner::updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change)
+{
+    return m_controller && m_controller->updateSettings(change);
+}
+
+bool DarireriWorkbenchOwner::setInterfaceOpacity(double opacity)
+{
+    return m_controller && m_controller->setInterfaceOpacity(opacity);
+}
+
+std::optional<std::string> DarireriWorkbenchOwner::lastSaveError() const
+{
+    return m_controller ? m_controller->lastSaveError : std::nullopt;
+}
+
+std::optional<std::string> DarireriWorkbenchOwner::storageProblem() const
+{
+    return m_controller ? m_controller->storageProblem : std::nullopt;
+}
+
+void DarireriWorkbenchOwner::setStatusItemVisible(bool visible)
+{
+    if (m_controller && m_controller->statusItem)
+        m_controller->statusItem->setVisible(visible);
+}
+
+bool DarireriWorkbenchOwner::topEntryEnabled() const
+{
+    // The top-edge entry is not part of this build: it is never switched on.
+    return false;
+}
+
+void DarireriWorkbenchOwner::showDarireri()
+{
+    if (m_controller)
+        m_controller->show();
+}
+
+void DarireriWorkbenchOwner::setWorkbenchActivationPolicy(bool regular)
+{
+    if (m_controller)
+        m_controller->setActivationPolicy(regular);
+}
+
+bool DarireriWorkbenchOwner::resolveUnsavedChangesBeforeQuit()
+{
+    return m_controller && m_controller->resolveUnsavedChangesBeforeQuit();
+}
+
+void DarireriWorkbenchOwner::cancelPendingSystemTermination()
+{
+    if (m_controller)
+        m_controller->cancelPendingSystemTermination();
+}
+
+void DarireriWorkbenchOwner::finishTermination()
+{
+    if (m_controller)
+        m_controller->finishTermination();
+}
+
+bool DarireriWorkbenchOwner::preparingUpdateRelaunch() const
+{
+    return m_controller && m_controller->preparingUpdateRelaunch;
+}
+
+void DarireriWorkbenchOwner::prepareUpdateForTermination(std::function<void()> completion)
+{
+    if (m_controller)
+        m_controller->updates().prepareForTermination(std::move(completion));
+    else if (completion)
+        completion();
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
+#include <QPointer>
+
+namespace QuorvelDarireri {
+
+class DarireriController;
+
+/// The launcher controller as the workbench model sees it. It holds the controller weakly: once the controller is
+/// gone, reads answer the defaults and requests do nothing.
+class DarireriWorkbenchOwner final : public WorkbenchLauncherOwner
+{
+public:
+    explicit DarireriWorkbenchOwner(DarireriController &controller);
+
+    const ZazovoruVoda::DarireriSettings &settings() const override;
+    std::filesystem::path configurationFolder() const override;
+    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change) override;
+    bool setInterfaceOpacity(double opacity) override;
+    std::optional<std::string> lastSaveError() const override;
+    std::optional<std::string> storageProblem() const override;
+    void setStatusItemVisible(bool visible) override;
+    bool topEntryEnabled() const override;
+    void showDarireri() override;
+    void setWorkbenchActivationPolicy(bool regular) override;
+    bool resolveUnsavedChangesBeforeQuit() override;
+    void cancelPendingSystemTermination() override;
+    void finishTermination() override;
+    bool preparingUpdateRelaunch() const override;
+    void prepareUpdateForTermination(std::function<void()> completion) override;
+
+private:
+    QPointer<DarireriController> m_controller;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,283 @@
+#pragma once
+
+#include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QVariantAnimation;
+
+namespace QuorvelDarireri {
+
+class SessionEvents;
+class UserDefaults;
+class WindowActivation;
+class WorkbenchCancelWindow;
+class WorkbenchLauncherOwner;
+class WorkbenchRootView;
+class WorkbenchWindowFrameMemory;
+
+/// The private space's field editor: while the private space is on screen (its page, or one of its sheets), a
+/// text field of the window that gets the focus is handed to it, so that copying out of private documents goes
+/// through the private clipboard. The private-space module fills both; unset, every field keeps its own editing.
+struct WorkbenchPrivateFieldEditor
+{
+    /// The private space shows one of its sheets.
+    std::function<bool()> sheetShown;
+    /// The editor of a client: an event filter installed on the field while it has the focus (it takes over copy
+    /// and cut); null keeps the default (password fields, anything that is no plain text field).
+    std::function<QObject *(QWidget *client)> editorFor;
+};
+
+/// What the window controller takes from its surroundings. The composition root passes the platform's services;
+/// tests pass fakes and clocks.
+struct WorkbenchWindowEnvironment
+{
+    /// The model's surroundings and modules, used when no ready model is given.
+    WorkbenchAppModelEnvironment modelEnvironment;
+    WorkbenchModuleSlots modules;
+
+    /// The window manager's active window and focus requests; none activates through Qt alone.
+    WindowActivation *windowActivation = nullptr;
+    /// Sleep, display sleep and the session's lock; each locks the private space.
+    SessionEvents *sessionEvents = nullptr;
+    /// Where the window frame is remembered; none remembers nothing.
+    UserDefaults *defaults = nullptr;
+    /// Closes the top-edge island before the window shows.
+    std::function<void()> closeTopEntryIsland;
+
+    /// The desktop's Reduce Motion setting (fades shorter, no slide); motion on when unset.
+    std::function<bool()> systemReducesMotion;
+    /// Whether a compositing manager runs (`Palette::translucentWindows()` when unset): only then does the window
+    /// fade and round its corners; without one the fades end at once.
+    std::function<bool()> compositesWindows;
+    /// Whether a window of the program is active (Qt's application state when unset).
+    std::function<bool()> isApplicationActive;
+    /// Seconds of a monotonic clock, for the fades (the steady clock when unset).
+    std::function<double()> uptimeSeconds;
+    /// How long a full-screen request may stay unanswered before it counts as refused.
+    std::chrono::milliseconds fullScreenTimeout{2000};
+};
+
+/// The workbench window's controller: it owns the application model and the one ordinary window, brings the window
+/// forward with a fade and an activation that never steals the focus back from a window the user turned to, fades
+/// it out on close or collapse, minimises it, takes it to and from full screen, routes Escape, and locks the
+/// private space on each of these and on the system's protection events. It answers what the launcher and the
+/// notification router ask of the workbench. Main thread only; every timer and late step checks the presentation
+/// generation or its transition token, so an older step never acts on a newer presentation.
+class WorkbenchWindowController final : public QObject, public WorkbenchWindowControlling
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultContentWidth = 1120;
+    static constexpr int kDefaultContentHeight = 758;
+    static constexpr int kMinimumWidth = 900;
+    static constexpr int kMinimumHeight = 620;
+    static constexpr double kFullyShownAlpha = 0.999;
+    static constexpr double kFadeInSeconds = 0.24;
+    static constexpr double kReducedFadeInSeconds = 0.12;
+    static constexpr double kFadeOutSeconds = 0.16;
+    static constexpr double kReducedFadeOutSeconds = 0.1;
+    static constexpr int kOpacityTickMilliseconds = 16;
+    static constexpr double kEntrySlidePoints = 8;
+    static constexpr int kActivationRetryMilliseconds = 250;
+    static constexpr int kActivationExpiryMilliseconds = 750;
+
+    enum class FadeCurve { fadeIn, fadeOut };
+
+    /// Builds the window (not shown) around `model`, or around a new model over `launcher` with the environment's
+    /// modules and `startServices` true when none is given. With `autosavesFrame` the frame is remembered under
+    /// "QuorvelWorkbench" ("QuorvelDeviceAcceptance" for the acceptance profile).
+    WorkbenchWindowController(std::shared_ptr<WorkbenchLauncherOwner> launcher,
+                              std::unique_ptr<WorkbenchAppModel> model, WorkbenchWindowEnvironment environment,
+                              bool autosavesFrame, QObject *parent = nullptr);
+    ~WorkbenchWindowController() override;
+
+    WorkbenchAppModel &model() const { return *m_model; }
+    WorkbenchCancelWindow *window() const;
+    WorkbenchRootView *rootView() const;
+    /// The frame autosave name in use, empty without one.
+    QString frameAutosaveName() const;
+
+    // ----- presentation (WorkbenchWindowControllerPresentation.cpp) -----
+    void show(std::optional<ZazovoruVoda::WorkbenchRoute> route,
+              std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab) override;
+    void cancelPendingActivation() override;
+    /// Brings a window-modal dialog of the workbench window forward with the window; its input stays.
+    void frontAttachedSheet(QWidget *sheet);
+
+    // ----- dismissal, minimise, full screen (WorkbenchWindowControllerDismissal.cpp) -----
+    /// Fades the window out and orders it out (closing, or collapsing to show the desktop); `window` null means
+    /// the controller's window. Ignored while quitting.
+    void dismissWindow(QWidget *window, bool closing);
+    void minimize();
+    void toggleFullScreen() override;
+    /// Replaceable by tests: asks the window to enter or leave full screen.
+    std::function<void(QWidget *window)> performFullScreenToggle;
+
+    // ----- Escape and the private field editor (WorkbenchWindowControllerEscape.cpp) -----
+    /// Escape in `window`: the model's exit command when the window is ours, visible, without an attached sheet
+    /// and no other window is modal; true when handled.
+    bool handleCancel(QWidget *window);
+    void setPrivateFieldEditor(WorkbenchPrivateFieldEditor editor);
+    /// The private editor for a client of the window, or null for the default.
+    QObject *fieldEditorFor(QWidget *client) const;
+
+    // ----- queries -----
+    QWidget *activeWindow() const override;
+    bool isOnActiveSpace() const;
+    bool isFullyOccluded() const;
+    void updateActivationPolicy() override;
+    /// No overlay panel on this desktop: the workbench lives in its ordinary window only.
+    bool isTopEntryPresented() const { return false; }
+    bool isTopEntryHeldByOwnModal() const { return false; }
+    /// A visible window-modal dialog whose parent is the workbench window.
+    QWidget *attachedSheet() const;
+
+    // ----- state, read by tests and the self-checks -----
+    std::int64_t presentationGeneration() const { return m_presentationGeneration; }
+    std::optional<std::int64_t> pendingActivationGeneration() const { return m_pendingActivationGeneration; }
+    std::optional<std::int64_t> pendingMinimizeGeneration() const { return m_pendingMinimizeGeneration; }
+    std::optional<std::int64_t> ordinaryDismissalGeneration() const { return m_ordinaryDismissalGeneration; }
+    bool ordinaryWindowSessionActive() const { return m_ordinaryWindowSessionActive; }
+    bool fullScreenTransition() const { return m_fullScreenTransition; }
+    /// Running opacity transitions (one at most per window) and their active timers.
+    int runningOpacityTransitions() const { return int(m_opacityTransitions.size()); }
+    int activeOpacityTimers() const;
+    /// Runs one tick of every running opacity transition now (the timers do the same every 1/60 s).
+    void stepOpacityTransitions();
+    bool entryAnimationRunning() const;
+
+    // ----- WorkbenchWindowControlling: quit and the private space -----
+    bool isQuitting() const override;
+    bool requestQuit() override;
+    void confirmQuit() override;
+    void shutdown() override;
+    void lockVault(const QString &reason) override;
+
+    // ----- NotificationRouteWorkbench (WorkbenchWindowControllerRoutes.cpp) -----
+    void removeStalePresentations() override;
+    bool isPresentingModal() const override;
+    bool activeWindowHasSheet() const override;
+    bool confirmingQuit() const override;
+    bool calendarEditorOpen() const override;
+    bool aiDialogShown() const override;
+    bool aiHasUnsavedPriceChanges() const override;
+    bool usageHasTransientState() const override;
+    void showWindow() override;
+    ZazovoruVoda::WorkbenchRoute route() const override;
+    void setToast(const QString &message) override;
+    void setCalendarShowSources(bool showSources) override;
+    bool calendarHasStorageError() const override;
+    bool beginEditingLocalReminder(const std::string &reminderID) override;
+    void clearSelectedUsageSource() override;
+    void navigateAI(ZazovoruVoda::AIProvider provider) override;
+    void resetAINavigation() override;
+    void setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID> card) override;
+    QObject *deviceStatusModel() override;
+
+    // ----- window callbacks, as the window system reports them -----
+    void windowShouldClose(QWidget *window);
+    void windowWillClose(QWidget *window);
+    void windowDidBecomeKey(QWidget *window);
+    void windowWillEnterFullScreen(QWidget *window);
+    void windowDidEnterFullScreen(QWidget *window);
+    void windowDidFailToEnterFullScreen(QWidget *window);
+    void windowWillExitFullScreen(QWidget *window);
+    void windowDidExitFullScreen(QWidget *window);
+    void windowDidFailToExitFullScreen(QWidget *window);
+    void windowDidMiniaturize(QWidget *window);
+    void windowDidDeminiaturize(QWidget *window);
+    void handleSystemSleep();
+
+private:
+    // presentation
+    void present(WorkbenchCancelWindow *window, std::optional<ZazovoruVoda::WorkbenchRoute> route,
+                 std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab);
+    void applyDefaultFrame(WorkbenchCancelWindow *window);
+    void activate(QWidget *window);
+    bool activationIsCurrent(std::int64_t generation, const QWidget *window) const;
+    void activationRetry(std::int64_t generation, QPointer<QWidget> window);
+    void frontWindow(QWidget *window);
+    void startOpacityTransition(QWidget *window, double target, double durationSeconds, FadeCurve curve,
+                                std::function<void()> completion);
+    void cancelOpacityTransition(QWidget *window);
+    void runEntryAnimation(WorkbenchCancelWindow *window, bool entering, bool newlyShown, double durationSeconds);
+    void removeEntryAnimation(WorkbenchCancelWindow *window);
+    bool systemReducesMotion() const;
+    bool composites() const;
+    bool isApplicationActive() const;
+    double uptime() const;
+    bool isMiniaturized(const QWidget *window) const;
+
+    // dismissal
+    void cancelOrdinaryDismissal(QWidget *window);
+    void requestNativeFullScreen(QWidget *window, bool enter);
+    void windowStateReported(Qt::WindowStates before, Qt::WindowStates after);
+    void fullScreenRequestTimedOut(std::int64_t request);
+
+    // escape
+    void focusChanged(QWidget *old, QWidget *now);
+
+    void wireModelClosures();
+    void saveFrameSoon();
+    void saveFrameNow(QWidget *window);
+
+    struct OpacityTransition
+    {
+        QUuid token;
+        QTimer *timer = nullptr;
+        QPointer<QWidget> window;
+        double startTime = 0;
+        double duration = 0;
+        double startAlpha = 1;
+        double targetAlpha = 1;
+        FadeCurve curve = FadeCurve::fadeIn;
+        std::function<void()> completion;
+    };
+    /// One tick; true when the transition stopped (finished or dead).
+    bool stepOpacityTransition(QWidget *key, const QUuid &token);
+
+    std::shared_ptr<WorkbenchLauncherOwner> m_launcher;
+    WorkbenchWindowEnvironment m_environment;
+    std::unique_ptr<WorkbenchAppModel> m_model;
+    QPointer<WorkbenchCancelWindow> m_window;
+    QPointer<WorkbenchRootView> m_rootView;
+    std::unique_ptr<WorkbenchWindowFrameMemory> m_frameMemory;
+    QTimer *m_frameSaveTimer = nullptr;
+
+    std::int64_t m_presentationGeneration = 0;
+    std::optional<std::int64_t> m_pendingActivationGeneration;
+    QMetaObject::Connection m_activationObserver;
+    std::unique_ptr<QTimer> m_activationExpiryTask;
+    std::optional<std::int64_t> m_pendingMinimizeGeneration;
+    bool m_fullScreenTransition = false;
+    bool m_ordinaryWindowSessionActive = false;
+    std::optional<std::int64_t> m_ordinaryDismissalGeneration;
+    std::map<QWidget *, OpacityTransition> m_opacityTransitions;
+    QVariantAnimation *m_entryAnimation = nullptr;
+    std::optional<bool> m_appliedPolicy;
+
+    /// What the window system last confirmed.
+    bool m_confirmedFullScreen = false;
+    /// A full-screen request waiting for the window system's answer: its number and direction.
+    std::int64_t m_fullScreenRequest = 0;
+    std::optional<bool> m_awaitedFullScreen;
+
+    WorkbenchPrivateFieldEditor m_privateFieldEditor;
+    QPointer<QWidget> m_privateFieldClient;
+    QPointer<QObject> m_privateFieldEditorObject;
+};
+
+} // namespace QuorvelDarireri

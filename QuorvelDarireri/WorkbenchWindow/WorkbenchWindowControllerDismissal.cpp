@@ -1,0 +1,293 @@
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <QTimer>
+
+namespace QuorvelDarireri {
+
+// ----- dismissal ---------------------------------------------------------------------------------------------------
+
+void WorkbenchWindowController::dismissWindow(QWidget *target, bool closing)
+{
+    if (m_model->quitting())
+        return;
+    QWidget *window = target ? target : m_window.data();
+    if (!window)
+        return;
+    cancelPendingActivation();
+    m_pendingMinimizeGeneration.reset();
+    lockVault(closing ? QStringLiteral("关闭 Quorvel 窗口") : QStringLiteral("收起 Quorvel 窗口"));
+    // Leaving the window answers a pending system termination request with a refusal.
+    m_model->setConfirmingQuit(false);
+
+    const std::int64_t generation = ++m_presentationGeneration;
+    m_ordinaryDismissalGeneration = generation;
+    // Pages stop their visible-only work now, not after the fade.
+    m_model->setWindowVisible(false);
+    m_model->updateModuleVisibility();
+
+    const bool reduced = systemReducesMotion() || m_model->reduceMotion();
+    const double duration = reduced ? kReducedFadeOutSeconds : kFadeOutSeconds;
+    auto *cancelWindow = qobject_cast<WorkbenchCancelWindow *>(window);
+    runEntryAnimation(cancelWindow, false, false, duration);
+    const QPointer<WorkbenchWindowController> guard(this);
+    const QPointer<QWidget> windowGuard(window);
+    startOpacityTransition(window, 0.0, duration, FadeCurve::fadeOut, [guard, windowGuard, generation] {
+        if (!guard || guard->m_presentationGeneration != generation)
+            return;
+        guard->m_ordinaryDismissalGeneration.reset();
+        if (windowGuard) {
+            auto *ordered = qobject_cast<WorkbenchCancelWindow *>(windowGuard.data());
+            if (ordered)
+                ordered->setOrderingOut(true);
+            if (guard->m_frameSaveTimer && guard->m_frameSaveTimer->isActive()) {
+                guard->m_frameSaveTimer->stop();
+                guard->saveFrameNow(windowGuard);
+            }
+            windowGuard->hide();
+            if (ordered)
+                ordered->setOrderingOut(false);
+        }
+        guard->m_ordinaryWindowSessionActive = false;
+        guard->updateActivationPolicy();
+        // The hidden window is ready for the next presentation.
+        if (windowGuard) {
+            windowGuard->setWindowOpacity(1.0);
+            guard->removeEntryAnimation(qobject_cast<WorkbenchCancelWindow *>(windowGuard.data()));
+        }
+    });
+}
+
+void WorkbenchWindowController::cancelOrdinaryDismissal(QWidget *window)
+{
+    if (window != m_window || !m_ordinaryDismissalGeneration)
+        return;
+    const std::int64_t dismissal = *m_ordinaryDismissalGeneration;
+    m_ordinaryDismissalGeneration.reset();
+    if (dismissal == m_presentationGeneration)
+        ++m_presentationGeneration;
+    cancelOpacityTransition(window);
+    window->setWindowOpacity(1.0);
+    removeEntryAnimation(m_window);
+    m_ordinaryWindowSessionActive = true;
+    updateActivationPolicy();
+    m_model->setWindowVisible(!isMiniaturized(window));
+    m_model->updateModuleVisibility();
+}
+
+// ----- minimise --------------------------------------------------------------------------------------------------
+
+void WorkbenchWindowController::minimize()
+{
+    if (m_model->quitting())
+        return;
+    cancelPendingActivation();
+    lockVault(QStringLiteral("最小化 Quorvel"));
+    QWidget *window = m_window;
+    if (!window)
+        return;
+    cancelOrdinaryDismissal(window);
+    if (m_fullScreenTransition) {
+        // The minimise waits for the transition's end.
+        m_pendingMinimizeGeneration = m_presentationGeneration;
+        return;
+    }
+    if (m_confirmedFullScreen) {
+        m_pendingMinimizeGeneration = m_presentationGeneration;
+        performFullScreenToggle(window);
+        return;
+    }
+    window->showMinimized();
+}
+
+// ----- full screen -------------------------------------------------------------------------------------------------
+
+void WorkbenchWindowController::toggleFullScreen()
+{
+    if (m_model->quitting())
+        return;
+    cancelPendingActivation();
+    QWidget *window = m_window;
+    if (!window)
+        return;
+    cancelOrdinaryDismissal(window);
+    m_pendingMinimizeGeneration.reset();
+    performFullScreenToggle(window);
+}
+
+void WorkbenchWindowController::requestNativeFullScreen(QWidget *window, bool enter)
+{
+    if (window != m_window)
+        return;
+    // The window manager answers a full-screen request by changing the window's state, or not at all; the
+    // transition's start and end are told from the request and that answer, and silence counts as a refusal.
+    const std::int64_t request = ++m_fullScreenRequest;
+    m_awaitedFullScreen = enter;
+    if (enter)
+        windowWillEnterFullScreen(window);
+    else
+        windowWillExitFullScreen(window);
+    const Qt::WindowStates state = window->windowState();
+    window->setWindowState(enter ? (state | Qt::WindowFullScreen) : (state & ~Qt::WindowFullScreen));
+    if (!window->isVisible())
+        window->show();
+    QTimer::singleShot(m_environment.fullScreenTimeout, this,
+                       [this, request] { fullScreenRequestTimedOut(request); });
+}
+
+void WorkbenchWindowController::fullScreenRequestTimedOut(std::int64_t request)
+{
+    if (request != m_fullScreenRequest || !m_awaitedFullScreen || !m_window)
+        return;
+    const bool entering = *m_awaitedFullScreen;
+    m_awaitedFullScreen.reset();
+    // Put the window's own idea of its state back to what the window manager really did.
+    const Qt::WindowStates state = m_window->windowState();
+    m_window->setWindowState(m_confirmedFullScreen ? (state | Qt::WindowFullScreen) : (state & ~Qt::WindowFullScreen));
+    if (entering)
+        windowDidFailToEnterFullScreen(m_window);
+    else
+        windowDidFailToExitFullScreen(m_window);
+}
+
+void WorkbenchWindowController::windowStateReported(Qt::WindowStates before, Qt::WindowStates after)
+{
+    QWidget *window = m_window;
+    if (!window)
+        return;
+    const bool fullScreen = after.testFlag(Qt::WindowFullScreen);
+    if (fullScreen != m_confirmedFullScreen) {
+        const bool requested = m_awaitedFullScreen == fullScreen;
+        if (requested) {
+            m_awaitedFullScreen.reset();
+            ++m_fullScreenRequest;
+        } else if (fullScreen) {
+            // The window manager's own full-screen key: the same callbacks as a request of ours.
+            windowWillEnterFullScreen(window);
+        } else {
+            windowWillExitFullScreen(window);
+        }
+        m_confirmedFullScreen = fullScreen;
+        if (fullScreen)
+            windowDidEnterFullScreen(window);
+        else
+            windowDidExitFullScreen(window);
+    }
+    const bool minimized = after.testFlag(Qt::WindowMinimized);
+    if (minimized != before.testFlag(Qt::WindowMinimized)) {
+        if (minimized)
+            windowDidMiniaturize(window);
+        else
+            windowDidDeminiaturize(window);
+    }
+}
+
+// ----- window callbacks --------------------------------------------------------------------------------------------
+
+void WorkbenchWindowController::windowShouldClose(QWidget *window)
+{
+    // The window object is never closed while the program runs: every close request is the animated dismissal.
+    dismissWindow(window, true);
+}
+
+void WorkbenchWindowController::windowWillClose(QWidget *window)
+{
+    cancelOpacityTransition(window);
+    if (window != m_window)
+        return;
+    cancelPendingActivation();
+    m_ordinaryDismissalGeneration.reset();
+    m_ordinaryWindowSessionActive = false;
+    updateActivationPolicy();
+    lockVault(QStringLiteral("关闭工作台"));
+    m_model->setWindowVisible(false);
+    m_model->updateModuleVisibility();
+}
+
+void WorkbenchWindowController::windowDidBecomeKey(QWidget *window)
+{
+    if (window != m_window)
+        return;
+    m_ordinaryWindowSessionActive = true;
+    updateActivationPolicy();
+}
+
+void WorkbenchWindowController::windowWillEnterFullScreen(QWidget *window)
+{
+    if (window != m_window)
+        return;
+    m_fullScreenTransition = true;
+    m_model->setFullScreen(true);
+}
+
+void WorkbenchWindowController::windowDidEnterFullScreen(QWidget *window)
+{
+    if (window != m_window)
+        return;
+    m_fullScreenTransition = false;
+    m_model->setFullScreen(true);
+    if (m_pendingMinimizeGeneration == m_presentationGeneration)
+        performFullScreenToggle(window);
+}
+
+void WorkbenchWindowController::windowDidFailToEnterFullScreen(QWidget *window)
+{
+    if (window != m_window)
+        return;
+    m_fullScreenTransition = false;
+    m_model->setFullScreen(false);
+    const std::optional<std::int64_t> pending = std::exchange(m_pendingMinimizeGeneration, std::nullopt);
+    if (pending == m_presentationGeneration)
+        window->showMinimized();
+}
+
+void WorkbenchWindowController::windowWillExitFullScreen(QWidget *window)
+{
+    if (window != m_window)
+        return;
+    m_fullScreenTransition = true;
+}
+
+void WorkbenchWindowController::windowDidExitFullScreen(QWidget *window)
+{
+    if (window != m_window)
+        return;
+    m_fullScreenTransition = false;
+    m_model->setFullScreen(false);
+    const std::optional<std::int64_t> pending = std::exchange(m_pendingMinimizeGeneration, std::nullopt);
+    if (pending == m_presentationGeneration)
+        window->showMinimized();
+}
+
+void WorkbenchWindowController::windowDidFailToExitFullScreen(QWidget *window)
+{
+    if (window != m_window)
+        return;
+    m_pendingMinimizeGeneration.reset();
+    m_fullScreenTransition = false;
+    m_model->setFullScreen(true);
+}
+
+void WorkbenchWindowController::windowDidMiniaturize(QWidget *window)
+{
+    if (window != m_window)
+        return;
+    cancelPendingActivation();
+    lockVault(QStringLiteral("最小化 Quorvel"));
+    m_model->setWindowVisible(false);
+    m_model->updateModuleVisibility();
+    // A miniaturised window keeps the program in the task bar and the window switcher.
+    updateActivationPolicy();
+}
+
+void WorkbenchWindowController::windowDidDeminiaturize(QWidget *window)
+{
+    if (window != m_window)
+        return;
+    m_ordinaryWindowSessionActive = true;
+    updateActivationPolicy();
+    m_model->setWindowVisible(true);
+    m_model->updateModuleVisibility();
+}
+
+} // namespace QuorvelDarireri

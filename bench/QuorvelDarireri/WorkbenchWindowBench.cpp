@@ -1,0 +1,124 @@
+// Repainting the real workbench window at 1440×900 points on a 2x screen: the settings page, a dialog presented
+// through the modal coordinator, and a look switch between light and dark. One iteration is one frame of the
+// whole window, rendered into an image at device pixel ratio 2.
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace QuorvelDarireri;
+
+constexpr QSize kWindowBenchSize(1440, 900);
+
+QApplication &workbenchWindowBenchApplication()
+{
+    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *existing;
+    static int argc = 1;
+    static char name[] = "WorkbenchWindowBench";
+    static char *argv[] = {name, nullptr};
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Never destroyed: tearing the application down after main returns races the platform plugin's own exit.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+/// The launcher as the workbench sees it, with settings in memory.
+class WorkbenchWindowBenchOwner final : public WorkbenchLauncherOwner
+{
+public:
+    explicit WorkbenchWindowBenchOwner(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    const ZazovoruVoda::DarireriSettings &settings() const override { return m_settings; }
+    std::filesystem::path configurationFolder() const override { return m_folder; }
+    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change) override
+    {
+        change(m_settings);
+        return true;
+    }
+    bool setInterfaceOpacity(double) override { return true; }
+    std::optional<std::string> lastSaveError() const override { return std::nullopt; }
+    std::optional<std::string> storageProblem() const override { return std::nullopt; }
+    void setStatusItemVisible(bool) override {}
+    bool topEntryEnabled() const override { return false; }
+    void showDarireri() override {}
+    void setWorkbenchActivationPolicy(bool) override {}
+    bool resolveUnsavedChangesBeforeQuit() override { return true; }
+    void cancelPendingSystemTermination() override {}
+    void finishTermination() override {}
+    bool preparingUpdateRelaunch() const override { return false; }
+    void prepareUpdateForTermination(std::function<void()> completion) override { completion(); }
+
+private:
+    std::filesystem::path m_folder;
+    ZazovoruVoda::DarireriSettings m_settings;
+};
+
+enum class WindowBenchScene { settingsPage, dialog, lookSwitch };
+
+void BM_RepaintWorkbenchWindow(benchmark::State &state)
+{
+    workbenchWindowBenchApplication();
+    QTemporaryDir folder;
+    auto owner = std::make_shared<WorkbenchWindowBenchOwner>(folder.path().toStdString());
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false,
+                                                     WorkbenchAppModelEnvironment{});
+    WorkbenchWindowEnvironment environment;
+    environment.compositesWindows = [] { return false; };
+    WorkbenchWindowController controller(owner, std::move(model), std::move(environment), false);
+    QWidget *window = controller.activeWindow();
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    controller.show(ZazovoruVoda::WorkbenchRoute::settings, ZazovoruVoda::WorkbenchSettingsTab::general);
+    window->resize(kWindowBenchSize);
+    QCoreApplication::processEvents();
+
+    const auto scene = static_cast<WindowBenchScene>(state.range(0));
+    bool dialogShown = true;
+    if (scene == WindowBenchScene::dialog) {
+        WorkbenchModalCoordinator::Presentation dialog;
+        dialog.id = QUuid::createUuid();
+        dialog.content = new QLabel(QStringLiteral("确定要清除这些缓存吗？"));
+        dialog.isStillPresented = [&dialogShown] { return dialogShown; };
+        dialog.requestDismiss = [&dialogShown] { dialogShown = false; };
+        controller.model().modals().present(dialog);
+        QCoreApplication::processEvents();
+    }
+
+    QImage image(kWindowBenchSize * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    bool light = false;
+    for (auto _ : state) {
+        if (scene == WindowBenchScene::lookSwitch) {
+            light = !light;
+            controller.model().setAppearance(light ? ZazovoruVoda::DarireriAppearance::light
+                                                   : ZazovoruVoda::DarireriAppearance::dark);
+        }
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    controller.model().modals().invalidateAll();
+}
+
+} // namespace
+
+BENCHMARK(BM_RepaintWorkbenchWindow)
+    ->Arg(static_cast<int>(WindowBenchScene::settingsPage))
+    ->Arg(static_cast<int>(WindowBenchScene::dialog))
+    ->Arg(static_cast<int>(WindowBenchScene::lookSwitch))
+    ->Unit(benchmark::kMillisecond);

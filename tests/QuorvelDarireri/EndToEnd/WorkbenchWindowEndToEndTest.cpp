@@ -1,0 +1,207 @@
+// The workbench window as a person meets it: the real executable on a real X server (Xvfb with openbox, see
+// scripts/with-desktop-session.sh). A second launch shows the window and gives it the focus; Ctrl W fades it out;
+// and a window of another client that takes the focus right after the workbench appears keeps it.
+#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
+#include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
+
+#include "tests/Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include <unistd.h>
+
+namespace WorkbenchWindowEndToEndTestCases {
+
+namespace {
+
+bool endToEndWaitUntil(const std::function<bool()> &condition, int milliseconds, int stepMilliseconds = 50)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(stepMilliseconds);
+    }
+    return condition();
+}
+
+QString endToEndTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+/// The visible workbench window's id, 0 when there is none.
+std::uint32_t visibleWorkbench()
+{
+    const QString found = endToEndTool("xdotool", {"search", "--onlyvisible", "--name", "^Quorvel$"});
+    return found.isEmpty() ? 0 : found.split('\n').first().toUInt();
+}
+
+std::uint32_t activeWindow()
+{
+    return endToEndTool("xdotool", {"getactivewindow"}).toUInt();
+}
+
+/// A plain client window of the test's own, mapped and able to take the focus.
+class EndToEndClientWindow
+{
+public:
+    EndToEndClientWindow()
+    {
+        const auto display = QuorvelDarireri::connectXcbDisplay({});
+        if (!display)
+            return;
+        m_connection = display->connection;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, display->root, 60, 60, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const std::uint32_t inputHint[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                            9, inputHint);
+        const std::uint32_t pid = std::uint32_t(::getpid());
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                            32, 1, &pid);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            std::strlen("other client"), "other client");
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+    ~EndToEndClientWindow()
+    {
+        if (!m_connection)
+            return;
+        xcb_destroy_window(m_connection, m_window);
+        xcb_flush(m_connection);
+        xcb_disconnect(m_connection);
+    }
+    EndToEndClientWindow(const EndToEndClientWindow &) = delete;
+    EndToEndClientWindow &operator=(const EndToEndClientWindow &) = delete;
+
+    std::uint32_t window() const { return m_window; }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_window = 0;
+};
+
+class WorkbenchWindowEndToEndTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+            << "This test drives the program on a real X server: run it through scripts/with-desktop-session.sh";
+        ASSERT_TRUE(m_root.isValid());
+        const QDir root(m_root.path());
+        for (const char *folder : {"data", "config", "runtime", "launcher"})
+            ASSERT_TRUE(root.mkpath(folder));
+        QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert("XDG_DATA_HOME", root.filePath("data"));
+        m_environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        m_environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
+        m_environment.insert("QUORVEL_DATA_DIRECTORY", root.filePath("launcher"));
+        m_environment.insert("QT_QPA_PLATFORM", "xcb");
+
+        m_first.setProcessEnvironment(m_environment);
+        m_first.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {"--background"});
+        ASSERT_TRUE(m_first.waitForStarted());
+        const QString socket = root.filePath("runtime/quorvel/local.quorvel.darireri.socket");
+        ASSERT_TRUE(endToEndWaitUntil([&] { return QFile::exists(socket); }, 30000)) << "never listened";
+        ASSERT_EQ(visibleWorkbench(), 0u) << "a background start shows no window";
+    }
+
+    void TearDown() override
+    {
+        if (m_first.state() != QProcess::NotRunning) {
+            m_first.terminate();
+            if (!m_first.waitForFinished(10000)) {
+                m_first.kill();
+                m_first.waitForFinished();
+            }
+        }
+    }
+
+    /// A second launch, which asks the running instance for the workbench.
+    void launchAgain()
+    {
+        QProcess second;
+        second.setProcessEnvironment(m_environment);
+        second.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {});
+        ASSERT_TRUE(second.waitForFinished(30000));
+        ASSERT_EQ(second.exitCode(), 0);
+    }
+
+    QTemporaryDir m_root;
+    QProcessEnvironment m_environment;
+    QProcess m_first;
+};
+
+TEST_F(WorkbenchWindowEndToEndTest, ASecondLaunchShowsAndFocusesTheWindowAndCtrlWFadesItOut)
+{
+    launchAgain();
+    std::uint32_t window = 0;
+    ASSERT_TRUE(endToEndWaitUntil([&] { return (window = visibleWorkbench()) != 0; }, 20000)) << "no window";
+    EXPECT_TRUE(endToEndWaitUntil([&] { return activeWindow() == window; }, 10000)) << "the window has no focus";
+    const QString geometry = endToEndTool("xdotool", {"getwindowgeometry", QString::number(window)});
+    EXPECT_TRUE(geometry.contains("1120x758")) << geometry.toStdString();
+
+    endToEndTool("xdotool", {"key", "--window", QString::number(window), "ctrl+w"});
+    EXPECT_TRUE(endToEndWaitUntil([] { return visibleWorkbench() == 0; }, 10000)) << "Ctrl W left the window";
+    EXPECT_EQ(m_first.state(), QProcess::Running) << "closing the window never quits the program";
+
+    launchAgain();
+    EXPECT_TRUE(endToEndWaitUntil([&] { return visibleWorkbench() == window; }, 20000)) << "the same window again";
+}
+
+TEST_F(WorkbenchWindowEndToEndTest, AClientThatTakesTheFocusRightAfterTheWindowAppearsKeepsIt)
+{
+    EndToEndClientWindow other;
+    QuorvelDarireri::XcbWindowActivation activation;
+    ASSERT_TRUE(activation.isAvailable());
+    launchAgain();
+    std::uint32_t window = 0;
+    ASSERT_TRUE(endToEndWaitUntil([&] { return (window = visibleWorkbench()) != 0; }, 20000, 5)) << "no window";
+    // The user turns to another window while the workbench is still being activated.
+    ASSERT_TRUE(activation.activate(QuorvelDarireri::ActiveWindow{other.window(), ::getpid()}, 0));
+    ASSERT_TRUE(endToEndWaitUntil([&] { return activeWindow() == other.window(); }, 5000)) << "never focused";
+    // Well past the retry and the expiry of the workbench's activation: the focus stays where the user put it.
+    QDeadlineTimer settle(2000);
+    while (!settle.hasExpired()) {
+        ASSERT_EQ(activeWindow(), other.window()) << "the workbench took the focus back";
+        QThread::msleep(100);
+    }
+}
+
+} // namespace
+
+} // namespace WorkbenchWindowEndToEndTestCases

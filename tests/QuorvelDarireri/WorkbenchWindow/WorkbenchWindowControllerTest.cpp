@@ -1,0 +1,737 @@
+// The workbench window's controller on the offscreen platform: its presentation, fades, activation, dismissal,
+// minimise, full screen, private-space locks and Escape routing. Fades run on a clock the test steps; the window
+// system's answers (activation, state changes) come from Qt's offscreen platform or from the fakes.
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "QuorvelDarireri/Fakes/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowFrameMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace QuorvelDarireri;
+using QuorvelDarireri::TestSupport::processUntil;
+
+namespace WorkbenchWindowControllerTestCases {
+
+namespace {
+
+/// A private space that only records why it was locked.
+class RecordingVault final : public WorkbenchShellModule
+{
+public:
+    void lock(const QString &reason) override { reasons.push_back(reason.toStdString()); }
+    std::vector<std::string> reasons;
+};
+
+/// An event filter standing in for the private space's field editor; it counts the events it saw.
+class CountingEditor final : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++events;
+        return false;
+    }
+    int events = 0;
+};
+
+class WorkbenchWindowControllerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_owner = std::make_shared<FakeWorkbenchLauncherOwner>(m_folder.path().toStdString());
+        m_vault = std::make_shared<RecordingVault>();
+    }
+
+    void TearDown() override { m_controller.reset(); }
+
+    /// The controller over a model of its own with the recording vault; fades run on `m_clock`.
+    WorkbenchWindowController &make(std::function<void(WorkbenchWindowEnvironment &)> adjust = {},
+                                    bool autosavesFrame = false)
+    {
+        WorkbenchModuleSlots modules;
+        modules.vault = m_vault;
+        WorkbenchAppModelEnvironment modelEnvironment;
+        modelEnvironment.deviceAcceptance = m_deviceAcceptance;
+        auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, modelEnvironment);
+        WorkbenchWindowEnvironment environment;
+        environment.windowActivation = &m_activation;
+        environment.sessionEvents = &m_sessionEvents;
+        environment.compositesWindows = [] { return true; };
+        environment.uptimeSeconds = [this] { return m_clock; };
+        environment.systemReducesMotion = [this] { return m_systemReducesMotion; };
+        if (adjust)
+            adjust(environment);
+        m_controller = std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), std::move(environment),
+                                                                   autosavesFrame);
+        return *m_controller;
+    }
+
+    /// Moves the fade clock on by `seconds` and runs a tick.
+    void advance(double seconds)
+    {
+        m_clock += seconds;
+        m_controller->stepOpacityTransitions();
+    }
+
+    /// Shows the window and lets its fade run to the end.
+    void showFully()
+    {
+        m_controller->show(std::nullopt, std::nullopt);
+        advance(1);
+    }
+
+    std::vector<std::string> policies() const
+    {
+        std::vector<std::string> result;
+        for (const std::string &call : m_owner->calls)
+            if (call.rfind("policy:", 0) == 0)
+                result.push_back(call);
+        return result;
+    }
+
+    QTemporaryDir m_folder;
+    std::shared_ptr<FakeWorkbenchLauncherOwner> m_owner;
+    std::shared_ptr<RecordingVault> m_vault;
+    FakeWindowActivation m_activation;
+    FakeSessionEvents m_sessionEvents;
+    std::optional<bool> m_deviceAcceptance;
+    bool m_systemReducesMotion = false;
+    double m_clock = 100;
+    std::unique_ptr<WorkbenchWindowController> m_controller;
+};
+
+// ----- construction ----------------------------------------------------------------------------------------------
+
+TEST_F(WorkbenchWindowControllerTest, BuildsAHiddenCentredWindowOfTheDefaultSizeAndWiresTheModel)
+{
+    WorkbenchWindowController &controller = make();
+    QWidget *window = controller.activeWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(1120, 758));
+    EXPECT_EQ(window->minimumSize(), QSize(900, 620));
+    EXPECT_EQ(window->windowTitle(), "Quorvel");
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_EQ(controller.model().hostWindow(), window);
+    EXPECT_EQ(controller.model().modals().hostWindow(), window);
+    for (const auto *closure : {&controller.model().revealWindow, &controller.model().showDesktop,
+                                &controller.model().keepInOrdinaryWindow, &controller.model().minimizeWindow,
+                                &controller.model().toggleFullScreen, &controller.model().closeWindow})
+        EXPECT_TRUE(static_cast<bool>(*closure));
+    EXPECT_FALSE(controller.isTopEntryPresented());
+    EXPECT_FALSE(controller.isTopEntryHeldByOwnModal());
+    EXPECT_EQ(controller.presentationGeneration(), 0);
+}
+
+TEST_F(WorkbenchWindowControllerTest, TheModelsWindowClosuresDoNothingOnceTheControllerIsGone)
+{
+    WorkbenchModuleSlots modules;
+    auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, WorkbenchAppModelEnvironment{});
+    WorkbenchAppModel *raw = model.get();
+    auto controller = std::make_unique<WorkbenchWindowController>(m_owner, std::move(model),
+                                                                  WorkbenchWindowEnvironment{}, false);
+    std::function<void()> reveal = raw->revealWindow;
+    std::function<void()> close = raw->closeWindow;
+    controller.reset();
+    reveal();
+    close();
+    SUCCEED() << "closures kept from a released controller are harmless";
+}
+
+TEST_F(WorkbenchWindowControllerTest, TheFrameAutosaveNameFollowsTheAcceptanceProfile)
+{
+    const QString path = QDir(m_folder.path()).filePath("user-defaults.json");
+    UserDefaults defaults(path.toStdString());
+    struct Row
+    {
+        const char *name;
+        bool autosaves;
+        std::optional<bool> acceptance;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"ordinary run", true, std::nullopt, "QuorvelWorkbench"},
+        {"acceptance profile false", true, false, "QuorvelWorkbench"},
+        {"acceptance profile", true, true, "QuorvelDeviceAcceptance"},
+        {"no autosave", false, true, ""},
+    };
+    for (const Row &row : rows) {
+        m_deviceAcceptance = row.acceptance;
+        make([&](WorkbenchWindowEnvironment &environment) { environment.defaults = &defaults; }, row.autosaves);
+        EXPECT_EQ(m_controller->frameAutosaveName(), row.expected) << row.name;
+    }
+}
+
+TEST_F(WorkbenchWindowControllerTest, TheFrameTheWindowWasClosedWithIsRestoredInTheNextRun)
+{
+    const std::string path = QDir(m_folder.path()).filePath("user-defaults.json").toStdString();
+    QRect closedWith;
+    {
+        UserDefaults defaults(path);
+        make([&](WorkbenchWindowEnvironment &environment) { environment.defaults = &defaults; }, true);
+        m_controller->model().revealWindow();
+        advance(1);
+        m_controller->window()->setGeometry(QRect(30, 20, 960, 700));
+        closedWith = m_controller->window()->geometry();
+        m_controller->model().closeWindow();
+        advance(1);
+        ASSERT_FALSE(m_controller->window()->isVisible());
+        m_controller.reset();
+    }
+    UserDefaults reread(path);
+    ASSERT_TRUE(reread.string("NSWindow Frame QuorvelWorkbench").has_value()) << "the frame was not saved";
+    const std::optional<QRect> remembered =
+        WorkbenchWindowFrameMemory(reread, "QuorvelWorkbench").restore(QSize(900, 620));
+    ASSERT_TRUE(remembered.has_value());
+    EXPECT_EQ(remembered->size(), closedWith.size().boundedTo(remembered->size()).expandedTo(QSize(900, 620)));
+    make([&](WorkbenchWindowEnvironment &environment) { environment.defaults = &reread; }, true);
+    EXPECT_EQ(m_controller->window()->geometry(), *remembered);
+}
+
+TEST(WorkbenchWindowFrameMemoryTest, StoresFramesFromTheBottomLeftAndBringsThemBackOnScreen)
+{
+    QTemporaryDir folder;
+    UserDefaults defaults(QDir(folder.path()).filePath("user-defaults.json").toStdString());
+    WorkbenchWindowFrameMemory memory(defaults, "QuorvelWorkbench");
+    const QRect main = QGuiApplication::primaryScreen()->geometry();
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+
+    memory.save(QRect(10, 20, 300, 200));
+    const std::optional<ZazovoruVoda::ScreenRect> stored =
+        WorkbenchWindowFrameMemory::parseFrame(*defaults.string("NSWindow Frame QuorvelWorkbench"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, (ZazovoruVoda::ScreenRect{10, double(main.height() - 220), 300, 200})) << "y counts up";
+    EXPECT_EQ(memory.restore(QSize(100, 100)), QRect(10, 20, 300, 200));
+
+    // A frame left on a screen that is gone comes back inside the main screen's work area.
+    defaults.setValue("NSWindow Frame QuorvelWorkbench",
+                      ZazovoruVoda::PropertyListValue::string("5000 -3000 300 200 4000 -3000 1920 1080"));
+    const std::optional<QRect> moved = memory.restore(QSize(100, 100));
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_TRUE(visible.contains(*moved)) << "restored inside the work area";
+    EXPECT_EQ(moved->size(), QSize(300, 200));
+
+    defaults.setValue("NSWindow Frame QuorvelWorkbench", ZazovoruVoda::PropertyListValue::string("damaged"));
+    EXPECT_EQ(memory.restore(QSize(100, 100)), std::nullopt);
+}
+
+TEST(WorkbenchWindowFrameMemoryTest, ReadsOnlyEightNumbersWithAPositiveSize)
+{
+    struct Row
+    {
+        const char *name;
+        std::string text;
+        std::optional<ZazovoruVoda::ScreenRect> expected;
+    };
+    const Row rows[] = {
+        {"written form", "120 190 1300 800 0 0 2560 1415 ", ZazovoruVoda::ScreenRect{120, 190, 1300, 800}},
+        {"negative origin on a left screen", "-900 10 1120 758 -1920 0 1920 1080",
+         ZazovoruVoda::ScreenRect{-900, 10, 1120, 758}},
+        {"too few numbers", "120 190 1300 800", std::nullopt},
+        {"zero width", "120 190 0 800 0 0 2560 1415", std::nullopt},
+        {"words", "left top wide tall a b c d", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(WorkbenchWindowFrameMemory::parseFrame(row.text), row.expected) << row.name;
+}
+
+// ----- presentation and fades ----------------------------------------------------------------------------------
+
+TEST_F(WorkbenchWindowControllerTest, ShowingFadesInFromClearWithOneTimerAndEndsFullyShown)
+{
+    WorkbenchWindowController &controller = make();
+    controller.show(ZazovoruVoda::WorkbenchRoute::settings, ZazovoruVoda::WorkbenchSettingsTab::darireri);
+    QWidget *window = controller.activeWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_DOUBLE_EQ(window->windowOpacity(), 0.0);
+    EXPECT_EQ(controller.runningOpacityTransitions(), 1);
+    EXPECT_EQ(controller.activeOpacityTimers(), 1);
+    EXPECT_TRUE(controller.entryAnimationRunning());
+    EXPECT_EQ(controller.model().route(), ZazovoruVoda::WorkbenchRoute::settings);
+    EXPECT_EQ(controller.model().settingsTab(), ZazovoruVoda::WorkbenchSettingsTab::darireri);
+    EXPECT_TRUE(controller.model().windowVisible());
+    EXPECT_EQ(policies(), std::vector<std::string>{"policy:regular"});
+
+    advance(0.12);
+    // Half the time of an eased-out fade is well past half the way.
+    EXPECT_NEAR(window->windowOpacity(), 1 - 0.125, 0.01);
+    advance(0.12);
+    EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
+    EXPECT_EQ(controller.runningOpacityTransitions(), 0);
+    EXPECT_EQ(controller.activeOpacityTimers(), 0);
+}
+
+TEST_F(WorkbenchWindowControllerTest, ReducedMotionShortensTheFadesAndDropsTheSlide)
+{
+    m_systemReducesMotion = true;
+    WorkbenchWindowController &controller = make();
+    controller.show(std::nullopt, std::nullopt);
+    EXPECT_FALSE(controller.entryAnimationRunning());
+    EXPECT_DOUBLE_EQ(controller.window()->contentOffset(), 0.0);
+    advance(0.12);
+    EXPECT_EQ(controller.runningOpacityTransitions(), 0) << "the fade in takes 0.12 s";
+
+    controller.dismissWindow(nullptr, true);
+    advance(0.1);
+    EXPECT_FALSE(controller.window()->isVisible()) << "the fade out takes 0.1 s";
+}
+
+TEST_F(WorkbenchWindowControllerTest, ShowingAFullyShownWindowNeitherFadesNorSlides)
+{
+    WorkbenchWindowController &controller = make();
+    showFully();
+    ASSERT_TRUE(processUntil([&] { return !controller.entryAnimationRunning(); }));
+    const std::int64_t before = controller.presentationGeneration();
+    controller.show(ZazovoruVoda::WorkbenchRoute::calendar, std::nullopt);
+    EXPECT_EQ(controller.runningOpacityTransitions(), 0);
+    EXPECT_FALSE(controller.entryAnimationRunning());
+    EXPECT_DOUBLE_EQ(controller.window()->windowOpacity(), 1.0);
+    EXPECT_EQ(controller.model().route(), ZazovoruVoda::WorkbenchRoute::calendar);
+    EXPECT_GT(controller.presentationGeneration(), before);
+}
+
+TEST_F(WorkbenchWindowControllerTest, WithoutACompositorFadesEndAtOnce)
+{
+    WorkbenchWindowController &controller =
+        make([](WorkbenchWindowEnvironment &environment) { environment.compositesWindows = [] { return false; }; });
+    controller.show(std::nullopt, std::nullopt);
+    EXPECT_DOUBLE_EQ(controller.window()->windowOpacity(), 1.0);
+    EXPECT_EQ(controller.activeOpacityTimers(), 0);
+    EXPECT_FALSE(controller.window()->roundsCorners());
+    controller.dismissWindow(nullptr, false);
+    EXPECT_FALSE(controller.window()->isVisible());
+    EXPECT_EQ(controller.activeOpacityTimers(), 0);
+}
+
+TEST_F(WorkbenchWindowControllerTest, ReopeningWithoutSizeMemoryGoesBackToTheDefaultSizeAtTheSameCorner)
+{
+    WorkbenchWindowController &controller = make();
+    showFully();
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    controller.window()->setGeometry(QRect(visible.left() + 30, visible.top() + 20, 1400, 900));
+    controller.dismissWindow(nullptr, true);
+    advance(1);
+    controller.show(std::nullopt, std::nullopt);
+    // The corner stays, unless the default size would then reach past the work area.
+    const int left = std::min(visible.left() + 30, std::max(visible.left(), visible.left() + visible.width() - 1120));
+    const int top = std::min(visible.top() + 20, std::max(visible.top(), visible.top() + visible.height() - 758));
+    EXPECT_EQ(controller.window()->geometry(), QRect(left, top, 1120, 758));
+}
+
+// ----- races -------------------------------------------------------------------------------------------------------
+
+enum class Step { show, close, collapse, minimize, tick };
+
+struct RaceRow
+{
+    const char *name;
+    std::vector<Step> steps;
+    bool visibleAtEnd;
+    bool dismissalPending;
+};
+
+TEST_F(WorkbenchWindowControllerTest, OverlappingTransitionsLeaveOneFadeTimerAndTheNewestDecides)
+{
+    const RaceRow rows[] = {
+        {"show twice quickly", {Step::show, Step::tick, Step::show}, true, false},
+        {"close while fading in", {Step::show, Step::tick, Step::close}, false, true},
+        {"show again during the close fade", {Step::show, Step::tick, Step::close, Step::tick, Step::show}, true,
+         false},
+        {"collapse, show, close", {Step::show, Step::collapse, Step::show, Step::close}, false, true},
+        {"minimise during the close fade", {Step::show, Step::close, Step::tick, Step::minimize}, true, false},
+    };
+    for (const RaceRow &row : rows) {
+        WorkbenchWindowController &controller = make();
+        for (Step step : row.steps) {
+            switch (step) {
+            case Step::show: controller.show(std::nullopt, std::nullopt); break;
+            case Step::close: controller.dismissWindow(nullptr, true); break;
+            case Step::collapse: controller.dismissWindow(nullptr, false); break;
+            case Step::minimize: controller.minimize(); break;
+            case Step::tick: advance(0.05); break;
+            }
+            EXPECT_LE(controller.activeOpacityTimers(), 1) << row.name;
+            EXPECT_LE(controller.runningOpacityTransitions(), 1) << row.name;
+        }
+        EXPECT_EQ(controller.ordinaryDismissalGeneration().has_value(), row.dismissalPending) << row.name;
+        // Older timers may still hold a tick in the queue: they find another token and stop.
+        QCoreApplication::processEvents();
+        advance(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controller.activeOpacityTimers(), 0) << row.name;
+        const bool shown = controller.window()->isVisible();
+        EXPECT_EQ(shown, row.visibleAtEnd) << row.name;
+        if (shown) {
+            EXPECT_DOUBLE_EQ(controller.window()->windowOpacity(), 1.0) << row.name;
+        }
+    }
+}
+
+TEST_F(WorkbenchWindowControllerTest, ClosingFadesOutFromTheCurrentAlphaAndLeavesTheTaskBar)
+{
+    WorkbenchWindowController &controller = make();
+    controller.show(std::nullopt, std::nullopt);
+    advance(0.06);
+    const double partly = controller.window()->windowOpacity();
+    ASSERT_GT(partly, 0.0);
+    ASSERT_LT(partly, 1.0);
+    controller.dismissWindow(nullptr, true);
+    EXPECT_FALSE(controller.model().windowVisible()) << "pages stop at once, not after the fade";
+    EXPECT_TRUE(controller.window()->isVisible());
+    advance(0.08);
+    EXPECT_NEAR(controller.window()->windowOpacity(), partly * (1 - 0.25), 0.01);
+    advance(0.08);
+    EXPECT_FALSE(controller.window()->isVisible());
+    EXPECT_DOUBLE_EQ(controller.window()->windowOpacity(), 1.0) << "ready for the next presentation";
+    EXPECT_DOUBLE_EQ(controller.window()->contentOffset(), 0.0);
+    EXPECT_FALSE(controller.ordinaryWindowSessionActive());
+    EXPECT_EQ(policies(), (std::vector<std::string>{"policy:regular", "policy:accessory"}));
+}
+
+TEST_F(WorkbenchWindowControllerTest, AWindowCloseRequestBecomesTheAnimatedDismissal)
+{
+    WorkbenchWindowController &controller = make();
+    showFully();
+    EXPECT_FALSE(controller.window()->close()) << "the window object refuses to close";
+    EXPECT_TRUE(controller.ordinaryDismissalGeneration().has_value());
+    advance(1);
+    EXPECT_FALSE(controller.window()->isVisible());
+    EXPECT_EQ(m_vault->reasons, std::vector<std::string>{"关闭 Quorvel 窗口"});
+}
+
+// ----- activation --------------------------------------------------------------------------------------------------
+
+TEST_F(WorkbenchWindowControllerTest, ADismissalOrANewerShowLeavesNoStaleActivation)
+{
+    bool active = false;
+    WorkbenchWindowController &controller = make(
+        [&](WorkbenchWindowEnvironment &environment) { environment.isApplicationActive = [&] { return active; }; });
+    controller.show(std::nullopt, std::nullopt);
+    const std::int64_t first = controller.presentationGeneration();
+    EXPECT_EQ(controller.pendingActivationGeneration(), first);
+    controller.show(std::nullopt, std::nullopt);
+    EXPECT_EQ(controller.pendingActivationGeneration(), controller.presentationGeneration());
+    EXPECT_NE(controller.presentationGeneration(), first);
+
+    controller.dismissWindow(nullptr, true);
+    EXPECT_FALSE(controller.pendingActivationGeneration().has_value());
+    // The queued request finds a newer generation; the retry went with the cancelled activation.
+    m_activation.active = ActiveWindow{77, 4242};
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.pendingActivationGeneration().has_value());
+    EXPECT_TRUE(m_activation.callsOf(FakeWindowActivation::CallKind::activate).empty());
+}
+
+TEST_F(WorkbenchWindowControllerTest, AWindowTheUserTurnedToBeforeTheRetryKeepsTheFocus)
+{
+    struct Row
+    {
+        const char *name;
+        bool userTurnsAway;
+        bool retried;
+    };
+    const Row rows[] = {
+        {"the frontmost window stays: the request is repeated as the user's own", false, true},
+        {"another window took the focus: the activation is dropped", true, false},
+    };
+    for (const Row &row : rows) {
+        m_activation.calls.clear();
+        m_activation.active = ActiveWindow{100, 4242};
+        WorkbenchWindowController &controller = make([](WorkbenchWindowEnvironment &environment) {
+            environment.isApplicationActive = [] { return false; };
+        });
+        controller.show(std::nullopt, std::nullopt);
+        if (row.userTurnsAway)
+            m_activation.simulateActivation(ActiveWindow{200, 5151});
+        ASSERT_TRUE(processUntil([&] { return !controller.pendingActivationGeneration(); })) << row.name;
+        const auto forced = m_activation.callsOf(FakeWindowActivation::CallKind::activate);
+        EXPECT_EQ(!forced.empty(), row.retried) << row.name;
+        if (!forced.empty()) {
+            EXPECT_EQ(forced.front().window, std::uint32_t(controller.window()->winId())) << row.name;
+        }
+    }
+}
+
+// ----- minimise and full screen ------------------------------------------------------------------------------------
+
+TEST_F(WorkbenchWindowControllerTest, MinimisingKeepsTheTaskBarEntryAndShowingRestoresTheWindow)
+{
+    WorkbenchWindowController &controller = make();
+    showFully();
+    controller.model().minimizeWindow();
+    ASSERT_TRUE(processUntil([&] { return !controller.model().windowVisible(); }));
+    EXPECT_TRUE(controller.window()->isMinimized());
+    EXPECT_EQ(policies(), std::vector<std::string>{"policy:regular"}) << "a miniaturised window stays regular";
+
+    controller.show(std::nullopt, std::nullopt);
+    advance(1);
+    EXPECT_FALSE(controller.window()->isMinimized());
+    EXPECT_TRUE(controller.model().windowVisible());
+}
+
+TEST_F(WorkbenchWindowControllerTest, FullScreenIsConfirmedByTheWindowSystem)
+{
+    WorkbenchWindowController &controller = make();
+    showFully();
+    controller.model().toggleFullScreen();
+    EXPECT_TRUE(controller.fullScreenTransition());
+    EXPECT_TRUE(controller.model().isFullScreen()) << "from the will-enter step on";
+    ASSERT_TRUE(processUntil([&] { return !controller.fullScreenTransition(); }));
+    EXPECT_TRUE(controller.model().isFullScreen());
+    EXPECT_FALSE(controller.window()->roundsCorners() && !controller.window()->mask().isEmpty());
+
+    controller.toggleFullScreen();
+    ASSERT_TRUE(processUntil([&] { return !controller.fullScreenTransition(); }));
+    EXPECT_FALSE(controller.model().isFullScreen());
+}
+
+TEST_F(WorkbenchWindowControllerTest, MinimisingInFullScreenLeavesFullScreenFirstUnlessShownMeanwhile)
+{
+    for (const bool showMeanwhile : {false, true}) {
+        WorkbenchWindowController &controller = make();
+        showFully();
+        controller.toggleFullScreen();
+        ASSERT_TRUE(processUntil([&] { return !controller.fullScreenTransition(); }));
+        controller.minimize();
+        EXPECT_TRUE(controller.pendingMinimizeGeneration().has_value());
+        if (showMeanwhile)
+            controller.show(std::nullopt, std::nullopt);
+        ASSERT_TRUE(processUntil([&] { return !controller.model().isFullScreen(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controller.window()->isMinimized(), !showMeanwhile) << "show meanwhile: " << showMeanwhile;
+    }
+}
+
+/// Eats the window system's reports of state changes, as a window manager that ignores full-screen requests.
+class WorkbenchWindowStateSilencer final : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::WindowStateChange && event->spontaneous();
+    }
+};
+
+TEST_F(WorkbenchWindowControllerTest, AnIgnoredFullScreenRequestTimesOutAsRefused)
+{
+    WorkbenchWindowController &controller = make([](WorkbenchWindowEnvironment &environment) {
+        environment.fullScreenTimeout = std::chrono::milliseconds(50);
+    });
+    showFully();
+    WorkbenchWindowStateSilencer silencer;
+    controller.window()->windowHandle()->installEventFilter(&silencer);
+    controller.minimize();
+    controller.window()->windowHandle()->removeEventFilter(&silencer);
+    QCoreApplication::processEvents();
+    controller.window()->setWindowState(Qt::WindowNoState);
+    controller.show(std::nullopt, std::nullopt);
+    advance(1);
+
+    controller.window()->windowHandle()->installEventFilter(&silencer);
+    controller.toggleFullScreen();
+    EXPECT_TRUE(controller.model().isFullScreen());
+    ASSERT_TRUE(processUntil([&] { return !controller.fullScreenTransition(); }));
+    EXPECT_FALSE(controller.model().isFullScreen()) << "the refusal restores the real state";
+    EXPECT_FALSE(controller.window()->windowState() & Qt::WindowFullScreen);
+}
+
+// ----- private-space locks ---------------------------------------------------------------------------------------
+
+TEST_F(WorkbenchWindowControllerTest, EachWayOutAndEachProtectionEventLocksThePrivateSpaceWithItsReason)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(WorkbenchWindowController &, FakeSessionEvents &)> act;
+        std::vector<std::string> reasons;
+    };
+    const Row rows[] = {
+        {"close", [](auto &c, auto &) { c.model().closeWindow(); }, {"关闭 Quorvel 窗口"}},
+        {"collapse", [](auto &c, auto &) { c.model().showDesktop(); }, {"收起 Quorvel 窗口"}},
+        {"minimise", [](auto &c, auto &) { c.model().minimizeWindow(); }, {"最小化 Quorvel", "最小化 Quorvel"}},
+        {"sleep", [](auto &, auto &events) { events.sleep(); }, {"系统保护事件"}},
+        {"screens sleep", [](auto &, auto &events) { events.screensSleep(); }, {"系统保护事件"}},
+        {"session locked", [](auto &, auto &events) { events.lock(); }, {"系统保护事件"}},
+        {"wake and unlock lock nothing",
+         [](auto &, auto &events) {
+             events.wake();
+             events.unlock();
+             events.screensWake();
+         },
+         {}},
+    };
+    for (const Row &row : rows) {
+        m_vault->reasons.clear();
+        WorkbenchWindowController &controller = make();
+        showFully();
+        row.act(controller, m_sessionEvents);
+        // The minimise's window-system answer and the protection events arrive on a later turn.
+        if (!row.reasons.empty())
+            processUntil([&] { return m_vault->reasons.size() >= row.reasons.size(); });
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_vault->reasons, row.reasons) << row.name;
+    }
+}
+
+// ----- Escape and the field editor ------------------------------------------------------------------------------
+
+TEST(WorkbenchCancelWindowTest, OffersOnlyAPlainEscapeToTheWorkbench)
+{
+    struct Row
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool handled;
+        bool asked;
+        bool consumed;
+    };
+    const Row rows[] = {
+        {"plain Escape, handled", Qt::Key_Escape, Qt::NoModifier, true, true, true},
+        {"plain Escape, nothing open", Qt::Key_Escape, Qt::NoModifier, false, true, false},
+        {"keypad flag does not count", Qt::Key_Escape, Qt::KeypadModifier, true, true, true},
+        {"Shift Escape", Qt::Key_Escape, Qt::ShiftModifier, true, false, false},
+        {"Ctrl Escape", Qt::Key_Escape, Qt::ControlModifier, true, false, false},
+        {"Alt Escape", Qt::Key_Escape, Qt::AltModifier, true, false, false},
+        {"Super Escape", Qt::Key_Escape, Qt::MetaModifier, true, false, false},
+        {"another key", Qt::Key_Return, Qt::NoModifier, true, false, false},
+    };
+    for (const Row &row : rows) {
+        WorkbenchCancelWindow window(false);
+        int asked = 0;
+        window.cancelWorkbenchInteraction = [&] {
+            ++asked;
+            return row.handled;
+        };
+        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers);
+        press.ignore();
+        QApplication::sendEvent(&window, &press);
+        EXPECT_EQ(asked > 0, row.asked) << row.name;
+        EXPECT_EQ(press.isAccepted(), row.consumed) << row.name;
+    }
+}
+
+TEST_F(WorkbenchWindowControllerTest, EscapeBelongsToTheWorkbenchOnlyWhileItsWindowShowsWithoutASheet)
+{
+    WorkbenchWindowController &controller = make();
+    EXPECT_FALSE(controller.handleCancel(controller.window())) << "hidden";
+    showFully();
+    EXPECT_FALSE(controller.handleCancel(nullptr));
+    QWidget stranger;
+    EXPECT_FALSE(controller.handleCancel(&stranger));
+
+    QDialog sheet(controller.window());
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    EXPECT_EQ(controller.attachedSheet(), &sheet);
+    EXPECT_TRUE(controller.activeWindowHasSheet());
+    EXPECT_FALSE(controller.handleCancel(controller.window())) << "the sheet takes Escape";
+
+    // A show with the sheet up fronts the sheet and leaves the page alone.
+    controller.show(ZazovoruVoda::WorkbenchRoute::device, std::nullopt);
+    EXPECT_NE(controller.model().route(), ZazovoruVoda::WorkbenchRoute::device);
+    sheet.hide();
+    EXPECT_EQ(controller.attachedSheet(), nullptr);
+}
+
+TEST_F(WorkbenchWindowControllerTest, TextFieldsUseThePrivateEditorOnlyWhileThePrivateSpaceShows)
+{
+    WorkbenchWindowController &controller = make();
+    CountingEditor editor;
+    bool sheetShown = false;
+    controller.setPrivateFieldEditor({[&] { return sheetShown; }, [&](QWidget *) { return &editor; }});
+    auto *field = new QLineEdit(controller.rootView());
+    auto *other = new QLineEdit(controller.rootView());
+    showFully();
+    QApplication::setActiveWindow(controller.window());
+
+    struct Row
+    {
+        const char *name;
+        ZazovoruVoda::WorkbenchRoute route;
+        bool sheet;
+        bool usesPrivateEditor;
+    };
+    const Row rows[] = {
+        {"private space page", ZazovoruVoda::WorkbenchRoute::vault, false, true},
+        {"another page", ZazovoruVoda::WorkbenchRoute::overview, false, false},
+        {"a private sheet over another page", ZazovoruVoda::WorkbenchRoute::overview, true, true},
+    };
+    for (const Row &row : rows) {
+        controller.model().navigate(row.route);
+        sheetShown = row.sheet;
+        other->setFocus();
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus()) << row.name;
+        editor.events = 0;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &press);
+        EXPECT_EQ(editor.events > 0, row.usesPrivateEditor) << row.name;
+    }
+    // The field that loses the focus gives the editor back.
+    controller.model().navigate(ZazovoruVoda::WorkbenchRoute::vault);
+    field->setFocus();
+    other->setFocus();
+    editor.events = 0;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QApplication::sendEvent(field, &press);
+    EXPECT_EQ(editor.events, 0);
+}
+
+// ----- what the notification router asks -------------------------------------------------------------------------
+
+TEST_F(WorkbenchWindowControllerTest, TheRoutersQuestionsAreAnsweredByTheModel)
+{
+    WorkbenchWindowController &controller = make();
+    EXPECT_FALSE(controller.isPresentingModal());
+    bool presented = true;
+    WorkbenchModalCoordinator::Presentation dialog;
+    dialog.id = QUuid::createUuid();
+    dialog.isStillPresented = [&] { return presented; };
+    controller.model().modals().present(dialog);
+    EXPECT_TRUE(controller.isPresentingModal());
+    presented = false;
+    controller.removeStalePresentations();
+    EXPECT_FALSE(controller.isPresentingModal());
+
+    controller.setToast(QStringLiteral("已打开"));
+    EXPECT_EQ(controller.model().toast(), QStringLiteral("已打开"));
+    controller.model().navigate(ZazovoruVoda::WorkbenchRoute::network);
+    EXPECT_EQ(controller.route(), ZazovoruVoda::WorkbenchRoute::network);
+    controller.setDeviceDetail(std::nullopt);
+    EXPECT_FALSE(controller.model().deviceDetail().has_value());
+    EXPECT_EQ(controller.deviceStatusModel(), nullptr) << "no device module in this workbench";
+    EXPECT_FALSE(controller.calendarEditorOpen());
+    EXPECT_FALSE(controller.usageHasTransientState());
+}
+
+} // namespace
+
+} // namespace WorkbenchWindowControllerTestCases
