@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
+#include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
@@ -124,19 +125,27 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
 
 /// The workbench window over the launcher controller `made`, with the process's platform services.
 WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowActivation,
-                                  SessionEvents &sessionEvents, UserDefaults &standardDefaults,
-                                  DesktopAppearance &desktopAppearance)
+                                            SessionEvents &sessionEvents, UserDefaults &standardDefaults,
+                                            DesktopAppearance &desktopAppearance, NotificationCenter &notifications,
+                                            LoginItemRegistry &loginItems, const std::filesystem::path &program)
 {
-    return [&bundle, &windowActivation, &sessionEvents, &standardDefaults,
-            &desktopAppearance](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+    return [&bundle, &windowActivation, &sessionEvents, &standardDefaults, &desktopAppearance, &notifications,
+            &loginItems, program](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment environment;
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
             model.deviceAcceptance = true;
         model.systemLight = [&desktopAppearance] { return desktopAppearance.isLight(); };
-        // TODO(lead): hand the XDG autostart login item here once Platform/Linux/XdgAutostartLoginItem is on
-        // main; until then the model leaves the login item alone.
-        model.loginItems = nullptr;
+        model.loginItems = &loginItems;
+        model.notifications = &notifications;
+        model.desktopAppearance = &desktopAppearance;
+        model.configHome = XdgAutostartLoginItem::configHome(
+            qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+                ? std::optional(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString())
+                : std::nullopt,
+            QDir::homePath().toStdString());
+        model.executablePath = program;
+        model.resourceFolder = bundle.resourceFolder;
         model.openFolder = [](const std::filesystem::path &folder) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
         };
@@ -203,6 +212,16 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
                                                                    bundle.resourceFolder, "desk");
     FreedesktopNotificationCenter userNotifications(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
     PosixTerminationSignals terminationSignals;
+    // The program a session start runs: the AppImage when the program runs from one.
+    const std::filesystem::path launchProgram =
+        DesktopEntrySearchableIndex::launchProgram(executablePath(arguments), appImage);
+    XdgAutostartLoginItem loginItems(
+        XdgAutostartLoginItem::configHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+                                              ? std::optional(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString())
+                                              : std::nullopt,
+                                          QDir::homePath().toStdString()) /
+            "autostart",
+        launchProgram);
 
     DarireriControllerEnvironment controllerEnvironment;
     controllerEnvironment.bundle = bundle;
@@ -230,7 +249,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
             made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
     };
     controllerEnvironment.makeWorkbench =
-        entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance);
+        entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
+                                   notifications, loginItems, launchProgram);
     DarireriController controller(controllerEnvironment, std::nullopt);
 
     // Later launches hand their request to this instance; the launcher controller's observers act on it.
@@ -274,6 +294,7 @@ int run(int argc, char **argv)
 
     chooseDisplayPlatform();
     QApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setDesktopFileName(QStringLiteral("quorvel"));
     WorkbenchFonts::applyInterfaceFont();

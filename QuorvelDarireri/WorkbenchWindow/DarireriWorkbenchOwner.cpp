@@ -94,4 +94,21 @@ void DarireriWorkbenchOwner::prepareUpdateForTermination(std::function<void()> c
         completion();
 }
 
+void DarireriWorkbenchOwner::refreshPanelIfVisible()
+{
+    if (m_controller)
+        m_controller->refreshPanelIfVisible();
+}
+
+void DarireriWorkbenchOwner::rebuildContent()
+{
+    if (m_controller)
+        m_controller->rebuildContent();
+}
+
+AppUpdateControlling *DarireriWorkbenchOwner::updates()
+{
+    return m_controller ? &m_controller->updates() : nullptr;
+}
+
 } // namespace QuorvelDarireri

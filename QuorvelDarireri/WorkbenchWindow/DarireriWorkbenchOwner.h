@@ -30,6 +30,9 @@ public:
     void finishTermination() override;
     bool preparingUpdateRelaunch() const override;
     void prepareUpdateForTermination(std::function<void()> completion) override;
+    void refreshPanelIfVisible() override;
+    void rebuildContent() override;
+    AppUpdateControlling *updates() override;
 
 private:
     QPointer<DarireriController> m_controller;
