@@ -48,11 +48,8 @@ WorkbenchDialogBody::WorkbenchDialogBody(QWidget *content, double maximumHeight,
         padding->addWidget(m_content);
     padding->addStretch(1);
 
+    // No layout of its own: a layout would answer the parent's height-for-width questions in the body's place.
     m_scroll = new WorkbenchScrollView(m_padded, Qt::Vertical, true, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_scroll);
 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -133,6 +130,7 @@ bool WorkbenchDialogBody::eventFilter(QObject *watched, QEvent *event)
 void WorkbenchDialogBody::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_scroll->setGeometry(rect());
     reportMeasuredHeight(measureAt(width()));
 }
 

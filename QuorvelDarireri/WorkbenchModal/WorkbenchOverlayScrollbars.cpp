@@ -48,7 +48,8 @@ QColor WorkbenchOverlayScrollbars::knobColor(bool light)
 
 void WorkbenchOverlayScrollbars::flash()
 {
-    if (!scrollable())
+    // A scroll view that hides its indicators disables them.
+    if (!scrollable() || !isEnabled())
         return;
     m_fade.stop();
     setOpacity(1);

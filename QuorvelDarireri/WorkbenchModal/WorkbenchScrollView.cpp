@@ -23,8 +23,9 @@ WorkbenchScrollView::WorkbenchScrollView(QWidget *content, Qt::Orientations axes
     if (m_axes & Qt::Horizontal)
         m_horizontal = new WorkbenchOverlayScrollbars(Qt::Horizontal, horizontalScrollBar(), this);
     if (content != nullptr) {
-        content->setAutoFillBackground(false);
         setWidget(content);
+        // The scroll area fills its widget with the window colour; the workbench's surfaces lie beneath instead.
+        content->setAutoFillBackground(false);
     }
     placeScrollers();
 }
