@@ -1,39 +1,16 @@
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchShadowNinePatch.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 
 #include <QPainter>
 #include <QPaintEvent>
 
-#include <cmath>
+#include <algorithm>
+
 
 namespace QuorvelDarireri {
-
-namespace {
-
-/// A soft shadow without an image blur: the shape drawn in rings growing out to the blur radius, each carrying an
-/// equal share of the shadow's alpha, so the shade is darkest under the shape and fades to nothing at its reach.
-void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color, qreal blur, qreal yOffset)
-{
-    if (color.alpha() == 0)
-        return;
-    const int steps = std::max(1, static_cast<int>(std::ceil(blur)));
-    QColor ring = color;
-    ring.setAlphaF(color.alphaF() / static_cast<float>(steps));
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ring);
-    const QRectF shadowRect = rect.translated(0, yOffset);
-    for (int step = steps; step >= 1; --step) {
-        const qreal spread = blur * step / steps - blur / 2;
-        painter.drawPath(WorkbenchShapes::continuousRoundedRect(shadowRect.adjusted(-spread, -spread, spread, spread),
-                                                                std::max<qreal>(0, radius + spread)));
-    }
-    painter.restore();
-}
-
-} // namespace
 
 WorkbenchMaterialSurface::WorkbenchMaterialSurface(Kind kind, qreal radius, bool behindWindow,
                                                    std::optional<QColor> tint)
@@ -127,7 +104,8 @@ void WorkbenchMaterialSurface::paint(QPainter &painter, const QRectF &rect, cons
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    paintShadow(painter, rect, m_radius, l.shadowColor, l.shadowBlurRadius, l.shadowYOffset);
+    // From a cached nine-patch: a page of cards repaints dozens of these per frame.
+    WorkbenchShadowNinePatch::paint(painter, rect, m_radius, l.shadowColor, l.shadowBlurRadius, l.shadowYOffset);
 
     painter.setPen(Qt::NoPen);
     if (l.backdrop) {

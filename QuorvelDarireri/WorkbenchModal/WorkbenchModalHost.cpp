@@ -1,11 +1,210 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Workbench/WorkbenchShadowNinePatch.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
 namespace QuorvelDarireri {
 
-// Placeholder: being written.
-WorkbenchModalHost::WorkbenchModalHost(WorkbenchModalCoordinator &coordinator, QWidget *parent) : QWidget(parent)
+namespace {
+
+/// The dialog's own shadow, beneath the panel's: black at 0.3, blur 30, 16 down.
+const QColor kModalHostDialogShadow(0, 0, 0, 77);
+constexpr qreal kModalHostDialogShadowBlur = 30;
+constexpr qreal kModalHostDialogShadowOffset = 16;
+
+} // namespace
+
+WorkbenchModalHost::WorkbenchModalHost(WorkbenchModalCoordinator &coordinator, QWidget *parent)
+    : QWidget(parent), m_coordinator(&coordinator)
 {
-    (void)coordinator;
+    setObjectName(QStringLiteral("qz.modal.host"));
+    setAccessibleName(QStringLiteral("qz.modal.host"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    WorkbenchModalEnvironment::setCoordinator(this, &coordinator);
+    connect(&coordinator, &WorkbenchModalCoordinator::changed, this, &WorkbenchModalHost::synchronise);
+    synchronise();
+}
+
+double WorkbenchModalHost::bodyLimit(double height)
+{
+    return std::max(height - kSideRoom - kDialogChrome, kMinimumBodyLimit);
+}
+
+double WorkbenchModalHost::dialogWidth(double width, double requested)
+{
+    return std::min(std::max(width - kSideRoom, 0.0), requested);
+}
+
+QRect WorkbenchModalHost::dialogGeometry(const QUuid &id) const
+{
+    for (const Shown &shown : m_shown) {
+        if (shown.id == id && shown.content && !shown.content->isHidden())
+            return shown.content->geometry();
+    }
+    return {};
+}
+
+QWidget *WorkbenchModalHost::topmostContent() const
+{
+    return m_topmost;
+}
+
+void WorkbenchModalHost::synchronise()
+{
+    std::vector<Shown> next;
+    if (m_coordinator) {
+        for (const WorkbenchModalCoordinator::Presentation &presentation : m_coordinator->presentations()) {
+            if (presentation.content)
+                next.push_back({presentation.id, presentation.content});
+        }
+    }
+    // Contents that left the stack (closed, or replaced in place) disappear in this update; the coordinator
+    // deletes them later, so a button that closed its own dialog is not deleted under its click.
+    for (const Shown &old : m_shown) {
+        const bool kept = std::any_of(next.begin(), next.end(),
+                                      [&](const Shown &shown) { return shown.content == old.content; });
+        if (!kept && old.content && old.content->parentWidget() == this)
+            old.content->hide();
+    }
+
+    std::optional<WorkbenchModalCoordinator::Presentation> topmost;
+    if (m_coordinator)
+        topmost = m_coordinator->topmostPresentation();
+    m_topmost = topmost ? topmost->content : nullptr;
+
+    for (const Shown &shown : next) {
+        QWidget *content = shown.content;
+        if (content->parentWidget() != this) {
+            content->hide();
+            content->setParent(this);
+        }
+        const bool isTopmost = content == m_topmost;
+        // Covered dialogs keep their widgets and state but neither draw, take input nor reach accessibility.
+        content->setEnabled(isTopmost);
+        content->setVisible(isTopmost);
+        if (isTopmost)
+            content->raise();
+    }
+    m_shown = std::move(next);
+
+    setAttribute(Qt::WA_TransparentForMouseEvents, m_topmost.isNull());
+    m_pressOnDimming = false;
+    layoutDialogs();
+    update();
+}
+
+void WorkbenchModalHost::layoutDialogs()
+{
+    if (!m_coordinator)
+        return;
+    const double limit = bodyLimit(height());
+    for (const WorkbenchModalCoordinator::Presentation &presentation : m_coordinator->presentations()) {
+        QWidget *content = presentation.content;
+        if (content == nullptr || content->parentWidget() != this)
+            continue;
+        WorkbenchModalEnvironment::setBodyLimit(content, limit);
+        const int dialogW = static_cast<int>(std::floor(dialogWidth(width(), presentation.width)));
+        // The content's own ideal height at that width, never stretched to the window.
+        const int dialogH = content->hasHeightForWidth() ? content->heightForWidth(dialogW)
+                                                         : content->sizeHint().height();
+        const QRect geometry((width() - dialogW) / 2, (height() - std::max(dialogH, 0)) / 2, dialogW,
+                             std::max(dialogH, 0));
+        if (content->geometry() != geometry) {
+            content->setGeometry(geometry);
+            if (content == m_topmost)
+                update();
+        }
+    }
+}
+
+bool WorkbenchModalHost::onDimming(const QPoint &position) const
+{
+    return m_topmost && rect().contains(position) && !m_topmost->geometry().contains(position);
+}
+
+void WorkbenchModalHost::paintEvent(QPaintEvent *)
+{
+    if (!m_topmost)
+        return;
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, palette.light() ? 31 : 46));
+    const QRectF dialog(m_topmost->geometry());
+    if (dialog.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    WorkbenchShadowNinePatch::paint(painter, dialog, kCornerRadius, kModalHostDialogShadow, kModalHostDialogShadowBlur,
+                                    kModalHostDialogShadowOffset);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kCornerRadius).paint(painter, dialog, palette);
+}
+
+void WorkbenchModalHost::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutDialogs();
+}
+
+void WorkbenchModalHost::mousePressEvent(QMouseEvent *event)
+{
+    // Presses inside a dialog that its controls left unhandled end here too; only the dimming counts.
+    m_pressOnDimming = event->button() == Qt::LeftButton && onDimming(event->position().toPoint());
+    event->accept();
+}
+
+void WorkbenchModalHost::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const bool click = m_pressOnDimming && event->button() == Qt::LeftButton &&
+                       onDimming(event->position().toPoint());
+    m_pressOnDimming = false;
+    if (click && m_coordinator)
+        m_coordinator->requestDismissTopmost();
+}
+
+void WorkbenchModalHost::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press of its own; the page beneath never sees it.
+    mousePressEvent(event);
+}
+
+void WorkbenchModalHost::wheelEvent(QWheelEvent *event)
+{
+    // Scrolling beside or inside a dialog never scrolls the page beneath it.
+    event->accept();
+}
+
+void WorkbenchModalHost::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_topmost && m_coordinator) {
+        event->accept();
+        m_coordinator->requestDismissTopmost();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool WorkbenchModalHost::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        // A dialog's content changed its ideal height (a field appeared, a body measured itself).
+        layoutDialogs();
+        return true;
+    }
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        update();
+    return QWidget::event(event);
 }
 
 } // namespace QuorvelDarireri

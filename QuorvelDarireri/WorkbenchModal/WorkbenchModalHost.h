@@ -1,18 +1,71 @@
 #pragma once
 
+#include <QPointer>
+#include <QRect>
+#include <QUuid>
 #include <QWidget>
+
+#include <vector>
 
 namespace QuorvelDarireri {
 
 class WorkbenchModalCoordinator;
 
-/// The layer that draws the in-window dialogs of a modal coordinator above the page.
+/// The layer that draws the in-window dialogs of a modal coordinator above the page. The owner lays it over the
+/// whole workbench content. While a live dialog is stacked it dims the area (black at 0.12 in light appearances,
+/// 0.18 in dark ones), draws the topmost dialog centred on a panel surface (radius 14) with its shadow, and takes
+/// the mouse: a click on the dimming or Escape inside the host asks the topmost dialog to close. Dialogs beneath
+/// the topmost one stay built (their state intact) but hidden and disabled. With nothing to show it draws nothing
+/// and lets every click through. Accessibility identifier "qz.modal.host".
 class WorkbenchModalHost : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr double kSideRoom = 48;
+    /// What a dialog keeps around its body: title row, actions row and a margin.
+    static constexpr double kDialogChrome = 140;
+    static constexpr double kMinimumBodyLimit = 40;
+    static constexpr double kCornerRadius = 14;
+
     explicit WorkbenchModalHost(WorkbenchModalCoordinator &coordinator, QWidget *parent = nullptr);
+
+    /// The room a dialog body may take in a host `height` high: max(height − 48 − 140, 40).
+    static double bodyLimit(double height);
+    /// The drawn width of a dialog requesting `requested` in a host `width` wide: min(max(width − 48, 0), requested).
+    static double dialogWidth(double width, double requested);
+
+    /// Where the dialog of that presentation lies (empty when it is not shown).
+    QRect dialogGeometry(const QUuid &id) const;
+    /// The content widget the host shows for the topmost live presentation, if any.
+    QWidget *topmostContent() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Shown
+    {
+        QUuid id;
+        QPointer<QWidget> content;
+    };
+
+    /// Follows the stack: adopts new contents, hides the ones removed or covered, shows the topmost.
+    void synchronise();
+    void layoutDialogs();
+    bool onDimming(const QPoint &position) const;
+
+    QPointer<WorkbenchModalCoordinator> m_coordinator;
+    std::vector<Shown> m_shown;
+    QPointer<QWidget> m_topmost;
+    bool m_pressOnDimming = false;
 };
 
 } // namespace QuorvelDarireri

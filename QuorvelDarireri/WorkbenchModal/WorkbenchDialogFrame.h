@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace QuorvelDarireri {
+
+class WBButton;
+class WorkbenchDialogBody;
+
+/// The standard dialog layout: a title row (the title at 15 points, medium, and a close button), a scrolling body
+/// (`WorkbenchDialogBody`), a separator and a row of actions. The title row and the actions stay put while a long
+/// body scrolls between them. It draws no background: the modal host lays the panel surface and the shadow
+/// under it. Everything in it reads in the palette's ink colour; the title is also its accessible name.
+class WorkbenchDialogFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double kDefaultMaximumBodyHeight = 480;
+    static constexpr int kTitlePixelSize = 15;
+    static constexpr int kCloseButtonSize = 32;
+
+    /// `dismiss` runs on the close button. The frame takes ownership of `content` and of the `actions`, which are
+    /// laid out left to right with 8 points between them; where they sit is theirs to say (a stretch first puts
+    /// them at the trailing edge: pass nullptr for one).
+    WorkbenchDialogFrame(const QString &title, std::function<void()> dismiss, QWidget *content,
+                         const QList<QWidget *> &actions = {}, double maximumBodyHeight = kDefaultMaximumBodyHeight,
+                         QWidget *parent = nullptr);
+
+    QString title() const { return m_title; }
+    WorkbenchDialogBody *body() const { return m_body; }
+    WBButton *closeButton() const { return m_close; }
+    QLabel *titleLabel() const { return m_titleLabel; }
+    QHBoxLayout *actionsLayout() const { return m_actions; }
+    /// Appends a view to the actions row; nullptr appends a flexible space.
+    void addAction(QWidget *action);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void applyInk();
+
+    QString m_title;
+    QLabel *m_titleLabel = nullptr;
+    WBButton *m_close = nullptr;
+    WorkbenchDialogBody *m_body = nullptr;
+    QHBoxLayout *m_actions = nullptr;
+};
+
+} // namespace QuorvelDarireri

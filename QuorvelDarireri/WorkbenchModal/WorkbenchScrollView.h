@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QScrollArea>
+
+namespace QuorvelDarireri {
+
+class WorkbenchOverlayScrollbars;
+
+/// The scroll view of the workbench's pages and dialogs: no frame, no background of its own, and scrollers that are
+/// always the thin overlay kind (`WorkbenchOverlayScrollbars`) lying over the content's edge, so that no track is
+/// ever reserved beside the content. The content keeps the scroll area's width along an axis it does not scroll.
+class WorkbenchScrollView : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchScrollView(QWidget *content = nullptr, Qt::Orientations axes = Qt::Vertical,
+                                 bool showsIndicators = true, QWidget *parent = nullptr);
+
+    Qt::Orientations axes() const { return m_axes; }
+    bool showsIndicators() const { return m_showsIndicators; }
+    void setShowsIndicators(bool showsIndicators);
+
+    /// The overlay scroller of an axis; none when that axis does not scroll.
+    WorkbenchOverlayScrollbars *overlayScroller(Qt::Orientation orientation) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    /// The scroll area's own bars hold the range and value; they are never shown, whatever asked for them.
+    void keepScrollersOverlaid();
+    void placeScrollers();
+
+    Qt::Orientations m_axes;
+    bool m_showsIndicators;
+    WorkbenchOverlayScrollbars *m_vertical = nullptr;
+    WorkbenchOverlayScrollbars *m_horizontal = nullptr;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,339 @@
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace QuorvelDarireri {
+namespace WorkbenchModalHostTestCases {
+
+/// A page with a dialog layer over it, as the scene lays them out: the page's anchor views beneath, the host
+/// filling the window above them, one coordinator handed down from the window.
+class WorkbenchModalHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(900, 600);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        pageView = new QWidget(window.get());
+        pageView->setGeometry(0, 0, 900, 600);
+        host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(0, 0, 900, 600);
+        coordinator.setHostWindow(window.get());
+        window->show();
+    }
+
+    /// A dialog whose content is a frame around a text field; counts how often it was built.
+    WorkbenchModalPresenter *presenter(QWidget *anchor, const QString &title, double width = 470)
+    {
+        return new WorkbenchModalPresenter(
+            anchor,
+            [this, title]() -> QWidget * {
+                ++builds;
+                auto *field = new QLineEdit;
+                field->setObjectName(QStringLiteral("field"));
+                return new WorkbenchDialogFrame(title, [] {}, field);
+            },
+            width);
+    }
+
+    /// Lets posted layout requests run, as one turn of the event loop would.
+    void settle() { QCoreApplication::sendPostedEvents(); }
+
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<QWidget> window;
+    QWidget *pageView = nullptr;
+    WorkbenchModalHost *host = nullptr;
+    int builds = 0;
+};
+
+TEST(WorkbenchModalHostGeometry, BodyLimitAndDialogWidthFollowTheHostSize)
+{
+    struct Case
+    {
+        const char *name;
+        double hostWidth;
+        double hostHeight;
+        double requested;
+        double width;
+        double bodyLimit;
+    };
+    const Case cases[] = {
+        {"roomy window", 1200, 800, 470, 470, 612},
+        {"600 high", 900, 600, 470, 470, 412},
+        {"200 high keeps the minimum", 900, 200, 470, 470, 40},
+        {"400 wide narrows the dialog", 400, 600, 470, 352, 412},
+        {"narrower than the side room", 40, 600, 470, 0, 412},
+        {"a wider request", 1200, 800, 560, 560, 612},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(WorkbenchModalHost::dialogWidth(c.hostWidth, c.requested), c.width);
+        EXPECT_DOUBLE_EQ(WorkbenchModalHost::bodyLimit(c.hostHeight), c.bodyLimit);
+    }
+}
+
+TEST_F(WorkbenchModalHostTest, AnEmptyHostLetsClicksThroughAndAPresentedDialogIsCentredWithItsBodyLimit)
+{
+    EXPECT_EQ(host->objectName(), QStringLiteral("qz.modal.host"));
+    EXPECT_TRUE(host->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    WorkbenchModalPresenter *dialog = presenter(pageView, QStringLiteral("编辑"));
+    dialog->setPresented(true);
+    settle();
+    EXPECT_FALSE(host->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_NE(host->topmostContent(), nullptr);
+    const QRect geometry = host->dialogGeometry(dialog->identity());
+    EXPECT_EQ(geometry.width(), 470);
+    EXPECT_EQ(geometry.center().x(), 450 - 1);
+    EXPECT_NEAR(geometry.center().y(), 300, 1);
+    auto *frame = qobject_cast<WorkbenchDialogFrame *>(host->topmostContent());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_DOUBLE_EQ(frame->body()->viewportLimit(), 412);
+
+    // The window narrows: the dialog follows at once.
+    window->resize(400, 600);
+    host->setGeometry(0, 0, 400, 600);
+    EXPECT_EQ(host->dialogGeometry(dialog->identity()).width(), 352);
+
+    dialog->setPresented(false);
+    EXPECT_TRUE(host->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(host->topmostContent(), nullptr);
+}
+
+TEST_F(WorkbenchModalHostTest, ANestedConfirmationCoversItsParentWhichComesBackWithItsStateIntact)
+{
+    WorkbenchModalPresenter *outer = presenter(pageView, QStringLiteral("编辑"));
+    outer->setPresented(true);
+    QWidget *outerContent = host->topmostContent();
+    ASSERT_NE(outerContent, nullptr);
+    auto *field = outerContent->findChild<QLineEdit *>(QStringLiteral("field"));
+    field->setText(QStringLiteral("草稿"));
+
+    // The confirmation is presented from inside the outer dialog's content.
+    WorkbenchModalPresenter *inner = presenter(field, QStringLiteral("放弃修改？"), 420);
+    inner->setPresented(true);
+    ASSERT_EQ(coordinator.presentations().size(), 2u);
+    EXPECT_EQ(coordinator.presentations().back().parentID, outer->identity());
+    QWidget *innerContent = host->topmostContent();
+    EXPECT_NE(innerContent, outerContent);
+    EXPECT_TRUE(innerContent->isVisible());
+    EXPECT_FALSE(outerContent->isVisible());
+    EXPECT_FALSE(outerContent->isEnabled());
+    EXPECT_EQ(host->dialogGeometry(outer->identity()), QRect()) << "the covered dialog is not drawn";
+    EXPECT_EQ(host->dialogGeometry(inner->identity()).width(), 420);
+
+    inner->setPresented(false);
+    EXPECT_EQ(host->topmostContent(), outerContent);
+    EXPECT_TRUE(outerContent->isVisible());
+    EXPECT_TRUE(outerContent->isEnabled());
+    EXPECT_EQ(field->text(), QStringLiteral("草稿"));
+    EXPECT_EQ(builds, 2) << "the outer dialog was not rebuilt";
+
+    // Closing the outer dialog with the confirmation open closes the confirmation's state too.
+    inner->setPresented(true);
+    int innerDismissals = 0;
+    inner->setOnDismiss([&] { ++innerDismissals; });
+    outer->setPresented(false);
+    EXPECT_FALSE(inner->isPresented());
+    EXPECT_EQ(innerDismissals, 1);
+    EXPECT_TRUE(coordinator.presentations().empty());
+}
+
+TEST_F(WorkbenchModalHostTest, AClickOnTheDimmingAsksOnlyTheTopmostDialogAndAClickInsideDoesNot)
+{
+    WorkbenchModalPresenter *first = presenter(pageView, QStringLiteral("第一个"));
+    WorkbenchModalPresenter *second = presenter(pageView, QStringLiteral("第二个"));
+    int firstDismissals = 0;
+    int secondDismissals = 0;
+    first->setOnDismiss([&] { ++firstDismissals; });
+    second->setOnDismiss([&] { ++secondDismissals; });
+    first->setPresented(true);
+    second->setPresented(true);
+    settle();
+
+    const QRect dialog = host->dialogGeometry(second->identity());
+    auto *title = host->topmostContent()->findChild<QLabel *>();
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    EXPECT_TRUE(second->isPresented()) << "a click inside the dialog never reaches the dimming";
+
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(dialog.left() - 20, dialog.center().y()));
+    EXPECT_FALSE(second->isPresented());
+    EXPECT_EQ(secondDismissals, 1);
+    EXPECT_TRUE(first->isPresented());
+    EXPECT_EQ(firstDismissals, 0);
+    EXPECT_EQ(host->topmostContent(), coordinator.presentations().front().content.data());
+}
+
+TEST_F(WorkbenchModalHostTest, APageThatInterceptsTheCloseRequestKeepsItsDialogUntilItDecides)
+{
+    WorkbenchModalPresenter *draft = presenter(pageView, QStringLiteral("编辑草稿"));
+    int asked = 0;
+    draft->setOnRequestDismiss([&] { ++asked; });
+    draft->setPresented(true);
+    settle();
+    auto *field = host->topmostContent()->findChild<QLineEdit *>(QStringLiteral("field"));
+
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(5, 5));
+    // Escape typed in a field of the dialog travels up to the host.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(draft->isPresented());
+    EXPECT_TRUE(host->topmostContent()->isVisible());
+
+    draft->setOnRequestDismiss({});
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(draft->isPresented());
+}
+
+TEST_F(WorkbenchModalHostTest, WithoutACoordinatorNothingIsShownButTheDismissalStillRuns)
+{
+    QWidget elsewhere; // not under the window that carries the coordinator
+    auto *dialog = new WorkbenchModalPresenter(&elsewhere, [this]() -> QWidget * {
+        ++builds;
+        return new QLabel(QStringLiteral("无处显示"));
+    });
+    int dismissals = 0;
+    dialog->setOnDismiss([&] { ++dismissals; });
+    dialog->setPresented(true);
+    EXPECT_EQ(builds, 0);
+    EXPECT_TRUE(coordinator.presentations().empty());
+    dialog->setPresented(false);
+    EXPECT_EQ(dismissals, 1);
+
+    // A presenter whose state starts closed and is set closed again calls nothing.
+    dialog->setPresented(false);
+    EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(WorkbenchModalHostTest, ABooleanDialogFollowsItsWidthWhileAnItemDialogWaitsForTheNextItem)
+{
+    WorkbenchModalPresenter *flag = presenter(pageView, QStringLiteral("宽度"));
+    flag->setPresented(true);
+    flag->setWidth(430);
+    EXPECT_EQ(host->dialogGeometry(flag->identity()).width(), 430);
+    flag->setPresented(false);
+
+    struct Entry
+    {
+        QString id;
+        QString note;
+    };
+    int itemBuilds = 0;
+    WorkbenchItemModalPresenter<Entry> item(pageView, [&](const Entry &entry) -> QWidget * {
+        ++itemBuilds;
+        return new WorkbenchDialogFrame(entry.id, [] {}, new QLabel(entry.note));
+    });
+    item.setItem(Entry{QStringLiteral("a"), QStringLiteral("一")});
+    WorkbenchModalPresenter *above = presenter(pageView, QStringLiteral("上层"));
+    above->setPresented(true);
+    item.setWidth(560);
+    EXPECT_EQ(coordinator.presentations().front().width, 470) << "the width waits for the next item";
+
+    // The same identity with other fields: nothing is rebuilt.
+    QWidget *built = coordinator.presentations().front().content;
+    item.setItem(Entry{QStringLiteral("a"), QStringLiteral("改")});
+    EXPECT_EQ(itemBuilds, 1);
+    EXPECT_EQ(coordinator.presentations().front().content.data(), built);
+
+    // Another identity: fresh content in the same place of the stack, focus left alone.
+    QLineEdit *pageField = new QLineEdit(pageView);
+    pageField->show();
+    pageField->setFocus();
+    item.setItem(Entry{QStringLiteral("b"), QStringLiteral("二")});
+    EXPECT_EQ(itemBuilds, 2);
+    ASSERT_EQ(coordinator.presentations().size(), 2u);
+    EXPECT_EQ(coordinator.presentations().front().id, item.identity());
+    EXPECT_NE(coordinator.presentations().front().content.data(), built);
+    EXPECT_EQ(coordinator.presentations().front().width, 560);
+    EXPECT_EQ(window->focusWidget(), pageField);
+
+    // Closing the upper dialog shows the new item's content.
+    above->setPresented(false);
+    EXPECT_EQ(host->topmostContent(), coordinator.presentations().front().content.data());
+    EXPECT_EQ(qobject_cast<WorkbenchDialogFrame *>(host->topmostContent())->title(), QStringLiteral("b"));
+}
+
+TEST_F(WorkbenchModalHostTest, InvalidateAllClosesEveryPagesStateAndEachDismissalRunsOnce)
+{
+    struct Entry
+    {
+        int id;
+    };
+    WorkbenchModalPresenter *flag = presenter(pageView, QStringLiteral("一"));
+    WorkbenchItemModalPresenter<Entry> item(pageView, [](const Entry &) -> QWidget * { return new QLabel; });
+    int flagDismissals = 0;
+    int itemDismissals = 0;
+    flag->setOnDismiss([&] { ++flagDismissals; });
+    item.setOnDismiss([&] { ++itemDismissals; });
+    flag->setPresented(true);
+    item.setItem(Entry{7});
+
+    coordinator.invalidateAll();
+
+    EXPECT_FALSE(flag->isPresented());
+    EXPECT_FALSE(item.item().has_value());
+    EXPECT_EQ(flagDismissals, 1);
+    EXPECT_EQ(itemDismissals, 1);
+    EXPECT_EQ(host->topmostContent(), nullptr);
+    EXPECT_TRUE(host->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(WorkbenchModalHostTest, ADialogWhosePresenterGoesAwayClosesWithEverythingOpenedFromIt)
+{
+    auto *anchor = new QWidget(pageView);
+    WorkbenchModalPresenter *outer = presenter(anchor, QStringLiteral("外层"));
+    outer->setPresented(true);
+    auto *field = host->topmostContent()->findChild<QLineEdit *>(QStringLiteral("field"));
+    WorkbenchModalPresenter *inner = presenter(field, QStringLiteral("内层"));
+    inner->setPresented(true);
+
+    delete anchor;
+
+    EXPECT_TRUE(coordinator.presentations().empty());
+    EXPECT_FALSE(coordinator.isPresenting());
+    EXPECT_EQ(host->topmostContent(), nullptr);
+    // The inner presenter lived inside the outer content, which the coordinator deletes later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Q_UNUSED(inner);
+}
+
+TEST_F(WorkbenchModalHostTest, ACloseButtonThatClosesItsOwnDialogIsNotDeletedUnderItsClick)
+{
+    WorkbenchModalPresenter *dialog = nullptr;
+    dialog = new WorkbenchModalPresenter(pageView, [&dialog]() -> QWidget * {
+        return new WorkbenchDialogFrame(QStringLiteral("关闭我"), [&dialog] { dialog->setPresented(false); },
+                                        new QLabel(QStringLiteral("正文")));
+    });
+    dialog->setPresented(true);
+    auto *frame = qobject_cast<WorkbenchDialogFrame *>(host->topmostContent());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->closeButton()->accessibleName(), QStringLiteral("关闭关闭我"));
+    QTest::mouseClick(frame->closeButton(), Qt::LeftButton, {},
+                      frame->closeButton()->rect().center());
+    EXPECT_FALSE(dialog->isPresented());
+    EXPECT_EQ(host->topmostContent(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace WorkbenchModalHostTestCases
+} // namespace QuorvelDarireri
