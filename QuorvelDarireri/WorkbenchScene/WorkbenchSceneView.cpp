@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
@@ -101,6 +102,8 @@ WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, WorkbenchPageRe
     m_columnCover = new WorkbenchBlurCover(m_column, WorkbenchBlurCover::kDefaultRadius, this);
     m_columnCover->setObjectName(QStringLiteral("workbench-page-column-cover"));
     m_modalHost = new WorkbenchModalHost(m_model.modals(), this);
+    // Every page and dialog below presents its dialogs through the model's one coordinator.
+    WorkbenchModalEnvironment::setCoordinator(this, &m_model.modals());
     // The context dialogs, the calendar dialogs and the update presentation go here, between the modal host and
     // the status messages, once their modules are built.
     m_statusMessages = new WorkbenchStatusMessages(m_model, std::move(toastTimer), this);

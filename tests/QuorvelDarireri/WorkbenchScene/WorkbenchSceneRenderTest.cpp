@@ -34,13 +34,14 @@ struct RoundedWindows
     bool previous;
 };
 
+/// The look reaches the window as it does in the program: the launcher settings change and the model copies them.
 void applyLook(Workbench &w, const LookCase &look)
 {
-    WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(w.root.get());
-    values.appearance = look.appearance;
-    values.systemLight = look.light;
-    WorkbenchEnvironment::apply(w.root.get(), values);
+    w.owner.currentSettings.workbenchAppearance = look.appearance;
+    w.owner.currentSettings.lightAppearance = look.light;
+    w.model.applyAppearance();
     QCoreApplication::processEvents();
+    ASSERT_EQ(w.model.light(), look.light);
 }
 
 QImage renderRoot(Workbench &w, const QString &name, const LookCase &look)
