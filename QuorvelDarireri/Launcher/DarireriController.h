@@ -451,6 +451,10 @@ public:
     /// The application object's termination: asks `applicationShouldTerminate` and ends the program now, or waits
     /// for the one reply of a deferred answer.
     void terminate();
+    /// A termination signal (SIGTERM from the session's end, a service manager or `kill`): nobody may be at the
+    /// screen to answer a confirmation, so the quit goes on as if confirmed. The workbench still prepares its
+    /// modules and the launcher settles its edits; a refusal there leaves the program running.
+    void terminateOnSignal();
     /// The reply to a deferred answer; later replies of the same request change nothing.
     void replyToApplicationShouldTerminate(bool shouldTerminate);
     /// A logout's quit request: asks as `terminate` does and, while the answer is deferred, keeps the events

@@ -182,6 +182,29 @@ void DarireriController::terminate()
     }
 }
 
+void DarireriController::terminateOnSignal()
+{
+    if (m_terminated || m_terminationDeferred)
+        return;
+    WorkbenchWindowControlling *workbench =
+        workbenchController ? workbenchController.get() : ensureWorkbenchController();
+    if (!workbench) {
+        performTermination();
+        return;
+    }
+    if (workbench->isQuitting())
+        return;
+    // The same road as an accepted update's relaunch: no question, the module preparations still run, and
+    // `finishTermination` answers the pending request.
+    systemTerminationPending = true;
+    m_terminationDeferred = true;
+    workbench->confirmQuit();
+    if (!workbench->isQuitting() && m_terminationDeferred) {
+        systemTerminationPending = false;
+        m_terminationDeferred = false;
+    }
+}
+
 void DarireriController::replyToApplicationShouldTerminate(bool shouldTerminate)
 {
     if (!m_terminationDeferred)

@@ -152,7 +152,7 @@ void DarireriController::applicationDidFinishLaunching()
                                     [this] { lockForProtectedDataLoss(); }));
     if (m_environment.terminationSignals)
         observers.push_back(connect(m_environment.terminationSignals, &TerminationSignals::terminationRequested, this,
-                                    [this] { terminate(); }));
+                                    [this] { terminateOnSignal(); }));
     if (QCoreApplication *application = QCoreApplication::instance()) {
         // However the event loop ends, the hot keys and monitors go with it.
         observers.push_back(connect(application, &QCoreApplication::aboutToQuit, this, [this] {

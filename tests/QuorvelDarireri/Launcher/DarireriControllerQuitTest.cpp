@@ -46,11 +46,11 @@ struct QuitFixture
 
 } // namespace
 
-TEST(DarireriControllerQuit, TwoTerminationSignalsGetOneReplyWhenThePreparationEnds)
+TEST(DarireriControllerQuit, TwoSystemRequestsGetOneReplyWhenThePreparationEnds)
 {
     QuitFixture fixture;
-    fixture.launch.terminationSignals.deliver();
-    fixture.launch.terminationSignals.deliver();
+    fixture.controller->terminate();
+    fixture.controller->terminate();
     EXPECT_TRUE(fixture.controller->systemTerminationPending);
     EXPECT_EQ(fixture.workbench().quitRequests, 2);
     EXPECT_TRUE(fixture.replies.empty());
@@ -72,13 +72,13 @@ TEST(DarireriControllerQuit, TwoTerminationSignalsGetOneReplyWhenThePreparationE
 TEST(DarireriControllerQuit, CancelledConfirmationAnswersNoOnceAndALaterRequestStillWorks)
 {
     QuitFixture fixture;
-    fixture.launch.terminationSignals.deliver();
+    fixture.controller->terminate();
     fixture.workbench().cancelQuit();
     fixture.workbench().cancelQuit();
     EXPECT_EQ(fixture.replies, std::vector<bool>{false});
     EXPECT_FALSE(fixture.controller->isTerminated());
 
-    fixture.launch.terminationSignals.deliver();
+    fixture.controller->terminate();
     fixture.workbench().confirmQuit();
     fixture.workbench().finishPreparation();
     EXPECT_EQ(fixture.replies, (std::vector<bool>{false, true}));
@@ -89,7 +89,7 @@ TEST(DarireriControllerQuit, CancelledConfirmationAnswersNoOnceAndALaterRequestS
 TEST(DarireriControllerQuit, UserQuitWhileASystemRequestIsPendingEndsWithThatOneReply)
 {
     QuitFixture fixture;
-    fixture.launch.terminationSignals.deliver();
+    fixture.controller->terminate();
     ASSERT_TRUE(fixture.controller->systemTerminationPending);
 
     fixture.controller->requestQuitFromWorkbench();
@@ -100,6 +100,39 @@ TEST(DarireriControllerQuit, UserQuitWhileASystemRequestIsPendingEndsWithThatOne
     EXPECT_EQ(fixture.replies, std::vector<bool>{true});
     EXPECT_EQ(fixture.launch.exits, 1);
     EXPECT_FALSE(fixture.controller->confirmedTerminationPermit());
+}
+
+TEST(DarireriControllerQuit, ATerminationSignalQuitsWithoutAskingButAfterThePreparation)
+{
+    QuitFixture fixture;
+    fixture.launch.terminationSignals.deliver();
+    // Nobody may be at the screen: no confirmation, but the modules still prepare before the end.
+    EXPECT_EQ(fixture.workbench().quitRequests, 0);
+    EXPECT_TRUE(fixture.workbench().quitting);
+    EXPECT_FALSE(fixture.controller->isTerminated());
+    fixture.launch.terminationSignals.deliver();
+    EXPECT_TRUE(fixture.replies.empty());
+
+    fixture.workbench().finishPreparation();
+    EXPECT_EQ(fixture.replies, std::vector<bool>{true});
+    EXPECT_TRUE(fixture.controller->isTerminated());
+    EXPECT_EQ(fixture.launch.exits, 1);
+}
+
+TEST(DarireriControllerQuit, ATerminationSignalThatTheLauncherRefusesLeavesAllRunning)
+{
+    QuitFixture fixture;
+    // An open dialog keeps the user's unfinished work: the launcher refuses to go on.
+    fixture.workbench().modal = true;
+    fixture.launch.terminationSignals.deliver();
+    EXPECT_FALSE(fixture.workbench().quitting);
+    EXPECT_EQ(fixture.replies, std::vector<bool>{false});
+    EXPECT_FALSE(fixture.controller->systemTerminationPending);
+    EXPECT_FALSE(fixture.controller->isTerminated());
+    // A later signal is still heard.
+    fixture.workbench().modal = false;
+    fixture.launch.terminationSignals.deliver();
+    EXPECT_TRUE(fixture.workbench().quitting);
 }
 
 TEST(DarireriControllerQuit, MenuQuitEndsThroughThePermitWithoutAReply)
@@ -121,7 +154,7 @@ TEST(DarireriControllerQuit, ARequestWhileASheetStaysIsCancelledAtOnce)
     fixture.workbench().sheet = true;
     EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::cancel);
     EXPECT_FALSE(fixture.controller->systemTerminationPending);
-    fixture.launch.terminationSignals.deliver();
+    fixture.controller->terminate();
     EXPECT_FALSE(fixture.controller->isTerminated());
     EXPECT_TRUE(fixture.replies.empty());
 }
