@@ -61,6 +61,8 @@ public:
     void finishTermination() override {}
     bool preparingUpdateRelaunch() const override { return false; }
     void prepareUpdateForTermination(std::function<void()> completion) override { completion(); }
+    void refreshPanelIfVisible() override {}
+    void rebuildContent() override {}
 
 private:
     std::filesystem::path m_folder;
