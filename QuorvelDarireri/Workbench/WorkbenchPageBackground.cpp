@@ -207,8 +207,23 @@ void WorkbenchFluidBackground::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), fallbackColor(light));
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(imageRect(QSizeF(size()), QSizeF(picture->size()), light), *picture);
+    // The device painted on decides the pixel ratio (a window on a 2x screen, or a 2x picture of the window).
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (m_scaled.isNull() || m_scaledSource != picture->cacheKey() || m_scaledSize != size() ||
+        m_scaledRatio != ratio || m_scaledLight != light) {
+        m_scaled = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_scaled.setDevicePixelRatio(ratio);
+        m_scaled.fill(Qt::transparent);
+        QPainter scaling(&m_scaled);
+        scaling.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        scaling.drawImage(imageRect(QSizeF(size()), QSizeF(picture->size()), light), *picture);
+        scaling.end();
+        m_scaledSource = picture->cacheKey();
+        m_scaledSize = size();
+        m_scaledRatio = ratio;
+        m_scaledLight = light;
+    }
+    painter.drawImage(QPointF(0, 0), m_scaled);
 }
 
 bool WorkbenchFluidBackground::event(QEvent *event)

@@ -59,6 +59,13 @@ protected:
 
 private:
     std::optional<ZazovoruVoda::DarireriAppearance> m_preview;
+    // The picture scaled to this widget once: smooth scaling a full-window picture on every frame costs more than
+    // the frame, and the artwork only changes with the look or the size.
+    QImage m_scaled;
+    qint64 m_scaledSource = 0;
+    QSize m_scaledSize;
+    qreal m_scaledRatio = 0;
+    bool m_scaledLight = false;
 };
 
 /// The card surface of the home page's cards: a `card` material surface blending within the window, no tint.
