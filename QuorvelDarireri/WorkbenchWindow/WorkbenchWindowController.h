@@ -202,6 +202,7 @@ public:
     void handleSystemSleep();
 
 private:
+    void settleOutOfFullScreen(QWidget *window);
     // presentation
     void present(WorkbenchCancelWindow *window, std::optional<ZazovoruVoda::WorkbenchRoute> route,
                  std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab);

@@ -232,13 +232,8 @@ void WorkbenchWindowController::windowDidEnterFullScreen(QWidget *window)
 
 void WorkbenchWindowController::windowDidFailToEnterFullScreen(QWidget *window)
 {
-    if (window != m_window)
-        return;
-    m_fullScreenTransition = false;
-    m_model->setFullScreen(false);
-    const std::optional<std::int64_t> pending = std::exchange(m_pendingMinimizeGeneration, std::nullopt);
-    if (pending == m_presentationGeneration)
-        window->showMinimized();
+    if (window == m_window)
+        settleOutOfFullScreen(window);
 }
 
 void WorkbenchWindowController::windowWillExitFullScreen(QWidget *window)
@@ -250,8 +245,13 @@ void WorkbenchWindowController::windowWillExitFullScreen(QWidget *window)
 
 void WorkbenchWindowController::windowDidExitFullScreen(QWidget *window)
 {
-    if (window != m_window)
-        return;
+    if (window == m_window)
+        settleOutOfFullScreen(window);
+}
+
+void WorkbenchWindowController::settleOutOfFullScreen(QWidget *window)
+{
+    // Out of full screen, whether it left or never got there: a minimise asked for meanwhile happens now.
     m_fullScreenTransition = false;
     m_model->setFullScreen(false);
     const std::optional<std::int64_t> pending = std::exchange(m_pendingMinimizeGeneration, std::nullopt);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -159,7 +160,12 @@ bool WorkbenchWindowController::activationIsCurrent(std::int64_t generation, con
 void WorkbenchWindowController::frontWindow(QWidget *window)
 {
     window->raise();
-    window->activateWindow();
+    // A window that has the focus asks for nothing more: a repeated request that the window manager handles after
+    // the user turned to another window would take the focus back from it.
+    // Qt reports the application active before it names its active widget, so the platform window is asked.
+    const bool focused = window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
+    if (!focused && !window->isActiveWindow())
+        window->activateWindow();
     if (QWidget *sheet = attachedSheet()) {
         sheet->raise();
         sheet->activateWindow();

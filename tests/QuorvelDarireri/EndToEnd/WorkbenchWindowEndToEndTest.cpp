@@ -51,10 +51,25 @@ QString endToEndTool(const QString &program, const QStringList &arguments)
 }
 
 /// The visible workbench window's id, 0 when there is none.
+/// The mapped workbench window. Other windows of the program may carry the same title (the launcher panel), so the
+/// workbench is the one at least its minimum size of 900 × 620.
 std::uint32_t visibleWorkbench()
 {
     const QString found = endToEndTool("xdotool", {"search", "--onlyvisible", "--name", "^Quorvel$"});
-    return found.isEmpty() ? 0 : found.split('\n').first().toUInt();
+    for (const QString &line : found.split('\n', Qt::SkipEmptyParts)) {
+        const QString geometry = endToEndTool("xdotool", {"getwindowgeometry", "--shell", line.trimmed()});
+        int width = 0;
+        int height = 0;
+        for (const QString &field : geometry.split('\n')) {
+            if (field.startsWith(QStringLiteral("WIDTH=")))
+                width = field.mid(6).toInt();
+            else if (field.startsWith(QStringLiteral("HEIGHT=")))
+                height = field.mid(7).toInt();
+        }
+        if (width >= 900 && height >= 620)
+            return line.trimmed().toUInt();
+    }
+    return 0;
 }
 
 std::uint32_t activeWindow()
@@ -191,6 +206,9 @@ TEST_F(WorkbenchWindowEndToEndTest, AClientThatTakesTheFocusRightAfterTheWindowA
     launchAgain();
     std::uint32_t window = 0;
     ASSERT_TRUE(endToEndWaitUntil([&] { return (window = visibleWorkbench()) != 0; }, 20000, 5)) << "no window";
+    // The window's own first request for the focus is an ordinary one that the window manager may still be
+    // handling when the window maps; once it has the focus, only the workbench's later retry could steal it back.
+    ASSERT_TRUE(endToEndWaitUntil([&] { return activeWindow() == window; }, 5000, 5)) << "the window never got the focus";
     // The user turns to another window while the workbench is still being activated.
     ASSERT_TRUE(activation.activate(QuorvelDarireri::ActiveWindow{other.window(), ::getpid()}, 0));
     ASSERT_TRUE(endToEndWaitUntil([&] { return activeWindow() == other.window(); }, 5000)) << "never focused";
