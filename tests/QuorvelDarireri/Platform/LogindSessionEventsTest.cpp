@@ -2,7 +2,10 @@
 // stands in for the system bus, and a bare mock screen saver on the test session's bus.
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 
+#include "QuorvelDarireri/Support/LogindMock.h"
+#include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Support/ScreenSaverMock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +13,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <cstdlib>
@@ -29,20 +29,11 @@ namespace LogindSessionEventsTestCases {
 
 namespace {
 
-constexpr const char *kMockInterface = "org.freedesktop.DBus.Mock";
-
+using QuorvelDarireri::TestSupport::flushBus;
+using QuorvelDarireri::TestSupport::LogindMock;
+using QuorvelDarireri::TestSupport::PrivateBus;
 using QuorvelDarireri::TestSupport::processUntil;
-
-void stopProcess(std::unique_ptr<QProcess> &process)
-{
-    if (!process)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(5000))
-        process->kill();
-    process->waitForFinished(5000);
-    process.reset();
-}
+using QuorvelDarireri::TestSupport::ScreenSaverMock;
 
 using Events = std::vector<std::string>;
 
@@ -75,157 +66,6 @@ public:
 
 private:
     QStringList m_events;
-};
-
-/// A private dbus-daemon standing in for the system bus, with a connection of the test's own.
-class PrivateBus
-{
-public:
-    void start()
-    {
-        static int counter = 0;
-        m_name = QStringLiteral("quorvel-logind-test-bus-%1").arg(++counter);
-        m_daemon = std::make_unique<QProcess>();
-        m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
-        m_daemon->start("dbus-daemon", {"--session", "--print-address", "--nofork"});
-        ASSERT_TRUE(m_daemon->waitForStarted(10000)) << "dbus-daemon did not start";
-        QDeadlineTimer deadline(10000);
-        while (!m_daemon->canReadLine() && !deadline.hasExpired())
-            m_daemon->waitForReadyRead(200);
-        m_address = QString::fromUtf8(m_daemon->readLine()).trimmed();
-        ASSERT_FALSE(m_address.isEmpty()) << "dbus-daemon printed no address";
-        m_connection = QDBusConnection::connectToBus(m_address, m_name);
-        ASSERT_TRUE(m_connection.isConnected()) << m_connection.lastError().message().toStdString();
-    }
-
-    ~PrivateBus()
-    {
-        if (!m_name.isEmpty())
-            QDBusConnection::disconnectFromBus(m_name);
-        stopProcess(m_daemon);
-    }
-
-    const QString &address() const { return m_address; }
-    QDBusConnection &connection() { return m_connection; }
-
-    /// Another client on the same bus, which owns no well-known name.
-    QDBusConnection otherClient()
-    {
-        const QString name = m_name + QStringLiteral("-other");
-        QDBusConnection other = QDBusConnection::connectToBus(m_address, name);
-        EXPECT_TRUE(other.isConnected());
-        return other;
-    }
-
-private:
-    std::unique_ptr<QProcess> m_daemon;
-    QString m_name;
-    QString m_address;
-    QDBusConnection m_connection{QStringLiteral("quorvel-logind-test-unset")};
-};
-
-/// Waits until the bus has routed everything `sender` sent so far: the bus answers a sender's calls in order.
-void flush(QDBusConnection sender)
-{
-    const QDBusMessage reply = sender.call(QDBusMessage::createMethodCall(
-        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId"));
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-}
-
-/// python3-dbusmock's logind template on a private bus, given sessions and a `GetSessionByPID` as the test needs.
-class LogindMock
-{
-public:
-    static inline const QString sessionPrefix = QStringLiteral("/org/freedesktop/login1/session/");
-
-    void start(PrivateBus &bus)
-    {
-        m_bus = &bus;
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
-        m_process->setProcessEnvironment(environment);
-        // Debian's dbusmock module lives with the system interpreter, not with the first python3 on PATH.
-        m_process->start("/usr/bin/python3", {"-m", "dbusmock", "--template", "logind"});
-        ASSERT_TRUE(m_process->waitForStarted(10000)) << "python3-dbusmock did not start";
-        auto *interface = bus.connection().interface();
-        processUntil([&] { return interface->isServiceRegistered(LogindSessionEvents::logindService).value(); });
-        ASSERT_TRUE(interface->isServiceRegistered(LogindSessionEvents::logindService).value())
-            << "the logind mock did not take its name";
-    }
-
-    ~LogindMock() { stopProcess(m_process); }
-
-    /// Adds a session of the current user on seat0 and answers its object path.
-    QString addSession(const QString &id)
-    {
-        const QDBusMessage reply =
-            call(LogindSessionEvents::logindPath, kMockInterface, "AddSession",
-                 {id, QStringLiteral("seat0"), uint(::getuid()), QStringLiteral("quorvel"), true});
-        return reply.arguments().value(0).toString();
-    }
-
-    /// Gives the manager a `GetSessionByPID` that knows only `pid`, in session `sessionId`.
-    void answerSessionByPid(uint pid, const QString &sessionId)
-    {
-        addManagerMethod("GetSessionByPID", "u", "o",
-                         QStringLiteral("if args[0] == %1:\n"
-                                        "    ret = '%2%3'\n"
-                                        "else:\n"
-                                        "    raise dbus.exceptions.DBusException('no session for pid', "
-                                        "name='org.freedesktop.login1.NoSessionForPID')")
-                             .arg(pid)
-                             .arg(sessionPrefix, sessionId));
-    }
-
-    /// Makes `GetSession("auto")` resolve to `sessionId`, as logind does for a caller it can place.
-    void resolveAutoTo(const QString &sessionId)
-    {
-        addManagerMethod("GetSession", "s", "o",
-                         QStringLiteral("ret = '%1' + ('%2' if args[0] == 'auto' else args[0])")
-                             .arg(sessionPrefix, sessionId));
-    }
-
-    /// Emits a signal from the mock's own connection, so its sender is the owner of org.freedesktop.login1.
-    void emitSignal(const QString &path, const QString &interface, const QString &name, const QString &signature,
-                    const QVariantList &arguments)
-    {
-        call(path, kMockInterface, "EmitSignal", {interface, name, signature, QVariant::fromValue(arguments)});
-    }
-
-    void emitPrepareForSleep(bool start)
-    {
-        emitSignal(LogindSessionEvents::logindPath, LogindSessionEvents::managerInterface, "PrepareForSleep", "b",
-                   {start});
-    }
-
-    void emitSessionSignal(const QString &sessionId, const QString &name)
-    {
-        emitSignal(sessionPrefix + sessionId, LogindSessionEvents::sessionInterface, name, "", {});
-    }
-
-private:
-    void addManagerMethod(const QString &name, const QString &in, const QString &out, const QString &code)
-    {
-        call(LogindSessionEvents::logindPath, kMockInterface, "AddMethod",
-             {LogindSessionEvents::managerInterface, name, in, out, code});
-    }
-
-    QDBusMessage call(const QString &path, const QString &interface, const QString &method,
-                      const QVariantList &arguments)
-    {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(LogindSessionEvents::logindService, path, interface, method);
-        message.setArguments(arguments);
-        const QDBusMessage reply = m_bus->connection().call(message);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString() << ": "
-                                                            << reply.errorMessage().toStdString();
-        return reply;
-    }
-
-    PrivateBus *m_bus = nullptr;
-    std::unique_ptr<QProcess> m_process;
 };
 
 /// Sets or removes XDG_SESSION_ID for one scope.
@@ -338,7 +178,7 @@ TEST_F(LogindSessionEventsTest, IgnoresLookAlikeSignalsFromAnotherClient)
     };
     for (const Forgery &forgery : forgeries)
         EXPECT_TRUE(other.send(forgery.message)) << forgery.name;
-    ASSERT_NO_FATAL_FAILURE(flush(other));
+    ASSERT_NO_FATAL_FAILURE(flushBus(other));
     // The owner's own signal comes after every forgery on our connection, so it ends the wait.
     logind.emitPrepareForSleep(false);
     EXPECT_EQ(log->waitFor(1), Events({"didWake"}));
@@ -403,45 +243,25 @@ TEST(LogindSessionEventsScreenSaverTest, ReportsTheScreensSleepingAndWakingFromT
     ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
         << "These tests need a session bus: run them through scripts/with-desktop-session.sh";
     auto session = QDBusConnection::sessionBus();
-    const QString service = LogindSessionEvents::screenSaverService;
-    ASSERT_FALSE(session.interface()->isServiceRegistered(service).value())
-        << "a screen saver already owns the name on this bus";
-    auto saver = std::make_unique<QProcess>();
-    saver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    saver->start("/usr/bin/python3", {"-m", "dbusmock", service, LogindSessionEvents::screenSaverPath,
-                                      LogindSessionEvents::screenSaverInterface});
-    ASSERT_TRUE(saver->waitForStarted(10000));
-    processUntil([&] { return session.interface()->isServiceRegistered(service).value(); });
-    ASSERT_TRUE(session.interface()->isServiceRegistered(service).value());
+    ScreenSaverMock saver;
+    ASSERT_NO_FATAL_FAILURE(saver.start(session));
 
     // No system bus at all: the screens are still followed.
     LogindSessionEvents events(QDBusConnection(QStringLiteral("quorvel-no-such-connection")), session);
     EventLog log(events);
     EXPECT_FALSE(events.isListening());
 
-    const auto emitActive = [&](bool active) {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, LogindSessionEvents::screenSaverPath,
-                                                           kMockInterface, "EmitSignal");
-        call << LogindSessionEvents::screenSaverInterface << QStringLiteral("ActiveChanged") << QStringLiteral("b")
-             << QVariant::fromValue(QVariantList{active});
-        const QDBusMessage reply = session.call(call);
-        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    };
-
     // A look-alike from this test's own connection, which does not own the screen saver's name.
     QDBusMessage forged = QDBusMessage::createSignal(LogindSessionEvents::screenSaverPath,
                                                      LogindSessionEvents::screenSaverInterface, "ActiveChanged");
     forged << true;
     ASSERT_TRUE(session.send(forged));
-    ASSERT_NO_FATAL_FAILURE(flush(session));
+    ASSERT_NO_FATAL_FAILURE(flushBus(session));
 
-    emitActive(false);
-    emitActive(true);
-    emitActive(false);
+    ASSERT_NO_FATAL_FAILURE(saver.emitActiveChanged(false));
+    ASSERT_NO_FATAL_FAILURE(saver.emitActiveChanged(true));
+    ASSERT_NO_FATAL_FAILURE(saver.emitActiveChanged(false));
     EXPECT_EQ(log.waitFor(3), Events({"screensDidWake", "screensDidSleep", "screensDidWake"}));
-
-    stopProcess(saver);
-    processUntil([&] { return !session.interface()->isServiceRegistered(service).value(); });
 }
 
 TEST(LogindSessionEventsAbsentTest, WithoutLogindReportsNothingAndFailsNothing)
@@ -483,8 +303,8 @@ TEST(LogindSessionEventsAbsentTest, WithoutLogindReportsNothingAndFailsNothing)
             other.send(QDBusMessage::createTargetedSignal(system.baseService(), LogindSessionEvents::logindPath,
                                                           LogindSessionEvents::managerInterface, "PrepareForSleep")
                        << false);
-            ASSERT_NO_FATAL_FAILURE(flush(other));
-            ASSERT_NO_FATAL_FAILURE(flush(system));
+            ASSERT_NO_FATAL_FAILURE(flushBus(other));
+            ASSERT_NO_FATAL_FAILURE(flushBus(system));
             QDBusConnection::disconnectFromBus(other.name());
         }
         for (int round = 0; round < 5; ++round)
