@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -208,22 +209,40 @@ void WorkbenchFluidBackground::paintEvent(QPaintEvent *)
         return;
     }
     // The device painted on decides the pixel ratio (a window on a 2x screen, or a 2x picture of the window).
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    if (m_scaled.isNull() || m_scaledSource != picture->cacheKey() || m_scaledSize != size() ||
-        m_scaledRatio != ratio || m_scaledLight != light) {
-        m_scaled = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        m_scaled.setDevicePixelRatio(ratio);
-        m_scaled.fill(Qt::transparent);
-        QPainter scaling(&m_scaled);
-        scaling.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        scaling.drawImage(imageRect(QSizeF(size()), QSizeF(picture->size()), light), *picture);
-        scaling.end();
-        m_scaledSource = picture->cacheKey();
+    painter.drawImage(QPointF(0, 0), scaledPicture(*picture, painter.device()->devicePixelRatioF(), light));
+}
+
+const QImage &WorkbenchFluidBackground::scaledPicture(const QImage &picture, qreal ratio, bool light)
+{
+    if (m_scaledSize != size()) {
+        m_scaled.clear();
         m_scaledSize = size();
-        m_scaledRatio = ratio;
-        m_scaledLight = light;
     }
-    painter.drawImage(QPointF(0, 0), m_scaled);
+    const auto found = std::find_if(m_scaled.begin(), m_scaled.end(), [&](const Scaled &scaled) {
+        return scaled.source == picture.cacheKey() && scaled.ratio == ratio && scaled.light == light;
+    });
+    if (found != m_scaled.end()) {
+        std::rotate(m_scaled.begin(), found, found + 1);
+        return m_scaled.front().image;
+    }
+    // The old and the new look, each at the screen's ratio and at that of a picture taken of the window.
+    constexpr std::size_t kept = 4;
+    if (m_scaled.size() >= kept)
+        m_scaled.pop_back();
+    Scaled scaled;
+    // The picture covers the whole widget, so an opaque format lets every frame copy it instead of blending it.
+    scaled.image = QImage(size() * ratio, QImage::Format_RGB32);
+    scaled.image.setDevicePixelRatio(ratio);
+    scaled.image.fill(Qt::black);
+    QPainter scaling(&scaled.image);
+    scaling.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    scaling.drawImage(imageRect(QSizeF(size()), QSizeF(picture.size()), light), picture);
+    scaling.end();
+    scaled.source = picture.cacheKey();
+    scaled.ratio = ratio;
+    scaled.light = light;
+    m_scaled.insert(m_scaled.begin(), std::move(scaled));
+    return m_scaled.front().image;
 }
 
 bool WorkbenchFluidBackground::event(QEvent *event)

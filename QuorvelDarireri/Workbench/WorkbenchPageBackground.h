@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -59,13 +60,20 @@ protected:
 
 private:
     std::optional<ZazovoruVoda::DarireriAppearance> m_preview;
-    // The picture scaled to this widget once: smooth scaling a full-window picture on every frame costs more than
-    // the frame, and the artwork only changes with the look or the size.
-    QImage m_scaled;
-    qint64 m_scaledSource = 0;
+    // The picture scaled to this widget once per look: smooth scaling a full-window picture on every frame costs
+    // more than the frame, and the artwork only changes with the look or the size. A look switch draws the old look
+    // (the cross-fade's picture) and the new one, and switching back must not scale again, so the last few looks
+    // and pixel ratios at the current size are kept (newest first).
+    struct Scaled
+    {
+        QImage image;
+        qint64 source = 0;
+        qreal ratio = 0;
+        bool light = false;
+    };
+    const QImage &scaledPicture(const QImage &picture, qreal ratio, bool light);
+    std::vector<Scaled> m_scaled;
     QSize m_scaledSize;
-    qreal m_scaledRatio = 0;
-    bool m_scaledLight = false;
 };
 
 /// The card surface of the home page's cards: a `card` material surface blending within the window, no tint.

@@ -28,6 +28,8 @@ struct ShadowNinePatchKey
     QRgb color;
     qreal blur;
     qreal devicePixelRatio;
+    /// The logical size of the shape for a whole shadow (corners that meet); empty for a nine-patch.
+    QSizeF whole;
 
     friend bool operator==(const ShadowNinePatchKey &, const ShadowNinePatchKey &) = default;
 };
@@ -41,6 +43,8 @@ struct ShadowNinePatchKeyHash
         mix(std::hash<QRgb>()(key.color));
         mix(std::hash<qreal>()(key.blur));
         mix(std::hash<qreal>()(key.devicePixelRatio));
+        mix(std::hash<qreal>()(key.whole.width()));
+        mix(std::hash<qreal>()(key.whole.height()));
         return seed;
     }
 };
@@ -68,8 +72,29 @@ int shadowNinePatchCorner(qreal radius, qreal blur)
     return static_cast<int>(std::ceil(std::max(curve, blur))) + 1;
 }
 
+/// The whole shadow of a shape too small for a nine-patch, drawn once at its size: a short dialog repaints its
+/// shadow on every frame, and its thirty antialiased rings cost more than the rest of the dialog.
+ShadowNinePatch makeWholeShadow(const ShadowNinePatchKey &key)
+{
+    ShadowNinePatch patch;
+    const QSizeF outer = key.whole + QSizeF(key.blur, key.blur);
+    patch.image = QImage(static_cast<int>(std::ceil(outer.width() * key.devicePixelRatio)),
+                         static_cast<int>(std::ceil(outer.height() * key.devicePixelRatio)),
+                         QImage::Format_ARGB32_Premultiplied);
+    patch.image.setDevicePixelRatio(key.devicePixelRatio);
+    patch.image.fill(Qt::transparent);
+    QPainter painter(&patch.image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const qreal reach = key.blur / 2;
+    WorkbenchShadowNinePatch::paintRings(painter, QRectF(QPointF(reach, reach), key.whole), key.radius,
+                                         QColor::fromRgba(key.color), key.blur, 0);
+    return patch;
+}
+
 ShadowNinePatch makeShadowNinePatch(const ShadowNinePatchKey &key)
 {
+    if (!key.whole.isEmpty())
+        return makeWholeShadow(key);
     ShadowNinePatch patch;
     patch.corner = shadowNinePatchCorner(key.radius, key.blur);
     const int outer = 2 * patch.corner + kShadowNinePatchMiddle;
@@ -134,18 +159,27 @@ void WorkbenchShadowNinePatch::paint(QPainter &painter, const QRectF &rect, qrea
     // A whole number of device pixels per corner keeps every slice on the pixel grid; past that, or when the
     // corners would meet, the rings are the exact answer.
     const qreal cornerPixels = corner * ratio;
-    if (!plainScale || std::abs(cornerPixels - std::round(cornerPixels)) > 1e-6 || outer.width() < 2 * corner ||
-        outer.height() < 2 * corner) {
+    if (!plainScale || std::abs(cornerPixels - std::round(cornerPixels)) > 1e-6) {
         paintRings(painter, rect, radius, color, blur, yOffset);
+        return;
+    }
+    // Snap the outer rectangle's origin to the device grid, as the rings of an integral rectangle would lie.
+    const QPointF origin((std::round(outer.left() * ratio + device.dx()) - device.dx()) / ratio,
+                         (std::round(outer.top() * ratio + device.dy()) - device.dy()) / ratio);
+    if (outer.width() < 2 * corner || outer.height() < 2 * corner) {
+        // Corners that meet leave no uniform middle to stretch; the shadow is kept whole at this size instead.
+        const ShadowNinePatch &whole =
+            shadowNinePatchFor(ShadowNinePatchKey{radius, color.rgba(), blur, ratio, rect.size()});
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(origin, whole.image);
+        painter.restore();
         return;
     }
 
     const ShadowNinePatch &patch =
-        shadowNinePatchFor(ShadowNinePatchKey{radius, color.rgba(), blur, ratio});
+        shadowNinePatchFor(ShadowNinePatchKey{radius, color.rgba(), blur, ratio, QSizeF()});
 
-    // Snap the outer rectangle's origin to the device grid, as the rings of an integral rectangle would lie.
-    const QPointF origin((std::round(outer.left() * ratio + device.dx()) - device.dx()) / ratio,
-                         (std::round(outer.top() * ratio + device.dy()) - device.dy()) / ratio);
     const QRectF target(origin, outer.size());
     const qreal xs[4] = {target.left(), target.left() + corner, target.right() - corner, target.right()};
     const qreal ys[4] = {target.top(), target.top() + corner, target.bottom() - corner, target.bottom()};

@@ -16,7 +16,8 @@ class WorkbenchShadowNinePatch
 public:
     /// Paints the shadow of the shape over `rect` moved down by `yOffset`, reaching `blur` / 2 beyond it. Takes the
     /// cached nine-patch when the painter maps to device pixels by a plain scale and the shape is large enough for
-    /// its corners not to meet; otherwise paints the rings directly. Both draw the same picture.
+    /// its corners not to meet, a cached picture of the whole shadow at that size when they meet, and the rings
+    /// directly under any other transform. All draw the same picture.
     static void paint(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color, qreal blur,
                       qreal yOffset);
     /// The shadow without an image: the shape drawn in rings growing out to the blur radius, each carrying an equal

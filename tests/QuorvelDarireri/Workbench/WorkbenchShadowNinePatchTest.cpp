@@ -78,6 +78,7 @@ TEST(WorkbenchShadowNinePatchTest, CachedShadowsMatchTheRingsTheyReplace)
         {"square corners", QRectF(40, 40, 160, 90), 0, dialog, 30, 16, 2},
         {"half-point origin at 2x", QRectF(20.5, 19.5, 220, 120), 15, dark.shadow(), 16, 8, 2},
         {"too small for a nine-patch", QRectF(40, 40, 30, 24), 15, dialog, 30, 16, 2},
+        {"short dialog off the grid", QRectF(40.5, 39.5, 240, 20), 14, dialog, 30, 16, 2},
         {"fractional ratio", QRectF(20, 20, 220, 120), 15, dark.shadow(), 16, 8, 1.5},
     };
     for (const ShadowCase &c : cases) {
@@ -117,6 +118,13 @@ TEST(WorkbenchShadowNinePatchTest, OnePatchServesEverySizeOfALook)
     // A clear colour draws nothing and caches nothing.
     WorkbenchShadowNinePatch::paint(painter, QRectF(20, 20, 200, 200), 15, QColor(0, 0, 0, 0), 16, 8);
     EXPECT_EQ(WorkbenchShadowNinePatch::cachedImageCount(), 3);
+
+    // A shape whose corners meet is kept whole, once per size, wherever it is drawn.
+    WorkbenchShadowNinePatch::paint(painter, QRectF(20, 20, 200, 20), 15, color, 30, 16);
+    WorkbenchShadowNinePatch::paint(painter, QRectF(60, 90, 200, 20), 15, color, 30, 16);
+    EXPECT_EQ(WorkbenchShadowNinePatch::cachedImageCount(), 4);
+    WorkbenchShadowNinePatch::paint(painter, QRectF(20, 20, 200, 24), 15, color, 30, 16);
+    EXPECT_EQ(WorkbenchShadowNinePatch::cachedImageCount(), 5);
 }
 
 TEST(WorkbenchShadowNinePatchTest, ARotatedPainterFallsBackToTheRings)
