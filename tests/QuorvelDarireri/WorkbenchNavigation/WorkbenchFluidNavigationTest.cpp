@@ -300,18 +300,7 @@ TEST_F(WorkbenchFluidNavigationTest, AMouseClickPressesDimsAndActivatesWhileADra
 
 TEST(WorkbenchFluidNavigationMotion, EitherMotionSwitchMakesExpansionAndPressImmediate)
 {
-    struct Case
-    {
-        const char *name;
-        bool system;
-        bool application;
-    };
-    const Case cases[] = {
-        {"motion on", false, false},
-        {"system reduce motion", true, false},
-        {"application reduce motion", false, true},
-    };
-    for (const Case &row : cases) {
+    for (const MotionCase &row : kMotionCases) {
         SCOPED_TRACE(row.name);
         ModelHarness harness;
         harness.setAppReduceMotion(row.application);

@@ -130,18 +130,7 @@ TEST_F(WorkbenchFluidSettingsNavigationTest, TheReturnButtonNamesThePageSettings
 
 TEST(WorkbenchFluidSettingsNavigationMotion, EitherMotionSwitchMakesASelectionChangeImmediate)
 {
-    struct Case
-    {
-        const char *name;
-        bool system;
-        bool application;
-    };
-    const Case cases[] = {
-        {"motion on", false, false},
-        {"system reduce motion", true, false},
-        {"application reduce motion", false, true},
-    };
-    for (const Case &c : cases) {
+    for (const MotionCase &c : kMotionCases) {
         SCOPED_TRACE(c.name);
         ModelHarness harness;
         harness.setAppReduceMotion(c.application);

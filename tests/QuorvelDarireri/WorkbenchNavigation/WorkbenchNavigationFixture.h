@@ -147,4 +147,17 @@ inline void host(QWidget &window, QWidget *bar, int width, WorkbenchEnvironmentV
     window.show();
 }
 
+/// The two motion switches the bars honour: either one alone makes every change immediate.
+struct MotionCase
+{
+    const char *name;
+    bool system;
+    bool application;
+};
+inline constexpr MotionCase kMotionCases[] = {
+    {"motion on", false, false},
+    {"system reduce motion", true, false},
+    {"application reduce motion", false, true},
+};
+
 } // namespace QuorvelDarireri::WorkbenchNavigationTesting
