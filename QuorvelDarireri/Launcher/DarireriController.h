@@ -743,6 +743,10 @@ public:
 
     // ===== end of binding edit mode =====
 
+Q_SIGNALS:
+    /// An application scan ended and no further scan follows it (`scanning` is false again).
+    void applicationScanFinished();
+
 private:
     void migrateLegacyIdentity(const DarireriControllerEnvironment &environment);
 

@@ -324,6 +324,8 @@ void DarireriController::completeApplicationScan(std::vector<LaunchTarget> scann
         scanAgain = false;
         scanApplications(true);
     }
+    if (!scanning)
+        Q_EMIT applicationScanFinished();
 }
 
 } // namespace QuorvelDarireri

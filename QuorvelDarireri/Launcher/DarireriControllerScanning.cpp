@@ -84,6 +84,8 @@ void DarireriController::abandonScan()
         scanAgain = false;
         scanApplications(true);
     }
+    if (!scanning)
+        Q_EMIT applicationScanFinished();
 }
 
 } // namespace QuorvelDarireri

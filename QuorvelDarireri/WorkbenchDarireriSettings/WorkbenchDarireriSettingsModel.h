@@ -1,0 +1,165 @@
+#pragma once
+
+#include "ZazovoruVoda/Launcher/BindingHotKey.h"
+#include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
+#include "ZazovoruVoda/Launcher/LaunchTarget.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QTimer;
+class QWidget;
+
+namespace QuorvelDarireri {
+
+class CommandRunner;
+class DarireriController;
+class TargetResolver;
+
+/// The folder dialogs of the launcher settings, as an interface so that tests answer in the dialog's place.
+/// The real one shows window-modal `QFileDialog`s (see `QtFileChooser`).
+class FileChooser
+{
+public:
+    enum class Mode { file, directory, directories };
+
+    struct Request
+    {
+        /// "选择应用", "添加扫描目录" ...
+        QString title;
+        /// The confirming button's text; empty keeps the dialog's own.
+        QString prompt;
+        Mode mode = Mode::file;
+        /// Name filters ("应用 (*.desktop *.AppImage)"); empty accepts every file.
+        QStringList nameFilters;
+    };
+
+    /// The chosen absolute paths, or none when the user cancelled. Called at most once.
+    using Completion = std::function<void(std::optional<QStringList>)>;
+
+    virtual ~FileChooser() = default;
+    /// Shows the dialog on `parent`'s window (on its own without one) and answers from the event loop.
+    virtual void open(const Request &request, QWidget *parent, Completion completion) = 0;
+    /// Closes the open dialog; its completion is then never called.
+    virtual void cancel() = 0;
+};
+
+/// Ends a wait of the caller that holds it: a view that goes away cancels the waits it started.
+class WorkbenchTaskCancellation
+{
+public:
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+
+private:
+    bool m_cancelled = false;
+};
+
+/// The model behind the launcher section of the settings page, the binding manager, the binding editor and the
+/// move confirmation. It owns no configuration: the launcher controller validates, saves and applies every change;
+/// the model keeps a copy for the views, turns each user action into one controller operation and reports the
+/// outcome as `error` or a one-shot `status`. Main thread only.
+class WorkbenchDarireriSettingsModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The 15 direct-launch prefixes offered, in the page's order (shift alone is not offered).
+    static const std::array<std::optional<ZazovoruVoda::KeyShortcutPrefix>, 15> &prefixChoices();
+    /// The folders every application scan reads, so never stored as scan directories: the desktop's
+    /// application folders (`ApplicationFolders`), built once.
+    static const std::vector<std::string> &systemApplicationDirectories();
+    /// Scan directories stop growing at this many.
+    static constexpr std::size_t kMaximumScanDirectories = 100;
+
+    /// `chooser` shows the dialogs (the real `QtFileChooser` when none); the model keeps it.
+    explicit WorkbenchDarireriSettingsModel(DarireriController *owner, std::unique_ptr<FileChooser> chooser = {},
+                                            QObject *parent = nullptr);
+    ~WorkbenchDarireriSettingsModel() override;
+
+    DarireriController *owner() const { return m_owner.data(); }
+
+    // Published state; each assignment emits its signal, also when the value is unchanged.
+    const ZazovoruVoda::DarireriConfiguration &configuration() const { return m_configuration; }
+    const std::vector<ZazovoruVoda::LaunchTarget> &applications() const { return m_applications; }
+    const std::optional<std::string> &error() const { return m_error; }
+    void setError(std::optional<std::string> error);
+    const std::optional<std::string> &status() const { return m_status; }
+    void setStatus(std::optional<std::string> status);
+    int editorCloseRequest() const { return m_editorCloseRequest; }
+    /// The binding manager raises it by one to ask an open binding editor to close; the model never does.
+    void requestEditorClose();
+    bool pickerBusy() const { return m_pickerBusy; }
+    bool rescanningApplications() const { return m_rescanningApplications; }
+
+    /// Re-reads the owner's configuration and rebuilds `applications` (scanned then added, one per identity key,
+    /// the added one winning; sorted by name, numbers by value, case ignored).
+    void reload();
+    /// Commits `change` applied to a copy of the settings; true when committed. Reloads either way.
+    bool applySettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change);
+    /// Index into `prefixChoices()` of the configuration's prefix; 0 when none matches.
+    int selectedPrefixIndex() const;
+    /// Nothing for an index outside 0…14.
+    void selectPrefix(int index);
+    /// Saves (or, with none, removes) the key's binding; `allowMove` lets an application bound to another key move
+    /// here. True when saved.
+    bool saveBinding(const std::optional<ZazovoruVoda::KeyBinding> &binding, const std::string &key, bool allowMove);
+    void undoLastRemoval();
+    void restoreLastValidConfiguration();
+
+    /// The applications matching `query`, best first.
+    std::vector<ZazovoruVoda::LaunchTarget> matchingApplications(const std::string &query) const;
+    /// Optionally asks for a forced scan, waits for the running scan to finish (the controller's
+    /// `applicationScanFinished`, at most 30 s) and reloads, unless `cancellation` was cancelled meanwhile.
+    /// `done` runs after the reload (or when the wait was cancelled).
+    void refreshApplications(bool scan, std::shared_ptr<WorkbenchTaskCancellation> cancellation = {},
+                             std::function<void()> done = {});
+    /// The page's "重新扫描应用": ignored while one runs; ends with the count or the still-scanning status.
+    void rescanApplications(std::shared_ptr<WorkbenchTaskCancellation> cancellation = {},
+                            std::function<void()> done = {});
+    /// The user's Shortcuts (`/usr/bin/shortcuts list`, 15 s); empty with `error` set on failure. `completion`
+    /// runs on the main thread unless `cancellation` was cancelled.
+    void loadShortcuts(std::function<void(std::vector<ZazovoruVoda::LaunchTarget>)> completion,
+                       std::shared_ptr<WorkbenchTaskCancellation> cancellation = {});
+    /// Opens the dialog that picks a target of `kind`; `completion` runs only for a confirmed choice.
+    void chooseTarget(ZazovoruVoda::TargetKind kind, std::function<void(ZazovoruVoda::LaunchTarget)> completion,
+                      QWidget *parent = nullptr);
+    void cancelPicker();
+    /// The scan-directories card's "添加": several folders at once.
+    void addScanDirectories(QWidget *parent = nullptr);
+    void removeScanDirectory(const std::string &path);
+
+Q_SIGNALS:
+    void configurationChanged();
+    void applicationsChanged();
+    void errorChanged();
+    void statusChanged();
+    void editorCloseRequestChanged();
+    void pickerBusyChanged();
+    void rescanningApplicationsChanged();
+
+private:
+    void setPickerBusy(bool busy);
+    void setRescanningApplications(bool rescanning);
+
+    QPointer<DarireriController> m_owner;
+    std::unique_ptr<FileChooser> m_chooser;
+    ZazovoruVoda::DarireriConfiguration m_configuration;
+    std::vector<ZazovoruVoda::LaunchTarget> m_applications;
+    std::optional<std::string> m_error;
+    std::optional<std::string> m_status;
+    int m_editorCloseRequest = 0;
+    bool m_pickerBusy = false;
+    bool m_rescanningApplications = false;
+};
+
+} // namespace QuorvelDarireri
