@@ -34,6 +34,14 @@ public:
     QPixmap picture;
     qreal opacity = 0;
 
+    /// While the old picture is drawn at full opacity it hides the scene completely, so the scene beneath is not
+    /// painted at all: the frame of a look switch draws one picture instead of rendering the new look unseen.
+    void setCoversScene(bool covers)
+    {
+        if (testAttribute(Qt::WA_OpaquePaintEvent) != covers)
+            setAttribute(Qt::WA_OpaquePaintEvent, covers);
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -97,6 +105,9 @@ void WorkbenchAppearanceSceneView::startFade(int durationMs)
     m_overlay->hide();
     m_overlay->picture = grab();
     m_overlay->opacity = 1;
+    // The scene paints every pixel of an opaque window; a translucent one (round corners under a compositor) must
+    // let what lies beneath show through the picture's see-through corners.
+    m_overlay->setCoversScene(!window()->testAttribute(Qt::WA_TranslucentBackground));
     m_overlay->setGeometry(rect());
     m_overlay->raise();
     m_overlay->show();
@@ -109,6 +120,8 @@ void WorkbenchAppearanceSceneView::startFade(int durationMs)
     m_fade->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_overlay->opacity = value.toReal();
+        if (m_overlay->opacity < 1)
+            m_overlay->setCoversScene(false);
         m_overlay->update();
     });
     connect(m_fade, &QVariantAnimation::finished, this, [this] { cancelFade(); });
@@ -127,6 +140,7 @@ void WorkbenchAppearanceSceneView::cancelFade()
     }
     m_overlay->opacity = 0;
     m_overlay->picture = QPixmap();
+    m_overlay->setCoversScene(false);
     m_overlay->hide();
 }
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 
+#include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +111,17 @@ AssetState &assets()
     return state;
 }
 
+/// One thread of its own for the artwork, so that the painting engine's own workers are never kept waiting.
+QThreadPool &artworkPool()
+{
+    static QThreadPool *pool = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    return *pool;
+}
+
 } // namespace
 
 std::optional<QImage> WorkbenchFluidAssets::builtInArtwork(const QString &name)
@@ -141,27 +155,49 @@ void WorkbenchFluidAssets::clearCache()
     assets().cache.clear();
 }
 
-std::optional<QImage> WorkbenchFluidAssets::image(DarireriAppearance appearance, bool light)
+std::optional<QImage> WorkbenchFluidAssets::load(const QString &name, const QString &folder, bool builtInEnabled)
 {
-    const QString name = QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light));
-    AssetState &state = assets();
-    const auto cached = state.cache.constFind(name);
-    if (cached != state.cache.constEnd())
-        return *cached;
-
-    const QString file = QDir(artworkFolder()).filePath(name + QStringLiteral(".jpg"));
-    std::optional<QImage> result;
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".jpg"));
     if (QFileInfo(file).isFile()) {
         QImageReader reader(file);
         QImage decoded = reader.read();
         if (decoded.isNull())
             return std::nullopt;
-        result = std::move(decoded);
-    } else if (state.builtInEnabled) {
-        result = builtInArtwork(name);
+        return decoded;
     }
+    if (builtInEnabled)
+        return builtInArtwork(name);
+    return std::nullopt;
+}
+
+std::optional<QImage> WorkbenchFluidAssets::cached(DarireriAppearance appearance, bool light)
+{
+    const QString name = QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light));
+    AssetState &state = assets();
+    const auto found = state.cache.constFind(name);
+    if (found != state.cache.constEnd())
+        return *found;
+    return std::nullopt;
+}
+
+void WorkbenchFluidAssets::remember(DarireriAppearance appearance, bool light, const QImage &picture)
+{
+    assets().cache.insert(QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light)), picture);
+}
+
+bool WorkbenchFluidAssets::builtInEnabled()
+{
+    return assets().builtInEnabled;
+}
+
+std::optional<QImage> WorkbenchFluidAssets::image(DarireriAppearance appearance, bool light)
+{
+    if (std::optional<QImage> found = cached(appearance, light))
+        return found;
+    std::optional<QImage> result =
+        load(QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light)), artworkFolder(), builtInEnabled());
     if (result)
-        state.cache.insert(name, *result);
+        remember(appearance, light, *result);
     return result;
 }
 
@@ -203,13 +239,114 @@ void WorkbenchFluidBackground::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setClipRect(rect());
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (m_preparation && !adoptPreparation(appearance, light, ratio, false)) {
+        // Still being prepared: beneath the cross-fade's old picture the plain colour stands in for a few frames;
+        // anything else (a picture taken of the window, no fade) waits for it.
+        const QWidget *top = window();
+        if (WorkbenchAppearanceTransition::isRunning(top) && m_preparation->appearance == appearance &&
+            m_preparation->light == light) {
+            painter.fillRect(rect(), fallbackColor(light));
+            return;
+        }
+        adoptPreparation(appearance, light, ratio, true);
+    }
     const std::optional<QImage> picture = WorkbenchFluidAssets::image(appearance, light);
     if (!picture || picture->isNull()) {
         painter.fillRect(rect(), fallbackColor(light));
         return;
     }
     // The device painted on decides the pixel ratio (a window on a 2x screen, or a 2x picture of the window).
-    painter.drawImage(QPointF(0, 0), scaledPicture(*picture, painter.device()->devicePixelRatioF(), light));
+    painter.drawImage(QPointF(0, 0), scaledPicture(*picture, ratio, light));
+}
+
+QImage WorkbenchFluidBackground::scaleToCover(const QImage &picture, const QSize &size, qreal ratio, bool light)
+{
+    // The picture covers the whole widget, so an opaque format lets every frame copy it instead of blending it.
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    QPainter scaling(&image);
+    scaling.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    scaling.drawImage(imageRect(QSizeF(size), QSizeF(picture.size()), light), picture);
+    scaling.end();
+    return image;
+}
+
+void WorkbenchFluidBackground::prepareLook()
+{
+    const WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(this);
+    const DarireriAppearance appearance = m_preview.value_or(values.appearance);
+    const bool light = ZazovoruVoda::prefersLight(appearance).value_or(values.systemLight);
+    const qreal ratio = devicePixelRatioF();
+    if (!isVisible() || size().isEmpty())
+        return;
+    const std::optional<QImage> source = WorkbenchFluidAssets::cached(appearance, light);
+    if (source) {
+        const auto found = std::find_if(m_scaled.begin(), m_scaled.end(), [&](const Scaled &scaled) {
+            return scaled.source == source->cacheKey() && scaled.ratio == ratio && scaled.light == light;
+        });
+        if (found != m_scaled.end() && m_scaledSize == size())
+            return;
+    }
+    if (m_preparation && m_preparation->appearance == appearance && m_preparation->light == light &&
+        m_preparation->size == size() && m_preparation->ratio == ratio)
+        return;
+    if (m_preparation)
+        adoptPreparation(m_preparation->appearance, m_preparation->light, m_preparation->ratio, true);
+
+    auto *watcher = new QFutureWatcher<Prepared>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this] { update(); });
+    const QString name = QString::fromUtf8(ZazovoruVoda::artworkName(appearance, light));
+    const QString folder = WorkbenchFluidAssets::artworkFolder();
+    const bool builtIn = WorkbenchFluidAssets::builtInEnabled();
+    const QSize target = size();
+    auto promise = std::make_shared<QPromise<Prepared>>();
+    watcher->setFuture(promise->future());
+    promise->start();
+    artworkPool().start([promise, source, name, folder, builtIn, target, ratio, light] {
+        Prepared prepared;
+        prepared.source = source ? source : WorkbenchFluidAssets::load(name, folder, builtIn);
+        if (prepared.source && !prepared.source->isNull())
+            prepared.scaled = scaleToCover(*prepared.source, target, ratio, light);
+        promise->addResult(std::move(prepared));
+        promise->finish();
+    });
+    m_preparation = Preparation{appearance, light, target, ratio, watcher};
+}
+
+bool WorkbenchFluidBackground::adoptPreparation(DarireriAppearance appearance, bool light, qreal ratio, bool wait)
+{
+    if (!m_preparation)
+        return false;
+    QFutureWatcher<Prepared> *watcher = m_preparation->watcher;
+    if (!wait && !watcher->isFinished())
+        return false;
+    const Preparation preparation = *m_preparation;
+    m_preparation.reset();
+    const Prepared prepared = watcher->future().result();
+    watcher->deleteLater();
+    if (!prepared.source)
+        return false;
+    if (!WorkbenchFluidAssets::cached(preparation.appearance, preparation.light))
+        WorkbenchFluidAssets::remember(preparation.appearance, preparation.light, *prepared.source);
+    const std::optional<QImage> source = WorkbenchFluidAssets::cached(preparation.appearance, preparation.light);
+    if (preparation.size != size() || prepared.scaled.isNull() || !source)
+        return false;
+    if (m_scaledSize != size()) {
+        m_scaled.clear();
+        m_scaledSize = size();
+    }
+    constexpr std::size_t kept = 4;
+    if (m_scaled.size() >= kept)
+        m_scaled.pop_back();
+    Scaled scaled;
+    scaled.image = prepared.scaled;
+    scaled.source = source->cacheKey();
+    scaled.ratio = preparation.ratio;
+    scaled.light = preparation.light;
+    m_scaled.insert(m_scaled.begin(), std::move(scaled));
+    return preparation.appearance == appearance && preparation.light == light && preparation.ratio == ratio;
 }
 
 const QImage &WorkbenchFluidBackground::scaledPicture(const QImage &picture, qreal ratio, bool light)
@@ -230,14 +367,7 @@ const QImage &WorkbenchFluidBackground::scaledPicture(const QImage &picture, qre
     if (m_scaled.size() >= kept)
         m_scaled.pop_back();
     Scaled scaled;
-    // The picture covers the whole widget, so an opaque format lets every frame copy it instead of blending it.
-    scaled.image = QImage(size() * ratio, QImage::Format_RGB32);
-    scaled.image.setDevicePixelRatio(ratio);
-    scaled.image.fill(Qt::black);
-    QPainter scaling(&scaled.image);
-    scaling.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    scaling.drawImage(imageRect(QSizeF(size()), QSizeF(picture.size()), light), picture);
-    scaling.end();
+    scaled.image = scaleToCover(picture, size(), ratio, light);
     scaled.source = picture.cacheKey();
     scaled.ratio = ratio;
     scaled.light = light;
@@ -247,8 +377,10 @@ const QImage &WorkbenchFluidBackground::scaledPicture(const QImage &picture, qre
 
 bool WorkbenchFluidBackground::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType())
+    if (event->type() == WorkbenchEnvironment::changeEventType()) {
+        prepareLook();
         update();
+    }
     return QWidget::event(event);
 }
 

@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -32,6 +33,15 @@ public:
     /// Whether a missing file falls back to the built-in picture (on by default).
     static void setBuiltInArtworkEnabled(bool enabled);
     static void clearCache();
+
+    /// The picture for `name` read from `folder` (or, when `builtInEnabled`, painted), without the cache: safe on
+    /// any thread. None when there is no such picture or the file cannot be decoded.
+    static std::optional<QImage> load(const QString &name, const QString &folder, bool builtInEnabled);
+    /// The cache's picture for the appearance when it holds one (never loads).
+    static std::optional<QImage> cached(ZazovoruVoda::DarireriAppearance appearance, bool light);
+    /// Keeps a picture loaded elsewhere (on a worker thread) as the appearance's picture.
+    static void remember(ZazovoruVoda::DarireriAppearance appearance, bool light, const QImage &picture);
+    static bool builtInEnabled();
 };
 
 /// The page background: the appearance's artwork scaled to cover the widget (the overflow cropped equally left
@@ -72,8 +82,32 @@ private:
         bool light = false;
     };
     const QImage &scaledPicture(const QImage &picture, qreal ratio, bool light);
+    /// `picture` scaled to cover `size` at `ratio` (pure: runs on a worker thread too).
+    static QImage scaleToCover(const QImage &picture, const QSize &size, qreal ratio, bool light);
     std::vector<Scaled> m_scaled;
     QSize m_scaledSize;
+
+    // A new look's picture is loaded and scaled on a worker thread as soon as the look changes: while the
+    // cross-fade still shows the old look over the window, the frames stay within their budget, and the plain
+    // colour stands in beneath the old picture until the new one is ready.
+    struct Prepared
+    {
+        std::optional<QImage> source;
+        QImage scaled;
+    };
+    struct Preparation
+    {
+        ZazovoruVoda::DarireriAppearance appearance;
+        bool light = false;
+        QSize size;
+        qreal ratio = 0;
+        QFutureWatcher<Prepared> *watcher = nullptr;
+    };
+    void prepareLook();
+    /// Takes a finished (or, with `wait`, a running) preparation for the look into the caches; true when the look's
+    /// scaled picture is now cached.
+    bool adoptPreparation(ZazovoruVoda::DarireriAppearance appearance, bool light, qreal ratio, bool wait);
+    std::optional<Preparation> m_preparation;
 };
 
 /// The card surface of the home page's cards: a `card` material surface blending within the window, no tint.

@@ -1,6 +1,9 @@
 // Repainting the real workbench window at 1440×900 points on a 2x screen: the settings page, a dialog presented
 // through the modal coordinator, and a look switch between light and dark. One iteration is one frame of the
-// whole window, rendered into an image at device pixel ratio 2.
+// whole window, rendered into an image at device pixel ratio 2. The look switch is two cases: the frame of the
+// switch itself (the old look's picture laid over the window) and a frame halfway through the cross-fade, where both
+// looks are drawn.
+#include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 
 #include <cstdlib>
 #include <memory>
@@ -69,7 +73,7 @@ private:
     ZazovoruVoda::DarireriSettings m_settings;
 };
 
-enum class WindowBenchScene { settingsPage, dialog, lookSwitch };
+enum class WindowBenchScene { settingsPage, dialog, lookSwitch, lookFade };
 
 void BM_RepaintWorkbenchWindow(benchmark::State &state)
 {
@@ -101,6 +105,34 @@ void BM_RepaintWorkbenchWindow(benchmark::State &state)
 
     QImage image(kWindowBenchSize * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
+    const auto renderFrame = [&] {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    };
+    if (scene == WindowBenchScene::lookSwitch || scene == WindowBenchScene::lookFade) {
+        // The first switch to a look loads its artwork once for the process (on a worker thread, while the fade
+        // covers it); the frames measured here are those of every later switch.
+        for (const auto look : {ZazovoruVoda::DarireriAppearance::light, ZazovoruVoda::DarireriAppearance::dark}) {
+            controller.model().setAppearance(look);
+            if (auto *sceneView = WorkbenchAppearanceTransition::sceneView(window))
+                sceneView->cancelFade();
+            renderFrame();
+        }
+    }
+
+    QVariantAnimation *fade = nullptr;
+    if (scene == WindowBenchScene::lookFade) {
+        controller.model().setAppearance(ZazovoruVoda::DarireriAppearance::light);
+        fade = window->findChild<QVariantAnimation *>(
+            QString::fromLatin1(WorkbenchAppearanceTransition::animationKey));
+        if (fade == nullptr) {
+            state.SkipWithError("the look switch started no cross-fade");
+            return;
+        }
+        fade->pause();
+    }
+
     bool light = false;
     for (auto _ : state) {
         if (scene == WindowBenchScene::lookSwitch) {
@@ -108,10 +140,9 @@ void BM_RepaintWorkbenchWindow(benchmark::State &state)
             controller.model().setAppearance(light ? ZazovoruVoda::DarireriAppearance::light
                                                    : ZazovoruVoda::DarireriAppearance::dark);
         }
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.end();
+        if (fade != nullptr)
+            fade->setCurrentTime(WorkbenchAppearanceTransition::durationMs / 2);
+        renderFrame();
         benchmark::DoNotOptimize(image.constBits());
     }
     controller.model().modals().invalidateAll();
@@ -123,4 +154,5 @@ BENCHMARK(BM_RepaintWorkbenchWindow)
     ->Arg(static_cast<int>(WindowBenchScene::settingsPage))
     ->Arg(static_cast<int>(WindowBenchScene::dialog))
     ->Arg(static_cast<int>(WindowBenchScene::lookSwitch))
+    ->Arg(static_cast<int>(WindowBenchScene::lookFade))
     ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPainter>
 #include <QPushButton>
 #include <QVariantAnimation>
 #include <QSignalSpy>
@@ -67,6 +68,62 @@ TEST(WorkbenchAppearanceSceneTest, FadeStartsOverAVisibleSceneAndLetsInputThroug
     // The fade ends by itself.
     EXPECT_TRUE(waitUntil([&] { return !Transition::isRunning(&w.window); }, 3000));
     EXPECT_EQ(w.scene->fadeOpacity(), 0);
+}
+
+/// Fills itself with `colour` and counts its paints.
+class AppearancePaintCounter final : public QWidget
+{
+public:
+    QColor colour = Qt::red;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+TEST(WorkbenchAppearanceSceneTest, OldPictureAtFullOpacityHidesTheSceneUntilTheFadeMoves)
+{
+    struct Case
+    {
+        const char *name;
+        bool translucentWindow;
+    };
+    for (const Case &c : {Case{"opaque window", false}, Case{"translucent window", true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setAttribute(Qt::WA_TranslucentBackground, c.translucentWindow);
+        window.resize(80, 60);
+        auto *content = new AppearancePaintCounter;
+        auto *scene = new WorkbenchAppearanceSceneView(content, &window);
+        scene->resize(window.size());
+        window.show();
+
+        ASSERT_EQ(Transition::begin(&window, false), scene);
+        content->colour = Qt::blue; // the new look
+        const int paintsBefore = content->paints;
+        QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        window.render(&frame);
+        // The switch frame shows the old look only; the new one is not painted unseen under an opaque window.
+        EXPECT_EQ(frame.pixelColor(40, 30), QColor(Qt::red));
+        EXPECT_EQ(content->paints - paintsBefore, c.translucentWindow ? 1 : 0);
+
+        auto *fade = scene->findChild<QVariantAnimation *>(QString::fromLatin1(Transition::animationKey));
+        ASSERT_NE(fade, nullptr);
+        fade->setCurrentTime(Transition::durationMs / 2);
+        frame.fill(Qt::transparent);
+        window.render(&frame);
+        // Halfway, both looks show: the scene beneath is painted again.
+        EXPECT_GT(content->paints - paintsBefore, c.translucentWindow ? 1 : 0);
+        const QColor mixed = frame.pixelColor(40, 30);
+        EXPECT_GT(mixed.red(), 20);
+        EXPECT_GT(mixed.blue(), 20);
+        scene->cancelFade();
+    }
 }
 
 TEST(WorkbenchAppearanceSceneTest, EitherMotionSwitchCancelsARunningFadeAndStartsNone)
