@@ -109,6 +109,24 @@ TEST(WorkbenchDarireriSettingsModelApplications, ARescanCountsWhatTheFinishedSca
     EXPECT_EQ(fixture.controller->scans, std::vector<bool>{true});
 }
 
+TEST(WorkbenchDarireriSettingsModelApplications, ARescanDuringAScanWaitsForTheScanItAskedFor)
+{
+    SettingsModelFixture fixture;
+    fixture.scanForReal();
+    fixture.application("Alpha", "alpha");
+    fixture.controller->scanApplications(true);
+    ASSERT_TRUE(fixture.controller->scanning);
+    // Written after the first scan started: only the scan the rescan asks for is sure to see it.
+    fixture.application("Beta", "beta");
+    bool done = false;
+
+    fixture.model->rescanApplications({}, [&done] { done = true; });
+
+    ASSERT_TRUE(TestSupport::processUntil([&done] { return done; }));
+    EXPECT_EQ(applicationNames(fixture.model->applications()), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(fixture.model->status(), "已重新扫描应用列表，共 2 个应用。");
+}
+
 TEST(WorkbenchDarireriSettingsModelApplications, TheWaitEndsOnTheScansEndNotBeforeItStarted)
 {
     SettingsModelFixture fixture;
