@@ -177,7 +177,8 @@ TEST(WorkbenchDarireriSettingsModelScanDirectories, AFailedSaveKeepsTheListAndSa
         bool errorIsPrefix;
     } rows[] = {
         {"no message of the launcher's own",
-         [](SettingsModelFixture &fixture) { fixture.controller->refusesSilently = true; }, "无法保存扫描范围。", false},
+         [](SettingsModelFixture &fixture) { fixture.controller->refusesSilently = true; }, "无法保存扫描范围。",
+         false},
         {"configuration file replaced by a folder",
          [](SettingsModelFixture &fixture) {
              std::filesystem::remove(fixture.controller->store().url());

@@ -199,7 +199,8 @@ TEST_P(SettingsModelFailure, ShowsTheMessageKeepsTheConfigurationAndReloads)
     const FailureCase &row = GetParam();
     SettingsModelFixture fixture;
     // A backup exists, so that a restore has something to fail on only where a row makes it.
-    ASSERT_TRUE(fixture.controller->updateSettings([](DarireriSettings &settings) { settings.hideUnboundKeys = true; }));
+    ASSERT_TRUE(
+        fixture.controller->updateSettings([](DarireriSettings &settings) { settings.hideUnboundKeys = true; }));
     QCoreApplication::processEvents();
     fixture.controller->lastRemoved = DarireriController::RemovedBinding{"W", commitFixtureWebsite("w.example"), {}};
     row.prepare(fixture);
@@ -233,7 +234,9 @@ const auto applySettings = [](SettingsModelFixture &fixture) {
     EXPECT_FALSE(fixture.model->applySettings([](DarireriSettings &settings) { settings.hideOnLaunch = false; }));
 };
 const auto selectPrefix = [](SettingsModelFixture &fixture) { fixture.model->selectPrefix(4); };
-const auto saveMail = [](SettingsModelFixture &fixture) { EXPECT_FALSE(fixture.model->saveBinding(kMail, "M", false)); };
+const auto saveMail = [](SettingsModelFixture &fixture) {
+    EXPECT_FALSE(fixture.model->saveBinding(kMail, "M", false));
+};
 const auto removeA = [](SettingsModelFixture &fixture) {
     EXPECT_FALSE(fixture.model->saveBinding(std::nullopt, "A", false));
 };
