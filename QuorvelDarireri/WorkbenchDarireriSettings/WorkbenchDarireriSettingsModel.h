@@ -147,6 +147,7 @@ public:
     void refreshApplications(bool scan, std::shared_ptr<WorkbenchTaskCancellation> cancellation = {},
                              std::function<void()> done = {});
     /// The page's "重新扫描应用": ignored while one runs; ends with the count or the still-scanning status.
+    /// `done` runs when it has ended, and at once for an ignored request.
     void rescanApplications(std::shared_ptr<WorkbenchTaskCancellation> cancellation = {},
                             std::function<void()> done = {});
     /// The user's Shortcuts (`/usr/bin/shortcuts list`, 15 s); empty with `error` set on failure. `completion`
