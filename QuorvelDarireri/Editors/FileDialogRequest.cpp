@@ -9,6 +9,11 @@ namespace QuorvelDarireri {
 
 void FileDialogRequest::present(const FileDialogRequest &request, QWidget *parent, Completion completion)
 {
+    presentDialog(request, parent, std::move(completion));
+}
+
+QFileDialog *FileDialogRequest::presentDialog(const FileDialogRequest &request, QWidget *parent, Completion completion)
+{
     auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, request.title, request.startDirectory);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
@@ -52,6 +57,7 @@ void FileDialogRequest::present(const FileDialogRequest &request, QWidget *paren
             call(std::nullopt);
     });
     dialog->open();
+    return dialog;
 }
 
 } // namespace QuorvelDarireri

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace QuorvelDarireri {
@@ -33,6 +34,8 @@ struct FileDialogRequest
 
     /// A window-modal dialog on `parent`'s window, opened without blocking (the answer comes from the event loop).
     static void present(const FileDialogRequest &request, QWidget *parent, Completion completion);
+    /// The same, answering the dialog shown (it deletes itself when closed), so that its owner can close it.
+    static QFileDialog *presentDialog(const FileDialogRequest &request, QWidget *parent, Completion completion);
 };
 
 } // namespace QuorvelDarireri

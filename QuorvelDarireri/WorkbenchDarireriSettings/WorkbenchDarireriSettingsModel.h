@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,11 +58,28 @@ public:
 class WorkbenchTaskCancellation
 {
 public:
-    void cancel() { m_cancelled = true; }
+    void cancel()
+    {
+        if (m_cancelled)
+            return;
+        m_cancelled = true;
+        // A wait ends at once rather than at its next timer; observers may drop this object meanwhile.
+        std::vector<std::function<void()>> observers = std::move(m_observers);
+        m_observers.clear();
+        for (auto &observer : observers)
+            observer();
+    }
     bool isCancelled() const { return m_cancelled; }
+    /// Runs `observer` when `cancel()` is called (never when it already was).
+    void whenCancelled(std::function<void()> observer)
+    {
+        if (!m_cancelled)
+            m_observers.push_back(std::move(observer));
+    }
 
 private:
     bool m_cancelled = false;
+    std::vector<std::function<void()>> m_observers;
 };
 
 /// The model behind the launcher section of the settings page, the binding manager, the binding editor and the
@@ -80,6 +98,11 @@ public:
     static const std::vector<std::string> &systemApplicationDirectories();
     /// Scan directories stop growing at this many.
     static constexpr std::size_t kMaximumScanDirectories = 100;
+    /// How long a refresh waits for a running scan before it reloads with what is known.
+    static constexpr std::chrono::milliseconds kDefaultScanWaitLimit{30000};
+    /// The Shortcuts command-line tool; absent on this desktop, so its "unavailable" answer is the usual one.
+    static constexpr const char *kShortcutsToolPath = "/usr/bin/shortcuts";
+    static constexpr double kShortcutsTimeoutSeconds = 15;
 
     /// `chooser` shows the dialogs (the real `QtFileChooser` when none); the model keeps it.
     explicit WorkbenchDarireriSettingsModel(DarireriController *owner, std::unique_ptr<FileChooser> chooser = {},
@@ -124,6 +147,7 @@ public:
     void refreshApplications(bool scan, std::shared_ptr<WorkbenchTaskCancellation> cancellation = {},
                              std::function<void()> done = {});
     /// The page's "重新扫描应用": ignored while one runs; ends with the count or the still-scanning status.
+    /// `done` runs when it has ended, and at once for an ignored request.
     void rescanApplications(std::shared_ptr<WorkbenchTaskCancellation> cancellation = {},
                             std::function<void()> done = {});
     /// The user's Shortcuts (`/usr/bin/shortcuts list`, 15 s); empty with `error` set on failure. `completion`
@@ -138,6 +162,13 @@ public:
     void addScanDirectories(QWidget *parent = nullptr);
     void removeScanDirectory(const std::string &path);
 
+    /// The longest wait for a running scan (`kDefaultScanWaitLimit` unless set; tests shorten it).
+    std::chrono::milliseconds scanWaitLimit() const { return m_scanWaitLimit; }
+    void setScanWaitLimit(std::chrono::milliseconds limit) { m_scanWaitLimit = limit; }
+    /// The program `loadShortcuts` runs (`kShortcutsToolPath` unless set; tests give a script).
+    const std::string &shortcutsToolPath() const { return m_shortcutsToolPath; }
+    void setShortcutsToolPath(std::string path) { m_shortcutsToolPath = std::move(path); }
+
 Q_SIGNALS:
     void configurationChanged();
     void applicationsChanged();
@@ -150,6 +181,19 @@ Q_SIGNALS:
 private:
     void setPickerBusy(bool busy);
     void setRescanningApplications(bool rescanning);
+    /// Clears the controller's last message, so that a refusal that leaves none is not read as an older one.
+    void beginControllerCall();
+    /// The controller's message of the call that just failed, else `fallback`.
+    std::string failureMessage(const char *fallback) const;
+    /// Waits for the scan now running (none: answers at once) and answers whether the caller cancelled.
+    void waitForScan(const std::shared_ptr<WorkbenchTaskCancellation> &cancellation,
+                     std::function<void(bool cancelled)> finished);
+    /// Shows one dialog of the model, with `pickerBusy` and the controller's `pickerActive` set while it is open.
+    void openPicker(const FileChooser::Request &request, QWidget *parent, FileChooser::Completion completion);
+    /// Clears the open dialog's flags (of the controller too, while it exists).
+    void closePicker();
+    /// Commits `directories` as the scan directories; on success asks for a scan and says so.
+    void commitScanDirectories(std::vector<std::string> directories);
 
     QPointer<DarireriController> m_owner;
     std::unique_ptr<FileChooser> m_chooser;
@@ -160,6 +204,11 @@ private:
     int m_editorCloseRequest = 0;
     bool m_pickerBusy = false;
     bool m_rescanningApplications = false;
+    QMetaObject::Connection m_observation;
+    /// Counts dialogs; a completion of an earlier one (closed by `cancelPicker`) finds a newer count and stops.
+    int m_pickerGeneration = 0;
+    std::chrono::milliseconds m_scanWaitLimit = kDefaultScanWaitLimit;
+    std::string m_shortcutsToolPath = kShortcutsToolPath;
 };
 
 } // namespace QuorvelDarireri

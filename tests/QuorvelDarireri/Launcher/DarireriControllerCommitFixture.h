@@ -55,13 +55,29 @@ public:
         toasts.push_back({message, lasting, std::move(undo)});
     }
     void rebuildContent() override { ++rebuilds; }
-    void scanApplications(bool force) override { scans.push_back(force); }
+    void scanApplications(bool force) override
+    {
+        scans.push_back(force);
+        if (realScans)
+            DarireriController::scanApplications(force);
+    }
+    /// Refuses every commit without a message of its own, as no real refusal does: the callers' own sentences.
+    bool commitConfiguration(const ZazovoruVoda::DarireriConfiguration &configuration,
+                             bool forceHotKeyRegistration) override
+    {
+        if (refusesSilently)
+            return false;
+        return DarireriController::commitConfiguration(configuration, forceHotKeyRegistration);
+    }
     void launch(const ZazovoruVoda::LaunchTarget &target) override { launches.push_back(target); }
 
     std::vector<Toast> toasts;
     int rebuilds = 0;
     std::vector<bool> scans;
     std::vector<ZazovoruVoda::LaunchTarget> launches;
+    /// Scans run (over the controller's catalog) besides being recorded.
+    bool realScans = false;
+    bool refusesSilently = false;
 };
 
 inline ZazovoruVoda::BindingHotKey commitFixtureCombination(const std::string &key, bool control, bool option,
