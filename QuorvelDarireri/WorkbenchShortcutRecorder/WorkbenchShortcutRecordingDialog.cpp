@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutCaptureControl.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -122,7 +123,13 @@ void WorkbenchShortcutRecordingDialog::updateFromRecorder()
         // The element goes with the message: a client looking for it finds nothing.
         delete m_error;
         m_error = nullptr;
+    } else {
+        return;
     }
+    // The body changed its height: the modal layer lays the dialog out again.
+    m_bodyLayout->invalidate();
+    m_body->updateGeometry();
+    updateGeometry();
 }
 
 void WorkbenchShortcutRecordingDialog::applyColours()
@@ -134,8 +141,14 @@ void WorkbenchShortcutRecordingDialog::applyColours()
 
 bool WorkbenchShortcutRecordingDialog::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange) {
         applyColours();
+        // The host adopts this dialog, not the frame inside it: the frame learns of its new environment here.
+        if (event->type() == QEvent::ParentChange && m_frame != nullptr) {
+            QEvent changed(WorkbenchEnvironment::changeEventType());
+            QCoreApplication::sendEvent(m_frame, &changed);
+        }
+    }
     return QWidget::event(event);
 }
 
