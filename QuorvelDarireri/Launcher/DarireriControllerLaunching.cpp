@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -193,6 +194,10 @@ void DarireriController::handleBindingHotKey(const std::string &key)
     if (bindingHotKeys) {
         const auto &registered = bindingHotKeys->shortcuts();
         const auto shortcut = registered.find(key);
+        // An open shortcut recording takes the combination as its candidate; nothing opens.
+        if (shortcut != registered.end() && workbenchShortcutRecorder &&
+            workbenchShortcutRecorder->handleKey(shortcut->second))
+            return;
         // A hot-key form that is recording takes the combination as if it had been typed.
         if (shortcut != registered.end() && editing && editing->recordHotKey(shortcut->second))
             return;

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
@@ -144,6 +145,8 @@ void DarireriController::applicationWillTerminate()
         notificationRouter->stop();
     if (topEntryController)
         topEntryController->stop();
+    if (workbenchShortcutRecorder)
+        workbenchShortcutRecorder->dismiss();
     if (workbenchController)
         workbenchController->shutdown();
     hotKey->unregister();

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
@@ -291,6 +292,10 @@ void DarireriController::startHotKeys()
 void DarireriController::handleDarireriHotKey()
 {
     if (isQuitting())
+        return;
+    // An open shortcut recording takes the registered combination as its candidate instead of the panel toggling.
+    if (const auto registered = hotKey->shortcut(); registered && workbenchShortcutRecorder &&
+                                                   workbenchShortcutRecorder->handleKey(*registered))
         return;
     // A form that records a shortcut takes the launcher's own combination as typed.
     const BindingHotKey combination = hotKey->shortcut().value_or(m_configuration.settings.effectiveDarireriHotKey());

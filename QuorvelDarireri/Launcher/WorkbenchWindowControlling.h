@@ -11,6 +11,8 @@ class QWidget;
 
 namespace QuorvelDarireri {
 
+class WorkbenchAppModel;
+
 /// What the launcher controller uses of the workbench window and its application model. The workbench shell
 /// implements it; until then the launcher stands in with its own panel.
 class WorkbenchWindowControlling : public NotificationRouteWorkbench
@@ -27,6 +29,8 @@ public:
     virtual void updateActivationPolicy() = 0;
     /// The application model's quitting flag: from an accepted quit confirmation until the end or give-up.
     virtual bool isQuitting() const = 0;
+    /// The window's application model (its toast and modal stack); none for a stand-in without one.
+    virtual WorkbenchAppModel *appModel() const { return nullptr; }
 
     // The quit flow of the application model. After every change of `confirmingQuit()` or `isQuitting()` that
     // leaves both unset, the model calls the launcher's `cancelPendingSystemTermination`. The defaults are those of

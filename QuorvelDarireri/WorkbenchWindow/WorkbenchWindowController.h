@@ -105,6 +105,7 @@ public:
     ~WorkbenchWindowController() override;
 
     WorkbenchAppModel &model() const { return *m_model; }
+    WorkbenchAppModel *appModel() const override { return m_model.get(); }
     WorkbenchCancelWindow *window() const;
     WorkbenchRootView *rootView() const;
     /// The frame autosave name in use, empty without one.
