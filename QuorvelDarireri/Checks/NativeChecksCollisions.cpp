@@ -1,0 +1,8 @@
+#include "QuorvelDarireri/Checks/NativeChecks.h"
+
+namespace QuorvelDarireri {
+
+// Placeholder: the group's checks land with it.
+void NativeCheckGroups::sharedPrefixAndCollisions(NativeChecksRun &) {}
+
+} // namespace QuorvelDarireri
