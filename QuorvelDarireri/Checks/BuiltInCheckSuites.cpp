@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
+
 namespace QuorvelDarireri {
 
 CheckSuiteRegistry CheckSuiteRegistry::builtIn()
@@ -8,6 +10,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     // Each suite adds one `registry.addCounted(name, run)` line here as it is built, under the name its dispatch
     // row runs ("WorkbenchControlSurfaceChecks.run"). A row whose suites are missing records no checks and fails
     // by its exit rule.
+    registry.addCounted("WorkbenchDarireriSettingsChecks.run", [](CheckCounts &counts, const QStringList &) {
+        counts += WorkbenchDarireriSettingsChecks::run();
+    });
     return registry;
 }
 
