@@ -27,6 +27,8 @@ QColor WorkbenchDarireriLabel::color() const
 void WorkbenchDarireriLabel::applyColor()
 {
     QPalette colours = palette();
+    if (colours.color(QPalette::WindowText) == color())
+        return;
     colours.setColor(QPalette::WindowText, color());
     setPalette(colours);
 }
@@ -36,6 +38,17 @@ bool WorkbenchDarireriLabel::event(QEvent *event)
     if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
         applyColor();
     return QLabel::event(event);
+}
+
+} // namespace QuorvelDarireri
+
+namespace QuorvelDarireri {
+
+void WorkbenchDarireriLabel::paintEvent(QPaintEvent *event)
+{
+    // A label made before it had its place in the window read the default look; it draws in the one it has now.
+    applyColor();
+    QLabel::paintEvent(event);
 }
 
 } // namespace QuorvelDarireri

@@ -59,7 +59,7 @@ void WorkbenchSettingsView::showTab()
     stack->setSpacing(0);
     if (m_shownTab == WorkbenchSettingsTab::darireri && m_owner) {
         auto *open = new WBButton(QStringLiteral("打开启动器"));
-        open->setLabel(WBButtonLabel{QString(), QStringLiteral("keyboard"), std::nullopt, std::nullopt});
+        open->setLabel(WBButtonLabel{QStringLiteral("打开启动器"), QStringLiteral("keyboard"), std::nullopt, std::nullopt});
         open->setObjectName(QStringLiteral("qz.settings.darireri.open"));
         open->setAccessibleName(QStringLiteral("打开启动器"));
         QPointer<DarireriController> owner = m_owner;

@@ -58,10 +58,11 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-struct Section
+/// A real launcher controller over a temporary data directory, with application folders of its own and hot keys
+/// that a fake registry accepts.
+struct Launcher
 {
-    explicit Section(std::function<void(DarireriController &)> prepare = {})
-        : chooserState(std::make_shared<AnsweringChooser::Shared>())
+    explicit Launcher(const std::function<void(DarireriController &)> &prepare = {})
     {
         std::filesystem::create_directories(folder / "applications");
         folders.desktopEntries = {(folder / "applications").string()};
@@ -75,15 +76,25 @@ struct Section
         };
         controller = std::make_unique<DarireriController>(environment, folder / "data");
         controller->applicationKeywords = [](const std::string &) { return std::string(); };
-        // Nothing here asks for a system-wide shortcut.
-        ZazovoruVoda::DarireriConfiguration configuration = controller->configuration();
-        configuration.settings.darireriHotKey.reset();
-        configuration.settings.workbenchHotKey.reset();
-        controller->setConfiguration(configuration);
         controller->store().save(controller->configuration());
         if (prepare)
             prepare(*controller);
+    }
 
+    ~Launcher() { controller.reset(); }
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    QuorvelDarireriTests::FakeApplicationFolders folders;
+    FakeHotKeyRegistry hotKeys;
+    std::unique_ptr<DarireriController> controller;
+};
+
+struct Section
+{
+    explicit Section(const std::function<void(DarireriController &)> &prepare = {})
+        : launcher(prepare), folder(launcher.folder), controller(launcher.controller),
+          chooserState(std::make_shared<AnsweringChooser::Shared>())
+    {
         host = std::make_unique<QWidget>();
         host->resize(860, 900);
         WorkbenchEnvironment::apply(host.get(), WorkbenchEnvironmentValues{});
@@ -100,11 +111,7 @@ struct Section
         QCoreApplication::processEvents();
     }
 
-    ~Section()
-    {
-        host.reset();
-        controller.reset();
-    }
+    ~Section() { host.reset(); }
 
     WorkbenchDarireriSettingsModel &model() const { return section->model(); }
     const ZazovoruVoda::DarireriSettings &stored() const { return controller->configuration().settings; }
@@ -135,10 +142,9 @@ struct Section
         return true;
     }
 
-    ZazovoruVodaTests::TemporaryFolder folder;
-    QuorvelDarireriTests::FakeApplicationFolders folders;
-    FakeHotKeyRegistry hotKeys;
-    std::unique_ptr<DarireriController> controller;
+    Launcher launcher;
+    ZazovoruVodaTests::TemporaryFolder &folder;
+    std::unique_ptr<DarireriController> &controller;
     std::shared_ptr<AnsweringChooser::Shared> chooserState;
     std::unique_ptr<QWidget> host;
     WorkbenchDarireriSettings *section = nullptr;
