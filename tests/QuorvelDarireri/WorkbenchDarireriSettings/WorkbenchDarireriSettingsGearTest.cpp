@@ -40,12 +40,10 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
     gear->invoke();
     QCoreApplication::processEvents();
     ASSERT_NE(controller.workbenchController, nullptr);
-    WorkbenchAppModel *model = controller.workbenchController->appModel();
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->route(), ZazovoruVoda::WorkbenchRoute::settings);
-    EXPECT_EQ(model->settingsTab(), ZazovoruVoda::WorkbenchSettingsTab::darireri);
     auto *window = dynamic_cast<WorkbenchWindowController *>(controller.workbenchController.get());
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->model().route(), ZazovoruVoda::WorkbenchRoute::settings);
+    EXPECT_EQ(window->model().settingsTab(), ZazovoruVoda::WorkbenchSettingsTab::darireri);
     auto *section = window->rootView()->findChild<WorkbenchDarireriSettings *>();
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->owner(), &controller);
