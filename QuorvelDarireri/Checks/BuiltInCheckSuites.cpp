@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 
 namespace QuorvelDarireri {
@@ -11,6 +12,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     // row runs ("WorkbenchControlSurfaceChecks.run"). A row whose suites are missing records no checks and fails
     // by its exit rule.
     registry.addCounted("WorkbenchShortcutResponderChecks.run", &WorkbenchShortcutResponderChecks::run);
+    registry.addCounted("WorkbenchDarireriSettingsChecks.run", [](CheckCounts &counts, const QStringList &) {
+        counts += WorkbenchDarireriSettingsChecks::run();
+    });
     return registry;
 }
 

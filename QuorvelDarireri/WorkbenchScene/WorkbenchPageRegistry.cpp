@@ -1,11 +1,19 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
 namespace QuorvelDarireri {
 
 WorkbenchPageRegistry WorkbenchPageRegistry::standard()
 {
     WorkbenchPageRegistry registry;
-    // No page of the workbench is built yet: every route shows the empty page area until its page is added here.
+    // A route without a line here shows the empty page area until its page is added.
+    registry.add(ZazovoruVoda::WorkbenchRoute::settings, [](WorkbenchAppModel &model) -> QWidget * {
+        DarireriController *owner = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
+        return new WorkbenchSettingsView(model, owner);
+    });
     return registry;
 }
 

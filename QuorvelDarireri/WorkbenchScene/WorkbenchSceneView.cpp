@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
@@ -236,19 +237,11 @@ void WorkbenchSceneView::rebuildPage()
         }
         m_page = page;
     } else {
-        auto *scroll = new QScrollArea(m_pageArea);
-        scroll->setObjectName(QString::fromLatin1(WorkbenchPageScrollSpace::name));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->setWidgetResizable(true);
-        scroll->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        // The one page scroller: overlay scroll bars, so a page keeps its whole width whether it scrolls or not.
         auto *canvas = new WorkbenchPageCanvas(page);
-        scroll->setWidget(canvas);
-        // The scroll area fills what it is given by default; the page background must show through.
-        canvas->setAutoFillBackground(false);
+        auto *scroll = new WorkbenchScrollView(canvas, Qt::Vertical, true, m_pageArea);
+        scroll->setObjectName(QString::fromLatin1(WorkbenchPageScrollSpace::name));
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll->setGeometry(m_pageArea->rect());
         scroll->show();
         m_pageScroll = scroll;

@@ -10,6 +10,7 @@
 namespace QuorvelDarireri {
 
 class AppUpdateControlling;
+class DarireriController;
 
 /// What the workbench application model uses of the launcher controller that owns it. The launcher controller
 /// implements it through `DarireriWorkbenchOwner`; tests and self-checks use a fake.
@@ -56,6 +57,11 @@ public:
     // Navigation bars.
     /// The application's update controller, which the top bar's update entry shows; none hides the entry.
     virtual AppUpdateControlling *updates() { return nullptr; }
+
+    // Settings page.
+    /// The launcher controller whose configuration the settings page's launcher tab edits; none leaves that tab
+    /// empty (a fake owner, a check host).
+    virtual DarireriController *darireriController() const { return nullptr; }
 };
 
 } // namespace QuorvelDarireri

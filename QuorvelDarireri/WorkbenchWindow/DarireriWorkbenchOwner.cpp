@@ -9,6 +9,11 @@ namespace QuorvelDarireri {
 
 DarireriWorkbenchOwner::DarireriWorkbenchOwner(DarireriController &controller) : m_controller(&controller) {}
 
+DarireriController *DarireriWorkbenchOwner::darireriController() const
+{
+    return m_controller.data();
+}
+
 const ZazovoruVoda::DarireriSettings &DarireriWorkbenchOwner::settings() const
 {
     static const ZazovoruVoda::DarireriSettings defaults;

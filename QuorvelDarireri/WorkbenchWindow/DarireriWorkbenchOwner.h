@@ -33,6 +33,7 @@ public:
     void refreshPanelIfVisible() override;
     void rebuildContent() override;
     AppUpdateControlling *updates() override;
+    DarireriController *darireriController() const override;
 
 private:
     QPointer<DarireriController> m_controller;
