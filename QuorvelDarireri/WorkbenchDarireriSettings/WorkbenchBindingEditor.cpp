@@ -515,7 +515,8 @@ void WorkbenchBindingEditor::disappeared()
         m_task->cancel();
     if (m_model)
         m_model->cancelPicker();
-    if (m_inspection)
+    // An editor of another key may have replaced this one and installed its own callbacks first.
+    if (m_inspection && (!m_inspection->readEditor || m_inspection->readEditor().id == m_identity))
         m_inspection->clearEditorCallbacks();
 }
 

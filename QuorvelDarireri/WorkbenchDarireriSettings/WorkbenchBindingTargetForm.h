@@ -1,6 +1,12 @@
 #pragma once
 
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingApplicationList.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingGroup.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingText.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QPointer>
@@ -15,13 +21,7 @@ class QVBoxLayout;
 
 namespace QuorvelDarireri {
 
-class WBButton;
-class WBSelect;
-class WBTextField;
-class WorkbenchBindingApplicationList;
 class WorkbenchBindingEditor;
-class WorkbenchBindingText;
-class WorkbenchScrollView;
 struct WorkbenchBindingDraft;
 
 /// The content of the binding editor's dialog: the row of target groups, the target section of the current kind,
