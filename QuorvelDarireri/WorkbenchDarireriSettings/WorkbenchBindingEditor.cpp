@@ -57,6 +57,29 @@ WorkbenchBindingEditorStart workbenchBindingEditorStart(const std::optional<KeyB
     return {WorkbenchBindingGroup::app, TargetKind::app, TargetKind::file, TargetKind::shortcut};
 }
 
+/// The discard prompt: its frame, told of the look once the host adopts it.
+class WorkbenchBindingDiscardPrompt final : public QWidget
+{
+public:
+    explicit WorkbenchBindingDiscardPrompt(WorkbenchDialogFrame *frame)
+    {
+        setObjectName(QStringLiteral("qz.darireri.binding.discard"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::ParentChange)
+            announceWorkbenchBindingLook(this);
+        return handled;
+    }
+};
+
 /// The discard prompt's content: the question, the sentence and its two answers.
 QWidget *makeWorkbenchBindingDiscardPrompt(const QPointer<WorkbenchBindingEditor> &editor)
 {
@@ -82,8 +105,7 @@ QWidget *makeWorkbenchBindingDiscardPrompt(const QPointer<WorkbenchBindingEditor
                 editor->continueEditing();
         },
         text, {nullptr, keep, discard});
-    frame->setObjectName(QStringLiteral("qz.darireri.binding.discard"));
-    return frame;
+    return new WorkbenchBindingDiscardPrompt(frame);
 }
 
 } // namespace
@@ -98,6 +120,7 @@ WorkbenchBindingEditor::WorkbenchBindingEditor(WorkbenchDarireriSettingsModel &m
 {
     const QString keyText = QString::fromStdString(m_key);
     setObjectName(QStringLiteral("qz.modal.darireri.bindingEditor.") + keyText);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
 
     const auto &bindings = model.configuration().bindings;
@@ -507,6 +530,12 @@ void WorkbenchBindingEditor::appeared()
 {
     prepareTargets();
     installInspection();
+    // Typing starts in the search or the first field, as when the dialog opened by hand.
+    if (QWidget *first = m_form->searchField() ? static_cast<QWidget *>(m_form->searchField())
+                                               : (m_form->fields().empty() ? nullptr : m_form->fields().front().first))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void WorkbenchBindingEditor::disappeared()
@@ -538,6 +567,14 @@ void WorkbenchBindingEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool WorkbenchBindingEditor::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        announceWorkbenchBindingLook(this);
+    return handled;
 }
 
 } // namespace QuorvelDarireri

@@ -125,6 +125,7 @@ Q_SIGNALS:
     void kindChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

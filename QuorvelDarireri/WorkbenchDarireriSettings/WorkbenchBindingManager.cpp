@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingInspection.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManagerRow.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingPresence.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingText.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
@@ -62,6 +63,7 @@ WorkbenchBindingManager::WorkbenchBindingManager(WorkbenchDarireriSettingsModel 
 {
     setObjectName(QStringLiteral("qz.modal.darireri.bindings"));
     setAccessibleName(QStringLiteral("按键绑定"));
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
 
     auto *list = new QWidget;
@@ -195,6 +197,8 @@ void WorkbenchBindingManager::openAdvanced(const std::string &key, TargetKind ki
 
 void WorkbenchBindingManager::appeared()
 {
+    // The dialog itself takes the keys (Return for "完成"), with no focus ring on any one control.
+    setFocus(Qt::OtherFocusReason);
     if (!m_inspection)
         return;
     const QPointer<WorkbenchBindingManager> self(this);
@@ -220,6 +224,14 @@ void WorkbenchBindingManager::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool WorkbenchBindingManager::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        announceWorkbenchBindingLook(this);
+    return handled;
 }
 
 } // namespace QuorvelDarireri

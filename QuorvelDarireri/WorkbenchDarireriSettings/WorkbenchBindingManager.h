@@ -63,6 +63,7 @@ public:
     WBButton *doneButton() const { return m_done; }
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

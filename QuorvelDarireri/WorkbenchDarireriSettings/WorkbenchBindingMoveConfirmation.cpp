@@ -83,4 +83,12 @@ void WorkbenchBindingMoveConfirmation::errorChanged()
     m_error->setVisible(error.has_value());
 }
 
+bool WorkbenchBindingMoveConfirmation::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        announceWorkbenchBindingLook(this);
+    return handled;
+}
+
 } // namespace QuorvelDarireri

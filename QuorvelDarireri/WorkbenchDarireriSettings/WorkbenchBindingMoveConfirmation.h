@@ -39,6 +39,9 @@ public:
     WBButton *cancelButton() const { return m_cancelButton; }
     WBButton *confirmButton() const { return m_confirmButton; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void errorChanged();
 

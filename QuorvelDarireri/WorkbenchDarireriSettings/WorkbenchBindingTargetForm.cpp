@@ -442,6 +442,15 @@ void WorkbenchBindingTargetForm::synchronise()
     m_moreOptions->setAccessibleName(m_moreOptions->text());
 }
 
+bool WorkbenchBindingTargetForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The group labels carry their colours: read them again in the new look.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        synchronise();
+    return handled;
+}
+
 void WorkbenchBindingTargetForm::errorChanged()
 {
     WorkbenchDarireriSettingsModel *model = m_editor.model();

@@ -58,6 +58,9 @@ public:
     /// The captions of the section and of the options, top to bottom.
     QStringList captions() const;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void buildSection();
     void buildOptions();

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 namespace QuorvelDarireri {
@@ -38,6 +39,17 @@ void WorkbenchBindingText::applyColour()
     QPalette own = this->palette();
     own.setColor(QPalette::WindowText, colour);
     setPalette(own);
+}
+
+void announceWorkbenchBindingLook(QWidget *root)
+{
+    QList<QWidget *> widgets{root};
+    widgets.append(root->findChildren<QWidget *>());
+    for (QWidget *widget : widgets) {
+        QEvent event(WorkbenchEnvironment::changeEventType());
+        QCoreApplication::sendEvent(widget, &event);
+        widget->update();
+    }
 }
 
 } // namespace QuorvelDarireri

@@ -26,4 +26,8 @@ private:
     Role m_role;
 };
 
+/// Tells `root` and every widget beneath it that the environment changed. A dialog's content is built before the
+/// modal host adopts it, so its parts read the default look until the adoption is announced to them.
+void announceWorkbenchBindingLook(QWidget *root);
+
 } // namespace QuorvelDarireri

@@ -236,7 +236,10 @@ TEST_F(WorkbenchBindingEditorTest, ClosingWithUnsavedWorkAsksAndContinuingKeepsT
         fixture.settle();
         EXPECT_EQ(fixture.presented(), 3) << "the discard prompt is stacked over the editor";
         EXPECT_TRUE(fixture.editor()->showsDiscard());
-        const auto *prompt = qobject_cast<WorkbenchDialogFrame *>(fixture.host->topmostContent());
+        QWidget *topmost = fixture.host->topmostContent();
+        ASSERT_NE(topmost, nullptr);
+        EXPECT_EQ(topmost->objectName(), QStringLiteral("qz.darireri.binding.discard"));
+        const auto *prompt = topmost->findChild<WorkbenchDialogFrame *>();
         ASSERT_NE(prompt, nullptr);
         EXPECT_EQ(prompt->title(), QStringLiteral("放弃未保存的修改？"));
         fixture.inspection.continueEditing();
