@@ -32,6 +32,7 @@ WorkbenchBindingApplicationList::WorkbenchBindingApplicationList(std::function<v
 void WorkbenchBindingApplicationList::setApplications(std::vector<LaunchTarget> applications)
 {
     m_applications = std::move(applications);
+    findSelectedRow();
     m_hovered.reset();
     m_pressed.reset();
     setFixedHeight(contentHeight());
@@ -44,17 +45,26 @@ void WorkbenchBindingApplicationList::setSelectedIdentity(std::optional<std::str
     if (identity == m_selected)
         return;
     m_selected = std::move(identity);
+    findSelectedRow();
     update();
 }
 
 std::optional<int> WorkbenchBindingApplicationList::selectedRow() const
 {
+    return m_selectedRow;
+}
+
+void WorkbenchBindingApplicationList::findSelectedRow()
+{
+    m_selectedRow.reset();
     if (!m_selected)
-        return std::nullopt;
-    for (std::size_t index = 0; index < m_applications.size(); ++index)
-        if (m_applications[index].id() == *m_selected)
-            return int(index);
-    return std::nullopt;
+        return;
+    for (std::size_t index = 0; index < m_applications.size(); ++index) {
+        if (m_applications[index].id() == *m_selected) {
+            m_selectedRow = int(index);
+            return;
+        }
+    }
 }
 
 int WorkbenchBindingApplicationList::contentHeight() const

@@ -55,11 +55,14 @@ protected:
 
 private:
     int contentHeight() const;
+    void findSelectedRow();
     void setHovered(std::optional<int> row);
 
     std::function<void(const ZazovoruVoda::LaunchTarget &)> m_pick;
     std::vector<ZazovoruVoda::LaunchTarget> m_applications;
     std::optional<std::string> m_selected;
+    /// The row of `m_selected`, found once per change of the list or the selection, not per paint.
+    std::optional<int> m_selectedRow;
     std::optional<int> m_hovered;
     std::optional<int> m_pressed;
     int m_lastPaintedRows = 0;

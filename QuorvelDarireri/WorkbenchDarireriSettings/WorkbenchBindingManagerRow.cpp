@@ -7,10 +7,75 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 namespace QuorvelDarireri {
 
 namespace {
+
+/// The rows' "修改" and "绑定" buttons: 38 buttons in two looks. A button at rest paints from a picture shared by
+/// every button of the same look, so opening the manager draws each look once, not once per row. A button whose
+/// hover or press feedback is moving paints itself.
+class WorkbenchBindingRowButton final : public WBButton
+{
+public:
+    using WBButton::WBButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_renderingPicture || isAnimating()) {
+            WBButton::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        // The scale of what is painted into (a 2x window, or a picture of the dialog), not of this widget's screen.
+        const qreal ratio = std::max(1.0, std::abs(painter.deviceTransform().m11()));
+        const WBButtonStyleContext context = styleContext();
+        const WorkbenchEnvironmentValues &environment = context.environment;
+        const QString key = text() + QLatin1Char('|') + QString::number(width()) + QLatin1Char('x') +
+                            QString::number(height()) + QLatin1Char('@') + QString::number(ratio) + QLatin1Char('|') +
+                            QString::number(int(environment.theme)) + QLatin1Char(',') +
+                            QString::number(int(environment.appearance)) + QLatin1Char(',') +
+                            QString::number(environment.systemLight) + QString::number(environment.controlBorders) +
+                            QString::number(environment.onBackdrop) + QLatin1Char(',') +
+                            QString::number(environment.opacity) + QLatin1Char(',') + QString::number(environment.scale) +
+                            QLatin1Char('|') + QString::number(context.enabled) + QString::number(context.hovered()) +
+                            QString::number(context.pressed) + QString::number(context.focused) +
+                            QString::number(hoverAmount()) + QLatin1Char(',') + QString::number(pressAmount());
+        auto &pictures = sharedPictures();
+        auto found = pictures.find(key);
+        if (found == pictures.end()) {
+            QPixmap picture(size() * ratio);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            {
+                QPainter pictorial(&picture);
+                m_renderingPicture = true;
+                render(&pictorial, QPoint(), QRegion(), QWidget::RenderFlags());
+                m_renderingPicture = false;
+            }
+            // A handful of looks at most; a look change leaves stale ones behind, so start afresh past a bound.
+            if (pictures.size() >= 64)
+                pictures.clear();
+            found = pictures.emplace(key, std::move(picture)).first;
+        }
+        painter.drawPixmap(QRectF(rect()), found->second, QRectF(found->second.rect()));
+    }
+
+private:
+    static std::unordered_map<QString, QPixmap> &sharedPictures()
+    {
+        static std::unordered_map<QString, QPixmap> pictures;
+        return pictures;
+    }
+
+    bool m_renderingPicture = false;
+};
 
 constexpr double kManagerRowCapWidth = 30;
 constexpr double kManagerRowCapHeight = 24;
@@ -30,7 +95,7 @@ WorkbenchBindingManagerRow::WorkbenchBindingManagerRow(std::string key, std::fun
     : QWidget(parent), m_key(std::move(key))
 {
     setAttribute(Qt::WA_NoSystemBackground);
-    m_button = new WBButton(QStringLiteral("绑定"), WBButtonStyle(false, false, true), this);
+    m_button = new WorkbenchBindingRowButton(QStringLiteral("绑定"), WBButtonStyle(false, false, true), this);
     const QString identifier = QStringLiteral("qz.darireri.binding.manage.") + QString::fromStdString(m_key);
     m_button->setObjectName(identifier);
     connect(m_button, &QAbstractButton::clicked, this, [open = std::move(open)] {

@@ -411,9 +411,15 @@ void WorkbenchBindingTargetForm::synchronise()
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(button);
         QFont font = button->font();
         font.setPixelSize(11);
-        button->setLabel(WBButtonLabel{WorkbenchBindingGroups::label(WorkbenchBindingGroups::all[index]), {}, font,
-                                       current ? palette.ink() : palette.secondaryText()});
-        button->setAccessibleDescription(current ? QStringLiteral("已选择") : QString());
+        const WBButtonLabel label{WorkbenchBindingGroups::label(WorkbenchBindingGroups::all[index]), {}, font,
+                                  current ? palette.ink() : palette.secondaryText()};
+        // A keystroke elsewhere in the form must not lay the group row out again.
+        const WBButtonLabel &shown = button->label();
+        if (shown.text != label.text || shown.font != label.font || shown.color != label.color)
+            button->setLabel(label);
+        const QString description = current ? QStringLiteral("已选择") : QString();
+        if (button->accessibleDescription() != description)
+            button->setAccessibleDescription(description);
     }
     if (m_optionsShown != m_editor.moreOptions() ||
         (m_editor.moreOptions() && m_optionFields.size() != (m_editor.kind() == TargetKind::web ? 3u : 2u)))
