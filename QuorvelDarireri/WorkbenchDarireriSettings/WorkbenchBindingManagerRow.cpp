@@ -28,7 +28,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        if (m_renderingPicture || isAnimating()) {
+        if (isAnimating() || !std::holds_alternative<WBButtonStyle>(buttonStyle())) {
             WBButton::paintEvent(event);
             return;
         }
@@ -54,10 +54,12 @@ protected:
             picture.setDevicePixelRatio(ratio);
             picture.fill(Qt::transparent);
             {
+                // What the button's own paint does for its one style, into the picture.
                 QPainter pictorial(&picture);
-                m_renderingPicture = true;
-                render(&pictorial, QPoint(), QRegion(), QWidget::RenderFlags());
-                m_renderingPicture = false;
+                pictorial.setRenderHint(QPainter::Antialiasing);
+                WBButtonLabel shown = label();
+                shown.text = text();
+                std::get<WBButtonStyle>(buttonStyle()).paint(pictorial, QRectF(rect()), shown, context);
             }
             // A handful of looks at most; a look change leaves stale ones behind, so start afresh past a bound.
             if (pictures.size() >= 64)
@@ -73,8 +75,6 @@ private:
         static std::unordered_map<QString, QPixmap> pictures;
         return pictures;
     }
-
-    bool m_renderingPicture = false;
 };
 
 constexpr double kManagerRowCapWidth = 30;
