@@ -13,6 +13,25 @@ WorkbenchBindingPresence::WorkbenchBindingPresence(QWidget *view, std::function<
     : QObject(view), m_view(view), m_appeared(std::move(appeared)), m_disappeared(std::move(disappeared))
 {
     view->installEventFilter(this);
+    // In a window that is not shown no show event comes: a view already stacked by its presenter is on screen in
+    // the dialog sense all the same. The presenter registers the view after building it, so look once it has.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_onScreen || m_ended || !m_view)
+                return;
+            const WorkbenchModalCoordinator *coordinator = WorkbenchModalEnvironment::coordinatorOf(m_view);
+            if (coordinator == nullptr)
+                return;
+            for (const auto &presentation : coordinator->presentations()) {
+                const QWidget *content = presentation.content;
+                if (content != nullptr && (content == m_view || content->isAncestorOf(m_view)) && presentation.live()) {
+                    appear();
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 WorkbenchBindingPresence::~WorkbenchBindingPresence()

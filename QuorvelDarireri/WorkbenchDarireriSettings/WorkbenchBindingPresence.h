@@ -11,8 +11,9 @@ namespace QuorvelDarireri {
 
 class WorkbenchModalCoordinator;
 
-/// When a dialog view of the binding manager is on screen in the declarative sense: from its first show until its
-/// presentation leaves the modal stack (or the view is destroyed). A dialog covered by one stacked above it is
+/// When a dialog view of the binding manager is on screen in the declarative sense: from its first show (or, in a
+/// window that is not shown, from its registration in the modal stack) until its presentation leaves the modal
+/// stack (or the view is destroyed). A dialog covered by one stacked above it is
 /// hidden by the modal host but still on screen here, so its callbacks stay live under a nested prompt. Each of
 /// `appeared` and `disappeared` runs at most once.
 class WorkbenchBindingPresence final : public QObject

@@ -181,5 +181,24 @@ TEST_F(WorkbenchBindingManagerTest, TheHostsCloseRequestAsksTheEditorInsteadOfCl
     EXPECT_TRUE(fixture.inspection.openKey) << "a manager under its editor keeps its own";
 }
 
+/// The self-checks mount the manager in a window nobody sees: the callbacks come all the same.
+TEST(WorkbenchBindingManagerHidden, AWindowThatIsNotShownStillGetsTheCallbacks)
+{
+    WorkbenchBindingFixture fixture;
+    fixture.window->hide();
+    fixture.openManager();
+    ASSERT_TRUE(fixture.inspection.openKey);
+    fixture.inspection.openKey("A");
+    fixture.settle();
+    ASSERT_TRUE(fixture.inspection.readEditor);
+    EXPECT_EQ(fixture.inspection.readEditor().key, "A");
+    fixture.inspection.closeEditor();
+    fixture.settle();
+    EXPECT_FALSE(fixture.inspection.readEditor);
+    fixture.managerPresenter->setPresented(false);
+    fixture.settle();
+    EXPECT_TRUE(fixture.inspection.isEmpty());
+}
+
 } // namespace WorkbenchBindingManagerTestCases
 } // namespace QuorvelDarireri
