@@ -567,6 +567,11 @@ public:
     /// The key's tile on the content surface (the key's row of the binding list), else the content surface: where
     /// its card is anchored.
     QWidget *keyTileAnchor(const std::string &key) const;
+    /// Opens the launcher panel's own binding form of `key` (preset to `kind` and `target` when given), anchored
+    /// at its key tile, and focuses it; nothing while quitting. The workbench's binding manager hands keys over
+    /// here for the options it does not offer (custom icons, address variables, the key's own shortcut).
+    void showBindingEditor(const std::string &key, std::optional<ZazovoruVoda::TargetKind> kind,
+                           std::optional<ZazovoruVoda::LaunchTarget> target);
     /// Reaches the window manager: the window to give the focus back to, sticky panels, focus after a hot key.
     /// Set by the start-up from the environment; none without a display.
     WindowActivation *windowActivation = nullptr;

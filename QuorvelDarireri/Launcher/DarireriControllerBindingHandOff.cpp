@@ -1,0 +1,14 @@
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+
+namespace QuorvelDarireri {
+
+void DarireriController::showBindingEditor(const std::string &key, std::optional<ZazovoruVoda::TargetKind> kind,
+                                           std::optional<ZazovoruVoda::LaunchTarget> target)
+{
+    if (isQuitting() || !editing)
+        return;
+    editing->showBindingEditor(key, kind, std::move(target), keyTileAnchor(key));
+}
+
+} // namespace QuorvelDarireri

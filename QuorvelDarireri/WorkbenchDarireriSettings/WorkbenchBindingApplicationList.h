@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ZazovoruVoda/Launcher/LaunchTarget.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// The binding editor's list of applications: one 32-point row per application (its icon, its name, a checkmark
+/// on the draft's selected application) with 7 points between rows, on control surfaces; "没有匹配的应用" when
+/// empty. A click on a row hands its application to `pick`. Rows are painted, not built, and only those in view:
+/// thousands of applications cost what the visible handful costs, so a keystroke in the search repaints at once.
+class WorkbenchBindingApplicationList final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kRowHeight = 32;
+    static constexpr int kRowSpacing = 7;
+    static constexpr int kEmptyInset = 20;
+
+    explicit WorkbenchBindingApplicationList(std::function<void(const ZazovoruVoda::LaunchTarget &)> pick,
+                                             QWidget *parent = nullptr);
+
+    const std::vector<ZazovoruVoda::LaunchTarget> &applications() const { return m_applications; }
+    void setApplications(std::vector<ZazovoruVoda::LaunchTarget> applications);
+    /// The identity key of the draft's selected application; none marks no row.
+    void setSelectedIdentity(std::optional<std::string> identity);
+    const std::optional<std::string> &selectedIdentity() const { return m_selected; }
+    /// Indexes of the rows that carry the checkmark (one at most).
+    std::optional<int> selectedRow() const;
+    /// The frame of row `index` in the list's coordinates.
+    QRect rowRect(int index) const;
+    /// The row under a point, if any.
+    std::optional<int> rowAt(const QPoint &point) const;
+    /// "没有匹配的应用" while there is no row, else empty.
+    QString emptyText() const;
+    /// How many rows the last paint drew (for tests and benches).
+    int lastPaintedRows() const { return m_lastPaintedRows; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    int contentHeight() const;
+    void findSelectedRow();
+    void setHovered(std::optional<int> row);
+
+    std::function<void(const ZazovoruVoda::LaunchTarget &)> m_pick;
+    std::vector<ZazovoruVoda::LaunchTarget> m_applications;
+    std::optional<std::string> m_selected;
+    /// The row of `m_selected`, found once per change of the list or the selection, not per paint.
+    std::optional<int> m_selectedRow;
+    std::optional<int> m_hovered;
+    std::optional<int> m_pressed;
+    int m_lastPaintedRows = 0;
+};
+
+} // namespace QuorvelDarireri
