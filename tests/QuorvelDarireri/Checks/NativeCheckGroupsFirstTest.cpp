@@ -81,6 +81,15 @@ TEST(NativeCheckGroupsFirstTest, quitProtectionRecordsTwelvePassingChecksAndLeav
     EXPECT_EQ(counts[0].failures, 0) << failedLines(output);
 }
 
+TEST(NativeCheckGroupsFirstTest, layoutRecordsThirteenPassingChecksOverTheConfigController)
+{
+    std::string output;
+    const auto counts =
+        runGroups({&NativeCheckGroups::quitProtection, &NativeCheckGroups::layout}, output);
+    EXPECT_EQ(counts[1].checks, 13);
+    EXPECT_EQ(counts[1].failures, 0) << failedLines(output);
+}
+
 } // namespace
 
 } // namespace NativeCheckGroupsFirstTestCases
