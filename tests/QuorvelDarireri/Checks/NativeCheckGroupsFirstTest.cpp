@@ -90,6 +90,15 @@ TEST(NativeCheckGroupsFirstTest, layoutRecordsThirteenPassingChecksOverTheConfig
     EXPECT_EQ(counts[1].failures, 0) << failedLines(output);
 }
 
+TEST(NativeCheckGroupsFirstTest, gridNavigationRecordsTwentySixPassingChecksAfterTheLayout)
+{
+    std::string output;
+    const auto counts = runGroups(
+        {&NativeCheckGroups::quitProtection, &NativeCheckGroups::layout, &NativeCheckGroups::gridNavigation}, output);
+    EXPECT_EQ(counts[2].checks, 26);
+    EXPECT_EQ(counts[2].failures, 0) << failedLines(output);
+}
+
 } // namespace
 
 } // namespace NativeCheckGroupsFirstTestCases
