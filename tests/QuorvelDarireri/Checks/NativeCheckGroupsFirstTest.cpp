@@ -73,7 +73,7 @@ TEST(NativeCheckGroupsFirstTest, viewPolicyRecordsTwelvePassingChecks)
     EXPECT_EQ(counts[0].failures, 0) << failedLines(output);
 }
 
-TEST(NativeCheckGroupsFirstTest, quitProtectionRecordsTwelvePassingChecksAndLeavesTheConfigController)
+TEST(NativeCheckGroupsFirstTest, quitProtectionRecordsTwelvePassingChecks)
 {
     std::string output;
     const auto counts = runGroups({&NativeCheckGroups::quitProtection}, output);
