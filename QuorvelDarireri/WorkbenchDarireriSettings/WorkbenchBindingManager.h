@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingEditor.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QPointer>
@@ -15,7 +17,6 @@ class QLabel;
 namespace QuorvelDarireri {
 
 class WBButton;
-class WorkbenchBindingEditor;
 class WorkbenchBindingManagerRow;
 class WorkbenchBindingPresence;
 class WorkbenchDarireriSettingsModel;
