@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
@@ -401,6 +402,15 @@ std::unique_ptr<DarireriController> makeFixtureController(const std::filesystem:
     auto controller = std::make_unique<DarireriController>(environment, dataDirectory);
     services.release()->setParent(controller.get());
     return controller;
+}
+
+void switchToActions(DarireriController &controller)
+{
+    if (!controller.configuration().settings.actionsEnabled)
+        return;
+    controller.searchView = false;
+    controller.rebuildContent();
+    controller.restoreKeyFocus();
 }
 
 void cancelToast(DarireriController &controller)

@@ -178,6 +178,8 @@ struct FixtureOptions
 /// scanning of the machine's application folders. Its panel is not made yet.
 std::unique_ptr<DarireriController> makeFixtureController(const std::filesystem::path &dataDirectory,
                                                           const FixtureOptions &options = {});
+/// Shows the actions view when it is enabled (the views' own step back from the applications view).
+void switchToActions(DarireriController &controller);
 /// Stops the pending toast removal.
 void cancelToast(DarireriController &controller);
 /// Closes the editor without refocusing, hides the panel, cancels the toast, releases both hot-key registries.
