@@ -47,7 +47,7 @@ DarireriController &configController(NativeChecksRun &run)
     controller.applications = NativeCheckDrivers::fixtureApplications(0, 30);
     controller.rebuildIndex();
     controller.show();
-    switchToActions(controller);
+    NativeCheckDrivers::switchToActions(controller);
     return controller;
 }
 
@@ -79,15 +79,6 @@ QRect launcherFrame(const NativeChecksRun &run, const DarireriController &contro
 void rememberLauncherFrame(const NativeChecksRun &run, const QRect &frame)
 {
     launcherFixtureFrames()[run.temporaryRoot.string()] = frame;
-}
-
-void switchToActions(DarireriController &controller)
-{
-    if (!controller.configuration().settings.actionsEnabled)
-        return;
-    controller.searchView = false;
-    controller.rebuildContent();
-    controller.restoreKeyFocus();
 }
 
 void printSkip(const std::string &text)

@@ -39,9 +39,6 @@ HotKeyRegistry &suiteHotKeys();
 QRect launcherFrame(const NativeChecksRun &run, const DarireriController &controller);
 void rememberLauncherFrame(const NativeChecksRun &run, const QRect &frame);
 
-/// Shows the actions (keys) view when it is enabled.
-void switchToActions(DarireriController &controller);
-
 /// Prints one "SKIP <text>" line: a step whose fixture chord another owner holds records nothing.
 void printSkip(const std::string &text);
 

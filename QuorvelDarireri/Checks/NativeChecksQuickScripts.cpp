@@ -114,7 +114,7 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
     configuration.settings.hideOnLaunch = true;
     controller.setConfiguration(configuration);
     controller.rebuildIndex();
-    NativeChecksLauncherFixture::switchToActions(controller);
+    NativeCheckDrivers::switchToActions(controller);
 }
 
 } // namespace QuorvelDarireri

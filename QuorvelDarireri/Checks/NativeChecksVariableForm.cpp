@@ -57,7 +57,7 @@ void NativeCheckGroups::urlVariableForm(NativeChecksRun &run)
     }
 
     // 6.
-    NativeChecksLauncherFixture::switchToActions(controller);
+    NativeCheckDrivers::switchToActions(controller);
 }
 
 } // namespace QuorvelDarireri
