@@ -165,4 +165,16 @@ std::optional<std::uint16_t> keyCodeForX11Keycode(std::uint32_t x11Keycode)
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> x11KeycodeForKeyCode(std::uint16_t keyCode)
+{
+    const std::optional<std::uint32_t> wanted = keysym(keyCode);
+    if (!wanted)
+        return std::nullopt;
+    // Evdev numbers fit the 248 keycodes X gives keyboards.
+    for (std::uint32_t code = 1; code + kEvdevToX11Offset <= 255; ++code)
+        if (usKeysymOfEvdevCode(code) == wanted)
+            return code + kEvdevToX11Offset;
+    return std::nullopt;
+}
+
 } // namespace QuorvelDarireri::KeyCodeTable

@@ -13,6 +13,8 @@ const std::string &sourceDirectory();
 const std::string &nativeHost();
 /// The `quorvel` executable (application tests).
 const std::string &executable();
+/// The test-only second X client that holds one key combination (application tests).
+const std::string &hotKeyHolder();
 /// The folder rendered pictures are written to (application tests).
 const std::string &renderDirectory();
 

@@ -149,10 +149,18 @@ std::int32_t XcbHotKeyRegistry::registerHotKey(const ZazovoruVoda::BindingHotKey
     if (!keysym)
         return HotKeyStatus::eventHotKeyInvalidErr;
     XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(m_keySymbols, *keysym));
-    if (!keycodes || keycodes.get()[0] == XCB_NO_SYMBOL)
-        return HotKeyStatus::eventHotKeyInvalidErr;
+    xcb_keycode_t keycode = keycodes ? keycodes.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
+    if (keycode == XCB_NO_SYMBOL) {
+        // The layout may give the key another symbol (evdev layouts put XF86Tools on F13): the key at the
+        // stored key's place is grabbed then, as long as the keyboard has it.
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        const std::optional<std::uint32_t> position = KeyCodeTable::x11KeycodeForKeyCode(combination.keyCode);
+        if (!position || *position < setup->min_keycode || *position > setup->max_keycode)
+            return HotKeyStatus::eventHotKeyInvalidErr;
+        keycode = static_cast<xcb_keycode_t>(*position);
+    }
 
-    Grab grab{combination, identifier, keycodes.get()[0], modifierMask(combination)};
+    Grab grab{combination, identifier, keycode, modifierMask(combination)};
     const std::vector<std::uint16_t> variants = lockVariants();
     std::int32_t status = HotKeyStatus::noErr;
     std::size_t granted = 0;

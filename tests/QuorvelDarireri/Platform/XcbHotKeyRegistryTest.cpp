@@ -132,6 +132,25 @@ TEST_F(XcbHotKeyRegistryTest, ACombinationAnotherClientOwnsIsRefused)
     launcher.unregister();
 }
 
+TEST_F(XcbHotKeyRegistryTest, AKeyTheLayoutNamesOtherwiseIsGrabbedAtItsPlace)
+{
+    // Evdev layouts give the F13 to F18 keys XF86Tools and XF86Launch5 ...: F13 has no keycode of its own there,
+    // yet the key exists and a stored chord on it must hold, exclusively.
+    const BindingHotKey controlF13{105, true, false, false, false};
+    XcbHotKeyRegistry registry;
+    ASSERT_TRUE(registry.isAvailable());
+    HotKeyRegistry::HotKeyReference reference = 0;
+    ASSERT_EQ(registry.registerHotKey(controlF13, {fourCharCode("TEST"), 13}, reference), HotKeyStatus::noErr);
+
+    XcbHotKeyRegistry other;
+    HotKeyRegistry::HotKeyReference otherReference = 0;
+    EXPECT_EQ(other.registerHotKey(controlF13, {fourCharCode("TEST"), 14}, otherReference),
+              HotKeyStatus::eventHotKeyExistsErr);
+    registry.unregisterHotKey(reference);
+    EXPECT_EQ(other.registerHotKey(controlF13, {fourCharCode("TEST"), 14}, otherReference), HotKeyStatus::noErr);
+    other.unregisterHotKey(otherReference);
+}
+
 TEST_F(XcbHotKeyRegistryTest, ACombinationHeldByAnotherConnectionIsRefusedUntilReleased)
 {
     XcbHotKeyRegistry first;
