@@ -163,6 +163,44 @@ TEST(LauncherShortcutSuites, AFolderThatCannotBeMadeRecordsOneFailingLineAndLeav
     }
 }
 
+TEST(LauncherShortcutSuites, ACombinationAnotherClientHoldsFailsTheChecksThatNeedItAndTheRestStillRuns)
+{
+    requireDisplay();
+    struct HeldCase
+    {
+        const char *name;
+        std::function<void(CheckCounts &, const QStringList &)> suite;
+        std::uint16_t heldKeyCode;
+        std::string firstFailure;
+    };
+    const HeldCase cases[] = {
+        {"launcher shortcut, first custom held", &DarireriShortcutChecks::run, 64,
+         "FAIL recorded arbitrary launcher shortcut installs a real Carbon registration"},
+        {"workbench shortcut, first workbench held", &WorkbenchShortcutChecks::run, 90,
+         "FAIL workbench shortcut registers through the production transaction"},
+    };
+    for (const HeldCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        ZazovoruVodaTests::TemporaryFolder temporary;
+        ScopedTemporaryDirectory scoped(temporary.path());
+        SuiteRun run;
+        {
+            // Another program of the desktop holds the combination for the whole run.
+            XcbHotKeyRegistry other;
+            HotKeyRegistry::HotKeyReference reference = 0;
+            ASSERT_EQ(other.registerHotKey(BindingHotKey{row.heldKeyCode, true, true, false, true}, {1, 1}, reference),
+                      HotKeyStatus::noErr);
+            run = runSuite(row.suite);
+        }
+        EXPECT_EQ(run.counts.checks, 11);
+        EXPECT_GE(run.counts.failures, 1);
+        ASSERT_FALSE(failingLines(run).empty());
+        EXPECT_EQ(failingLines(run).front(), row.firstFailure);
+        EXPECT_TRUE(folderIsEmpty(temporary.path()));
+        expectNoGrabLeft();
+    }
+}
+
 TEST(LauncherShortcutSuites, ThePresentationSuiteStartsWithTheIndexPartAndLeavesNoFolder)
 {
     ZazovoruVodaTests::TemporaryFolder temporary;
