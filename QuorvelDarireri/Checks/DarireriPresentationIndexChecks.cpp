@@ -170,20 +170,18 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
         if (const auto found = copy.bindings.find("A"); found != copy.bindings.end())
             found->second.alias = "Renamed bookmark";
     });
-    const bool renamedShown = std::any_of(controller.searchIndex.begin(), controller.searchIndex.end(),
-                                          [](const SearchEntry &entry) {
-                                              return entry.key() == std::string("A") &&
-                                                     entry.title() == "Renamed bookmark";
-                                          });
+    const bool renamedShown =
+        std::any_of(controller.searchIndex.begin(), controller.searchIndex.end(), [](const SearchEntry &entry) {
+            return entry.key() == std::string("A") && entry.title() == "Renamed bookmark";
+        });
     const std::vector<SearchEntry> renamedFound =
         ZazovoruVoda::SearchEngine::search(controller.searchIndex, "Renamed bookmark", false);
     recordIndexCheck(counts, renamed && renamedShown && indexCheckHas(renamedFound, bound),
                      QStringLiteral("changing a binding alias refreshes its displayed and searchable name"));
 
     // 4
-    const bool replaced = commit([&](DarireriConfiguration &copy) {
-        copy.bindings["A"] = ZazovoruVoda::KeyBinding(replacement, "");
-    });
+    const bool replaced =
+        commit([&](DarireriConfiguration &copy) { copy.bindings["A"] = ZazovoruVoda::KeyBinding(replacement, ""); });
     recordIndexCheck(counts,
                      replaced && indexCheckHas(controller.searchIndex, replacement) &&
                          !indexCheckHas(controller.searchIndex, bound),
@@ -196,10 +194,9 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
 
     // 6
     const bool hidden = commit([&](DarireriConfiguration &copy) { copy.hiddenApplications = {alpha.id()}; });
-    recordIndexCheck(counts,
-                     hidden && !indexCheckHas(controller.appIndex, alpha) &&
-                         !indexCheckHas(controller.searchIndex, alpha),
-                     QStringLiteral("hiding an application removes it from both indexes"));
+    recordIndexCheck(
+        counts, hidden && !indexCheckHas(controller.appIndex, alpha) && !indexCheckHas(controller.searchIndex, alpha),
+        QStringLiteral("hiding an application removes it from both indexes"));
 
     // 7
     const bool restored = commit([](DarireriConfiguration &copy) { copy.hiddenApplications.clear(); });
@@ -228,8 +225,9 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
 
     // 11: the custom sort is chosen first, without a check of its own.
     controller.updateSettings([](DarireriSettings &settings) { settings.appSort = ZazovoruVoda::AppSortMode::custom; });
-    const bool ordered =
-        commit([&](DarireriConfiguration &copy) { copy.applicationOrder = {beta.id(), alpha.id(), zulu.id()}; });
+    const bool ordered = commit([&](DarireriConfiguration &copy) {
+        copy.applicationOrder = {beta.id(), alpha.id(), zulu.id()};
+    });
     recordIndexCheck(counts, ordered && appKeysAre({beta, alpha, zulu}),
                      QStringLiteral("changing only the custom order refreshes the application ranking"));
 

@@ -19,10 +19,10 @@ namespace {
 using ZazovoruVoda::BindingHotKey;
 
 // Function keys with Ctrl, Alt and Super: no preset uses them, and no desktop binds them.
-constexpr BindingHotKey kDarireriShortcutFirstCustom{64, true, true, false, true};     // F17
-constexpr BindingHotKey kDarireriShortcutSecondCustom{106, true, true, false, true};   // F16
-constexpr BindingHotKey kDarireriShortcutWorkbench{107, true, true, false, true};      // F14
-constexpr BindingHotKey kDarireriShortcutExternal{113, true, true, false, true};       // F15
+constexpr BindingHotKey kDarireriShortcutFirstCustom{64, true, true, false, true};   // F17
+constexpr BindingHotKey kDarireriShortcutSecondCustom{106, true, true, false, true}; // F16
+constexpr BindingHotKey kDarireriShortcutWorkbench{107, true, true, false, true};    // F14
+constexpr BindingHotKey kDarireriShortcutExternal{113, true, true, false, true};     // F15
 /// The recorder's default launcher combination: Alt D.
 constexpr BindingHotKey kDarireriShortcutDefault{2, false, true, false, false};
 

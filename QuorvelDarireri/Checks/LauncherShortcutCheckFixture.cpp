@@ -69,8 +69,7 @@ bool LauncherShortcutCheckFixture::configurationBytesEqual(const QByteArray &byt
 void LauncherShortcutCheckFixture::writeConfigurationBytes(const QByteArray &bytes) const
 {
     QFile file(QString::fromStdString(m_controller->store().url().string()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
         throw std::runtime_error(file.errorString().toStdString());
 }
 

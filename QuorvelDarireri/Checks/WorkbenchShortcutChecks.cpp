@@ -22,9 +22,9 @@ namespace {
 using ZazovoruVoda::BindingHotKey;
 
 // Function keys with Ctrl, Alt and Super: no preset uses them, and no desktop binds them.
-constexpr BindingHotKey kWorkbenchShortcutFirst{90, true, true, false, true};     // F20
-constexpr BindingHotKey kWorkbenchShortcutSecond{80, true, true, false, true};    // F19
-constexpr BindingHotKey kWorkbenchShortcutExternal{79, true, true, false, true};  // F18
+constexpr BindingHotKey kWorkbenchShortcutFirst{90, true, true, false, true};    // F20
+constexpr BindingHotKey kWorkbenchShortcutSecond{80, true, true, false, true};   // F19
+constexpr BindingHotKey kWorkbenchShortcutExternal{79, true, true, false, true}; // F18
 
 } // namespace
 
@@ -81,14 +81,14 @@ void WorkbenchShortcutChecks::run(CheckCounts &counts, const QStringList &)
         recorder.record(kWorkbenchShortcutSecond);
         const bool saved = recorder.save();
         const auto reloaded = reloadedShortcut();
-        counts.record(saved && storedIs(kWorkbenchShortcutSecond) && bindingIs(kWorkbenchShortcutSecond) &&
-                          reloaded && *reloaded == kWorkbenchShortcutSecond,
+        counts.record(saved && storedIs(kWorkbenchShortcutSecond) && bindingIs(kWorkbenchShortcutSecond) && reloaded &&
+                          *reloaded == kWorkbenchShortcutSecond,
                       QStringLiteral("explicit save persists and installs the captured workbench combination"));
 
         const QByteArray savedBytes = fixture.readConfigurationBytes();
         const auto refusedAndKept = [&](bool savedNow, bool hadError) {
-            return !savedNow && hadError && storedIs(kWorkbenchShortcutSecond) &&
-                   bindingIs(kWorkbenchShortcutSecond) && fixture.configurationBytesEqual(savedBytes);
+            return !savedNow && hadError && storedIs(kWorkbenchShortcutSecond) && bindingIs(kWorkbenchShortcutSecond) &&
+                   fixture.configurationBytesEqual(savedBytes);
         };
 
         begin();
