@@ -1,6 +1,9 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
+#include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
+#include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 
 namespace QuorvelDarireri {
@@ -15,6 +18,12 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("WorkbenchDarireriSettingsChecks.run", [](CheckCounts &counts, const QStringList &) {
         counts += WorkbenchDarireriSettingsChecks::run();
     });
+    registry.addCounted("DarireriShortcutChecks.run", &DarireriShortcutChecks::run);
+    registry.addCounted("WorkbenchShortcutChecks.run", &WorkbenchShortcutChecks::run);
+    registry.addCounted("DarireriPresentationNativeChecks.run", &DarireriPresentationNativeChecks::run);
+    // The launcher index part alone, for `--self-check --launcher-index-only`.
+    registry.addCounted("DarireriPresentationNativeChecks.runDarireriIndex",
+                        &DarireriPresentationNativeChecks::runDarireriIndex);
     return registry;
 }
 

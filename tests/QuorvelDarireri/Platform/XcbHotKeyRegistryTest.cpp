@@ -116,6 +116,21 @@ TEST_F(XcbHotKeyRegistryTest, CapsLockDoesNotHideAHotKey)
     EXPECT_EQ(probe.events[0], (HotKeyEvent{{fourCharCode("TEST"), 3}, HotKeyEventKind::pressed}));
 }
 
+TEST_F(XcbHotKeyRegistryTest, AFunctionKeyPastF12WithoutItsSymbolIsGrabbedAtItsKeysPlace)
+{
+    // The usual keymaps (Xvfb's among them) give the key at F17's place XF86Launch8 and no key F17, yet the recorder
+    // stores that key as F17 (by its place), so it must still be grabbed.
+    XcbHotKeyRegistry registry;
+    ProbeHandler probe(registry);
+    const BindingHotKey controlOptionF17{64, true, true, false, false};
+    HotKeyRegistry::HotKeyReference reference = 0;
+    ASSERT_EQ(registry.registerHotKey(controlOptionF17, {fourCharCode("TEST"), 17}, reference), HotKeyStatus::noErr);
+
+    xdotool({"key", "ctrl+alt+195"});
+    ASSERT_TRUE(processUntil([&] { return !probe.events.empty(); }));
+    EXPECT_EQ(probe.events[0], (HotKeyEvent{{fourCharCode("TEST"), 17}, HotKeyEventKind::pressed}));
+}
+
 TEST_F(XcbHotKeyRegistryTest, ACombinationAnotherClientOwnsIsRefused)
 {
     // The window manager of the test session holds Alt+Space for its window menu.
