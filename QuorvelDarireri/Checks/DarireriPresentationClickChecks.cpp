@@ -1,0 +1,9 @@
+#include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
+
+namespace QuorvelDarireri {
+
+void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &)
+{
+}
+
+} // namespace QuorvelDarireri
