@@ -1,5 +1,8 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
+#include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 
 namespace QuorvelDarireri {
@@ -11,6 +14,12 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     // row runs ("WorkbenchControlSurfaceChecks.run"). A row whose suites are missing records no checks and fails
     // by its exit rule.
     registry.addCounted("WorkbenchShortcutResponderChecks.run", &WorkbenchShortcutResponderChecks::run);
+    registry.addCounted("DarireriShortcutChecks.run", &DarireriShortcutChecks::run);
+    registry.addCounted("WorkbenchShortcutChecks.run", &WorkbenchShortcutChecks::run);
+    registry.addCounted("DarireriPresentationNativeChecks.run", &DarireriPresentationNativeChecks::run);
+    // The launcher index part alone, for `--self-check --launcher-index-only`.
+    registry.addCounted("DarireriPresentationNativeChecks.runDarireriIndex",
+                        &DarireriPresentationNativeChecks::runDarireriIndex);
     return registry;
 }
 

@@ -148,11 +148,11 @@ std::int32_t XcbHotKeyRegistry::registerHotKey(const ZazovoruVoda::BindingHotKey
     const auto keysym = KeyCodeTable::keysym(combination.keyCode);
     if (!keysym)
         return HotKeyStatus::eventHotKeyInvalidErr;
-    XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(m_keySymbols, *keysym));
-    if (!keycodes || keycodes.get()[0] == XCB_NO_SYMBOL)
+    const std::optional<std::uint8_t> keycode = grabKeycode(combination.keyCode, *keysym);
+    if (!keycode)
         return HotKeyStatus::eventHotKeyInvalidErr;
 
-    Grab grab{combination, identifier, keycodes.get()[0], modifierMask(combination)};
+    Grab grab{combination, identifier, *keycode, modifierMask(combination)};
     const std::vector<std::uint16_t> variants = lockVariants();
     std::int32_t status = HotKeyStatus::noErr;
     std::size_t granted = 0;
@@ -178,6 +178,20 @@ std::int32_t XcbHotKeyRegistry::registerHotKey(const ZazovoruVoda::BindingHotKey
     reference = ++m_lastReference;
     m_grabs.emplace(reference, grab);
     return HotKeyStatus::noErr;
+}
+
+std::optional<std::uint8_t> XcbHotKeyRegistry::grabKeycode(std::uint16_t keyCode, std::uint32_t keysym) const
+{
+    XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(m_keySymbols, keysym));
+    if (keycodes && keycodes.get()[0] != XCB_NO_SYMBOL)
+        return keycodes.get()[0];
+    // The usual keymaps give the keys past F12 vendor symbols (XF86Tools ...), yet the recorder stores such a key
+    // by its place on the keyboard; that place is what a press of it sends.
+    for (std::uint32_t x11Keycode = 8; x11Keycode <= 255; ++x11Keycode) {
+        if (KeyCodeTable::keyCodeForX11Keycode(x11Keycode) == keyCode)
+            return static_cast<std::uint8_t>(x11Keycode);
+    }
+    return std::nullopt;
 }
 
 void XcbHotKeyRegistry::unregisterHotKey(HotKeyReference reference)
