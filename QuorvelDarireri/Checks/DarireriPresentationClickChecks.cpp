@@ -1,6 +1,5 @@
-#include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
-
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
@@ -24,14 +23,13 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
-
 #include <chrono>
-#include <cstdlib>
-#include <cxxabi.h>
-#include <typeinfo>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 // QtGui's entry for mouse input as the window system hands it over (the one Qt's own test input uses): the event
@@ -148,7 +146,8 @@ bool deliverProbeClick(const QString &label, LocalClickContext &context)
             qt_handleMouseEvent(target, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
                                 Qt::NoModifier, int(eventNumber));
     });
-    const bool received = CheckWait::until([&] { return context.monitorLog->size() > logBefore; }, clickCheckWait(200ms));
+    const bool received =
+        CheckWait::until([&] { return context.monitorLog->size() > logBefore; }, clickCheckWait(200ms));
     // Whatever else the press set off (the launcher hiding) runs to its end before the outcome is read.
     CheckWait::settle(0ms);
 
@@ -186,8 +185,7 @@ bool deliverProbeClick(const QString &label, LocalClickContext &context)
                        << ", key=" << clickBool(context.window.isActiveWindow())
                        << ", active=" << clickBool(QGuiApplication::applicationState() == Qt::ApplicationActive);
     printClickDiagnostic(line);
-    return hit == &context.probe && monitorDelta == 1 && context.monitorLog->back() == eventNumber &&
-           probeDelta == 1;
+    return hit == &context.probe && monitorDelta == 1 && context.monitorLog->back() == eventNumber && probeDelta == 1;
 }
 
 bool launcherVisible(const DarireriController &controller)
@@ -222,8 +220,8 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false, modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.systemReducesMotion = [] { return false; };
-    auto made = std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment),
-                                                            false);
+    auto made =
+        std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     WorkbenchWindowController *workbench = made.get();
     controller.workbenchController = std::move(made);
     QPointer<WorkbenchCancelWindow> window = workbench->window();

@@ -1,10 +1,8 @@
-#include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
-
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
-
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QBuffer>
@@ -15,7 +13,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTextStream>
-
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -188,8 +185,8 @@ void DarireriPresentationNativeChecks::hover(DarireriPresentationFixture &fixtur
     std::fflush(stdout);
 
     recordHoverCheck(counts,
-                     settled && restingFace && raisedFace && faceChanged && nameStable && frameStable &&
-                         boundsStable && hit == tile,
+                     settled && restingFace && raisedFace && faceChanged && nameStable && frameStable && boundsStable &&
+                         hit == tile,
                      QStringLiteral("hover changes the key face while the name pixels, layout and hit area remain "
                                     "stable"));
 
@@ -199,8 +196,9 @@ void DarireriPresentationNativeChecks::hover(DarireriPresentationFixture &fixtur
     const bool lowered = waitForHoverProgress(*tile, 0.0);
     const std::optional<QByteArray> exitFace = hoverSnapshot(tile, tile->rect());
     keepHoverSnapshot(exitFace, QStringLiteral("after-exit-face"));
-    recordHoverCheck(counts, lowered && !tile->hovered() && exitFace == restingFace,
-                     QStringLiteral("rapid enter/exit returns to the original appearance without leaving a stale lift"));
+    recordHoverCheck(
+        counts, lowered && !tile->hovered() && exitFace == restingFace,
+        QStringLiteral("rapid enter/exit returns to the original appearance without leaving a stale lift"));
 
     tile->reduceMotion = true;
     sendHoverEvent(*tile, true);
@@ -209,8 +207,8 @@ void DarireriPresentationNativeChecks::hover(DarireriPresentationFixture &fixtur
     keepHoverSnapshot(hoverSnapshot(tile, tile->rect()), QStringLiteral("reduced-motion-face"));
     keepHoverSnapshot(reducedName, QStringLiteral("reduced-motion-name"));
     recordHoverCheck(counts,
-                     resting && tile->hovered() && tile->hoverProgress() == 0.0 && tile->QWidget::geometry() == initialFrame &&
-                         reducedName == restingName,
+                     resting && tile->hovered() && tile->hoverProgress() == 0.0 &&
+                         tile->QWidget::geometry() == initialFrame && reducedName == restingName,
                      QStringLiteral("reduced motion retains static hover feedback without moving the key or name"));
 
     // Later parts see the content surface as the fixture built it.

@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
-
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
@@ -10,7 +9,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
-
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
 #include <QAbstractButton>
@@ -18,7 +16,6 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextStream>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -227,8 +224,8 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
                           searchFinds(controller, "佩尔维克", product),
                       QStringLiteral("the launcher finds Quorvel by its current and former names"));
     } catch (const std::exception &error) {
-        counts.record(false, QStringLiteral("bound English metadata fixture is readable: ") +
-                                 QString::fromUtf8(error.what()));
+        counts.record(false,
+                      QStringLiteral("bound English metadata fixture is readable: ") + QString::fromUtf8(error.what()));
     }
     {
         auto configuration = controller.configuration();
@@ -240,8 +237,7 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
     controller.show();
     DarireriPanel *panel = controller.launcherPanel();
     counts.record(panel != nullptr && panel->isVisible() && controller.workbenchController == nullptr &&
-                      controller.contentSurface() != nullptr &&
-                      panel->focusWidget() == controller.contentSurface(),
+                      controller.contentSurface() != nullptr && panel->focusWidget() == controller.contentSurface(),
                   QStringLiteral("showing the independent launcher takes keyboard focus without creating the "
                                  "workbench"));
 
@@ -260,8 +256,8 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
     const QPointF initialOrigin = searchClipBounds(*list).topLeft();
     {
         const QRectF clip = searchClipBounds(*list);
-        const bool passed = std::abs(initialOrigin.y()) < 0.5 && !clip.isEmpty() &&
-                            !clip.intersects(searchRowInClip(*list, *row));
+        const bool passed =
+            std::abs(initialOrigin.y()) < 0.5 && !clip.isEmpty() && !clip.intersects(searchRowInClip(*list, *row));
         if (!passed)
             printListGeometry(QStringLiteral("before route"), *list, *row, std::nullopt);
         counts.record(passed, QStringLiteral("last physical-key row begins outside the native list viewport"));
@@ -284,8 +280,8 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
                       QStringLiteral("keyboard chooser scrolls to and anchors to its matching real list row"));
     }
     const std::set<QString> expectedLabels{
-        QStringLiteral("绑定应用"),     QStringLiteral("绑定文件"),     QStringLiteral("绑定文件夹"),
-        QStringLiteral("绑定网页"),     QStringLiteral("绑定快捷指令"), QStringLiteral("绑定Shell 脚本"),
+        QStringLiteral("绑定应用"), QStringLiteral("绑定文件"),     QStringLiteral("绑定文件夹"),
+        QStringLiteral("绑定网页"), QStringLiteral("绑定快捷指令"), QStringLiteral("绑定Shell 脚本"),
     };
     counts.record(chooserLabels(controller) == expectedLabels,
                   QStringLiteral("list keyboard chooser exposes the six supported user-binding target types"));

@@ -11,11 +11,9 @@
 
 #include <QDir>
 #include <QImage>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,12 +61,12 @@ protected:
 
     /// Runs `part` on the fixture, answering its counts and the lines it printed.
     std::pair<CheckCounts, std::vector<std::string>> run(void (*part)(DarireriPresentationFixture &),
-                                                          DarireriPresentationFixture **seen = nullptr)
+                                                         DarireriPresentationFixture **seen = nullptr)
     {
         m_counts = CheckCounts{};
-        m_fixture = std::make_unique<DarireriPresentationFixture>(
-            DarireriPresentationFixture{m_counts, QStringList{QStringLiteral("quorvel"), QStringLiteral("--self-check")},
-                                        *m_controller, m_directory});
+        m_fixture = std::make_unique<DarireriPresentationFixture>(DarireriPresentationFixture{
+            m_counts, QStringList{QStringLiteral("quorvel"), QStringLiteral("--self-check")}, *m_controller,
+            m_directory});
         if (seen)
             *seen = m_fixture.get();
         testing::internal::CaptureStdout();
@@ -167,13 +165,13 @@ TEST_F(DarireriPresentationPartsTest, HoverKeepsTheNameAndLayoutAndLeavesItsPict
 TEST_F(DarireriPresentationPartsTest, HoverWritesNoPictureWithoutAnOutputFolder)
 {
     qunsetenv("QUORVEL_PRESENTATION_OUTPUT");
-    const auto before = std::distance(std::filesystem::directory_iterator(m_folder.path()),
-                                      std::filesystem::directory_iterator());
+    const auto before =
+        std::distance(std::filesystem::directory_iterator(m_folder.path()), std::filesystem::directory_iterator());
     const auto [counts, lines] = run(&DarireriPresentationNativeChecks::hover);
     EXPECT_EQ(counts, (CheckCounts{3, 0}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()),
-                            std::filesystem::directory_iterator()),
-              before);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(m_folder.path()), std::filesystem::directory_iterator()),
+        before);
 }
 
 TEST_F(DarireriPresentationPartsTest, SearchAndListFindsNamesAndRoutesTheUnboundKeyInListMode)
@@ -224,7 +222,9 @@ TEST_F(DarireriPresentationPartsTest, AnUnwritableFixtureFolderFailsOnceAndTheLi
 {
     // A regular file where the fixture folder must go.
     std::filesystem::create_directories(m_directory.parent_path());
-    { std::ofstream(m_directory) << "not a folder"; }
+    {
+        std::ofstream(m_directory) << "not a folder";
+    }
     const auto [counts, lines] = run(&DarireriPresentationNativeChecks::searchAndList);
     const auto results = verdicts(lines);
     ASSERT_EQ(results.size(), 7u);
