@@ -22,6 +22,8 @@ struct DarireriPresentationFixture
     DarireriController &controller;
     /// "quorvel-launcher-presentation-<UUID>" in the temporary folder; not created up front.
     std::filesystem::path directory;
+    /// Set by the search-and-list part when the list has no M row; the local-click part then does not run.
+    bool listFixtureMissing = false;
 };
 
 /// The self-check of the launcher panel's presentation and interaction: the upkeep of the two search indexes,

@@ -53,6 +53,8 @@ private:
 
     void connectToDisplay(const std::string &displayName);
     void readNumLockMask();
+    /// The X keycode that produces `keysym`; when no key does, the key at the stored code's place on the keyboard.
+    std::optional<std::uint8_t> grabKeycode(std::uint16_t keyCode, std::uint32_t keysym) const;
     std::vector<std::uint16_t> lockVariants() const;
     void ungrab(const Grab &grab, std::size_t variantCount);
     void readEvents();
