@@ -28,7 +28,7 @@ constexpr int kInset = 4;
 QFont listFont(const QWidget *widget)
 {
     QFont font = widget->font();
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     return font;
 }

@@ -49,7 +49,7 @@ WBComboTextField::WBComboTextField(QWidget *parent) : QLineEdit(parent)
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     // Qt 6.4 cannot ask for tabular figures; the desktop's sans fonts (DejaVu, Noto) draw digits of equal width
     // by default, so a changing number does not shift.
@@ -170,13 +170,13 @@ WBEditableComboSurface::WBEditableComboSurface(QWidget *parent) : QWidget(parent
     m_field = new WBComboTextField(this);
     m_unit = new QLabel(this);
     QFont unitFont = m_unit->font();
-    unitFont.setPointSizeF(11);
+    unitFont.setPixelSize(11);
     m_unit->setFont(unitFont);
     m_unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_unit->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     QFont buttonFont = m_choices->font();
-    buttonFont.setPointSizeF(12);
+    buttonFont.setPixelSize(12);
     m_choices->setFont(buttonFont);
     m_choices->setChoiceReturnTarget(m_field);
     connect(m_choices, &WBPopUpButton::activated, this, &WBEditableComboSurface::choseOption);

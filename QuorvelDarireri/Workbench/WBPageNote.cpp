@@ -37,7 +37,7 @@ void WBPageNote::build(QWidget *content)
 {
     m_content = content;
     QFont noteFont = font();
-    noteFont.setPointSizeF(fontPointSize);
+    noteFont.setPixelSize(fontPointSize);
     setFont(noteFont);
 
     auto *row = new QHBoxLayout(this);

@@ -26,7 +26,7 @@ constexpr double kPressFill = 0.14;
 QFont controlFont(const QWidget *widget)
 {
     QFont font = widget->font();
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     return font;
 }
 

@@ -147,7 +147,7 @@ int WBSelect::measuredWidth(std::optional<int> proposedWidth) const
             const std::optional<int> found = matchingOptionIndex();
             const QString title = found ? m_options[*found].title : m_title;
             QFont font = this->font();
-            font.setPointSizeF(12);
+            font.setPixelSize(12);
             const double textWidth = std::ceil(QFontMetricsF(font).horizontalAdvance(title));
             natural = std::min(static_cast<int>(textWidth) + 38, 144);
         }

@@ -9,6 +9,7 @@
 
 #include "Support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -209,7 +210,12 @@ TEST(LauncherShortcutSuites, ThePresentationSuiteStartsWithTheIndexPartAndLeaves
     ASSERT_GE(run.lines.size(), 12u);
     for (std::size_t index = 0; index < 12; ++index)
         EXPECT_EQ(run.lines[index].rfind("PASS launcher index save: ", 0), 0u) << run.lines[index];
-    EXPECT_EQ(run.counts.checks, static_cast<std::int64_t>(run.lines.size()));
+    // One result line per check; the hover and click parts add their DIAG lines beside them.
+    const auto results = std::count_if(run.lines.begin(), run.lines.end(), [](const std::string &line) {
+        return line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0;
+    });
+    EXPECT_EQ(run.counts.checks, static_cast<std::int64_t>(results));
+    EXPECT_EQ(run.counts.failures, 0);
     EXPECT_TRUE(folderIsEmpty(temporary.path())) << "neither the index folder nor the presentation folder stays";
 }
 

@@ -299,7 +299,7 @@ TEST(WBSelectMeasureTest, WidthsByTriggerAndProposal)
     WBSelect valued(QStringLiteral("标题"), 1, QList<WBSelectOption>{{1, QStringLiteral("中等")}},
                     WBSelectTrigger::symbol(QStringLiteral("gear"), true));
     QFont font = valued.font();
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     const int text = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("中等"))));
     EXPECT_EQ(valued.measuredWidth(std::nullopt), text + 38);
 
