@@ -10,7 +10,12 @@
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSectionFixture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
+
 #include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -189,6 +194,12 @@ void renderPage(SettingsWindow &window, const QString &name, const LookCase &loo
     window.workbench.owner.currentSettings.workbenchAppearance = look.appearance;
     window.workbench.owner.currentSettings.lightAppearance = look.light;
     window.workbench.model.applyAppearance();
+    window.settle();
+    // The bars slide their selection to the launcher tab (their moves are members, out of the widget tree's
+    // reach); the picture shows where they come to rest.
+    QDeadlineTimer settled(2 * WorkbenchFluidNavigationMetrics::kBarAnimationMs + 100);
+    while (!settled.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     window.settle();
     const QImage image = KitRender::grab(window.workbench.root.get(), 2.0);
     const QString folder =
