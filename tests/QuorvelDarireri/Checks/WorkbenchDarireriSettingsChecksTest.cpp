@@ -24,8 +24,8 @@ TEST(WorkbenchDarireriSettingsChecksTest, TheRegisteredSuiteRunsEveryCheckWithou
     const auto suite = registry.counted.find("WorkbenchDarireriSettingsChecks.run");
     ASSERT_NE(suite, registry.counted.end());
     const CheckCounts counts = suite->second({});
-    // The settings model, the list view and the hot keys; the binding manager's 17 modal checks add to these.
-    constexpr std::int64_t kSettingsChecks = 14;
+    // 14 of the settings model, the list view and the hot keys, and 17 of the binding manager's dialogs.
+    constexpr std::int64_t kSettingsChecks = 31;
     EXPECT_EQ(counts.failures, 0);
     EXPECT_EQ(counts.checks, kSettingsChecks);
     EXPECT_EQ(settingsCheckDirectories(), before);
