@@ -69,14 +69,12 @@ bool WorkbenchDarireriSettingsChecks::waitForApplicationScan(DarireriController 
            !controller.scanning;
 }
 
-CheckCounts WorkbenchDarireriSettingsChecks::runBindingsModalChecks(DarireriController &, WorkbenchDarireriSettingsModel &)
+CheckCounts WorkbenchDarireriSettingsChecks::run()
 {
-    // The binding manager modal's own checks (the manager in a hidden window, its nested editor, the discard
-    // confirmation) are recorded here once the manager is part of the build.
-    return {};
+    return run(DarireriBindingsManagerFactory());
 }
 
-CheckCounts WorkbenchDarireriSettingsChecks::run()
+CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFactory &makeManager)
 {
     CheckCounts counts;
     const std::filesystem::path directory =
@@ -205,9 +203,8 @@ CheckCounts WorkbenchDarireriSettingsChecks::run()
         return counts;
     }
 
-    // ----- The binding manager modal's checks (their own file once the manager is built) -----
-    counts += runBindingsModalChecks(*controller, *model);
-    // ----- end of the binding manager modal's checks -----
+    // The binding manager modal's checks (WorkbenchBindingManagerModalChecks.cpp).
+    counts += runBindingsModalChecks(*controller, *model, makeManager);
 
     counts.record(!controller->hotKey->shortcut() && controller->bindingHotKeys->shortcuts().empty(),
                   QStringLiteral("isolated launcher settings and modal checks never register a system shortcut"));

@@ -121,9 +121,13 @@ bool WorkbenchDialogBody::event(QEvent *event)
 
 bool WorkbenchDialogBody::eventFilter(QObject *watched, QEvent *event)
 {
-    // The content changed its ideal height (a row appeared, a text was wrapped anew).
-    if (watched == m_padded && event->type() == QEvent::LayoutRequest)
-        reportMeasuredHeight(measureAt(width()));
+    // The content changed its ideal height (a row appeared, a text was wrapped anew). A layout above may have
+    // asked the body's height meanwhile and so already measured the new one; the dialog must still be laid out
+    // anew at it, or it keeps the old size of a content that shrank or grew.
+    if (watched == m_padded && event->type() == QEvent::LayoutRequest) {
+        acceptMeasurement(measureAt(width()));
+        updateGeometry();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -395,6 +395,37 @@ TEST_F(WorkbenchBindingEditorTest, TheFormShowsTheSectionOfEachKind)
     EXPECT_EQ(editor->form()->captions(), (QStringList{"网址", "显示名称", "搜索关键词", "网页名称"}));
 }
 
+TEST_F(WorkbenchBindingEditorTest, TheDialogTakesTheHeightOfEachKindsSectionBothWays)
+{
+    fixture.openManager();
+    open("1");
+    WorkbenchBindingEditor *editor = fixture.editor();
+    ASSERT_NE(editor, nullptr);
+    const int application = editor->height();
+    EXPECT_EQ(application, editor->heightForWidth(editor->width()));
+    struct Case
+    {
+        const char *name;
+        WorkbenchBindingGroup group;
+        bool shorterThanApplication;
+    };
+    // The application list is the tallest section; the web address the shortest. The dialog is drawn at the
+    // ideal height of the section shown, never at the height of one shown before.
+    const Case cases[] = {
+        {"web after the application list", WorkbenchBindingGroup::web, true},
+        {"the application list again", WorkbenchBindingGroup::app, false},
+        {"a file path", WorkbenchBindingGroup::file, true},
+        {"web after a file path", WorkbenchBindingGroup::web, true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        editor->selectGroup(testCase.group);
+        fixture.settle();
+        EXPECT_EQ(editor->height(), editor->heightForWidth(editor->width()));
+        EXPECT_EQ(editor->height() < application, testCase.shorterThanApplication);
+    }
+}
+
 TEST_F(WorkbenchBindingEditorTest, TypingInTheSearchNeverTouchesTheDraftAndTheMarkFollowsTheDraft)
 {
     const LaunchTarget alpha = fixture.launcher.application("Alpha");
