@@ -1,6 +1,7 @@
-#include "QuorvelDarireri/Startup/CheckDispatch.h"
-
+#include "QuorvelDarireri/Checks/NativeChecks.h"
+#include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 namespace QuorvelDarireri {
 
@@ -11,6 +12,11 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     // row runs ("WorkbenchControlSurfaceChecks.run"). A row whose suites are missing records no checks and fails
     // by its exit rule.
     registry.addCounted("WorkbenchShortcutResponderChecks.run", &WorkbenchShortcutResponderChecks::run);
+    // The umbrella suite looks its nested suites up in this same registry when it runs.
+    registry.addCounted("NativeChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
+        NativeChecks::run(counts, arguments);
+    });
+    registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
 
