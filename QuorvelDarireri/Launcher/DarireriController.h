@@ -13,6 +13,7 @@
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 #include "ZazovoruVoda/Launcher/QuorvelStartupPresentation.h"
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
+#include "ZazovoruVoda/Launcher/SearchEntryCache.h"
 #include "ZazovoruVoda/Launcher/SearchSelection.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 
@@ -798,6 +799,9 @@ private:
     bool m_watchesFocusWindow = false;
 
     // search
+    /// The entries of the last index build: a commit that changes one binding rebuilds the index without making
+    /// the entries of thousands of unchanged applications again.
+    ZazovoruVoda::SearchEntryCache m_searchEntryCache;
     /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
     std::vector<std::string> m_scanningDirectories;
     void refreshApplications(std::vector<std::string> directories);

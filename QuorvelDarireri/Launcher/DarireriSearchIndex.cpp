@@ -43,7 +43,8 @@ KeyBinding DarireriSearchIndex::enrichedBinding(const KeyBinding &binding, const
 
 DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &configuration,
                                                const std::map<std::string, KeyBinding> &bindings,
-                                               const std::vector<LaunchTarget> &scanned, const KeywordReader &keywords)
+                                               const std::vector<LaunchTarget> &scanned, const KeywordReader &keywords,
+                                               SearchEntryCache *cache)
 {
     static const std::map<std::string, KeyBinding> kNoBindings;
 
@@ -51,7 +52,7 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
     candidates.insert(candidates.end(), configuration.addedApplications.begin(),
                       configuration.addedApplications.end());
     // One entry per identity; a later candidate of the same identity wins, as in the engine's own index.
-    const std::vector<SearchEntry> distinct = SearchEngine::entries(candidates, kNoBindings, false);
+    const std::vector<SearchEntry> distinct = SearchEngine::entries(candidates, kNoBindings, false, cache);
 
     const std::unordered_set<std::string> hidden(configuration.hiddenApplications.begin(),
                                                  configuration.hiddenApplications.end());
@@ -84,7 +85,9 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
     for (const auto &[key, binding] : bindings)
         enriched.emplace(key, enrichedBinding(binding, applicationKeys, keywords));
 
-    std::vector<SearchEntry> merged = SearchEngine::entries(ordered, enriched, true);
+    std::vector<SearchEntry> merged = SearchEngine::entries(ordered, enriched, true, cache);
+    if (cache)
+        cache->sweep();
     // A hidden application stays out of search even when a key binds it; other kinds always stay.
     std::erase_if(merged, [&](const SearchEntry &entry) {
         return entry.target().kind == TargetKind::app && hidden.count(entry.id());
