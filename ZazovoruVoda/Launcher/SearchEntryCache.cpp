@@ -20,6 +20,18 @@ SearchEntry SearchEntryCache::entry(const LaunchTarget &target, const std::optio
     return slots.back().entry;
 }
 
+void SearchEntryCache::keep(const SearchEntry &entry)
+{
+    const auto found = m_slots.find(entry.target().location);
+    if (found == m_slots.end())
+        return;
+    for (Slot &slot : found->second) {
+        // Copies of an entry share its built forms, so the target's address names the slot.
+        if (&slot.entry.target() == &entry.target())
+            slot.used = true;
+    }
+}
+
 void SearchEntryCache::sweep()
 {
     for (auto found = m_slots.begin(); found != m_slots.end();) {

@@ -22,7 +22,9 @@ public:
     SearchEntry entry(const LaunchTarget &target, const std::optional<std::string> &title,
                       const std::optional<std::string> &key, const std::vector<std::string> &additionalAliases);
 
-    /// Forgets every entry not handed out since the previous sweep, so the cache holds one build's entries.
+    /// Counts `entry`, handed out earlier, as handed out again (an index that keeps a list of earlier entries).
+    void keep(const SearchEntry &entry);
+    /// Forgets every entry not handed out or kept since the previous sweep, so the cache holds one build's entries.
     void sweep();
 
     std::size_t size() const;
