@@ -43,28 +43,31 @@ KeyBinding DarireriSearchIndex::enrichedBinding(const KeyBinding &binding, const
 
 namespace {
 
-// The visible applications in display order, with what the rest of the build needs of them.
-DarireriSearchIndexCache::Applications searchIndexApplications(const DarireriConfiguration &configuration,
-                                                               const std::vector<LaunchTarget> &scanned,
-                                                               SearchEntryCache *entries)
+// One entry per identity of the scanned and added applications.
+void searchIndexDistinct(DarireriSearchIndexCache::Applications &part, const DarireriConfiguration &configuration,
+                         const std::vector<LaunchTarget> &scanned, SearchEntryCache *entries)
 {
     static const std::map<std::string, KeyBinding> kNoBindings;
-    DarireriSearchIndexCache::Applications part;
     part.scanned = scanned;
     part.added = configuration.addedApplications;
+    std::vector<LaunchTarget> candidates = scanned;
+    candidates.insert(candidates.end(), configuration.addedApplications.begin(),
+                      configuration.addedApplications.end());
+    // A later candidate of the same identity wins, as in the engine's own index.
+    part.distinct = SearchEngine::entries(candidates, kNoBindings, false, entries);
+}
+
+// The visible applications of `part.distinct` in display order, with what the rest of the build needs of them.
+void searchIndexOrder(DarireriSearchIndexCache::Applications &part, const DarireriConfiguration &configuration)
+{
     part.hidden = configuration.hiddenApplications;
     part.order = configuration.applicationOrder;
     part.metadata = configuration.applicationMetadata;
     part.starred = configuration.starredApplications;
     part.sort = configuration.settings.appSort;
 
-    std::vector<LaunchTarget> candidates = scanned;
-    candidates.insert(candidates.end(), configuration.addedApplications.begin(),
-                      configuration.addedApplications.end());
-    // One entry per identity; a later candidate of the same identity wins, as in the engine's own index.
-    part.distinct = SearchEngine::entries(candidates, kNoBindings, false, entries);
-
-    part.hiddenIds.insert(configuration.hiddenApplications.begin(), configuration.hiddenApplications.end());
+    part.hiddenIds = std::unordered_set<std::string>(configuration.hiddenApplications.begin(),
+                                                     configuration.hiddenApplications.end());
     std::vector<LaunchTarget> visible;
     std::unordered_map<std::string, const SearchEntry *> entryById;
     for (const SearchEntry &entry : part.distinct) {
@@ -79,6 +82,9 @@ DarireriSearchIndexCache::Applications searchIndexApplications(const DarireriCon
         ApplicationSorter::sorted(std::move(visible), configuration.settings.appSort, configuration.applicationOrder,
                                   configuration.applicationMetadata, configuration.starredApplications);
 
+    part.entries.clear();
+    part.position.clear();
+    part.keys.clear();
     part.entries.reserve(part.ordered.size());
     for (const LaunchTarget &application : part.ordered) {
         std::string id = application.id();
@@ -86,7 +92,6 @@ DarireriSearchIndexCache::Applications searchIndexApplications(const DarireriCon
         part.position.emplace(id, part.position.size());
         part.keys.insert(std::move(id));
     }
-    return part;
 }
 
 } // namespace
@@ -98,13 +103,21 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
 {
     SearchEntryCache *entries = cache ? &cache->entries : nullptr;
     std::optional<DarireriSearchIndexCache::Applications> made;
-    if (cache && cache->applications && cache->applications->madeFrom(configuration, scanned)) {
-        for (const SearchEntry &entry : cache->applications->distinct)
+    const DarireriSearchIndexCache::Applications *kept = cache && cache->applications ? &*cache->applications : nullptr;
+    if (kept && kept->madeFrom(configuration, scanned)) {
+        for (const SearchEntry &entry : kept->distinct)
             entries->keep(entry);
+    } else if (kept && kept->candidatesFrom(configuration, scanned)) {
+        // Another order or visibility of the same applications: their entries stand, only the order is new.
+        for (const SearchEntry &entry : kept->distinct)
+            entries->keep(entry);
+        searchIndexOrder(*cache->applications, configuration);
     } else {
-        made = searchIndexApplications(configuration, scanned, entries);
+        made.emplace();
+        searchIndexDistinct(*made, configuration, scanned, entries);
+        searchIndexOrder(*made, configuration);
     }
-    const DarireriSearchIndexCache::Applications &part = made ? *made : *cache->applications;
+    const DarireriSearchIndexCache::Applications &part = made ? *made : *kept;
     const std::unordered_set<std::string> &hidden = part.hiddenIds;
     const std::vector<LaunchTarget> &ordered = part.ordered;
     const std::unordered_map<std::string, std::size_t> &position = part.position;

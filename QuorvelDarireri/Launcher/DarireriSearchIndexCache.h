@@ -41,13 +41,19 @@ struct DarireriSearchIndexCache
         std::unordered_map<std::string, std::size_t> position;
         std::set<std::string> keys;
 
+        /// The same scanned and added applications.
+        bool candidatesFrom(const ZazovoruVoda::DarireriConfiguration &configuration,
+                            const std::vector<ZazovoruVoda::LaunchTarget> &scannedNow) const
+        {
+            return scanned == scannedNow && added == configuration.addedApplications;
+        }
+        /// Everything the applications list depends on is the same.
         bool madeFrom(const ZazovoruVoda::DarireriConfiguration &configuration,
                       const std::vector<ZazovoruVoda::LaunchTarget> &scannedNow) const
         {
-            return sort == configuration.settings.appSort && scanned == scannedNow &&
-                   added == configuration.addedApplications && hidden == configuration.hiddenApplications &&
+            return sort == configuration.settings.appSort && hidden == configuration.hiddenApplications &&
                    order == configuration.applicationOrder && metadata == configuration.applicationMetadata &&
-                   starred == configuration.starredApplications;
+                   starred == configuration.starredApplications && candidatesFrom(configuration, scannedNow);
         }
     };
 
