@@ -178,7 +178,8 @@ void BM_LauncherSettingsCommit(benchmark::State &state)
 {
     launcherCommitApplication();
     LauncherCommitScene scene(QuorvelBench::scaled(int(state.range(0))));
-    // The application order flips between name ascending and descending, which re-sorts the whole index.
+    // The application order flips between name ascending and descending, which re-sorts the whole index: the
+    // heaviest settings commit.
     int turn = 0;
     for (auto _ : state) {
         const AppSortMode mode = turn++ % 2 ? AppSortMode::nameAscending : AppSortMode::nameDescending;
@@ -189,5 +190,22 @@ void BM_LauncherSettingsCommit(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LauncherSettingsCommit)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LauncherViewSettingsCommit(benchmark::State &state)
+{
+    launcherCommitApplication();
+    LauncherCommitScene scene(QuorvelBench::scaled(int(state.range(0))));
+    // Most settings leave the index alone: cross-view scrolling on and off.
+    int turn = 0;
+    for (auto _ : state) {
+        const bool scrolls = turn++ % 2 == 0;
+        if (!scene.controller->updateSettings(
+                [scrolls](DarireriSettings &settings) { settings.scrollSwitchesViews = scrolls; })) {
+            state.SkipWithError(scene.controller->lastSaveError.value_or("refused").c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LauncherViewSettingsCommit)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
