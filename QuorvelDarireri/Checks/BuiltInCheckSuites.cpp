@@ -1,10 +1,11 @@
-#include "QuorvelDarireri/Startup/CheckDispatch.h"
-
-#include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
+#include "QuorvelDarireri/Checks/NativeChecks.h"
+#include "QuorvelDarireri/Checks/VaultSigningChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 namespace QuorvelDarireri {
 
@@ -24,6 +25,11 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     // The launcher index part alone, for `--self-check --launcher-index-only`.
     registry.addCounted("DarireriPresentationNativeChecks.runDarireriIndex",
                         &DarireriPresentationNativeChecks::runDarireriIndex);
+    // The umbrella suite looks its nested suites up in this same registry when it runs.
+    registry.addCounted("NativeChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
+        NativeChecks::run(counts, arguments);
+    });
+    registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -44,8 +45,29 @@ struct NativeChecksRun
 class NativeChecks
 {
 public:
-    /// Registered as "NativeChecks.run".
+    /// The entry that answers the launcher index checks (`--launcher-index-only`), looked up among the suites.
+    static constexpr const char *indexSuiteName = "DarireriPresentationNativeChecks.runDarireriIndex";
+
+    /// What one run is made of. The program's run takes `standardEnvironment()`; tests replace parts of it.
+    struct Environment
+    {
+        /// The suites nested after the own groups (and the launcher index entry), looked up by name. A suite that is
+        /// not in it is skipped with one line and counts nothing.
+        CheckSuiteRegistry suites;
+        /// The own scenario groups in the order they run.
+        std::vector<std::function<void(NativeChecksRun &)>> groups;
+        /// The folder the temporary root is made in (the system's temporary folder).
+        std::filesystem::path temporaryFolder;
+    };
+
+    /// The suites built into the program, the fourteen groups of `NativeCheckGroups`, the system temporary folder.
+    static Environment standardEnvironment();
+    /// The nested suites in the order the run takes them, after the own groups.
+    static const std::vector<std::string> &nestedSuiteNames();
+
+    /// Registered as "NativeChecks.run": `counts` ends as the run's totals, whose failures decide the exit status.
     static void run(CheckCounts &counts, const QStringList &arguments);
+    static void run(CheckCounts &counts, const QStringList &arguments, const Environment &environment);
 };
 
 /// The scenario groups in the order the run takes them; each records its own checks into `run.counts` and throws

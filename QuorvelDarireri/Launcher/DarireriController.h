@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
+#include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
@@ -803,6 +804,9 @@ private:
     bool m_watchesFocusWindow = false;
 
     // search
+    /// What the last index build made: a commit that changes one binding rebuilds the index without making the
+    /// entries of thousands of unchanged applications again, or sorting them again.
+    DarireriSearchIndexCache m_searchIndexCache;
     /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
     std::vector<std::string> m_scanningDirectories;
     void refreshApplications(std::vector<std::string> directories);

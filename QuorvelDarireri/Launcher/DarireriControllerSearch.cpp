@@ -63,7 +63,7 @@ QLabel *searchResultLabel(QWidget *parent, const QString &text, const QRectF &fr
 void DarireriController::rebuildIndex()
 {
     DarireriSearchIndex index = DarireriSearchIndex::build(m_configuration, editingBindings(), applications,
-                                                           applicationKeywords);
+                                                           applicationKeywords, &m_searchIndexCache);
     appIndex = std::move(index.applications);
     searchIndex = std::move(index.search);
 }

@@ -41,50 +41,96 @@ KeyBinding DarireriSearchIndex::enrichedBinding(const KeyBinding &binding, const
     return enriched;
 }
 
-DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &configuration,
-                                               const std::map<std::string, KeyBinding> &bindings,
-                                               const std::vector<LaunchTarget> &scanned, const KeywordReader &keywords)
+namespace {
+
+// One entry per identity of the scanned and added applications.
+void searchIndexDistinct(DarireriSearchIndexCache::Applications &part, const DarireriConfiguration &configuration,
+                         const std::vector<LaunchTarget> &scanned, SearchEntryCache *entries)
 {
     static const std::map<std::string, KeyBinding> kNoBindings;
-
+    part.scanned = scanned;
+    part.added = configuration.addedApplications;
     std::vector<LaunchTarget> candidates = scanned;
     candidates.insert(candidates.end(), configuration.addedApplications.begin(),
                       configuration.addedApplications.end());
-    // One entry per identity; a later candidate of the same identity wins, as in the engine's own index.
-    const std::vector<SearchEntry> distinct = SearchEngine::entries(candidates, kNoBindings, false);
+    // A later candidate of the same identity wins, as in the engine's own index.
+    part.distinct = SearchEngine::entries(candidates, kNoBindings, false, entries);
+}
 
-    const std::unordered_set<std::string> hidden(configuration.hiddenApplications.begin(),
-                                                 configuration.hiddenApplications.end());
+// The visible applications of `part.distinct` in display order, with what the rest of the build needs of them.
+void searchIndexOrder(DarireriSearchIndexCache::Applications &part, const DarireriConfiguration &configuration)
+{
+    part.hidden = configuration.hiddenApplications;
+    part.order = configuration.applicationOrder;
+    part.metadata = configuration.applicationMetadata;
+    part.starred = configuration.starredApplications;
+    part.sort = configuration.settings.appSort;
+
+    part.hiddenIds = std::unordered_set<std::string>(configuration.hiddenApplications.begin(),
+                                                     configuration.hiddenApplications.end());
     std::vector<LaunchTarget> visible;
     std::unordered_map<std::string, const SearchEntry *> entryById;
-    for (const SearchEntry &entry : distinct) {
+    for (const SearchEntry &entry : part.distinct) {
         std::string id = entry.id();
-        if (hidden.count(id))
+        if (part.hiddenIds.count(id))
             continue;
         visible.push_back(entry.target());
         entryById.emplace(std::move(id), &entry);
     }
 
-    const std::vector<LaunchTarget> ordered =
+    part.ordered =
         ApplicationSorter::sorted(std::move(visible), configuration.settings.appSort, configuration.applicationOrder,
                                   configuration.applicationMetadata, configuration.starredApplications);
 
-    DarireriSearchIndex index;
-    index.applications.reserve(ordered.size());
-    std::unordered_map<std::string, std::size_t> position;
-    std::set<std::string> applicationKeys;
-    for (const LaunchTarget &application : ordered) {
+    part.entries.clear();
+    part.position.clear();
+    part.keys.clear();
+    part.entries.reserve(part.ordered.size());
+    for (const LaunchTarget &application : part.ordered) {
         std::string id = application.id();
-        index.applications.push_back(*entryById.at(id));
-        position.emplace(id, position.size());
-        applicationKeys.insert(std::move(id));
+        part.entries.push_back(*entryById.at(id));
+        part.position.emplace(id, part.position.size());
+        part.keys.insert(std::move(id));
     }
+}
+
+} // namespace
+
+DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &configuration,
+                                               const std::map<std::string, KeyBinding> &bindings,
+                                               const std::vector<LaunchTarget> &scanned, const KeywordReader &keywords,
+                                               DarireriSearchIndexCache *cache)
+{
+    SearchEntryCache *entries = cache ? &cache->entries : nullptr;
+    std::optional<DarireriSearchIndexCache::Applications> made;
+    const DarireriSearchIndexCache::Applications *kept = cache && cache->applications ? &*cache->applications : nullptr;
+    if (kept && kept->madeFrom(configuration, scanned)) {
+        for (const SearchEntry &entry : kept->distinct)
+            entries->keep(entry);
+    } else if (kept && kept->candidatesFrom(configuration, scanned)) {
+        // Another order or visibility of the same applications: their entries stand, only the order is new.
+        for (const SearchEntry &entry : kept->distinct)
+            entries->keep(entry);
+        searchIndexOrder(*cache->applications, configuration);
+    } else {
+        made.emplace();
+        searchIndexDistinct(*made, configuration, scanned, entries);
+        searchIndexOrder(*made, configuration);
+    }
+    const DarireriSearchIndexCache::Applications &part = made ? *made : *kept;
+    const std::unordered_set<std::string> &hidden = part.hiddenIds;
+    const std::vector<LaunchTarget> &ordered = part.ordered;
+    const std::unordered_map<std::string, std::size_t> &position = part.position;
+    const std::set<std::string> &applicationKeys = part.keys;
+
+    DarireriSearchIndex index;
+    index.applications = part.entries;
 
     std::map<std::string, KeyBinding> enriched;
     for (const auto &[key, binding] : bindings)
         enriched.emplace(key, enrichedBinding(binding, applicationKeys, keywords));
 
-    std::vector<SearchEntry> merged = SearchEngine::entries(ordered, enriched, true);
+    std::vector<SearchEntry> merged = SearchEngine::entries(ordered, enriched, true, entries);
     // A hidden application stays out of search even when a key binds it; other kinds always stay.
     std::erase_if(merged, [&](const SearchEntry &entry) {
         return entry.target().kind == TargetKind::app && hidden.count(entry.id());
@@ -116,6 +162,11 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
     index.search.reserve(ranked.size());
     for (Ranked &item : ranked)
         index.search.push_back(std::move(item.entry));
+    if (cache) {
+        entries->sweep();
+        if (made)
+            cache->applications = std::move(made);
+    }
     return index;
 }
 

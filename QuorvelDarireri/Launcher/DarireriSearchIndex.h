@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
+#include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
 
 #include <functional>
 #include <map>
@@ -28,10 +29,12 @@ struct DarireriSearchIndex
 
     /// Builds both lists. `scanned` are the applications of the last scan; `bindings` those in force (the edit
     /// draft's while one exists); `keywords` reads an application's names (`ApplicationNames::keywords` by default).
+    /// With `cache`, what the previous build made is reused where its inputs are unchanged (the applications list,
+    /// single entries), and the cache then holds this build's.
     static DarireriSearchIndex build(const ZazovoruVoda::DarireriConfiguration &configuration,
                                      const std::map<std::string, ZazovoruVoda::KeyBinding> &bindings,
                                      const std::vector<ZazovoruVoda::LaunchTarget> &scanned,
-                                     const KeywordReader &keywords = {});
+                                     const KeywordReader &keywords = {}, DarireriSearchIndexCache *cache = nullptr);
 
     /// The binding as the search index sees it: an application bound from outside the listed applications (one
     /// outside the scanned folders, or a hidden one) also answers to the names in its own file, after its own

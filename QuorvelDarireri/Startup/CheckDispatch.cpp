@@ -200,7 +200,17 @@ std::vector<Row> makeRows()
         rows.push_back(std::move(row));
     }
     rows.push_back(statusRow(29, "--device-check", none, Host::prepared, "DeviceModuleChecks.run", false));
-    rows.push_back(statusRow(30, "--self-check", none, Host::prepared, "NativeChecks.run", false));
+    {
+        // The umbrella suite prints its own totals line and hands back its counts; its failures decide.
+        Row row{30, QStringLiteral("--self-check"), none, Host::prepared, {}};
+        row.run = [](CheckDispatch &dispatch, const QStringList &arguments) {
+            const bool built = dispatch.hasCountedSuite("NativeChecks.run");
+            const CheckCounts counts = dispatch.runCounted("NativeChecks.run", arguments);
+            // A build without the suite cannot pass.
+            return std::optional<int>(!built ? 1 : CheckDispatch::failureRule(counts));
+        };
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 
@@ -219,6 +229,11 @@ void CheckSuiteRegistry::addCounted(const std::string &name,
         suite(counts, arguments);
         return counts;
     };
+}
+
+void CheckSuiteRegistry::addStatus(const std::string &name, std::function<int(const QStringList &arguments)> suite)
+{
+    status[name] = std::move(suite);
 }
 
 CheckDispatch::CheckDispatch(CheckSuiteRegistry suites, CheckHostEnvironment environment)
@@ -287,8 +302,10 @@ std::optional<int> CheckDispatch::prepareHost(const QStringList &)
 CheckCounts CheckDispatch::runCounted(const std::string &suite, const QStringList &arguments)
 {
     const auto found = m_suites.counted.find(suite);
-    if (found == m_suites.counted.end())
+    if (found == m_suites.counted.end()) {
+        m_missingSuites.push_back(suite);
         return {};
+    }
     return found->second(arguments);
 }
 
@@ -296,16 +313,25 @@ int CheckDispatch::runStatus(const std::string &suite, const QStringList &argume
 {
     const auto found = m_suites.status.find(suite);
     // A suite that is not part of this build cannot pass.
-    if (found == m_suites.status.end())
+    if (found == m_suites.status.end()) {
+        m_missingSuites.push_back(suite);
         return 1;
+    }
     return found->second(arguments);
+}
+
+bool CheckDispatch::hasCountedSuite(const std::string &suite) const
+{
+    return m_suites.counted.count(suite) != 0;
 }
 
 std::vector<PointerCheckResult> CheckDispatch::runPointer(const std::string &suite, const QStringList &arguments)
 {
     const auto found = m_suites.pointer.find(suite);
-    if (found == m_suites.pointer.end())
+    if (found == m_suites.pointer.end()) {
+        m_missingSuites.push_back(suite);
         return {};
+    }
     return found->second(arguments);
 }
 

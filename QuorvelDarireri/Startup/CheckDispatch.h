@@ -52,6 +52,9 @@ struct CheckSuiteRegistry
     /// Adds a suite that records its checks into the counters it is handed; the dispatch sums and prints them.
     void addCounted(const std::string &name, std::function<void(CheckCounts &counts, const QStringList &arguments)> suite);
 
+    /// Adds a suite that answers one status (the exit status itself, or a count that is 0 when all passed).
+    void addStatus(const std::string &name, std::function<int(const QStringList &arguments)> suite);
+
     /// The registry of every suite built into the program (QuorvelDarireri/Checks/BuiltInCheckSuites.cpp).
     static CheckSuiteRegistry builtIn();
 };
@@ -110,13 +113,18 @@ public:
     CheckCounts runCounted(const std::string &suite, const QStringList &arguments);
     int runStatus(const std::string &suite, const QStringList &arguments);
     std::vector<PointerCheckResult> runPointer(const std::string &suite, const QStringList &arguments);
+    bool hasCountedSuite(const std::string &suite) const;
     void printSummary(const std::string &label, const CheckCounts &counts);
     void printPointerResults(const std::vector<PointerCheckResult> &results);
     static CheckCounts countsOf(const std::vector<PointerCheckResult> &results);
 
+    /// The suites a row asked for that this build does not hold, in the order they were asked for.
+    const std::vector<std::string> &missingSuites() const { return m_missingSuites; }
+
 private:
     CheckSuiteRegistry m_suites;
     CheckHostEnvironment m_environment;
+    std::vector<std::string> m_missingSuites;
 };
 
 } // namespace QuorvelDarireri

@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -235,6 +236,21 @@ std::string toLatin(std::string_view text)
     icu::UnicodeString unicode = toUnicode(text);
     latinTransliterator().transliterate(unicode);
     return toUtf8(unicode);
+}
+
+std::string localizedStandardSortKey(std::string_view text)
+{
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::Collator &collator = standardCollator();
+    std::string key(64, '\0');
+    int32_t length = collator.getSortKey(unicode, reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
+    if (length > int32_t(key.size())) {
+        key.resize(std::size_t(length));
+        length = collator.getSortKey(unicode, reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
+    }
+    key.resize(std::size_t(std::max(length, int32_t(0))));
+    return key;
 }
 
 int localizedStandardCompare(std::string_view a, std::string_view b)

@@ -40,6 +40,10 @@ std::string toLatin(std::string_view text);
 /// Finder-style comparison for sorting names: case-blind, runs of digits compared by numeric value, Chinese by
 /// pinyin. Negative, zero or positive.
 int localizedStandardCompare(std::string_view a, std::string_view b);
+/// The bytes that order as `localizedStandardCompare` orders: comparing two keys bytewise gives the sign that
+/// comparing their names gives. For sorting many names, where making each key once costs far less than comparing
+/// the names again at every step.
+std::string localizedStandardSortKey(std::string_view text);
 
 } // namespace Text
 } // namespace ZazovoruVoda

@@ -19,6 +19,8 @@ struct SortEntry
     bool starred = false;
     std::size_t customPosition = std::numeric_limits<std::size_t>::max();
     std::optional<Date> date;
+    /// The name's collation key, made once: comparing names at every step of the sort is most of its cost.
+    std::string nameKey;
 };
 
 bool isDateMode(AppSortMode mode)
@@ -72,6 +74,7 @@ std::vector<LaunchTarget> sorted(std::vector<LaunchTarget> applications, AppSort
         if (isDateMode(mode))
             if (const auto it = metadata.find(entry.id); it != metadata.end())
                 entry.date = dateFor(mode, it->second);
+        entry.nameKey = Text::localizedStandardSortKey(application.name);
         entries.push_back(std::move(entry));
     }
 
@@ -93,7 +96,7 @@ std::vector<LaunchTarget> sorted(std::vector<LaunchTarget> applications, AppSort
                 return a.date.has_value();
             }
         }
-        const int names = Text::localizedStandardCompare(applications[left].name, applications[right].name);
+        const int names = a.nameKey.compare(b.nameKey);
         if (names != 0)
             return mode == AppSortMode::nameDescending ? names > 0 : names < 0;
         return a.id < b.id;

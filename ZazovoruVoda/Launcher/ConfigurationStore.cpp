@@ -37,6 +37,15 @@ struct ConfigurationPolicy
 
 using Store = BackedUpDocumentStore<ConfigurationPolicy>;
 
+/// The whole file; one above the cap is refused before its bytes are read.
+std::string configurationStoreRead(const std::filesystem::path &path)
+{
+    DocumentFile::Contents contents = DocumentFile::read(path, ConfigurationStore::kCapBytes);
+    if (contents.exceedsCap)
+        ConfigurationPolicy::throwTooLargeToRead();
+    return std::move(contents.bytes);
+}
+
 } // namespace
 
 ConfigurationStore::ConfigurationStore(std::filesystem::path url) : m_url(std::move(url)) {}
@@ -53,7 +62,12 @@ std::filesystem::path ConfigurationStore::backupURL() const
 
 std::optional<DarireriConfiguration> ConfigurationStore::load() const
 {
-    return Store(m_url).load();
+    if (!DocumentFile::exists(m_url))
+        return std::nullopt;
+    std::string bytes = configurationStoreRead(m_url);
+    DarireriConfiguration configuration = Store::decode(bytes);
+    m_knownGoodBytes = std::move(bytes);
+    return configuration;
 }
 
 DarireriConfiguration ConfigurationStore::decode(std::string_view bytes)
@@ -63,8 +77,21 @@ DarireriConfiguration ConfigurationStore::decode(std::string_view bytes)
 
 void ConfigurationStore::save(const DarireriConfiguration &configuration) const
 {
+    // The steps of the backed-up store's save, with the check of the current file skipped for bytes known good.
+    ConfigurationPolicy::validate(configuration);
+    std::string encoded = Store::encode(configuration);
+    if (encoded.size() > kCapBytes)
+        ConfigurationPolicy::throwTooLargeToWrite();
+    ProtectedAtomicFile::createFolders(m_url.parent_path());
+    if (DocumentFile::exists(m_url)) {
+        const std::string current = configurationStoreRead(m_url);
+        if (!m_knownGoodBytes || current != *m_knownGoodBytes)
+            (void)Store::decode(current);
+        ProtectedAtomicFile::write(current, backupURL());
+    }
     // Linux has no data-protection classes; the file's 0600 mode is its protection.
-    Store(m_url).save(configuration);
+    ProtectedAtomicFile::write(encoded, m_url);
+    m_knownGoodBytes = std::move(encoded);
 }
 
 DarireriConfiguration ConfigurationStore::recoverPrevious() const

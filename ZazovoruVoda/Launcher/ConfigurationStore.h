@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ZazovoruVoda {
@@ -35,6 +36,10 @@ public:
 
 private:
     std::filesystem::path m_url;
+    /// The bytes this store last read and decoded or wrote itself. A save finding exactly these in the file does
+    /// not decode them again before keeping them as `.previous`: decoding a configuration of thousands of
+    /// applications costs a commit more than the rest of the save. Any other bytes are checked in full.
+    mutable std::optional<std::string> m_knownGoodBytes;
 };
 
 } // namespace ZazovoruVoda

@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
+#include "ZazovoruVoda/Launcher/SearchEntryCache.h"
+
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "ZazovoruVoda/Launcher/SearchQuery.h"
@@ -17,8 +19,14 @@ bool SearchEngine::titleSortsBefore(const SearchEntry &a, const SearchEntry &b)
 }
 
 std::vector<SearchEntry> SearchEngine::entries(const std::vector<LaunchTarget> &applications,
-                                               const std::map<std::string, KeyBinding> &bindings, bool includeBindings)
+                                               const std::map<std::string, KeyBinding> &bindings, bool includeBindings,
+                                               SearchEntryCache *cache)
 {
+    const auto make = [cache](const LaunchTarget &target, std::optional<std::string> title,
+                              std::optional<std::string> key, const std::vector<std::string> &aliases) {
+        return cache ? cache->entry(target, title, key, aliases)
+                     : SearchEntry(target, std::move(title), std::move(key), aliases);
+    };
     std::unordered_map<std::string, std::vector<std::string>> pools;
     // Entries by identity; a replaced entry keeps its slot so that the order before sorting is reproducible.
     std::vector<SearchEntry> stored;
@@ -37,7 +45,7 @@ std::vector<SearchEntry> SearchEngine::entries(const std::vector<LaunchTarget> &
         pool.push_back(application.name);
         for (std::string &name : SearchEntry::extraNames(application))
             pool.push_back(std::move(name));
-        store(std::move(id), SearchEntry(application, std::nullopt, std::nullopt, pool));
+        store(std::move(id), make(application, std::nullopt, std::nullopt, pool));
     }
 
     if (includeBindings) {
@@ -50,7 +58,7 @@ std::vector<SearchEntry> SearchEngine::entries(const std::vector<LaunchTarget> &
             std::string id = target.id();
             const auto pool = pools.find(id);
             const std::string &title = binding->second.alias.empty() ? target.name : binding->second.alias;
-            store(std::move(id), SearchEntry(target, title, key, pool == pools.end() ? kNoAliases : pool->second));
+            store(std::move(id), make(target, title, key, pool == pools.end() ? kNoAliases : pool->second));
         }
     }
 

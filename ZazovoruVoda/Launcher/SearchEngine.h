@@ -10,6 +10,8 @@
 
 namespace ZazovoruVoda {
 
+class SearchEntryCache;
+
 /// Builds the launcher's search index and ranks it for a query. Holds no state.
 class SearchEngine
 {
@@ -22,9 +24,11 @@ public:
     /// The index: one entry per target identity, sorted by title (case-blind, numbers by value). Every application
     /// contributes its names to a pool kept per identity; a later application of the same identity replaces the
     /// earlier entry. With `includeBindings`, each bound key in keyboard order replaces the entry of its target's
-    /// identity with one carrying the key, the binding's title and the pooled application names.
+    /// identity with one carrying the key, the binding's title and the pooled application names. With `cache`,
+    /// entries whose inputs it has seen are taken from it instead of being made again.
     static std::vector<SearchEntry> entries(const std::vector<LaunchTarget> &applications,
-                                            const std::map<std::string, KeyBinding> &bindings, bool includeBindings);
+                                            const std::map<std::string, KeyBinding> &bindings, bool includeBindings,
+                                            SearchEntryCache *cache = nullptr);
 
     /// The entries matching `query`, best score first. Equal scores keep list order when `preservingInputOrder`,
     /// else come by title and then in list order. An empty query returns every entry.

@@ -197,4 +197,63 @@ TEST(DarireriSearchIndex, OnlyIndexInputsCountAsAChange)
     }
 }
 
+TEST(DarireriSearchIndex, BuildsThroughItsCacheEqualBuildsWithoutOneAcrossASequenceOfChanges)
+{
+    // Each step changes one input of the index; the cached build must answer exactly as a fresh one.
+    struct Step
+    {
+        const char *name;
+        std::function<void(DarireriConfiguration &, std::vector<LaunchTarget> &)> change;
+    };
+    const Step steps[] = {
+        {"first build", [](DarireriConfiguration &, std::vector<LaunchTarget> &) {}},
+        {"nothing changed", [](DarireriConfiguration &, std::vector<LaunchTarget> &) {}},
+        {"a binding", [](DarireriConfiguration &c, auto &) { c.bindings["A"] = KeyBinding(kGamma, "伽马"); }},
+        {"a binding moves", [](DarireriConfiguration &c, auto &) {
+             c.bindings["B"] = c.bindings["A"];
+             c.bindings.erase("A");
+         }},
+        {"sort order", [](DarireriConfiguration &c, auto &) { c.settings.appSort = AppSortMode::nameDescending; }},
+        {"hidden", [](DarireriConfiguration &c, auto &) { c.hiddenApplications = {kBeta.id()}; }},
+        {"starred", [](DarireriConfiguration &c, auto &) { c.starredApplications = {kGamma.id()}; }},
+        {"custom order", [](DarireriConfiguration &c, auto &) {
+             c.settings.appSort = AppSortMode::custom;
+             c.applicationOrder = {kGamma.id(), kAlpha.id()};
+         }},
+        {"added application", [](DarireriConfiguration &c, auto &) {
+             c.addedApplications = {application("Delta", "delta")};
+         }},
+        {"a new scan", [](DarireriConfiguration &, std::vector<LaunchTarget> &scanned) {
+             scanned.push_back(application("Epsilon", "epsilon"));
+             scanned[0].name = "Alpha Prime";
+         }},
+        {"metadata", [](DarireriConfiguration &c, auto &) {
+             c.settings.appSort = AppSortMode::addedNewest;
+             c.applicationMetadata[kAlpha.id()] = ApplicationMetadata{Date{7.0e8}, std::nullopt, std::nullopt};
+         }},
+        {"hidden bound application", [](DarireriConfiguration &c, auto &) {
+             c.bindings["C"] = KeyBinding(kBeta, "");
+         }},
+    };
+    DarireriConfiguration configuration;
+    configuration.bindings["A"] = KeyBinding(kAlpha, "");
+    configuration.bindings["W"] = KeyBinding(other(TargetKind::web, "Web", "https://example.com/"), "");
+    std::vector<LaunchTarget> scanned = {kAlpha, kBeta, kGamma};
+    DarireriSearchIndexCache cache;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(configuration, scanned);
+        const DarireriSearchIndex fresh =
+            DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords);
+        const DarireriSearchIndex cached =
+            DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords, &cache);
+        EXPECT_EQ(shown(cached.applications), shown(fresh.applications));
+        EXPECT_EQ(shown(cached.search), shown(fresh.search));
+        for (const char *query : {"a", "ga", "伽", "web"})
+            EXPECT_EQ(shown(SearchEngine::search(cached.search, query, true)),
+                      shown(SearchEngine::search(fresh.search, query, true)))
+                << query;
+    }
+}
+
 } // namespace DarireriSearchIndexTestCases

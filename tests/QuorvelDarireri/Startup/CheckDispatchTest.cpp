@@ -290,7 +290,8 @@ TEST(CheckDispatch, StatusRowsAndSuitesMissingFromTheBuild)
     };
     const Case cases[] = {
         {"status rule passes", "--device-check", std::pair{std::string("DeviceModuleChecks.run"), 0}, 0},
-        {"status rule folds any failure to 1", "--self-check", std::pair{std::string("NativeChecks.run"), 4}, 1},
+        {"status rule folds any failure to 1", "--appearance-check",
+         std::pair{std::string("WorkbenchAppearanceChecks.run"), 4}, 1},
         {"vault status passes unchanged", "--vault-signing-check", std::pair{std::string("VaultSigningChecks.run"), 3},
          3},
         {"missing status suite cannot pass", "--appearance-check", std::nullopt, 1},
@@ -305,6 +306,34 @@ TEST(CheckDispatch, StatusRowsAndSuitesMissingFromTheBuild)
         CheckDispatch dispatch(suites.registry, host.environment());
         const QStringList args = arguments({testCase.switchName});
         EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), testCase.expected) << testCase.name;
+    }
+}
+
+TEST(CheckDispatch, SelfCheckExitsOnTheUmbrellaSuitesFailuresAndPrintsNoSummaryOfItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<CheckCounts> counts;
+        int expected;
+    };
+    const Case cases[] = {
+        {"all passed", CheckCounts{130, 0}, 0},
+        {"a failure", CheckCounts{130, 2}, 1},
+        // Every nested suite skipped and no own check: the umbrella's failures alone decide.
+        {"nothing counted", CheckCounts{0, 0}, 0},
+        {"suite not in this build", std::nullopt, 1},
+    };
+    for (const Case &testCase : cases) {
+        RecordingSuites suites;
+        if (testCase.counts)
+            suites.counted("NativeChecks.run", *testCase.counts);
+        FakeHost host;
+        CheckDispatch dispatch(suites.registry, host.environment());
+        const QStringList args = arguments({"--self-check"});
+        EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), testCase.expected) << testCase.name;
+        EXPECT_EQ(host.output, "") << testCase.name;
+        EXPECT_EQ(host.policy, ActivationPolicy::accessory) << testCase.name;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace ZazovoruVoda;
 
 namespace TextTestCases {
@@ -188,8 +190,8 @@ TEST(TextTest, LocalizedStandardCompareSortsLikeAFileManager)
     const struct
     {
         const char *name;
-        const char *a;
-        const char *b;
+        std::string a;
+        std::string b;
         int order;
     } cases[] = {
         {"numbers by value", "App 9", "App 10", -1},
@@ -202,10 +204,18 @@ TEST(TextTest, LocalizedStandardCompareSortsLikeAFileManager)
         {"Chinese by pinyin", "北京", "上海", -1},
         {"Chinese by pinyin, first syllable", "阿里", "百度", -1},
         {"prefix first", "App", "App Store", -1},
+        {"empty first", "", "a", -1},
+        {"a long name", std::string(300, 'x'), std::string(301, 'x'), -1},
+        {"broken UTF-8 like its replacement", "\xff", "\xef\xbf\xbd", 0},
     };
     for (const auto &row : cases) {
         EXPECT_EQ(sign(Text::localizedStandardCompare(row.a, row.b)), row.order) << row.name;
         EXPECT_EQ(sign(Text::localizedStandardCompare(row.b, row.a)), -row.order) << row.name << " (reversed)";
+        // The sort keys order exactly as the comparison does.
+        const std::string a = Text::localizedStandardSortKey(row.a);
+        const std::string b = Text::localizedStandardSortKey(row.b);
+        EXPECT_EQ(sign(a.compare(b)), row.order) << row.name << " (keys)";
+        EXPECT_EQ(sign(b.compare(a)), -row.order) << row.name << " (keys reversed)";
     }
 }
 

@@ -244,6 +244,42 @@ TEST_F(ConfigurationStoreTest, WrittenDocumentIsPrettySortedWithPlainSlashes)
                                               "schemaVersion", "settings", "starredApplications"}));
 }
 
+TEST_F(ConfigurationStoreTest, AStoreThatWroteOrReadTheFileStillChecksAFileReplacedSinceThen)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const ConfigurationStore &)> before;
+    };
+    const Case cases[] = {
+        {"after its own save", [](const ConfigurationStore &store) { store.save(sampleConfiguration()); }},
+        {"after a load",
+         [](const ConfigurationStore &store) {
+             store.save(sampleConfiguration());
+             ConfigurationStore(store.url()).load();
+             store.load();
+         }},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder folder;
+        const ConfigurationStore store(folder / "configuration.json");
+        row.before(store);
+        // Another program puts a document this build cannot read in its place.
+        const std::string damaged = R"({"schemaVersion": 2, "settings": {}, "bindings": {}})";
+        folder.write("configuration.json", damaged);
+        EXPECT_THROW(store.save(sampleConfiguration()), DarireriError);
+        EXPECT_EQ(TemporaryFolder::read(folder / "configuration.json"), damaged);
+
+        // A readable document written by someone else becomes the previous copy unchanged.
+        const std::string other = R"({"schemaVersion": 1, "settings": {}, "bindings": {}})";
+        folder.write("configuration.json", other);
+        store.save(sampleConfiguration());
+        EXPECT_EQ(TemporaryFolder::read(folder / "configuration.json.previous"), other);
+        EXPECT_EQ(store.load(), sampleConfiguration());
+    }
+}
+
 TEST_F(ConfigurationStoreTest, SavingTwiceKeepsTheFirstSaveInPrevious)
 {
     DarireriConfiguration first = sampleConfiguration();

@@ -1,0 +1,28 @@
+#include "QuorvelDarireri/Platform/Linux/UnavailableVaultBiometrics.h"
+
+#include <utility>
+
+namespace QuorvelDarireri {
+
+UnavailableVaultBiometrics::UnavailableVaultBiometrics(VaultBiometricSigningCapability capability)
+    : m_capability(std::move(capability))
+{
+}
+
+VaultBiometricSigningCapability UnavailableVaultBiometrics::runningBuildCapability()
+{
+    return {};
+}
+
+std::optional<QString> UnavailableVaultBiometrics::probeAuthorization()
+{
+    // Nothing to ask: without a fingerprint key store the capability's own reason is the whole answer.
+    return m_capability.unavailableReason;
+}
+
+std::optional<QString> UnavailableVaultBiometrics::unavailableReason() const
+{
+    return m_capability.unavailableReason;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,53 @@
+# Runs one self-check switch of the executable and judges it: the exit status, one line of standard output that
+# matches the expected summary, and, when given, standard output equal to a golden file byte for byte.
+#   PROGRAM          the executable
+#   ARGUMENTS        its arguments, separated by "|"
+#   DISPLAY_KIND     "offscreen" (Qt's offscreen platform on a large 2x screen) or "xvfb" (a virtual X server of
+#                    its own with openbox, through scripts/with-desktop-session.sh, Qt on xcb)
+#   EXPECTED_STATUS  the exit status
+#   SUMMARY          a regular expression one whole output line must match (optional)
+#   GOLDEN           a file the whole standard output must equal (optional)
+#   SESSION_SCRIPT, OPENBOX_CONFIG, SCREEN_CONFIG   the session wrapper, its window manager's rc, the offscreen screen
+string(REPLACE "|" ";" arguments "${ARGUMENTS}")
+
+if(DISPLAY_KIND STREQUAL "xvfb")
+    set(command ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb
+        "QUORVEL_OPENBOX_CONFIG=${OPENBOX_CONFIG}" bash "${SESSION_SCRIPT}" "${PROGRAM}" ${arguments})
+elseif(DISPLAY_KIND STREQUAL "offscreen")
+    set(command ${CMAKE_COMMAND} -E env "QT_QPA_PLATFORM=offscreen:configfile=${SCREEN_CONFIG}"
+        "${PROGRAM}" ${arguments})
+else()
+    message(FATAL_ERROR "unknown DISPLAY_KIND '${DISPLAY_KIND}'")
+endif()
+
+string(TIMESTAMP started "%s")
+execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+string(TIMESTAMP ended "%s")
+math(EXPR seconds "${ended} - ${started}")
+message("${output}")
+if(NOT errors STREQUAL "")
+    message("--- standard error ---\n${errors}")
+endif()
+message("--- ${ARGUMENTS}: exit status ${status} after ${seconds} s ---")
+
+set(failed FALSE)
+if(NOT status STREQUAL "${EXPECTED_STATUS}")
+    message(SEND_ERROR "exit status ${status}, expected ${EXPECTED_STATUS}")
+    set(failed TRUE)
+endif()
+if(DEFINED SUMMARY AND NOT SUMMARY STREQUAL "")
+    if(NOT "\n${output}" MATCHES "\n${SUMMARY}\n")
+        message(SEND_ERROR "no output line matches '${SUMMARY}'")
+        set(failed TRUE)
+    endif()
+endif()
+if(DEFINED GOLDEN AND NOT GOLDEN STREQUAL "")
+    file(READ "${GOLDEN}" expected)
+    if(NOT output STREQUAL expected)
+        message(SEND_ERROR "standard output differs from ${GOLDEN}")
+        set(failed TRUE)
+    endif()
+endif()
+if(failed)
+    message(FATAL_ERROR "self-check ${ARGUMENTS} failed")
+endif()
