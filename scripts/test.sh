@@ -3,7 +3,7 @@
 #   - the unit tests of the core and the application, under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   - the self-check switches of the executable (same build);
 #   - in the optimized build: the tests that race processes and threads, repeated, and each benchmark once;
-#   - the fuzz targets, built with clang, each for a bounded time.
+#   - the fuzz targets, built with clang (beside the tests, at the lowest priority), each run for a bounded time.
 # It ends on the count of test cases: `tests: N passed, N failed`. Each phase prints its wall time
 # (`phase NAME: N s`), which scripts/ci-timing.sh reads.
 set -euo pipefail
@@ -29,6 +29,15 @@ cmake --build --preset asan -j "$jobs"
 cmake --build --preset release -j "$jobs"
 phase build
 
+# The fuzz targets build (with clang) beside the tests, at the lowest priority: the tests leave part of the machine
+# idle (their shards that share the desktop session take turns, benchmarks run one at a time), and the build takes
+# up that slack without slowing a test down. The fuzz phase waits for it.
+mkdir -p build
+fuzz_build_log=build/fuzz-build.log
+(nice -n 19 bash -c 'cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$1"' _ "$jobs" \
+    >"$fuzz_build_log" 2>&1) &
+fuzz_build=$!
+
 status=0
 rm -rf build/asan/test-results build/asan/tests/rendered
 # The application's tests need a display and a session bus of their own; the wrapper provides both.
@@ -43,6 +52,11 @@ phase self-checks
 bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' -j "$jobs" || status=1
 phase races-and-benchmarks
 
+if ! wait "$fuzz_build"; then
+    echo "FAILED: building the fuzz targets (see $fuzz_build_log)"
+    tail -n 40 "$fuzz_build_log"
+    status=1
+fi
 bash scripts/fuzz.sh || status=1
 phase fuzzing
 
