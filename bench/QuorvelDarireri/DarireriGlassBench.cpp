@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/QuorvelDarireri/BenchApplication.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -24,14 +26,7 @@ constexpr QSize kDarireriGlassPanelSize(1080, 560);
 
 QApplication &darireriGlassApplication()
 {
-    static int argc = 1;
-    static char name[] = "DarireriGlassBench";
-    static char *argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed, like the other application benchmarks' instance.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return QuorvelBench::benchApplication();
 }
 
 void darireriGlassRepaint(benchmark::State &state, bool cached, bool withCard)

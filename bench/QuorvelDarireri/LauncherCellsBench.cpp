@@ -7,6 +7,8 @@
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "bench/BenchSmoke.h"
 
+#include "bench/QuorvelDarireri/BenchApplication.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -27,14 +29,7 @@ using ZazovoruVoda::TargetKind;
 
 QApplication &launcherCellsApplication()
 {
-    static int argc = 1;
-    static char name[] = "LauncherCellsBench";
-    static char *argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed: tearing the application down after main returns races the platform plugin's own exit.
-    static QApplication *app = QApplication::instance() != nullptr ? qApp : new QApplication(argc, argv);
-    return *app;
+    return QuorvelBench::benchApplication();
 }
 
 /// A folder of desktop entries, each with its own 128-pixel PNG icon with a transparent margin, made once.

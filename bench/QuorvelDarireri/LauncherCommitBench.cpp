@@ -8,6 +8,8 @@
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "bench/BenchSmoke.h"
 
+#include "bench/QuorvelDarireri/BenchApplication.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -25,14 +27,7 @@ using namespace ZazovoruVoda;
 
 QApplication &launcherCommitApplication()
 {
-    static int argc = 1;
-    static char name[] = "LauncherCommitBench";
-    static char *argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed: tearing the application down after main returns races the platform plugin's own exit.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return QuorvelBench::benchApplication();
 }
 
 /// A hot-key service that grants every free combination at once, as an X server does for chords nobody holds;

@@ -10,6 +10,8 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "bench/BenchSmoke.h"
 
+#include "bench/QuorvelDarireri/BenchApplication.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -27,14 +29,7 @@ using namespace ZazovoruVoda;
 
 QApplication &launcherKeystrokeApplication()
 {
-    static int argc = 1;
-    static char name[] = "LauncherKeystrokeBench";
-    static char *argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed: tearing the application down after main returns races the platform plugin's own exit.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return QuorvelBench::benchApplication();
 }
 
 /// Application names of two or three syllables from a small alphabet, so that short queries match many.

@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/QuorvelDarireri/BenchApplication.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QImage>
@@ -41,16 +43,7 @@ constexpr QSize kLauncherSettingsWindow(1440, 900);
 
 QApplication &launcherSettingsApplication()
 {
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *existing;
-    static int argc = 1;
-    static char name[] = "LauncherSettingsBench";
-    static char *argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed: tearing the application down after main returns races the platform plugin's own exit.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return QuorvelBench::benchApplication();
 }
 
 /// Application names of two or three syllables from a small alphabet, so that short queries match many.

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/QuorvelDarireri/BenchApplication.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QImage>
@@ -39,15 +41,7 @@ constexpr QSize kWindowSize(1440, 900);
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "WorkbenchPaintBench";
-    static char *argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    // Never destroyed: tearing the application down after main returns races the platform plugin's own exit.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return QuorvelBench::benchApplication();
 }
 
 QWidget *cardContent(int index)

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/QuorvelDarireri/BenchApplication.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -29,16 +31,7 @@ constexpr QSize kWindowBenchSize(1440, 900);
 
 QApplication &workbenchWindowBenchApplication()
 {
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *existing;
-    static int argc = 1;
-    static char name[] = "WorkbenchWindowBench";
-    static char *argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Never destroyed: tearing the application down after main returns races the platform plugin's own exit.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return QuorvelBench::benchApplication();
 }
 
 /// The launcher as the workbench sees it, with settings in memory.
