@@ -40,14 +40,11 @@ fuzz_build=$!
 
 status=0
 rm -rf build/asan/test-results build/asan/tests/rendered
-# The application's tests need a display and a session bus of their own; the wrapper provides both.
-bash scripts/with-desktop-session.sh ctest --preset asan -L unit -j "$jobs" || status=1
-phase unit-tests
-
-if [ -n "$(ctest --preset asan -L selfcheck -N | grep -E '^ +Test +#')" ]; then
-    bash scripts/with-desktop-session.sh ctest --preset asan -L selfcheck -j "$jobs" || status=1
-fi
-phase self-checks
+# The application's tests need a display and a session bus of their own; the wrapper provides both. The unit tests
+# and the self-check switches run in one CTest run, so that the shards taking turns on the desktop session (the
+# application's and the switches') run beside the core's shards.
+bash scripts/with-desktop-session.sh ctest --preset asan -L 'unit|selfcheck' -j "$jobs" || status=1
+phase unit-tests-and-self-checks
 
 bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' -j "$jobs" || status=1
 phase races-and-benchmarks
