@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/DarireriBindingsModalRoot.h"
 
+#include "QuorvelDarireri/Checks/CheckFixtureLook.h"
 #include "QuorvelDarireri/Checks/DarireriBindingsModalFixture.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManager.h"
@@ -20,12 +21,7 @@ DarireriBindingsModalRoot::DarireriBindingsModalRoot(DarireriBindingsModalFixtur
 {
     setObjectName(QStringLiteral("qz.check.darireri-bindings.root"));
     WorkbenchModalEnvironment::setCoordinator(this, &modals);
-    WorkbenchEnvironmentValues look;
-    look.theme = ZazovoruVoda::DarireriTheme::arWorld;
-    look.opacity = 0.7;
-    look.backgroundMotion = false;
-    look.appearance = ZazovoruVoda::DarireriAppearance::dark;
-    WorkbenchEnvironment::apply(this, look);
+    WorkbenchEnvironment::apply(this, checkFixtureLook());
 
     // The clear layer draws nothing; it only anchors the manager's dialog.
     m_layer = new QWidget(this);

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 
+#include "QuorvelDarireri/Checks/CheckFixtureLook.h"
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
@@ -61,12 +62,7 @@ public:
     {
         setObjectName(QStringLiteral("qz.check.shortcut-responder.root"));
         WorkbenchModalEnvironment::setCoordinator(this, &coordinator);
-        WorkbenchEnvironmentValues look;
-        look.theme = ZazovoruVoda::DarireriTheme::arWorld;
-        look.opacity = 0.7;
-        look.backgroundMotion = false;
-        look.appearance = ZazovoruVoda::DarireriAppearance::dark;
-        WorkbenchEnvironment::apply(this, look);
+        WorkbenchEnvironment::apply(this, checkFixtureLook());
         auto *column = new QVBoxLayout(this);
         column->setAlignment(Qt::AlignCenter);
         setting = new WorkbenchShortcutSetting(owner, WorkbenchShortcutTarget::workbench, this);
