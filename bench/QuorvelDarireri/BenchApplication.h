@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <string>
+
 namespace QuorvelBench {
 
 /// The one QApplication of the application benchmarks, made by whichever benchmark runs first (on the screen
@@ -15,6 +17,19 @@ inline QApplication &benchApplication()
     static char name[] = "QuorvelDarireriBench";
     static char *argv[] = {name, nullptr};
     return *new QApplication(argc, argv);
+}
+
+/// Application names of three syllables from a small alphabet and the index, so that short queries match many.
+inline std::string benchApplicationName(int index)
+{
+    static const char *syllables[] = {"ka", "ro", "mi", "te", "su", "na", "lo", "vi", "ge", "pa", "do", "ze"};
+    std::string name;
+    int rest = index;
+    for (int part = 0; part < 3; ++part) {
+        name += syllables[rest % 12];
+        rest /= 12;
+    }
+    return name + " " + std::to_string(index);
 }
 
 } // namespace QuorvelBench

@@ -32,19 +32,6 @@ QApplication &launcherKeystrokeApplication()
     return QuorvelBench::benchApplication();
 }
 
-/// Application names of two or three syllables from a small alphabet, so that short queries match many.
-std::string launcherKeystrokeName(int index)
-{
-    static const char *syllables[] = {"ka", "ro", "mi", "te", "su", "na", "lo", "vi", "ge", "pa", "do", "ze"};
-    std::string name;
-    int rest = index;
-    for (int part = 0; part < 3; ++part) {
-        name += syllables[rest % 12];
-        rest /= 12;
-    }
-    return name + " " + std::to_string(index);
-}
-
 struct LauncherKeystrokeScene
 {
     std::unique_ptr<DarireriController> controller;
@@ -72,7 +59,7 @@ struct LauncherKeystrokeScene
         for (int i = 0; i < applications; ++i) {
             LaunchTarget target;
             target.kind = TargetKind::app;
-            target.name = launcherKeystrokeName(i);
+            target.name = QuorvelBench::benchApplicationName(i);
             target.location = "/usr/share/applications/bench-" + std::to_string(i) + ".desktop";
             controller->applications.push_back(target);
         }

@@ -46,19 +46,6 @@ QApplication &launcherSettingsApplication()
     return QuorvelBench::benchApplication();
 }
 
-/// Application names of two or three syllables from a small alphabet, so that short queries match many.
-std::string launcherSettingsName(int index)
-{
-    static const char *syllables[] = {"ka", "ro", "mi", "te", "su", "na", "lo", "vi", "ge", "pa", "do", "ze"};
-    std::string name;
-    int rest = index;
-    for (int part = 0; part < 3; ++part) {
-        name += syllables[rest % 12];
-        rest /= 12;
-    }
-    return name + " " + std::to_string(index);
-}
-
 /// A controller that knows `applications` applications and has every one of the 38 keys bound, the settings
 /// model over it, and a window whose modal host presents the binding manager.
 struct LauncherSettingsScene
@@ -86,7 +73,7 @@ struct LauncherSettingsScene
         for (int i = 0; i < applications; ++i) {
             LaunchTarget target;
             target.kind = TargetKind::app;
-            target.name = launcherSettingsName(i);
+            target.name = QuorvelBench::benchApplicationName(i);
             target.location = "/usr/share/applications/bench-" + std::to_string(i) + ".desktop";
             controller->applications.push_back(target);
         }
