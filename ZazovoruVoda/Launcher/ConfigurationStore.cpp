@@ -87,7 +87,7 @@ void ConfigurationStore::save(const DarireriConfiguration &configuration) const
         const std::string current = configurationStoreRead(m_url);
         if (!m_knownGoodBytes || current != *m_knownGoodBytes)
             (void)Store::decode(current);
-        ProtectedAtomicFile::write(current, backupURL());
+        ProtectedAtomicFile::keepAsBackup(current, m_url, backupURL());
     }
     // Linux has no data-protection classes; the file's 0600 mode is its protection.
     ProtectedAtomicFile::write(encoded, m_url);

@@ -73,7 +73,7 @@ public:
         ProtectedAtomicFile::createFolders(m_url.parent_path());
         if (DocumentFile::exists(m_url)) {
             const std::string current = readCheckedBytes(m_url);
-            ProtectedAtomicFile::write(current, backupURL());
+            ProtectedAtomicFile::keepAsBackup(current, m_url, backupURL());
         }
         ProtectedAtomicFile::write(encoded, m_url);
     }

@@ -138,9 +138,62 @@ void writeThroughTemporary(Fill fill, const fs::path &target, const Uuid &tempor
     ::fsync(folderFd.get());
 }
 
+/// The second-link half of `keepAsBackup`; false when it could not be used (nothing is changed then).
+bool linkAsBackup(std::string_view currentBytes, const fs::path &document, const fs::path &backup)
+{
+    if (!document.is_absolute() || document.parent_path() != backup.parent_path() || !backup.has_filename() ||
+        document.filename() == backup.filename())
+        return false;
+    FileDescriptor folderFd(::open(document.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
+        return false;
+    FileDescriptor fd(::openat(folderFd.get(), document.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC |
+                                                                                 O_NONBLOCK));
+    if (!fd.valid())
+        return false;
+    struct stat info {};
+    // A file with another link elsewhere would make the backup share its content with something outside the
+    // folder; one that is not exactly the owner's 0600 document is copied instead.
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+        (info.st_mode & 07777) != 0600 || info.st_uid != ::geteuid() ||
+        static_cast<std::uint64_t>(info.st_size) != currentBytes.size())
+        return false;
+    // Another program may have replaced the file since it was read: the backup must be the bytes that were checked.
+    std::string onDisk(currentBytes.size(), '\0');
+    std::size_t done = 0;
+    while (done < onDisk.size()) {
+        const ssize_t n = ::pread(fd.get(), onDisk.data() + done, onDisk.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    if (onDisk != currentBytes)
+        return false;
+
+    const std::string temporaryName = std::string(ProtectedAtomicFile::kTemporaryPrefix) + Uuid::random().text();
+    // Linking through the descriptor names exactly the file that was read and compared, whatever happens to the
+    // document's name meanwhile.
+    const std::string descriptorPath = "/proc/self/fd/" + std::to_string(fd.get());
+    if (::linkat(AT_FDCWD, descriptorPath.c_str(), folderFd.get(), temporaryName.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    if (::renameat(folderFd.get(), temporaryName.c_str(), folderFd.get(), backup.filename().c_str()) != 0) {
+        ::unlinkat(folderFd.get(), temporaryName.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace ProtectedAtomicFile {
+
+void keepAsBackup(std::string_view currentBytes, const fs::path &document, const fs::path &backup)
+{
+    if (!linkAsBackup(currentBytes, document, backup))
+        write(currentBytes, backup);
+}
 
 void createFolders(const fs::path &folder)
 {

@@ -31,6 +31,15 @@ void write(std::string_view bytes, const std::filesystem::path &target, std::uin
 /// need to know the temporary name in advance (to plant something there); production code calls `write`.
 void writeWithTemporaryId(std::string_view bytes, const std::filesystem::path &target, const Uuid &temporaryId);
 
+/// Makes `backup` hold `currentBytes`, the content just read from `document`, before `document` is replaced.
+/// Where it can, the document's own file takes the backup's name as a second link: no byte is copied and nothing is
+/// flushed, since the old content is already on the device and the document's next `write` flushes the folder,
+/// which carries the new name with it. That needs both names in one folder, a regular owner-only file with no other
+/// link, still holding exactly `currentBytes`; otherwise the bytes are written to `backup` with `write`. Throws
+/// `FileError` as `write` does.
+void keepAsBackup(std::string_view currentBytes, const std::filesystem::path &document,
+                  const std::filesystem::path &backup);
+
 /// Creates `folder` and every missing folder above it, each new one with permissions 0700; folders that exist
 /// keep theirs. `folder` must be an absolute path (`FileError` unsupportedLocation otherwise, creating nothing).
 void createFolders(const std::filesystem::path &folder);

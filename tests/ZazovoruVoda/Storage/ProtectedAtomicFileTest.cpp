@@ -315,6 +315,89 @@ TEST(ProtectedAtomicFileTest, AKilledWriterLeavesTheOldOrTheNewDocumentWhole)
     EXPECT_EQ(TemporaryFolder::mode(target), 0600u);
 }
 
+struct KeepAsBackupCase
+{
+    const char *name;
+    /// Prepares the document "doc.json" (holding "checked bytes", 0600) in the folder; returns the bytes the caller
+    /// believes it read.
+    std::function<std::string(const TemporaryFolder &)> prepare;
+    bool linked;
+};
+
+TEST(ProtectedAtomicFileTest, KeepAsBackupLinksTheDocumentOnlyWhenItIsExactlyTheCheckedOwnerOnlyFile)
+{
+    const std::vector<KeepAsBackupCase> cases = {
+        {"plain document", [](const TemporaryFolder &) { return std::string("checked bytes"); }, true},
+        {"a second link elsewhere",
+         [](const TemporaryFolder &folder) {
+             fs::create_hard_link(folder / "doc.json", folder / "elsewhere");
+             return std::string("checked bytes");
+         },
+         false},
+        {"world-readable",
+         [](const TemporaryFolder &folder) {
+             fs::permissions(folder / "doc.json", static_cast<fs::perms>(0644));
+             return std::string("checked bytes");
+         },
+         false},
+        {"replaced since it was read",
+         [](const TemporaryFolder &folder) {
+             folder.write("doc.json", "checked bytez");
+             fs::permissions(folder / "doc.json", static_cast<fs::perms>(0600));
+             return std::string("checked bytes");
+         },
+         false},
+        {"a link to another file",
+         [](const TemporaryFolder &folder) {
+             folder.write("outside", "checked bytes");
+             fs::permissions(folder / "outside", static_cast<fs::perms>(0600));
+             fs::remove(folder / "doc.json");
+             fs::create_symlink(folder / "outside", folder / "doc.json");
+             return std::string("checked bytes");
+         },
+         false},
+    };
+    for (const KeepAsBackupCase &test : cases) {
+        SCOPED_TRACE(test.name);
+        TemporaryFolder folder;
+        const fs::path document = folder.write("doc.json", "checked bytes");
+        fs::permissions(document, static_cast<fs::perms>(0600));
+        const std::string checked = test.prepare(folder);
+        const std::string documentBefore = TemporaryFolder::read(document);
+        const ino_t documentInode = inodeOf(document);
+
+        ProtectedAtomicFile::keepAsBackup(checked, document, folder / "doc.json.previous");
+
+        const fs::path backup = folder / "doc.json.previous";
+        EXPECT_EQ(TemporaryFolder::read(backup), checked) << "the backup is the bytes that were checked";
+        EXPECT_EQ(TemporaryFolder::mode(backup), 0600u);
+        EXPECT_EQ(inodeOf(backup) == documentInode, test.linked);
+        EXPECT_EQ(TemporaryFolder::read(document), documentBefore) << "the document is left as it was";
+        EXPECT_TRUE(temporaryLeftovers(folder).empty());
+
+        // The save that follows replaces the document; the backup keeps the old bytes.
+        ProtectedAtomicFile::write("new bytes", document);
+        EXPECT_EQ(TemporaryFolder::read(backup), checked);
+        EXPECT_EQ(TemporaryFolder::read(document), "new bytes");
+    }
+}
+
+TEST(ProtectedAtomicFileTest, KeepAsBackupReplacesAnOlderBackupAndCopiesAcrossFolders)
+{
+    TemporaryFolder folder;
+    const fs::path document = folder.write("doc.json", "current");
+    fs::permissions(document, static_cast<fs::perms>(0600));
+    folder.write("doc.json.previous", "older");
+    folder.write("other/keep", "");
+
+    ProtectedAtomicFile::keepAsBackup("current", document, folder / "doc.json.previous");
+    EXPECT_EQ(TemporaryFolder::read(folder / "doc.json.previous"), "current");
+
+    ProtectedAtomicFile::keepAsBackup("current", document, folder / "other" / "doc.json.previous");
+    EXPECT_EQ(TemporaryFolder::read(folder / "other" / "doc.json.previous"), "current");
+    EXPECT_NE(inodeOf(folder / "other" / "doc.json.previous"), inodeOf(document));
+}
+
 TEST(DocumentFileTest, ReadsWholeFilesUpToTheCap)
 {
     TemporaryFolder folder;
