@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -18,6 +19,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("WorkbenchShortcutResponderChecks.run", &WorkbenchShortcutResponderChecks::run);
     registry.addCounted("WorkbenchDarireriSettingsChecks.run", [](CheckCounts &counts, const QStringList &) {
         counts += WorkbenchDarireriSettingsChecks::run();
+    });
+    registry.addCounted("WorkbenchNativeChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
+        WorkbenchNativeChecks::run(counts, arguments);
     });
     registry.addCounted("DarireriShortcutChecks.run", &DarireriShortcutChecks::run);
     registry.addCounted("WorkbenchShortcutChecks.run", &WorkbenchShortcutChecks::run);

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettings.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
 #include <QVBoxLayout>
 
@@ -45,6 +46,14 @@ WorkbenchDarireriSettings *WorkbenchSettingsView::darireriSettings() const
 void WorkbenchSettingsView::showTab()
 {
     m_shownTab = m_model.settingsTab();
+    // Leaving the launcher tab ends a recording of one of its shortcut rows without saving. The rows go only with
+    // the deferred deletion, and while their dialog is open the page lies hidden under the blur, so no hide
+    // reaches them: the recording is ended here.
+    if (WorkbenchShortcutRecorder *recorder = m_owner ? m_owner->workbenchShortcutRecorder.data() : nullptr) {
+        auto *row = qobject_cast<QWidget *>(recorder->parent());
+        if (m_content && row && m_content->isAncestorOf(row))
+            recorder->dismiss();
+    }
     if (m_content) {
         m_layout->removeWidget(m_content);
         m_content->hide();

@@ -86,8 +86,10 @@ void WorkbenchShortcutSetting::showEvent(QShowEvent *event)
 void WorkbenchShortcutSetting::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    // The row leaving the page cancels its recording; a minimised window is the recorder's own affair.
-    if (!event->spontaneous())
+    // The row leaving the page cancels its recording; a minimised window is the recorder's own affair. The page
+    // that the workbench blurs behind an open dialog is disabled before it is hidden: that dialog is this very
+    // recording, which must stay open.
+    if (!event->spontaneous() && isEnabled())
         m_recorder->dismiss();
 }
 

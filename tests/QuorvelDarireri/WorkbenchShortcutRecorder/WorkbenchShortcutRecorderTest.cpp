@@ -201,6 +201,33 @@ TEST_F(WorkbenchShortcutRecorderTest, LosingTheWindowsAttentionCancelsAndWritesN
     }
 }
 
+// The workbench blurs its page behind every dialog: it disables the page, then hides it. The recording dialog is
+// such a dialog, so that hide must not end the recording it was opened for; a plain hide of the page still does.
+TEST_F(WorkbenchShortcutRecorderTest, APageBlurredBehindTheRowsOwnDialogKeepsTheRecording)
+{
+    auto *page = new QWidget(fixture.window.get());
+    page->setGeometry(0, 200, 400, 100);
+    auto *row = new WorkbenchShortcutSetting(fixture.controller(), WorkbenchShortcutTarget::darireri, page);
+    row->adjustSize();
+    page->show();
+    fixture.window->host->raise();
+    ASSERT_NE(fixture.open(*row), nullptr);
+    ASSERT_TRUE(row->recorder().isPresented());
+
+    page->setEnabled(false);
+    page->hide();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(row->recorder().isPresented());
+    EXPECT_EQ(fixture.controller().workbenchShortcutRecorder, &row->recorder());
+
+    page->setEnabled(true);
+    page->show();
+    page->hide();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(row->recorder().isPresented());
+    EXPECT_FALSE(fixture.controller().workbenchShortcutRecorder);
+}
+
 TEST_F(WorkbenchShortcutRecorderTest, SavingCommitsThroughTheControllerAndAFailureKeepsTheDialog)
 {
     // The launcher: a new combination is saved and registered; "恢复默认" brings Alt D back only on "保存".
