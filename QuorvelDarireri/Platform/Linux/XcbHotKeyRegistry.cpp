@@ -194,7 +194,9 @@ void XcbHotKeyRegistry::unregisterHotKey(HotKeyReference reference)
     if (found == m_grabs.end())
         return;
     ungrab(found->second, lockVariants().size());
-    xcb_flush(m_connection);
+    // A flush only sends the request; the server may still serve another client's grab of the same chord first.
+    // One round trip makes the chord free for everyone by the time this returns.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     m_grabs.erase(found);
 }
 
