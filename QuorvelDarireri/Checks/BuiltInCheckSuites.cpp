@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -20,6 +21,8 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
         counts += WorkbenchDarireriSettingsChecks::run();
     });
     registry.addCounted("DarireriShortcutChecks.run", &DarireriShortcutChecks::run);
+    registry.addCounted("WorkbenchNativeControlHitChecks.run",
+                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchNativeControlHitChecks::run(); });
     registry.addCounted("WorkbenchShortcutChecks.run", &WorkbenchShortcutChecks::run);
     registry.addCounted("DarireriPresentationNativeChecks.run", &DarireriPresentationNativeChecks::run);
     // The launcher index part alone, for `--self-check --launcher-index-only`.
