@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/NativeControlHitRoot.h"
 
 #include "QuorvelDarireri/Checks/CheckFixtureLook.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
@@ -152,6 +153,10 @@ NativeControlHitRoot::NativeControlHitRoot(NativeControlHitState *state, const N
     stack->addLayout(row, 1);
 
     WorkbenchEnvironment::apply(this, checkFixtureLook());
+    // The plain labels read the look's text colour, as the page's labels do.
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, checkFixtureLook().palette().text());
+    setPalette(colours);
 }
 
 QWidget *NativeControlHitRoot::buildPanel()
@@ -173,7 +178,7 @@ QWidget *NativeControlHitRoot::buildPanel()
     columnLayout->addWidget(title);
     columnLayout->addWidget(buildCard());
     columnLayout->addStretch(1);
-    padding->addWidget(column, 0, Qt::AlignTop | Qt::AlignLeading);
+    padding->addWidget(column, 0, Qt::AlignTop);
 
     QWidget *panel = content;
     const bool probe = m_scenario.decoration == NativeControlHitDecoration::probe ||

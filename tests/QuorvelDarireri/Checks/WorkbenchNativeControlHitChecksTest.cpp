@@ -4,10 +4,16 @@
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/WBChoicePopup.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+
+#include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QVBoxLayout>
 #include <QSlider>
 #include <QWidget>
 
@@ -105,6 +111,34 @@ TEST(NativeControlHitTextTest, NumbersAlwaysCarryAFractionalPart)
     EXPECT_EQ(NativeControlHitText::number(0.7).toStdString(), "0.7");
     EXPECT_EQ(NativeControlHitText::rect(QRectF(0, 1.5, 80, 32)).toStdString(), "(0.0, 1.5, 80.0, 32.0)");
     EXPECT_EQ(NativeControlHitText::point(QPointF(-3, 4)).toStdString(), "(-3.0, 4.0)");
+}
+
+TEST(NativeControlHitRootTest, TheSettingsRowsFixtureRendersBothControlsOnTheCard)
+{
+    const NativeControlHitScenario scenario = NativeControlHitScenario::all().back();
+    NativeControlHitState state;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *root = new NativeControlHitRoot(&state, scenario);
+    layout->addWidget(new NativeControlHitHostingView(root, scenario.movable));
+    window.resize(1120, 758);
+    window.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_NE(root->slider(), nullptr);
+    ASSERT_NE(root->select(), nullptr);
+    EXPECT_TRUE(WorkbenchNativeControlHitChecks::hasFiniteGeometry(root->slider(), root));
+    EXPECT_TRUE(WorkbenchNativeControlHitChecks::hasFiniteGeometry(root->select()->button(), root));
+    // The trailing controls sit at the card's trailing side, right of their labels.
+    EXPECT_GT(root->select()->mapTo(root, QPoint(0, 0)).x(), 600);
+
+    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(QColor(0x20, 0x24, 0x2c));
+    window.render(&image);
+    QDir().mkpath(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()));
+    EXPECT_TRUE(image.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) +
+                           QStringLiteral("/native-control-hit-root-production-dark.png")));
 }
 
 TEST(WorkbenchNativeControlHitChecksTest, FlattenedViewsArePreOrder)
