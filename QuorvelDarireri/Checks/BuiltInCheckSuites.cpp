@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -24,6 +25,8 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
         WorkbenchNativeChecks::run(counts, arguments);
     });
     registry.addCounted("DarireriShortcutChecks.run", &DarireriShortcutChecks::run);
+    registry.addCounted("WorkbenchNativeControlHitChecks.run",
+                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchNativeControlHitChecks::run(); });
     registry.addCounted("WorkbenchShortcutChecks.run", &WorkbenchShortcutChecks::run);
     registry.addCounted("DarireriPresentationNativeChecks.run", &DarireriPresentationNativeChecks::run);
     // The launcher index part alone, for `--self-check --launcher-index-only`.

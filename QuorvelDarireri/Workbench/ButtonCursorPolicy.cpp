@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 
+#include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
+#include "QuorvelDarireri/Workbench/ClickablePopUpButton.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -156,6 +158,13 @@ QRect visiblePart(const QWidget *widget)
 {
     if (widget == nullptr || !widget->isVisible())
         return {};
+    return clippedRect(widget);
+}
+
+QRect clippedRect(const QWidget *widget)
+{
+    if (widget == nullptr)
+        return {};
     // The rectangle clipped by every ancestor, like the visible rectangle of a view; children do not clip it.
     QRect part = widget->rect();
     QPoint offset;
@@ -168,10 +177,30 @@ QRect visiblePart(const QWidget *widget)
     return part;
 }
 
+std::optional<QRect> cursorRect(const QRect &bounds, const QRect &visible, bool enabled)
+{
+    const QRect part = bounds & visible;
+    if (!enabled || part.isEmpty())
+        return std::nullopt;
+    return part;
+}
+
 void sync(QWidget *widget, const ButtonCursorPolicy &policy)
 {
     if (widget == nullptr)
         return;
+    if (auto *button = qobject_cast<ClickableButton *>(widget)) {
+        button->refreshCursor();
+        return;
+    }
+    if (auto *popUp = qobject_cast<ClickablePopUpButton *>(widget)) {
+        popUp->refreshCursor();
+        return;
+    }
+    if (auto *region = qobject_cast<ClickableCursorView *>(widget)) {
+        region->resetCursorRects();
+        return;
+    }
     const bool shows = widget->isEnabled() && !visiblePart(widget).isEmpty();
     if (shows)
         widget->setCursor(policy.cursorShape());

@@ -77,10 +77,18 @@ private:
 /// The cursor rule of the clickable buttons and pop-up buttons: an enabled widget with a visible part shows the
 /// policy's cursor; a disabled or fully clipped one shows no cursor of its own, so the one around it stays.
 namespace ClickableCursor {
-/// Rebuilds the widget's cursor from the policy (the "cursor rectangle").
+/// Rebuilds the widget's cursor from the policy (the "cursor rectangle"); the kit's buttons, pop-up buttons and
+/// regions rebuild through their own hooks.
 void sync(QWidget *widget, const ButtonCursorPolicy &policy);
-/// The part of the widget's rectangle that is not clipped by its ancestors, in its own coordinates.
+/// The part of the widget's rectangle that is not clipped by its ancestors, in its own coordinates; empty while
+/// the widget is not shown.
 QRect visiblePart(const QWidget *widget);
+/// The same part whether the widget is shown or not (a widget without a parent: its whole rectangle). The
+/// cursor rebuild reads it, so a control laid out before it is shown already carries its cursor.
+QRect clippedRect(const QWidget *widget);
+/// The one rectangle a cursor rebuild registers: `bounds` cut to `visible`; none for a disabled control or when
+/// nothing of it is visible.
+std::optional<QRect> cursorRect(const QRect &bounds, const QRect &visible, bool enabled);
 } // namespace ClickableCursor
 
 } // namespace QuorvelDarireri

@@ -22,7 +22,20 @@ ButtonCursorPolicy &ClickableButton::cursorPolicy() const
 
 void ClickableButton::refreshCursor()
 {
-    ClickableCursor::sync(this, cursorPolicy());
+    if (const auto rect = ClickableCursor::cursorRect(this->rect(), visibleRect(), isEnabled()))
+        addCursorRect(*rect, cursorPolicy().cursorShape());
+    else if (testAttribute(Qt::WA_SetCursor))
+        unsetCursor();
+}
+
+QRect ClickableButton::visibleRect() const
+{
+    return ClickableCursor::clippedRect(this);
+}
+
+void ClickableButton::addCursorRect(const QRect &, Qt::CursorShape shape)
+{
+    setCursor(shape);
 }
 
 void ClickableButton::showEvent(QShowEvent *event)

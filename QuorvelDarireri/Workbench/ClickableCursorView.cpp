@@ -135,13 +135,22 @@ void ClickableCursorView::setShownCursor(bool shown)
 
 void ClickableCursorView::resetCursorRects()
 {
-    const bool live = enabled() && isEnabled();
-    if (live && !ClickableCursor::visiblePart(this).isEmpty())
-        setCursor(cursorPolicy().cursorShape());
+    if (const auto part = ClickableCursor::cursorRect(rect(), visibleRect(), enabled() && isEnabled()))
+        addCursorRect(*part, cursorPolicy().cursorShape());
     else if (testAttribute(Qt::WA_SetCursor))
         unsetCursor();
     if (m_hovering && containsMouse())
         applyCursor();
+}
+
+QRect ClickableCursorView::visibleRect() const
+{
+    return ClickableCursor::clippedRect(this);
+}
+
+void ClickableCursorView::addCursorRect(const QRect &, Qt::CursorShape shape)
+{
+    setCursor(shape);
 }
 
 void ClickableCursorView::updateTrackingAreas()

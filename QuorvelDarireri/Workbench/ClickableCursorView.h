@@ -45,11 +45,17 @@ public:
     /// The widget whose cursor the region drives: its host.
     virtual QWidget *cursorTarget() const;
 
-    /// Rebuilds the cursor from the policy (the "cursor rectangle") and re-applies it while hovering.
+    /// Rebuilds the cursor from the policy (the "cursor rectangle": the region cut to `visibleRect`, none while
+    /// disabled or fully clipped) and re-applies it while hovering.
     void resetCursorRects();
+    /// The part of the region its ancestors leave visible, in its own coordinates, shown or not.
+    virtual QRect visibleRect() const;
     void updateTrackingAreas();
 
 protected:
+    /// Installs the region's own cursor over `rect` (the rebuild passes its visible rectangle).
+    virtual void addCursorRect(const QRect &rect, Qt::CursorShape shape);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

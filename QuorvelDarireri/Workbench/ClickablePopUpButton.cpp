@@ -18,7 +18,20 @@ ButtonCursorPolicy &ClickablePopUpButton::cursorPolicy() const
 
 void ClickablePopUpButton::refreshCursor()
 {
-    ClickableCursor::sync(this, cursorPolicy());
+    if (const auto rect = ClickableCursor::cursorRect(this->rect(), visibleRect(), isEnabled()))
+        addCursorRect(*rect, cursorPolicy().cursorShape());
+    else if (testAttribute(Qt::WA_SetCursor))
+        unsetCursor();
+}
+
+QRect ClickablePopUpButton::visibleRect() const
+{
+    return ClickableCursor::clippedRect(this);
+}
+
+void ClickablePopUpButton::addCursorRect(const QRect &, Qt::CursorShape shape)
+{
+    setCursor(shape);
 }
 
 void ClickablePopUpButton::showEvent(QShowEvent *event)

@@ -17,9 +17,15 @@ public:
     explicit ClickablePopUpButton(QWidget *parent = nullptr, ButtonCursorPolicy *policy = nullptr);
 
     ButtonCursorPolicy &cursorPolicy() const;
+    /// Rebuilds the cursor from the policy (the "cursor rectangle"): the rectangle cut to `visibleRect`, none
+    /// while disabled or fully clipped.
     void refreshCursor();
+    /// The part of the control its ancestors leave visible, in its own coordinates, shown or not.
+    virtual QRect visibleRect() const;
 
 protected:
+    /// Installs the cursor over `rect` (the control's own cursor; the rebuild passes its visible rectangle).
+    virtual void addCursorRect(const QRect &rect, Qt::CursorShape shape);
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
