@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -29,6 +30,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("NativeChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         NativeChecks::run(counts, arguments);
     });
+    registry.pointer["WorkbenchNativeControlHitChecks.runPointer"] = [](const QStringList &) {
+        return WorkbenchNativeControlHitChecks::runPointer();
+    };
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

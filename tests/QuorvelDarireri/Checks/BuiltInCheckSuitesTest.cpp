@@ -27,7 +27,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"WorkbenchWindowMenuChecks.run", "40"},
     {"WorkbenchNativeChecks.run", "40"},
     {"WorkbenchNativeControlHitChecks.run", "40"},
-    {"WorkbenchNativeControlHitChecks.runPointer", "40"},
     // Quit lifecycle and context checks (41)
     {"WorkbenchContextChecks.run", "41"},
     {"WorkbenchQuitChecks.run", "41"},
