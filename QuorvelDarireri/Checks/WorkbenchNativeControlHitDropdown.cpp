@@ -139,7 +139,7 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runAnchoredDrop
         return false;
     };
     NativeUIFixturePresentation options;
-    options.arguments = QCoreApplication::arguments();
+    options.arguments = PointerCheckSeams::presentationArguments();
     const bool presented = presentNativeUIFixture(host, ready, options);
     record(presented, "production anchored dropdown mounts in an isolated key-capable host");
 

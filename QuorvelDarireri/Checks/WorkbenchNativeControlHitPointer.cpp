@@ -96,7 +96,7 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runPointer()
         seam(*hosting);
 
     NativeUIFixturePresentation options;
-    options.arguments = QCoreApplication::arguments();
+    options.arguments = PointerCheckSeams::presentationArguments();
     const bool ready = presentNativeUIFixture(
         window, [hosting] { return PointerCheckKit::clickableViews(hosting).size() == 8; }, options);
     auto tearDown = [&] {

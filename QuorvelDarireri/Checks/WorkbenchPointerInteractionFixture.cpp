@@ -94,6 +94,12 @@ PointerCheckSeams &PointerCheckSeams::current()
     return seams;
 }
 
+QStringList PointerCheckSeams::presentationArguments()
+{
+    const QStringList &arguments = current().arguments;
+    return arguments.isEmpty() ? QCoreApplication::arguments() : arguments;
+}
+
 PointerInteractionRoot::PointerInteractionRoot(PointerInteractionState *state, QWidget *parent)
     : QWidget(parent), m_state(state)
 {
@@ -179,6 +185,10 @@ void PointerInteractionRoot::paintEvent(QPaintEvent *)
 
 void PointerCheckKit::postGlobalMouseMove(QPointF global)
 {
+    if (const auto &move = PointerCheckSeams::current().movePointer) {
+        move(global);
+        return;
+    }
     if (!pointerKitUsesRealPointer())
         return;
     const double ratio = pointerKitPixelRatio(global);
@@ -194,6 +204,8 @@ void PointerCheckKit::postSystemMouseMove(QWidget *window, QPointF point)
 
 std::optional<QPointF> PointerCheckKit::pointerLocation()
 {
+    if (const auto &location = PointerCheckSeams::current().pointerLocation)
+        return location();
     if (!pointerKitUsesRealPointer())
         return std::nullopt;
     const auto location = WorkbenchSystemPointer::location();
@@ -207,6 +219,8 @@ std::optional<QPointF> PointerCheckKit::pointerLocation()
 bool PointerCheckKit::learnCursorImages(QWidget *window, QPointF marginPoint)
 {
     forgetCursorImages();
+    if (PointerCheckSeams::current().cursorShape)
+        return true;
     if (window == nullptr || !pointerKitUsesRealPointer())
         return false;
     postSystemMouseMove(window, marginPoint);
@@ -229,6 +243,10 @@ bool PointerCheckKit::learnCursorImages(QWidget *window, QPointF marginPoint)
 
 bool PointerCheckKit::systemCursorMatches(Qt::CursorShape expected)
 {
+    if (const auto &shape = PointerCheckSeams::current().cursorShape) {
+        const std::optional<Qt::CursorShape> shown = shape();
+        return shown && *shown == expected;
+    }
     const std::optional<SystemCursorImage> &reference =
         expected == Qt::PointingHandCursor ? learnedHand() : learnedArrow();
     if (!reference || (expected != Qt::PointingHandCursor && expected != Qt::ArrowCursor))
@@ -441,7 +459,11 @@ QString PointerCheckKit::rect(const QRectF &value)
 
 void PointerCheckKit::wait(double seconds)
 {
-    CheckWait::settle(std::chrono::milliseconds(std::lround(seconds * 1000)));
+    // Waits stretch under a sanitizer build (the test script sets the factor); a release run keeps them as they are.
+    bool ok = false;
+    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
+    const double factor = ok && scale > 1 ? scale : 1.0;
+    CheckWait::settle(std::chrono::milliseconds(std::lround(seconds * factor * 1000)));
 }
 
 } // namespace QuorvelDarireri

@@ -29,6 +29,17 @@ struct PointerCheckSeams
     std::function<void(WBPopUpButton &trigger)> dropdownFixture;
     std::function<void(WorkbenchFluidNavigationInputView &view)> navigationFixture;
 
+    /// Stand-ins for the real pointer and the visible cursor (a test on a platform without an X display moves
+    /// Qt's own cursor and reads the shape of the window under it). Each is used when set.
+    std::function<void(QPointF global)> movePointer;
+    std::function<std::optional<QPointF>()> pointerLocation;
+    std::function<std::optional<Qt::CursorShape>()> cursorShape;
+    /// The command line the fixture presentation judges the run by (empty: the process's own).
+    QStringList arguments;
+
+    /// The arguments the fixtures are presented with.
+    static QStringList presentationArguments();
+
     static PointerCheckSeams &current();
 };
 
@@ -133,7 +144,7 @@ public:
     static QString point(QPointF value);
     static QString rect(const QRectF &value);
 
-    /// Sleeps on the event loop (the suite's fixed rhythm of waits).
+    /// Runs the event loop for the time (the suite's fixed rhythm of waits), stretched by QUORVEL_CHECK_TIME_SCALE.
     static void wait(double seconds);
 };
 
