@@ -1,7 +1,6 @@
-#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
-
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchPointerInteractionFixture.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
@@ -14,7 +13,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <chrono>
 
 namespace QuorvelDarireri {

@@ -1,11 +1,9 @@
 // Stand-in for the suite's frame (its run and shared view helpers) until the full suite joins; only the pointer
 // part's needs are covered here.
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
-
 #include "QuorvelDarireri/Workbench/WBChoicePopup.h"
 
 #include <QApplication>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

@@ -1,18 +1,16 @@
-#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
-
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchPointerInteractionFixture.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
 
 #include <QApplication>
 #include <QLayout>
-#include <QVBoxLayout>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QWindow>
-
 #include <chrono>
 #include <cmath>
 
@@ -133,7 +131,8 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runPointer()
                    QStringLiteral("disabled buttons retain a non-hand system cursor"));
         else
             record(PointerCheckKit::systemCursorMatches(Qt::PointingHandCursor),
-                   QStringLiteral("OS pointer over ") + key + QStringLiteral(" button padding displays the pointing hand"));
+                   QStringLiteral("OS pointer over ") + key +
+                       QStringLiteral(" button padding displays the pointing hand"));
 
         ClickableCursorView *hovered = pointerButtonAt(hosting, index);
         if (hovered == nullptr) {
@@ -144,15 +143,18 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runPointer()
         const auto hoverSnapshot = PointerCheckKit::captureBackground(hovered, hosting);
         const std::optional<double> difference = PointerCheckKit::meanByteDifference(beforeSnapshot, hoverSnapshot);
         if (pointerKeepsBackground(key))
-            record(difference && *difference < 0.5, QStringLiteral("OS hover over ") + key +
-                                                        QStringLiteral(" preserves its background without adding a generic box"));
+            record(difference && *difference < 0.5,
+                   QStringLiteral("OS hover over ") + key +
+                       QStringLiteral(" preserves its background without adding a generic box"));
         else
-            record(difference && *difference >= 1.5, QStringLiteral("OS hover over ") + key +
-                                                         QStringLiteral(" changes its rendered background outside the glyphs"));
+            record(difference && *difference >= 1.5,
+                   QStringLiteral("OS hover over ") + key +
+                       QStringLiteral(" changes its rendered background outside the glyphs"));
         record(std::abs(during.width() - before.width()) < 0.5 && std::abs(during.height() - before.height()) < 0.5 &&
                    std::abs(during.left() - before.left()) < 0.5 && std::abs(during.top() - before.top()) < 0.5,
                key + QStringLiteral(" hover preserves the control's frame and neighbors"));
-        printCheckDetail(QStringLiteral("pointer hover background name=") + key + QStringLiteral(" meanByteDifference=") +
+        printCheckDetail(QStringLiteral("pointer hover background name=") + key +
+                         QStringLiteral(" meanByteDifference=") +
                          PointerCheckKit::number(difference ? *difference : -1.0));
         PointerCheckKit::writeHoverScreenshot(hosting, key);
 
@@ -167,9 +169,9 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runPointer()
                          QStringLiteral(" rect=") + PointerCheckKit::rect(during) + QStringLiteral(" point=") +
                          PointerCheckKit::point(clickPoint));
         if (key == QLatin1String("disabled"))
-            record(countAfter == countBefore,
-                   QStringLiteral("native click on ") + key + QStringLiteral(" button padding ") +
-                       QStringLiteral("does not trigger disabled action"));
+            record(countAfter == countBefore, QStringLiteral("native click on ") + key +
+                                                  QStringLiteral(" button padding ") +
+                                                  QStringLiteral("does not trigger disabled action"));
         else
             record(countAfter == countBefore + 1, QStringLiteral("native click on ") + key +
                                                       QStringLiteral(" button padding ") +
@@ -204,9 +206,9 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runPointer()
                          QStringLiteral(" target=") + QString::number(quint64(window->winId())) +
                          QStringLiteral(" top=") + QString::number(pointerTopWindowNumber()) +
                          QStringLiteral(" screen=") + pointerLocationText() + QStringLiteral(" local=") +
-                         PointerCheckKit::point(window->mapFromGlobal(QCursor::pos())) + QStringLiteral(" targetRect=") +
-                         PointerCheckKit::rect(target) + QStringLiteral(" windows=[") + windows.join(QStringLiteral(", ")) +
-                         QLatin1Char(']'));
+                         PointerCheckKit::point(window->mapFromGlobal(QCursor::pos())) +
+                         QStringLiteral(" targetRect=") + PointerCheckKit::rect(target) + QStringLiteral(" windows=[") +
+                         windows.join(QStringLiteral(", ")) + QLatin1Char(']'));
 
         stationary->updateTrackingAreas();
         const auto baseline = PointerCheckKit::cursorTrackingAreas(stationary);
@@ -220,15 +222,14 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runPointer()
             const bool hand = PointerCheckKit::systemCursorMatches(Qt::PointingHandCursor);
             allHand = allHand && hand;
             if (!hand)
-                printCheckDetail(QStringLiteral("stationary cursor mismatch sample=") + QString::number(sample) +
-                                 QStringLiteral(" arrow=") +
-                                 pointerBool(PointerCheckKit::systemCursorMatches(Qt::ArrowCursor)) +
-                                 QStringLiteral(" inside=") + pointerBool(stationary->containsMouse()) +
-                                 QStringLiteral(" top=") + QString::number(pointerTopWindowNumber()) +
-                                 QStringLiteral(" target=") + QString::number(quint64(window->winId())) +
-                                 QStringLiteral(" pointer=") + pointerLocationText() +
-                                 QStringLiteral(" ownedTrackingCount=") +
-                                 QString::number(PointerCheckKit::cursorTrackingAreas(stationary).size()));
+                printCheckDetail(
+                    QStringLiteral("stationary cursor mismatch sample=") + QString::number(sample) +
+                    QStringLiteral(" arrow=") + pointerBool(PointerCheckKit::systemCursorMatches(Qt::ArrowCursor)) +
+                    QStringLiteral(" inside=") + pointerBool(stationary->containsMouse()) + QStringLiteral(" top=") +
+                    QString::number(pointerTopWindowNumber()) + QStringLiteral(" target=") +
+                    QString::number(quint64(window->winId())) + QStringLiteral(" pointer=") + pointerLocationText() +
+                    QStringLiteral(" ownedTrackingCount=") +
+                    QString::number(PointerCheckKit::cursorTrackingAreas(stationary).size()));
         }
         record(allHand, QStringLiteral("a stationary system hand survives repeated layout and cursor refresh"));
         record(baseline.size() == 1 && PointerCheckKit::cursorTrackingAreas(stationary) == baseline,

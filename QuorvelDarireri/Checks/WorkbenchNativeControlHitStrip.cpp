@@ -1,12 +1,10 @@
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
-
 #include "QuorvelDarireri/Checks/WorkbenchPointerInteractionFixture.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
-
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -39,8 +37,7 @@ public:
         row->setGeometry(31, 24, 358, 32);
         view = new WorkbenchFluidNavigationInputView(row);
         view->setRoutes({WorkbenchRoute::overview, WorkbenchRoute::device, WorkbenchRoute::cleaning,
-                         WorkbenchRoute::calendar, WorkbenchRoute::ai, WorkbenchRoute::network,
-                         WorkbenchRoute::vault});
+                         WorkbenchRoute::calendar, WorkbenchRoute::ai, WorkbenchRoute::network, WorkbenchRoute::vault});
         // Unhidden (the window itself stays unshown) so that hit-testing sees the views.
         content->show();
         row->show();

@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -164,9 +163,9 @@ PointerInteractionRoot::PointerInteractionRoot(PointerInteractionState *state, Q
 
 const QStringList &PointerInteractionRoot::styleKeys()
 {
-    static const QStringList keys{QStringLiteral("plain"),   QStringLiteral("regular"), QStringLiteral("primary"),
-                                  QStringLiteral("destructive"), QStringLiteral("quiet"), QStringLiteral("icon"),
-                                  QStringLiteral("selected"), QStringLiteral("disabled")};
+    static const QStringList keys{QStringLiteral("plain"),       QStringLiteral("regular"), QStringLiteral("primary"),
+                                  QStringLiteral("destructive"), QStringLiteral("quiet"),   QStringLiteral("icon"),
+                                  QStringLiteral("selected"),    QStringLiteral("disabled")};
     return keys;
 }
 

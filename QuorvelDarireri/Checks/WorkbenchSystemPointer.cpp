@@ -5,10 +5,9 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
-
-#include <cstdlib>
 
 namespace QuorvelDarireri {
 
@@ -58,9 +57,9 @@ bool WorkbenchSystemPointer::move(int x, int y)
     SystemPointerDisplay &opened = systemPointerDisplay();
     if (opened.connection == nullptr || !opened.xtest)
         return false;
-    const xcb_void_cookie_t cookie = xcb_test_fake_input_checked(
-        opened.connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, xcb_window_t(opened.root), std::int16_t(x),
-        std::int16_t(y), 0);
+    const xcb_void_cookie_t cookie =
+        xcb_test_fake_input_checked(opened.connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME,
+                                    xcb_window_t(opened.root), std::int16_t(x), std::int16_t(y), 0);
     xcb_generic_error_t *error = xcb_request_check(opened.connection, cookie);
     const bool sent = error == nullptr;
     std::free(error);
@@ -79,8 +78,7 @@ std::optional<std::pair<int, int>> WorkbenchSystemPointer::location()
     int windowX = 0;
     int windowY = 0;
     unsigned int mask = 0;
-    if (XQueryPointer(opened.display, opened.root, &rootReturn, &child, &rootX, &rootY, &windowX, &windowY, &mask) ==
-        0)
+    if (XQueryPointer(opened.display, opened.root, &rootReturn, &child, &rootX, &rootY, &windowX, &windowY, &mask) == 0)
         return std::nullopt;
     return std::make_pair(rootX, rootY);
 }
