@@ -36,6 +36,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("NativeChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         NativeChecks::run(counts, arguments);
     });
+    registry.pointer["WorkbenchNativeControlHitChecks.runPointer"] = [](const QStringList &) {
+        return WorkbenchNativeControlHitChecks::runPointer();
+    };
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

@@ -161,6 +161,8 @@ void ClickableCursorView::updateTrackingAreas()
         return;
     }
     // Layout never replaces the one watch the region holds.
+    if (!m_tracking)
+        ++m_trackingSerial;
     m_tracking = true;
     if (containsMouse())
         applyCursor();

@@ -41,6 +41,9 @@ public:
     bool hasPendingRefresh() const { return m_refreshTask.isActive(); }
     /// The number of hover watches the region holds (always one while enabled).
     int trackingAreaCount() const { return m_tracking ? 1 : 0; }
+    /// Which hover watch the region holds: a new number each time the watch is created anew (0 before the first),
+    /// so a caller can tell the same watch kept through layout from one that was replaced.
+    std::int64_t trackingAreaSerial() const { return m_trackingSerial; }
 
     /// The widget whose cursor the region drives: its host.
     virtual QWidget *cursorTarget() const;
@@ -75,6 +78,7 @@ private:
     bool m_enabled = true;
     bool m_hovering = false;
     bool m_tracking = false;
+    std::int64_t m_trackingSerial = 0;
     bool m_cursorShown = false;
     std::int64_t m_refreshGeneration = 0;
     std::int64_t m_pendingGeneration = 0;

@@ -98,7 +98,7 @@ void WorkbenchFluidNavigationInputView::report(const RouteReport &callback,
 void WorkbenchFluidNavigationInputView::updateHover(QPointF point)
 {
     m_trackedPoint = point;
-    if (m_trackedRoute && m_intentAnchor && inputViewDistance(point, *m_intentAnchor) <= kIntentRadius)
+    if (m_trackedRoute && m_intentAnchor && inputViewDistance(point, *m_intentAnchor) <= m_intentRadius)
         return;
     m_intentAnchor.reset();
     const auto found = route(point);

@@ -35,6 +35,11 @@ public:
     /// A press without movement takes the pill shown as hovered when it lies this close to the tracked point.
     static constexpr double kStillPressDistance = 1.0;
 
+    /// How far the pointer may travel from the intent anchor while the hover stays put (`kIntentRadius`; the
+    /// pointer checks set 0 to show that their jitter check notices a strip without the guard).
+    double intentRadius() const { return m_intentRadius; }
+    void setIntentRadius(double radius) { m_intentRadius = radius; }
+
     const std::vector<ZazovoruVoda::WorkbenchRoute> &routes() const { return m_routes; }
     void setRoutes(std::vector<ZazovoruVoda::WorkbenchRoute> routes);
     ZazovoruVoda::WorkbenchRoute selected() const { return m_selected; }
@@ -82,6 +87,7 @@ private:
     void report(const RouteReport &callback, std::optional<ZazovoruVoda::WorkbenchRoute> route) const;
 
     std::vector<ZazovoruVoda::WorkbenchRoute> m_routes;
+    double m_intentRadius = kIntentRadius;
     ZazovoruVoda::WorkbenchRoute m_selected = ZazovoruVoda::WorkbenchRoute::overview;
     std::optional<ZazovoruVoda::WorkbenchRoute> m_expanded;
     std::optional<ZazovoruVoda::WorkbenchRoute> m_trackedRoute;

@@ -25,7 +25,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Workbench window, menu and control checks (40)
     {"WorkbenchControlSurfaceChecks.run", "40"},
     {"WorkbenchWindowMenuChecks.run", "40"},
-    {"WorkbenchNativeControlHitChecks.runPointer", "40"},
     // Quit lifecycle and context checks (41)
     {"WorkbenchContextChecks.run", "41"},
     {"WorkbenchQuitChecks.run", "41"},
