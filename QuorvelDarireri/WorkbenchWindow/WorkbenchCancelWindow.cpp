@@ -24,6 +24,8 @@ WorkbenchCancelWindow::WorkbenchCancelWindow(bool roundCorners, QWidget *parent)
     auto *close = new QAction(this);
     close->setShortcut(QKeySequence::Close);
     close->setShortcutContext(Qt::WindowShortcut);
+    // A held Ctrl W closes once: its repeats must not close the window again when it is shown while the key is down.
+    close->setAutoRepeat(false);
     connect(close, &QAction::triggered, this, [this] {
         if (closeRequested)
             closeRequested();

@@ -72,6 +72,22 @@ std::uint32_t visibleWorkbench()
     return 0;
 }
 
+/// Whether any key is down on the X server: a keystroke sent by xdotool is over only once all its keys are up.
+bool anyKeyDown()
+{
+    const auto display = QuorvelDarireri::connectXcbDisplay({});
+    if (!display)
+        return false;
+    xcb_query_keymap_reply_t *reply =
+        xcb_query_keymap_reply(display->connection, xcb_query_keymap(display->connection), nullptr);
+    bool down = false;
+    for (std::size_t i = 0; reply && i < sizeof(reply->keys); ++i)
+        down = down || reply->keys[i] != 0;
+    std::free(reply);
+    xcb_disconnect(display->connection);
+    return down;
+}
+
 std::uint32_t activeWindow()
 {
     return endToEndTool("xdotool", {"getactivewindow"}).toUInt();
@@ -193,6 +209,8 @@ TEST_F(WorkbenchWindowEndToEndTest, ASecondLaunchShowsAndFocusesTheWindowAndCtrl
     endToEndTool("xdotool", {"key", "--window", QString::number(window), "ctrl+w"});
     EXPECT_TRUE(endToEndWaitUntil([] { return visibleWorkbench() == 0; }, 10000)) << "Ctrl W left the window";
     EXPECT_EQ(m_first.state(), QProcess::Running) << "closing the window never quits the program";
+    // The next launch comes after the keystroke, as a person's would: not while Ctrl W may still be held.
+    EXPECT_TRUE(endToEndWaitUntil([] { return !anyKeyDown(); }, 10000)) << "Ctrl W is still held";
 
     launchAgain();
     EXPECT_TRUE(endToEndWaitUntil([&] { return visibleWorkbench() == window; }, 20000)) << "the same window again";
