@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -29,6 +30,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("NativeChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         NativeChecks::run(counts, arguments);
     });
+    registry.addCounted("WorkbenchDateInputChecks.run", [](CheckCounts &counts, const QStringList &arguments) { WorkbenchDateInputChecks::run(counts, arguments); });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
