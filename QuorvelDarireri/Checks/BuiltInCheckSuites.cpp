@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -31,6 +32,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
         NativeChecks::run(counts, arguments);
     });
     registry.addCounted("WorkbenchDateInputChecks.run", [](CheckCounts &counts, const QStringList &arguments) { WorkbenchDateInputChecks::run(counts, arguments); });
+    registry.addCounted("WorkbenchModalChecks.run", [](CheckCounts &counts, const QStringList &arguments) { WorkbenchModalChecks::run(counts, arguments); });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
