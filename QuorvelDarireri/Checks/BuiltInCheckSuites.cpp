@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
@@ -33,6 +34,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     });
     registry.addCounted("WorkbenchDateInputChecks.run", [](CheckCounts &counts, const QStringList &arguments) { WorkbenchDateInputChecks::run(counts, arguments); });
     registry.addCounted("WorkbenchModalChecks.run", [](CheckCounts &counts, const QStringList &arguments) { WorkbenchModalChecks::run(counts, arguments); });
+    registry.addStatus("WorkbenchAppearanceChecks.run", [](const QStringList &arguments) { return WorkbenchAppearanceChecks::run(arguments); });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

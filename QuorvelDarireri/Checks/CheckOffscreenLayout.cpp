@@ -13,7 +13,7 @@ namespace QuorvelDarireri {
 
 namespace {
 
-constexpr int kOffscreenLayoutPasses = 6;
+constexpr int kOffscreenLayoutPasses = 8;
 
 // Delivers what a hidden widget was owed; answers whether anything was pending.
 bool checkOffscreenSendPending(QWidget *widget)
@@ -44,19 +44,36 @@ void CheckOffscreenLayout::layoutSubtree(QWidget *root)
     for (int pass = 0; pass < kOffscreenLayoutPasses && guard; ++pass) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         std::vector<QPointer<QWidget>> widgets{root};
-        for (QWidget *child : root->findChildren<QWidget *>())
-            widgets.emplace_back(child);
-        bool changed = false;
-        for (const QPointer<QWidget> &widget : widgets) {
-            if (!widget || (widget != root && widget->isWindow()))
-                continue;
-            widget->ensurePolished();
-            if (QLayout *layout = widget->layout())
-                changed = layout->activate() || changed;
-            if (widget)
-                changed = checkOffscreenSendPending(widget) || changed;
+        for (QWidget *child : root->findChildren<QWidget *>()) {
+            if (!child->isWindow())
+                widgets.emplace_back(child);
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        std::vector<QRect> before;
+        before.reserve(widgets.size());
+        for (const QPointer<QWidget> &widget : widgets) {
+            widget->ensurePolished();
+            checkOffscreenSendPending(widget);
+            before.push_back(widget ? widget->geometry() : QRect());
+        }
+        // A hidden widget's geometry change reaches no parent without a layout, and a hidden layout does not
+        // activate on its own: deliver both, the deepest widgets first so that sizes travel upwards.
+        for (auto widget = widgets.rbegin(); widget != widgets.rend(); ++widget) {
+            if (!*widget)
+                continue;
+            if (QLayout *layout = (*widget)->layout())
+                layout->activate();
+            if (*widget) {
+                QEvent request(QEvent::LayoutRequest);
+                QCoreApplication::sendEvent(*widget, &request);
+            }
+            if (*widget)
+                checkOffscreenSendPending(*widget);
+        }
+        bool changed = false;
+        for (std::size_t index = 0; index < widgets.size(); ++index) {
+            if (widgets[index] && widgets[index]->geometry() != before[index])
+                changed = true;
+        }
         if (!changed)
             break;
     }
