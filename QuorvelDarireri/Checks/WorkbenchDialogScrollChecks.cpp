@@ -268,6 +268,8 @@ CheckCounts WorkbenchDialogScrollChecks::run(const Options &options)
                                    QString::number(viewport.height()) + QLatin1Char('/') +
                                    (light ? QStringLiteral("true") : QStringLiteral("false"));
             settle();
+            if (options.observe)
+                options.observe(*hosting, prefix);
 
             const std::vector<QAbstractScrollArea *> areas = dialogScrollAreas(hosting);
             QScrollArea *body = nullptr;

@@ -25,6 +25,9 @@ public:
     {
         /// Runs on the dialog's frame once it is built: a test plants a fault here (a body reserving a track).
         std::function<void(WorkbenchDialogFrame &frame)> plantFrame;
+        /// Runs once per size and appearance with the long document laid out, before anything scrolls: a test
+        /// renders the hosting view here to look at it.
+        std::function<void(QWidget &hosting, const QString &titlePrefix)> observe;
     };
 
     static CheckCounts run();

@@ -4,9 +4,14 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include "Support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProxyStyle>
 #include <QScrollArea>
 
@@ -50,6 +55,34 @@ TEST(WorkbenchDialogScrollChecksTest, TheProductionDialogPassesAllFortyEightChec
     EXPECT_EQ(verdicts.at("dialog scrolling: 960×600/false: short confirmation shrinks to its content"), "PASS");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialogScrollTopLevels(), before);
+}
+
+TEST(WorkbenchDialogScrollChecksTest, TheDialogRendersOffscreenInBothAppearances)
+{
+    const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) +
+                           QStringLiteral("/dialog-scroll");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList written;
+    WorkbenchDialogScrollChecks::Options options;
+    options.observe = [&folder, &written](QWidget &hosting, const QString &prefix) {
+        if (!prefix.startsWith(QStringLiteral("960")))
+            return;
+        const auto png = WorkbenchAppearanceChecks::renderPNG(&hosting);
+        ASSERT_TRUE(png.has_value());
+        const QImage image = QImage::fromData(*png, "PNG");
+        EXPECT_EQ(image.size(), QSize(1920, 1200)) << "drawn at the device pixel ratio 2";
+        const QString name = folder + (prefix.endsWith(QStringLiteral("true")) ? QStringLiteral("/light.png")
+                                                                                : QStringLiteral("/dark.png"));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*png);
+        written << name;
+    };
+    testing::internal::CaptureStdout();
+    const CheckCounts counts = WorkbenchDialogScrollChecks::run(options);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counts.failures, 0);
+    EXPECT_EQ(written.size(), 2);
 }
 
 TEST(WorkbenchDialogScrollChecksTest, ABodyReservingAScrollerTrackFailsTheTrackChecksAtEverySize)
