@@ -32,9 +32,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("NativeChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         NativeChecks::run(counts, arguments);
     });
-    registry.addCounted("WorkbenchDateInputChecks.run", [](CheckCounts &counts, const QStringList &arguments) { WorkbenchDateInputChecks::run(counts, arguments); });
-    registry.addCounted("WorkbenchModalChecks.run", [](CheckCounts &counts, const QStringList &arguments) { WorkbenchModalChecks::run(counts, arguments); });
-    registry.addStatus("WorkbenchAppearanceChecks.run", [](const QStringList &arguments) { return WorkbenchAppearanceChecks::run(arguments); });
+    registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
+    registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
+    registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

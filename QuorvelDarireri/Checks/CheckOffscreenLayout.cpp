@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QWidget>
-
 #include <vector>
 
 namespace QuorvelDarireri {

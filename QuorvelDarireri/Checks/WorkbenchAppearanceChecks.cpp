@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QUuid>
 #include <QWidget>
-
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -31,8 +30,7 @@ void appearanceWriteLine(const std::string &line)
     std::fflush(stdout);
 }
 
-CheckCounts appearanceRunHosted(const CheckSuiteRegistry &suites, const std::string &name,
-                                const QStringList &arguments)
+CheckCounts appearanceRunHosted(const CheckSuiteRegistry &suites, const std::string &name, const QStringList &arguments)
 {
     const auto found = suites.counted.find(name);
     if (found == suites.counted.end()) {
@@ -58,8 +56,7 @@ const std::vector<std::string> &WorkbenchAppearanceChecks::hostedBlockNames()
     return names;
 }
 
-void WorkbenchAppearanceChecks::record(bool passed, const QString &title, std::int64_t &checks,
-                                       std::int64_t &failures)
+void WorkbenchAppearanceChecks::record(bool passed, const QString &title, std::int64_t &checks, std::int64_t &failures)
 {
     recordCheckResult(passed, title, checks, failures);
 }
@@ -89,10 +86,10 @@ std::optional<QByteArray> WorkbenchAppearanceChecks::renderPNG(QWidget *view)
 
 int WorkbenchAppearanceChecks::run(const QStringList &arguments)
 {
-    return run(arguments, Options{});
+    return runWith(arguments, Options{});
 }
 
-int WorkbenchAppearanceChecks::run(const QStringList &arguments, const Options &options)
+int WorkbenchAppearanceChecks::runWith(const QStringList &arguments, const Options &options)
 {
     std::int64_t checks = 0;
     std::int64_t failures = 0;

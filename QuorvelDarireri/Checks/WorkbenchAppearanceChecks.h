@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,7 +43,7 @@ public:
 
     /// Registered as "WorkbenchAppearanceChecks.run": the failure count, 0 when every check passed.
     static int run(const QStringList &arguments);
-    static int run(const QStringList &arguments, const Options &options);
+    static int runWith(const QStringList &arguments, const Options &options);
 
     /// Counts one check and prints "PASS title" or "FAIL title".
     static void record(bool passed, const QString &title, std::int64_t &checks, std::int64_t &failures);

@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
-
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
@@ -63,8 +62,7 @@ double WorkbenchAppearanceChecks::relativeLuminance(std::int64_t rgb)
     return 0.2126 * linear((rgb >> 16) & 0xff) + 0.7152 * linear((rgb >> 8) & 0xff) + 0.0722 * linear(rgb & 0xff);
 }
 
-void WorkbenchAppearanceChecks::runThemeRoleChecks(std::int64_t &checks, std::int64_t &failures,
-                                                   const Options &options)
+void WorkbenchAppearanceChecks::runThemeRoleChecks(std::int64_t &checks, std::int64_t &failures, const Options &options)
 {
     const DarireriAppearance savedAppearance = Palette::appearance();
     const bool savedLight = Palette::light();
@@ -79,12 +77,11 @@ void WorkbenchAppearanceChecks::runThemeRoleChecks(std::int64_t &checks, std::in
         Palette::setAppearance(row.appearance);
         Palette::setLight(row.light);
         const ThemePalette palette = environment.palette();
-        const QString prefix = QString::fromUtf8(row.name) + (row.light ? QStringLiteral(" (light)")
-                                                                        : QStringLiteral(" (dark)"));
-        const DarireriAppearance resolved =
-            row.appearance != DarireriAppearance::system
-                ? row.appearance
-                : (row.light ? DarireriAppearance::light : DarireriAppearance::dark);
+        const QString prefix =
+            QString::fromUtf8(row.name) + (row.light ? QStringLiteral(" (light)") : QStringLiteral(" (dark)"));
+        const DarireriAppearance resolved = row.appearance != DarireriAppearance::system
+                                                ? row.appearance
+                                                : (row.light ? DarireriAppearance::light : DarireriAppearance::dark);
 
         record(palette.light() == row.light && palette.appearance() == resolved,
                prefix + QStringLiteral(" resolves the selected artwork and appearance"), checks, failures);
@@ -109,8 +106,8 @@ void WorkbenchAppearanceChecks::runThemeRoleChecks(std::int64_t &checks, std::in
             if (levels[index] < 0 || levels[index + 1] < 0)
                 ordered = false;
             else
-                ordered = row.light ? luminances[index] > luminances[index + 1]
-                                    : luminances[index] < luminances[index + 1];
+                ordered =
+                    row.light ? luminances[index] > luminances[index + 1] : luminances[index] < luminances[index + 1];
         }
         record(ordered, prefix + QStringLiteral(" renders five ordered activity levels"), checks, failures);
 

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QTimeZone>
 #include <QWidget>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -227,8 +226,7 @@ std::optional<ReminderDue> dateInputDueOf(const CalendarReminderDraft &draft)
     return item ? item->due : std::nullopt;
 }
 
-int dateInputField(const DateInputCheckState &state,
-                   std::optional<std::int64_t> ZazovoruVoda::DateComponents::*field)
+int dateInputField(const DateInputCheckState &state, std::optional<std::int64_t> ZazovoruVoda::DateComponents::*field)
 {
     const auto components = state.draft.calendar.components(state.draft.date);
     return components && (*components.*field) ? static_cast<int>(*(*components.*field)) : -1;
@@ -263,10 +261,10 @@ std::vector<WBDateInputSurface *> WorkbenchDateInputChecks::dateSurfaces(QWidget
 
 void WorkbenchDateInputChecks::run(CheckCounts &counts, const QStringList &)
 {
-    counts += run(Options{});
+    counts += runWith(Options{});
 }
 
-CheckCounts WorkbenchDateInputChecks::run(const Options &options)
+CheckCounts WorkbenchDateInputChecks::runWith(const Options &options)
 {
     CheckCounts counts;
     const ZazovoruVoda::Calendar fixtureCalendar(kDateInputFixtureZone);
@@ -338,8 +336,9 @@ CheckCounts WorkbenchDateInputChecks::run(const Options &options)
                   each->rect().contains(each->field()->geometry()) &&
                   each->rect().contains(each->choices()->geometry());
     }
-    counts.record(metrics, QStringLiteral(
-                               "all five controls retain the shared height and keep text and arrows inside their own surface"));
+    counts.record(
+        metrics,
+        QStringLiteral("all five controls retain the shared height and keep text and arrows inside their own surface"));
     // 4
     bool plainText = combos.size() == 5;
     for (WBEditableComboSurface *each : combos) {
@@ -350,27 +349,31 @@ CheckCounts WorkbenchDateInputChecks::run(const Options &options)
     }
     counts.record(plainText, QStringLiteral("combo editors use the shared text size without a second native bezel"));
     // 5
-    counts.record(dateInputSurfaceZonesAre(surfaces, kDateInputFixtureZone) && dateInputDueOf(state.draft) == fixtureDue,
-                  QStringLiteral("mounting the combos preserves the reminder's exact civil date, time and original timezone"));
+    counts.record(
+        dateInputSurfaceZonesAre(surfaces, kDateInputFixtureZone) && dateInputDueOf(state.draft) == fixtureDue,
+        QStringLiteral("mounting the combos preserves the reminder's exact civil date, time and original timezone"));
 
     WBEditableComboSurface *year = combo(0);
     WBComboTextField *yearEditor = dateInputBeginEditing(year->field());
     if (yearEditor == nullptr) {
-        counts.record(false,
-                      QStringLiteral("the real combo field can create its field editor without showing the fixture window"));
+        counts.record(
+            false,
+            QStringLiteral("the real combo field can create its field editor without showing the fixture window"));
     } else {
         // 7
         yearEditor->setText(QStringLiteral("2029"));
         const bool committed = WBEditableComboSurface::commitPendingEdit(window.get());
-        counts.record(committed && dateInputField(state, &ZazovoruVoda::DateComponents::year) == 2029,
-                      QStringLiteral("saving while the year field is still editing commits the latest field editor text"));
+        counts.record(
+            committed && dateInputField(state, &ZazovoruVoda::DateComponents::year) == 2029,
+            QStringLiteral("saving while the year field is still editing commits the latest field editor text"));
         dateInputType(year, QStringLiteral("2026"));
         dateInputSettle(window.get());
         // 8
         yearEditor->setText(QStringLiteral("2027"));
         const bool firstEscape = dateInputEscape(yearEditor);
         const bool secondEscape = dateInputEscape(yearEditor);
-        counts.record(firstEscape && !secondEscape && dateInputField(state, &ZazovoruVoda::DateComponents::year) == 2026,
+        counts.record(firstEscape && !secondEscape &&
+                          dateInputField(state, &ZazovoruVoda::DateComponents::year) == 2026,
                       QStringLiteral("Escape first reverts pending text then hands the next Escape back to the modal"));
         // 9, 10
         dateInputBeginEditing(year->field());
@@ -413,14 +416,16 @@ CheckCounts WorkbenchDateInputChecks::run(const Options &options)
     dateInputSettle(window.get());
     dateInputChoose(combo(1), 1);
     dateInputSettle(window.get());
-    counts.record(dateInputField(state, &ZazovoruVoda::DateComponents::month) == 2 &&
-                      dateInputField(state, &ZazovoruVoda::DateComponents::day) == 29 && combo(2)->choices()->count() == 29,
-                  QStringLiteral("choosing February clamps January 31 to the real leap-month end and updates the day choices"));
+    counts.record(
+        dateInputField(state, &ZazovoruVoda::DateComponents::month) == 2 &&
+            dateInputField(state, &ZazovoruVoda::DateComponents::day) == 29 && combo(2)->choices()->count() == 29,
+        QStringLiteral("choosing February clamps January 31 to the real leap-month end and updates the day choices"));
     // 14
     dateInputType(year, QStringLiteral("2027"));
     dateInputSettle(window.get());
     counts.record(dateInputField(state, &ZazovoruVoda::DateComponents::year) == 2027 &&
-                      dateInputField(state, &ZazovoruVoda::DateComponents::day) == 28 && combo(2)->choices()->count() == 28,
+                      dateInputField(state, &ZazovoruVoda::DateComponents::day) == 28 &&
+                      combo(2)->choices()->count() == 28,
                   QStringLiteral("typing a non-leap year clamps the existing leap day to February 28"));
     // 15, 16
     const Date savedDate = state.draft.date;
@@ -451,8 +456,9 @@ CheckCounts WorkbenchDateInputChecks::run(const Options &options)
         CalendarReminderDraft copy = state.draft;
         copy.date = *fixtureCalendar.date(2026, 3, 8, 12);
         copy.time = *fixtureCalendar.date(2026, 3, 7, 2, 30);
-        counts.record(!dateInputMakeItem(copy),
-                      QStringLiteral("the original validator still rejects a combined nonexistent daylight-saving time"));
+        counts.record(
+            !dateInputMakeItem(copy),
+            QStringLiteral("the original validator still rejects a combined nonexistent daylight-saving time"));
     }
     // 20
     const CalendarReminderDraft snapshot = state.draft;

@@ -25,7 +25,7 @@ public:
     };
 
     static void run(CheckCounts &counts, const QStringList &arguments);
-    static CheckCounts run(const Options &options);
+    static CheckCounts runWith(const Options &options);
 
     /// `view` alone when it is a date input surface; otherwise the surfaces beneath it, depth first in child order.
     static std::vector<WBDateInputSurface *> dateSurfaces(QWidget *view);

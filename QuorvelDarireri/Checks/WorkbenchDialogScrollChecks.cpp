@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QUuid>
 #include <QVBoxLayout>
-
 #include <array>
 #include <cmath>
 #include <map>
@@ -101,12 +100,11 @@ WorkbenchDialogFrame *makeDialogScrollFixture(DialogScrollFixtureState &state, D
 
     auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));
     state.markers[QStringLiteral("footer")] = done;
-    return new WorkbenchDialogFrame(QStringLiteral("滚动布局验收"), [] {}, stack, {nullptr, done},
-                                    WorkbenchDialogFrame::kDefaultMaximumBodyHeight);
+    return new WorkbenchDialogFrame(
+        QStringLiteral("滚动布局验收"), [] {}, stack, {nullptr, done}, WorkbenchDialogFrame::kDefaultMaximumBodyHeight);
 }
 
-void applyDialogScrollState(const DialogScrollFixtureState &state, const DialogScrollFixtureParts &parts,
-                            QWidget *root)
+void applyDialogScrollState(const DialogScrollFixtureState &state, const DialogScrollFixtureParts &parts, QWidget *root)
 {
     for (const QPointer<QWidget> &part : parts.longOnly) {
         if (part)
@@ -118,8 +116,7 @@ void applyDialogScrollState(const DialogScrollFixtureState &state, const DialogS
     look.theme = ZazovoruVoda::DarireriTheme::qingbiMist;
     look.opacity = 0.7;
     look.backgroundMotion = false;
-    look.appearance =
-        state.light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+    look.appearance = state.light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
     WorkbenchEnvironment::apply(root, look);
 }
 
@@ -215,10 +212,10 @@ int WorkbenchDialogScrollChecks::scrollerKnobStyle(const QAbstractScrollArea &ar
 
 CheckCounts WorkbenchDialogScrollChecks::run()
 {
-    return run(Options{});
+    return runWith(Options{});
 }
 
-CheckCounts WorkbenchDialogScrollChecks::run(const Options &options)
+CheckCounts WorkbenchDialogScrollChecks::runWith(const Options &options)
 {
     CheckCounts counts;
     DialogScrollFixtureState state;

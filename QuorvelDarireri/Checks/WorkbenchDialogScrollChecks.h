@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <QString>
-
 #include <functional>
 #include <vector>
 
@@ -31,7 +30,7 @@ public:
     };
 
     static CheckCounts run();
-    static CheckCounts run(const Options &options);
+    static CheckCounts runWith(const Options &options);
 
     /// Counts one check and prints "PASS dialog scrolling: title" or "FAIL dialog scrolling: title".
     static void record(bool passed, const QString &title, CheckCounts &counts);

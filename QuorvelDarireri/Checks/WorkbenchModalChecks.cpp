@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QVBoxLayout>
-
 #include <memory>
 #include <optional>
 #include <utility>
@@ -62,7 +61,8 @@ struct ModalLifecycleFixture
 };
 
 // Keeps a presenter and a fixture flag equal in both directions for as long as the presenter lives.
-void modalLifecycleBind(WorkbenchModalPresenter *presenter, ModalLifecycleFixture &fixture, bool ModalLifecycleFixture::*flag,
+void modalLifecycleBind(WorkbenchModalPresenter *presenter, ModalLifecycleFixture &fixture,
+                        bool ModalLifecycleFixture::*flag,
                         std::vector<std::function<void()>> ModalLifecycleFixture::*listeners)
 {
     const QPointer<WorkbenchModalPresenter> watched(presenter);
@@ -128,9 +128,8 @@ public:
         m_anchor->setAlignment(Qt::AlignCenter);
         ModalLifecycleFixture *shared = &fixture;
         const WorkbenchModalChecks::Options copied = options;
-        auto *parent = new WorkbenchModalPresenter(m_anchor, [shared, copied] {
-            return makeModalLifecycleEditor(*shared, copied);
-        });
+        auto *parent = new WorkbenchModalPresenter(
+            m_anchor, [shared, copied] { return makeModalLifecycleEditor(*shared, copied); });
         m_host = new WorkbenchModalHost(modals, this);
         modalLifecycleBind(parent, fixture, &ModalLifecycleFixture::parent, &ModalLifecycleFixture::parentListeners);
     }
@@ -186,10 +185,10 @@ std::vector<QWidget *> WorkbenchModalChecks::flattenedSubviews(const std::vector
 
 void WorkbenchModalChecks::run(CheckCounts &counts, const QStringList &)
 {
-    counts += run(Options{});
+    counts += runWith(Options{});
 }
 
-CheckCounts WorkbenchModalChecks::run(const Options &options)
+CheckCounts WorkbenchModalChecks::runWith(const Options &options)
 {
     CheckCounts counts;
     ModalLifecycleFixture fixture;
@@ -221,13 +220,14 @@ CheckCounts WorkbenchModalChecks::run(const Options &options)
                   QStringLiteral("shared modal mounts an app-owned parent dialog"));
     CheckOffscreenLayout::layoutSubtree(hosting);
     {
-        const auto materials = WorkbenchDarireriSettingsChecks::materialViews(
-            flattenedSubviews(modalLifecycleChildren(hosting)));
+        const auto materials =
+            WorkbenchDarireriSettingsChecks::materialViews(flattenedSubviews(modalLifecycleChildren(hosting)));
         bool compact = !materials.empty();
         for (const QWidget *material : materials)
             compact = compact && material->height() > 20 && material->height() < 150;
-        counts.record(compact, QStringLiteral(
-                                   "shared modal material follows compact content instead of stretching to the window height"));
+        counts.record(
+            compact,
+            QStringLiteral("shared modal material follows compact content instead of stretching to the window height"));
     }
 
     if (fixture.writeDraft)

@@ -24,7 +24,7 @@ public:
     };
 
     static void run(CheckCounts &counts, const QStringList &arguments);
-    static CheckCounts run(const Options &options);
+    static CheckCounts runWith(const Options &options);
 
     /// Each view followed by its own descendants, depth first, children in their order.
     static std::vector<QWidget *> flattenedSubviews(const std::vector<QWidget *> &views);

@@ -13,8 +13,8 @@ constexpr const char *kCalendarReminderDraftUnreadableDay = "无法读取提醒�
 
 CalendarReminderDraft::CalendarReminderDraft(ReminderItem item, bool creating, Date fallbackDate,
                                              const Calendar &calendar, Date deadlineAnchor)
-    : id(Uuid::random()), item(std::move(item)), creating(creating), deadlineAnchor(deadlineAnchor),
-      date(fallbackDate), time(fallbackDate), calendar(calendar)
+    : id(Uuid::random()), item(std::move(item)), creating(creating), deadlineAnchor(deadlineAnchor), date(fallbackDate),
+      time(fallbackDate), calendar(calendar)
 {
     if (!this->item.due)
         return;
@@ -43,10 +43,10 @@ ReminderItem CalendarReminderDraft::makeItem() const
     ReminderItem result = item;
     result.due.reset();
     if (deadlineMode != ReminderDeadlineMode::none) {
-        const Date day = deadlineMode == ReminderDeadlineMode::days
-                             ? ReminderDeadlineCalculator::resolve(deadlineDaysText, deadlineAnchor, countingRule,
-                                                                   calendar)
-                             : date;
+        const Date day =
+            deadlineMode == ReminderDeadlineMode::days
+                ? ReminderDeadlineCalculator::resolve(deadlineDaysText, deadlineAnchor, countingRule, calendar)
+                : date;
         const auto dayFields = calendar.components(day);
         if (!dayFields)
             throw ReminderError::invalid(kCalendarReminderDraftUnreadableDay);

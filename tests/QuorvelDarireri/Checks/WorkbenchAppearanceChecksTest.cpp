@@ -1,13 +1,12 @@
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
+
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -120,7 +119,7 @@ TEST(WorkbenchAppearanceChecksTest, AFailureInTheHostedDialogSuiteMakesTheSwitch
     };
     CheckSuiteRegistry registry;
     registry.addStatus("WorkbenchAppearanceChecks.run", [planted](const QStringList &arguments) {
-        return WorkbenchAppearanceChecks::run(arguments, planted);
+        return WorkbenchAppearanceChecks::runWith(arguments, planted);
     });
     CheckDispatch dispatch(registry, appearanceQuietHost());
     const CheckDispatch::Row *row = CheckDispatch::rowFor({QStringLiteral("--appearance-check")});

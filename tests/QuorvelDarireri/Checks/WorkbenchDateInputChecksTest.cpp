@@ -1,14 +1,13 @@
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
+
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
 #include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
 
-#include <gtest/gtest.h>
-
 #include <QHBoxLayout>
 #include <QWidget>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -72,15 +71,16 @@ TEST(WorkbenchDateInputChecksTest, AComboOnePointTooTallFailsTheSharedHeightChec
     WorkbenchDateInputChecks::Options planted;
     planted.afterMount = plantTallDay;
     testing::internal::CaptureStdout();
-    const CheckCounts counts = WorkbenchDateInputChecks::run(planted);
+    const CheckCounts counts = WorkbenchDateInputChecks::runWith(planted);
     const auto verdicts = dateInputVerdicts(testing::internal::GetCapturedStdout());
     EXPECT_EQ(counts, (CheckCounts{20, 1}));
-    EXPECT_EQ(verdicts.at("all five controls retain the shared height and keep text and arrows inside their own surface"),
-              "FAIL");
+    EXPECT_EQ(
+        verdicts.at("all five controls retain the shared height and keep text and arrows inside their own surface"),
+        "FAIL");
 
     CheckSuiteRegistry registry;
     registry.addCounted("WorkbenchDateInputChecks.run", [planted](CheckCounts &total, const QStringList &) {
-        total += WorkbenchDateInputChecks::run(planted);
+        total += WorkbenchDateInputChecks::runWith(planted);
     });
     CheckDispatch dispatch(registry, dateInputQuietHost());
     const CheckDispatch::Row *row = CheckDispatch::rowFor({QStringLiteral("--home-feedback-check")});

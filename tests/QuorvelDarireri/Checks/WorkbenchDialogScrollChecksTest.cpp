@@ -1,12 +1,10 @@
-#include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDialogScrollChecks.h"
+
+#include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
-
 #include "Support/TestPaths.h"
-
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +12,7 @@
 #include <QImage>
 #include <QProxyStyle>
 #include <QScrollArea>
-
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -59,8 +57,8 @@ TEST(WorkbenchDialogScrollChecksTest, TheProductionDialogPassesAllFortyEightChec
 
 TEST(WorkbenchDialogScrollChecksTest, TheDialogRendersOffscreenInBothAppearances)
 {
-    const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) +
-                           QStringLiteral("/dialog-scroll");
+    const QString folder =
+        QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) + QStringLiteral("/dialog-scroll");
     ASSERT_TRUE(QDir().mkpath(folder));
     QStringList written;
     WorkbenchDialogScrollChecks::Options options;
@@ -72,14 +70,14 @@ TEST(WorkbenchDialogScrollChecksTest, TheDialogRendersOffscreenInBothAppearances
         const QImage image = QImage::fromData(*png, "PNG");
         EXPECT_EQ(image.size(), QSize(1920, 1200)) << "drawn at the device pixel ratio 2";
         const QString name = folder + (prefix.endsWith(QStringLiteral("true")) ? QStringLiteral("/light.png")
-                                                                                : QStringLiteral("/dark.png"));
+                                                                               : QStringLiteral("/dark.png"));
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(*png);
         written << name;
     };
     testing::internal::CaptureStdout();
-    const CheckCounts counts = WorkbenchDialogScrollChecks::run(options);
+    const CheckCounts counts = WorkbenchDialogScrollChecks::runWith(options);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(counts.failures, 0);
     EXPECT_EQ(written.size(), 2);
@@ -92,14 +90,13 @@ TEST(WorkbenchDialogScrollChecksTest, ABodyReservingAScrollerTrackFailsTheTrackC
         frame.body()->scrollView()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     };
     testing::internal::CaptureStdout();
-    const CheckCounts counts = WorkbenchDialogScrollChecks::run(planted);
+    const CheckCounts counts = WorkbenchDialogScrollChecks::runWith(planted);
     const auto verdicts = dialogScrollVerdicts(testing::internal::GetCapturedStdout());
     EXPECT_EQ(counts.checks, 48);
-    for (const char *viewport : {"960×600/false", "1120×758/false", "1728×993/false", "960×600/true",
-                                 "1120×758/true", "1728×993/true"}) {
+    for (const char *viewport :
+         {"960×600/false", "1120×758/false", "1728×993/false", "960×600/true", "1120×758/true", "1728×993/true"}) {
         const std::string prefix = std::string("dialog scrolling: ") + viewport;
-        EXPECT_EQ(verdicts.at(prefix + ": disabled content and style changes cannot restore a reserved track"),
-                  "FAIL");
+        EXPECT_EQ(verdicts.at(prefix + ": disabled content and style changes cannot restore a reserved track"), "FAIL");
         EXPECT_EQ(verdicts.at(prefix + ": scrollbar takes no document width and follows appearance"), "FAIL");
         EXPECT_EQ(verdicts.at(prefix + ": checks remain offscreen"), "PASS");
     }
@@ -107,9 +104,9 @@ TEST(WorkbenchDialogScrollChecksTest, ABodyReservingAScrollerTrackFailsTheTrackC
     // Hosted by the appearance suite, the planted dialog makes `--appearance-check` fail.
     WorkbenchAppearanceChecks::Options appearance;
     appearance.suites = CheckSuiteRegistry{};
-    appearance.dialogScroll = [planted] { return WorkbenchDialogScrollChecks::run(planted); };
+    appearance.dialogScroll = [planted] { return WorkbenchDialogScrollChecks::runWith(planted); };
     testing::internal::CaptureStdout();
-    const int failures = WorkbenchAppearanceChecks::run({QStringLiteral("--appearance-check")}, appearance);
+    const int failures = WorkbenchAppearanceChecks::runWith({QStringLiteral("--appearance-check")}, appearance);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(failures, counts.failures);
 }

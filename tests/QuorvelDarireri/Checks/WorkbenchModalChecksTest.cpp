@@ -1,13 +1,12 @@
-#include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
-#include "QuorvelDarireri/Startup/CheckDispatch.h"
 
-#include <gtest/gtest.h>
+#include "QuorvelDarireri/Checks/NativeChecks.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QWidget>
-
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -67,7 +66,7 @@ TEST(WorkbenchModalChecksTest, AnEditorStretchedToTheWindowFailsTheCompactMateri
     WorkbenchModalChecks::Options planted;
     planted.plantEditor = [](QWidget &editor) { editor.setMinimumHeight(560); };
     testing::internal::CaptureStdout();
-    const CheckCounts counts = WorkbenchModalChecks::run(planted);
+    const CheckCounts counts = WorkbenchModalChecks::runWith(planted);
     const auto verdicts = modalVerdicts(testing::internal::GetCapturedStdout());
     EXPECT_EQ(counts, (CheckCounts{10, 1}));
     EXPECT_EQ(verdicts.at("shared modal material follows compact content instead of stretching to the window height"),
@@ -76,7 +75,7 @@ TEST(WorkbenchModalChecksTest, AnEditorStretchedToTheWindowFailsTheCompactMateri
     // Nested in the umbrella suite alone, the planted suite makes `--self-check` exit 1.
     NativeChecks::Environment environment;
     environment.suites.addCounted("WorkbenchModalChecks.run", [planted](CheckCounts &total, const QStringList &) {
-        total += WorkbenchModalChecks::run(planted);
+        total += WorkbenchModalChecks::runWith(planted);
     });
     environment.temporaryFolder = QDir::tempPath().toStdString();
     CheckSuiteRegistry registry;

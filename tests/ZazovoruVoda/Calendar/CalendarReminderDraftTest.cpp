@@ -2,9 +2,8 @@
 
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 using namespace ZazovoruVoda;
@@ -38,8 +37,7 @@ Date newYork(int year, int month, int day, int hour, int minute = 0)
 
 TEST(CalendarReminderDraftTest, ADueIsEditedInItsOwnZoneWhateverCalendarTheEditorPassed)
 {
-    const CalendarReminderDraft draft(reminderDueAt(newYorkDue(9, 30)), false, Date{}, Calendar("Asia/Tokyo"),
-                                      Date{});
+    const CalendarReminderDraft draft(reminderDueAt(newYorkDue(9, 30)), false, Date{}, Calendar("Asia/Tokyo"), Date{});
     EXPECT_EQ(draft.calendar.timeZoneIdentifier(), "America/New_York");
     EXPECT_EQ(draft.deadlineMode, ReminderDeadlineMode::date);
     EXPECT_TRUE(draft.hasTime);
@@ -74,8 +72,7 @@ TEST(CalendarReminderDraftTest, MakingTheItemFollowsTheEditedFields)
              draft.time = newYork(2026, 1, 5, 18, 45);
          },
          std::optional<ReminderDue>(ReminderDue{2026, 11, 2, 18, 45, "America/New_York"})},
-        {"a date-only reminder gets no invented midnight",
-         [](CalendarReminderDraft &draft) { draft.hasTime = false; },
+        {"a date-only reminder gets no invented midnight", [](CalendarReminderDraft &draft) { draft.hasTime = false; },
          std::optional<ReminderDue>(newYorkDue(std::nullopt, std::nullopt))},
         {"the date switch off leaves no due", [](CalendarReminderDraft &draft) { draft.setHasDeadline(false); },
          std::optional<ReminderDue>()},
