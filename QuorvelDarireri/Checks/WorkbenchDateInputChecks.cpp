@@ -315,6 +315,8 @@ CheckCounts WorkbenchDateInputChecks::runWith(const Options &options)
         tearDown();
         return counts;
     }
+    if (options.observe)
+        options.observe(*host);
     if (options.afterMount) {
         for (WBDateInputSurface *surface : surfaces)
             options.afterMount(*surface);

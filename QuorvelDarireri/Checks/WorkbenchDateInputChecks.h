@@ -22,6 +22,8 @@ public:
     {
         /// Runs on each mounted surface before the first check: a test plants a fault here (a combo 33 high).
         std::function<void(WBDateInputSurface &)> afterMount;
+        /// Runs once with the fixture's root after the inputs mounted, before the first check: a test renders it.
+        std::function<void(QWidget &root)> observe;
     };
 
     static void run(CheckCounts &counts, const QStringList &arguments);

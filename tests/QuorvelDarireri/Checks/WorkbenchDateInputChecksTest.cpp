@@ -1,10 +1,16 @@
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
 
+#include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
 #include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "Support/TestPaths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QWidget>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -89,6 +95,34 @@ TEST(WorkbenchDateInputChecksTest, AComboOnePointTooTallFailsTheSharedHeightChec
     const std::optional<int> status = dispatch.run(*row, {QStringLiteral("--home-feedback-check")});
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1);
+}
+
+TEST(WorkbenchDateInputChecksTest, TheMountedInputsRenderInBothAppearances)
+{
+    const QString folder =
+        QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) + QStringLiteral("/date-input");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int written = 0;
+    WorkbenchDateInputChecks::Options options;
+    options.observe = [&folder, &written](QWidget &root) {
+        for (const bool light : {true, false}) {
+            WorkbenchEnvironmentValues look;
+            look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+            WorkbenchEnvironment::apply(&root, look);
+            const auto png = WorkbenchAppearanceChecks::renderPNG(&root);
+            ASSERT_TRUE(png.has_value());
+            EXPECT_EQ(QImage::fromData(*png, "PNG").size(), QSize(1048, 64));
+            QFile file(folder + (light ? QStringLiteral("/light.png") : QStringLiteral("/dark.png")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*png);
+            ++written;
+        }
+    };
+    testing::internal::CaptureStdout();
+    const CheckCounts counts = WorkbenchDateInputChecks::runWith(options);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counts, (CheckCounts{20, 0}));
+    EXPECT_EQ(written, 2);
 }
 
 TEST(WorkbenchDateInputChecksTest, AViewWithoutDateInputsRecordsOnlyTheMountFailure)

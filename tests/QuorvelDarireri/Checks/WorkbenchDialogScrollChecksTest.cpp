@@ -109,6 +109,7 @@ TEST(WorkbenchDialogScrollChecksTest, ABodyReservingAScrollerTrackFailsTheTrackC
     const int failures = WorkbenchAppearanceChecks::runWith({QStringLiteral("--appearance-check")}, appearance);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(failures, counts.failures);
+    EXPECT_EQ(CheckDispatch::statusRule(failures), 1) << "the appearance row exits 1";
 }
 
 TEST(WorkbenchDialogScrollChecksTest, ScrollerStyleReadsWhetherABarCanTakeATrack)
