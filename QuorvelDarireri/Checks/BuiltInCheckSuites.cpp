@@ -2,9 +2,12 @@
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -39,6 +42,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.pointer["WorkbenchNativeControlHitChecks.runPointer"] = [](const QStringList &) {
         return WorkbenchNativeControlHitChecks::runPointer();
     };
+    registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
+    registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
+    registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

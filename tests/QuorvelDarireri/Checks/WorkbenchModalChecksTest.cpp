@@ -1,0 +1,105 @@
+#include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
+
+#include "QuorvelDarireri/Checks/NativeChecks.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace QuorvelDarireri {
+namespace WorkbenchModalChecksTestCases {
+
+namespace {
+
+std::map<std::string, std::string> modalVerdicts(const std::string &output)
+{
+    std::map<std::string, std::string> verdicts;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0)
+            verdicts[line.substr(5)] = line.substr(0, 4);
+    }
+    return verdicts;
+}
+
+CheckHostEnvironment modalQuietHost()
+{
+    CheckHostEnvironment host;
+    host.activationPolicy = [] { return ActivationPolicy::accessory; };
+    host.setActivationPolicy = [](ActivationPolicy) {};
+    host.probeBridge = [](bool) { return true; };
+    host.writeOutput = [](const std::string &) {};
+    host.writeError = [](const std::string &) {};
+    return host;
+}
+
+std::size_t modalTopLevelCount()
+{
+    std::size_t count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(WorkbenchModalChecksTest, TheRegisteredSuitePassesItsTenChecksAndLeavesNoWindowShown)
+{
+    const std::size_t before = modalTopLevelCount();
+    const CheckSuiteRegistry registry = CheckSuiteRegistry::builtIn();
+    const auto suite = registry.counted.find("WorkbenchModalChecks.run");
+    ASSERT_NE(suite, registry.counted.end());
+    testing::internal::CaptureStdout();
+    const CheckCounts counts = suite->second({});
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counts, (CheckCounts{10, 0})) << output;
+    EXPECT_EQ(modalTopLevelCount(), before);
+}
+
+TEST(WorkbenchModalChecksTest, AnEditorStretchedToTheWindowFailsTheCompactMaterialCheckAndTheSelfCheck)
+{
+    WorkbenchModalChecks::Options planted;
+    planted.plantEditor = [](QWidget &editor) { editor.setMinimumHeight(560); };
+    testing::internal::CaptureStdout();
+    const CheckCounts counts = WorkbenchModalChecks::runWith(planted);
+    const auto verdicts = modalVerdicts(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(counts, (CheckCounts{10, 1}));
+    EXPECT_EQ(verdicts.at("shared modal material follows compact content instead of stretching to the window height"),
+              "FAIL");
+
+    // Nested in the umbrella suite alone, the planted suite makes `--self-check` exit 1.
+    NativeChecks::Environment environment;
+    environment.suites.addCounted("WorkbenchModalChecks.run", [planted](CheckCounts &total, const QStringList &) {
+        total += WorkbenchModalChecks::runWith(planted);
+    });
+    environment.temporaryFolder = QDir::tempPath().toStdString();
+    CheckSuiteRegistry registry;
+    registry.addCounted("NativeChecks.run", [environment](CheckCounts &total, const QStringList &arguments) {
+        NativeChecks::run(total, arguments, environment);
+    });
+    CheckDispatch dispatch(registry, modalQuietHost());
+    const CheckDispatch::Row *row = CheckDispatch::rowFor({QStringLiteral("--self-check")});
+    ASSERT_NE(row, nullptr);
+    testing::internal::CaptureStdout();
+    const std::optional<int> status = dispatch.run(*row, {QStringLiteral("--self-check")});
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1) << output;
+}
+
+TEST(WorkbenchModalChecksTest, FlatteningPutsEachViewBeforeItsChildren)
+{
+    QWidget root;
+    auto *first = new QWidget(&root);
+    auto *inner = new QWidget(first);
+    auto *second = new QWidget(&root);
+    const std::vector<QWidget *> expected{&root, first, inner, second};
+    EXPECT_EQ(WorkbenchModalChecks::flattenedSubviews({&root}), expected);
+}
+
+} // namespace WorkbenchModalChecksTestCases
+} // namespace QuorvelDarireri
