@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
@@ -29,6 +30,8 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("NativeChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         NativeChecks::run(counts, arguments);
     });
+    registry.addCounted("WorkbenchControlSurfaceChecks.run",
+                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchControlSurfaceChecks::run(); });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
