@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchWindowMenuChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -32,6 +33,8 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     });
     registry.addCounted("WorkbenchControlSurfaceChecks.run",
                         [](CheckCounts &counts, const QStringList &) { counts += WorkbenchControlSurfaceChecks::run(); });
+    registry.addCounted("WorkbenchWindowMenuChecks.run",
+                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchWindowMenuChecks::run(); });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

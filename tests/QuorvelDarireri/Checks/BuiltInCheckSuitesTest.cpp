@@ -23,7 +23,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"WorkbenchModalChecks.run", "39"},
     {"WorkbenchAppearanceChecks.run", "39"},
     // Workbench window, menu and control checks (40)
-    {"WorkbenchWindowMenuChecks.run", "40"},
     {"WorkbenchNativeChecks.run", "40"},
     {"WorkbenchNativeControlHitChecks.run", "40"},
     {"WorkbenchNativeControlHitChecks.runPointer", "40"},
