@@ -157,9 +157,9 @@ ControlSurfaceFixture::ControlSurfaceFixture(ControlSurfaceState &state, QWidget
                              {QVariant(2), QStringLiteral("订阅")}});
     m_select->setFixedWidth(164);
     auto *compact = new WBButton(QStringLiteral("返回"), WBButtonStyle(false, false, true));
-    content->addLayout(controlSurfaceRow({ControlSurfaceProbeView::wrapping(m_regular, QStringLiteral("regular")),
-                                          m_select,
-                                          ControlSurfaceProbeView::wrapping(compact, QStringLiteral("compact"))}));
+    content->addLayout(
+        controlSurfaceRow({ControlSurfaceProbeView::wrapping(m_regular, QStringLiteral("regular")), m_select,
+                           ControlSurfaceProbeView::wrapping(compact, QStringLiteral("compact"))}));
 
     m_primary = new WBButton(QStringLiteral("保存"), WBButtonStyle(true));
     // The swatches are the reference colours: the accent of this same rendering.

@@ -15,14 +15,13 @@
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
-
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QUuid>
-
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <unistd.h>
@@ -141,13 +140,12 @@ WindowOrderSnapshot windowOrderIn(const std::vector<StackedWindow> &frontToBack,
         if (!workbenchIndex && entry.window == workbenchWindow && entry.pid == ownPID)
             workbenchIndex = index;
         const bool peerOwned = peer.pid ? entry.pid == peer.pid : entry.window == peer.window;
-        if (!peerIndex && peerOwned && entry.layer == 0 &&
-            (!peerWindowNumber || entry.window == *peerWindowNumber))
+        if (!peerIndex && peerOwned && entry.layer == 0 && (!peerWindowNumber || entry.window == *peerWindowNumber))
             peerIndex = index;
     }
     WindowOrderSnapshot snapshot;
-    snapshot.peerAboveWorkbench = workbenchIndex && peerIndex && frontToBack[*workbenchIndex].layer == 0 &&
-                                  *peerIndex < *workbenchIndex;
+    snapshot.peerAboveWorkbench =
+        workbenchIndex && peerIndex && frontToBack[*workbenchIndex].layer == 0 && *peerIndex < *workbenchIndex;
     if (peerIndex)
         snapshot.peerWindowNumber = frontToBack[*peerIndex].window;
     const auto optionalOf = [](const std::optional<std::size_t> &index, auto field) {
@@ -157,14 +155,14 @@ WindowOrderSnapshot windowOrderIn(const std::vector<StackedWindow> &frontToBack,
         QStringLiteral("workbenchID=%1,index=%2,layer=%3;peerPID=%4,ID=%5,index=%6,layer=%7")
             .arg(workbenchWindow)
             .arg(windowMenuOptional(optionalOf(workbenchIndex, [](std::size_t i) { return (long long)i; })),
-                 windowMenuOptional(optionalOf(workbenchIndex,
-                                               [&](std::size_t i) { return (long long)frontToBack[i].layer; })))
+                 windowMenuOptional(
+                     optionalOf(workbenchIndex, [&](std::size_t i) { return (long long)frontToBack[i].layer; })))
             .arg(peer.pid.value_or(0))
-            .arg(windowMenuOptional(optionalOf(peerIndex,
-                                               [&](std::size_t i) { return (long long)frontToBack[i].window; })),
+            .arg(windowMenuOptional(
+                     optionalOf(peerIndex, [&](std::size_t i) { return (long long)frontToBack[i].window; })),
                  windowMenuOptional(optionalOf(peerIndex, [](std::size_t i) { return (long long)i; })),
-                 windowMenuOptional(optionalOf(peerIndex,
-                                               [&](std::size_t i) { return (long long)frontToBack[i].layer; })));
+                 windowMenuOptional(
+                     optionalOf(peerIndex, [&](std::size_t i) { return (long long)frontToBack[i].layer; })));
     return snapshot;
 }
 
@@ -219,10 +217,16 @@ WindowOrderSnapshot WindowMenuStack::windowOrder(QWidget *workbench,
 bool WindowMenuStack::chooseExternal()
 {
     const std::int32_t own = ::getpid();
+    // The active client counts only while the window manager still lists it: a client that has just gone can
+    // leave its window named active for a moment.
     if (const std::optional<ActiveWindow> active = m_activation->activeWindow();
         active && active->window != 0 && active->pid != own) {
-        m_external = WindowMenuExternal{*active, false};
-        return true;
+        const std::vector<StackedWindow> listed = m_stacking->frontToBack();
+        if (std::any_of(listed.begin(), listed.end(),
+                        [&](const StackedWindow &window) { return window.window == active->window; })) {
+            m_external = WindowMenuExternal{*active, false};
+            return true;
+        }
     }
     // No other client is active: a small window of another program stands in for the application in front.
     std::set<std::uint32_t> before;
@@ -230,8 +234,8 @@ bool WindowMenuStack::chooseExternal()
         before.insert(window.window);
     m_xmessage = std::make_unique<QProcess>();
     m_xmessage->setProgram(QStringLiteral("xmessage"));
-    m_xmessage->setArguments({QStringLiteral("-geometry"), QStringLiteral("+40+40"),
-                              QStringLiteral("Quorvel window check")});
+    m_xmessage->setArguments(
+        {QStringLiteral("-geometry"), QStringLiteral("+40+40"), QStringLiteral("Quorvel window check")});
     m_xmessage->start();
     if (!m_xmessage->waitForStarted(5000))
         return false;
@@ -271,9 +275,7 @@ bool WindowMenuStack::build()
     DarireriControllerEnvironment environment;
     environment.arguments = {"quorvel"};
     environment.applicationSupport = m_folder;
-    environment.migrate = [](const std::filesystem::path &) {
-        return LegacyIdentityMigration::Outcome::noLegacyData;
-    };
+    environment.migrate = [](const std::filesystem::path &) { return LegacyIdentityMigration::Outcome::noLegacyData; };
     environment.windowActivation = m_activation.get();
     m_controller = std::make_unique<DarireriController>(environment, m_folder / "Darireri");
     m_controller->makePanel();
@@ -291,8 +293,8 @@ bool WindowMenuStack::build()
     windowEnvironment.compositesWindows = [activation] { return activation->compositesWindows(); };
     // No module is injected and none starts: the calendar, reminders and sampling stay out of reach.
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false, modelEnvironment);
-    auto windowController = std::make_unique<WorkbenchWindowController>(owner, std::move(model),
-                                                                         std::move(windowEnvironment), false);
+    auto windowController =
+        std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     m_windowController = windowController.get();
     m_controller->workbenchController = std::move(windowController);
     m_statusMenu = m_controller->makeStatusMenu();

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Platform/WindowStacking.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
-
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Launcher/ButtonHoverCursor.h"
@@ -13,7 +12,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

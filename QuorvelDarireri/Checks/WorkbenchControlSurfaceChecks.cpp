@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -92,8 +91,7 @@ void controlSurfaceDropdownPass(CheckCounts &counts, const QString &passWord, bo
         const auto fillHover = WorkbenchControlSurfaceChecks::maximumDistance(*base, *hover, interior);
         const auto fillPressed = WorkbenchControlSurfaceChecks::maximumDistance(*hover, *pressed, interior);
         counts.record(fillHover && *fillHover > 0.008 && fillPressed && *fillPressed > 0.004,
-                      passWord +
-                          QStringLiteral(" dropdown hover and press still provide an interior fill response"));
+                      passWord + QStringLiteral(" dropdown hover and press still provide an interior fill response"));
     } else {
         counts.record(false, passWord + QStringLiteral(" dropdown renders all three states"));
     }
@@ -142,10 +140,8 @@ void controlSurfaceRenderingPass(CheckCounts &counts, const QString &passWord, C
         const QRectF rect = controlSurfaceProbeRect(note, &host);
         const std::optional<QColor> surface = WorkbenchControlSurfaceChecks::sampleColor(
             *render, QPointF(rect.left() + 24, rect.bottom() - 5), QSizeF(host.size()));
-        counts.record(surface &&
-                          WorkbenchControlSurfaceChecks::contrastRatio(*surface, palette.nsText()) >= 4.5,
-                      passWord +
-                          QStringLiteral(" supporting text has readable contrast on the rendered note surface"));
+        counts.record(surface && WorkbenchControlSurfaceChecks::contrastRatio(*surface, palette.nsText()) >= 4.5,
+                      passWord + QStringLiteral(" supporting text has readable contrast on the rendered note surface"));
     }
 
     counts.record(render.has_value() &&
@@ -159,7 +155,7 @@ void controlSurfaceRenderingPass(CheckCounts &counts, const QString &passWord, C
     for (const QString &name : {QStringLiteral("day-selected"), QStringLiteral("day-selected-today")}) {
         for (const double inset : {0.5, 12.0})
             selectedFilled = selectedFilled &&
-                WorkbenchControlSurfaceChecks::probeMatches(name, selection, render, probes, &host, inset);
+                             WorkbenchControlSurfaceChecks::probeMatches(name, selection, render, probes, &host, inset);
     }
     counts.record(selectedFilled && accentReadable,
                   passWord +
@@ -169,8 +165,7 @@ void controlSurfaceRenderingPass(CheckCounts &counts, const QString &passWord, C
                                        sample(QStringLiteral("today-swatch"), 5), 0.04) &&
                       controlSurfaceWithin(sample(QStringLiteral("day-today"), 12),
                                            sample(QStringLiteral("day-ordinary"), 12), 0.04),
-                  passWord +
-                      QStringLiteral(" unselected today renders an outline with the ordinary date background"));
+                  passWord + QStringLiteral(" unselected today renders an outline with the ordinary date background"));
 
     const auto checkboxSamples = [&] {
         const std::optional<QImage> again = WorkbenchControlSurfaceChecks::renderHost(&host);
@@ -346,8 +341,7 @@ std::optional<QImage> WorkbenchControlSurfaceChecks::renderHost(QWidget *host, s
     return image;
 }
 
-std::optional<QColor> WorkbenchControlSurfaceChecks::sampleColor(const QImage &image, QPointF point,
-                                                                 QSizeF viewSize)
+std::optional<QColor> WorkbenchControlSurfaceChecks::sampleColor(const QImage &image, QPointF point, QSizeF viewSize)
 {
     if (image.isNull() || viewSize.width() <= 0 || viewSize.height() <= 0)
         return std::nullopt;
@@ -369,8 +363,8 @@ std::optional<double> WorkbenchControlSurfaceChecks::colorDistance(const QColor 
         return std::nullopt;
     const QColor a = first.toRgb();
     const QColor b = second.toRgb();
-    return std::max({std::abs(a.redF() - b.redF()), std::abs(a.greenF() - b.greenF()),
-                     std::abs(a.blueF() - b.blueF())});
+    return std::max(
+        {std::abs(a.redF() - b.redF()), std::abs(a.greenF() - b.greenF()), std::abs(a.blueF() - b.blueF())});
 }
 
 std::optional<double> WorkbenchControlSurfaceChecks::maximumDistance(const QImage &first, const QImage &second,

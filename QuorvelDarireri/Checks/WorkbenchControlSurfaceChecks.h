@@ -8,7 +8,6 @@
 #include <QPoint>
 #include <QPointF>
 #include <QSizeF>
-
 #include <functional>
 #include <optional>
 

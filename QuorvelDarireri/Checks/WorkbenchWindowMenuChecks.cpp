@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QWindow>
-
 #include <unistd.h>
 
 namespace QuorvelDarireri {
@@ -188,8 +187,7 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
                              .arg(windowMenuBool(ready))
                              .arg(controller.isRegularActivationPolicy() ? 0 : 1)
                              .arg(windowMenuBool(windowMenuApplicationActive()), windowMenuBool(window->isVisible()),
-                                  windowMenuBool(windowMenuIsKey(window)),
-                                  windowMenuBool(windowMenuIsKey(window)))
+                                  windowMenuBool(windowMenuIsKey(window)), windowMenuBool(windowMenuIsKey(window)))
                              .arg(normalLevel ? 0 : 3)
                              .arg(windowMenuPID(stack.frontmostPID()))
                              .arg(ownPID));
@@ -214,7 +212,8 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
                               "frontPID=%6 beforePID=%7 ownPID=%8 nonactivating=false canBecomeKey=true")
             .arg(windowMenuBool(panelVisible), windowMenuBool(panelActive),
                  windowMenuBool(windowMenuApplicationActive()), windowMenuBool(windowMenuIsKey(window)),
-                 windowMenuBool(QApplication::activeWindow() != nullptr && QApplication::activeWindow() == controller.panel))
+                 windowMenuBool(QApplication::activeWindow() != nullptr &&
+                                QApplication::activeWindow() == controller.panel))
             .arg(windowMenuPID(stack.frontmostPID()), windowMenuPID(beforePID))
             .arg(ownPID);
     };
@@ -254,11 +253,11 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
     windowMenuSleep(std::chrono::milliseconds(80));
     const WindowOrderSnapshot after2 = stack.windowOrder(window, before.peerWindowNumber);
     const bool hotKeyPanelKey = panelTookKeys();
-    const QString hotKeyDetail = QStringLiteral("hotkey launcher waitReady=") + windowMenuBool(waitReady2) +
-                                 panelDetail();
+    const QString hotKeyDetail =
+        QStringLiteral("hotkey launcher waitReady=") + windowMenuBool(waitReady2) + panelDetail();
     const bool hotKeyReturned = focusReturns();
-    const bool hotKeyLauncher = waitReady2 && hotKeyPanelKey && hotKeyReturned && before.peerAboveWorkbench &&
-                                after2.peerAboveWorkbench;
+    const bool hotKeyLauncher =
+        waitReady2 && hotKeyPanelKey && hotKeyReturned && before.peerAboveWorkbench && after2.peerAboveWorkbench;
     if (!hotKeyLauncher) {
         printCheckDetail(hotKeyDetail + QStringLiteral(" focusReturned=") + windowMenuBool(hotKeyReturned));
         printCheckDetail(QStringLiteral("hotkey launcher order before=") + before.summary + QStringLiteral(" after=") +
@@ -318,8 +317,8 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
         windowMenuWait([&] { return windowMenuIsKey(&sheet); });
         activateExternal();
         windowMenuAction(controller, menu, QStringLiteral("打开工作台"));
-        const bool sheetKey =
-            windowMenuWait([&] { return windowMenuApplicationActive() && sheet.isVisible() && windowMenuIsKey(&sheet); });
+        const bool sheetKey = windowMenuWait(
+            [&] { return windowMenuApplicationActive() && sheet.isVisible() && windowMenuIsKey(&sheet); });
         windowMenuRecord(counts,
                          sheetKey && windowController.attachedSheet() == &sheet &&
                              field.text() == QStringLiteral("Unsaved fixture"),

@@ -2,13 +2,12 @@
 
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace QuorvelDarireri {
 
@@ -77,8 +76,7 @@ std::vector<std::uint32_t> XcbWindowStacking::readAtoms(std::uint32_t window, st
 }
 
 XcbWindowStacking::Placement XcbWindowStacking::placementOf(const std::vector<std::uint32_t> &states,
-                                                            const std::vector<std::uint32_t> &types,
-                                                            const Atoms &atoms)
+                                                            const std::vector<std::uint32_t> &types, const Atoms &atoms)
 {
     const auto has = [](const std::vector<std::uint32_t> &list, std::uint32_t atom) {
         return atom != 0 && std::find(list.begin(), list.end(), atom) != list.end();

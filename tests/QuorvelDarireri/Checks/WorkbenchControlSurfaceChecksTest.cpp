@@ -1,19 +1,18 @@
-#include "QuorvelDarireri/Checks/ControlSurfaceFixture.h"
 #include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
+
+#include "QuorvelDarireri/Checks/ControlSurfaceFixture.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "Support/TestPaths.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
@@ -74,8 +73,8 @@ TEST(WorkbenchControlSurfaceChecksTest, APlantedFaultFailsTheCheckThatCoversItAn
          {"regular buttons and dropdowns have matching 32-point geometry"}},
         {"a select that merges the equal titles",
          [](ControlSurfaceFixture &fixture) {
-             fixture.select()->setOptions({{QVariant(0), QStringLiteral("全部分类")},
-                                           {QVariant(1), QStringLiteral("订阅")}});
+             fixture.select()->setOptions(
+                 {{QVariant(0), QStringLiteral("全部分类")}, {QVariant(1), QStringLiteral("订阅")}});
          },
          {"all destination IDs are represented, including equal display names"}},
         {"a primary button drawn as a standard one",
@@ -140,8 +139,8 @@ TEST(WorkbenchControlSurfaceChecksTest, DistancesAndContrastFollowTheirDefinitio
     EXPECT_NEAR(*WorkbenchControlSurfaceChecks::colorDistance(QColor(0, 0, 0), QColor(0, 51, 255)), 1.0, 1e-9);
     EXPECT_FALSE(WorkbenchControlSurfaceChecks::colorDistance(QColor(), Qt::white));
     EXPECT_NEAR(WorkbenchControlSurfaceChecks::contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
-    EXPECT_NEAR(WorkbenchControlSurfaceChecks::contrastRatio(QColor(0x12, 0x62, 0x7b), QColor(0x12, 0x62, 0x7b)),
-                1.0, 1e-9);
+    EXPECT_NEAR(WorkbenchControlSurfaceChecks::contrastRatio(QColor(0x12, 0x62, 0x7b), QColor(0x12, 0x62, 0x7b)), 1.0,
+                1e-9);
 
     QImage first(4, 4, QImage::Format_ARGB32_Premultiplied);
     first.fill(Qt::white);
@@ -176,8 +175,8 @@ TEST(WorkbenchControlSurfaceChecksTest, ProbesAreCollectedDepthFirstAndNeverInsi
 
 TEST(WorkbenchControlSurfaceChecksTest, TheFixtureRendersInLightAndDark)
 {
-    const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) +
-                           QStringLiteral("/checks");
+    const QString folder =
+        QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) + QStringLiteral("/checks");
     QDir().mkpath(folder);
     ControlSurfaceState state;
     ControlSurfaceFixture fixture(state);
