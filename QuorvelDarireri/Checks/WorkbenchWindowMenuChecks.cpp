@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QWindow>
@@ -111,6 +112,16 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
         return controller.panel && controller.panel->isVisible() && windowMenuIsKey(controller.panel);
     };
     const auto activateExternal = [&] {
+        // A workbench activation still in flight would take the focus back from the application asked to the
+        // front; it settles (succeeds or expires) first.
+        windowMenuWait([&] { return !windowController.pendingActivationGeneration().has_value(); });
+        // The window manager hears this program and the activation request over two connections: a raise of the
+        // workbench still on its way would land after the request and cover the application asked to the front.
+        if (window->isVisible() && windowMenuIsKey(window))
+            windowMenuWait([&] {
+                const std::vector<StackedWindow> order = stack.stacking().frontToBack();
+                return !order.empty() && order.front().window == static_cast<std::uint32_t>(window->winId());
+            });
         stack.activateExternal();
         return windowMenuWait([&] { return stack.externalIsFrontmost() && !windowMenuApplicationActive(); });
     };
@@ -201,7 +212,18 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
     const auto externalAbove = [&] {
         return stack.externalIsFrontmost() && stack.windowOrder(window, std::nullopt).peerAboveWorkbench;
     };
-    const bool b2 = windowMenuWait(externalAbove);
+    // The application in front must also lie above the workbench before the launcher is measured against it; an
+    // application that has the focus but was left below (a restack racing the activation) is asked once more.
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    const bool b2 = windowMenuWait([&] {
+        const bool above = externalAbove();
+        if (!above && stack.externalIsFrontmost() && sinceAsked.elapsed() >= 250) {
+            stack.activateExternal();
+            sinceAsked.restart();
+        }
+        return above;
+    });
     const std::optional<std::int32_t> beforePID = stack.frontmostPID();
     const WindowOrderSnapshot before = stack.windowOrder(window, std::nullopt);
 
