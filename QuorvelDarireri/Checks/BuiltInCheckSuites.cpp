@@ -8,6 +8,9 @@
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchWindowMenuChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -45,6 +48,10 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
+    registry.addCounted("WorkbenchControlSurfaceChecks.run",
+                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchControlSurfaceChecks::run(); });
+    registry.addCounted("WorkbenchWindowMenuChecks.run",
+                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchWindowMenuChecks::run(); });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

@@ -19,9 +19,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Workbench dialog, form and navigation checks (39)
     {"WorkbenchModuleNavigationChecks.run", "39"},
     {"NotificationNavigationChecks.run", "39"},
-    // Workbench window, menu and control checks (40)
-    {"WorkbenchControlSurfaceChecks.run", "40"},
-    {"WorkbenchWindowMenuChecks.run", "40"},
     // Quit lifecycle and context checks (41)
     {"WorkbenchContextChecks.run", "41"},
     {"WorkbenchQuitChecks.run", "41"},

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -72,17 +73,18 @@ std::uint32_t visibleWorkbench()
     return 0;
 }
 
-/// Whether any key is down on the X server: a keystroke sent by xdotool is over only once all its keys are up.
-bool anyKeyDown()
+/// The key codes down on the X server now: a keystroke sent by xdotool is over only once all its keys are up.
+std::vector<int> keysDown()
 {
     const auto display = QuorvelDarireri::connectXcbDisplay({});
     if (!display)
-        return false;
+        return {};
     xcb_query_keymap_reply_t *reply =
         xcb_query_keymap_reply(display->connection, xcb_query_keymap(display->connection), nullptr);
-    bool down = false;
-    for (std::size_t i = 0; reply && i < sizeof(reply->keys); ++i)
-        down = down || reply->keys[i] != 0;
+    std::vector<int> down;
+    for (std::size_t i = 0; reply && i < sizeof(reply->keys) * 8; ++i)
+        if (reply->keys[i / 8] & (1u << (i % 8)))
+            down.push_back(int(i));
     std::free(reply);
     xcb_disconnect(display->connection);
     return down;
@@ -210,7 +212,8 @@ TEST_F(WorkbenchWindowEndToEndTest, ASecondLaunchShowsAndFocusesTheWindowAndCtrl
     EXPECT_TRUE(endToEndWaitUntil([] { return visibleWorkbench() == 0; }, 10000)) << "Ctrl W left the window";
     EXPECT_EQ(m_first.state(), QProcess::Running) << "closing the window never quits the program";
     // The next launch comes after the keystroke, as a person's would: not while Ctrl W may still be held.
-    EXPECT_TRUE(endToEndWaitUntil([] { return !anyKeyDown(); }, 10000)) << "Ctrl W is still held";
+    EXPECT_TRUE(endToEndWaitUntil([] { return keysDown().empty(); }, 10000))
+        << "Ctrl W is still held: " << testing::PrintToString(keysDown());
 
     launchAgain();
     EXPECT_TRUE(endToEndWaitUntil([&] { return visibleWorkbench() == window; }, 20000)) << "the same window again";
