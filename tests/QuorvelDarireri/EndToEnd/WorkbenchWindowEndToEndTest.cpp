@@ -208,12 +208,15 @@ TEST_F(WorkbenchWindowEndToEndTest, ASecondLaunchShowsAndFocusesTheWindowAndCtrl
     const QString geometry = endToEndTool("xdotool", {"getwindowgeometry", QString::number(window)});
     EXPECT_TRUE(geometry.contains("1120x758")) << geometry.toStdString();
 
-    endToEndTool("xdotool", {"key", "--window", QString::number(window), "ctrl+w"});
+    // Sent through XTest to the focused window, like a keyboard. With "--window" xdotool picks XTest or a synthetic
+    // event per key event by where the focus is, so once Ctrl W has hidden the window the release would go out
+    // synthetic and leave the key held on the server, repeating into whatever is shown next.
+    endToEndTool("xdotool", {"key", "ctrl+w"});
     EXPECT_TRUE(endToEndWaitUntil([] { return visibleWorkbench() == 0; }, 10000)) << "Ctrl W left the window";
     EXPECT_EQ(m_first.state(), QProcess::Running) << "closing the window never quits the program";
-    // The next launch comes after the keystroke, as a person's would: not while Ctrl W may still be held.
+    // The next launch comes after the keystroke, as a person's would: not while a key is still held.
     EXPECT_TRUE(endToEndWaitUntil([] { return keysDown().empty(); }, 10000))
-        << "Ctrl W is still held: " << testing::PrintToString(keysDown());
+        << "keys still held: " << testing::PrintToString(keysDown());
 
     launchAgain();
     EXPECT_TRUE(endToEndWaitUntil([&] { return visibleWorkbench() == window; }, 20000)) << "the same window again";
