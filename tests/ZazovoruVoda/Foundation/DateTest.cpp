@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
+#include <chrono>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <limits>
@@ -19,9 +20,14 @@ TEST(DateTest, ReferenceDateIsTwoThousandOneInUnixSeconds)
 
 TEST(DateTest, NowFollowsTheSystemClock)
 {
-    const double before = static_cast<double>(std::time(nullptr));
+    // The precise clock, not time(): on a busy virtual machine the coarse clock behind time() can trail by more
+    // than a second.
+    const auto seconds = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const double before = seconds() - 0.001;
     const double now = Date::now().unixSeconds();
-    const double after = static_cast<double>(std::time(nullptr)) + 1;
+    const double after = seconds() + 0.001;
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
 }
