@@ -1,13 +1,16 @@
 #include "ZazovoruVoda/Context/OpenMeteoForecastReply.h"
 
-#include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/DayKey.h"
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+
 #include <cmath>
+#include <memory>
 
 namespace ZazovoruVoda {
 namespace {
@@ -53,6 +56,32 @@ std::optional<T> forecastReplyEntry(const std::optional<std::vector<std::optiona
     if (!array || index >= array->size())
         return std::nullopt;
     return (*array)[index];
+}
+
+/// The local calendar date of an instant at the city, "yyyy-MM-dd". One calendar per thread, kept for the last zone
+/// asked for: a reply's days all share the city's zone, and making an ICU calendar costs more than using it.
+std::optional<std::string> forecastReplyLocalDayKey(double unixSeconds, const std::string &zoneIdentifier)
+{
+    thread_local std::string cachedZone;
+    thread_local std::unique_ptr<icu::Calendar> calendar;
+    if (!calendar || cachedZone != zoneIdentifier) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::GregorianCalendar>(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneIdentifier)), icu::Locale("en_US_POSIX"),
+            status);
+        if (U_FAILURE(status) || !made)
+            return std::nullopt;
+        calendar = std::move(made);
+        cachedZone = zoneIdentifier;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(unixSeconds * 1000.0, status);
+    const int year = calendar->get(UCAL_EXTENDED_YEAR, status);
+    const int month = calendar->get(UCAL_MONTH, status) + 1;
+    const int day = calendar->get(UCAL_DATE, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return formatDayKey(year, month, day);
 }
 
 } // namespace
@@ -128,14 +157,13 @@ WeatherSnapshot OpenMeteoForecastReply::snapshot(const WeatherCity &city, Date r
     std::optional<std::vector<WeatherDayForecast>> days;
     if (daily) {
         (void)city.validated(); // the day keys need the city's zone
-        const Calendar calendar(city.timeZoneIdentifier);
         days.emplace();
         days->reserve(daily->time->size());
         for (std::size_t index = 0; index < daily->time->size(); ++index) {
             const double time = (*daily->time)[index];
             if (!std::isfinite(time) || std::fabs(time) >= 1e11)
                 throw WeatherServiceError::invalidResponse();
-            auto key = dayKey(Date::fromUnixSeconds(time), calendar);
+            auto key = forecastReplyLocalDayKey(time, city.timeZoneIdentifier);
             if (!key)
                 throw WeatherServiceError::invalidResponse();
             WeatherDayForecast day{std::move(*key), forecastReplyEntry(daily->weatherCode, index),

@@ -35,13 +35,20 @@ std::size_t weatherCityNumberHash(double value)
     return std::hash<double>{}(value == 0 ? 0.0 : value);
 }
 
+/// At most `limit` user-perceived characters; a text of no more bytes than that cannot have more characters, so
+/// most texts are settled without a break iterator.
+bool weatherCityWithinCharacters(const std::string &text, std::size_t limit)
+{
+    return text.size() <= limit || Text::characterCount(text) <= limit;
+}
+
 } // namespace
 
 WeatherCity WeatherCity::validated() const
 {
-    if (id.empty() || Text::characterCount(id) > kWeatherCityMaximumCharacters)
+    if (id.empty() || !weatherCityWithinCharacters(id, kWeatherCityMaximumCharacters))
         throw WeatherServiceError::invalidCity();
-    if (Text::trimmed(name).empty() || Text::characterCount(name) > kWeatherCityMaximumCharacters)
+    if (Text::trimmed(name).empty() || !weatherCityWithinCharacters(name, kWeatherCityMaximumCharacters))
         throw WeatherServiceError::invalidCity();
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90 || std::fabs(longitude) > 180)
         throw WeatherServiceError::invalidCity();

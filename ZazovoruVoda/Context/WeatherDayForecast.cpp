@@ -42,8 +42,26 @@ bool weatherDayOptionalEqual(const std::optional<double> &a, const std::optional
 
 bool isStrictDayKey(const std::string &text)
 {
-    if (Text::characterCount(text) != 10)
+    // The formatter writes every year it can read back as four ASCII digits, so any other shape can never come
+    // back unchanged.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return false;
+    for (const std::size_t index : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isDigit(text[index]))
+            return false;
+    const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+    const int month = (text[5] - '0') * 10 + (text[6] - '0');
+    const int day = (text[8] - '0') * 10 + (text[9] - '0');
+    // From 1583 on the formatter's calendar is the plain Gregorian one, so the check is arithmetic and costs no
+    // formatter round trip; earlier years keep the formatter's own Julian rules and its 1582 switch-over gap.
+    if (year >= 1583) {
+        static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (month < 1 || month > 12 || day < 1)
+            return false;
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return day <= kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0);
+    }
     icu::SimpleDateFormat *formatter = weatherDayKeyFormatter();
     if (formatter == nullptr)
         return false;

@@ -37,6 +37,14 @@ TEST(WeatherSnapshotTest, DayValidationTable)
         {"high of 70.1", {"2024-03-01", std::nullopt, 70.1, std::nullopt}, false},
         {"high NaN", {"2024-03-01", std::nullopt, std::nan(""), std::nullopt}, false},
         {"no values at all", {"2024-03-01", std::nullopt, std::nullopt, std::nullopt}, true},
+        {"2000 is a leap year", {"2000-02-29", 3, 5, 1}, true},
+        {"1900 is not", {"1900-02-29", 3, 5, 1}, false},
+        {"first year of the plain Gregorian rules", {"1583-02-28", 3, 5, 1}, true},
+        // Before the 1582 switch-over the calendar of record is the Julian one: 1500 was a leap year there, and
+        // the ten days skipped in October 1582 never existed.
+        {"Julian leap day", {"1500-02-29", 3, 5, 1}, true},
+        {"skipped in October 1582", {"1582-10-10", 3, 5, 1}, false},
+        {"last day before the switch-over", {"1582-10-04", 3, 5, 1}, true},
     };
     for (const Row &row : rows)
         EXPECT_EQ(weatherOutcome([&] { (void)row.day.validated(); }), row.passes ? "ok" : kInvalidResponse)
