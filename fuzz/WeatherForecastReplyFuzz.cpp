@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                            "Europe/Berlin"};
     WeatherSnapshot snapshot;
     try {
-        snapshot = OpenMeteoForecastReply::decode(bytes).snapshot(city, Date::fromUnixSeconds(1734444300),
-                                                                  "open-meteo");
+        snapshot =
+            OpenMeteoForecastReply::decode(bytes).snapshot(city, Date::fromUnixSeconds(1734444300), "open-meteo");
     } catch (const Error &) {
         return 0;
     }

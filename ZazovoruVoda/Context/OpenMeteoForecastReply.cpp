@@ -6,11 +6,10 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <unicode/gregocal.h>
-#include <unicode/timezone.h>
-
 #include <cmath>
 #include <memory>
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
 
 namespace ZazovoruVoda {
 namespace {
@@ -24,7 +23,7 @@ void forecastReplyRequireObject(const Json &json, const std::string &path)
 /// An array whose elements may be null.
 template <class T>
 std::optional<std::vector<std::optional<T>>> forecastReplyNullableArray(const JsonObjectReader &reader,
-                                                                         std::string_view key)
+                                                                        std::string_view key)
 {
     const Json *value = reader.find(key);
     if (value == nullptr || value->is_null())
@@ -109,8 +108,8 @@ OpenMeteoForecastReply OpenMeteoForecastReply::decode(std::string_view bytes)
     if (const Json *value = reader.find("current_units"); value != nullptr && !value->is_null()) {
         forecastReplyRequireObject(*value, "current_units");
         const JsonObjectReader units(*value, "current_units");
-        reply.currentUnits = Units{units.optional<std::string>("temperature_2m"),
-                                   units.optional<std::string>("wind_speed_10m")};
+        reply.currentUnits =
+            Units{units.optional<std::string>("temperature_2m"), units.optional<std::string>("wind_speed_10m")};
     }
     if (const Json *value = reader.find("daily"); value != nullptr && !value->is_null()) {
         forecastReplyRequireObject(*value, "daily");

@@ -51,8 +51,13 @@ std::vector<WeatherCity> OpenMeteoGeocodingReply::cities() const
         const City &place = (*results)[index];
         if (!place.timezone)
             continue;
-        WeatherCity city{"open-meteo:" + std::to_string(place.id), place.name, place.admin1, place.country,
-                         place.latitude, place.longitude, *place.timezone};
+        WeatherCity city{"open-meteo:" + std::to_string(place.id),
+                         place.name,
+                         place.admin1,
+                         place.country,
+                         place.latitude,
+                         place.longitude,
+                         *place.timezone};
         try {
             found.push_back(city.validated());
         } catch (const WeatherServiceError &) {

@@ -44,8 +44,7 @@ std::size_t hashValue(const WeatherCity &city);
 
 } // namespace ZazovoruVoda
 
-template <>
-struct std::hash<ZazovoruVoda::WeatherCity>
+template <> struct std::hash<ZazovoruVoda::WeatherCity>
 {
     std::size_t operator()(const ZazovoruVoda::WeatherCity &city) const noexcept
     {

@@ -3,11 +3,10 @@
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
 #include <cmath>
 #include <memory>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 namespace ZazovoruVoda {
 namespace {

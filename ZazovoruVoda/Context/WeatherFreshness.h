@@ -17,13 +17,12 @@ enum class WeatherFreshness {
     cancelled,   // the request was cancelled; a cached reading may still be attached
 };
 
-template <>
-struct EnumCases<WeatherFreshness>
+template <> struct EnumCases<WeatherFreshness>
 {
     static constexpr std::pair<WeatherFreshness, std::string_view> values[] = {
-        {WeatherFreshness::current, "current"},         {WeatherFreshness::cached, "cached"},
-        {WeatherFreshness::stale, "stale"},             {WeatherFreshness::unavailable, "unavailable"},
-        {WeatherFreshness::noCity, "noCity"},           {WeatherFreshness::cancelled, "cancelled"},
+        {WeatherFreshness::current, "current"}, {WeatherFreshness::cached, "cached"},
+        {WeatherFreshness::stale, "stale"},     {WeatherFreshness::unavailable, "unavailable"},
+        {WeatherFreshness::noCity, "noCity"},   {WeatherFreshness::cancelled, "cancelled"},
     };
 };
 

@@ -8,7 +8,15 @@ namespace ZazovoruVoda {
 class WeatherServiceError : public Error
 {
 public:
-    enum class Kind { httpStatus, invalidCity, invalidQuery, invalidResponse, tooLarge, rateLimited, providerNotConfigured };
+    enum class Kind {
+        httpStatus,
+        invalidCity,
+        invalidQuery,
+        invalidResponse,
+        tooLarge,
+        rateLimited,
+        providerNotConfigured
+    };
 
     /// "天气服务暂不可用（<code>）。"
     static WeatherServiceError httpStatus(int code) { return WeatherServiceError(Kind::httpStatus, code); }

@@ -89,21 +89,51 @@ std::string_view weatherConditionText(std::optional<std::int64_t> weatherCode)
     if (!weatherCode)
         return "天气状况未知";
     switch (*weatherCode) {
-    case 0: return "晴";
-    case 1: return "大部晴朗";
-    case 2: return "局部多云";
-    case 3: return "阴";
-    case 45: case 48: return "雾";
-    case 51: case 53: case 55: return "毛毛雨";
-    case 56: case 57: return "冻毛毛雨";
-    case 61: case 63: case 65: return "雨";
-    case 66: case 67: return "冻雨";
-    case 71: case 73: case 75: case 77: return "雪";
-    case 80: case 81: case 82: return "阵雨";
-    case 85: case 86: return "阵雪";
-    case 95: case 97: return "雷暴";
-    case 96: case 99: return "雷暴伴冰雹";
-    default: return "天气状况未知";
+    case 0:
+        return "晴";
+    case 1:
+        return "大部晴朗";
+    case 2:
+        return "局部多云";
+    case 3:
+        return "阴";
+    case 45:
+    case 48:
+        return "雾";
+    case 51:
+    case 53:
+    case 55:
+        return "毛毛雨";
+    case 56:
+    case 57:
+        return "冻毛毛雨";
+    case 61:
+    case 63:
+    case 65:
+        return "雨";
+    case 66:
+    case 67:
+        return "冻雨";
+    case 71:
+    case 73:
+    case 75:
+    case 77:
+        return "雪";
+    case 80:
+    case 81:
+    case 82:
+        return "阵雨";
+    case 85:
+    case 86:
+        return "阵雪";
+    case 95:
+    case 97:
+        return "雷暴";
+    case 96:
+    case 99:
+        return "雷暴伴冰雹";
+    default:
+        return "天气状况未知";
     }
 }
 

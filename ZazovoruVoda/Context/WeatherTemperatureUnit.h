@@ -12,8 +12,7 @@ namespace ZazovoruVoda {
 /// The unit temperatures are shown in; stored as its raw value. The declaration order is the order of the choice.
 enum class WeatherTemperatureUnit { celsius, fahrenheit };
 
-template <>
-struct EnumCases<WeatherTemperatureUnit>
+template <> struct EnumCases<WeatherTemperatureUnit>
 {
     static constexpr std::pair<WeatherTemperatureUnit, std::string_view> values[] = {
         {WeatherTemperatureUnit::celsius, "celsius"},

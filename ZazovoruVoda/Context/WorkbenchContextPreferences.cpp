@@ -32,11 +32,12 @@ WorkbenchContextPreferences WorkbenchContextPreferences::fromJson(const Json &js
     preferences.schema = reader.required<std::int64_t>("schema");
     preferences.timeZoneIdentifier = reader.optional<std::string>("timeZoneIdentifier");
     preferences.timeZoneMode = reader.valueOr<WorkbenchContextTimeZoneMode>(
-        "timeZoneMode", preferences.timeZoneIdentifier ? WorkbenchContextTimeZoneMode::custom
-                                                       : WorkbenchContextTimeZoneMode::city);
+        "timeZoneMode",
+        preferences.timeZoneIdentifier ? WorkbenchContextTimeZoneMode::custom : WorkbenchContextTimeZoneMode::city);
     preferences.twelveHour = reader.required<bool>("twelveHour");
     preferences.city = reader.optional<WeatherCity>("city");
-    preferences.temperatureUnit = reader.valueOr<WeatherTemperatureUnit>("temperatureUnit", WeatherTemperatureUnit::celsius);
+    preferences.temperatureUnit =
+        reader.valueOr<WeatherTemperatureUnit>("temperatureUnit", WeatherTemperatureUnit::celsius);
     return preferences;
 }
 

@@ -14,8 +14,7 @@ enum class WorkbenchContextTimeZoneMode {
     custom, // an explicit zone; only older documents have it, it is never written
 };
 
-template <>
-struct EnumCases<WorkbenchContextTimeZoneMode>
+template <> struct EnumCases<WorkbenchContextTimeZoneMode>
 {
     static constexpr std::pair<WorkbenchContextTimeZoneMode, std::string_view> values[] = {
         {WorkbenchContextTimeZoneMode::city, "city"},

@@ -7,12 +7,11 @@
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 
-#include <nlohmann/json.hpp>
-
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -62,14 +61,15 @@ private:
     std::string m_body;
 };
 
-const WeatherCity kWeatherBenchCity{"open-meteo:1816670", "北京", "北京市", "中国", 39.9075, 116.39723, "Asia/Shanghai"};
+const WeatherCity kWeatherBenchCity{"open-meteo:1816670", "北京", "北京市", "中国", 39.9075, 116.39723,
+                                    "Asia/Shanghai"};
 constexpr double kWeatherBenchNow = 1734444000;
 
 /// A 16-day forecast reply as the service sends it, extra keys included, for Beijing (local midnights at 16:00 UTC).
 std::string weatherBenchForecastReply()
 {
-    nlohmann::json times = nlohmann::json::array(), codes = nlohmann::json::array(),
-                   highs = nlohmann::json::array(), lows = nlohmann::json::array();
+    nlohmann::json times = nlohmann::json::array(), codes = nlohmann::json::array(), highs = nlohmann::json::array(),
+                   lows = nlohmann::json::array();
     for (int i = 0; i < 16; ++i) {
         times.push_back(1734364800 + 86400 * i);
         codes.push_back(i % 5 == 0 ? 61 : 2);
@@ -85,14 +85,30 @@ std::string weatherBenchForecastReply()
         {"timezone_abbreviation", "GMT+8"},
         {"elevation", 47.0},
         {"current_units",
-         {{"time", "unixtime"}, {"interval", "seconds"}, {"temperature_2m", "°C"}, {"apparent_temperature", "°C"},
-          {"relative_humidity_2m", "%"}, {"weather_code", "wmo code"}, {"is_day", ""}, {"wind_speed_10m", "km/h"}}},
+         {{"time", "unixtime"},
+          {"interval", "seconds"},
+          {"temperature_2m", "°C"},
+          {"apparent_temperature", "°C"},
+          {"relative_humidity_2m", "%"},
+          {"weather_code", "wmo code"},
+          {"is_day", ""},
+          {"wind_speed_10m", "km/h"}}},
         {"current",
-         {{"time", kWeatherBenchNow}, {"interval", 900}, {"temperature_2m", 3.1}, {"apparent_temperature", -1.6},
-          {"relative_humidity_2m", 34}, {"weather_code", 1}, {"is_day", 1}, {"wind_speed_10m", 9.4}}},
+         {{"time", kWeatherBenchNow},
+          {"interval", 900},
+          {"temperature_2m", 3.1},
+          {"apparent_temperature", -1.6},
+          {"relative_humidity_2m", 34},
+          {"weather_code", 1},
+          {"is_day", 1},
+          {"wind_speed_10m", 9.4}}},
         {"daily_units",
-         {{"time", "unixtime"}, {"weather_code", "wmo code"}, {"temperature_2m_max", "°C"}, {"temperature_2m_min", "°C"}}},
-        {"daily", {{"time", times}, {"weather_code", codes}, {"temperature_2m_max", highs}, {"temperature_2m_min", lows}}},
+         {{"time", "unixtime"},
+          {"weather_code", "wmo code"},
+          {"temperature_2m_max", "°C"},
+          {"temperature_2m_min", "°C"}}},
+        {"daily",
+         {{"time", times}, {"weather_code", codes}, {"temperature_2m_max", highs}, {"temperature_2m_min", lows}}},
     };
     return reply.dump();
 }
@@ -101,8 +117,8 @@ std::string weatherBenchForecastReply()
 std::vector<WeatherSnapshot> weatherBenchSnapshots()
 {
     const std::string reply = weatherBenchForecastReply();
-    const WeatherSnapshot sixteen =
-        OpenMeteoForecastReply::decode(reply).snapshot(kWeatherBenchCity, Date::fromUnixSeconds(kWeatherBenchNow), "open-meteo");
+    const WeatherSnapshot sixteen = OpenMeteoForecastReply::decode(reply).snapshot(
+        kWeatherBenchCity, Date::fromUnixSeconds(kWeatherBenchNow), "open-meteo");
     std::vector<WeatherSnapshot> snapshots;
     for (int i = 0; i < 20; ++i) {
         WeatherSnapshot snapshot = sixteen;
@@ -121,7 +137,8 @@ void BM_WeatherForecastDecode16Days(benchmark::State &state)
     const std::string reply = weatherBenchForecastReply();
     const Date receivedAt = Date::fromUnixSeconds(kWeatherBenchNow + 60);
     for (auto _ : state) {
-        WeatherSnapshot snapshot = OpenMeteoForecastReply::decode(reply).snapshot(kWeatherBenchCity, receivedAt, "open-meteo");
+        WeatherSnapshot snapshot =
+            OpenMeteoForecastReply::decode(reply).snapshot(kWeatherBenchCity, receivedAt, "open-meteo");
         benchmark::DoNotOptimize(snapshot);
     }
 }

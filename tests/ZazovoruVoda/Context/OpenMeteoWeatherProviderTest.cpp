@@ -1,14 +1,13 @@
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 
 #include "Fakes/FakeWeatherHTTPTransport.h"
+#include "WeatherFixtures.h"
 #include "ZazovoruVoda/Context/OpenMeteoForecastReply.h"
 #include "ZazovoruVoda/Context/OpenMeteoGeocodingReply.h"
 #include "ZazovoruVoda/Context/WeatherTransportError.h"
-#include "WeatherFixtures.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace ZazovoruVoda;
@@ -36,13 +35,28 @@ Json forecastReply(int days = 4)
         {"timezone_abbreviation", "GMT+1"},
         {"elevation", 38.0},
         {"current_units",
-         {{"time", "unixtime"}, {"interval", "seconds"}, {"temperature_2m", "°C"}, {"apparent_temperature", "°C"},
-          {"relative_humidity_2m", "%"}, {"weather_code", "wmo code"}, {"is_day", ""}, {"wind_speed_10m", "km/h"}}},
+         {{"time", "unixtime"},
+          {"interval", "seconds"},
+          {"temperature_2m", "°C"},
+          {"apparent_temperature", "°C"},
+          {"relative_humidity_2m", "%"},
+          {"weather_code", "wmo code"},
+          {"is_day", ""},
+          {"wind_speed_10m", "km/h"}}},
         {"current",
-         {{"time", kCurrentTime}, {"interval", 900}, {"temperature_2m", 4.3}, {"apparent_temperature", 0.9},
-          {"relative_humidity_2m", 81}, {"weather_code", 3}, {"is_day", 1}, {"wind_speed_10m", 13.7}}},
+         {{"time", kCurrentTime},
+          {"interval", 900},
+          {"temperature_2m", 4.3},
+          {"apparent_temperature", 0.9},
+          {"relative_humidity_2m", 81},
+          {"weather_code", 3},
+          {"is_day", 1},
+          {"wind_speed_10m", 13.7}}},
         {"daily_units",
-         {{"time", "unixtime"}, {"weather_code", "wmo code"}, {"temperature_2m_max", "°C"}, {"temperature_2m_min", "°C"}}},
+         {{"time", "unixtime"},
+          {"weather_code", "wmo code"},
+          {"temperature_2m_max", "°C"},
+          {"temperature_2m_min", "°C"}}},
     };
     Json times = Json::array(), codes = Json::array(), highs = Json::array(), lows = Json::array();
     for (int i = 0; i < days; ++i) {
@@ -51,16 +65,25 @@ Json forecastReply(int days = 4)
         highs.push_back(6.5 + i);
         lows.push_back(i == 2 ? Json(nullptr) : Json(1.0 + i));
     }
-    reply["daily"] = {{"time", times}, {"weather_code", codes}, {"temperature_2m_max", highs}, {"temperature_2m_min", lows}};
+    reply["daily"] = {
+        {"time", times}, {"weather_code", codes}, {"temperature_2m_max", highs}, {"temperature_2m_min", lows}};
     return reply;
 }
 
 Json searchResult(std::int64_t id, const std::string &name, std::optional<std::string> zone = "Europe/Berlin",
                   double latitude = 52.5)
 {
-    Json result = {{"id", id},          {"name", name},        {"latitude", latitude}, {"longitude", 13.4},
-                   {"elevation", 74.0}, {"feature_code", "PPLC"}, {"country_code", "DE"}, {"admin1", "Land Berlin"},
-                   {"country", "Deutschland"}, {"population", 3426354}, {"postcodes", {"10967", "13347"}}};
+    Json result = {{"id", id},
+                   {"name", name},
+                   {"latitude", latitude},
+                   {"longitude", 13.4},
+                   {"elevation", 74.0},
+                   {"feature_code", "PPLC"},
+                   {"country_code", "DE"},
+                   {"admin1", "Land Berlin"},
+                   {"country", "Deutschland"},
+                   {"population", 3426354},
+                   {"postcodes", {"10967", "13347"}}};
     if (zone)
         result["timezone"] = *zone;
     return result;
@@ -111,7 +134,8 @@ TEST_F(OpenMeteoWeatherProviderTest, CustomerKeyGoesLastAsStoredAndBlankKeySends
     EXPECT_EQ(requests[0].url.rfind("https://customer-forecast.test/v1/forecast?latitude=", 0), 0u);
     EXPECT_TRUE(requests[0].url.ends_with("&forecast_days=4&apikey=k%26y%3D1%2B2%233%20")) << "key redacted";
 
-    EXPECT_EQ(weatherOutcome([&] { provider(OpenMeteoAccess::customer(" \n ")).currentWeather(berlin(), kReceivedAt, m_token); }),
+    EXPECT_EQ(weatherOutcome(
+                  [&] { provider(OpenMeteoAccess::customer(" \n ")).currentWeather(berlin(), kReceivedAt, m_token); }),
               "尚未配置天气来源。");
     EXPECT_EQ(m_transport->requests().size(), 1u) << "a blank key sends nothing";
 }
@@ -243,7 +267,12 @@ TEST_F(OpenMeteoWeatherProviderTest, ForecastReplyTable)
     };
     const Row rows[] = {
         {"good", [](Json &) {}, "ok"},
-        {"error true", [](Json &r) { r["error"] = true; r["reason"] = "Latitude must be in range"; }, kInvalidResponse},
+        {"error true",
+         [](Json &r) {
+             r["error"] = true;
+             r["reason"] = "Latitude must be in range";
+         },
+         kInvalidResponse},
         {"error false", [](Json &r) { r["error"] = false; }, "ok"},
         {"error as text", [](Json &r) { r["error"] = "true"; }, "decoding"},
         {"no current", [](Json &r) { r.erase("current"); }, kInvalidResponse},
@@ -262,16 +291,31 @@ TEST_F(OpenMeteoWeatherProviderTest, ForecastReplyTable)
         {"5 highs for 4 times", [](Json &r) { r["daily"]["temperature_2m_max"].push_back(3); }, kInvalidResponse},
         {"no daily codes at all", [](Json &r) { r["daily"].erase("weather_code"); }, "ok"},
         {"daily without time", [](Json &r) { r["daily"].erase("time"); }, kInvalidResponse},
-        {"empty daily", [](Json &r) { r["daily"] = {{"time", Json::array()}}; }, "ok"},
+        {"empty daily",
+         [](Json &r) {
+             r["daily"] = {{"time", Json::array()}};
+         },
+         "ok"},
         {"null in daily times", [](Json &r) { r["daily"]["time"][1] = nullptr; }, "decoding"},
         {"daily time far away", [](Json &r) { r["daily"]["time"][1] = 1e11; }, kInvalidResponse},
-        {"two times on one local date", [](Json &r) { r["daily"]["time"][1] = kFirstMidnight + 3600; }, kInvalidResponse},
+        {"two times on one local date", [](Json &r) { r["daily"]["time"][1] = kFirstMidnight + 3600; },
+         kInvalidResponse},
         {"high below low", [](Json &r) { r["daily"]["temperature_2m_max"][0] = 0; }, kInvalidResponse},
         {"fractional code", [](Json &r) { r["current"]["weather_code"] = 2.5; }, "decoding"},
-        {"no temperature and no code", [](Json &r) { r["current"].erase("temperature_2m"); r["current"].erase("weather_code"); }, kInvalidResponse},
+        {"no temperature and no code",
+         [](Json &r) {
+             r["current"].erase("temperature_2m");
+             r["current"].erase("weather_code");
+         },
+         kInvalidResponse},
         {"humidity 101", [](Json &r) { r["current"]["relative_humidity_2m"] = 101; }, kInvalidResponse},
-        {"observed two hours after receipt", [](Json &r) { r["current"]["time"] = kCurrentTime + 7200; }, kInvalidResponse},
-        {"not an object", [](Json &r) { r = Json::array({1, 2}); }, "decoding"},
+        {"observed two hours after receipt", [](Json &r) { r["current"]["time"] = kCurrentTime + 7200; },
+         kInvalidResponse},
+        {"not an object",
+         [](Json &r) {
+             r = Json::array({1, 2});
+         },
+         "decoding"},
     };
     for (const Row &row : rows) {
         Json reply = forecastReply();
@@ -289,7 +333,8 @@ TEST_F(OpenMeteoWeatherProviderTest, ForecastReplyTable)
 
 TEST_F(OpenMeteoWeatherProviderTest, IsDayAndMissingDailyBlock)
 {
-    const std::pair<Json, std::optional<bool>> rows[] = {{1, true}, {0, false}, {2, std::nullopt}, {nullptr, std::nullopt}};
+    const std::pair<Json, std::optional<bool>> rows[] = {
+        {1, true}, {0, false}, {2, std::nullopt}, {nullptr, std::nullopt}};
     for (const auto &[value, expected] : rows) {
         Json reply = forecastReply();
         reply["current"]["is_day"] = value;
@@ -314,20 +359,32 @@ TEST_F(OpenMeteoWeatherProviderTest, SearchReplyTable)
         std::vector<std::string> ids;
     };
     const Row rows[] = {
-        {"twelve results give the first ten", {{"results", twelve}}, "ok",
+        {"twelve results give the first ten",
+         {{"results", twelve}},
+         "ok",
          {"open-meteo:1", "open-meteo:2", "open-meteo:3", "open-meteo:4", "open-meteo:5", "open-meteo:6",
           "open-meteo:7", "open-meteo:8", "open-meteo:9", "open-meteo:10"}},
         {"without results", {{"generationtime_ms", 0.3}}, "ok", {}},
         {"results null", {{"results", nullptr}}, "ok", {}},
         {"no zone and latitude 91 dropped",
          {{"results", Json::array({searchResult(42, "Berlin"), searchResult(7, "Nowhere", std::nullopt),
-                                  searchResult(8, "Pole", "UTC", 91), searchResult(9, "Bad zone", "Mars/Olympus")})}},
-         "ok", {"open-meteo:42"}},
-        {"error true", {{"error", true}, {"reason", "Parameter count must be between 1 and 100."}}, kInvalidResponse, {}},
-        {"element without id", {{"results", Json::array({Json{{"name", "Berlin"}, {"latitude", 1}, {"longitude", 2}}})}}, "decoding", {}},
+                                   searchResult(8, "Pole", "UTC", 91), searchResult(9, "Bad zone", "Mars/Olympus")})}},
+         "ok",
+         {"open-meteo:42"}},
+        {"error true",
+         {{"error", true}, {"reason", "Parameter count must be between 1 and 100."}},
+         kInvalidResponse,
+         {}},
+        {"element without id",
+         {{"results", Json::array({Json{{"name", "Berlin"}, {"latitude", 1}, {"longitude", 2}}})}},
+         "decoding",
+         {}},
         {"id as text", {{"results", Json::array({searchResult(1, "Berlin")})}}, "decoding", {}},
         {"results as object", {{"results", Json::object()}}, "decoding", {}},
-        {"name as number", {{"results", Json::array({Json{{"id", 1}, {"name", 5}, {"latitude", 1}, {"longitude", 2}}})}}, "decoding", {}},
+        {"name as number",
+         {{"results", Json::array({Json{{"id", 1}, {"name", 5}, {"latitude", 1}, {"longitude", 2}}})}},
+         "decoding",
+         {}},
     };
     for (const Row &row : rows) {
         Json reply = row.reply;
@@ -349,8 +406,8 @@ TEST_F(OpenMeteoWeatherProviderTest, SearchResultBecomesCity)
     answer(Json{{"results", Json::array({searchResult(2950159, "Berlin")})}});
     const auto cities = provider().searchCities("Berlin", "de", m_token);
     ASSERT_EQ(cities.size(), 1u);
-    EXPECT_EQ(cities[0], (WeatherCity{"open-meteo:2950159", "Berlin", "Land Berlin", "Deutschland", 52.5, 13.4,
-                                      "Europe/Berlin"}));
+    EXPECT_EQ(cities[0],
+              (WeatherCity{"open-meteo:2950159", "Berlin", "Land Berlin", "Deutschland", 52.5, 13.4, "Europe/Berlin"}));
 }
 
 } // namespace OpenMeteoWeatherProviderTestCases

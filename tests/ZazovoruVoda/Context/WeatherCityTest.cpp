@@ -2,9 +2,8 @@
 
 #include "WeatherFixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 using namespace ZazovoruVoda;
@@ -29,9 +28,26 @@ TEST(WeatherCityTest, ValidationTable)
         {"id of 200 characters", [](WeatherCity &c) { c.id = std::string(200, 'x'); }, true},
         {"id of 201 characters", [](WeatherCity &c) { c.id = std::string(201, 'x'); }, false},
         // 200 Chinese characters are 600 bytes: the limit counts what the user sees.
-        {"name of 200 Chinese characters", [](WeatherCity &c) { c.name.clear(); for (int i = 0; i < 200; ++i) c.name += "京"; }, true},
-        {"name of 201 Chinese characters", [](WeatherCity &c) { c.name.clear(); for (int i = 0; i < 201; ++i) c.name += "京"; }, false},
-        {"north pole, date line", [](WeatherCity &c) { c.latitude = 90; c.longitude = -180; }, true},
+        {"name of 200 Chinese characters",
+         [](WeatherCity &c) {
+             c.name.clear();
+             for (int i = 0; i < 200; ++i)
+                 c.name += "京";
+         },
+         true},
+        {"name of 201 Chinese characters",
+         [](WeatherCity &c) {
+             c.name.clear();
+             for (int i = 0; i < 201; ++i)
+                 c.name += "京";
+         },
+         false},
+        {"north pole, date line",
+         [](WeatherCity &c) {
+             c.latitude = 90;
+             c.longitude = -180;
+         },
+         true},
         {"latitude 90.0001", [](WeatherCity &c) { c.latitude = 90.0001; }, false},
         {"longitude 180.5", [](WeatherCity &c) { c.longitude = 180.5; }, false},
         {"latitude NaN", [](WeatherCity &c) { c.latitude = std::nan(""); }, false},
@@ -39,7 +55,12 @@ TEST(WeatherCityTest, ValidationTable)
         {"unknown zone", [](WeatherCity &c) { c.timeZoneIdentifier = "Invalid/Nowhere"; }, false},
         {"empty zone", [](WeatherCity &c) { c.timeZoneIdentifier.clear(); }, false},
         {"UTC", [](WeatherCity &c) { c.timeZoneIdentifier = "UTC"; }, true},
-        {"no area and country", [](WeatherCity &c) { c.administrativeArea.reset(); c.country = ""; }, true},
+        {"no area and country",
+         [](WeatherCity &c) {
+             c.administrativeArea.reset();
+             c.country = "";
+         },
+         true},
     };
     for (const Row &row : rows) {
         WeatherCity city = beijing();
@@ -73,10 +94,13 @@ TEST(WeatherCityTest, DisplayNameDropsMissingEmptyAndRepeatedParts)
     }
     // Canonically equivalent spellings are one part: "é" composed and decomposed.
     WeatherCity city = berlin();
-    city.name = "Montr\xC3\xA9" "al";
-    city.administrativeArea = "Montre\xCC\x81" "al";
+    city.name = "Montr\xC3\xA9"
+                "al";
+    city.administrativeArea = "Montre\xCC\x81"
+                              "al";
     city.country = "Canada";
-    EXPECT_EQ(city.displayName(), "Montr\xC3\xA9" "al · Canada");
+    EXPECT_EQ(city.displayName(), "Montr\xC3\xA9"
+                                  "al · Canada");
 }
 
 TEST(WeatherCityTest, EqualityAndHashFollowCanonicalTextAndNumbers)

@@ -46,8 +46,7 @@ inline ZazovoruVoda::WeatherSnapshot snapshotAt(ZazovoruVoda::WeatherCity city, 
 
 /// How a weather operation ended, as one comparable line: "ok", the weather sentence, "decoding", "cancelled",
 /// "file" or "other: <message>".
-template <class Action>
-std::string weatherOutcome(Action &&action)
+template <class Action> std::string weatherOutcome(Action &&action)
 {
     using namespace ZazovoruVoda;
     try {

@@ -3,9 +3,8 @@
 #include "Support/TemporaryFolder.h"
 #include "WeatherFixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::WeatherFixtures;

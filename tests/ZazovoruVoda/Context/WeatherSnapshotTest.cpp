@@ -1,12 +1,11 @@
 #include "ZazovoruVoda/Context/WeatherSnapshot.h"
 
-#include "ZazovoruVoda/Context/WeatherPresentation.h"
 #include "WeatherFixtures.h"
-
-#include <gtest/gtest.h>
+#include "ZazovoruVoda/Context/WeatherPresentation.h"
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::WeatherFixtures;
@@ -47,8 +46,7 @@ TEST(WeatherSnapshotTest, DayValidationTable)
         {"last day before the switch-over", {"1582-10-04", 3, 5, 1}, true},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(weatherOutcome([&] { (void)row.day.validated(); }), row.passes ? "ok" : kInvalidResponse)
-            << row.name;
+        EXPECT_EQ(weatherOutcome([&] { (void)row.day.validated(); }), row.passes ? "ok" : kInvalidResponse) << row.name;
 }
 
 TEST(WeatherSnapshotTest, SnapshotValidationTable)
@@ -61,18 +59,46 @@ TEST(WeatherSnapshotTest, SnapshotValidationTable)
     };
     const Row rows[] = {
         {"as built", [](WeatherSnapshot &) {}, "ok"},
-        {"bad city comes first", [](WeatherSnapshot &s) { s.city.name = " "; s.providerID.clear(); }, kInvalidCity},
-        {"no temperature and no code", [](WeatherSnapshot &s) { s.temperatureCelsius.reset(); s.weatherCode.reset(); }, kInvalidResponse},
+        {"bad city comes first",
+         [](WeatherSnapshot &s) {
+             s.city.name = " ";
+             s.providerID.clear();
+         },
+         kInvalidCity},
+        {"no temperature and no code",
+         [](WeatherSnapshot &s) {
+             s.temperatureCelsius.reset();
+             s.weatherCode.reset();
+         },
+         kInvalidResponse},
         {"weather code only", [](WeatherSnapshot &s) { s.temperatureCelsius.reset(); }, "ok"},
-        {"observed 3600 s after receipt", [](WeatherSnapshot &s) { s.observedAt = s.receivedAt.addingSeconds(3600); }, "ok"},
-        {"observed 3601 s after receipt", [](WeatherSnapshot &s) { s.observedAt = s.receivedAt.addingSeconds(3601); }, kInvalidResponse},
-        {"plain http attribution", [](WeatherSnapshot &s) { s.attributionURL = "http://open-meteo.com/"; }, kInvalidResponse},
-        {"attribution without scheme", [](WeatherSnapshot &s) { s.attributionURL = "open-meteo.com"; }, kInvalidResponse},
+        {"observed 3600 s after receipt", [](WeatherSnapshot &s) { s.observedAt = s.receivedAt.addingSeconds(3600); },
+         "ok"},
+        {"observed 3601 s after receipt", [](WeatherSnapshot &s) { s.observedAt = s.receivedAt.addingSeconds(3601); },
+         kInvalidResponse},
+        {"plain http attribution", [](WeatherSnapshot &s) { s.attributionURL = "http://open-meteo.com/"; },
+         kInvalidResponse},
+        {"attribution without scheme", [](WeatherSnapshot &s) { s.attributionURL = "open-meteo.com"; },
+         kInvalidResponse},
         {"empty attribution", [](WeatherSnapshot &s) { s.attribution.clear(); }, kInvalidResponse},
         {"empty provider", [](WeatherSnapshot &s) { s.providerID.clear(); }, kInvalidResponse},
         {"repeated day key", [](WeatherSnapshot &s) { (*s.dailyForecast)[1].dayKey = "2026-12-17"; }, kInvalidResponse},
-        {"17 days", [](WeatherSnapshot &s) { s.dailyForecast->resize(17); for (int i = 0; i < 17; ++i) (*s.dailyForecast)[i] = {"2026-01-" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1), 1, 5, 1}; }, kInvalidResponse},
-        {"16 days", [](WeatherSnapshot &s) { s.dailyForecast->resize(16); for (int i = 0; i < 16; ++i) (*s.dailyForecast)[i] = {"2026-01-" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1), 1, 5, 1}; }, "ok"},
+        {"17 days",
+         [](WeatherSnapshot &s) {
+             s.dailyForecast->resize(17);
+             for (int i = 0; i < 17; ++i)
+                 (*s.dailyForecast)[i] = {"2026-01-" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1), 1, 5,
+                                          1};
+         },
+         kInvalidResponse},
+        {"16 days",
+         [](WeatherSnapshot &s) {
+             s.dailyForecast->resize(16);
+             for (int i = 0; i < 16; ++i)
+                 (*s.dailyForecast)[i] = {"2026-01-" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1), 1, 5,
+                                          1};
+         },
+         "ok"},
         {"empty daily list", [](WeatherSnapshot &s) { s.dailyForecast->clear(); }, "ok"},
         {"bad day", [](WeatherSnapshot &s) { (*s.dailyForecast)[0].highCelsius = -5; }, kInvalidResponse},
         {"humidity 101", [](WeatherSnapshot &s) { s.relativeHumidityPercent = 101; }, kInvalidResponse},
@@ -81,7 +107,12 @@ TEST(WeatherSnapshotTest, SnapshotValidationTable)
         {"felt -150", [](WeatherSnapshot &s) { s.apparentTemperatureCelsius = -150; }, "ok"},
         {"felt 100.5", [](WeatherSnapshot &s) { s.apparentTemperatureCelsius = 100.5; }, kInvalidResponse},
         {"temperature 71", [](WeatherSnapshot &s) { s.temperatureCelsius = 71; }, kInvalidResponse},
-        {"received 10^11 s after 1970", [](WeatherSnapshot &s) { s.receivedAt = Date::fromUnixSeconds(1e11); s.observedAt = s.receivedAt; }, kInvalidResponse},
+        {"received 10^11 s after 1970",
+         [](WeatherSnapshot &s) {
+             s.receivedAt = Date::fromUnixSeconds(1e11);
+             s.observedAt = s.receivedAt;
+         },
+         kInvalidResponse},
         {"received infinitely late", [](WeatherSnapshot &s) { s.receivedAt = Date{INFINITY}; }, kInvalidResponse},
     };
     for (const Row &row : rows) {
@@ -111,8 +142,17 @@ TEST(WeatherSnapshotTest, FreshnessWindow)
 TEST(WeatherSnapshotTest, ConditionNames)
 {
     const std::pair<std::optional<std::int64_t>, const char *> rows[] = {
-        {0, "晴"}, {3, "阴"}, {48, "雾"}, {57, "冻毛毛雨"}, {77, "雪"}, {86, "阵雪"},
-        {97, "雷暴"}, {99, "雷暴伴冰雹"}, {94, "天气状况未知"}, {-1, "天气状况未知"}, {std::nullopt, "天气状况未知"},
+        {0, "晴"},
+        {3, "阴"},
+        {48, "雾"},
+        {57, "冻毛毛雨"},
+        {77, "雪"},
+        {86, "阵雪"},
+        {97, "雷暴"},
+        {99, "雷暴伴冰雹"},
+        {94, "天气状况未知"},
+        {-1, "天气状况未知"},
+        {std::nullopt, "天气状况未知"},
     };
     for (const auto &[code, text] : rows) {
         WeatherSnapshot snapshot = snapshotAt(berlin(), 0);

@@ -2,9 +2,8 @@
 
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace ZazovoruVoda;
 
@@ -19,14 +18,10 @@ TEST(WeatherTemperatureUnitTest, FormatTable)
         const char *text;
     };
     const Row rows[] = {
-        {WeatherTemperatureUnit::celsius, 21.5, "22°C"},
-        {WeatherTemperatureUnit::celsius, -21.5, "-22°C"},
-        {WeatherTemperatureUnit::celsius, -0.4, "0°C"},
-        {WeatherTemperatureUnit::celsius, -0.0, "0°C"},
-        {WeatherTemperatureUnit::fahrenheit, 20, "68°F"},
-        {WeatherTemperatureUnit::fahrenheit, -17.9, "0°F"},
-        {WeatherTemperatureUnit::celsius, std::nullopt, "—"},
-        {WeatherTemperatureUnit::celsius, NAN, "—"},
+        {WeatherTemperatureUnit::celsius, 21.5, "22°C"},      {WeatherTemperatureUnit::celsius, -21.5, "-22°C"},
+        {WeatherTemperatureUnit::celsius, -0.4, "0°C"},       {WeatherTemperatureUnit::celsius, -0.0, "0°C"},
+        {WeatherTemperatureUnit::fahrenheit, 20, "68°F"},     {WeatherTemperatureUnit::fahrenheit, -17.9, "0°F"},
+        {WeatherTemperatureUnit::celsius, std::nullopt, "—"}, {WeatherTemperatureUnit::celsius, NAN, "—"},
         {WeatherTemperatureUnit::fahrenheit, 1.7e308, "—"},
     };
     for (const Row &row : rows)

@@ -5,9 +5,8 @@
 #include "ZazovoruVoda/Calendar/WorkbenchDateError.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::WeatherFixtures;
@@ -89,11 +88,15 @@ TEST_F(WorkbenchContextStoreTest, ReadingTable)
         {"explicit UTC accepted and dropped", R"({"schema":1,"twelveHour":true,"timeZoneIdentifier":"UTC"})",
          preferencesWith(std::nullopt, true)},
         {"older document with a city and another zone",
-         R"({"schema":1,"twelveHour":false,"timeZoneIdentifier":"Asia/Tokyo","timeZoneMode":"custom","city":)" + kCityJson + "}",
+         R"({"schema":1,"twelveHour":false,"timeZoneIdentifier":"Asia/Tokyo","timeZoneMode":"custom","city":)" +
+             kCityJson + "}",
          preferencesWith(plainBerlin(), false)},
-        {"current document", R"({"schema":2,"timeZoneMode":"city","twelveHour":true,"temperatureUnit":"fahrenheit","city":)" + kCityJson + "}",
+        {"current document",
+         R"({"schema":2,"timeZoneMode":"city","twelveHour":true,"temperatureUnit":"fahrenheit","city":)" + kCityJson +
+             "}",
          preferencesWith(plainBerlin(), true, WeatherTemperatureUnit::fahrenheit)},
-        {"nulls count as absent", R"({"schema":2,"twelveHour":false,"timeZoneIdentifier":null,"city":null,"extra":[1]})",
+        {"nulls count as absent",
+         R"({"schema":2,"twelveHour":false,"timeZoneIdentifier":null,"city":null,"extra":[1]})",
          preferencesWith(std::nullopt, false)},
         {"schema 3", R"({"schema":3,"twelveHour":false})", std::nullopt},
         {"schema 0", R"({"schema":0,"twelveHour":false})", std::nullopt},
