@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 

@@ -167,6 +167,19 @@ void BM_WeatherCacheSave20(benchmark::State &state)
 }
 BENCHMARK(BM_WeatherCacheSave20)->Unit(benchmark::kMicrosecond);
 
+/// The save's own work without the disk: checking the 20 readings and encoding the document.
+void BM_WeatherCacheEncode20(benchmark::State &state)
+{
+    const std::vector<WeatherSnapshot> snapshots = weatherBenchSnapshots();
+    for (auto _ : state) {
+        for (const WeatherSnapshot &snapshot : snapshots)
+            benchmark::DoNotOptimize(snapshot.validated());
+        std::string bytes = WeatherJSONFileCache::encode(snapshots);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_WeatherCacheEncode20)->Unit(benchmark::kMicrosecond);
+
 void BM_WeatherCacheLoad20(benchmark::State &state)
 {
     const WeatherBenchScratchFolder folder;
