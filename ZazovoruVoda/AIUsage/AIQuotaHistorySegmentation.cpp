@@ -1,6 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaHistorySegmentation.h"
 
-#include "ZazovoruVoda/AIUsage/AIDecimalText.h"
+#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 
-#include "ZazovoruVoda/AIUsage/AIDecimalText.h"
+#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 
 #include <algorithm>

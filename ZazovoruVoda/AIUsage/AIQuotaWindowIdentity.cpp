@@ -1,6 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaWindowIdentity.h"
 
-#include "ZazovoruVoda/AIUsage/AIDecimalText.h"
+#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 

@@ -28,6 +28,12 @@ bool isValidUtf8(std::string_view text);
 /// read differently from what it does.
 bool containsControlOrFormatCharacter(std::string_view text);
 
+/// The canonically composed form (NFC). Text that is not UTF-8 comes back unchanged.
+std::string canonicallyComposed(std::string_view text);
+/// True when the two texts are canonically equivalent: the same characters, however they are composed
+/// ("é" as one scalar or as "e" and a combining accent).
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
 /// Locale-independent full lower-casing.
 std::string lowercased(std::string_view text);
 /// Case-, diacritic- and width-insensitive folding with the fixed locale en_US_POSIX, then lower-cased: the form

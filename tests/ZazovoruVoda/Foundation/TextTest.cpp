@@ -219,4 +219,16 @@ TEST(TextTest, LocalizedStandardCompareSortsLikeAFileManager)
     }
 }
 
+TEST(TextTest, CanonicalEquivalence)
+{
+    // "é" as one scalar and as "e" with a combining acute; Hangul syllable and its jamo.
+    EXPECT_TRUE(Text::canonicallyEqual("caf\xC3\xA9", "cafe\xCC\x81"));
+    EXPECT_TRUE(Text::canonicallyEqual("\xEA\xB0\x80", "\xE1\x84\x80\xE1\x85\xA1"));
+    EXPECT_FALSE(Text::canonicallyEqual("cafe", "caf\xC3\xA9"));
+    // Compatibility forms are different text: full-width A is not A.
+    EXPECT_FALSE(Text::canonicallyEqual("A", "\xEF\xBC\xA1"));
+    EXPECT_EQ(Text::canonicallyComposed("cafe\xCC\x81"), "caf\xC3\xA9");
+    EXPECT_EQ(Text::canonicallyComposed("\xFF\xFE"), "\xFF\xFE") << "bytes that are not UTF-8 stay as they are";
+}
+
 } // namespace TextTestCases

@@ -1,4 +1,4 @@
-#include "ZazovoruVoda/AIUsage/AIDecimalText.h"
+#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 
 #include <charconv>
 #include <cmath>

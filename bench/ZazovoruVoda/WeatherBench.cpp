@@ -1,0 +1,195 @@
+// The cost of the weather part's own work, without the network: reading a 16-day Open-Meteo forecast reply into a
+// validated snapshot (JSON, units, day keys at the city's local date, every rule), the same through the provider
+// with an in-memory transport (request address included), and saving and loading a full `weather-cache.json` of 20
+// readings (each save flushed to disk).
+
+#include "ZazovoruVoda/Context/OpenMeteoForecastReply.h"
+#include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
+#include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using namespace ZazovoruVoda;
+
+/// A folder under the system's temporary directory, removed with its contents afterwards.
+class WeatherBenchScratchFolder
+{
+public:
+    WeatherBenchScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    WeatherBenchScratchFolder(const WeatherBenchScratchFolder &) = delete;
+    WeatherBenchScratchFolder &operator=(const WeatherBenchScratchFolder &) = delete;
+    ~WeatherBenchScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+
+    const std::filesystem::path &path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+/// Answers every request with the same reply, as a fast local server would.
+class WeatherBenchTransport final : public WeatherHTTPTransport
+{
+public:
+    explicit WeatherBenchTransport(std::string body) : m_body(std::move(body)) {}
+    WeatherHTTPResponse response(const WeatherHTTPRequest &request, const CancellationToken &) override
+    {
+        benchmark::DoNotOptimize(request.url.data());
+        return {200, m_body};
+    }
+
+private:
+    std::string m_body;
+};
+
+const WeatherCity kWeatherBenchCity{"open-meteo:1816670", "北京", "北京市", "中国", 39.9075, 116.39723,
+                                    "Asia/Shanghai"};
+constexpr double kWeatherBenchNow = 1734444000;
+
+/// A 16-day forecast reply as the service sends it, extra keys included, for Beijing (local midnights at 16:00 UTC).
+std::string weatherBenchForecastReply()
+{
+    nlohmann::json times = nlohmann::json::array(), codes = nlohmann::json::array(), highs = nlohmann::json::array(),
+                   lows = nlohmann::json::array();
+    for (int i = 0; i < 16; ++i) {
+        times.push_back(1734364800 + 86400 * i);
+        codes.push_back(i % 5 == 0 ? 61 : 2);
+        highs.push_back(5.5 + i * 0.3);
+        lows.push_back(-4.25 + i * 0.2);
+    }
+    const nlohmann::json reply = {
+        {"latitude", 39.875},
+        {"longitude", 116.375},
+        {"generationtime_ms", 0.0871},
+        {"utc_offset_seconds", 28800},
+        {"timezone", "Asia/Shanghai"},
+        {"timezone_abbreviation", "GMT+8"},
+        {"elevation", 47.0},
+        {"current_units",
+         {{"time", "unixtime"},
+          {"interval", "seconds"},
+          {"temperature_2m", "°C"},
+          {"apparent_temperature", "°C"},
+          {"relative_humidity_2m", "%"},
+          {"weather_code", "wmo code"},
+          {"is_day", ""},
+          {"wind_speed_10m", "km/h"}}},
+        {"current",
+         {{"time", kWeatherBenchNow},
+          {"interval", 900},
+          {"temperature_2m", 3.1},
+          {"apparent_temperature", -1.6},
+          {"relative_humidity_2m", 34},
+          {"weather_code", 1},
+          {"is_day", 1},
+          {"wind_speed_10m", 9.4}}},
+        {"daily_units",
+         {{"time", "unixtime"},
+          {"weather_code", "wmo code"},
+          {"temperature_2m_max", "°C"},
+          {"temperature_2m_min", "°C"}}},
+        {"daily",
+         {{"time", times}, {"weather_code", codes}, {"temperature_2m_max", highs}, {"temperature_2m_min", lows}}},
+    };
+    return reply.dump();
+}
+
+/// 20 readings of different cities with a four-day forecast each: the cache at its limit.
+std::vector<WeatherSnapshot> weatherBenchSnapshots()
+{
+    const std::string reply = weatherBenchForecastReply();
+    const WeatherSnapshot sixteen = OpenMeteoForecastReply::decode(reply).snapshot(
+        kWeatherBenchCity, Date::fromUnixSeconds(kWeatherBenchNow), "open-meteo");
+    std::vector<WeatherSnapshot> snapshots;
+    for (int i = 0; i < 20; ++i) {
+        WeatherSnapshot snapshot = sixteen;
+        snapshot.city.id = "open-meteo:" + std::to_string(1816670 + i);
+        snapshot.city.name = "城市 " + std::to_string(i);
+        snapshot.receivedAt = Date::fromUnixSeconds(kWeatherBenchNow - 60.0 * i);
+        snapshot.observedAt = snapshot.receivedAt.addingSeconds(-600);
+        snapshot.dailyForecast->resize(4);
+        snapshots.push_back(std::move(snapshot));
+    }
+    return snapshots;
+}
+
+void BM_WeatherForecastDecode16Days(benchmark::State &state)
+{
+    const std::string reply = weatherBenchForecastReply();
+    const Date receivedAt = Date::fromUnixSeconds(kWeatherBenchNow + 60);
+    for (auto _ : state) {
+        WeatherSnapshot snapshot =
+            OpenMeteoForecastReply::decode(reply).snapshot(kWeatherBenchCity, receivedAt, "open-meteo");
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+BENCHMARK(BM_WeatherForecastDecode16Days)->Unit(benchmark::kMicrosecond);
+
+void BM_WeatherProviderCurrentWeather16Days(benchmark::State &state)
+{
+    const OpenMeteoWeatherProvider provider(OpenMeteoAccess::nonCommercial(),
+                                            std::make_shared<WeatherBenchTransport>(weatherBenchForecastReply()));
+    const Date receivedAt = Date::fromUnixSeconds(kWeatherBenchNow + 60);
+    const CancellationToken token;
+    for (auto _ : state) {
+        WeatherSnapshot snapshot = provider.currentWeather(kWeatherBenchCity, receivedAt, token);
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+BENCHMARK(BM_WeatherProviderCurrentWeather16Days)->Unit(benchmark::kMicrosecond);
+
+void BM_WeatherCacheSave20(benchmark::State &state)
+{
+    const WeatherBenchScratchFolder folder;
+    WeatherJSONFileCache cache(folder.path() / "Context" / "weather-cache.json");
+    const std::vector<WeatherSnapshot> snapshots = weatherBenchSnapshots();
+    for (auto _ : state)
+        cache.save(snapshots);
+}
+BENCHMARK(BM_WeatherCacheSave20)->Unit(benchmark::kMicrosecond);
+
+/// The save's own work without the disk: checking the 20 readings and encoding the document.
+void BM_WeatherCacheEncode20(benchmark::State &state)
+{
+    const std::vector<WeatherSnapshot> snapshots = weatherBenchSnapshots();
+    for (auto _ : state) {
+        for (const WeatherSnapshot &snapshot : snapshots)
+            benchmark::DoNotOptimize(snapshot.validated());
+        std::string bytes = WeatherJSONFileCache::encode(snapshots);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_WeatherCacheEncode20)->Unit(benchmark::kMicrosecond);
+
+void BM_WeatherCacheLoad20(benchmark::State &state)
+{
+    const WeatherBenchScratchFolder folder;
+    WeatherJSONFileCache cache(folder.path() / "Context" / "weather-cache.json");
+    cache.save(weatherBenchSnapshots());
+    for (auto _ : state) {
+        std::vector<WeatherSnapshot> loaded = cache.load();
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_WeatherCacheLoad20)->Unit(benchmark::kMicrosecond);
+
+} // namespace
