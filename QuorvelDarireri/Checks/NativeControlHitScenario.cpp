@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Checks/NativeControlHitScenario.h"
 
-#include "ZazovoruVoda/AIUsage/AIDecimalText.h"
+#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 
 namespace QuorvelDarireri {
 
