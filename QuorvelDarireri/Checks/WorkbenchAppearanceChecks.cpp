@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QUuid>
 #include <QWidget>
@@ -21,6 +22,8 @@ namespace QuorvelDarireri {
 namespace {
 
 constexpr std::chrono::milliseconds kAppearanceRenderSettle(120);
+/// Qt maps a PNG quality of 80 to deflate level 1.
+constexpr int kAppearanceRenderPNGQuality = 80;
 constexpr qreal kAppearanceRenderPixelRatio = 2;
 
 void appearanceWriteLine(const std::string &line)
@@ -64,22 +67,43 @@ void WorkbenchAppearanceChecks::record(bool passed, const QString &title, std::i
 std::optional<QByteArray> WorkbenchAppearanceChecks::renderPNG(QWidget *view)
 {
     CheckWait::settle(kAppearanceRenderSettle);
-    if (view == nullptr || view->width() <= 0 || view->height() <= 0)
+    return renderPNGNow(view);
+}
+
+std::optional<QByteArray> WorkbenchAppearanceChecks::renderPNGNow(QWidget *view)
+{
+    const QImage image = renderImage(view);
+    if (image.isNull())
         return std::nullopt;
+    return encodePNG(image);
+}
+
+QImage WorkbenchAppearanceChecks::renderImage(QWidget *view)
+{
+    if (view == nullptr || view->width() <= 0 || view->height() <= 0)
+        return {};
     CheckOffscreenLayout::layoutSubtree(view);
     QImage image(view->size() * kAppearanceRenderPixelRatio, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return std::nullopt;
+        return {};
     image.setDevicePixelRatio(kAppearanceRenderPixelRatio);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
+    return image;
+}
+
+std::optional<QByteArray> WorkbenchAppearanceChecks::encodePNG(const QImage &image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG") || bytes.isEmpty())
+    // The fastest deflate level: these pictures are looked at, not shipped.
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(kAppearanceRenderPNGQuality);
+    if (!writer.write(image) || bytes.isEmpty())
         return std::nullopt;
     return bytes;
 }

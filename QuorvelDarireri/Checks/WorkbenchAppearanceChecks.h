@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QImage;
 class QWidget;
 
 namespace QuorvelDarireri {
@@ -56,6 +57,13 @@ public:
     /// The offscreen render of every block: after a short settle and a layout pass, the view drawn at the device
     /// pixel ratio into an image and encoded as PNG; none when nothing could be drawn.
     static std::optional<QByteArray> renderPNG(QWidget *view);
+    /// `renderPNG` without the settle: the layout pass, the drawing and the encoding.
+    static std::optional<QByteArray> renderPNGNow(QWidget *view);
+    /// The layout pass and the drawing of `renderPNGNow`: the view at the device pixel ratio; a null image when
+    /// nothing could be drawn.
+    static QImage renderImage(QWidget *view);
+    /// The PNG bytes of a rendered image (deflate at its fastest level); none when it cannot be encoded.
+    static std::optional<QByteArray> encodePNG(const QImage &image);
 };
 
 } // namespace QuorvelDarireri
