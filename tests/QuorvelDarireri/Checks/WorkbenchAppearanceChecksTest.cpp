@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
@@ -15,28 +17,6 @@ namespace QuorvelDarireri {
 namespace WorkbenchAppearanceChecksTestCases {
 
 namespace {
-
-std::map<std::string, std::string> appearanceVerdicts(const std::string &output)
-{
-    std::map<std::string, std::string> verdicts;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0)
-            verdicts[line.substr(5)] = line.substr(0, 4);
-    }
-    return verdicts;
-}
-
-CheckHostEnvironment appearanceQuietHost()
-{
-    CheckHostEnvironment host;
-    host.activationPolicy = [] { return ActivationPolicy::accessory; };
-    host.setActivationPolicy = [](ActivationPolicy) {};
-    host.probeBridge = [](bool) { return true; };
-    host.writeOutput = [](const std::string &) {};
-    host.writeError = [](const std::string &) {};
-    return host;
-}
 
 /// The launcher palette set to values no check uses, put back when the test ends.
 class AppearancePaletteGuard
@@ -77,7 +57,7 @@ TEST(WorkbenchAppearanceChecksTest, ThemeRolesOnlyPassesAllFiftySixAndLeavesTheP
     EXPECT_EQ(failures, 0) << output;
     EXPECT_NE(output.find("\nTheme roles: 56/56 passed\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("Background appearance checks"), std::string::npos);
-    EXPECT_EQ(appearanceVerdicts(output).size(), 56U);
+    EXPECT_EQ(QuorvelDarireriTests::checkVerdicts(output).size(), 56U);
     EXPECT_EQ(Palette::appearance(), ZazovoruVoda::DarireriAppearance::peachDune);
     EXPECT_TRUE(Palette::light());
     EXPECT_EQ(Palette::theme(), ZazovoruVoda::DarireriTheme::thunderCabin);
@@ -97,7 +77,7 @@ TEST(WorkbenchAppearanceChecksTest, ALevelOneUnitOffThePrimaryFailsOnlyTheOrdere
     std::int64_t failures = 0;
     testing::internal::CaptureStdout();
     WorkbenchAppearanceChecks::runThemeRoleChecks(checks, failures, planted);
-    const auto verdicts = appearanceVerdicts(testing::internal::GetCapturedStdout());
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(testing::internal::GetCapturedStdout());
     EXPECT_EQ(checks, 56);
     EXPECT_EQ(failures, 8);
     EXPECT_EQ(verdicts.at("墨金 (dark) renders five ordered activity levels"), "FAIL");
@@ -121,7 +101,7 @@ TEST(WorkbenchAppearanceChecksTest, AFailureInTheHostedDialogSuiteMakesTheSwitch
     registry.addStatus("WorkbenchAppearanceChecks.run", [planted](const QStringList &arguments) {
         return WorkbenchAppearanceChecks::runWith(arguments, planted);
     });
-    CheckDispatch dispatch(registry, appearanceQuietHost());
+    CheckDispatch dispatch(registry, QuorvelDarireriTests::quietCheckHost());
     const CheckDispatch::Row *row = CheckDispatch::rowFor({QStringLiteral("--appearance-check")});
     ASSERT_NE(row, nullptr);
     testing::internal::CaptureStdout();

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
 
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
@@ -22,28 +24,6 @@ namespace QuorvelDarireri {
 namespace WorkbenchDateInputChecksTestCases {
 
 namespace {
-
-std::map<std::string, std::string> dateInputVerdicts(const std::string &output)
-{
-    std::map<std::string, std::string> verdicts;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0)
-            verdicts[line.substr(5)] = line.substr(0, 4);
-    }
-    return verdicts;
-}
-
-CheckHostEnvironment dateInputQuietHost()
-{
-    CheckHostEnvironment host;
-    host.activationPolicy = [] { return ActivationPolicy::accessory; };
-    host.setActivationPolicy = [](ActivationPolicy) {};
-    host.probeBridge = [](bool) { return true; };
-    host.writeOutput = [](const std::string &) {};
-    host.writeError = [](const std::string &) {};
-    return host;
-}
 
 // The one combo a fault is planted in: the date group's day.
 void plantTallDay(WBDateInputSurface &surface)
@@ -78,7 +58,7 @@ TEST(WorkbenchDateInputChecksTest, AComboOnePointTooTallFailsTheSharedHeightChec
     planted.afterMount = plantTallDay;
     testing::internal::CaptureStdout();
     const CheckCounts counts = WorkbenchDateInputChecks::runWith(planted);
-    const auto verdicts = dateInputVerdicts(testing::internal::GetCapturedStdout());
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(testing::internal::GetCapturedStdout());
     EXPECT_EQ(counts, (CheckCounts{20, 1}));
     EXPECT_EQ(
         verdicts.at("all five controls retain the shared height and keep text and arrows inside their own surface"),
@@ -88,7 +68,7 @@ TEST(WorkbenchDateInputChecksTest, AComboOnePointTooTallFailsTheSharedHeightChec
     registry.addCounted("WorkbenchDateInputChecks.run", [planted](CheckCounts &total, const QStringList &) {
         total += WorkbenchDateInputChecks::runWith(planted);
     });
-    CheckDispatch dispatch(registry, dateInputQuietHost());
+    CheckDispatch dispatch(registry, QuorvelDarireriTests::quietCheckHost());
     const CheckDispatch::Row *row = CheckDispatch::rowFor({QStringLiteral("--home-feedback-check")});
     ASSERT_NE(row, nullptr);
     testing::internal::CaptureStdout();

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
 
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -15,28 +17,6 @@ namespace QuorvelDarireri {
 namespace WorkbenchModalChecksTestCases {
 
 namespace {
-
-std::map<std::string, std::string> modalVerdicts(const std::string &output)
-{
-    std::map<std::string, std::string> verdicts;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("PASS ", 0) == 0 || line.rfind("FAIL ", 0) == 0)
-            verdicts[line.substr(5)] = line.substr(0, 4);
-    }
-    return verdicts;
-}
-
-CheckHostEnvironment modalQuietHost()
-{
-    CheckHostEnvironment host;
-    host.activationPolicy = [] { return ActivationPolicy::accessory; };
-    host.setActivationPolicy = [](ActivationPolicy) {};
-    host.probeBridge = [](bool) { return true; };
-    host.writeOutput = [](const std::string &) {};
-    host.writeError = [](const std::string &) {};
-    return host;
-}
 
 std::size_t modalTopLevelCount()
 {
@@ -67,7 +47,7 @@ TEST(WorkbenchModalChecksTest, AnEditorStretchedToTheWindowFailsTheCompactMateri
     planted.plantEditor = [](QWidget &editor) { editor.setMinimumHeight(560); };
     testing::internal::CaptureStdout();
     const CheckCounts counts = WorkbenchModalChecks::runWith(planted);
-    const auto verdicts = modalVerdicts(testing::internal::GetCapturedStdout());
+    const auto verdicts = QuorvelDarireriTests::checkVerdicts(testing::internal::GetCapturedStdout());
     EXPECT_EQ(counts, (CheckCounts{10, 1}));
     EXPECT_EQ(verdicts.at("shared modal material follows compact content instead of stretching to the window height"),
               "FAIL");
@@ -82,7 +62,7 @@ TEST(WorkbenchModalChecksTest, AnEditorStretchedToTheWindowFailsTheCompactMateri
     registry.addCounted("NativeChecks.run", [environment](CheckCounts &total, const QStringList &arguments) {
         NativeChecks::run(total, arguments, environment);
     });
-    CheckDispatch dispatch(registry, modalQuietHost());
+    CheckDispatch dispatch(registry, QuorvelDarireriTests::quietCheckHost());
     const CheckDispatch::Row *row = CheckDispatch::rowFor({QStringLiteral("--self-check")});
     ASSERT_NE(row, nullptr);
     testing::internal::CaptureStdout();
