@@ -30,7 +30,7 @@ cmake --build --preset release -j "$jobs"
 phase build
 
 # The fuzz targets build (with clang) beside the tests, at the lowest priority: the tests leave part of the machine
-# idle (their shards that share the desktop session take turns, benchmarks run one at a time), and the build takes
+# idle (tests that wait on timers and windows, benchmarks that run one at a time), and the build takes
 # up that slack without slowing a test down. The fuzz phase waits for it.
 mkdir -p build
 fuzz_build_log=build/fuzz-build.log
@@ -40,9 +40,9 @@ fuzz_build=$!
 
 status=0
 rm -rf build/asan/test-results build/asan/tests/rendered
-# The application's tests need a display and a session bus of their own; the wrapper provides both. The unit tests
-# and the self-check switches run in one CTest run, so that the shards taking turns on the desktop session (the
-# application's and the switches') run beside the core's shards.
+# The application's test shards and the self-check switches each start a desktop session of their own (display,
+# session bus); the wrapper gives the rest of the run one too. The unit tests and the self-check switches run in one
+# CTest run, side by side.
 bash scripts/with-desktop-session.sh ctest --preset asan -L 'unit|selfcheck' -j "$jobs" || status=1
 phase unit-tests-and-self-checks
 

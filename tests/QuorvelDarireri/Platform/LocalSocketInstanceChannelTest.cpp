@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -147,6 +149,15 @@ TEST(LocalSocketInstanceChannel, PeerOfAnotherUserIsNotTheSameUser)
         char byte = 0;
         [[maybe_unused]] auto ignored = ::read(peer, &byte, 1);
         ::_exit(0);
+    }
+    // A child that could not connect (a folder it may not enter) must fail the case, not leave it waiting.
+    pollfd incoming{server, POLLIN, 0};
+    if (::poll(&incoming, 1, 20000) != 1) {
+        ::kill(child, SIGKILL);
+        int ignored = 0;
+        ::waitpid(child, &ignored, 0);
+        ::close(server);
+        FAIL() << "the other user's process never connected (exit status " << ignored << ")";
     }
     const int foreign = ::accept(server, nullptr, nullptr);
     ASSERT_GE(foreign, 0);

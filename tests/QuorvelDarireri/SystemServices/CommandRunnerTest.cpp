@@ -92,7 +92,8 @@ TEST_F(CommandRunnerTest, KillsAProgramThatIgnoresTheStopRequest)
 
 TEST_F(CommandRunnerTest, CapturesAtMostTheLimitOfAFloodingProgram)
 {
-    const CommandResult result = runner.runAndWait(Command{"/usr/bin/yes", {}, std::nullopt, 0.3});
+    // Long enough for the flood to pass the limit on a busy machine; it runs until the time-out either way.
+    const CommandResult result = runner.runAndWait(Command{"/usr/bin/yes", {}, std::nullopt, 2.0});
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.output.size(), CommandRunner::kCaptureLimitBytes);
     EXPECT_EQ(result.output.substr(0, 4), "y\ny\n");
