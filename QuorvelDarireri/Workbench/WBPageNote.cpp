@@ -57,7 +57,8 @@ void WBPageNote::build(QWidget *content)
     if (content != nullptr) {
         content->setParent(this);
         content->setSizePolicy(QSizePolicy::Expanding, content->sizePolicy().verticalPolicy());
-        row->addWidget(content, 1, Qt::AlignTop | Qt::AlignLeft);
+        // Top-aligned only: a horizontal alignment would keep the text at its preferred width and wrap it early.
+        row->addWidget(content, 1, Qt::AlignTop);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(m_text);
