@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/NativeUIFixtureAccessibility.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -141,7 +143,12 @@ bool NativeUIFixtureWindow::hasAccessibleElement(const QString &identifier, QObj
                     stack.push_back(child);
             }
         }
-        if (QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(object)) {
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(object);
+        // A plain widget's accessible children are its child widgets, already on the stack; asking for them one by
+        // one would build the list of all its children again for every child.
+        if (interface != nullptr && widget != nullptr && typeid(*interface) == typeid(QAccessibleWidget))
+            interface = nullptr;
+        if (interface != nullptr) {
             const int count = interface->childCount();
             for (int index = 0; index < count; ++index) {
                 QAccessibleInterface *child = interface->child(index);
