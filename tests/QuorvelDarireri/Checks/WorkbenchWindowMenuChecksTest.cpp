@@ -151,6 +151,9 @@ ChildRun runOnX11(const QString &caseName)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QUORVEL_WINDOW_MENU_CHILD"), caseName);
+    // The waits stretched as for the switch's own run in CI: another program's window (xmessage) has to appear
+    // within them on a machine busy with other test shards.
+    environment.insert(QStringLiteral("QUORVEL_CHECK_TIME_SCALE"), QStringLiteral("4"));
     // The child runs its one case whatever shard of the run the parent belongs to, and writes no report of its own.
     for (const char *name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
         environment.remove(QString::fromLatin1(name));
