@@ -4,6 +4,7 @@
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <QProcess>
 
@@ -31,18 +32,7 @@ struct GroupOutcome
 
     int linesStartingWith(const std::string &prefix) const
     {
-        int count = 0;
-        std::size_t start = 0;
-        while (start < output.size()) {
-            const std::size_t end = output.find('\n', start);
-            const std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (line.rfind(prefix, 0) == 0)
-                ++count;
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-        return count;
+        return QuorvelDarireriTests::countLinesStartingWith(output, prefix);
     }
     bool contains(const std::string &text) const { return output.find(text) != std::string::npos; }
 };

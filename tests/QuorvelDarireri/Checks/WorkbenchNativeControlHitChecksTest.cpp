@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 
 #include "Support/TestPaths.h"
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -39,21 +40,7 @@ protected:
     void resizeEvent(QResizeEvent *) override { part->setGeometry(rect()); }
 };
 
-int countLinesStartingWith(const std::string &output, const std::string &prefix)
-{
-    int count = 0;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        const std::size_t end = output.find('\n', start);
-        const std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (line.rfind(prefix, 0) == 0)
-            ++count;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return count;
-}
+using QuorvelDarireriTests::countLinesStartingWith;
 
 } // namespace
 

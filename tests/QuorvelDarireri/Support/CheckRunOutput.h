@@ -20,6 +20,16 @@ inline std::map<std::string, std::string> checkVerdicts(const std::string &outpu
     return verdicts;
 }
 
+/// How many lines of a suite's output begin with `prefix` ("PASS ", "DETAIL native-hit ").
+inline int countLinesStartingWith(const std::string &output, const std::string &prefix)
+{
+    int count = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
 /// A dispatch host that changes no activation policy, always finds the probe bridge and prints nothing.
 inline QuorvelDarireri::CheckHostEnvironment quietCheckHost()
 {
