@@ -17,7 +17,7 @@ packages=(
     fonts-noto-cjk fonts-arphic-ukai fonts-material-design-icons-iconfont
     # a desktop session for the application and its tests: virtual display, window manager, session bus,
     # synthetic key presses, a notification server, the Trash tools we interoperate with
-    xvfb xauth openbox xdotool dbus dbus-x11 python3-dbusmock libglib2.0-bin trash-cli
+    xvfb xauth x11-utils openbox xdotool dbus dbus-x11 python3-dbusmock libglib2.0-bin trash-cli
 )
 
 missing=()

@@ -40,9 +40,9 @@ fuzz_build=$!
 
 status=0
 rm -rf build/asan/test-results build/asan/tests/rendered
-# The application's tests need a display and a session bus of their own; the wrapper provides both. The unit tests
-# and the self-check switches run in one CTest run, so that the shards taking turns on the desktop session (the
-# application's and the switches') run beside the core's shards.
+# The application's test shards and the self-check switches each start a desktop session of their own (display,
+# session bus); the wrapper gives the rest of the run one too. The unit tests and the self-check switches run in one
+# CTest run, side by side.
 bash scripts/with-desktop-session.sh ctest --preset asan -L 'unit|selfcheck' -j "$jobs" || status=1
 phase unit-tests-and-self-checks
 

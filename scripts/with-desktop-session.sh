@@ -10,7 +10,13 @@ cleanup_paths=()
 xvfb_pid=
 wm_pid=
 cleanup() {
-    kill ${wm_pid:+"$wm_pid"} ${xvfb_pid:+"$xvfb_pid"} 2>/dev/null || true
+    # The window manager's keeper ends first, so that it does not take the server's end for a window manager to
+    # restart.
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
+    kill ${xvfb_pid:+"$xvfb_pid"} 2>/dev/null || true
     rm -rf "${cleanup_paths[@]}"
 }
 trap cleanup EXIT
@@ -32,14 +38,33 @@ if [ -z "${DISPLAY:-}" ]; then
         exit 1
     fi
     export DISPLAY=":${display_number}"
-    openbox ${QUORVEL_OPENBOX_CONFIG:+--config-file "$QUORVEL_OPENBOX_CONFIG"} >/dev/null 2>&1 &
+    # The window manager is kept running: should it end while the command runs (it once did, in one of several
+    # sessions started side by side), a new one takes the screen within a moment, and the exit is reported so that
+    # its cause shows in the command's log.
+    keep_window_manager() {
+        local child= status restarts=0
+        trap 'kill ${child:+"$child"} 2>/dev/null; exit 0' TERM
+        while kill -0 "$xvfb_pid" 2>/dev/null && [ "$restarts" -lt 20 ]; do
+            openbox ${QUORVEL_OPENBOX_CONFIG:+--config-file "$QUORVEL_OPENBOX_CONFIG"} >/dev/null 2>&1 &
+            child=$!
+            status=0
+            wait "$child" || status=$?
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            echo "with-desktop-session: the window manager on $DISPLAY ended (status $status); starting it again" >&2
+            restarts=$((restarts + 1))
+            sleep 0.2
+        done
+    }
+    keep_window_manager &
     wm_pid=$!
     # A command that starts before the window manager has taken the screen races it for focus and key grabs.
-    if command -v xprop >/dev/null; then
-        for _ in $(seq 1 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.05
-        done
+    for _ in $(seq 1 600); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        echo "with-desktop-session: no window manager took the screen $DISPLAY within 30 s" >&2
+        exit 1
     fi
 fi
 
