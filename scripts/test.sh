@@ -43,10 +43,10 @@ rm -rf build/asan/test-results build/asan/tests/rendered
 # The application's test shards and the self-check switches each start a desktop session of their own (display,
 # session bus); the wrapper gives the rest of the run one too. The unit tests and the self-check switches run in one
 # CTest run, side by side.
-bash scripts/with-desktop-session.sh ctest --preset asan -L 'unit|selfcheck' -j "$jobs" || status=1
+QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset asan -L 'unit|selfcheck' -j "$jobs" || status=1
 phase unit-tests-and-self-checks
 
-bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' -j "$jobs" || status=1
+QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' -j "$jobs" || status=1
 phase races-and-benchmarks
 
 if ! wait "$fuzz_build"; then

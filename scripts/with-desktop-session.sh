@@ -4,6 +4,8 @@
 # QUORVEL_OPENBOX_CONFIG names another rc.xml for that window manager (the self-checks drop its key bindings).
 # QUORVEL_SESSION_TMPDIR=1 also gives the command a temporary folder of its own (TMPDIR), removed at the end, so that
 # tests that look for what they left behind in the temporary folder do not see what a neighbour run leaves there.
+# QUORVEL_SESSION_BUS_ISOLATED=1 gives the session bus no services to start on demand, so a test sees only the
+# services it starts itself, never the desktop portal or another daemon this machine happens to have installed.
 set -euo pipefail
 
 cleanup_paths=()
@@ -84,6 +86,29 @@ if [ "${QUORVEL_SESSION_TMPDIR:-}" = 1 ]; then
 fi
 unset QUORVEL_SESSION_TMPDIR
 
+bus_options=()
+if [ "${QUORVEL_SESSION_BUS_ISOLATED:-}" = 1 ]; then
+    bus_config=$(mktemp /tmp/quorvel-session-bus.XXXXXX)
+    cleanup_paths+=("$bus_config")
+    cat >"$bus_config" <<'CONFIG'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONFIG
+    bus_options=("--config-file=$bus_config")
+fi
+unset QUORVEL_SESSION_BUS_ISOLATED
+
 status=0
-dbus-run-session -- "$@" || status=$?
+dbus-run-session "${bus_options[@]}" -- "$@" || status=$?
 exit "$status"

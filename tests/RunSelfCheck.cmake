@@ -12,12 +12,12 @@ string(REPLACE "|" ";" arguments "${ARGUMENTS}")
 
 if(DISPLAY_KIND STREQUAL "xvfb")
     set(command ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=XDG_RUNTIME_DIR
-        QUORVEL_SESSION_TMPDIR=1 QT_QPA_PLATFORM=xcb "QUORVEL_OPENBOX_CONFIG=${OPENBOX_CONFIG}" bash "${SESSION_SCRIPT}" "${PROGRAM}" ${arguments})
+        QUORVEL_SESSION_TMPDIR=1 QUORVEL_SESSION_BUS_ISOLATED=1 QT_QPA_PLATFORM=xcb "QUORVEL_OPENBOX_CONFIG=${OPENBOX_CONFIG}" bash "${SESSION_SCRIPT}" "${PROGRAM}" ${arguments})
 elseif(DISPLAY_KIND STREQUAL "offscreen")
     # Drawn offscreen, but with a session of its own (an X server for what asks the display directly, a session
     # bus, a runtime folder), as every switch gets, so that switches run side by side.
     set(command ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=XDG_RUNTIME_DIR
-        QUORVEL_SESSION_TMPDIR=1 "QT_QPA_PLATFORM=offscreen:configfile=${SCREEN_CONFIG}" bash "${SESSION_SCRIPT}" "${PROGRAM}" ${arguments})
+        QUORVEL_SESSION_TMPDIR=1 QUORVEL_SESSION_BUS_ISOLATED=1 "QT_QPA_PLATFORM=offscreen:configfile=${SCREEN_CONFIG}" bash "${SESSION_SCRIPT}" "${PROGRAM}" ${arguments})
 else()
     message(FATAL_ERROR "unknown DISPLAY_KIND '${DISPLAY_KIND}'")
 endif()
