@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,8 +64,9 @@ struct WeatherSearchOutcome
 ///
 /// An actor: its state lives on its own `SerialExecutor` and every operation is a job there. Provider calls and
 /// cache reads and writes run on the background runner and hand their results back to the executor, so a slow
-/// source never holds up other requests. Completion handlers run on the executor's thread (or on the thread that
-/// releases the service, for flights still running then); they must not block on the service.
+/// source never holds up other requests. Weather handlers run on the executor's thread (or on the thread that
+/// releases the service, for requests still waiting then), search handlers on the runner's thread after the
+/// provider answered; a handler must neither block on the service nor release the last reference to it.
 ///
 /// Create it with `make` and keep the `shared_ptr`: flights hold the service weakly, so releasing it is never
 /// delayed by a slow provider; requests still waiting then complete with "天气服务已结束。".
@@ -167,10 +169,16 @@ private:
                            PresentationHandler done);
     void continueAfterCache(RequestKey key, bool force, Date now, CancellationToken cancellation,
                             std::optional<std::string> cacheIssue, PresentationHandler done);
-    void loadCacheIfNeeded(std::function<void(std::optional<std::string>)> then);
+    /// Hands `then` the cache sentence once the one cache read has ended (`serviceEnded` when the service went
+    /// first).
+    void loadCacheIfNeeded(std::function<void(std::optional<std::string>, bool serviceEnded)> then);
     void finishCacheLoad(std::vector<WeatherSnapshot> snapshots, bool failed);
     void startFlight(const RequestKey &key, Date now);
     void fetchAndStore(WeatherSnapshot snapshot, RequestKey key, Uuid token);
+    void finishWrite(bool saved, WeatherSnapshot snapshot, const RequestKey &key, const Uuid &token,
+                     const Uuid &writeToken);
+    bool isCurrentFlight(const RequestKey &key, const Uuid &token) const;
+    std::optional<WeatherSnapshot> memoryReading(const RequestKey &key) const;
     Completion classifyFailure(std::exception_ptr error, const RequestKey &key, const Uuid &token);
     void fallbackPresentation(const RequestKey &key, std::optional<WeatherSnapshot> memory, Date now,
                               std::optional<std::string> cacheIssue, CancellationToken cancellation,
@@ -188,13 +196,15 @@ private:
     std::unordered_map<RequestKey, WeatherSnapshot, RequestKeyHash> m_entries;
     bool m_loaded = false;
     bool m_cacheLoading = false;
-    std::vector<std::function<void(std::optional<std::string>)>> m_cacheWaiters;
+    std::vector<std::function<void(std::optional<std::string>, bool)>> m_cacheWaiters;
     std::optional<std::string> m_cacheLoadIssue;
     /// The latest cache write started: its token and the future of its end, which the next write waits for.
     std::optional<Uuid> m_cacheWriteToken;
     std::shared_future<void> m_cacheWriting;
     std::unordered_map<RequestKey, Date, RequestKeyHash> m_lastAttempts;
     std::unordered_map<RequestKey, Flight, RequestKeyHash> m_inFlight;
+    /// Each running flight's cancellation, set only when the service is released, so that its request stops early.
+    std::map<Uuid, CancellationToken> m_flightCancellations;
     std::optional<Date> m_lastSearch;
 
     // Last, so that it is destroyed first: its remaining jobs still see the state above.
