@@ -624,4 +624,40 @@ TEST_F(WeatherServiceTest, ThreadedServiceSharesOneFlightAcrossThreads)
     EXPECT_EQ(provider->weatherCalls.load(), 1);
 }
 
+TEST_F(WeatherServiceTest, ReleasingAThreadedServiceWhileFlightsRunEndsEveryRequest)
+{
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto provider = std::make_shared<ScriptedProvider>();
+    provider->reply = [gate](const WeatherCity &city, Date at) {
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->open; });
+        return snapshotAt(city, at.secondsSinceReferenceDate);
+    };
+    auto service = WeatherService::make(provider, std::make_shared<MemoryCache>(), [] { return Date{kStart}; });
+    std::vector<std::future<WeatherPresentation>> results;
+    for (int i = 0; i < 50; ++i)
+        results.push_back(service->weather(numberedCity(i % 5), false));
+    while (provider->weatherCalls.load() < 5)
+        std::this_thread::yield();
+    service.reset(); // the flights are still asking
+    for (auto &result : results) {
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "answered at release";
+        const WeatherPresentation presentation = result.get();
+        EXPECT_EQ(presentation.freshness, WeatherFreshness::cancelled);
+        EXPECT_EQ(presentation.issue, kServiceEnded);
+    }
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all(); // the flights end without the service
+    EXPECT_EQ(provider->weatherCalls.load(), 5);
+}
+
 } // namespace WeatherServiceTestCases
