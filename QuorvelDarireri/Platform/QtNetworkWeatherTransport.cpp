@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-
 #include <condition_variable>
 #include <mutex>
 
@@ -86,7 +85,8 @@ public:
 
         auto *total = new QTimer(reply);
         total->setSingleShot(true);
-        QObject::connect(total, &QTimer::timeout, reply, [this, exchange] { stop(exchange, WeatherExchangeStop::timedOut); });
+        QObject::connect(total, &QTimer::timeout, reply,
+                         [this, exchange] { stop(exchange, WeatherExchangeStop::timedOut); });
         total->start(m_options.totalTimeout);
 
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, exchange, reply] {
@@ -94,7 +94,8 @@ public:
             if (length.isValid() && length.toLongLong() > qint64(WeatherHTTPTransport::kMaximumBodyBytes))
                 stop(exchange, WeatherExchangeStop::tooLarge);
         });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, exchange, reply] { collect(exchange, reply); });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [this, exchange, reply] { collect(exchange, reply); });
         QObject::connect(reply, &QNetworkReply::finished, reply, [this, exchange, reply] { finish(exchange, reply); });
     }
 
@@ -256,7 +257,8 @@ WeatherHTTPResponse QtNetworkWeatherTransport::response(const WeatherHTTPRequest
     const QByteArray method = QByteArray::fromStdString(request.method.empty() ? std::string("GET") : request.method);
     QtNetworkWeatherExchanges *exchanges = m_exchanges;
     QMetaObject::invokeMethod(
-        exchanges, [exchanges, exchange, networkRequest, method] { exchanges->start(exchange, networkRequest, method); },
+        exchanges,
+        [exchanges, exchange, networkRequest, method] { exchanges->start(exchange, networkRequest, method); },
         Qt::QueuedConnection);
 
     std::unique_lock lock(exchange->mutex);
@@ -266,7 +268,8 @@ WeatherHTTPResponse QtNetworkWeatherTransport::response(const WeatherHTTPRequest
         if (!cancelSent && !exchange->finished && cancellation.isCancelled()) {
             cancelSent = true;
             QMetaObject::invokeMethod(
-                exchanges, [exchanges, exchange] { exchanges->stop(exchange, WeatherExchangeStop::cancelled); }, Qt::QueuedConnection);
+                exchanges, [exchanges, exchange] { exchanges->stop(exchange, WeatherExchangeStop::cancelled); },
+                Qt::QueuedConnection);
         }
     }
     if (exchange->error)

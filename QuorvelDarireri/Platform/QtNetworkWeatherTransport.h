@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Context/WeatherHTTPTransport.h"
 
 #include <QUrl>
-
 #include <chrono>
 #include <memory>
 #include <optional>

@@ -82,9 +82,8 @@ std::shared_ptr<WeatherService> WeatherService::make(std::shared_ptr<WeatherProv
                                                      std::unique_ptr<SerialExecutor> executor,
                                                      std::shared_ptr<WeatherBackgroundRunner> runner)
 {
-    return std::shared_ptr<WeatherService>(new WeatherService(std::move(provider), std::move(cache),
-                                                              std::move(clock), std::move(executor),
-                                                              std::move(runner)));
+    return std::shared_ptr<WeatherService>(new WeatherService(std::move(provider), std::move(cache), std::move(clock),
+                                                              std::move(executor), std::move(runner)));
 }
 
 WeatherService::WeatherService(std::shared_ptr<WeatherProviding> provider,
@@ -169,8 +168,7 @@ void WeatherService::weatherOnExecutor(std::optional<WeatherCity> city, bool for
             done(presentation(WeatherFreshness::cancelled, std::nullopt, kServiceEnded, std::nullopt));
             return;
         }
-        continueAfterCache(std::move(key), force, now, std::move(cancellation), std::move(cacheIssue),
-                           std::move(done));
+        continueAfterCache(std::move(key), force, now, std::move(cancellation), std::move(cacheIssue), std::move(done));
     });
 }
 
@@ -212,8 +210,7 @@ void WeatherService::continueAfterCache(RequestKey key, bool force, Date now, Ca
         return;
     }
     startFlight(key, now);
-    fallbackPresentation(key, std::move(memory), now, std::move(cacheIssue), std::move(cancellation),
-                         std::move(done));
+    fallbackPresentation(key, std::move(memory), now, std::move(cacheIssue), std::move(cancellation), std::move(done));
 }
 
 // MARK: Cache read
@@ -404,8 +401,7 @@ void WeatherService::fallbackPresentation(const RequestKey &key, std::optional<W
     m_inFlight.at(key).waiters.push_back([memory = std::move(memory), now, cacheIssue = std::move(cacheIssue),
                                           cancellation = std::move(cancellation),
                                           done = std::move(done)](const Completion &completion) {
-        std::optional<std::string> persistence = completion.persistenceIssue ? completion.persistenceIssue
-                                                                             : cacheIssue;
+        std::optional<std::string> persistence = completion.persistenceIssue ? completion.persistenceIssue : cacheIssue;
         if (cancellation.isCancelled()) {
             done(presentation(WeatherFreshness::cancelled, memory, kRefreshCancelled, std::move(persistence)));
         } else if (completion.cancelled) {
@@ -435,7 +431,8 @@ void WeatherService::searchCities(std::string query, std::string language, std::
 {
     const Date at = now.value_or(m_clock());
     m_executor->submit([this, query = std::move(query), language = std::move(language), at,
-                        cancellation = std::move(cancellation), done = std::move(done)](const CancellationToken &) mutable {
+                        cancellation = std::move(cancellation),
+                        done = std::move(done)](const CancellationToken &) mutable {
         const auto fail = [&done](std::exception_ptr error) {
             WeatherSearchOutcome outcome;
             outcome.errorDescription = sentence(error);

@@ -127,8 +127,8 @@ public:
     /// The weather of `city` at `now` (the clock's time when none). Never fails: every failure is a presentation.
     /// `force` skips the memory shortcut, never the 60-second rule. `cancellation` is the caller's: once set, the
     /// request answers `cancelled` (after the flight it waits on has ended; the flight itself is never cancelled).
-    void weather(std::optional<WeatherCity> city, bool force, std::optional<Date> now,
-                 CancellationToken cancellation, PresentationHandler done);
+    void weather(std::optional<WeatherCity> city, bool force, std::optional<Date> now, CancellationToken cancellation,
+                 PresentationHandler done);
     /// The same, as a future (for callers that may block: tests and self-checks on a threaded executor).
     std::future<WeatherPresentation> weather(std::optional<WeatherCity> city, bool force,
                                              std::optional<Date> now = std::nullopt,
@@ -137,8 +137,8 @@ public:
     /// Cities matching `query` (trimmed; 2 to 100 user-perceived characters) in the provider's order; `language` is
     /// handed to the provider (the workbench passes "zh"). A search less than a second after the last accepted one
     /// fails with `rateLimited` and does not move that time.
-    void searchCities(std::string query, std::string language, std::optional<Date> now,
-                      CancellationToken cancellation, SearchHandler done);
+    void searchCities(std::string query, std::string language, std::optional<Date> now, CancellationToken cancellation,
+                      SearchHandler done);
     std::future<WeatherSearchOutcome> searchCities(std::string query, std::string language,
                                                    std::optional<Date> now = std::nullopt,
                                                    CancellationToken cancellation = {});

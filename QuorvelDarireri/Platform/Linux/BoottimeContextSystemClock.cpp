@@ -3,19 +3,16 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QSocketNotifier>
-
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <memory>
 #include <ctime>
+#include <memory>
 #include <string>
-
 #include <sys/inotify.h>
 #include <sys/timerfd.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 #include <unistd.h>
 
 namespace QuorvelDarireri {
@@ -75,8 +72,7 @@ void BoottimeContextSystemClock::startRefresh(std::chrono::seconds interval)
         if (m_timerDescriptor < 0)
             return;
         m_timerNotifier = std::make_unique<QSocketNotifier>(m_timerDescriptor, QSocketNotifier::Read);
-        connect(m_timerNotifier.get(), &QSocketNotifier::activated, this,
-                &BoottimeContextSystemClock::onTimerReadable);
+        connect(m_timerNotifier.get(), &QSocketNotifier::activated, this, &BoottimeContextSystemClock::onTimerReadable);
     }
     const std::chrono::seconds period = interval.count() > 0 ? interval : std::chrono::seconds(1);
     itimerspec spec{};

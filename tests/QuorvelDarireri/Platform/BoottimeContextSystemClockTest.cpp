@@ -6,23 +6,20 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "Support/TemporaryFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QVariantMap>
-
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireri::TestSupport::flushBus;
@@ -100,7 +97,8 @@ void emitTimezoneChanged(QDBusConnection sender, const QString &interfaceName, c
 TEST(BoottimeContextSystemClockTest, RefreshFiresEachIntervalUntilStopped)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
-    BoottimeContextSystemClock clock(QDBusConnection(QString()), QString::fromStdString((folder / "localtime").string()));
+    BoottimeContextSystemClock clock(QDBusConnection(QString()),
+                                     QString::fromStdString((folder / "localtime").string()));
     int due = 0;
     QObject::connect(&clock, &ContextSystemClock::refreshDue, &clock, [&] { ++due; });
     EXPECT_FALSE(clock.isRefreshing());
@@ -123,7 +121,8 @@ TEST(BoottimeContextSystemClockTest, ZoneFileReplacementRedetectsTheZoneOnceItDi
     ZazovoruVodaTests::TemporaryFolder folder;
     folder.write("localtime", "Berlin");
     ScopedZoneVariable zone("Europe/Berlin");
-    BoottimeContextSystemClock clock(QDBusConnection(QString()), QString::fromStdString((folder / "localtime").string()));
+    BoottimeContextSystemClock clock(QDBusConnection(QString()),
+                                     QString::fromStdString((folder / "localtime").string()));
     ASSERT_TRUE(clock.isWatchingZoneFile());
     EXPECT_EQ(clock.detectedZone(), "Europe/Berlin");
     int changes = 0;

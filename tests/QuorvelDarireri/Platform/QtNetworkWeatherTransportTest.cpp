@@ -2,22 +2,19 @@
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "Support/TemporaryFolder.h"
-#include "ZazovoruVoda/Context/WeatherFixtures.h"
-
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
+#include "ZazovoruVoda/Context/WeatherFixtures.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherService.h"
 #include "ZazovoruVoda/Context/WeatherTransportError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-
 #include <functional>
 #include <future>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -164,13 +161,8 @@ TEST(QtNetworkWeatherTransportTest, BodySizeBoundaries)
     auto transport = transportTo(server);
 
     const std::pair<std::string, std::string> rows[] = {
-        {"/exact", "200 1048576"},
-        {"/over", kTooLarge},
-        {"/streamed-over", kTooLarge},
-        {"/announced", kTooLarge},
-        {"/error", "500 4"},
-        {"/unlength", "200 5"},
-        {"/nowhere", "404 7"},
+        {"/exact", "200 1048576"}, {"/over", kTooLarge},   {"/streamed-over", kTooLarge}, {"/announced", kTooLarge},
+        {"/error", "500 4"},       {"/unlength", "200 5"}, {"/nowhere", "404 7"},
     };
     for (const auto &[path, expected] : rows)
         EXPECT_EQ(exchange(*transport, get("https://api.open-meteo.com" + path)), expected) << path;
@@ -266,11 +258,12 @@ TEST(QtNetworkWeatherTransportTest, ForecastRepliesEndInTheirSentences)
 
     std::vector<Row> rows = {
         {"good", {200, good}, "ok"},
-        {"truncated", with({200, good.left(good.size() / 2)},
-                           [&](auto &r) {
-                               r.announcedLength = good.size();
-                               r.closeAfterBody = true;
-                           }),
+        {"truncated",
+         with({200, good.left(good.size() / 2)},
+              [&](auto &r) {
+                  r.announcedLength = good.size();
+                  r.closeAfterBody = true;
+              }),
          kConnectionLost},
         {"1,048,576 bytes", {200, paddedTo(forecastReply(), kMiB)}, "ok"},
         {"1,048,577 bytes", {200, paddedTo(forecastReply(), kMiB + 1)}, kTooLarge},
@@ -290,19 +283,21 @@ TEST(QtNetworkWeatherTransportTest, ForecastRepliesEndInTheirSentences)
         {"429", {429, "{\"error\":true,\"reason\":\"Too many requests\"}"}, kRateLimited},
         {"500", {500, "Internal Server Error"}, "天气服务暂不可用（500）。"},
         {"silent 11 s", {200, good, {}, false}, kTimedOut},
-        {"trickle past 15 s", with({200, good, {}, true, false},
-                                   [](auto &r) {
-                                       r.trickleBytes = 16;
-                                       r.trickleInterval = 250;
-                                       r.endless = true;
-                                   }),
+        {"trickle past 15 s",
+         with({200, good, {}, true, false},
+              [](auto &r) {
+                  r.trickleBytes = 16;
+                  r.trickleInterval = 250;
+                  r.endless = true;
+              }),
          kTimedOut},
-        {"cancel mid-body", with({200, good, {}, true, false},
-                                 [](auto &r) {
-                                     r.trickleBytes = 16;
-                                     r.trickleInterval = 100;
-                                     r.endless = true;
-                                 }),
+        {"cancel mid-body",
+         with({200, good, {}, true, false},
+              [](auto &r) {
+                  r.trickleBytes = 16;
+                  r.trickleInterval = 100;
+                  r.endless = true;
+              }),
          "cancelled", 1000},
     };
 
@@ -340,10 +335,18 @@ TEST(QtNetworkWeatherTransportTest, ForecastRepliesEndInTheirSentences)
 TEST(QtNetworkWeatherTransportTest, ServiceSearchAndWeatherOverTheTransport)
 {
     LocalHttpServer server;
-    Json result = {{"id", 2950159},        {"name", "Berlin"},    {"latitude", 52.52437},
-                   {"longitude", 13.41053}, {"elevation", 74.0},   {"feature_code", "PPLC"},
-                   {"country_code", "DE"},  {"admin1", "Land Berlin"}, {"country", "Deutschland"},
-                   {"timezone", "Europe/Berlin"}, {"population", 3426354}, {"postcodes", {"10967"}}};
+    Json result = {{"id", 2950159},
+                   {"name", "Berlin"},
+                   {"latitude", 52.52437},
+                   {"longitude", 13.41053},
+                   {"elevation", 74.0},
+                   {"feature_code", "PPLC"},
+                   {"country_code", "DE"},
+                   {"admin1", "Land Berlin"},
+                   {"country", "Deutschland"},
+                   {"timezone", "Europe/Berlin"},
+                   {"population", 3426354},
+                   {"postcodes", {"10967"}}};
     server.routes["/v1/search"] =
         LocalHttpServer::Response(200, bytesOf({{"results", Json::array({result})}, {"generationtime_ms", 0.4}}));
     server.routes["/v1/forecast"] = LocalHttpServer::Response(500, "down");
@@ -353,9 +356,8 @@ TEST(QtNetworkWeatherTransportTest, ServiceSearchAndWeatherOverTheTransport)
     auto cache = std::make_shared<WeatherJSONFileCache>(folder / "weather-cache.json");
     auto service = WeatherService::make(provider, cache, [] { return kReceivedAt; });
 
-    const WeatherSearchOutcome found = whileServing<WeatherSearchOutcome>([&] {
-        return service->searchCities("  Berlin & Co=+#  ", "zh").get();
-    });
+    const WeatherSearchOutcome found =
+        whileServing<WeatherSearchOutcome>([&] { return service->searchCities("  Berlin & Co=+#  ", "zh").get(); });
     ASSERT_TRUE(found.succeeded()) << found.errorDescription;
     ASSERT_EQ(found.cities.size(), 1u);
     EXPECT_EQ(found.cities.front().id, "open-meteo:2950159");

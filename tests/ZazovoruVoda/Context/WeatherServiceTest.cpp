@@ -1,11 +1,10 @@
 #include "ZazovoruVoda/Context/WeatherService.h"
 
+#include "Support/TemporaryFolder.h"
+#include "WeatherFixtures.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
 #include "ZazovoruVoda/Foundation/CancellationError.h"
-
-#include "Support/TemporaryFolder.h"
-#include "WeatherFixtures.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -76,8 +75,7 @@ public:
         const_cast<ScriptedProvider *>(this)->searchedQueries.push_back(query);
         return {beijing()};
     }
-    WeatherSnapshot currentWeather(const WeatherCity &city, Date receivedAt,
-                                   const CancellationToken &) const override
+    WeatherSnapshot currentWeather(const WeatherCity &city, Date receivedAt, const CancellationToken &) const override
     {
         ++const_cast<ScriptedProvider *>(this)->weatherCalls;
         return reply(city, receivedAt);
@@ -128,8 +126,8 @@ public: // the rows of a table reach in from lambdas
     {
         auto executor = std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{});
         m_executor = executor.get();
-        m_service = WeatherService::make(m_provider, std::move(cache), [this] { return m_now; }, std::move(executor),
-                                         m_runner);
+        m_service = WeatherService::make(
+            m_provider, std::move(cache), [this] { return m_now; }, std::move(executor), m_runner);
     }
 
     /// Runs executor jobs and background jobs until neither has any left.
@@ -216,10 +214,10 @@ TEST_F(WeatherServiceTest, OutcomeTable)
              fetchAt(-50)(test);
          },
          berlin(), true, WeatherFreshness::stale, kStart - 50, kRateLimited, std::nullopt, 1},
-        {"forced after 61 s asks again", fetchAt(-61), berlin(), true, WeatherFreshness::current, kStart,
+        {"forced after 61 s asks again", fetchAt(-61), berlin(), true, WeatherFreshness::current, kStart, std::nullopt,
+         std::nullopt, 2},
+        {"memory stale after 31 minutes asks again", fetchAt(-1860), berlin(), false, WeatherFreshness::current, kStart,
          std::nullopt, std::nullopt, 2},
-        {"memory stale after 31 minutes asks again", fetchAt(-1860), berlin(), false, WeatherFreshness::current,
-         kStart, std::nullopt, std::nullopt, 2},
         {"attempt within 60 s without memory",
          [failWith](WeatherServiceTest &test) {
              test.m_provider->reply = failWith(WeatherServiceError::httpStatus(500));
@@ -229,7 +227,9 @@ TEST_F(WeatherServiceTest, OutcomeTable)
          },
          berlin(), false, WeatherFreshness::unavailable, std::nullopt, kRateLimited, std::nullopt, 1},
         {"failure without memory",
-         [failWith](WeatherServiceTest &test) { test.m_provider->reply = failWith(WeatherServiceError::httpStatus(500)); },
+         [failWith](WeatherServiceTest &test) {
+             test.m_provider->reply = failWith(WeatherServiceError::httpStatus(500));
+         },
          berlin(), false, WeatherFreshness::unavailable, std::nullopt, kStatus500, std::nullopt, 1},
         {"failure with a 40-minute-old memory reading",
          [failWith](WeatherServiceTest &test) {
@@ -286,11 +286,9 @@ TEST_F(WeatherServiceTest, OutcomeTable)
         {"provider cancelled",
          [failWith](WeatherServiceTest &test) { test.m_provider->reply = failWith(CancellationError()); }, berlin(),
          false, WeatherFreshness::cancelled, std::nullopt, kProviderCancelled, std::nullopt, 1},
-        {"cache read failed",
-         [](WeatherServiceTest &test) { test.m_cache->failLoad = true; }, berlin(), false,
+        {"cache read failed", [](WeatherServiceTest &test) { test.m_cache->failLoad = true; }, berlin(), false,
          WeatherFreshness::current, kStart, std::nullopt, kCacheReadFailed, 1},
-        {"cache write failed",
-         [](WeatherServiceTest &test) { test.m_cache->failSave = true; }, berlin(), false,
+        {"cache write failed", [](WeatherServiceTest &test) { test.m_cache->failSave = true; }, berlin(), false,
          WeatherFreshness::current, kStart, std::nullopt, kCacheWriteFailed, 1},
         {"cache write failed after a failed read",
          [](WeatherServiceTest &test) {
@@ -353,7 +351,8 @@ TEST_F(WeatherServiceTest, CancelledRequestsReportTheMemoryReading)
     advance(3600);
     CancellationToken waiting;
     std::optional<WeatherPresentation> cancelled, other;
-    m_service->weather(berlin(), false, std::nullopt, waiting, [&](WeatherPresentation p) { cancelled = std::move(p); });
+    m_service->weather(berlin(), false, std::nullopt, waiting,
+                       [&](WeatherPresentation p) { cancelled = std::move(p); });
     m_service->weather(berlin(), false, std::nullopt, {}, [&](WeatherPresentation p) { other = std::move(p); });
     m_executor->runUntilIdle();
     waiting.cancel();
