@@ -16,6 +16,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 using namespace QuorvelDarireri;
@@ -232,6 +233,46 @@ TEST(QtNetworkWeatherTransportTest, ShortTimeoutsAndCancellationMidBody)
     auto patient = transportTo(server);
     EXPECT_EQ(exchange(*patient, get("https://api.open-meteo.com/trickle"), cancellation), "cancelled");
     EXPECT_LT(clock.elapsed(), 5000) << "cancellation ends the call mid-body";
+}
+
+namespace {
+
+std::mutex g_loggedMutex;
+QStringList g_logged;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    std::lock_guard lock(g_loggedMutex);
+    g_logged << message;
+}
+
+} // namespace
+
+TEST(QtNetworkWeatherTransportTest, FailuresNeverWriteTheAddressAnywhere)
+{
+    LocalHttpServer server;
+    server.routes["/v1/forecast"] = LocalHttpServer::Response(500, "down");
+    server.routes["/v1/silent"] = LocalHttpServer::Response(200, "{}", {}, false);
+    LocalHttpServer::Response announced(200, "{}");
+    announced.announcedLength = kMiB + 1;
+    server.routes["/v1/announced"] = announced;
+    auto transport = transportTo(server, std::chrono::milliseconds(300), std::chrono::milliseconds(600));
+    {
+        std::lock_guard lock(g_loggedMutex);
+        g_logged.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    std::vector<std::string> sentences;
+    for (const std::string path : {"/v1/forecast", "/v1/silent", "/v1/announced"}) {
+        sentences.push_back(exchange(*transport, get("https://api.open-meteo.com" + path + "?apikey=S3CR3T-K3Y")));
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(sentences, (std::vector<std::string>{"500 4", kTimedOut, kTooLarge}));
+    std::lock_guard lock(g_loggedMutex);
+    for (const QString &message : g_logged)
+        EXPECT_FALSE(message.contains("S3CR3T") || message.contains("apikey")) << message.toStdString();
+    for (const std::string &sentence : sentences)
+        EXPECT_EQ(sentence.find("S3CR3T"), std::string::npos);
 }
 
 // Every documented reply shape, sent by a local server through the real transport to the provider, ends in the
