@@ -1,17 +1,20 @@
 // The cost of the weather part's own work, without the network: reading a 16-day Open-Meteo forecast reply into a
 // validated snapshot (JSON, units, day keys at the city's local date, every rule), the same through the provider
 // with an in-memory transport (request address included), and saving and loading a full `weather-cache.json` of 20
-// readings (each save flushed to disk).
+// readings (each save flushed to disk); and the weather service's own paths: a reading served from memory through its
+// executor, and a new reading stored among 20 (pruning and the chained cache write, to an in-memory cache).
 
 #include "ZazovoruVoda/Context/OpenMeteoForecastReply.h"
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
+#include "ZazovoruVoda/Context/WeatherService.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -191,5 +194,90 @@ void BM_WeatherCacheLoad20(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WeatherCacheLoad20)->Unit(benchmark::kMicrosecond);
+
+/// Hands out the readings of `weatherBenchSnapshots` by city, received at the request's time.
+class WeatherBenchProvider final : public WeatherProviding
+{
+public:
+    WeatherBenchProvider() : m_readings(weatherBenchSnapshots()) {}
+    std::string providerID() const override { return "open-meteo"; }
+    std::vector<WeatherCity> searchCities(const std::string &, const std::string &,
+                                          const CancellationToken &) const override
+    {
+        return {};
+    }
+    WeatherSnapshot currentWeather(const WeatherCity &city, Date receivedAt, const CancellationToken &) const override
+    {
+        for (WeatherSnapshot reading : m_readings)
+            if (reading.city == city) {
+                reading.receivedAt = receivedAt;
+                reading.observedAt = receivedAt.addingSeconds(-600);
+                return reading;
+            }
+        throw std::runtime_error("unknown city");
+    }
+
+private:
+    std::vector<WeatherSnapshot> m_readings;
+};
+
+/// Keeps the list in memory, as a cache on a fast disk would without the flush.
+class WeatherBenchMemoryCache final : public WeatherCachePersisting
+{
+public:
+    std::vector<WeatherSnapshot> load() override { return {}; }
+    void save(const std::vector<WeatherSnapshot> &snapshots) override { m_stored = snapshots; }
+
+private:
+    std::vector<WeatherSnapshot> m_stored;
+};
+
+/// Runs background jobs at once on the caller's thread, so the measurement holds no thread start.
+class WeatherBenchInlineRunner final : public WeatherBackgroundRunner
+{
+public:
+    void start(std::function<void()> job) override { job(); }
+};
+
+void BM_WeatherServiceMemoryHit(benchmark::State &state)
+{
+    Date now = Date::fromUnixSeconds(kWeatherBenchNow);
+    auto service = WeatherService::make(std::make_shared<WeatherBenchProvider>(),
+                                        std::make_shared<WeatherBenchMemoryCache>(), [&now] { return now; });
+    std::vector<WeatherCity> cities;
+    for (const WeatherSnapshot &reading : weatherBenchSnapshots()) {
+        cities.push_back(reading.city);
+        service->weather(reading.city, false).get();
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        WeatherPresentation presentation = service->weather(cities[next++ % cities.size()], false).get();
+        benchmark::DoNotOptimize(presentation);
+    }
+}
+BENCHMARK(BM_WeatherServiceMemoryHit)->Unit(benchmark::kMicrosecond);
+
+void BM_WeatherServiceStoreAmong20(benchmark::State &state)
+{
+    Date now = Date::fromUnixSeconds(kWeatherBenchNow);
+    auto executor = std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{});
+    SerialExecutor &stepped = *executor;
+    auto service = WeatherService::make(std::make_shared<WeatherBenchProvider>(),
+                                        std::make_shared<WeatherBenchMemoryCache>(), [&now] { return now; },
+                                        std::move(executor), std::make_shared<WeatherBenchInlineRunner>());
+    std::vector<WeatherCity> cities;
+    for (const WeatherSnapshot &reading : weatherBenchSnapshots())
+        cities.push_back(reading.city);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        now = now.addingSeconds(61); // past the 60-second rule, so every request fetches and stores
+        std::optional<WeatherPresentation> presentation;
+        service->weather(cities[next++ % cities.size()], true, std::nullopt, {},
+                         [&presentation](WeatherPresentation result) { presentation = std::move(result); });
+        stepped.runUntilIdle();
+        benchmark::DoNotOptimize(presentation);
+    }
+}
+BENCHMARK(BM_WeatherServiceStoreAmong20)->Unit(benchmark::kMicrosecond);
 
 } // namespace
