@@ -24,8 +24,9 @@ struct DeviceProcessRecord
     std::int32_t parentPID = 0;
     /// Real user id of the owner.
     std::uint32_t ownerUID = 0;
-    /// The desktop id of the application the system's service manager, Flatpak or Snap started the process as
-    /// ("org.gnome.Terminal", "org.mozilla.firefox", "firefox"); none when the process was not started as one.
+    /// The application id the service manager, Flatpak or Snap started the process under, as its unit names it:
+    /// possibly with the launcher's word before it ("gnome-org.gnome.Terminal", "flatpak-org.mozilla.firefox",
+    /// "firefox_firefox"); none when the process was not started as an application.
     std::optional<std::string> launchedApplicationID;
 
     friend bool operator==(const DeviceProcessRecord &, const DeviceProcessRecord &) = default;
