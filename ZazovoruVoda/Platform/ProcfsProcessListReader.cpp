@@ -48,8 +48,11 @@ std::optional<std::string> applicationOfUnit(std::string_view unit)
     if (unit.starts_with("snap.") && unit.ends_with(".scope")) {
         // snap.<snap>.<app>-<uuid>.scope; the snap's desktop file is "<snap>_<app>.desktop".
         std::string_view middle = unit.substr(5, unit.size() - 5 - 6);
-        const std::size_t dash = middle.rfind('-');
-        if (dash != std::string_view::npos)
+        // The scope ends in "-" and a UUID; application names may hold dashes themselves.
+        constexpr std::size_t kUUIDLength = 36;
+        if (middle.size() > kUUIDLength + 1 && middle[middle.size() - kUUIDLength - 1] == '-')
+            middle = middle.substr(0, middle.size() - kUUIDLength - 1);
+        else if (const std::size_t dash = middle.rfind('-'); dash != std::string_view::npos)
             middle = middle.substr(0, dash);
         const std::size_t dot = middle.find('.');
         if (dot == std::string_view::npos || dot == 0 || dot + 1 == middle.size())
@@ -176,23 +179,25 @@ std::optional<std::uint64_t> ProcfsProcessListReader::parseBootTime(std::string_
 
 std::optional<std::string> ProcfsProcessListReader::parseLaunchedApplicationID(std::string_view cgroup)
 {
-    // The unified hierarchy's line is "0::<path>"; on a hybrid set-up the systemd line carries the same path.
-    std::string_view path;
+    // The unified hierarchy's line is "0::<path>"; on a hybrid set-up the systemd line carries the units.
+    std::string_view unified, systemd;
     SysfsFiles::forEachLine(cgroup, [&](std::string_view line) {
         if (line.starts_with("0::"))
-            path = line.substr(3);
-        else if (path.empty() && line.find(":name=systemd:") != std::string_view::npos)
-            path = line.substr(line.find(":name=systemd:") + 14);
+            unified = line.substr(3);
+        else if (const std::size_t at = line.find(":name=systemd:"); at != std::string_view::npos)
+            systemd = line.substr(at + 14);
     });
-    // The innermost unit that names an application wins: a terminal's shell runs in the terminal's scope.
-    while (!path.empty()) {
-        const std::size_t slash = path.rfind('/');
-        const std::string_view unit = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (auto application = applicationOfUnit(unit))
-            return application;
-        if (slash == std::string_view::npos)
-            break;
-        path = path.substr(0, slash);
+    for (std::string_view path : {unified, systemd}) {
+        // The innermost unit that names an application wins: a terminal's shell runs in the terminal's scope.
+        while (!path.empty()) {
+            const std::size_t slash = path.rfind('/');
+            const std::string_view unit = slash == std::string_view::npos ? path : path.substr(slash + 1);
+            if (auto application = applicationOfUnit(unit))
+                return application;
+            if (slash == std::string_view::npos)
+                break;
+            path = path.substr(0, slash);
+        }
     }
     return std::nullopt;
 }
