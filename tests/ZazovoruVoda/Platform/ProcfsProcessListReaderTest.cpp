@@ -17,12 +17,12 @@ namespace ProcfsProcessListReaderTestCases {
 
 /// A stat line with the given name and the fields the reader uses; the rest are plausible zeros.
 std::string statLine(int pid, const std::string &name, int parent, unsigned long long user, unsigned long long system,
-                     int threads, unsigned long long start)
+                     int threads, unsigned long long start, long rss = 500)
 {
     std::ostringstream line;
     line << pid << " (" << name << ") S " << parent << " " << pid << " " << pid << " 0 -1 4194560 100 0 0 0 " << user
          << " " << system << " 0 0 20 0 " << threads << " 0 " << start
-         << " 10000000 500 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n";
+         << " 10000000 " << rss << " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n";
     return line.str();
 }
 
@@ -35,16 +35,18 @@ TEST(ProcfsProcessListReaderTest, StatLinesWithAnyName)
         std::optional<ProcPidStat> expected;
     };
     const Row rows[] = {
-        {"plain", statLine(42, "bash", 1, 7, 3, 1, 900), ProcPidStat{42, "bash", 'S', 1, 7, 3, 1, 900}},
+        {"plain", statLine(42, "bash", 1, 7, 3, 1, 900), ProcPidStat{42, "bash", 'S', 1, 7, 3, 1, 900, 500}},
         {"name with space and parenthesis", statLine(7, "a) b c", 3, 1, 2, 4, 5),
-         ProcPidStat{7, "a) b c", 'S', 3, 1, 2, 4, 5}},
+         ProcPidStat{7, "a) b c", 'S', 3, 1, 2, 4, 5, 500}},
         {"name that looks like the fields", statLine(8, "x) R 1 2 3 (y", 2, 9, 9, 2, 77),
-         ProcPidStat{8, "x) R 1 2 3 (y", 'S', 2, 9, 9, 2, 77}},
-        {"name with a newline", statLine(9, "two\nlines", 1, 0, 0, 1, 1), ProcPidStat{9, "two\nlines", 'S', 1, 0, 0, 1, 1}},
-        {"empty name", statLine(10, "", 1, 0, 0, 1, 1), ProcPidStat{10, "", 'S', 1, 0, 0, 1, 1}},
-        {"kernel thread under pid 0", statLine(2, "kthreadd", 0, 0, 0, 1, 0), ProcPidStat{2, "kthreadd", 'S', 0, 0, 0, 1, 0}},
+         ProcPidStat{8, "x) R 1 2 3 (y", 'S', 2, 9, 9, 2, 77, 500}},
+        {"name with a newline", statLine(9, "two\nlines", 1, 0, 0, 1, 1), ProcPidStat{9, "two\nlines", 'S', 1, 0, 0, 1, 1, 500}},
+        {"empty name", statLine(10, "", 1, 0, 0, 1, 1), ProcPidStat{10, "", 'S', 1, 0, 0, 1, 1, 500}},
+        {"kernel thread under pid 0", statLine(2, "kthreadd", 0, 0, 0, 1, 0), ProcPidStat{2, "kthreadd", 'S', 0, 0, 0, 1, 0, 500}},
         {"truncated in the name", "9 (x", std::nullopt},
         {"truncated before the start time", "9 (x) S 1 9 9 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0", std::nullopt},
+        {"truncated before the resident size", "9 (x) S 1 9 9 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 5 100",
+         std::nullopt},
         {"damaged time", "9 (x) S 1 9 9 0 -1 4194560 100 0 0 0 1x 2 0 0 20 0 1 0 5 0", std::nullopt},
         {"no pid", "(x) S 1 9 9 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 5 0", std::nullopt},
         {"empty", "", std::nullopt},
@@ -113,7 +115,7 @@ TEST(ProcfsProcessListReaderTest, ReadsAFixtureTable)
     TemporaryFolder tree;
     tree.write("stat", "cpu  1 2 3 4\nbtime 1700000000\n");
     writeProcess(tree, 1, statLine(1, "systemd", 0, 150, 50, 1, 20), "0", "5000 3000 1000 0 0 0 0\n", "/usr/lib/systemd/systemd");
-    writeProcess(tree, 2, statLine(2, "kthreadd", 0, 0, 0, 1, 21), "0", "0 0 0 0 0 0 0\n", std::nullopt);
+    writeProcess(tree, 2, statLine(2, "kthreadd", 0, 0, 0, 1, 21, 0), "0", "0 0 0 0 0 0 0\n", std::nullopt);
     writeProcess(tree, 300, statLine(300, "gnome-terminal-", 1, 1000, 234, 5, 12345), "1000", "90000 25000 9000 1 0 3 0\n",
                  "/usr/libexec/gnome-terminal-server",
                  "0::/user.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-4182.scope\n");
@@ -135,7 +137,7 @@ TEST(ProcfsProcessListReaderTest, ReadsAFixtureTable)
     EXPECT_EQ(init.pid, 1);
     EXPECT_EQ(init.name, "systemd");
     EXPECT_EQ(init.ticks, 200u);
-    EXPECT_EQ(init.residentBytes, 3000u * 4096);
+    EXPECT_EQ(init.residentBytes, 500u * 4096);
     EXPECT_EQ(init.startedMicroseconds, 1700000000ull * 1000000 + 200000) << "20 ticks at 100 per second";
     EXPECT_EQ(init.executablePath, "/usr/lib/systemd/systemd");
 
@@ -156,6 +158,18 @@ TEST(ProcfsProcessListReaderTest, ReadsAFixtureTable)
     EXPECT_EQ(shell.executablePath, "/usr/bin/bash") << "a replaced executable keeps its path";
 
     EXPECT_EQ(reader.readProcess(300), terminal);
+
+    // An exec keeps the pid and start time but changes the name: the details are read again.
+    std::filesystem::remove(tree / "301/exe");
+    DeviceFixtures::symlink(tree, "301/exe", "/usr/bin/python3.11");
+    tree.write("301/stat", statLine(301, "python3", 300, 5, 5, 2, 12400));
+    tree.write("301/status", "Name:\tpython3\nUid:\t0\t0\t0\t0\n");
+    const auto again = reader.readProcesses();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->records.at(3).executablePath, "/usr/bin/python3.11");
+    EXPECT_EQ(again->records.at(3).ownerUID, 0u);
+    EXPECT_EQ(again->records.at(3).ticks, 10u);
+    EXPECT_EQ(again->records.at(2), terminal) << "an unchanged process reads the same";
     EXPECT_EQ(reader.readProcess(302), std::nullopt);
     EXPECT_EQ(reader.readProcess(999), std::nullopt);
 }
