@@ -62,8 +62,8 @@ DeviceProcessSampling::Result DeviceProcessSampling::read(const DeviceProcessLis
         const auto previous = m_previous.find(record.pid);
         if (elapsedSeconds && previous != m_previous.end() && previous->second.started == record.startedMicroseconds &&
             record.ticks >= previous->second.ticks)
-            process.cpuPercent = DeviceProcessCPU::percent(record.ticks - previous->second.ticks, tick,
-                                                           *elapsedSeconds, cores);
+            process.cpuPercent =
+                DeviceProcessCPU::percent(record.ticks - previous->second.ticks, tick, *elapsedSeconds, cores);
         process.application = DeviceProcessSamplingParts::applicationOf(record, catalog);
         fresh[record.pid] = Baseline{record.startedMicroseconds, record.ticks};
         result.processes.push_back(std::move(process));
@@ -71,8 +71,8 @@ DeviceProcessSampling::Result DeviceProcessSampling::read(const DeviceProcessLis
     m_previous = std::move(fresh);
     result.totalCount = listing->total;
     result.readCount = static_cast<std::int64_t>(result.processes.size());
-    result.processes =
-        DeviceProcess::filtered(DeviceProcessExplorer::inheritApplications(result.processes), "", DeviceProcessSort::cpu);
+    result.processes = DeviceProcess::filtered(DeviceProcessExplorer::inheritApplications(result.processes), "",
+                                               DeviceProcessSort::cpu);
     return result;
 }
 

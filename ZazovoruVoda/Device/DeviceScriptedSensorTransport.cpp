@@ -60,9 +60,10 @@ DeviceSensorTransportResult DeviceScriptedSensorTransport::send(std::string_view
         return DeviceSensorTransportResult::temporaryFailure();
     const auto &[type, value] = found->second;
     if (command == kReadKeyInformation)
-        return DeviceSensorTransportResult::response(DeviceSensorCommandRecord::informationReply(
-            key, static_cast<std::uint32_t>(value.size()), type));
-    return DeviceSensorTransportResult::response(DeviceSensorCommandRecord::valueReply(key, value.data(), value.size()));
+        return DeviceSensorTransportResult::response(
+            DeviceSensorCommandRecord::informationReply(key, static_cast<std::uint32_t>(value.size()), type));
+    return DeviceSensorTransportResult::response(
+        DeviceSensorCommandRecord::valueReply(key, value.data(), value.size()));
 }
 
 DeviceSensorKeyTable DeviceScriptedSensorTransport::keyTable(std::string_view chipName) const

@@ -93,8 +93,7 @@ std::optional<double> DeviceSensorReader::readValue(const std::string &key)
     if (information == m_metadata.end()) {
         if (!ensureConnected(now))
             return std::nullopt;
-        const DeviceSensorTransportResult reply =
-            m_transport->send(key, DeviceSensorTransport::kReadKeyInformation, 0);
+        const DeviceSensorTransportResult reply = m_transport->send(key, DeviceSensorTransport::kReadKeyInformation, 0);
         if (!acceptExchange(reply, now)) {
             keyFailed(key, now);
             return std::nullopt;

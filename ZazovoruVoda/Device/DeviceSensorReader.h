@@ -50,7 +50,7 @@ private:
     bool acceptExchange(const DeviceSensorTransportResult &result, double now);
     void keyFailed(const std::string &key, double now);
     std::vector<std::pair<std::string, double>> readValidTemperatures(const std::vector<std::string> &keys, bool isCPU,
-                                                                       std::string_view chipName);
+                                                                      std::string_view chipName);
 
     std::unique_ptr<DeviceSensorTransport> m_transport;
     std::function<double()> m_clock;

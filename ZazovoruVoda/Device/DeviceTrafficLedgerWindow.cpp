@@ -2,8 +2,8 @@
 
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
-#include "ZazovoruVoda/Device/SaturatingArithmetic.h"
 #include "ZazovoruVoda/Device/NetworkTrafficHistoryWindow.h"
+#include "ZazovoruVoda/Device/SaturatingArithmetic.h"
 
 #include <algorithm>
 #include <array>

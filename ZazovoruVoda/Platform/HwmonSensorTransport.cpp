@@ -20,8 +20,8 @@ std::vector<std::string> numberedEntries(const std::filesystem::path &folder, st
     for (const std::string &name : SysfsFiles::list(folder)) {
         if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() <= prefix.size() + suffix.size())
             continue;
-        const auto number =
-            SysfsFiles::parseUnsigned(std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+        const auto number = SysfsFiles::parseUnsigned(
+            std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
         if (number && *number < 100000)
             found.emplace_back(static_cast<std::int64_t>(*number), name);
     }

@@ -51,7 +51,9 @@ std::string text(const std::filesystem::path &root)
         if (!name.empty())
             break;
     }
-    struct utsname system {};
+    struct utsname system
+    {
+    };
     const std::string kernel = ::uname(&system) == 0 ? std::string(system.release) : std::string();
     if (name.empty())
         return kernel.empty() ? std::string("Linux") : "Linux " + kernel;

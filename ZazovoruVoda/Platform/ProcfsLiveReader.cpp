@@ -88,8 +88,9 @@ std::optional<DeviceCPUTickCounters> ProcfsLiveReader::parseCPUTicks(std::string
                 return;
             values[index] = *value;
         }
-        result = DeviceCPUTickCounters{values[0], values[1], saturatingSum({values[2], values[5], values[6], values[7]}),
-                                       saturatingSum({values[3], values[4]})};
+        result =
+            DeviceCPUTickCounters{values[0], values[1], saturatingSum({values[2], values[5], values[6], values[7]}),
+                                  saturatingSum({values[3], values[4]})};
     });
     return result;
 }
@@ -98,12 +99,18 @@ ProcMeminfo ProcfsLiveReader::parseMeminfo(std::string_view text)
 {
     ProcMeminfo info;
     const std::pair<std::string_view, std::optional<std::uint64_t> ProcMeminfo::*> keys[] = {
-        {"MemTotal", &ProcMeminfo::memTotal},       {"MemAvailable", &ProcMeminfo::memAvailable},
-        {"AnonPages", &ProcMeminfo::anonPages},     {"Cached", &ProcMeminfo::cached},
-        {"Buffers", &ProcMeminfo::buffers},         {"Shmem", &ProcMeminfo::shmem},
-        {"Unevictable", &ProcMeminfo::unevictable}, {"SUnreclaim", &ProcMeminfo::sUnreclaim},
-        {"KernelStack", &ProcMeminfo::kernelStack}, {"PageTables", &ProcMeminfo::pageTables},
-        {"Zswap", &ProcMeminfo::zswap},             {"SwapTotal", &ProcMeminfo::swapTotal},
+        {"MemTotal", &ProcMeminfo::memTotal},
+        {"MemAvailable", &ProcMeminfo::memAvailable},
+        {"AnonPages", &ProcMeminfo::anonPages},
+        {"Cached", &ProcMeminfo::cached},
+        {"Buffers", &ProcMeminfo::buffers},
+        {"Shmem", &ProcMeminfo::shmem},
+        {"Unevictable", &ProcMeminfo::unevictable},
+        {"SUnreclaim", &ProcMeminfo::sUnreclaim},
+        {"KernelStack", &ProcMeminfo::kernelStack},
+        {"PageTables", &ProcMeminfo::pageTables},
+        {"Zswap", &ProcMeminfo::zswap},
+        {"SwapTotal", &ProcMeminfo::swapTotal},
         {"SwapFree", &ProcMeminfo::swapFree},
     };
     SysfsFiles::forEachLine(text, [&](std::string_view line) {
@@ -164,9 +171,9 @@ std::optional<ProcMemoryPressure> ProcfsLiveReader::parseMemoryPressure(std::str
     return ProcMemoryPressure{*some, full.value_or(0)};
 }
 
-std::optional<DeviceMemorySnapshot>
-ProcfsLiveReader::memorySnapshot(const ProcMeminfo &info, std::pair<std::uint64_t, std::uint64_t> paging,
-                                 const std::optional<ProcMemoryPressure> &pressure)
+std::optional<DeviceMemorySnapshot> ProcfsLiveReader::memorySnapshot(const ProcMeminfo &info,
+                                                                     std::pair<std::uint64_t, std::uint64_t> paging,
+                                                                     const std::optional<ProcMemoryPressure> &pressure)
 {
     // A machine that reports no memory has given no reading: a total of 0 would show as 0 % used.
     if (!info.memTotal || *info.memTotal == 0 || !info.memAvailable || !info.anonPages || !info.cached)

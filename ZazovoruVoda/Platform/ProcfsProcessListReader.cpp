@@ -3,8 +3,8 @@
 #include "ZazovoruVoda/Platform/SysfsFiles.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -99,8 +99,7 @@ using namespace ProcfsProcessListReaderParts;
 
 ProcfsProcessListReader::ProcfsProcessListReader(std::filesystem::path procRoot, std::optional<long> ticksPerSecond,
                                                  std::optional<long> pageSize)
-    : m_root(std::move(procRoot)),
-      m_ticksPerSecond(ticksPerSecond.value_or(::sysconf(_SC_CLK_TCK))),
+    : m_root(std::move(procRoot)), m_ticksPerSecond(ticksPerSecond.value_or(::sysconf(_SC_CLK_TCK))),
       m_pageSize(pageSize.value_or(::sysconf(_SC_PAGESIZE)))
 {
     if (m_ticksPerSecond <= 0)
@@ -212,8 +211,9 @@ std::optional<std::string> ProcfsProcessListReader::parseLaunchedApplicationID(s
 }
 
 std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int32_t pid, std::uint64_t bootTime,
-                                                                     const DetailsCache *previous, DetailsCache *fresh,
-                                                                     std::uint64_t nowMicroseconds) const
+                                                                       const DetailsCache *previous,
+                                                                       DetailsCache *fresh,
+                                                                       std::uint64_t nowMicroseconds) const
 {
     const std::filesystem::path folder = m_root / std::to_string(pid);
     // "stat" is read on every sample for every process: one open and one read into a buffer on the stack.

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <mutex>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace ZazovoruVoda {
 

@@ -121,7 +121,9 @@ std::vector<std::string> list(const std::filesystem::path &folder)
 
 bool exists(const std::filesystem::path &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::stat(path.c_str(), &status) == 0;
 }
 

@@ -17,9 +17,16 @@ namespace {
 /// Texts firmware writes where the maker left a field unset.
 bool isPlaceholderText(std::string_view text)
 {
-    static const std::string_view kPlaceholders[] = {"To Be Filled By O.E.M.", "To be filled by O.E.M.",
-                                                     "System Product Name", "System Version", "Default string",
-                                                     "Not Applicable", "None", "Type1ProductConfigId", "O.E.M.", "0"};
+    static const std::string_view kPlaceholders[] = {"To Be Filled By O.E.M.",
+                                                     "To be filled by O.E.M.",
+                                                     "System Product Name",
+                                                     "System Version",
+                                                     "Default string",
+                                                     "Not Applicable",
+                                                     "None",
+                                                     "Type1ProductConfigId",
+                                                     "O.E.M.",
+                                                     "0"};
     for (const std::string_view placeholder : kPlaceholders)
         if (text == placeholder)
             return true;
@@ -69,7 +76,8 @@ std::string unescapeMountPath(std::string_view text)
     for (std::size_t index = 0; index < text.size(); ++index) {
         if (text[index] == '\\' && index + 3 < text.size()) {
             const std::string_view digits = text.substr(index + 1, 3);
-            if (digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+            if (digits.size() == 3 &&
+                std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
                 result.push_back(static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0')));
                 index += 3;
                 continue;
@@ -90,11 +98,16 @@ bool holds(const std::string &mountPoint, const std::string &path)
 int severity(DeviceThermalState state)
 {
     switch (state) {
-    case DeviceThermalState::nominal: return 1;
-    case DeviceThermalState::fair: return 2;
-    case DeviceThermalState::serious: return 3;
-    case DeviceThermalState::critical: return 4;
-    case DeviceThermalState::unknown: return 0;
+    case DeviceThermalState::nominal:
+        return 1;
+    case DeviceThermalState::fair:
+        return 2;
+    case DeviceThermalState::serious:
+        return 3;
+    case DeviceThermalState::critical:
+        return 4;
+    case DeviceThermalState::unknown:
+        return 0;
     }
     return 0;
 }
@@ -215,9 +228,8 @@ std::optional<DeviceCoreKinds> SysfsPerformanceReader::coreKinds() const
     const std::filesystem::path cpuFolder = m_root / "sys/devices/system/cpu";
     const auto performanceCores = coresOf(cpuFolder, *performance);
     const auto efficiencyCores = coresOf(cpuFolder, *efficiency);
-    return DeviceCoreKinds{
-        static_cast<std::int64_t>(performanceCores ? performanceCores->size() : performance->size()),
-        static_cast<std::int64_t>(efficiencyCores ? efficiencyCores->size() : efficiency->size())};
+    return DeviceCoreKinds{static_cast<std::int64_t>(performanceCores ? performanceCores->size() : performance->size()),
+                           static_cast<std::int64_t>(efficiencyCores ? efficiencyCores->size() : efficiency->size())};
 }
 
 std::optional<double> SysfsPerformanceReader::uptimeSeconds() const
@@ -347,11 +359,12 @@ std::optional<DeviceBatterySnapshot> SysfsPerformanceReader::battery() const
         battery.percent = std::isfinite(*percent) ? std::clamp(*percent, 0.0, 100.0) : 0;
         const std::string status = SysfsFiles::readLine(supply / "status").value_or("");
         battery.isCharging = status == "Charging";
-        battery.isPluggedIn = externalPower.value_or(status == "Charging" || status == "Full" || status == "Not charging");
+        battery.isPluggedIn =
+            externalPower.value_or(status == "Charging" || status == "Full" || status == "Not charging");
 
         // Minutes left: the driver's own estimate, else the energy (or charge) left over the present draw.
-        std::optional<double> seconds = positiveNumber(supply / (battery.isCharging ? "time_to_full_now"
-                                                                                    : "time_to_empty_now"));
+        std::optional<double> seconds =
+            positiveNumber(supply / (battery.isCharging ? "time_to_full_now" : "time_to_empty_now"));
         if (!seconds && (status == "Charging" || status == "Discharging")) {
             for (const auto &[now, full, rate] : {std::tuple{"energy_now", "energy_full", "power_now"},
                                                   std::tuple{"charge_now", "charge_full", "current_now"}}) {
@@ -369,8 +382,8 @@ std::optional<DeviceBatterySnapshot> SysfsPerformanceReader::battery() const
         if (seconds && *seconds >= 60 && *seconds < 1e9)
             battery.timeRemainingMinutes = static_cast<std::int64_t>(*seconds / 60);
 
-        for (const auto &[full, design] : {std::pair{"energy_full", "energy_full_design"},
-                                           std::pair{"charge_full", "charge_full_design"}}) {
+        for (const auto &[full, design] :
+             {std::pair{"energy_full", "energy_full_design"}, std::pair{"charge_full", "charge_full_design"}}) {
             const auto fullValue = positiveNumber(supply / full);
             const auto designValue = positiveNumber(supply / design);
             if (fullValue && designValue) {
@@ -386,8 +399,7 @@ std::optional<DeviceBatterySnapshot> SysfsPerformanceReader::battery() const
         if (batteries.size() == 1)
             if (const auto cycles = SysfsFiles::readInteger(supply / "cycle_count"); cycles && *cycles > 0)
                 counts.emplace_back(Json(*cycles));
-        if (const auto cycles =
-                DeviceBatteryCycleCount::resolve(static_cast<int>(batteries.size()), counts))
+        if (const auto cycles = DeviceBatteryCycleCount::resolve(static_cast<int>(batteries.size()), counts))
             battery.cycleCount = *cycles;
         return battery;
     }

@@ -36,7 +36,7 @@ public:
     static std::optional<std::string> parseCPUBrand(std::string_view cpuinfo);
     /// The mount whose mount point holds `path` most closely, from /proc/self/mountinfo: (mount point, type).
     static std::optional<std::pair<std::string, std::string>> mountOf(std::string_view mountinfo,
-                                                                     const std::string &path);
+                                                                      const std::string &path);
 
 private:
     std::filesystem::path m_root;

@@ -4,7 +4,6 @@
 // shares and applications. The goal is under 2 ms of CPU per sample, which is under 1 % of one core at the 1 s
 // interval ("core_percent_at_1s"). `top -b -n1` is timed in the same run for comparison.
 
-#include "bench/BenchSmoke.h"
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
@@ -12,14 +11,14 @@
 #include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
 #include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
+#include "bench/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cctype>
 #include <chrono>
-#include <fcntl.h>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -96,17 +95,16 @@ void BM_FullDeviceSample(benchmark::State &state)
         benchmark::DoNotOptimize(performance.thermalState());
         benchmark::DoNotOptimize(sensors.read(chip));
         const Date now = Date::now();
-        const auto result = sampling.read(processes, now, now.secondsSinceReferenceDate - previous.secondsSinceReferenceDate,
-                                          cpus, catalog);
+        const auto result = sampling.read(
+            processes, now, now.secondsSinceReferenceDate - previous.secondsSinceReferenceDate, cpus, catalog);
         previous = now;
         listed = result.totalCount;
         benchmark::DoNotOptimize(result);
     }
     state.counters["processes"] = static_cast<double>(listed);
     // CPU seconds per sample as a share of one core when sampling once a second.
-    state.counters["core_percent_at_1s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_percent_at_1s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FullDeviceSample)->Unit(benchmark::kMillisecond);
 

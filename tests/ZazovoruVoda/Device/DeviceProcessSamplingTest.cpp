@@ -1,5 +1,6 @@
-#include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"
+
+#include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,8 @@ TEST(DeviceProcessSamplingTest, AFailedListingIsEmptyAndKeepsTheBaseline)
     EXPECT_EQ(failed.readCount, 0);
     EXPECT_EQ(failed.totalCount, 0);
     reader.listing = DeviceProcessListing{1, {record(10, 150)}};
-    EXPECT_DOUBLE_EQ(*sampling.read(reader, Date{}.addingSeconds(2), 1.0, 1, kCatalog).processes.at(0).cpuPercent, 50.0);
+    EXPECT_DOUBLE_EQ(*sampling.read(reader, Date{}.addingSeconds(2), 1.0, 1, kCatalog).processes.at(0).cpuPercent,
+                     50.0);
 }
 
 TEST(DeviceProcessSamplingTest, ApplicationsFromLaunchUnitsProgramsAndParents)

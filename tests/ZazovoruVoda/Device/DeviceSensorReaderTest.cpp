@@ -1,9 +1,9 @@
-#include "ZazovoruVoda/Device/DeviceScriptedSensorTransport.h"
-#include "ZazovoruVoda/Device/DeviceSensorCommandRecord.h"
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 
-#include <gtest/gtest.h>
+#include "ZazovoruVoda/Device/DeviceScriptedSensorTransport.h"
+#include "ZazovoruVoda/Device/DeviceSensorCommandRecord.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace ZazovoruVoda;
@@ -14,7 +14,8 @@ using Kind = DeviceSensorTransportResult::Kind;
 
 struct Bench
 {
-    std::shared_ptr<DeviceScriptedSensorTransport::Script> script = std::make_shared<DeviceScriptedSensorTransport::Script>();
+    std::shared_ptr<DeviceScriptedSensorTransport::Script> script =
+        std::make_shared<DeviceScriptedSensorTransport::Script>();
     double now = 1000;
 
     std::unique_ptr<DeviceSensorReader> reader()
@@ -194,7 +195,8 @@ TEST(DeviceSensorReaderTest, CommandRecordLayout)
 
 TEST(DeviceSensorReaderTest, ControllerKeyFamilies)
 {
-    EXPECT_EQ(DeviceSensorKeyTable::controllerKeys("Apple M2 Max").graphicsKeys, (std::vector<std::string>{"Tg0f", "Tg0j"}));
+    EXPECT_EQ(DeviceSensorKeyTable::controllerKeys("Apple M2 Max").graphicsKeys,
+              (std::vector<std::string>{"Tg0f", "Tg0j"}));
     EXPECT_EQ(DeviceSensorKeyTable::controllerKeys("Apple M1 Pro").processorKeys.front(), "Tp09");
     EXPECT_EQ(DeviceSensorKeyTable::controllerKeys("Apple M4").graphicsKeys.size(), 6u);
     EXPECT_EQ(DeviceSensorKeyTable::controllerKeys("Intel(R) Core(TM)").processorKeys,

@@ -1,7 +1,8 @@
-#include "ZazovoruVoda/Device/DeviceCalendar.h"
-#include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
-#include "ZazovoruVoda/Device/DeviceNetworkInterface.h"
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
+
+#include "ZazovoruVoda/Device/DeviceCalendar.h"
+#include "ZazovoruVoda/Device/DeviceNetworkInterface.h"
+#include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 
 #include <gtest/gtest.h>
 

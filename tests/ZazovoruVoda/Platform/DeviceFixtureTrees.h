@@ -61,7 +61,8 @@ inline void hwmonInput(const TemporaryFolder &tree, int device, const std::strin
 inline void thermalZone(const TemporaryFolder &tree, int zone, long temperature,
                         std::initializer_list<std::pair<const char *, long>> trips)
 {
-    const std::filesystem::path folder = std::filesystem::path("sys/class/thermal") / ("thermal_zone" + std::to_string(zone));
+    const std::filesystem::path folder =
+        std::filesystem::path("sys/class/thermal") / ("thermal_zone" + std::to_string(zone));
     tree.write(folder / "temp", std::to_string(temperature) + "\n");
     int index = 0;
     for (const auto &[type, limit] : trips) {
@@ -140,10 +141,9 @@ inline void laptop(const TemporaryFolder &tree)
     tree.write(mouse / "status", "Discharging\n");
     thermalZone(tree, 0, 65000, {{"critical", 105000}, {"passive", 60000}, {"active", 50000}});
     thermalZone(tree, 1, 50000, {});
-    tree.write("proc/diskstats",
-               " 259       0 nvme0n1 1000 10 2000 300 4000 50 8000 600 0 700 900 0 0 0 0 0 0\n"
-               " 259       1 nvme0n1p1 900 10 1800 300 3900 50 7800 600 0 700 900 0 0 0 0 0 0\n"
-               "   7       0 loop0 50 0 100 5 0 0 0 0 0 10 5 0 0 0 0 0 0\n");
+    tree.write("proc/diskstats", " 259       0 nvme0n1 1000 10 2000 300 4000 50 8000 600 0 700 900 0 0 0 0 0 0\n"
+                                 " 259       1 nvme0n1p1 900 10 1800 300 3900 50 7800 600 0 700 900 0 0 0 0 0 0\n"
+                                 "   7       0 loop0 50 0 100 5 0 0 0 0 0 10 5 0 0 0 0 0 0\n");
     wholeDisk(tree, "nvme0n1");
     tree.write("sys/block/loop0/uevent", "");
     hwmonInput(tree, 0, "name", "acpitz");

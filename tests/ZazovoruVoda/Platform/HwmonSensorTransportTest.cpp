@@ -27,15 +27,26 @@ TEST(HwmonSensorTransportTest, FixtureMachines)
         DeviceSensorReading expected;
     };
     const Row rows[] = {
-        {"laptop: coretemp package, one fan, the ACPI zone and the core sensors left out", DeviceFixtures::laptop,
+        {"laptop: coretemp package, one fan, the ACPI zone and the core sensors left out",
+         DeviceFixtures::laptop,
          "11th Gen Intel(R) Core(TM) i7-1165G7",
          {55.0, std::nullopt, std::vector<std::optional<double>>{2900.0}, "hwmon · 只读", {"TC0P"}, {}}},
-        {"desktop: a stopped fan reads 0, an impossible one nothing", DeviceFixtures::desktop, "Intel(R) Core(TM) i5-9400",
-         {41.0, std::nullopt, std::vector<std::optional<double>>{1200.0, 0.0, std::nullopt}, "hwmon · 只读", {"TC0P"}, {}}},
-        {"AMD: die temperature before the control one, the graphics edge", DeviceFixtures::amd,
+        {"desktop: a stopped fan reads 0, an impossible one nothing",
+         DeviceFixtures::desktop,
+         "Intel(R) Core(TM) i5-9400",
+         {41.0,
+          std::nullopt,
+          std::vector<std::optional<double>>{1200.0, 0.0, std::nullopt},
+          "hwmon · 只读",
+          {"TC0P"},
+          {}}},
+        {"AMD: die temperature before the control one, the graphics edge",
+         DeviceFixtures::amd,
          "AMD Ryzen 7 5800X 8-Core Processor",
          {58.0, 45.0, std::vector<std::optional<double>>{}, "hwmon · 只读", {"TC0P"}, {"TG0P"}}},
-        {"container: no sensors at all", DeviceFixtures::containerWithoutPSI, "AMD EPYC 7B13",
+        {"container: no sensors at all",
+         DeviceFixtures::containerWithoutPSI,
+         "AMD EPYC 7B13",
          {std::nullopt, std::nullopt, std::nullopt, "hwmon 传感器连接不可用，等待重试", {}, {}}},
     };
     for (const Row &row : rows) {

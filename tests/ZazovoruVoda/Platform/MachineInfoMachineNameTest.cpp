@@ -3,7 +3,6 @@
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 using namespace ZazovoruVoda;

@@ -3,9 +3,8 @@
 #include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
 
@@ -43,7 +42,8 @@ TEST(ProcfsLiveReaderTest, ProcessorTicksFoldIntoFourCounters)
 TEST(ProcfsLiveReaderTest, TickIncreasesNeedEveryCounterToGrow)
 {
     const DeviceCPUTickCounters earlier{100, 10, 50, 1000};
-    EXPECT_EQ((DeviceCPUTickCounters{150, 10, 70, 1100}.increaseSince(earlier)), (DeviceCPUTickIncrease{50, 20, 100, 0}));
+    EXPECT_EQ((DeviceCPUTickCounters{150, 10, 70, 1100}.increaseSince(earlier)),
+              (DeviceCPUTickIncrease{50, 20, 100, 0}));
     // A counter that went back (a restored snapshot, a reset) gives no share rather than a huge one.
     EXPECT_EQ((DeviceCPUTickCounters{150, 9, 70, 1100}.increaseSince(earlier)), std::nullopt);
     EXPECT_DOUBLE_EQ((DeviceCPUTickCounters{150, 10, 70, 1100}.increaseSince(earlier))->percentages()->total,
@@ -113,7 +113,8 @@ TEST(ProcfsLiveReaderTest, PressureIsReadAgainOnEverySample)
     DeviceFixtures::laptop(tree);
     const ProcfsLiveReader reader(tree.path());
     EXPECT_EQ(reader.memory()->pressure, DevicePressure::warning);
-    tree.write("proc/pressure/memory", "some avg10=0.50 avg60=0 avg300=0 total=1\nfull avg10=0 avg60=0 avg300=0 total=1\n");
+    tree.write("proc/pressure/memory",
+               "some avg10=0.50 avg60=0 avg300=0 total=1\nfull avg10=0 avg60=0 avg300=0 total=1\n");
     EXPECT_EQ(reader.memory()->pressure, DevicePressure::normal);
 }
 

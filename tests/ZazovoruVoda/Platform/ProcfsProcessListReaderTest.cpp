@@ -4,9 +4,8 @@
 #include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 
@@ -21,8 +20,8 @@ std::string statLine(int pid, const std::string &name, int parent, unsigned long
 {
     std::ostringstream line;
     line << pid << " (" << name << ") S " << parent << " " << pid << " " << pid << " 0 -1 4194560 100 0 0 0 " << user
-         << " " << system << " 0 0 20 0 " << threads << " 0 " << start
-         << " 10000000 " << rss << " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n";
+         << " " << system << " 0 0 20 0 " << threads << " 0 " << start << " 10000000 " << rss
+         << " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n";
     return line.str();
 }
 
@@ -40,9 +39,11 @@ TEST(ProcfsProcessListReaderTest, StatLinesWithAnyName)
          ProcPidStat{7, "a) b c", 'S', 3, 1, 2, 4, 5, 500}},
         {"name that looks like the fields", statLine(8, "x) R 1 2 3 (y", 2, 9, 9, 2, 77),
          ProcPidStat{8, "x) R 1 2 3 (y", 'S', 2, 9, 9, 2, 77, 500}},
-        {"name with a newline", statLine(9, "two\nlines", 1, 0, 0, 1, 1), ProcPidStat{9, "two\nlines", 'S', 1, 0, 0, 1, 1, 500}},
+        {"name with a newline", statLine(9, "two\nlines", 1, 0, 0, 1, 1),
+         ProcPidStat{9, "two\nlines", 'S', 1, 0, 0, 1, 1, 500}},
         {"empty name", statLine(10, "", 1, 0, 0, 1, 1), ProcPidStat{10, "", 'S', 1, 0, 0, 1, 1, 500}},
-        {"kernel thread under pid 0", statLine(2, "kthreadd", 0, 0, 0, 1, 0), ProcPidStat{2, "kthreadd", 'S', 0, 0, 0, 1, 0, 500}},
+        {"kernel thread under pid 0", statLine(2, "kthreadd", 0, 0, 0, 1, 0),
+         ProcPidStat{2, "kthreadd", 'S', 0, 0, 0, 1, 0, 500}},
         {"truncated in the name", "9 (x", std::nullopt},
         {"truncated before the start time", "9 (x) S 1 9 9 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0", std::nullopt},
         {"truncated before the resident size", "9 (x) S 1 9 9 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 5 100",
@@ -64,27 +65,32 @@ TEST(ProcfsProcessListReaderTest, ApplicationsFromTheirControlGroups)
         std::optional<std::string> expected;
     };
     const Row rows[] = {
-        {"GNOME launch scope", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
-                               "app-gnome-org.gnome.Terminal-4182.scope\n",
+        {"GNOME launch scope",
+         "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+         "app-gnome-org.gnome.Terminal-4182.scope\n",
          "gnome-org.gnome.Terminal"},
-        {"escaped dash in the id", "0::/user.slice/user@1000.service/app.slice/app-gnome-gnome\\x2dcalculator-77.scope\n",
+        {"escaped dash in the id",
+         "0::/user.slice/user@1000.service/app.slice/app-gnome-gnome\\x2dcalculator-77.scope\n",
          "gnome-gnome-calculator"},
         {"service with instance", "0::/user.slice/user@1000.service/app.slice/app-org.kde.konsole@a1b2.service\n",
          "org.kde.konsole"},
         {"Flatpak", "0::/user.slice/user@1000.service/app.slice/app-flatpak-org.mozilla.firefox-2041.scope\n",
          "flatpak-org.mozilla.firefox"},
-        {"Snap", "0::/user.slice/user@1000.service/app.slice/snap.firefox.firefox-0f3c4d1e-8a9b-4c5d-9e0f-123456789abc.scope\n",
+        {"Snap",
+         "0::/user.slice/user@1000.service/app.slice/snap.firefox.firefox-0f3c4d1e-8a9b-4c5d-9e0f-123456789abc.scope\n",
          "firefox_firefox"},
-        {"Snap application with a dash", "0::/user.slice/user@1000.service/app.slice/snap.code.code-url-handler-"
-                                         "0f3c4d1e-8a9b-4c5d-9e0f-123456789abc.scope\n",
+        {"Snap application with a dash",
+         "0::/user.slice/user@1000.service/app.slice/snap.code.code-url-handler-"
+         "0f3c4d1e-8a9b-4c5d-9e0f-123456789abc.scope\n",
          "code_code-url-handler"},
         {"D-Bus activated", "0::/user.slice/user@1000.service/app.slice/dbus-:1.2-org.gnome.Nautilus@0.service\n",
          "org.gnome.Nautilus"},
         {"shell inside a terminal's sub-group",
          "0::/user.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-4182.scope/tab-1\n",
          "gnome-org.gnome.Terminal"},
-        {"hybrid hierarchy", "12:pids:/user.slice\n1:name=systemd:/user.slice/user@1000.service/app.slice/"
-                             "app-org.gnome.Evince-99.scope\n0::/\n",
+        {"hybrid hierarchy",
+         "12:pids:/user.slice\n1:name=systemd:/user.slice/user@1000.service/app.slice/"
+         "app-org.gnome.Evince-99.scope\n0::/\n",
          "org.gnome.Evince"},
         {"session process", "0::/user.slice/user-1000.slice/session-2.scope\n", std::nullopt},
         {"system service", "0::/system.slice/cron.service\n", std::nullopt},
@@ -101,8 +107,8 @@ void writeProcess(const TemporaryFolder &tree, int pid, const std::string &stat,
 {
     const std::filesystem::path folder = std::to_string(pid);
     tree.write(folder / "stat", stat);
-    tree.write(folder / "status", "Name:\tx\nUmask:\t0022\nState:\tS (sleeping)\nUid:\t" + uid + "\t" + uid + "\t" + uid +
-                                      "\t" + uid + "\nGid:\t0\t0\t0\t0\nThreads:\t1\n");
+    tree.write(folder / "status", "Name:\tx\nUmask:\t0022\nState:\tS (sleeping)\nUid:\t" + uid + "\t" + uid + "\t" +
+                                      uid + "\t" + uid + "\nGid:\t0\t0\t0\t0\nThreads:\t1\n");
     tree.write(folder / "statm", statm);
     tree.write(folder / "comm", "fromcomm\n");
     tree.write(folder / "cgroup", cgroup);
@@ -114,12 +120,14 @@ TEST(ProcfsProcessListReaderTest, ReadsAFixtureTable)
 {
     TemporaryFolder tree;
     tree.write("stat", "cpu  1 2 3 4\nbtime 1700000000\n");
-    writeProcess(tree, 1, statLine(1, "systemd", 0, 150, 50, 1, 20), "0", "5000 3000 1000 0 0 0 0\n", "/usr/lib/systemd/systemd");
+    writeProcess(tree, 1, statLine(1, "systemd", 0, 150, 50, 1, 20), "0", "5000 3000 1000 0 0 0 0\n",
+                 "/usr/lib/systemd/systemd");
     writeProcess(tree, 2, statLine(2, "kthreadd", 0, 0, 0, 1, 21, 0), "0", "0 0 0 0 0 0 0\n", std::nullopt);
-    writeProcess(tree, 300, statLine(300, "gnome-terminal-", 1, 1000, 234, 5, 12345), "1000", "90000 25000 9000 1 0 3 0\n",
-                 "/usr/libexec/gnome-terminal-server",
+    writeProcess(tree, 300, statLine(300, "gnome-terminal-", 1, 1000, 234, 5, 12345), "1000",
+                 "90000 25000 9000 1 0 3 0\n", "/usr/libexec/gnome-terminal-server",
                  "0::/user.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-4182.scope\n");
-    writeProcess(tree, 301, statLine(301, "", 300, 1, 1, 1, 12400), "1000", "100 50 10 0 0 0 0\n", "/usr/bin/bash (deleted)");
+    writeProcess(tree, 301, statLine(301, "", 300, 1, 1, 1, 12400), "1000", "100 50 10 0 0 0 0\n",
+                 "/usr/bin/bash (deleted)");
     // Gone between the listing and the read: only its folder remains.
     std::filesystem::create_directories(tree / "302");
     // Damaged stat.

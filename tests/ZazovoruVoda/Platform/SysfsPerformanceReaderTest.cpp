@@ -3,9 +3,8 @@
 #include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace ZazovoruVoda;
@@ -32,8 +31,8 @@ TEST(SysfsPerformanceReaderTest, ProfilesOfTheFixtureMachines)
          "Intel(R) Core(TM) i5-9400 CPU @ 2.90GHz", 6, 6, std::nullopt},
         {"Intel hybrid", DeviceFixtures::intelHybrid, std::nullopt, "12th Gen Intel(R) Core(TM) i7-1260P", 16, 12,
          DeviceCoreKinds{4, 8}},
-        {"AMD with two threads per core", DeviceFixtures::amd, std::nullopt, "AMD Ryzen 7 5800X 8-Core Processor", 16, 8,
-         std::nullopt},
+        {"AMD with two threads per core", DeviceFixtures::amd, std::nullopt, "AMD Ryzen 7 5800X 8-Core Processor", 16,
+         8, std::nullopt},
         {"container without firmware tables or topology", DeviceFixtures::containerWithoutPSI, std::nullopt,
          "AMD EPYC 7B13", 2, std::nullopt, std::nullopt},
     };
@@ -55,7 +54,8 @@ TEST(SysfsPerformanceReaderTest, CPUListsAndBrands)
     EXPECT_EQ(SysfsPerformanceReader::parseCPUList("0"), (std::set<int>{0}));
     for (const char *damaged : {"", "3-1", "0-", "a", "0,,1", "0-99999999"})
         EXPECT_EQ(SysfsPerformanceReader::parseCPUList(damaged), std::nullopt) << damaged;
-    EXPECT_EQ(SysfsPerformanceReader::parseCPUBrand("processor : 0\nHardware : BCM2835\nmodel name : ARMv7 Processor rev 3 (v7l)\n"),
+    EXPECT_EQ(SysfsPerformanceReader::parseCPUBrand(
+                  "processor : 0\nHardware : BCM2835\nmodel name : ARMv7 Processor rev 3 (v7l)\n"),
               "ARMv7 Processor rev 3 (v7l)");
     EXPECT_EQ(SysfsPerformanceReader::parseCPUBrand("processor : 0\nHardware\t: BCM2835\n"), "BCM2835");
     EXPECT_EQ(SysfsPerformanceReader::parseCPUBrand("processor : 0\nmodel name :   \n"), std::nullopt);
@@ -73,7 +73,7 @@ TEST(SysfsPerformanceReaderTest, WholeDiskCountersOnly)
     DeviceFixtures::desktop(desktop);
     EXPECT_EQ(SysfsPerformanceReader(desktop.path(), "/").diskCounters(),
               (std::map<std::uint64_t, DeviceNetworkCounter>{{8ull << 32, {4096 * 512, 1024 * 512}},
-                                                              {8ull << 32 | 16, {16 * 512, 8 * 512}}}));
+                                                             {8ull << 32 | 16, {16 * 512, 8 * 512}}}));
 
     desktop.write("proc/diskstats", "   8       0 sda 100 0 4096\n");
     EXPECT_EQ(SysfsPerformanceReader(desktop.path(), "/").diskCounters(), std::nullopt) << "truncated line";
@@ -108,7 +108,8 @@ TEST(SysfsPerformanceReaderTest, BatteryCases)
     const std::filesystem::path bat = "sys/class/power_supply/BAT0";
     const Row rows[] = {
         {"discharging on battery, the driver's own estimate",
-         {{"sys/class/power_supply/AC/online", "0\n"}, {(bat / "status").string(), "Discharging\n"},
+         {{"sys/class/power_supply/AC/online", "0\n"},
+          {(bat / "status").string(), "Discharging\n"},
           {(bat / "time_to_empty_now").string(), "5400\n"}},
          {},
          [](const auto &battery) {
@@ -130,7 +131,8 @@ TEST(SysfsPerformanceReaderTest, BatteryCases)
          {},
          [](const auto &battery) { EXPECT_EQ(battery->cycleCount, std::nullopt); }},
         {"two batteries: no single cycle count",
-         {{"sys/class/power_supply/BAT1/type", "Battery\n"}, {"sys/class/power_supply/BAT1/capacity", "50\n"},
+         {{"sys/class/power_supply/BAT1/type", "Battery\n"},
+          {"sys/class/power_supply/BAT1/capacity", "50\n"},
           {"sys/class/power_supply/BAT1/cycle_count", "7\n"}},
          {},
          [](const auto &battery) {
@@ -139,7 +141,8 @@ TEST(SysfsPerformanceReaderTest, BatteryCases)
              EXPECT_EQ(battery->cycleCount, std::nullopt);
          }},
         {"charge figures instead of energy, no capacity file",
-         {{(bat / "charge_now").string(), "3000000\n"}, {(bat / "charge_full").string(), "4000000\n"},
+         {{(bat / "charge_now").string(), "3000000\n"},
+          {(bat / "charge_full").string(), "4000000\n"},
           {(bat / "charge_full_design").string(), "5000000\n"}},
          {(bat / "capacity").string(), (bat / "energy_now").string(), (bat / "energy_full").string(),
           (bat / "energy_full_design").string()},
@@ -148,9 +151,13 @@ TEST(SysfsPerformanceReaderTest, BatteryCases)
              EXPECT_EQ(battery->percent, 75);
              EXPECT_EQ(battery->maximumCapacityPercent, 80);
          }},
-        {"battery removed from its bay", {{(bat / "present").string(), "0\n"}}, {},
+        {"battery removed from its bay",
+         {{(bat / "present").string(), "0\n"}},
+         {},
          [](const auto &battery) { EXPECT_EQ(battery, std::nullopt) << "the mouse battery does not count"; }},
-        {"no charge figure at all", {}, {(bat / "capacity").string(), (bat / "energy_now").string()},
+        {"no charge figure at all",
+         {},
+         {(bat / "capacity").string(), (bat / "energy_now").string()},
          [](const auto &battery) { EXPECT_EQ(battery, std::nullopt); }},
     };
     for (const Row &row : rows) {
@@ -183,7 +190,9 @@ TEST(SysfsPerformanceReaderTest, ThermalStateFromTrips)
         {"an active (fan) trip is no pressure", 55000, {{"active", 50000}}, DeviceThermalState::nominal},
         {"passive reached", 60000, {{"passive", 60000}, {"critical", 105000}}, DeviceThermalState::fair},
         {"hot reached", 95000, {{"passive", 60000}, {"hot", 90000}}, DeviceThermalState::serious},
-        {"critical reached", 106000, {{"passive", 60000}, {"hot", 90000}, {"critical", 105000}},
+        {"critical reached",
+         106000,
+         {{"passive", 60000}, {"hot", 90000}, {"critical", 105000}},
          DeviceThermalState::critical},
         {"disabled trip at 0", 40000, {{"passive", 0}}, DeviceThermalState::nominal},
         {"no trips", 40000, {}, DeviceThermalState::nominal},
@@ -208,11 +217,10 @@ TEST(SysfsPerformanceReaderTest, ThermalStateFromTrips)
 
 TEST(SysfsPerformanceReaderTest, HomeVolumeAndItsMount)
 {
-    const std::string mountinfo =
-        "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
-        "40 22 8:3 / /home rw,relatime shared:20 - btrfs /dev/sda3 rw\n"
-        "41 40 0:50 / /home/ann/My\\040Files rw - fuse.sshfs host: rw\n"
-        "42 22 0:51 / /homework rw - tmpfs tmpfs rw\n";
+    const std::string mountinfo = "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+                                  "40 22 8:3 / /home rw,relatime shared:20 - btrfs /dev/sda3 rw\n"
+                                  "41 40 0:50 / /home/ann/My\\040Files rw - fuse.sshfs host: rw\n"
+                                  "42 22 0:51 / /homework rw - tmpfs tmpfs rw\n";
     using Mount = std::optional<std::pair<std::string, std::string>>;
     EXPECT_EQ(SysfsPerformanceReader::mountOf(mountinfo, "/home/ann"), (Mount{{"/home", "btrfs"}}));
     EXPECT_EQ(SysfsPerformanceReader::mountOf(mountinfo, "/home/ann/My Files/x"),
