@@ -1,7 +1,7 @@
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"
 
+#include "Fakes/FakeDeviceReaders.h"
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
-#include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,7 @@ using namespace ZazovoruVoda;
 
 namespace DeviceProcessSamplingTestCases {
 
-class FakeProcessList final : public DeviceProcessListReading
-{
-public:
-    std::optional<DeviceProcessListing> listing;
-    std::optional<DeviceProcessListing> readProcesses() const override { return listing; }
-    std::optional<DeviceProcessRecord> readProcess(std::int32_t) const override { return std::nullopt; }
-    /// 100 ticks per second.
-    double nanosecondsPerTick() const override { return 1e7; }
-};
+using FakeProcessList = ZazovoruVodaTests::FakeDeviceProcessListReading;
 
 DeviceProcessRecord record(std::int32_t pid, std::uint64_t ticks, std::uint64_t started = 1000, std::int32_t parent = 1,
                            std::uint32_t uid = 1000)
