@@ -57,7 +57,7 @@ Json SpaceCleaningCandidate::toJson() const
     json["rootURL"] = encodeJson(rootURL);
     json["rootIdentity"] = encodeJson(rootIdentity);
     json["identity"] = encodeJson(identity);
-    json["ancestorIdentities"] = encodeJson(ancestorIdentities);
+    json["ancestorIdentities"] = encodeJson(ancestorIdentities.toVector());
     json["kind"] = encodeJson(kind);
     json["group"] = encodeJson(group);
     json["title"] = title;

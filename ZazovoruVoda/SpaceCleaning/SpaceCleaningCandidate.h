@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningAncestorChain.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningGroup.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKind.h"
@@ -32,7 +33,7 @@ struct SpaceCleaningCandidate
     /// The item's own identity, read without following a final symbolic link.
     SpaceCleaningFileIdentity identity;
     /// Every directory from the root (first) down to the item's parent (last), one per level.
-    std::vector<SpaceCleaningPathIdentity> ancestorIdentities;
+    SpaceCleaningAncestorChain ancestorIdentities;
     SpaceCleaningKind kind = SpaceCleaningKind::unsupported;
     SpaceCleaningGroup group = SpaceCleaningGroup::protected_;
     std::string title;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningAncestorChain.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningClassification.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
@@ -38,25 +39,28 @@ namespace ZazovoruVoda {
 class SpaceCleaningScanWorker
 {
 public:
-    /// An object found while walking that is judged as a whole in the verifying phase.
+    /// An object found while walking that is judged as a whole in the verifying phase. Kept small: a scan of a
+    /// home folder holds hundreds of thousands of these at once.
     struct PendingCandidate
     {
         SpaceCleaningURL url;
         /// Read without following a final link when it was found.
         SpaceCleaningFileIdentity identity;
-        SpaceCleaningScope scope;
-        /// The folder the walk started from; the candidate's location is relative to it.
-        SpaceCleaningURL root;
-        SpaceCleaningFileIdentity rootIdentity;
-        /// Every folder from `root` down to the object's parent, outermost first.
-        std::vector<SpaceCleaningPathIdentity> ancestors;
+        /// The scope being scanned; the scan's scope list outlives its worker.
+        const SpaceCleaningScope *scope = nullptr;
+        /// Every folder from the root the walk started from down to the object's parent, outermost first; shared
+        /// with the object's siblings. The candidate's location is relative to the first.
+        SpaceCleaningAncestorChain ancestors;
+
+        const SpaceCleaningURL &root() const { return ancestors.front().url; }
+        const SpaceCleaningFileIdentity &rootIdentity() const { return ancestors.front().identity; }
     };
 
     /// One directory waiting on the walk's stack.
     struct StackEntry
     {
         SpaceCleaningURL directory;
-        std::vector<SpaceCleaningPathIdentity> ancestors;
+        SpaceCleaningAncestorChain ancestors;
         std::int64_t depth = 0;
     };
 
@@ -173,7 +177,7 @@ public:
     std::optional<std::vector<SpaceCleaningURL>> contents(const SpaceCleaningURL &directory,
                                                           const SpaceCleaningScope &scope, std::int64_t limit,
                                                           bool unbounded);
-    bool expand(const SpaceCleaningURL &directory, const std::vector<SpaceCleaningPathIdentity> &ancestors,
+    bool expand(const SpaceCleaningURL &directory, const SpaceCleaningAncestorChain &ancestors,
                 std::int64_t depth, const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
                 const SpaceCleaningFileIdentity &rootIdentity, std::vector<StackEntry> &stack);
     bool isCandidateRoot(const SpaceCleaningURL &url, const SpaceCleaningScope &scope,
@@ -193,7 +197,7 @@ public:
                                                     const SpaceCleaningFileIdentity &identity,
                                                     const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
                                                     const SpaceCleaningFileIdentity &rootIdentity,
-                                                    const std::vector<SpaceCleaningPathIdentity> &ancestors);
+                                                    const SpaceCleaningAncestorChain &ancestors);
 
     // Rules of the neighbouring parts, reached through one place.
     std::optional<SpaceCleaningKind> bulkKind(const SpaceCleaningURL &url) const;

@@ -17,7 +17,7 @@ using SpaceCleaningScanPathText::parentPath;
 std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(
     const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity, const SpaceCleaningScope &scope,
     const SpaceCleaningURL &root, const SpaceCleaningFileIdentity &rootIdentity,
-    const std::vector<SpaceCleaningPathIdentity> &ancestors)
+    const SpaceCleaningAncestorChain &ancestors)
 {
     using Kind = SpaceCleaningKind;
     using Group = SpaceCleaningGroup;

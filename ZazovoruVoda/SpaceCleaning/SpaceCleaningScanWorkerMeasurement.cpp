@@ -83,8 +83,8 @@ SpaceCleaningStage SpaceCleaningScanWorker::stageFor(SpaceCleaningScopeKind kind
 
 void SpaceCleaningScanWorker::verify(const PendingCandidate &pending)
 {
-    stage = stageOf(pending.scope.kind);
-    emitProgress(&pending.scope, &pending.url);
+    stage = stageOf(pending.scope->kind);
+    emitProgress(pending.scope, &pending.url);
     bool unchanged = SpaceCleaningFileIdentity::at(pending.url) == pending.identity;
     for (const auto &ancestor : pending.ancestors) {
         if (!unchanged)
@@ -94,16 +94,16 @@ void SpaceCleaningScanWorker::verify(const PendingCandidate &pending)
         unchanged = fresh && fresh->fileKey() == ancestor.identity.fileKey() && canonicalEquals(ancestor.url.path());
     }
     if (!unchanged) {
-        recordIssue(pending.scope, pending.url, SpaceCleaningIssueKind::changed, "发现后文件发生变化，已跳过；请重新扫描。");
+        recordIssue(*pending.scope, pending.url, SpaceCleaningIssueKind::changed, "发现后文件发生变化，已跳过；请重新扫描。");
     } else if (const auto fresh = SpaceCleaningFileIdentity::at(pending.url)) {
-        if (auto found = candidate(pending.url, *fresh, pending.scope, pending.root, pending.rootIdentity,
+        if (auto found = candidate(pending.url, *fresh, *pending.scope, pending.root(), pending.rootIdentity(),
                                    pending.ancestors)) {
             recordedBytes = saturatingAdd(recordedBytes, found->logicalBytes);
             candidates.push_back(std::move(*found));
         }
     }
     completedItems += 1;
-    emitProgress(&pending.scope, &pending.url);
+    emitProgress(pending.scope, &pending.url);
 }
 
 SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const SpaceCleaningURL &folder,

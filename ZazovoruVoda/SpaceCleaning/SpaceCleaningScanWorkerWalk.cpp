@@ -211,8 +211,8 @@ std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(c
 }
 
 bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
-                                     const std::vector<SpaceCleaningPathIdentity> &ancestors, std::int64_t depth,
-                                     const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
+                                     const SpaceCleaningAncestorChain &ancestors, std::int64_t depth,
+                                     const SpaceCleaningScope &scope, const SpaceCleaningURL &,
                                      const SpaceCleaningFileIdentity &rootIdentity, std::vector<StackEntry> &stack)
 {
     if (cancelled() || phaseLimited)
@@ -265,14 +265,13 @@ bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
         }
         const auto asDirectory = SpaceCleaningURL::fileURL(path, identity->isDirectory());
         if (!identity->isDirectory() || dataless || isCandidateRoot(asDirectory, scope, *identity)) {
-            pendingCandidates.push_back(PendingCandidate{asDirectory, *identity, scope, root, rootIdentity, ancestors});
+            pendingCandidates.push_back(PendingCandidate{asDirectory, *identity, &scope, ancestors});
             emitProgress(&scope, &asDirectory);
             continue;
         }
         if (identity->device == rootIdentity.device && canonicalEquals(path)) {
-            auto childAncestors = ancestors;
-            childAncestors.push_back(SpaceCleaningPathIdentity{asDirectory, *identity});
-            stack.push_back(StackEntry{asDirectory, std::move(childAncestors), depth + 1});
+            stack.push_back(StackEntry{asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}),
+                                       depth + 1});
             emitProgress(&scope, &asDirectory);
         } else {
             recordIssue(scope, asDirectory, SpaceCleaningIssueKind::unsafePath, "跨卷目录或路径已变化，未继续扫描。");
@@ -364,10 +363,10 @@ void SpaceCleaningScanWorker::discoverReleaseArchives(const SpaceCleaningURL &fo
         const auto targetIdentity = SpaceCleaningFileIdentity::at(target);
         if (!targetIdentity || !targetIdentity->isDirectory())
             continue;
-        std::vector<SpaceCleaningPathIdentity> ancestors{rootEntry};
+        SpaceCleaningAncestorChain ancestors{rootEntry};
         if (!isTargetItself)
             ancestors.push_back(SpaceCleaningPathIdentity{child, *identity});
-        pendingCandidates.push_back(PendingCandidate{target, *targetIdentity, scope, folder, rootIdentity, ancestors});
+        pendingCandidates.push_back(PendingCandidate{target, *targetIdentity, &scope, std::move(ancestors)});
         visitedRoots.push_back(target.path());
     }
 }

@@ -34,7 +34,7 @@ void queueWholeScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &
     if (!parentIdentity || !parentIdentity->isDirectory())
         return;
     worker.pendingCandidates.push_back(SpaceCleaningScanWorker::PendingCandidate{
-        folder, identity, scope, parent, *parentIdentity, {SpaceCleaningPathIdentity{parent, *parentIdentity}}});
+        folder, identity, &scope, {SpaceCleaningPathIdentity{parent, *parentIdentity}}});
 }
 
 void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
@@ -101,7 +101,7 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
         std::vector<SpaceCleaningScanWorker::StackEntry> stack{
-            {canonical, {SpaceCleaningPathIdentity{canonical, *canonicalIdentity}}, 0}};
+            {canonical, SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0}};
         while (!stack.empty()) {
             auto entry = std::move(stack.back());
             stack.pop_back();
@@ -152,6 +152,8 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
     }
     if (!stopped) {
         first.insert(first.end(), second.begin(), second.end());
+        // Reserved once: growing the list by doubling would hold two copies of it at the peak.
+        worker.candidates.reserve(first.size());
         for (const auto *pending : first) {
             if (worker.cancelled())
                 break;
