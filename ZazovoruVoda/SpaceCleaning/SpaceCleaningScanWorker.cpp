@@ -91,7 +91,10 @@ void SpaceCleaningScanWorker::emitProgress(const SpaceCleaningScope *scope, cons
 
 std::optional<std::uint32_t> SpaceCleaningScanWorker::flagsOf(const SpaceCleaningURL &url) const
 {
-    return metadata.flags ? metadata.flags(url) : std::nullopt;
+    // Every caller only tests the dataless bit, so "no flags" and "flags without it" mean the same.
+    if (metadata.neverDataless || !metadata.flags)
+        return std::nullopt;
+    return metadata.flags(url);
 }
 
 std::uint32_t SpaceCleaningScanWorker::fileFlags(const struct ::stat &) const

@@ -56,6 +56,15 @@ public:
         const SpaceCleaningFileIdentity &rootIdentity() const { return ancestors.front().identity; }
     };
 
+    /// The re-check of a pending object's identities before it is judged: the object and every folder above it are
+    /// still the ones the walk found, and no folder is reached through a link.
+    struct ItemCheck
+    {
+        bool unchanged = false;
+        /// The object's identity read after the folders were checked; none when it changed or vanished.
+        std::optional<SpaceCleaningFileIdentity> fresh;
+    };
+
     /// One directory waiting on the walk's stack.
     struct StackEntry
     {
@@ -177,6 +186,16 @@ public:
     std::optional<std::vector<SpaceCleaningURL>> contents(const SpaceCleaningURL &directory,
                                                           const SpaceCleaningScope &scope, std::int64_t limit,
                                                           bool unbounded);
+    /// One entry of a listed directory with its status, read relative to the open directory.
+    struct ListedEntry
+    {
+        SpaceCleaningURL url;
+        /// None when the status call failed or reported negative figures.
+        std::optional<SpaceCleaningFileIdentity> identity;
+    };
+    /// `contents` for the discovery walk: every entry's status is read with fstatat relative to the open folder
+    /// while the folder is held, before the folder is checked again, so no entry path is resolved anew.
+    std::optional<std::vector<ListedEntry>> listEntries(const SpaceCleaningURL &directory, const SpaceCleaningScope &scope);
     bool expand(const SpaceCleaningURL &directory, const SpaceCleaningAncestorChain &ancestors,
                 std::int64_t depth, const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
                 const SpaceCleaningFileIdentity &rootIdentity, std::vector<StackEntry> &stack);
@@ -188,7 +207,10 @@ public:
     std::vector<std::string> components(const SpaceCleaningURL &url, const std::string &relativePath) const;
 
     // Verification, measurement and assembly.
-    void verify(const PendingCandidate &pending);
+    /// Reads only the disk and `pending`, so any thread may run it.
+    static ItemCheck checkItem(const PendingCandidate &pending);
+    /// Judges `pending` with the result of its `checkItem`, recording the candidate or the issue.
+    void verify(const PendingCandidate &pending, const ItemCheck &check);
     Measurement measure(const SpaceCleaningURL &folder, const SpaceCleaningFileIdentity &identity,
                         const SpaceCleaningScope &scope, bool appOrArchive, bool boundedOnly);
     WholeFolderResult measureWhole(const SpaceCleaningURL &folder, const SpaceCleaningFileIdentity &identity,

@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningVerificationPool.h"
 
 #include <algorithm>
 #include <cctype>
@@ -154,10 +155,14 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         first.insert(first.end(), second.begin(), second.end());
         // Reserved once: growing the list by doubling would hold two copies of it at the peak.
         worker.candidates.reserve(first.size());
-        for (const auto *pending : first) {
+        SpaceCleaningVerificationPool pool(first, SpaceCleaningVerificationPool::defaultThreadCount());
+        for (std::size_t index = 0; index < first.size(); ++index) {
             if (worker.cancelled())
                 break;
-            worker.verify(*pending);
+            const auto check = pool.take(index, worker.cancelled);
+            if (!check)
+                break;
+            worker.verify(*first[index], *check);
         }
     }
 
