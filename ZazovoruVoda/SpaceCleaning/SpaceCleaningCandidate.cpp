@@ -61,8 +61,8 @@ Json SpaceCleaningCandidate::toJson() const
     json["kind"] = encodeJson(kind);
     json["group"] = encodeJson(group);
     json["title"] = title;
-    json["reason"] = reason;
-    json["impact"] = impact;
+    json["reason"] = reason.str();
+    json["impact"] = impact.str();
     json["logicalBytes"] = logicalBytes;
     json["allocatedBytes"] = allocatedBytes;
     json["isDirectory"] = isDirectory;

@@ -7,6 +7,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningGroup.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKind.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSharedText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulatorDevice.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
@@ -38,9 +39,9 @@ struct SpaceCleaningCandidate
     SpaceCleaningGroup group = SpaceCleaningGroup::protected_;
     std::string title;
     /// Why the item is listed (Simplified Chinese sentence).
-    std::string reason;
+    SpaceCleaningSharedText reason;
     /// What removing it means (Simplified Chinese sentence).
-    std::string impact;
+    SpaceCleaningSharedText impact;
     /// Sum of the content sizes; saturates at the largest unsigned 64-bit value.
     std::uint64_t logicalBytes = 0;
     /// Space the item takes on its volume.

@@ -242,7 +242,12 @@ public:
     std::optional<SimulatorSizeFigures> countSimulatorFolder(const SpaceCleaningURL &url,
                                                              const SpaceCleaningFileIdentity &identity);
 
+    /// The one shared copy of a sentence in this run's findings.
+    SpaceCleaningSharedText sharedText(const std::string &text);
+
 private:
+    /// Every sentence the run's findings carry, once.
+    std::unordered_map<std::string, SpaceCleaningSharedText> m_texts;
     /// The path rules of cleanable locations; holds the Git work-tree cache of this run.
     std::optional<SpaceCleaningLocationRules> m_rules;
 
