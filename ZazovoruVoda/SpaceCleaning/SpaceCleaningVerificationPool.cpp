@@ -95,8 +95,9 @@ std::optional<SpaceCleaningScanWorker::ItemCheck> SpaceCleaningVerificationPool:
     auto check = std::move(*slot);
     slot.reset();
     m_taken = index + 1;
-    if (m_waitingThreads > 0)
-        m_room.notify_all();
+    // One thread per chunk of room: waking them all for every item taken costs more than the checks.
+    if (m_waitingThreads > 0 && (m_taken % kChunk == 0 || m_taken == m_items.size()))
+        m_room.notify_one();
     return check;
 }
 
