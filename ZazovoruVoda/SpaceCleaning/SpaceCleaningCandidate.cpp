@@ -57,12 +57,12 @@ Json SpaceCleaningCandidate::toJson() const
     json["rootURL"] = encodeJson(rootURL);
     json["rootIdentity"] = encodeJson(rootIdentity);
     json["identity"] = encodeJson(identity);
-    json["ancestorIdentities"] = encodeJson(ancestorIdentities);
+    json["ancestorIdentities"] = encodeJson(ancestorIdentities.toVector());
     json["kind"] = encodeJson(kind);
     json["group"] = encodeJson(group);
     json["title"] = title;
-    json["reason"] = reason;
-    json["impact"] = impact;
+    json["reason"] = reason.str();
+    json["impact"] = impact.str();
     json["logicalBytes"] = logicalBytes;
     json["allocatedBytes"] = allocatedBytes;
     json["isDirectory"] = isDirectory;

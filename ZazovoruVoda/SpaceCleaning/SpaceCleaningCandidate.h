@@ -2,10 +2,12 @@
 
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningAncestorChain.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningGroup.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKind.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSharedText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulatorDevice.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
@@ -32,14 +34,14 @@ struct SpaceCleaningCandidate
     /// The item's own identity, read without following a final symbolic link.
     SpaceCleaningFileIdentity identity;
     /// Every directory from the root (first) down to the item's parent (last), one per level.
-    std::vector<SpaceCleaningPathIdentity> ancestorIdentities;
+    SpaceCleaningAncestorChain ancestorIdentities;
     SpaceCleaningKind kind = SpaceCleaningKind::unsupported;
     SpaceCleaningGroup group = SpaceCleaningGroup::protected_;
     std::string title;
     /// Why the item is listed (Simplified Chinese sentence).
-    std::string reason;
+    SpaceCleaningSharedText reason;
     /// What removing it means (Simplified Chinese sentence).
-    std::string impact;
+    SpaceCleaningSharedText impact;
     /// Sum of the content sizes; saturates at the largest unsigned 64-bit value.
     std::uint64_t logicalBytes = 0;
     /// Space the item takes on its volume.

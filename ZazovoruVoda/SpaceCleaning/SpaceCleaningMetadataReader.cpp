@@ -16,6 +16,7 @@ SpaceCleaningMetadataReader SpaceCleaningMetadataReader::production()
             return 0U;
         },
         [](const SpaceCleaningURL &) {},
+        true,
     };
 }
 

@@ -18,6 +18,8 @@ struct SpaceCleaningMetadataReader
     std::function<std::optional<std::uint32_t>(const SpaceCleaningURL &)> flags;
     /// Called before the traversal enumerates a directory.
     std::function<void(const SpaceCleaningURL &)> willEnumerate;
+    /// The reader never reports a dataless object, so a scan need not ask it (one status call less per entry).
+    bool neverDataless = false;
 
     /// The object exists only in the cloud; reading it would start a download.
     static constexpr std::uint32_t kDatalessFlag = 0x40000000;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -92,6 +93,59 @@ bool canonicalPath(const std::string &path, std::string &resolved)
         return false;
     resolved = buffer;
     return true;
+}
+
+namespace {
+
+/// Absolute, no empty, "." or ".." component and no trailing slash ("/" itself is fine): the forms realpath(3)
+/// would rewrite even when no link is involved.
+bool isPlainAbsolutePath(const std::string &path)
+{
+    if (path.empty() || path.front() != '/')
+        return false;
+    if (path.size() == 1)
+        return true;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::size_t length = end - start;
+        if (length == 0 || (length == 1 && path[start] == '.') ||
+            (length == 2 && path[start] == '.' && path[start + 1] == '.'))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isCanonical(const std::string &path)
+{
+    if (!isPlainAbsolutePath(path))
+        return false;
+    if (!g_openat2Unavailable.load(std::memory_order_relaxed)) {
+        // O_PATH opens without reading or needing read permission; O_NOFOLLOW leaves a final link unresolved, so
+        // the status call below sees the link itself.
+        struct open_how how {};
+        how.flags = static_cast<std::uint64_t>(O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long result = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+        if (result >= 0) {
+            const int descriptor = static_cast<int>(result);
+            struct ::stat status {};
+            const bool plain = ::fstat(descriptor, &status) == 0 && !S_ISLNK(status.st_mode);
+            ::close(descriptor);
+            return plain;
+        }
+        if (errno != ENOSYS && errno != EPERM)
+            return false;
+        if (errno == ENOSYS)
+            g_openat2Unavailable.store(true, std::memory_order_relaxed);
+    }
+    std::string resolved;
+    return canonicalPath(path, resolved) && resolved == path;
 }
 
 } // namespace ZazovoruVoda::SpaceCleaningScanOpen

@@ -18,4 +18,9 @@ int openSubdirectory(const std::string &name, int directoryDescriptor);
 /// realpath(3) of a path; none when any component is missing or cannot be resolved.
 bool canonicalPath(const std::string &path, std::string &resolved);
 
+/// The path exists and is already canonical: absolute, without empty, "." or ".." components or a trailing slash,
+/// and no component (the last included) is a symbolic link; the same answer as comparing `canonicalPath` with the
+/// path. Where the kernel has openat2 this is one walk of the path instead of a readlink per component.
+bool isCanonical(const std::string &path);
+
 } // namespace ZazovoruVoda::SpaceCleaningScanOpen

@@ -43,8 +43,7 @@ inline std::string parentPath(const std::string &path)
 /// The path is already canonical: it resolves to itself, through no link and no dot segment.
 inline bool canonicalEquals(const std::string &path)
 {
-    std::string canonical;
-    return SpaceCleaningScanOpen::canonicalPath(path, canonical) && canonical == path;
+    return SpaceCleaningScanOpen::isCanonical(path);
 }
 
 } // namespace ZazovoruVoda::SpaceCleaningScanPathText

@@ -73,9 +73,21 @@ void SpaceCleaningScanWorker::emitProgress(const SpaceCleaningScope *scope, cons
     snapshot.stage = stage;
     if (scope != nullptr)
         snapshot.currentScopeID = scope->id;
-    if (url != nullptr) {
-        snapshot.currentPath = url->deletingLastPathComponent().path();
-        snapshot.currentFileName = url->lastPathComponent();
+    if (url != nullptr && url->isFileURL()) {
+        // Cut from the path directly: a snapshot goes out for every entry, and building parent URLs for it costs
+        // more than the entry's own status call.
+        const std::string &path = url->path();
+        const auto slash = path.rfind('/');
+        if (path == "/" || slash == std::string::npos) {
+            snapshot.currentPath = path;
+            snapshot.currentFileName = path;
+        } else {
+            snapshot.currentPath = slash == 0 ? std::string("/") : path.substr(0, slash);
+            snapshot.currentFileName = path.substr(slash + 1);
+        }
+    } else if (url != nullptr) {
+        snapshot.currentPath = std::string();
+        snapshot.currentFileName = std::string();
     }
     snapshot.checkedEntries = checked;
     snapshot.recordedCandidates = static_cast<std::int64_t>(candidates.size());
@@ -91,7 +103,10 @@ void SpaceCleaningScanWorker::emitProgress(const SpaceCleaningScope *scope, cons
 
 std::optional<std::uint32_t> SpaceCleaningScanWorker::flagsOf(const SpaceCleaningURL &url) const
 {
-    return metadata.flags ? metadata.flags(url) : std::nullopt;
+    // Every caller only tests the dataless bit, so "no flags" and "flags without it" mean the same.
+    if (metadata.neverDataless || !metadata.flags)
+        return std::nullopt;
+    return metadata.flags(url);
 }
 
 std::uint32_t SpaceCleaningScanWorker::fileFlags(const struct ::stat &) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningAncestorChain.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningClassification.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
@@ -38,25 +39,37 @@ namespace ZazovoruVoda {
 class SpaceCleaningScanWorker
 {
 public:
-    /// An object found while walking that is judged as a whole in the verifying phase.
+    /// An object found while walking that is judged as a whole in the verifying phase. Kept small: a scan of a
+    /// home folder holds hundreds of thousands of these at once.
     struct PendingCandidate
     {
         SpaceCleaningURL url;
         /// Read without following a final link when it was found.
         SpaceCleaningFileIdentity identity;
-        SpaceCleaningScope scope;
-        /// The folder the walk started from; the candidate's location is relative to it.
-        SpaceCleaningURL root;
-        SpaceCleaningFileIdentity rootIdentity;
-        /// Every folder from `root` down to the object's parent, outermost first.
-        std::vector<SpaceCleaningPathIdentity> ancestors;
+        /// The scope being scanned; the scan's scope list outlives its worker.
+        const SpaceCleaningScope *scope = nullptr;
+        /// Every folder from the root the walk started from down to the object's parent, outermost first; shared
+        /// with the object's siblings. The candidate's location is relative to the first.
+        SpaceCleaningAncestorChain ancestors;
+
+        const SpaceCleaningURL &root() const { return ancestors.front().url; }
+        const SpaceCleaningFileIdentity &rootIdentity() const { return ancestors.front().identity; }
+    };
+
+    /// The re-check of a pending object's identities before it is judged: the object and every folder above it are
+    /// still the ones the walk found, and no folder is reached through a link.
+    struct ItemCheck
+    {
+        bool unchanged = false;
+        /// The object's identity read after the folders were checked; none when it changed or vanished.
+        std::optional<SpaceCleaningFileIdentity> fresh;
     };
 
     /// One directory waiting on the walk's stack.
     struct StackEntry
     {
         SpaceCleaningURL directory;
-        std::vector<SpaceCleaningPathIdentity> ancestors;
+        SpaceCleaningAncestorChain ancestors;
         std::int64_t depth = 0;
     };
 
@@ -173,7 +186,17 @@ public:
     std::optional<std::vector<SpaceCleaningURL>> contents(const SpaceCleaningURL &directory,
                                                           const SpaceCleaningScope &scope, std::int64_t limit,
                                                           bool unbounded);
-    bool expand(const SpaceCleaningURL &directory, const std::vector<SpaceCleaningPathIdentity> &ancestors,
+    /// One entry of a listed directory with its status, read relative to the open directory.
+    struct ListedEntry
+    {
+        SpaceCleaningURL url;
+        /// None when the status call failed or reported negative figures.
+        std::optional<SpaceCleaningFileIdentity> identity;
+    };
+    /// `contents` for the discovery walk: every entry's status is read with fstatat relative to the open folder
+    /// while the folder is held, before the folder is checked again, so no entry path is resolved anew.
+    std::optional<std::vector<ListedEntry>> listEntries(const SpaceCleaningURL &directory, const SpaceCleaningScope &scope);
+    bool expand(const SpaceCleaningURL &directory, const SpaceCleaningAncestorChain &ancestors,
                 std::int64_t depth, const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
                 const SpaceCleaningFileIdentity &rootIdentity, std::vector<StackEntry> &stack);
     bool isCandidateRoot(const SpaceCleaningURL &url, const SpaceCleaningScope &scope,
@@ -184,7 +207,10 @@ public:
     std::vector<std::string> components(const SpaceCleaningURL &url, const std::string &relativePath) const;
 
     // Verification, measurement and assembly.
-    void verify(const PendingCandidate &pending);
+    /// Reads only the disk and `pending`, so any thread may run it.
+    static ItemCheck checkItem(const PendingCandidate &pending);
+    /// Judges `pending` with the result of its `checkItem`, recording the candidate or the issue.
+    void verify(const PendingCandidate &pending, const ItemCheck &check);
     Measurement measure(const SpaceCleaningURL &folder, const SpaceCleaningFileIdentity &identity,
                         const SpaceCleaningScope &scope, bool appOrArchive, bool boundedOnly);
     WholeFolderResult measureWhole(const SpaceCleaningURL &folder, const SpaceCleaningFileIdentity &identity,
@@ -193,7 +219,7 @@ public:
                                                     const SpaceCleaningFileIdentity &identity,
                                                     const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
                                                     const SpaceCleaningFileIdentity &rootIdentity,
-                                                    const std::vector<SpaceCleaningPathIdentity> &ancestors);
+                                                    const SpaceCleaningAncestorChain &ancestors);
 
     // Rules of the neighbouring parts, reached through one place.
     std::optional<SpaceCleaningKind> bulkKind(const SpaceCleaningURL &url) const;
@@ -216,7 +242,12 @@ public:
     std::optional<SimulatorSizeFigures> countSimulatorFolder(const SpaceCleaningURL &url,
                                                              const SpaceCleaningFileIdentity &identity);
 
+    /// The one shared copy of a sentence in this run's findings.
+    SpaceCleaningSharedText sharedText(const std::string &text);
+
 private:
+    /// Every sentence the run's findings carry, once.
+    std::unordered_map<std::string, SpaceCleaningSharedText> m_texts;
     /// The path rules of cleanable locations; holds the Git work-tree cache of this run.
     std::optional<SpaceCleaningLocationRules> m_rules;
 

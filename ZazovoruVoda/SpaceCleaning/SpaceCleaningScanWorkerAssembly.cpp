@@ -14,10 +14,18 @@ using SpaceCleaningScanPathText::parentPath;
 
 } // namespace
 
+SpaceCleaningSharedText SpaceCleaningScanWorker::sharedText(const std::string &text)
+{
+    const auto found = m_texts.find(text);
+    if (found != m_texts.end())
+        return found->second;
+    return m_texts.emplace(text, SpaceCleaningSharedText(text)).first->second;
+}
+
 std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(
     const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity, const SpaceCleaningScope &scope,
     const SpaceCleaningURL &root, const SpaceCleaningFileIdentity &rootIdentity,
-    const std::vector<SpaceCleaningPathIdentity> &ancestors)
+    const SpaceCleaningAncestorChain &ancestors)
 {
     using Kind = SpaceCleaningKind;
     using Group = SpaceCleaningGroup;
@@ -206,8 +214,8 @@ std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(
     result.kind = classification.kind;
     result.group = classification.group;
     result.title = classification.title.value_or(url.lastPathComponent());
-    result.reason = classification.reason;
-    result.impact = classification.impact;
+    result.reason = sharedText(classification.reason);
+    result.impact = sharedText(classification.impact);
     result.logicalBytes = measurement.logical;
     result.allocatedBytes = measurement.allocated;
     result.isDirectory = isDirectory;

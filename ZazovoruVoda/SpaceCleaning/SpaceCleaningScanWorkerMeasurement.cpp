@@ -81,29 +81,39 @@ SpaceCleaningStage SpaceCleaningScanWorker::stageFor(SpaceCleaningScopeKind kind
     return stageOf(kind);
 }
 
-void SpaceCleaningScanWorker::verify(const PendingCandidate &pending)
+SpaceCleaningScanWorker::ItemCheck SpaceCleaningScanWorker::checkItem(const PendingCandidate &pending)
 {
-    stage = stageOf(pending.scope.kind);
-    emitProgress(&pending.scope, &pending.url);
+    ItemCheck check;
     bool unchanged = SpaceCleaningFileIdentity::at(pending.url) == pending.identity;
     for (const auto &ancestor : pending.ancestors) {
         if (!unchanged)
             break;
         const auto fresh = SpaceCleaningFileIdentity::at(ancestor.url);
         // Folders change their times whenever their contents change; only which object sits there matters here.
-        unchanged = fresh && fresh->fileKey() == ancestor.identity.fileKey() && canonicalEquals(ancestor.url.path());
+        unchanged = fresh && fresh->device == ancestor.identity.device && fresh->inode == ancestor.identity.inode &&
+                    canonicalEquals(ancestor.url.path());
     }
-    if (!unchanged) {
-        recordIssue(pending.scope, pending.url, SpaceCleaningIssueKind::changed, "发现后文件发生变化，已跳过；请重新扫描。");
-    } else if (const auto fresh = SpaceCleaningFileIdentity::at(pending.url)) {
-        if (auto found = candidate(pending.url, *fresh, pending.scope, pending.root, pending.rootIdentity,
+    check.unchanged = unchanged;
+    if (unchanged)
+        check.fresh = SpaceCleaningFileIdentity::at(pending.url);
+    return check;
+}
+
+void SpaceCleaningScanWorker::verify(const PendingCandidate &pending, const ItemCheck &check)
+{
+    stage = stageOf(pending.scope->kind);
+    emitProgress(pending.scope, &pending.url);
+    if (!check.unchanged) {
+        recordIssue(*pending.scope, pending.url, SpaceCleaningIssueKind::changed, "发现后文件发生变化，已跳过；请重新扫描。");
+    } else if (check.fresh) {
+        if (auto found = candidate(pending.url, *check.fresh, *pending.scope, pending.root(), pending.rootIdentity(),
                                    pending.ancestors)) {
             recordedBytes = saturatingAdd(recordedBytes, found->logicalBytes);
             candidates.push_back(std::move(*found));
         }
     }
     completedItems += 1;
-    emitProgress(&pending.scope, &pending.url);
+    emitProgress(pending.scope, &pending.url);
 }
 
 SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const SpaceCleaningURL &folder,

@@ -41,7 +41,7 @@ void SpaceCleaningScanWorker::walkSimulatorDevicesFor(const SpaceCleaningScope &
             continue;
         }
         pendingCandidates.push_back(
-            PendingCandidate{folder, *entryIdentity, scope, devices, identity, {SpaceCleaningPathIdentity{devices, identity}}});
+            PendingCandidate{folder, *entryIdentity, &scope, {SpaceCleaningPathIdentity{devices, identity}}});
     }
 }
 
@@ -60,14 +60,14 @@ void SpaceCleaningScanWorker::measureSimulatorDevicesFor()
     const std::int64_t base = checked;
     SpaceCleaningSimulators::Progress shared;
     const auto scope = selected.front()->scope;
-    const auto root = selected.front()->root;
+    const auto root = selected.front()->root();
     const auto sizes = SpaceCleaningSimulatorScan::measureInParallel(
         requests, options.maximumBulkEntries,
         SpaceCleaningSimulatorScan::queueWidth(static_cast<int>(std::thread::hardware_concurrency())), shared,
         [this] { return cancelled(); },
         [&](std::int64_t entries) {
             checked = base + entries;
-            emitProgress(&scope, &root);
+            emitProgress(scope, &root);
         });
     checked = base + shared.total();
     for (std::size_t index = 0; index < selected.size() && index < sizes.size(); ++index)

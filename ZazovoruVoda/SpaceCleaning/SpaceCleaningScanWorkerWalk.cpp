@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -27,6 +30,9 @@ using SpaceCleaningScanPathText::kDatalessFlag;
 /// together; a name that is not valid UTF-8 keeps its bytes.
 std::string composedKey(const std::string &name)
 {
+    // Plain ASCII is its own composed form; most names are, and ICU costs a conversion each way.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return name;
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status))
@@ -40,7 +46,129 @@ std::string composedKey(const std::string &name)
     return result;
 }
 
+/// The layout getdents64(2) fills its buffer with.
+struct LinuxDirectoryEntry
+{
+    std::uint64_t inode;
+    std::int64_t offset;
+    unsigned short length;
+    unsigned char type;
+    char name[1];
+};
+
+/// Buffer of one getdents64 call: a few hundred names a call instead of readdir's dozens.
+constexpr std::size_t kListingBufferBytes = 64 * 1024;
+
 } // namespace
+
+std::optional<std::vector<SpaceCleaningScanWorker::ListedEntry>>
+SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const SpaceCleaningScope &scope)
+{
+    const auto issue = [&](SpaceCleaningIssueKind kind, const char *reason) {
+        recordIssue(scope, directory, kind, reason);
+    };
+    if (const auto flags = flagsOf(directory); flags && (*flags & kDatalessFlag) != 0) {
+        issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
+        return std::nullopt;
+    }
+    if (cancelled() || phaseLimited)
+        return std::nullopt;
+    if (!directory.isFileURL() || !canonicalEquals(directory.path()))
+        return std::nullopt;
+    const std::string &path = directory.path();
+    const int descriptor = openDirectory(path);
+    if (descriptor < 0) {
+        issue(errno == EACCES || errno == EPERM ? SpaceCleaningIssueKind::permissionDenied
+                                                : SpaceCleaningIssueKind::unreadable,
+              "无法读取目录，本次未扫描其中内容。");
+        return std::nullopt;
+    }
+    struct Closer
+    {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{descriptor};
+    struct ::stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
+        return std::nullopt;
+    }
+    if ((fileFlags(status) & kDatalessFlag) != 0) {
+        issue(SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未枚举其内容。");
+        return std::nullopt;
+    }
+    const auto before = SpaceCleaningFileIdentity::fromStatus(status);
+    if (!before) {
+        issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
+        return std::nullopt;
+    }
+    if (metadata.willEnumerate)
+        metadata.willEnumerate(directory);
+    if (cancelled())
+        return std::nullopt;
+    const std::int64_t cap = phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries
+                                                                          : options.maximumVerificationEntries;
+    const std::int64_t ceiling = cap - phaseChecked + 1;
+    struct Kept
+    {
+        std::string name;
+        unsigned char type;
+        std::optional<SpaceCleaningFileIdentity> identity;
+    };
+    std::vector<Kept> kept;
+    std::vector<char> buffer(kListingBufferBytes);
+    bool full = false;
+    while (!full) {
+        const long length = ::syscall(SYS_getdents64, descriptor, buffer.data(), buffer.size());
+        if (length < 0) {
+            issue(SpaceCleaningIssueKind::unreadable, "目录读取未完成。");
+            return std::nullopt;
+        }
+        if (length == 0)
+            break;
+        for (long offset = 0; offset < length;) {
+            const auto *entry = reinterpret_cast<const LinuxDirectoryEntry *>(buffer.data() + offset);
+            offset += entry->length;
+            const char *name = entry->name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+                if (cancelled())
+                    return std::nullopt;
+                continue;
+            }
+            if (static_cast<std::int64_t>(kept.size()) >= ceiling) {
+                full = true;
+                break;
+            }
+            struct ::stat entryStatus {};
+            std::optional<SpaceCleaningFileIdentity> identity;
+            if (::fstatat(descriptor, name, &entryStatus, AT_SYMLINK_NOFOLLOW) == 0)
+                identity = SpaceCleaningFileIdentity::fromStatus(entryStatus);
+            kept.push_back(Kept{name, entry->type, identity});
+            if (cancelled())
+                return std::nullopt;
+        }
+    }
+    struct ::stat after {};
+    const bool unchanged = ::fstat(descriptor, &after) == 0 && SpaceCleaningFileIdentity::fromStatus(after) == before &&
+                           SpaceCleaningFileIdentity::at(directory) == before && canonicalEquals(path);
+    if (!unchanged) {
+        issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(kept.size());
+    for (std::size_t index = 0; index < kept.size(); ++index)
+        keys.emplace_back(composedKey(kept[index].name), index);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &left, const auto &right) { return left.first < right.first; });
+    std::vector<ListedEntry> result;
+    result.reserve(kept.size());
+    for (const auto &[key, index] : keys) {
+        auto &entry = kept[index];
+        const bool isDirectory = entry.identity ? entry.identity->isDirectory() : entry.type == DT_DIR;
+        result.push_back(ListedEntry{directory.appendingPathComponent(entry.name, isDirectory), entry.identity});
+    }
+    return result;
+}
 
 int SpaceCleaningScanWorker::openDirectory(const std::string &path)
 {
@@ -211,8 +339,8 @@ std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(c
 }
 
 bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
-                                     const std::vector<SpaceCleaningPathIdentity> &ancestors, std::int64_t depth,
-                                     const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
+                                     const SpaceCleaningAncestorChain &ancestors, std::int64_t depth,
+                                     const SpaceCleaningScope &scope, const SpaceCleaningURL &,
                                      const SpaceCleaningFileIdentity &rootIdentity, std::vector<StackEntry> &stack)
 {
     if (cancelled() || phaseLimited)
@@ -222,12 +350,13 @@ bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
         recordIssue(scope, directory, SpaceCleaningIssueKind::depthLimit, "已到达扫描深度上限，未展开此目录。");
         return true;
     }
-    const auto entries = contents(directory, scope, 0, true);
+    const auto entries = listEntries(directory, scope);
     if (!entries)
         return true;
     const bool developerMode = options.mode == SpaceCleaningScanMode::cleanup && isUnderHome(directory, "Developer");
     const std::string simulatorDevices = homePrefix() + "/Library/Developer/CoreSimulator/Devices";
-    for (const auto &entry : *entries) {
+    for (const auto &listed : *entries) {
+        const SpaceCleaningURL &entry = listed.url;
         const std::string &path = entry.path();
         if (std::any_of(visitedRoots.begin(), visitedRoots.end(),
                         [&](const std::string &visited) { return isWithin(path, visited); }))
@@ -243,7 +372,7 @@ bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
         } else if (!countEntry(entry, scope)) {
             return true;
         }
-        const auto identity = SpaceCleaningFileIdentity::at(entry);
+        const auto &identity = listed.identity;
         if (!identity) {
             recordIssue(scope, entry, SpaceCleaningIssueKind::unreadable, "文件已消失或无法读取元数据。");
             continue;
@@ -263,16 +392,17 @@ bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
                 (options.maximumFileBytes && *options.maximumFileBytes < identity->sizeBytes))
                 continue;
         }
-        const auto asDirectory = SpaceCleaningURL::fileURL(path, identity->isDirectory());
+        const auto &asDirectory = entry;
         if (!identity->isDirectory() || dataless || isCandidateRoot(asDirectory, scope, *identity)) {
-            pendingCandidates.push_back(PendingCandidate{asDirectory, *identity, scope, root, rootIdentity, ancestors});
+            pendingCandidates.push_back(PendingCandidate{asDirectory, *identity, &scope, ancestors});
             emitProgress(&scope, &asDirectory);
             continue;
         }
-        if (identity->device == rootIdentity.device && canonicalEquals(path)) {
-            auto childAncestors = ancestors;
-            childAncestors.push_back(SpaceCleaningPathIdentity{asDirectory, *identity});
-            stack.push_back(StackEntry{asDirectory, std::move(childAncestors), depth + 1});
+        // The status came from the listed folder's descriptor without following a link, and that folder was
+        // canonical and unchanged after the listing: a directory here is reached through no link.
+        if (identity->device == rootIdentity.device) {
+            stack.push_back(StackEntry{asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}),
+                                       depth + 1});
             emitProgress(&scope, &asDirectory);
         } else {
             recordIssue(scope, asDirectory, SpaceCleaningIssueKind::unsafePath, "跨卷目录或路径已变化，未继续扫描。");
@@ -364,10 +494,10 @@ void SpaceCleaningScanWorker::discoverReleaseArchives(const SpaceCleaningURL &fo
         const auto targetIdentity = SpaceCleaningFileIdentity::at(target);
         if (!targetIdentity || !targetIdentity->isDirectory())
             continue;
-        std::vector<SpaceCleaningPathIdentity> ancestors{rootEntry};
+        SpaceCleaningAncestorChain ancestors{rootEntry};
         if (!isTargetItself)
             ancestors.push_back(SpaceCleaningPathIdentity{child, *identity});
-        pendingCandidates.push_back(PendingCandidate{target, *targetIdentity, scope, folder, rootIdentity, ancestors});
+        pendingCandidates.push_back(PendingCandidate{target, *targetIdentity, &scope, std::move(ancestors)});
         visitedRoots.push_back(target.path());
     }
 }

@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningVerificationPool.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +35,7 @@ void queueWholeScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &
     if (!parentIdentity || !parentIdentity->isDirectory())
         return;
     worker.pendingCandidates.push_back(SpaceCleaningScanWorker::PendingCandidate{
-        folder, identity, scope, parent, *parentIdentity, {SpaceCleaningPathIdentity{parent, *parentIdentity}}});
+        folder, identity, &scope, {SpaceCleaningPathIdentity{parent, *parentIdentity}}});
 }
 
 void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
@@ -101,7 +102,7 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
         std::vector<SpaceCleaningScanWorker::StackEntry> stack{
-            {canonical, {SpaceCleaningPathIdentity{canonical, *canonicalIdentity}}, 0}};
+            {canonical, SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0}};
         while (!stack.empty()) {
             auto entry = std::move(stack.back());
             stack.pop_back();
@@ -152,10 +153,16 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
     }
     if (!stopped) {
         first.insert(first.end(), second.begin(), second.end());
-        for (const auto *pending : first) {
+        // Reserved once: growing the list by doubling would hold two copies of it at the peak.
+        worker.candidates.reserve(first.size());
+        SpaceCleaningVerificationPool pool(first, SpaceCleaningVerificationPool::defaultThreadCount());
+        for (std::size_t index = 0; index < first.size(); ++index) {
             if (worker.cancelled())
                 break;
-            worker.verify(*pending);
+            const auto check = pool.take(index, worker.cancelled);
+            if (!check)
+                break;
+            worker.verify(*first[index], *check);
         }
     }
 

@@ -107,8 +107,8 @@ SpaceCleaningURL SpaceCleaningURL::fileURL(std::string_view path, bool isDirecto
     SpaceCleaningURL url;
     url.m_isFile = true;
     url.m_isDirectory = isDirectory || (!path.empty() && path.back() == '/') || path.empty();
-    url.m_path = normalisedPath(path);
-    if (url.m_path == "/")
+    url.m_text = std::make_shared<const std::string>(normalisedPath(path));
+    if (*url.m_text == "/")
         url.m_isDirectory = true;
     return url;
 }
@@ -122,7 +122,7 @@ std::optional<SpaceCleaningURL> SpaceCleaningURL::parse(std::string_view text)
             return std::nullopt;
     if (!startsWithCaseInsensitive(text, "file:")) {
         SpaceCleaningURL url;
-        url.m_path = std::string(text);
+        url.m_text = std::make_shared<const std::string>(text);
         return url;
     }
     std::string_view rest = text.substr(5);
@@ -148,12 +148,13 @@ std::optional<SpaceCleaningURL> SpaceCleaningURL::parse(std::string_view text)
 
 std::string SpaceCleaningURL::absoluteString() const
 {
+    const std::string &stored = text();
     if (!m_isFile)
-        return m_path;
+        return stored;
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text = "file://";
-    text.reserve(text.size() + m_path.size() + 1);
-    for (const char character : m_path) {
+    text.reserve(text.size() + stored.size() + 1);
+    for (const char character : stored) {
         const auto byte = static_cast<unsigned char>(character);
         if (isPathCharacter(byte)) {
             text.push_back(character);
@@ -163,18 +164,19 @@ std::string SpaceCleaningURL::absoluteString() const
             text.push_back(kHex[byte & 0x0F]);
         }
     }
-    if (m_isDirectory && m_path != "/")
+    if (m_isDirectory && stored != "/")
         text.push_back('/');
     return text;
 }
 
 std::string SpaceCleaningURL::lastPathComponent() const
 {
+    const std::string &stored = text();
     if (!m_isFile)
         return {};
-    if (m_path == "/")
+    if (stored == "/")
         return "/";
-    return m_path.substr(m_path.rfind('/') + 1);
+    return stored.substr(stored.rfind('/') + 1);
 }
 
 std::string SpaceCleaningURL::pathExtension() const
@@ -188,17 +190,19 @@ std::string SpaceCleaningURL::pathExtension() const
 
 SpaceCleaningURL SpaceCleaningURL::deletingLastPathComponent() const
 {
-    if (!m_isFile || m_path == "/")
+    const std::string &stored = text();
+    if (!m_isFile || stored == "/")
         return *this;
-    const auto slash = m_path.rfind('/');
-    return fileURL(slash == 0 ? std::string_view("/") : std::string_view(m_path).substr(0, slash), true);
+    const auto slash = stored.rfind('/');
+    return fileURL(slash == 0 ? std::string_view("/") : std::string_view(stored).substr(0, slash), true);
 }
 
 SpaceCleaningURL SpaceCleaningURL::appendingPathComponent(std::string_view component, bool isDirectory) const
 {
+    const std::string &stored = text();
     if (!m_isFile)
         return *this;
-    std::string joined = m_path;
+    std::string joined = stored;
     joined.push_back('/');
     joined.append(component);
     return fileURL(joined, isDirectory);
@@ -227,16 +231,17 @@ SpaceCleaningURL SpaceCleaningURL::standardized() const
 
 std::vector<std::string> SpaceCleaningURL::pathComponents() const
 {
+    const std::string &stored = text();
     std::vector<std::string> components;
     if (!m_isFile)
         return components;
     std::size_t start = 1;
-    while (start < m_path.size()) {
-        auto end = m_path.find('/', start);
+    while (start < stored.size()) {
+        auto end = stored.find('/', start);
         if (end == std::string::npos)
-            end = m_path.size();
+            end = stored.size();
         if (end > start)
-            components.push_back(m_path.substr(start, end - start));
+            components.push_back(stored.substr(start, end - start));
         start = end + 1;
     }
     return components;

@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <compare>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,7 @@ public:
     /// Made with a trailing slash (a directory URL).
     bool hasDirectoryPath() const { return m_isFile && m_isDirectory; }
     /// The decoded path of a file URL, without a trailing slash ("/" for the root); empty for other URLs.
-    const std::string &path() const { return m_isFile ? m_path : emptyText(); }
+    const std::string &path() const { return m_isFile ? text() : emptyText(); }
     /// The URL as stored: "file://" and the percent-encoded path (with "/" appended for a directory URL), or the
     /// text of another URL unchanged.
     std::string absoluteString() const;
@@ -61,7 +62,7 @@ public:
     friend bool operator==(const SpaceCleaningURL &left, const SpaceCleaningURL &right)
     {
         return left.m_isFile == right.m_isFile && left.m_isDirectory == right.m_isDirectory &&
-               left.m_path == right.m_path;
+               (left.m_text == right.m_text || left.text() == right.text());
     }
     friend std::strong_ordering operator<=>(const SpaceCleaningURL &left, const SpaceCleaningURL &right)
     {
@@ -70,11 +71,13 @@ public:
 
 private:
     static const std::string &emptyText();
+    const std::string &text() const { return m_text ? *m_text : emptyText(); }
 
     bool m_isFile = false;
     bool m_isDirectory = false;
-    /// The decoded path of a file URL, or the whole text of another URL.
-    std::string m_path;
+    /// The decoded path of a file URL, or the whole text of another URL; null for the empty text. Never changed
+    /// once made, so copies of a URL share it: a scan holds the same root and item paths in several places.
+    std::shared_ptr<const std::string> m_text;
 };
 
 } // namespace ZazovoruVoda

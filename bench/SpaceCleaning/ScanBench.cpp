@@ -6,34 +6,38 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 using namespace ZazovoruVoda;
 
 namespace {
 
-constexpr int kFolderCount = 20'000;
-constexpr int kFilesPerFolder = 10;
-
-/// One generated tree for the whole run: 20,000 folders (200 groups of 100) holding 10 small files each, under a
-/// home folder of its own so that no rule of the real home applies.
+/// A generated tree under a home folder of its own, so that no rule of the real home applies: `folders` folders in
+/// groups of 100, each holding `filesPerFolder` small files.
 class GeneratedTree
 {
 public:
-    GeneratedTree()
+    GeneratedTree(int folders, int filesPerFolder)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-scan-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_home = pattern;
         m_scope = m_home / "Documents" / "Tree";
-        for (int folder = 0; folder < QuorvelBench::scaled(kFolderCount); ++folder) {
+        for (int folder = 0; folder < folders; ++folder) {
             const auto directory = m_scope / ("group-" + std::to_string(folder / 100)) / ("folder-" + std::to_string(folder));
             std::filesystem::create_directories(directory);
-            for (int file = 0; file < kFilesPerFolder; ++file)
+            for (int file = 0; file < filesPerFolder; ++file)
                 std::ofstream(directory / ("file-" + std::to_string(file) + ".txt")) << "content " << folder << ':' << file;
         }
     }
@@ -42,6 +46,8 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);
     }
+    GeneratedTree(const GeneratedTree &) = delete;
+    GeneratedTree &operator=(const GeneratedTree &) = delete;
 
     const std::filesystem::path &home() const { return m_home; }
     const std::filesystem::path &scope() const { return m_scope; }
@@ -51,53 +57,116 @@ private:
     std::filesystem::path m_scope;
 };
 
-const GeneratedTree &tree()
+/// Kilobytes of one "VmRSS:"/"VmHWM:" line of /proc/self/status; 0 when absent.
+double statusKibibytes(const char *key)
 {
-    static const GeneratedTree generated;
-    return generated;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtod(line.c_str() + prefix.size(), nullptr);
+    return 0;
 }
 
-void BM_ScanTwoHundredThousandFiles(benchmark::State &state)
+/// Starts a new peak-memory window: freed heap goes back to the system and the high-water mark drops to the
+/// current resident size, so the next reading is the peak of what runs in between.
+double resetPeak()
 {
-    const auto &generated = tree();
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKibibytes("VmRSS");
+}
+
+/// Wall seconds of `du -sb folder`, its output thrown away; the yardstick of a plain walk of the same tree.
+double duSeconds(const std::filesystem::path &folder)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = "du";
+    std::string flags = "-sb";
+    std::string path = folder.string();
+    char *arguments[] = {program.data(), flags.data(), path.data(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "du", &actions, nullptr, arguments, environ) != 0)
+        std::abort();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::abort();
+    return std::chrono::duration<double>(end - start).count();
+}
+
+/// Scans the tree as a custom scope in cleanup mode, with `du -sb` of the same tree timed in the same iteration,
+/// so the ratios cancel the machine's speed and load.
+void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
+{
     SpaceCleaningContext context;
     context.homeDirectory = SpaceCleaningURL::fileURL(generated.home().string(), true);
     const std::vector<SpaceCleaningScope> scopes{SpaceCleaningScope{
         Uuid::random(), SpaceCleaningURL::fileURL(generated.scope().string(), true), SpaceCleaningScopeKind::custom, "Tree"}};
-    const auto options = SpaceCleaningOptions::make(1'000'000, std::nullopt, 32, 2'592'000, SpaceCleaningScanMode::cleanup,
-                                                    1, std::nullopt);
-    std::int64_t discovered = 0;
-    std::int64_t verified = 0;
+    const auto options = SpaceCleaningOptions::make(SpaceCleaningOptions::kEntriesCeiling, std::nullopt, 32, 2'592'000,
+                                                    SpaceCleaningScanMode::cleanup, 1, std::nullopt);
+    double du = 0;
     double discoverySeconds = 0;
-    double verificationSeconds = 0;
+    double scanSeconds = 0;
+    double peakKibibytes = 0;
+    double growthKibibytes = 0;
+    std::int64_t candidates = 0;
     for (auto _ : state) {
+        du += duSeconds(generated.scope());
+        const double baseline = resetPeak();
         const auto start = std::chrono::steady_clock::now();
         auto verifyingStart = start;
         bool verifying = false;
-        std::int64_t discoveryEntries = 0;
-        const auto report = SpaceCleaningScanner::scan(scopes, context, options, Date::now(), [] { return false; },
-                                                       [&](const SpaceCleaningProgress &progress) {
-                                                           if (!verifying && progress.phase != SpaceCleaningScanPhase::discovering) {
-                                                               verifying = true;
-                                                               verifyingStart = std::chrono::steady_clock::now();
-                                                               discoveryEntries = progress.checkedEntries;
-                                                           }
-                                                       });
+        auto report = std::make_unique<SpaceCleaningReport>(SpaceCleaningScanner::scan(
+            scopes, context, options, Date::now(), [] { return false; }, [&](const SpaceCleaningProgress &progress) {
+                if (!verifying && progress.phase != SpaceCleaningScanPhase::discovering) {
+                    verifying = true;
+                    verifyingStart = std::chrono::steady_clock::now();
+                }
+            }));
         const auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(report.candidates.size());
-        discovered += discoveryEntries;
-        verified += static_cast<std::int64_t>(report.candidates.size());
+        const double peak = statusKibibytes("VmHWM");
+        peakKibibytes = std::max(peakKibibytes, peak);
+        growthKibibytes = std::max(growthKibibytes, peak - baseline);
+        candidates = static_cast<std::int64_t>(report->candidates.size());
+        benchmark::DoNotOptimize(report->candidates.data());
+        report.reset();
         discoverySeconds += std::chrono::duration<double>(verifyingStart - start).count();
-        verificationSeconds += std::chrono::duration<double>(end - verifyingStart).count();
+        scanSeconds += std::chrono::duration<double>(end - start).count();
     }
-    state.counters["discovery_entries_per_s"] = discoverySeconds > 0 ? discovered / discoverySeconds : 0;
-    state.counters["verification_entries_per_s"] = verificationSeconds > 0 ? verified / verificationSeconds : 0;
-    state.counters["candidates"] = static_cast<double>(verified) / static_cast<double>(state.iterations());
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["du_ms"] = du / iterations * 1000.0;
+    state.counters["discovery_ms"] = discoverySeconds / iterations * 1000.0;
+    state.counters["scan_ms"] = scanSeconds / iterations * 1000.0;
+    // Targets: discovery at most 1.5 x du, the whole scan at most 3 x du.
+    state.counters["discovery_vs_du"] = du > 0 ? discoverySeconds / du : 0;
+    state.counters["scan_vs_du"] = du > 0 ? scanSeconds / du : 0;
+    state.counters["candidates"] = static_cast<double>(candidates);
+    state.counters["peak_rss_MiB"] = peakKibibytes / 1024.0;
+    state.counters["peak_bytes_per_candidate"] =
+        candidates > 0 ? growthKibibytes * 1024.0 / static_cast<double>(candidates) : 0;
+}
+
+void BM_ScanTwoHundredThousandFiles(benchmark::State &state)
+{
+    static const GeneratedTree generated(QuorvelBench::scaled(20'000), 10);
+    scanAgainstDu(state, generated);
+}
+
+/// A home-sized tree just inside the discovery bound (990,000 files and folders): memory must stay bounded.
+void BM_ScanNineHundredThousandFiles(benchmark::State &state)
+{
+    static const GeneratedTree generated(QuorvelBench::scaled(90'000), 10);
+    scanAgainstDu(state, generated);
 }
 
 BENCHMARK(BM_ScanTwoHundredThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScanNineHundredThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,0 +1,104 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningVerificationPool.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace ZazovoruVoda {
+
+namespace {
+
+/// Objects one thread claims at a time: few enough to spread a small scan, enough to keep the lock cold.
+constexpr std::size_t kChunk = 16;
+
+} // namespace
+
+int SpaceCleaningVerificationPool::defaultThreadCount()
+{
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+}
+
+SpaceCleaningVerificationPool::SpaceCleaningVerificationPool(const std::vector<Item> &items, int threads)
+    : m_items(items), m_slots(kWindow)
+{
+    if (items.empty())
+        return;
+    const int count = std::clamp(threads, 1, static_cast<int>(std::min<std::size_t>(items.size(), 64)));
+    m_threads.reserve(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index)
+        m_threads.emplace_back([this] { run(); });
+}
+
+SpaceCleaningVerificationPool::~SpaceCleaningVerificationPool()
+{
+    stop();
+    for (auto &thread : m_threads)
+        thread.join();
+}
+
+void SpaceCleaningVerificationPool::stop()
+{
+    std::lock_guard lock(m_mutex);
+    m_stopped.store(true);
+    m_room.notify_all();
+}
+
+void SpaceCleaningVerificationPool::run()
+{
+    std::vector<SpaceCleaningScanWorker::ItemCheck> checks;
+    checks.reserve(kChunk);
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        ++m_waitingThreads;
+        m_room.wait(lock, [&] {
+            return m_stopped.load() || m_next >= m_items.size() || m_next < m_taken + kWindow;
+        });
+        --m_waitingThreads;
+        if (m_stopped.load() || m_next >= m_items.size())
+            return;
+        const std::size_t first = m_next;
+        const std::size_t last = std::min({first + kChunk, m_items.size(), m_taken + kWindow});
+        m_next = last;
+        lock.unlock();
+        checks.clear();
+        for (std::size_t index = first; index < last && !m_stopped.load(std::memory_order_relaxed); ++index)
+            checks.push_back(SpaceCleaningScanWorker::checkItem(*m_items[index]));
+        lock.lock();
+        for (std::size_t offset = 0; offset < checks.size(); ++offset)
+            m_slots[(first + offset) % kWindow] = std::move(checks[offset]);
+        if (m_takerWaiting)
+            m_ready.notify_one();
+    }
+}
+
+std::optional<SpaceCleaningScanWorker::ItemCheck> SpaceCleaningVerificationPool::take(
+    std::size_t index, const std::function<bool()> &isCancelled)
+{
+    auto &slot = m_slots[index % kWindow];
+    std::unique_lock lock(m_mutex);
+    while (!slot) {
+        if (m_stopped.load())
+            return std::nullopt;
+        m_takerWaiting = true;
+        const bool ready = m_ready.wait_for(lock, std::chrono::milliseconds(10), [&] { return slot.has_value(); });
+        m_takerWaiting = false;
+        if (ready)
+            break;
+        lock.unlock();
+        const bool cancelled = isCancelled && isCancelled();
+        lock.lock();
+        if (cancelled) {
+            m_stopped.store(true);
+            m_room.notify_all();
+            return std::nullopt;
+        }
+    }
+    auto check = std::move(*slot);
+    slot.reset();
+    m_taken = index + 1;
+    // One thread per chunk of room: waking them all for every item taken costs more than the checks.
+    if (m_waitingThreads > 0 && (m_taken % kChunk == 0 || m_taken == m_items.size()))
+        m_room.notify_one();
+    return check;
+}
+
+} // namespace ZazovoruVoda
