@@ -13,6 +13,8 @@ static_assert(AIUsageLogLine::kPaddingBytes >= simdjson::SIMDJSON_PADDING);
 
 namespace {
 
+constexpr std::size_t kRetainedCapacityBytes = 262144;
+
 // The names kept at each depth of the line (1: the line's own members, 2: members of those); deeper members of a
 // kept member are kept whole. The usage parse reads nothing else.
 bool isKept(std::size_t depth, std::string_view key)
@@ -167,6 +169,10 @@ AIUsageLogLine::~AIUsageLogLine() = default;
 AIUsageLogLine::Outcome AIUsageLogLine::read(std::string_view line, std::size_t readableBytes)
 {
     m_nodes.clear();
+    // The parser's buffers grow to the longest line read, several times its size. After a rare long line (a pasted
+    // file, up to 2 MiB) they are given back, so that each worker of a scan holds what ordinary lines need.
+    if (m_engine->parser.capacity() > kRetainedCapacityBytes && line.size() <= kRetainedCapacityBytes)
+        m_engine->parser = ondemand::parser{};
     ondemand::document document;
     if (m_engine->parser.iterate(simdjson::padded_string_view(line.data(), line.size(), readableBytes)).get(document))
         return Outcome::refused;
