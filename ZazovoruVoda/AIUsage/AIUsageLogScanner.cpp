@@ -27,8 +27,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 constexpr int kMaximumWorkers = 8;
 
+// `found` is told the number of files found so far, entry by entry, so that a long walk still tells its progress.
 std::vector<std::filesystem::path> logFiles(const std::vector<std::filesystem::path> &roots,
-                                            const std::stop_token &stop)
+                                            const std::stop_token &stop,
+                                            const std::function<void(std::size_t)> &found)
 {
     std::vector<std::filesystem::path> files;
     for (const auto &root : roots) {
@@ -40,6 +42,7 @@ std::vector<std::filesystem::path> logFiles(const std::vector<std::filesystem::p
         for (; !error && walk != std::filesystem::recursive_directory_iterator(); walk.increment(error)) {
             if (stop.stop_requested())
                 return {};
+            found(files.size());
             if (walk->path().extension() != ".jsonl")
                 continue;
             std::error_code typeError;
@@ -216,7 +219,11 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
     readOptions.latest = now.addingSeconds(AIUsageParsedFile::kFutureToleranceSeconds);
 
     std::vector<Item> items;
-    for (auto &file : logFiles(roots, options.stop))
+    const auto found = [&](std::size_t count) {
+        progress.filesFound = static_cast<std::int64_t>(count);
+        report(false);
+    };
+    for (auto &file : logFiles(roots, options.stop, found))
         items.emplace_back().file = std::move(file);
     if (options.stop.stop_requested())
         return cancelled();
