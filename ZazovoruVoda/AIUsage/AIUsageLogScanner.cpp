@@ -78,10 +78,10 @@ class ReadingPool
 {
 public:
     ReadingPool(std::vector<Item> &items, AIProvider provider, const AIUsageLogReader::Options &options,
-                std::stop_token stop)
-        : m_items(items), m_provider(provider), m_options(options), m_stop(std::move(stop))
+                const std::stop_token &stop)
+        : m_items(items), m_provider(provider), m_options(options), m_stopLink(stop, RequestStop{&m_stop})
     {
-        m_options.stop = m_stop;
+        m_options.stop = m_stop.get_token();
         m_options.bytesRead = &m_bytesRead;
     }
 
@@ -94,8 +94,10 @@ public:
             std::lock_guard lock(m_mutex);
             m_closed = true;
         }
+        // Whether the scan ended, was stopped or failed, a reading still in progress ends at its next chunk.
+        m_stop.request_stop();
         m_work.notify_all();
-        m_threads.clear(); // joins; a reading in progress ends at its next chunk once the scan is stopped
+        m_threads.clear(); // joins
     }
 
     void start(int workers)
@@ -134,6 +136,12 @@ public:
     std::int64_t bytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
 
 private:
+    struct RequestStop
+    {
+        std::stop_source *source;
+        void operator()() const { source->request_stop(); }
+    };
+
     void run()
     {
         for (;;) {
@@ -172,7 +180,9 @@ private:
     std::vector<Item> &m_items;
     AIProvider m_provider;
     AIUsageLogReader::Options m_options;
-    std::stop_token m_stop;
+    /// Stops the readings: on the caller's request (through the link) or when the pool goes.
+    std::stop_source m_stop;
+    std::stop_callback<RequestStop> m_stopLink;
     std::atomic<std::int64_t> m_bytesRead{0};
     std::mutex m_mutex;
     std::condition_variable m_work;
@@ -256,7 +266,9 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
     }
 
     ReadingPool pool(items, provider, readOptions, options.stop);
-    const int workers = workerCount(options.workers);
+    const auto currentFiles = std::count_if(items.begin(), items.end(),
+                                            [](const Item &item) { return item.kind == Item::Kind::current; });
+    const int workers = static_cast<int>(std::min<std::ptrdiff_t>(workerCount(options.workers), currentFiles));
     for (const std::size_t index : toRead)
         pool.enqueue(index);
     bool started = false;
