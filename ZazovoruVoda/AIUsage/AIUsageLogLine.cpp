@@ -2,7 +2,6 @@
 
 #include <simdjson.h>
 
-#include <cstring>
 #include <utility>
 
 namespace ZazovoruVoda {
@@ -24,6 +23,77 @@ bool isKept(std::size_t depth, std::string_view key)
     if (depth == 2)
         return key == "usage" || key == "id" || key == "model" || key == "type" || key == "rate_limits" ||
                key == "info";
+    return true;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a `\uXXXX` escape at `at` (which points at the backslash), or -1.
+int unicodeEscape(std::string_view text, std::size_t at)
+{
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+        return -1;
+    int unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const int digit = hexDigit(text[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+// Whether the escapes of a text that is not kept are valid, without decoding it: the conversation's texts are most
+// of a log and full of escaped line feeds and quotes. `raw` is the text's token, quotes included; the first pass
+// already checked the encoding, refused control characters and found where the text ends.
+bool hasValidEscapes(std::string_view raw)
+{
+    const std::size_t end = raw.rfind('"');
+    if (end == std::string_view::npos || end == 0)
+        return false;
+    const std::string_view text = raw.substr(0, end);
+    for (std::size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at)) {
+        if (at + 1 >= text.size())
+            return false;
+        switch (text[at + 1]) {
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
+            at += 2;
+            break;
+        case 'u': {
+            const int unit = unicodeEscape(text, at);
+            if (unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF))
+                return false;
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                // A high surrogate only as the first half of a pair.
+                const int low = unicodeEscape(text, at + 6);
+                if (low < 0xDC00 || low > 0xDFFF)
+                    return false;
+                at += 12;
+            } else {
+                at += 6;
+            }
+            break;
+        }
+        default:
+            return false;
+        }
+    }
     return true;
 }
 
@@ -71,13 +141,8 @@ struct AIUsageLogLine::Engine
             return simdjson::SUCCESS;
         }
         case ondemand::json_type::string: {
-            if (target == kNone) {
-                // The first pass already checked the encoding and refused control characters; only an escape can
-                // still be invalid, and most texts (the conversation) have none worth decoding.
-                const std::string_view raw = value.raw_json_token();
-                if (std::memchr(raw.data(), '\\', raw.size()) == nullptr)
-                    return simdjson::SUCCESS;
-            }
+            if (target == kNone)
+                return hasValidEscapes(value.raw_json_token()) ? simdjson::SUCCESS : simdjson::STRING_ERROR;
             std::string_view text;
             if (auto error = value.get_string().get(text))
                 return error;
