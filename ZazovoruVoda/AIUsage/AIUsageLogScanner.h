@@ -32,7 +32,8 @@ struct AIUsageLogScanResult
     std::int64_t malformedLines = 0;
     std::int64_t oversizedLines = 0;
     std::int64_t bytesParsed = 0;
-    /// The scan stopped on request: records and readings are empty, and the cache kept every entry it had.
+    /// The scan stopped on request: records, readings and counts are empty, and the cache was not pruned (files read
+    /// whole before the stop may have been added to it, nothing half-read was).
     bool cancelled = false;
 };
 
