@@ -345,14 +345,14 @@ private:
 
     std::string text()
     {
-        static const std::vector<std::string> pieces = {
+        static const std::vector<std::string> fragments = {
             "plain words ", "\\n", "\\\"quoted\\\"", "\\\\", "\\/", "\\t", "\\u00e9", "\\ud83d\\ude00", "中文内容",
             "🙂", "\\u4e2d", "{\\\"json\\\":[1,2]}", "\\b\\f\\r", "a:b,c}", "]", "\\u0000",
         };
         std::string out;
         const int count = pick(12);
         for (int i = 0; i < count; ++i)
-            out += oneOf(pieces);
+            out += oneOf(fragments);
         if (chance(1)) // now and then a long tool output, past simdjson's first buffer sizes
             out += std::string(static_cast<std::size_t>(4000 + pick(16000)), 'x');
         return out;
