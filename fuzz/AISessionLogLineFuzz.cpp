@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 using namespace ZazovoruVoda;
@@ -52,13 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkRecords(parser);
     }
 
-    // The input cut at line feeds, as a log file.
+    // The input cut at line feeds, as a log file; each line read both on its own and where it lies in the input,
+    // followed by the lines after it, as the log reader hands it over: the bytes after a line never change it.
+    std::string buffer(bytes);
+    buffer.append(64, '"');
     for (const AIProvider provider : {AIProvider::claude, AIProvider::codex}) {
         AIUsageLogParser parser;
-        std::string_view rest = bytes;
+        AIUsageLogParser inPlace;
+        std::string_view rest(buffer.data(), bytes.size());
         while (!rest.empty()) {
             const auto lineFeed = rest.find('\n');
-            parser.consume(rest.substr(0, lineFeed), provider, "key");
+            const std::string_view line = rest.substr(0, lineFeed);
+            const auto outcome = parser.consume(line, provider, "key");
+            const auto readable = static_cast<std::size_t>(buffer.data() + buffer.size() - line.data());
+            if (inPlace.consumePadded(line, readable, provider, "key") != outcome || !(inPlace == parser))
+                std::abort();
             if (lineFeed == std::string_view::npos)
                 break;
             rest.remove_prefix(lineFeed + 1);

@@ -7,7 +7,7 @@ packages=(
     # toolchain
     g++ cmake ninja-build ccache mold pkg-config git python3
     # core library
-    libicu-dev libssl-dev nlohmann-json3-dev
+    libicu-dev libssl-dev nlohmann-json3-dev libsimdjson-dev
     # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # the desktop application: Qt 6, the Secret Service client, X11 key grabs

@@ -56,6 +56,10 @@ struct AIUsageLogParser
     /// dates a line that carries no usable time stamp.
     LineOutcome consume(std::string_view line, AIProvider provider, std::string_view sourceKey,
                         std::optional<Date> fallbackDate = std::nullopt);
+    /// `consume` for a line in a buffer that may be read (never changed) up to `readableBytes` from the line's start,
+    /// at least 64 bytes past its end: the line is parsed where it lies instead of being copied first.
+    LineOutcome consumePadded(std::string_view line, std::size_t readableBytes, AIProvider provider,
+                              std::string_view sourceKey, std::optional<Date> fallbackDate = std::nullopt);
 
     /// The quota reading of a Codex `rate_limits` object; none when neither window reads.
     static std::optional<AIQuotaSnapshot> codexQuotaSnapshot(const Json &rateLimits, Date observedAt,
@@ -79,8 +83,11 @@ struct AIUsageLogParser
     friend bool operator==(const AIUsageLogParser &, const AIUsageLogParser &) = default;
 
 private:
-    LineOutcome consumeClaude(const Json &line, std::optional<Date> fallbackDate);
-    LineOutcome consumeCodex(const Json &line, std::string_view sourceKey, std::optional<Date> fallbackDate);
+    // Over either form of a line: the members simdjson kept, or an nlohmann tree for a line simdjson refused.
+    template <typename Value>
+    LineOutcome consumeClaude(Value line, std::optional<Date> fallbackDate);
+    template <typename Value>
+    LineOutcome consumeCodex(Value line, std::string_view sourceKey, std::optional<Date> fallbackDate);
 };
 
 } // namespace ZazovoruVoda

@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 
+#include "ZazovoruVoda/AIUsage/AIUsageLogLine.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogParser.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
@@ -130,17 +131,20 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     const std::string key = sourceKey(file);
     AIUsageLogParser parser;
     Collector collector(options);
-    std::vector<char> chunk(kChunkBytes);
+    // Room after the chunk so that a line ending at the chunk's end can be parsed where it lies.
+    std::vector<char> chunk(kChunkBytes + AIUsageLogLine::kPaddingBytes, ' ');
+    const char *chunkEnd = chunk.data() + chunk.size();
     std::string pending;        // the start of a line that continues in the next chunk
     bool skippingLine = false; // the current line already exceeds the limit: pass over it to its line feed
 
-    const auto feed = [&](std::string_view line) {
+    // `readableBytes`: how much of the buffer from the line's start may be read, at least 64 bytes past its end.
+    const auto feed = [&](std::string_view line, std::size_t readableBytes) {
         ++reading.lineCount;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             return;
-        switch (parser.consume(line, provider, key)) {
+        switch (parser.consumePadded(line, readableBytes, provider, key)) {
         case AIUsageLogParser::LineOutcome::malformed:
             ++reading.malformedLineCount;
             break;
@@ -154,7 +158,11 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     };
 
     while (!collector.isFull()) {
-        const ssize_t count = ::read(descriptor.get(), chunk.data(), chunk.size());
+        if (options.stop.stop_requested()) {
+            reading.cancelled = true;
+            break;
+        }
+        const ssize_t count = ::read(descriptor.get(), chunk.data(), kChunkBytes);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -162,6 +170,8 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
         }
         if (count == 0)
             break;
+        if (options.bytesRead != nullptr)
+            options.bytesRead->fetch_add(count, std::memory_order_relaxed);
         std::string_view rest(chunk.data(), static_cast<std::size_t>(count));
         while (!rest.empty() && !collector.isFull()) {
             const std::size_t lineFeed = rest.find('\n');
@@ -187,11 +197,13 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
                 pending.append(segment);
                 reading.peakLineBufferBytes = std::max(reading.peakLineBufferBytes, pending.capacity());
             } else if (pending.empty()) {
-                feed(segment);
+                feed(segment, static_cast<std::size_t>(chunkEnd - segment.data()));
             } else {
                 pending.append(segment);
                 reading.peakLineBufferBytes = std::max(reading.peakLineBufferBytes, pending.capacity());
-                feed(pending);
+                const std::size_t length = pending.size();
+                pending.append(AIUsageLogLine::kPaddingBytes, ' ');
+                feed(std::string_view(pending.data(), length), pending.size());
                 pending.clear();
             }
             if (lineFeed == std::string_view::npos)
@@ -200,6 +212,10 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
         }
     }
 
+    if (reading.cancelled) {
+        reading.parsed = collector.finish();
+        return reading;
+    }
     if (skippingLine) {
         ++reading.lineCount;
         ++reading.oversizedLineCount;

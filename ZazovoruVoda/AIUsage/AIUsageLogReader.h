@@ -4,10 +4,12 @@
 #include "ZazovoruVoda/AIUsage/AIUsageParsedFile.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,8 @@ struct AIUsageLogFileReading
     bool truncatedLastLine = false;
     /// The most memory held at once for one line that spans chunks (the capacity of the line buffer).
     std::size_t peakLineBufferBytes = 0;
+    /// Reading stopped on request before the end of the file: what it holds is incomplete and must not be kept.
+    bool cancelled = false;
 };
 
 /// Reads one session log through `AIUsageLogParser` in chunks of 64 KiB, never holding more of the file than one
@@ -47,6 +51,10 @@ public:
         /// Records plus readings kept; reading stops there and the result says it was limited. The parse cache
         /// would not hold a larger file anyway.
         std::size_t maximumItems = 28000;
+        /// Asked before each chunk: once it says stop, reading ends there and the result says it was cancelled.
+        std::stop_token stop;
+        /// When set, grows by the bytes of each chunk read, for a progress display on another thread.
+        std::atomic<std::int64_t> *bytesRead = nullptr;
     };
 
     /// The key that prefixes the identities of a file's Codex records: the lower-case hexadecimal SHA-256 of the

@@ -5,16 +5,32 @@
 #include "ZazovoruVoda/Foundation/FileError.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 
 namespace ZazovoruVoda {
 
 namespace {
 
-std::vector<std::filesystem::path> logFiles(const std::vector<std::filesystem::path> &roots)
+using Clock = std::chrono::steady_clock;
+
+// Progress is told more often than every 100 ms, the longest a waiting caller may go without hearing of the scan.
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+constexpr int kMaximumWorkers = 8;
+
+// `found` is told the number of files found so far, entry by entry, so that a long walk still tells its progress.
+std::vector<std::filesystem::path> logFiles(const std::vector<std::filesystem::path> &roots,
+                                            const std::stop_token &stop,
+                                            const std::function<void(std::size_t)> &found)
 {
     std::vector<std::filesystem::path> files;
     for (const auto &root : roots) {
@@ -24,6 +40,9 @@ std::vector<std::filesystem::path> logFiles(const std::vector<std::filesystem::p
         std::filesystem::recursive_directory_iterator walk(
             root, std::filesystem::directory_options::skip_permission_denied, error);
         for (; !error && walk != std::filesystem::recursive_directory_iterator(); walk.increment(error)) {
+            if (stop.stop_requested())
+                return {};
+            found(files.size());
             if (walk->path().extension() != ".jsonl")
                 continue;
             std::error_code typeError;
@@ -37,44 +56,274 @@ std::vector<std::filesystem::path> logFiles(const std::vector<std::filesystem::p
     return files;
 }
 
+// One log file on its way through the scan.
+struct Item
+{
+    enum class Kind { unreadable, tooOld, current };
+
+    std::filesystem::path file;
+    Kind kind = Kind::current;
+    std::int64_t size = 0;
+    Date modified;
+    /// Handed to the workers (ahead of the merge, or when the cache no longer held it).
+    bool queued = false;
+    bool ready = false;
+    bool failed = false;
+    AIUsageLogFileReading reading;
+};
+
+// Reads files on a few threads while the scanning thread takes the results in file order. Items are read only
+// through the queue; an item's result is written by one worker and read by the scanning thread once `ready`.
+class ReadingPool
+{
+public:
+    ReadingPool(std::vector<Item> &items, AIProvider provider, const AIUsageLogReader::Options &options,
+                const std::stop_token &stop)
+        : m_items(items), m_provider(provider), m_options(options), m_stopLink(stop, RequestStop{&m_stop})
+    {
+        m_options.stop = m_stop.get_token();
+        m_options.bytesRead = &m_bytesRead;
+    }
+
+    ReadingPool(const ReadingPool &) = delete;
+    ReadingPool &operator=(const ReadingPool &) = delete;
+
+    ~ReadingPool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        // Whether the scan ended, was stopped or failed, a reading still in progress ends at its next chunk.
+        m_stop.request_stop();
+        m_work.notify_all();
+        m_threads.clear(); // joins
+    }
+
+    void start(int workers)
+    {
+        for (int i = 0; i < workers; ++i)
+            m_threads.emplace_back([this] { run(); });
+    }
+
+    // Queues in the order given; workers take the oldest first.
+    void enqueue(std::size_t index)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_items[index].queued = true;
+            m_queue.push_back(index);
+        }
+        m_work.notify_one();
+    }
+
+    bool isQueued(std::size_t index)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_items[index].queued;
+    }
+
+    // Waits up to `timeout` for the item's result; rethrows what a worker could not handle.
+    bool waitFor(std::size_t index, Clock::duration timeout)
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait_for(lock, timeout, [&] { return m_items[index].ready || m_failure != nullptr; });
+        if (m_failure != nullptr)
+            std::rethrow_exception(m_failure);
+        return m_items[index].ready;
+    }
+
+    std::int64_t bytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
+
+private:
+    struct RequestStop
+    {
+        std::stop_source *source;
+        void operator()() const { source->request_stop(); }
+    };
+
+    void run()
+    {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_work.wait(lock, [&] { return m_closed || !m_queue.empty(); });
+                if (m_closed || m_stop.stop_requested())
+                    return;
+                index = m_queue.front();
+                m_queue.pop_front();
+            }
+            Item &item = m_items[index];
+            AIUsageLogFileReading reading;
+            bool failed = false;
+            try {
+                reading = AIUsageLogReader::read(item.file, m_provider, m_options);
+            } catch (const FileError &) {
+                failed = true;
+            } catch (...) {
+                std::lock_guard lock(m_mutex);
+                m_failure = std::current_exception();
+                m_done.notify_all();
+                return;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                item.reading = std::move(reading);
+                item.failed = failed;
+                item.ready = true;
+            }
+            m_done.notify_all();
+        }
+    }
+
+    std::vector<Item> &m_items;
+    AIProvider m_provider;
+    AIUsageLogReader::Options m_options;
+    /// Stops the readings: on the caller's request (through the link) or when the pool goes.
+    std::stop_source m_stop;
+    std::stop_callback<RequestStop> m_stopLink;
+    std::atomic<std::int64_t> m_bytesRead{0};
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::deque<std::size_t> m_queue;
+    bool m_closed = false;
+    std::exception_ptr m_failure;
+    std::vector<std::jthread> m_threads; // last: joined before the rest goes
+};
+
+int workerCount(int requested)
+{
+    if (requested > 0)
+        return std::min(requested, kMaximumWorkers);
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaximumWorkers);
+}
+
 } // namespace
 
 AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::path> &roots, AIProvider provider,
-                                             AIUsageParseCache &cache, Date now)
+                                             AIUsageParseCache &cache, Date now, const Options &options)
 {
     AIUsageLogScanResult result;
+    AIUsageLogScanProgress progress;
+    auto lastReport = Clock::now();
+    const auto report = [&](bool always) {
+        if (!options.progress)
+            return;
+        const auto time = Clock::now();
+        if (!always && time - lastReport < kProgressInterval)
+            return;
+        lastReport = time;
+        options.progress(progress);
+    };
+    const auto cancelled = [&] {
+        AIUsageLogScanResult stopped;
+        stopped.cancelled = true;
+        return stopped;
+    };
+    report(true);
+
+    AIUsageLogReader::Options readOptions;
+    readOptions.earliest = now.addingSeconds(-AIUsageParsedFile::kWindowSeconds);
+    readOptions.latest = now.addingSeconds(AIUsageParsedFile::kFutureToleranceSeconds);
+
+    std::vector<Item> items;
+    const auto found = [&](std::size_t count) {
+        progress.filesFound = static_cast<std::int64_t>(count);
+        report(false);
+    };
+    for (auto &file : logFiles(roots, options.stop, found))
+        items.emplace_back().file = std::move(file);
+    if (options.stop.stop_requested())
+        return cancelled();
+    progress.filesFound = static_cast<std::int64_t>(items.size());
+
+    // Everything the cache will not hand back goes to the workers at once. The cache can still drop an entry while
+    // the results are taken (an insertion evicts the least recently used), so the merge queues what it misses.
+    std::vector<std::size_t> toRead;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Item &item = items[i];
+        struct stat status{};
+        if (::lstat(item.file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            item.kind = Item::Kind::unreadable;
+            continue;
+        }
+        item.size = static_cast<std::int64_t>(status.st_size);
+        item.modified = Date::fromUnixSeconds(static_cast<double>(status.st_mtim.tv_sec) +
+                                              static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
+        if (item.modified < *readOptions.earliest) {
+            item.kind = Item::Kind::tooOld;
+            continue;
+        }
+        if (!cache.holds(item.file.string(), item.size, item.modified)) {
+            toRead.push_back(i);
+            progress.bytesToRead += item.size;
+        }
+        if (options.stop.stop_requested())
+            return cancelled();
+        report(false);
+    }
+
+    ReadingPool pool(items, provider, readOptions, options.stop);
+    const auto currentFiles = std::count_if(items.begin(), items.end(),
+                                            [](const Item &item) { return item.kind == Item::Kind::current; });
+    const int workers = static_cast<int>(std::min<std::ptrdiff_t>(workerCount(options.workers), currentFiles));
+    for (const std::size_t index : toRead)
+        pool.enqueue(index);
+    bool started = false;
+    const auto ensureStarted = [&] {
+        if (!started)
+            pool.start(workers);
+        started = true;
+    };
+    if (!toRead.empty())
+        ensureStarted();
+
     std::vector<AITokenRecord> records;
     std::set<std::string> seen;
-    AIUsageLogReader::Options options;
-    options.earliest = now.addingSeconds(-AIUsageParsedFile::kWindowSeconds);
-    options.latest = now.addingSeconds(AIUsageParsedFile::kFutureToleranceSeconds);
-
-    for (const auto &file : logFiles(roots)) {
-        struct stat status{};
-        if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Item &item = items[i];
+        progress.filesDone = static_cast<std::int64_t>(i);
+        if (item.kind == Item::Kind::unreadable) {
             ++result.filesUnreadable;
             continue;
         }
-        const Date modified = Date::fromUnixSeconds(static_cast<double>(status.st_mtim.tv_sec) +
-                                                     static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
-        if (modified < *options.earliest) {
+        if (item.kind == Item::Kind::tooOld) {
             ++result.filesTooOld;
             continue;
         }
-        const std::string path = file.string();
+        const std::string path = item.file.string();
         seen.insert(path);
         AIUsageParsedFile parsed;
-        if (auto cached = cache.value(path, static_cast<std::int64_t>(status.st_size), modified, now)) {
+        if (auto cached = cache.value(path, item.size, item.modified, now)) {
             parsed = std::move(*cached);
             ++result.filesFromCache;
         } else {
-            AIUsageLogFileReading reading;
-            try {
-                reading = AIUsageLogReader::read(file, provider, options);
-            } catch (const FileError &) {
+            if (!pool.isQueued(i)) {
+                // Evicted during this scan: the entries after it that the cache was to give are likely gone
+                // too, so they are read from here on alongside.
+                for (std::size_t later = i; later < items.size(); ++later) {
+                    if (items[later].kind == Item::Kind::current && !pool.isQueued(later)) {
+                        pool.enqueue(later);
+                        progress.bytesToRead += items[later].size;
+                    }
+                }
+                ensureStarted();
+            }
+            while (!pool.waitFor(i, kProgressInterval)) {
+                if (options.stop.stop_requested())
+                    return cancelled();
+                progress.bytesRead = pool.bytesRead();
+                report(false);
+            }
+            if (options.stop.stop_requested() || item.reading.cancelled)
+                return cancelled();
+            if (item.failed) {
                 ++result.filesUnreadable;
                 continue;
             }
+            AIUsageLogFileReading reading = std::move(item.reading);
             ++result.filesParsed;
             result.bytesParsed += reading.sizeBytes;
             result.malformedLines += reading.malformedLineCount;
@@ -86,9 +335,14 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
             ++result.filesCapacityLimited;
         std::move(parsed.records.begin(), parsed.records.end(), std::back_inserter(records));
         std::move(parsed.snapshots.begin(), parsed.snapshots.end(), std::back_inserter(result.snapshots));
+        progress.bytesRead = pool.bytesRead();
+        report(false);
     }
     cache.prune(seen, now);
     result.records = AIUsageAggregation::deduplicated(records);
+    progress.filesDone = progress.filesFound;
+    progress.bytesRead = pool.bytesRead();
+    report(true);
     return result;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <stop_token>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -30,17 +32,51 @@ struct AIUsageLogScanResult
     std::int64_t malformedLines = 0;
     std::int64_t oversizedLines = 0;
     std::int64_t bytesParsed = 0;
+    /// The scan stopped on request: records, readings and counts are empty, and the cache was not pruned (files read
+    /// whole before the stop may have been added to it, nothing half-read was).
+    bool cancelled = false;
+};
+
+/// How far a scan has come, told to its caller while it runs.
+struct AIUsageLogScanProgress
+{
+    /// Log files found under the folders, and how many of them the scan is done with.
+    std::int64_t filesFound = 0;
+    std::int64_t filesDone = 0;
+    /// Bytes of the files that are read again (the others come from the cache), and how many of them were read.
+    std::int64_t bytesToRead = 0;
+    std::int64_t bytesRead = 0;
+
+    friend bool operator==(const AIUsageLogScanProgress &, const AIUsageLogScanProgress &) = default;
 };
 
 /// One scan of the session logs (files ending in ".jsonl") under the given folders: unchanged files come from the
 /// parse cache, the others are read again and stored; the cache is then pruned to the files this scan saw.
 /// Symbolic links are neither followed into folders nor read as files. Pruning drops every file the scan did not
 /// see, so each assistant's scans keep a cache of their own.
+///
+/// The files to read are parsed side by side on a few worker threads, one file per task, and their results are
+/// taken in the order of the files, so that the result is the same whatever the number of workers.
 class AIUsageLogScanner
 {
 public:
+    struct Options
+    {
+        /// Threads that parse files; 0 takes one per processor, at most 8.
+        int workers = 0;
+        /// Called on the scanning thread at the start, at the end and at least every 100 ms in between.
+        std::function<void(const AIUsageLogScanProgress &)> progress;
+        /// Once it says stop, the scan ends within a tenth of a second and returns a cancelled result.
+        std::stop_token stop;
+    };
+
     static AIUsageLogScanResult scan(const std::vector<std::filesystem::path> &roots, AIProvider provider,
-                                     AIUsageParseCache &cache, Date now);
+                                     AIUsageParseCache &cache, Date now, const Options &options);
+    static AIUsageLogScanResult scan(const std::vector<std::filesystem::path> &roots, AIProvider provider,
+                                     AIUsageParseCache &cache, Date now)
+    {
+        return scan(roots, provider, cache, now, Options{});
+    }
 };
 
 } // namespace ZazovoruVoda

@@ -50,6 +50,12 @@ public:
     std::int64_t maximumCost() const { return m_maximumCost; }
     std::int64_t maximumItems() const { return m_maximumItems; }
     bool contains(const std::string &path) const { return m_entries.contains(path); }
+    /// True when `value` would hand back the file's entry now (same size and modification date); changes nothing.
+    bool holds(const std::string &path, std::int64_t size, Date modified) const
+    {
+        const auto found = m_entries.find(path);
+        return found != m_entries.end() && found->second.size == size && found->second.modified == modified;
+    }
 
 private:
     struct Entry

@@ -1,6 +1,8 @@
 // Reading the assistants' session logs: a cold scan of 200 MB of mixed Codex and Claude logs in 2,000 files, a warm
 // rescan of the same folders through the parse cache, one 700 MB session log, and a folder of 750 files and 4 GB.
 // Each reports its throughput and the peak resident memory of the run (the high-water mark is reset before each).
+// The scans run with 8 workers and with 1, and each iteration also times `wc -l` over the same files: the counter
+// "x_wc" is the scan's time over wc's, measured side by side so that the load of the machine cancels out.
 
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogScanner.h"
@@ -9,13 +11,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -57,6 +66,45 @@ double peakMemoryMiB()
         if (line.rfind("VmHWM:", 0) == 0)
             return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
     return 0;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// `wc -l` over the files named in `list` (NUL-separated), its output dropped: the time to read the bytes and find
+// their line feeds, the floor any reader of these logs stands on.
+double wcSeconds(const std::filesystem::path &list)
+{
+    const std::string filesFrom = "--files0-from=" + list.string();
+    char *arguments[] = {const_cast<char *>("wc"), const_cast<char *>("-l"), const_cast<char *>(filesFrom.c_str()),
+                         nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t child = 0;
+    if (posix_spawnp(&child, "wc", &actions, nullptr, arguments, environ) != 0)
+        throw std::runtime_error("wc could not be started");
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("wc failed");
+    return secondsSince(start);
+}
+
+// Writes the NUL-separated list of the `.jsonl` files under `folder` that `wc --files0-from` reads.
+std::filesystem::path writeFileList(const std::filesystem::path &folder, const std::filesystem::path &list)
+{
+    std::ofstream out(list, std::ios::binary);
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".jsonl")
+            out << entry.path().string() << '\0';
+    return list;
 }
 
 std::string isoTime(Date date)
@@ -174,10 +222,12 @@ Caches defaultCaches()
                       AIUsageParseCache::kDefaultMaximumItems);
 }
 
-std::size_t scanBoth(const LogFolders &folders, Caches &caches, Date now)
+std::size_t scanBoth(const LogFolders &folders, Caches &caches, Date now, int workers)
 {
-    const auto claude = AIUsageLogScanner::scan({folders.claude}, AIProvider::claude, caches.claude, now);
-    const auto codex = AIUsageLogScanner::scan({folders.codex}, AIProvider::codex, caches.codex, now);
+    AIUsageLogScanner::Options options;
+    options.workers = workers;
+    const auto claude = AIUsageLogScanner::scan({folders.claude}, AIProvider::claude, caches.claude, now, options);
+    const auto codex = AIUsageLogScanner::scan({folders.codex}, AIProvider::codex, caches.codex, now, options);
     benchmark::DoNotOptimize(claude.records.data());
     benchmark::DoNotOptimize(codex.records.data());
     return claude.records.size() + codex.records.size() + claude.snapshots.size() + codex.snapshots.size();
@@ -189,21 +239,62 @@ void report(benchmark::State &state, std::size_t bytesPerIteration, double peakM
     state.counters["peak_MiB"] = peakMiB;
 }
 
+// Times the work of each iteration and `wc -l` right after it, outside the benchmark's own clock.
+class AgainstWc
+{
+public:
+    explicit AgainstWc(std::filesystem::path list) : m_list(std::move(list)) {}
+
+    template <typename Work>
+    void run(benchmark::State &state, Work &&work)
+    {
+        const auto start = Clock::now();
+        work();
+        m_workSeconds += secondsSince(start);
+        state.PauseTiming();
+        m_wcSeconds += wcSeconds(m_list);
+        state.ResumeTiming();
+    }
+
+    void report(benchmark::State &state) const
+    {
+        const double iterations = static_cast<double>(state.iterations());
+        state.counters["wc_ms"] = 1000 * m_wcSeconds / iterations;
+        state.counters["scan_ms"] = 1000 * m_workSeconds / iterations;
+        state.counters["x_wc"] = m_workSeconds / m_wcSeconds;
+    }
+
+private:
+    std::filesystem::path m_list;
+    double m_workSeconds = 0;
+    double m_wcSeconds = 0;
+};
+
+// Every file parsed (an empty cache each time). Argument: the number of workers.
 void BM_ColdScan200MB2000Files(benchmark::State &state)
 {
     const Date now = Date::now();
     const auto folders =
         makeFolders(QuorvelBench::scaled<std::size_t>(2000), QuorvelBench::scaled<std::size_t>(200u << 20), now);
+    AgainstWc wc(writeFileList(folders->scratch.path(), folders->scratch.path() / "files.list"));
+    const int workers = static_cast<int>(state.range(0));
+    {
+        Caches warmUp = defaultCaches(); // the files into the page cache, as they are for wc
+        scanBoth(*folders, warmUp, now, workers);
+    }
     resetPeakMemory();
     std::size_t items = 0;
     for (auto _ : state) {
-        Caches caches = defaultCaches();
-        items = scanBoth(*folders, caches, now);
+        wc.run(state, [&] {
+            Caches caches = defaultCaches();
+            items = scanBoth(*folders, caches, now, workers);
+        });
     }
     report(state, folders->bytes, peakMemoryMiB());
+    wc.report(state);
     state.counters["items"] = static_cast<double>(items);
 }
-BENCHMARK(BM_ColdScan200MB2000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ColdScan200MB2000Files)->ArgName("workers")->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Rescans with the limits the log reader uses (400 files per assistant) and with room for every file: the first shows what the
 // limits leave of the cache's effect on 2,000 files, the second the cost of a rescan that finds every file unchanged.
@@ -212,17 +303,28 @@ void BM_WarmRescan200MB2000Files(benchmark::State &state)
     const Date now = Date::now();
     const auto folders =
         makeFolders(QuorvelBench::scaled<std::size_t>(2000), QuorvelBench::scaled<std::size_t>(200u << 20), now);
+    AgainstWc wc(writeFileList(folders->scratch.path(), folders->scratch.path() / "files.list"));
     const bool roomy = state.range(0) != 0;
+    const int workers = static_cast<int>(state.range(1));
     Caches caches = roomy ? makeCaches(4000, 1ll << 40, 1ll << 40) : defaultCaches();
-    scanBoth(*folders, caches, now);
+    scanBoth(*folders, caches, now, workers);
     resetPeakMemory();
     for (auto _ : state)
-        scanBoth(*folders, caches, now);
+        wc.run(state, [&] { scanBoth(*folders, caches, now, workers); });
     report(state, folders->bytes, peakMemoryMiB());
+    wc.report(state);
     state.counters["cached_files"] = static_cast<double>(caches.claude.count() + caches.codex.count());
 }
-BENCHMARK(BM_WarmRescan200MB2000Files)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WarmRescan200MB2000Files)
+    ->ArgNames({"roomy", "workers"})
+    ->Args({0, 8})
+    ->Args({0, 1})
+    ->Args({1, 8})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
+// One long session read by one reader: its memory stays that of a line and a chunk, whatever the file's size.
 void BM_SingleSessionLog700MB(benchmark::State &state)
 {
     const Date now = Date::now();
@@ -235,15 +337,19 @@ void BM_SingleSessionLog700MB(benchmark::State &state)
         // capacity, so that the whole file is parsed.
         bytes = writer.writeClaude(QuorvelBench::scaled<std::size_t>(700u << 20), 1, 12000);
     }
+    AgainstWc wc(writeFileList(scratch.path(), scratch.path() / "files.list"));
     resetPeakMemory();
     std::size_t records = 0;
     for (auto _ : state) {
-        const auto reading = AIUsageLogReader::read(file, AIProvider::claude);
-        records = reading.parsed.records.size();
-        if (reading.parsed.capacityLimited)
-            state.SkipWithError("the reading stopped at its capacity");
+        wc.run(state, [&] {
+            const auto reading = AIUsageLogReader::read(file, AIProvider::claude);
+            records = reading.parsed.records.size();
+            if (reading.parsed.capacityLimited)
+                state.SkipWithError("the reading stopped at its capacity");
+        });
     }
     report(state, bytes, peakMemoryMiB());
+    wc.report(state);
     state.counters["records"] = static_cast<double>(records);
 }
 BENCHMARK(BM_SingleSessionLog700MB)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -253,12 +359,16 @@ void BM_Folder750Files4GB(benchmark::State &state)
     const Date now = Date::now();
     const auto folders =
         makeFolders(QuorvelBench::scaled<std::size_t>(750), QuorvelBench::scaled<std::size_t>(4096ull << 20), now);
+    AgainstWc wc(writeFileList(folders->scratch.path(), folders->scratch.path() / "files.list"));
     resetPeakMemory();
     for (auto _ : state) {
-        Caches caches = defaultCaches();
-        scanBoth(*folders, caches, now);
+        wc.run(state, [&] {
+            Caches caches = defaultCaches();
+            scanBoth(*folders, caches, now, 0);
+        });
     }
     report(state, folders->bytes, peakMemoryMiB());
+    wc.report(state);
 }
 BENCHMARK(BM_Folder750Files4GB)->Unit(benchmark::kMillisecond)->Iterations(1);
 

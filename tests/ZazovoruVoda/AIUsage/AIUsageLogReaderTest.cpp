@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <stop_token>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -237,6 +241,37 @@ TEST(AIUsageLogReaderTest, LargeSessionLogReadsInBoundedMemory)
     EXPECT_LE(reading.parsed.records.size(), 40u);
     EXPECT_LE(reading.peakLineBufferBytes, kLineMemoryBound);
     EXPECT_FALSE(reading.parsed.capacityLimited);
+}
+
+TEST(AIUsageLogReaderTest, StopEndsTheReadingAtTheNextChunk)
+{
+    TemporaryFolder folder;
+    const auto file = folder.write("long.jsonl", "");
+    ASSERT_EQ(::truncate(file.c_str(), 8ll << 30), 0); // sparse: read as zeros, stored as nothing
+
+    std::stop_source before;
+    before.request_stop();
+    AIUsageLogReader::Options stopped;
+    stopped.stop = before.get_token();
+    const auto untouched = AIUsageLogReader::read(file, AIProvider::claude, stopped);
+    EXPECT_TRUE(untouched.cancelled);
+    EXPECT_EQ(untouched.lineCount, 0);
+
+    std::stop_source during;
+    std::atomic<std::int64_t> bytesRead{0};
+    AIUsageLogReader::Options options;
+    options.stop = during.get_token();
+    options.bytesRead = &bytesRead;
+    std::thread reader([&] {
+        const auto reading = AIUsageLogReader::read(file, AIProvider::claude, options);
+        EXPECT_TRUE(reading.cancelled);
+        EXPECT_TRUE(reading.parsed.records.empty());
+    });
+    while (bytesRead.load() == 0)
+        std::this_thread::yield();
+    during.request_stop();
+    reader.join();
+    EXPECT_LT(bytesRead.load(), 8ll << 30);
 }
 
 } // namespace AIUsageLogReaderTestCases

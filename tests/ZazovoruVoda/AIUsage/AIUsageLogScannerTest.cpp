@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogScanner.h"
 
+#include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 
 #include "Support/TemporaryFolder.h"
@@ -8,11 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stop_token>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -181,6 +188,241 @@ TEST(AIUsageLogScannerTest, LargeFolderIsReadWholeWithinTheCacheLimits)
     const auto again = AIUsageLogScanner::scan({folder.path()}, AIProvider::claude, cache, now);
     EXPECT_EQ(again.filesParsed + again.filesFromCache, static_cast<std::int64_t>(files));
     EXPECT_EQ(again.records.size(), result.records.size());
+}
+
+namespace {
+
+// A folder of both kinds of session: exchanges repeated across files, times out of order, damaged lines, and files
+// the scan must pass over (a link, a named pipe, an old file).
+struct MixedFolder
+{
+    TemporaryFolder folder;
+    std::vector<std::filesystem::path> roots;
+};
+
+std::unique_ptr<MixedFolder> mixedFolder(Date now, int files)
+{
+    auto mixed = std::make_unique<MixedFolder>();
+    const auto stamp = [&](int index, int line) {
+        return std::to_string(now.unixSeconds() - 3600.0 * ((index * 7 + line * 13) % 200));
+    };
+    for (int i = 0; i < files; ++i) {
+        std::string claude;
+        std::string codex;
+        for (int n = 0; n < 20 + i % 7; ++n) {
+            claude += R"({"type":"assistant","timestamp":)" + stamp(i, n) + R"(,"message":{"id":"msg_)" +
+                      std::to_string((i * 3 + n) % 45) + R"(","model":"m","usage":{"input_tokens":)" +
+                      std::to_string(n + i) + R"(,"output_tokens":)" + std::to_string(1 + n % 5) +
+                      R"(}},"content":"\u4e2d\n)" + std::string(static_cast<std::size_t>(n * 40), 'x') + "\"}\n";
+            if (n % 9 == 4)
+                claude += R"({"type":"assistant","message":{"id":"cut)" "\n";
+            codex += R"({"timestamp":)" + stamp(i, n) +
+                     R"(,"type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":)" +
+                     std::to_string(100 * (n + 1)) + R"(,"output_tokens":)" + std::to_string(n) +
+                     R"(}},"rate_limits":{"primary":{"used_percent":)" + std::to_string(n % 100) +
+                     R"(,"window_minutes":300}}}})" "\n";
+        }
+        mixed->folder.write("claude/p" + std::to_string(i % 4) + "/s" + std::to_string(i) + ".jsonl", claude);
+        mixed->folder.write("claude/p" + std::to_string(i % 4) + "/c" + std::to_string(i) + ".jsonl", codex);
+    }
+    mixed->folder.write("claude/old.jsonl", R"({"type":"assistant"})" "\n");
+    setModified(mixed->folder / "claude/old.jsonl", now.addingSeconds(-40 * 86400.0));
+    std::filesystem::create_symlink(mixed->folder / "claude/p0/s0.jsonl", mixed->folder / "claude/link.jsonl");
+    EXPECT_EQ(::mkfifo((mixed->folder / "claude/pipe.jsonl").c_str(), 0600), 0);
+    mixed->roots = {mixed->folder / "claude"};
+    return mixed;
+}
+
+// The scan as it ran one file after another, for the results of the workers to be held to: the cache is asked and
+// filled in the order of the files.
+AIUsageLogScanResult sequentialScan(const std::vector<std::filesystem::path> &roots, AIProvider provider,
+                                    AIUsageParseCache &cache, Date now)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto &root : roots)
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
+            if (entry.path().extension() == ".jsonl" && !entry.is_directory())
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    AIUsageLogReader::Options options;
+    options.earliest = now.addingSeconds(-AIUsageParsedFile::kWindowSeconds);
+    options.latest = now.addingSeconds(AIUsageParsedFile::kFutureToleranceSeconds);
+    AIUsageLogScanResult result;
+    std::vector<AITokenRecord> records;
+    std::set<std::string> seen;
+    for (const auto &file : files) {
+        struct stat status{};
+        if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            ++result.filesUnreadable;
+            continue;
+        }
+        const Date modified = Date::fromUnixSeconds(static_cast<double>(status.st_mtim.tv_sec) +
+                                                     static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
+        if (modified < *options.earliest) {
+            ++result.filesTooOld;
+            continue;
+        }
+        seen.insert(file.string());
+        AIUsageParsedFile parsed;
+        if (auto cached = cache.value(file.string(), status.st_size, modified, now)) {
+            parsed = std::move(*cached);
+            ++result.filesFromCache;
+        } else {
+            auto reading = AIUsageLogReader::read(file, provider, options);
+            ++result.filesParsed;
+            result.bytesParsed += reading.sizeBytes;
+            result.malformedLines += reading.malformedLineCount;
+            cache.insert(reading.parsed, file.string(), reading.sizeBytes, reading.modified, now);
+            parsed = std::move(reading.parsed);
+        }
+        records.insert(records.end(), parsed.records.begin(), parsed.records.end());
+        result.snapshots.insert(result.snapshots.end(), parsed.snapshots.begin(), parsed.snapshots.end());
+    }
+    cache.prune(seen, now);
+    result.records = AIUsageAggregation::deduplicated(records);
+    return result;
+}
+
+void expectSameScan(const AIUsageLogScanResult &actual, const AIUsageLogScanResult &expected)
+{
+    EXPECT_EQ(actual.records, expected.records);
+    EXPECT_EQ(actual.snapshots, expected.snapshots);
+    EXPECT_EQ(actual.filesParsed, expected.filesParsed);
+    EXPECT_EQ(actual.filesFromCache, expected.filesFromCache);
+    EXPECT_EQ(actual.filesTooOld, expected.filesTooOld);
+    EXPECT_EQ(actual.filesUnreadable, expected.filesUnreadable);
+    EXPECT_EQ(actual.malformedLines, expected.malformedLines);
+    EXPECT_EQ(actual.bytesParsed, expected.bytesParsed);
+    EXPECT_FALSE(actual.cancelled);
+}
+
+void expectSameCache(const AIUsageParseCache &actual, const AIUsageParseCache &expected,
+                     const std::vector<std::filesystem::path> &roots)
+{
+    EXPECT_EQ(actual.count(), expected.count());
+    EXPECT_EQ(actual.totalItems(), expected.totalItems());
+    EXPECT_EQ(actual.totalCost(), expected.totalCost());
+    for (const auto &root : roots)
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
+            EXPECT_EQ(actual.contains(entry.path().string()), expected.contains(entry.path().string()))
+                << entry.path();
+}
+
+} // namespace
+
+TEST(AIUsageLogScannerTest, WorkersGiveTheResultAndCacheOfAScanFileByFile)
+{
+    const Date now = Date::now();
+    const auto mixed = mixedFolder(now, 16);
+    struct Case
+    {
+        const char *name;
+        std::int64_t cacheEntries;
+    };
+    const Case cases[] = {
+        {"room for every file", 400},
+        // Each insertion evicts an entry a later file was to take from the cache: the merge reads those itself.
+        {"a cache smaller than the folder", 5},
+        {"no cache", 0},
+    };
+    for (const auto &c : cases) {
+        for (const AIProvider provider : {AIProvider::claude, AIProvider::codex}) {
+            for (const int workers : {1, 8}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(workers) + " workers, " +
+                             (provider == AIProvider::claude ? "Claude" : "Codex"));
+                AIUsageParseCache expectedCache(c.cacheEntries, AIUsageParseCache::kDefaultMaximumCost,
+                                                AIUsageParseCache::kDefaultMaximumItems);
+                AIUsageParseCache cache = expectedCache;
+                AIUsageLogScanner::Options options;
+                options.workers = workers;
+                for (int scan = 0; scan < 2; ++scan) { // cold, then through the cache
+                    const auto expected = sequentialScan(mixed->roots, provider, expectedCache, now);
+                    const auto actual = AIUsageLogScanner::scan(mixed->roots, provider, cache, now, options);
+                    expectSameScan(actual, expected);
+                    expectSameCache(cache, expectedCache, mixed->roots);
+                    EXPECT_EQ(actual.filesUnreadable, 2); // the link and the pipe
+                    EXPECT_EQ(actual.filesTooOld, 1);
+                    EXPECT_FALSE(actual.records.empty());
+                }
+            }
+        }
+    }
+}
+
+TEST(AIUsageLogScannerTest, ProgressRunsFromNothingToEveryFileAndByte)
+{
+    const Date now = Date::now();
+    const auto mixed = mixedFolder(now, 12);
+    AIUsageParseCache cache = defaultCache();
+    // Half the folder in the cache first: only the other half is read, and only its bytes are counted.
+    std::filesystem::rename(mixed->folder / "claude/p1", mixed->folder / "p1-aside");
+    AIUsageLogScanner::scan(mixed->roots, AIProvider::claude, cache, now);
+    std::filesystem::rename(mixed->folder / "p1-aside", mixed->folder / "claude/p1");
+    std::int64_t asideBytes = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(mixed->folder / "claude/p1"))
+        asideBytes += static_cast<std::int64_t>(entry.file_size());
+
+    std::vector<AIUsageLogScanProgress> reports;
+    AIUsageLogScanner::Options options;
+    options.workers = 4;
+    options.progress = [&](const AIUsageLogScanProgress &progress) { reports.push_back(progress); };
+    const auto result = AIUsageLogScanner::scan(mixed->roots, AIProvider::claude, cache, now, options);
+
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front(), AIUsageLogScanProgress{});
+    const auto &last = reports.back();
+    EXPECT_EQ(last.filesFound, 12 * 2 + 3);
+    EXPECT_EQ(last.filesDone, last.filesFound);
+    EXPECT_EQ(last.bytesToRead, asideBytes);
+    EXPECT_EQ(last.bytesRead, asideBytes);
+    EXPECT_EQ(result.bytesParsed, asideBytes);
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].filesDone, reports[i - 1].filesDone);
+        EXPECT_GE(reports[i].bytesRead, reports[i - 1].bytesRead);
+        EXPECT_LE(reports[i].bytesRead, std::max(reports[i].bytesToRead, reports[i - 1].bytesRead));
+    }
+}
+
+TEST(AIUsageLogScannerTest, StoppedScanKeepsTheCacheAsItWas)
+{
+    const Date now = Date::now();
+    const auto mixed = mixedFolder(now, 6);
+    AIUsageParseCache cache = defaultCache();
+    AIUsageLogScanner::scan(mixed->roots, AIProvider::claude, cache, now);
+    const std::int64_t cachedBefore = cache.count();
+    // A log of 8 GB that takes no room (a sparse file, read as zeros), first in the order of the files: the scan
+    // waits on it long after its first chunk, whatever the speed of the machine, and only a stop ends it early.
+    const auto longFile = mixed->folder.write("claude/p0/a-long.jsonl", "");
+    ASSERT_EQ(::truncate(longFile.c_str(), 8ll << 30), 0);
+
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const AIUsageLogScanProgress &)> stopWhen;
+    };
+    const Case cases[] = {
+        {"before anything is found", [](const AIUsageLogScanProgress &) { return true; }},
+        {"while a file is read", [](const AIUsageLogScanProgress &p) { return p.bytesRead > 0; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::stop_source source;
+        AIUsageLogScanner::Options options;
+        options.workers = 2;
+        options.stop = source.get_token();
+        options.progress = [&](const AIUsageLogScanProgress &progress) {
+            if (c.stopWhen(progress))
+                source.request_stop();
+        };
+        AIUsageParseCache copy = cache;
+        const auto result = AIUsageLogScanner::scan(mixed->roots, AIProvider::claude, copy, now, options);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_TRUE(result.records.empty());
+        EXPECT_TRUE(result.snapshots.empty());
+        // Nothing pruned, and no half-read file kept.
+        EXPECT_EQ(copy.count(), cachedBefore);
+        EXPECT_FALSE(copy.contains(longFile.string()));
+    }
 }
 
 } // namespace AIUsageLogScannerTestCases

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace ZazovoruVoda {
+
+/// The members of one session-log line that the usage parse looks at, read with simdjson's on-demand parser.
+/// Reading walks the whole line so that a line is accepted exactly when it is valid JSON, but keeps only the
+/// top-level members "type", "message", "timestamp", "uuid" and "payload", and inside those only "usage", "id",
+/// "model", "type", "rate_limits" and "info" (whose contents are kept whole): everything else a line carries (the
+/// conversation itself) is checked and dropped. A repeated name reads as its last occurrence.
+///
+/// One value is reused line after line; the texts it hands out stay valid until the next `read`.
+class AIUsageLogLine
+{
+public:
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    /// Bytes past the end of a line that `read` may look at (never change), for the vector instructions.
+    static constexpr std::size_t kPaddingBytes = 64;
+
+    enum class Kind : std::uint8_t {
+        null,
+        boolean,
+        /// An integer from −2⁶³ to 2⁶³ − 1.
+        integer,
+        /// An integer from 2⁶³ to 2⁶⁴ − 1.
+        largeInteger,
+        real,
+        text,
+        object,
+        /// An array; its elements are checked but not kept.
+        array,
+    };
+
+    struct Node
+    {
+        Kind kind = Kind::null;
+        bool boolean = false;
+        std::int64_t integer = 0;
+        std::uint64_t largeInteger = 0;
+        double real = 0;
+        /// The member's name (unescaped) within its object.
+        std::string_view key;
+        std::string_view text;
+        std::uint32_t firstChild = kNone;
+        std::uint32_t nextSibling = kNone;
+    };
+
+    enum class Outcome {
+        /// The line is one JSON object; its kept members are readable from `root()`.
+        object,
+        /// The line is something other than an object (or nothing at all).
+        notObject,
+        /// The parser refused the line: it is not valid JSON as this parser reads it (a syntax error, a number out of
+        /// its range, an invalid escape). A stricter or looser reader may still judge it differently.
+        refused,
+    };
+
+    AIUsageLogLine();
+    ~AIUsageLogLine();
+    AIUsageLogLine(const AIUsageLogLine &) = delete;
+    AIUsageLogLine &operator=(const AIUsageLogLine &) = delete;
+
+    /// Reads `line`, of which `readableBytes` ≥ `line.size()` + `kPaddingBytes` bytes from its start may be read.
+    Outcome read(std::string_view line, std::size_t readableBytes);
+
+    static constexpr std::uint32_t root() { return 0; }
+    const Node &node(std::uint32_t index) const { return m_nodes[index]; }
+    /// The last member called `key` of the object at `index`; `kNone` when there is none or `index` is no object.
+    std::uint32_t member(std::uint32_t index, std::string_view key) const;
+
+private:
+    struct Engine;
+
+    std::unique_ptr<Engine> m_engine;
+    std::vector<Node> m_nodes;
+};
+
+} // namespace ZazovoruVoda
