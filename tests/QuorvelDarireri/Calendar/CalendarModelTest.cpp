@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QSignalSpy>
 
 #include <fstream>
@@ -964,6 +965,12 @@ TEST_F(CalendarModelTest, AStoreChangeStartsOneRefreshAndAReleasedModelNone)
     system->storeChanged();
     settle();
     EXPECT_EQ(refreshes.count(), 1);
+    // The application becoming active refreshes once too; going inactive does not.
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged",
+                              Q_ARG(Qt::ApplicationState, Qt::ApplicationInactive));
+    settle();
+    EXPECT_EQ(refreshes.count(), 2);
 
     const auto handler = system->storeChanged;
     model.reset();
