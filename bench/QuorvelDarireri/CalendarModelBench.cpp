@@ -1,0 +1,184 @@
+// The calendar model's main-thread share of a refresh of a busy month (2,000 events, 1,000 system tasks), and the
+// derived views and the notification plan over 5,000 local reminders. The provider's reading runs on the worker and
+// is left out of the timing: only what the interface thread does counts.
+#include "BenchApplication.h"
+#include "../BenchSmoke.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+
+#include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
+#include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
+#include "ZazovoruVoda/Calendar/ReminderNotificationPlan.h"
+#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
+#include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
+#include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <limits>
+
+namespace {
+
+using namespace ZazovoruVoda;
+using namespace QuorvelDarireri;
+
+const Calendar kShanghai("Asia/Shanghai");
+const Date kNow = *kShanghai.date(2026, 3, 12, 9, 0);
+
+class BenchStore final : public CalendarSystemProviding
+{
+public:
+    using CalendarSystemProviding::events;
+
+    BenchStore(int eventCount, int taskCount)
+    {
+        for (int i = 0; i < eventCount; ++i) {
+            const Date start = *kShanghai.date(2026, 3, 1 + i % 31, 8 + i % 10, 0);
+            m_events.push_back({"E" + std::to_string(i), "日程 " + std::to_string(i), "", start,
+                                start.addingSeconds(3600), i % 50 == 0, "日历 " + std::to_string(i % 7), "",
+                                i % 11 == 0 ? std::nullopt : std::optional("cal-" + std::to_string(i % 7))});
+        }
+        for (int i = 0; i < taskCount; ++i) {
+            ReminderItem task;
+            task.id = "T" + std::to_string(i);
+            task.origin = ReminderOrigin::system;
+            task.calendarID = "list";
+            task.title = "任务 " + std::to_string(i);
+            task.createdAt = kNow;
+            task.updatedAt = kNow;
+            m_tasks.push_back(task);
+        }
+    }
+
+    CalendarAccess authorizationStatus(bool) override { return CalendarAccess::granted; }
+    bool requestAccess(bool) override { return true; }
+    std::vector<CalendarEventItem> events(const DateInterval &) override { return m_events; }
+    std::vector<CalendarSourceDescriptor> calendarSources() override { return {{"cal-0", "日历 0", "本机"}}; }
+    std::vector<ReminderItem> reminders() override { return m_tasks; }
+    std::vector<ReminderCalendar> writableReminderCalendars() override { return {{"list", "任务"}}; }
+    ReminderItem saveReminder(const ReminderItem &reminder, bool) override { return reminder; }
+    void deleteReminder(const ReminderItem &) override {}
+
+private:
+    std::vector<CalendarEventItem> m_events;
+    std::vector<ReminderItem> m_tasks;
+};
+
+class BenchNotifications final : public ReminderNotificationProviding
+{
+public:
+    CalendarAccess authorizationStatus() override { return CalendarAccess::granted; }
+    bool requestAuthorization() override { return true; }
+    void replaceSchedule(const std::vector<ReminderNotification> &) override {}
+};
+
+std::vector<ReminderItem> localReminders(int count)
+{
+    std::vector<ReminderItem> reminders;
+    for (int i = 0; i < count; ++i) {
+        ReminderItem item;
+        item.id = "L" + std::to_string(i);
+        item.title = "提醒 " + std::to_string(i);
+        ReminderDue due;
+        due.year = 2026;
+        due.month = 3 + i % 3;
+        due.day = 1 + i % 28;
+        if (i % 2 == 0) {
+            due.hour = i % 24;
+            due.minute = i % 60;
+        }
+        due.timeZoneIdentifier = "Asia/Shanghai";
+        if (i % 9 != 0)
+            item.due = due;
+        item.isCompleted = i % 13 == 0;
+        item.createdAt = kNow;
+        item.updatedAt = kNow;
+        reminders.push_back(item);
+    }
+    return reminders;
+}
+
+/// A model over a folder whose document already holds `reminders` and whose both sources are connected.
+struct BenchModel
+{
+    QTemporaryDir folder;
+    std::shared_ptr<SerialExecutor> executor = std::make_shared<SerialExecutor>(SerialExecutor::ManualStepping{});
+    std::unique_ptr<CalendarModel> model;
+
+    BenchModel(int events, int tasks, const std::vector<ReminderItem> &reminders)
+    {
+        QuorvelBench::benchApplication();
+        ReminderSnapshot snapshot;
+        snapshot.reminders = reminders;
+        snapshot.preferences = {true, true, true};
+        const std::filesystem::path directory(folder.path().toStdString());
+        ReminderStore(directory).save(snapshot);
+        CalendarModelEnvironment environment;
+        environment.now = [] { return kNow; };
+        environment.executor = executor;
+        environment.systemTimeZone = "Asia/Shanghai";
+        environment.observes = false;
+        model = std::make_unique<CalendarModel>(directory, std::make_shared<BenchStore>(events, tasks),
+                                                std::make_shared<BenchNotifications>(), environment);
+        settle();
+    }
+
+    void settle()
+    {
+        for (int round = 0; round < 50; ++round) {
+            QCoreApplication::processEvents();
+            if (executor->runUntilIdle() == 0 && executor->pendingCount() == 0)
+                break;
+        }
+    }
+};
+
+void BM_CalendarRefreshMainThread(benchmark::State &state)
+{
+    BenchModel bench(QuorvelBench::scaled(2000), QuorvelBench::scaled(1000), {});
+    for (auto _ : state) {
+        bench.model->refresh();
+        state.PauseTiming();
+        bench.executor->runNext(); // the provider's reading, on the worker in the product
+        state.ResumeTiming();
+        QCoreApplication::processEvents(); // publishing the result
+        state.PauseTiming();
+        bench.settle();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(bench.model->events().size());
+}
+BENCHMARK(BM_CalendarRefreshMainThread)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarDerivedViews(benchmark::State &state)
+{
+    BenchModel bench(QuorvelBench::scaled(200), 0, localReminders(QuorvelBench::scaled(5000)));
+    const int view = int(state.range(0));
+    for (auto _ : state) {
+        switch (view) {
+        case 0:
+            benchmark::DoNotOptimize(bench.model->monthEntries());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(bench.model->visibleReminders());
+            break;
+        default:
+            benchmark::DoNotOptimize(bench.model->todayEntries());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CalendarDerivedViews)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarNotificationPlan(benchmark::State &state)
+{
+    const auto reminders = localReminders(QuorvelBench::scaled(5000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReminderNotificationPlan::pending(reminders, kNow, 61));
+}
+BENCHMARK(BM_CalendarNotificationPlan)->Unit(benchmark::kMillisecond);
+
+} // namespace
