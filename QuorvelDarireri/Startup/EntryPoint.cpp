@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Platform/Linux/PortalDesktopAppearance.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/Linux/PosixTerminationSignals.h"
+#include "QuorvelDarireri/Platform/Linux/TimerfdClockChanges.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
@@ -25,6 +26,8 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
@@ -127,10 +130,11 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
 WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowActivation,
                                             SessionEvents &sessionEvents, UserDefaults &standardDefaults,
                                             DesktopAppearance &desktopAppearance, NotificationCenter &notifications,
-                                            LoginItemRegistry &loginItems, const std::filesystem::path &program)
+                                            LoginItemRegistry &loginItems, const std::filesystem::path &program,
+                                            CalendarPlatform calendarPlatform)
 {
     return [&bundle, &windowActivation, &sessionEvents, &standardDefaults, &desktopAppearance, &notifications,
-            &loginItems, program](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+            &loginItems, program, calendarPlatform](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment environment;
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
@@ -164,6 +168,9 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         };
         model.homeDirectory = QDir::homePath().toStdString();
         model.now = [] { return QDateTime::currentDateTime(); };
+        model.makeCalendar = [calendarPlatform](const std::filesystem::path &folder) {
+            return std::shared_ptr<WorkbenchShellModule>(makeCalendarModel(folder, calendarPlatform));
+        };
 
         environment.windowActivation = &windowActivation;
         environment.sessionEvents = &sessionEvents;
@@ -212,6 +219,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
                                                                    bundle.resourceFolder, "desk");
     FreedesktopNotificationCenter userNotifications(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
     PosixTerminationSignals terminationSignals;
+    TimerfdClockChanges clockChanges;
     // The program a session start runs: the AppImage when the program runs from one.
     const std::filesystem::path launchProgram =
         DesktopEntrySearchableIndex::launchProgram(executablePath(arguments), appImage);
@@ -250,7 +258,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     };
     controllerEnvironment.makeWorkbench =
         entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
-                                   notifications, loginItems, launchProgram);
+                                   notifications, loginItems, launchProgram,
+                                   CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges, {}});
     DarireriController controller(controllerEnvironment, std::nullopt);
 
     // Later launches hand their request to this instance; the launcher controller's observers act on it.

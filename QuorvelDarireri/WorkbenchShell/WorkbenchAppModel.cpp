@@ -70,6 +70,9 @@ WorkbenchAppModel::WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchMod
     if (m_owner)
         m_dataDirectory = m_owner->configurationFolder() / "Workbench";
     m_preferenceStore = ZazovoruVoda::WorkbenchPreferenceStore(m_dataDirectory / "preferences.json");
+    // The calendar model lives as long as this model; a model handed in (self-checks, tests) is kept.
+    if (!m_modules.calendar && m_owner && m_environment.makeCalendar)
+        m_modules.calendar = m_environment.makeCalendar(m_dataDirectory / "Calendar");
 
     if (m_owner)
         mirrorSettings(false);

@@ -75,6 +75,9 @@ struct WorkbenchAppModelEnvironment
     /// Announces changes of the desktop's light or dark scheme, which the `system` appearance follows; none leaves
     /// the model without that observation.
     DesktopAppearance *desktopAppearance = nullptr;
+    /// Makes the calendar module over its document folder (`Calendar` in the workbench folder) when the calendar
+    /// slot is empty; none leaves the slot as given.
+    std::function<std::shared_ptr<WorkbenchShellModule>(const std::filesystem::path &folder)> makeCalendar;
 };
 
 /// The one model of the workbench window: it owns the module slots, holds the window's navigation state, the look

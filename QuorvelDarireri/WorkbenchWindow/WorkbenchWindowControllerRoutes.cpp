@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
@@ -64,16 +65,31 @@ void WorkbenchWindowController::setToast(const QString &message)
     m_model->setToast(message);
 }
 
-void WorkbenchWindowController::setCalendarShowSources(bool) {}
+namespace {
+
+CalendarModel *routedCalendarModel(const WorkbenchAppModel &model)
+{
+    return dynamic_cast<CalendarModel *>(model.modules().calendar.get());
+}
+
+} // namespace
+
+void WorkbenchWindowController::setCalendarShowSources(bool showSources)
+{
+    if (auto *calendar = routedCalendarModel(*m_model))
+        calendar->setShowSources(showSources);
+}
 
 bool WorkbenchWindowController::calendarHasStorageError() const
 {
-    return false;
+    const auto *calendar = routedCalendarModel(*m_model);
+    return calendar && calendar->storageError().has_value();
 }
 
-bool WorkbenchWindowController::beginEditingLocalReminder(const std::string &)
+bool WorkbenchWindowController::beginEditingLocalReminder(const std::string &reminderID)
 {
-    return false;
+    auto *calendar = routedCalendarModel(*m_model);
+    return calendar && calendar->beginEditingLocalReminder(reminderID);
 }
 
 void WorkbenchWindowController::clearSelectedUsageSource() {}

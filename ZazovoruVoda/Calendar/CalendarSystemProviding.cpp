@@ -24,4 +24,6 @@ CalendarEventItem CalendarSystemProviding::createEvent(const CalendarEventItem &
     throw ReminderError::unavailable("此来源不支持创建日程。");
 }
 
+void CalendarSystemProviding::setStoreChangedHandler(std::function<void()>) {}
+
 } // namespace ZazovoruVoda

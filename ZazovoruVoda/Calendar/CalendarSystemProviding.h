@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/Calendar/ReminderCalendar.h"
 #include "ZazovoruVoda/Calendar/ReminderItem.h"
 
+#include <functional>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -51,6 +52,11 @@ public:
     virtual ReminderItem saveReminder(const ReminderItem &reminder, bool creating) = 0;
     /// Removes the system reminder whose identifier is `reminder.id`. May throw.
     virtual void deleteReminder(const ReminderItem &reminder) = 0;
+    /// Installs the function called whenever the store's contents change from outside (another program, a sync, a
+    /// calendar or list added or removed); a burst of changes may be reported once. It may be called on any thread,
+    /// also after the change was made through this provider. An empty function stops the reports. By default the
+    /// source reports nothing.
+    virtual void setStoreChangedHandler(std::function<void()> handler);
 };
 
 } // namespace ZazovoruVoda

@@ -34,6 +34,17 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(const QDBusConnecti
     });
 }
 
+bool FreedesktopNotificationCenter::serverAnswers(const QDBusConnection &connection, int timeoutMilliseconds)
+{
+    if (!connection.isConnected())
+        return false;
+    QDBusConnection caller = connection;
+    const QDBusMessage reply = caller.call(
+        QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("GetServerInformation")),
+        QDBus::Block, timeoutMilliseconds);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
 QString FreedesktopNotificationCenter::bodyText(const QString &body) const
 {
     // Bodies hold outside text (reminder titles, account names); on a markup server a "<a href>" in them would

@@ -27,6 +27,10 @@ public:
     explicit FreedesktopNotificationCenter(const QDBusConnection &connection, const QString &applicationName,
                                            QObject *parent = nullptr);
 
+    /// Whether a notification server answers on `connection` now (starting one the bus can activate). Blocks for
+    /// at most `timeoutMilliseconds`; callable from any thread.
+    static bool serverAnswers(const QDBusConnection &connection, int timeoutMilliseconds = 2000);
+
     void add(const UserNotificationRequest &request, Completion completion) override;
     void removeDelivered(const QStringList &identifiers) override;
 
