@@ -6,7 +6,6 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
@@ -40,8 +39,10 @@ namespace {
 constexpr const char *kRegistryBusName = "org.gnome.evolution.dataserver.Sources5";
 /// Changes that arrive closer together than this are reported once.
 constexpr guint kChangeCoalescingMilliseconds = 250;
-/// How long a source's backend may take to come up (a remote calendar going online) before the call fails.
-constexpr guint32 kConnectWaitSeconds = 15;
+/// The store's "do not wait" value: a backend is not awaited until it reports itself online. An offline remote
+/// calendar answers from its cache at once and its view reports the change once it is online; waiting would stall
+/// every first read for the whole wait on a machine without a network (local lists included).
+constexpr guint32 kConnectWaitSeconds = static_cast<guint32>(-1);
 
 constexpr const char *kNoService = "未找到系统日历服务，无法读取系统日历和提醒。";
 constexpr const char *kEventAccessClosed = "日历权限已关闭，请重新接入系统日历。";
@@ -134,9 +135,13 @@ public:
     /// registry lets the bus start the service where the desktop installs it for activation.
     bool registryAnswers()
     {
-        if (m_registry && nameHasOwner())
+        const bool owned = nameHasOwner();
+        if (m_registry && owned)
             return true;
         dropRegistry();
+        // Without an owner and without a way for the bus to start one, asking would only wait for a timeout.
+        if (!owned && !nameActivatable())
+            return false;
         ErrorHolder error;
         ESourceRegistry *registry = e_source_registry_new_sync(m_cancellable, error.out());
         if (!registry)
@@ -235,8 +240,9 @@ public:
         const Calendar system(systemZoneIdentifier(), display.firstWeekday(), display.minimumDaysInFirstWeek());
         const CalendarEventItem stored = event.projected(display, system);
         ICalTimezone *zone = event.isAllDay ? nullptr : builtinZone(display.timeZoneIdentifier());
+        const Calendar zoneCalendar(zone ? display.timeZoneIdentifier() : std::string("UTC"));
         addZone(client, zone);
-        Owned<ICalComponent> component(Conversion::newEventComponent(stored, system, zone));
+        Owned<ICalComponent> component(Conversion::newEventComponent(stored, system, zoneCalendar, zone));
         std::unique_ptr<gchar, decltype(&g_free)> uid(e_util_generate_uid(), g_free);
         i_cal_component_set_uid(component.get(), uid.get());
 
@@ -579,6 +585,26 @@ private:
         return owned;
     }
 
+    bool nameActivatable()
+    {
+        if (!m_bus)
+            return false;
+        GVariant *reply = g_dbus_connection_call_sync(
+            m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListActivatableNames",
+            nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, m_cancellable, nullptr);
+        if (!reply)
+            return false;
+        bool found = false;
+        GVariantIter *names = nullptr;
+        const gchar *name = nullptr;
+        g_variant_get(reply, "(as)", &names);
+        while (!found && g_variant_iter_next(names, "&s", &name))
+            found = g_strcmp0(name, kRegistryBusName) == 0;
+        g_variant_iter_free(names);
+        g_variant_unref(reply);
+        return found;
+    }
+
     void watchRegistryName()
     {
         m_watch = g_bus_watch_name(G_BUS_TYPE_SESSION, kRegistryBusName, G_BUS_NAME_WATCHER_FLAGS_NONE,
@@ -725,16 +751,28 @@ private:
 
 EdsCalendarProvider::EdsCalendarProvider(QObject *parent) : QObject(parent)
 {
-    QPointer<EdsCalendarProvider> self(this);
-    m_worker = std::make_unique<Worker>([self] {
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self] {
-                if (self)
-                    Q_EMIT self->storeChanged();
-            },
-            Qt::QueuedConnection);
-    });
+    // The worker ends (in the member's destruction) before this object does; an event still queued for a destroyed
+    // object is dropped by Qt.
+    m_worker = std::make_unique<Worker>([this] { reportChange(); });
+}
+
+void EdsCalendarProvider::reportChange()
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(m_handlerMutex);
+        handler = m_changeHandler;
+    }
+    if (handler)
+        handler();
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT storeChanged(); }, Qt::QueuedConnection);
+}
+
+void EdsCalendarProvider::setStoreChangedHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(m_handlerMutex);
+    m_changeHandler = std::move(handler);
 }
 
 EdsCalendarProvider::~EdsCalendarProvider() = default;

@@ -4,7 +4,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace QuorvelDarireri {
 
@@ -39,6 +41,8 @@ public:
     std::vector<ZazovoruVoda::ReminderCalendar> writableReminderCalendars() override;
     ZazovoruVoda::ReminderItem saveReminder(const ZazovoruVoda::ReminderItem &reminder, bool creating) override;
     void deleteReminder(const ZazovoruVoda::ReminderItem &reminder) override;
+    /// The handler runs on the provider's thread, next to `storeChanged()`.
+    void setStoreChangedHandler(std::function<void()> handler) override;
 
 Q_SIGNALS:
     /// The calendars, the task lists or their contents changed, or the source registry came or went.
@@ -46,6 +50,11 @@ Q_SIGNALS:
 
 private:
     class Worker;
+
+    void reportChange();
+
+    std::mutex m_handlerMutex;
+    std::function<void()> m_changeHandler;
     std::unique_ptr<Worker> m_worker;
 };
 

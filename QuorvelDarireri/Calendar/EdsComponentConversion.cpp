@@ -206,7 +206,8 @@ CalendarEventItem eventFrom(ICalComponent *event, ICalTime *instanceStart, ICalT
     return item;
 }
 
-ICalComponent *newEventComponent(const CalendarEventItem &event, const Calendar &systemCalendar, ICalTimezone *zone)
+ICalComponent *newEventComponent(const CalendarEventItem &event, const Calendar &systemCalendar,
+                                 const Calendar &zoneCalendar, ICalTimezone *zone)
 {
     ICalComponent *component = i_cal_component_new_vevent();
     i_cal_component_set_summary(component, event.title.c_str());
@@ -223,11 +224,20 @@ ICalComponent *newEventComponent(const CalendarEventItem &event, const Calendar 
         i_cal_component_set_dtend(component, end.get());
         return component;
     }
-    ICalTimezone *writeZone = zone ? zone : i_cal_timezone_get_utc_timezone();
-    Owned<ICalTime> start(i_cal_time_new_from_timet_with_zone(static_cast<time_t>(std::floor(event.start.unixSeconds())),
-                                                              FALSE, writeZone));
-    Owned<ICalTime> end(i_cal_time_new_from_timet_with_zone(static_cast<time_t>(std::floor(event.end.unixSeconds())),
-                                                            FALSE, writeZone));
+    // The wall clock of the event's own zone, with that zone attached, so that the store keeps TZID and local time.
+    const auto wallClock = [&](Date instant) {
+        ICalTime *value = i_cal_time_new_null_time();
+        if (const auto fields = zoneCalendar.components(instant)) {
+            i_cal_time_set_date(value, static_cast<int>(*fields->year), static_cast<int>(*fields->month),
+                                static_cast<int>(*fields->day));
+            i_cal_time_set_time(value, static_cast<int>(*fields->hour), static_cast<int>(*fields->minute),
+                                static_cast<int>(*fields->second));
+        }
+        i_cal_time_set_timezone(value, zone ? zone : i_cal_timezone_get_utc_timezone());
+        return value;
+    };
+    Owned<ICalTime> start(wallClock(event.start));
+    Owned<ICalTime> end(wallClock(event.end));
     i_cal_component_set_dtstart(component, start.get());
     i_cal_component_set_dtend(component, end.get());
     return component;

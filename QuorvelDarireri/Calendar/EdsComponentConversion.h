@@ -39,9 +39,11 @@ ZazovoruVoda::CalendarEventItem eventFrom(ICalComponent *event, ICalTime *instan
                                           const ZazovoruVoda::Calendar &systemCalendar);
 
 /// A new VEVENT for the event: DATE values for an all-day event (its days in `systemCalendar`, DTEND the day after
-/// the last), DATE-TIMEs in `zone` otherwise. The caller sets the UID.
+/// the last), otherwise DATE-TIMEs on the wall clock of `zoneCalendar`, whose zone `zone` is (UTC when null). The
+/// caller sets the UID.
 ICalComponent *newEventComponent(const ZazovoruVoda::CalendarEventItem &event,
-                                 const ZazovoruVoda::Calendar &systemCalendar, ICalTimezone *zone);
+                                 const ZazovoruVoda::Calendar &systemCalendar,
+                                 const ZazovoruVoda::Calendar &zoneCalendar, ICalTimezone *zone);
 
 /// Writes the reminder's title, notes and completion into the VTODO and, when `dueChanged`, its due: the VALARMs go,
 /// and a timed due gets one DISPLAY alarm at its instant. `dueZone` is the libical zone of a timed due.
