@@ -51,6 +51,12 @@ std::shared_ptr<void> pinGlibSessionBus(const std::string &address)
     return std::shared_ptr<void>(bus, [](void *connection) { g_object_unref(connection); });
 }
 
+std::string uniqueBusName(const std::shared_ptr<void> &pinned)
+{
+    const char *name = pinned ? g_dbus_connection_get_unique_name(static_cast<GDBusConnection *>(pinned.get())) : nullptr;
+    return name ? name : "";
+}
+
 struct EdsStoreSeeder::State
 {
     Owned<ESourceRegistry> registry;

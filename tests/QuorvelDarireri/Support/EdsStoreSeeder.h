@@ -12,6 +12,8 @@ namespace QuorvelDarireri::TestSupport {
 /// Makes GLib's shared session connection of this process one to `address` and holds it while the returned handle
 /// lives, leaving the environment as it was. Null when the bus cannot be reached.
 std::shared_ptr<void> pinGlibSessionBus(const std::string &address);
+/// The unique bus name of a connection `pinGlibSessionBus` returned.
+std::string uniqueBusName(const std::shared_ptr<void> &pinned);
 
 /// Writes to and reads from Evolution Data Server the way another calendar program would, through a client of its
 /// own, so that tests can set up the store and look at what a provider left in it.

@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/Support/EdsStoreSeeder.h"
 #include "Support/TemporaryFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -71,6 +73,11 @@ public:
         m_glibBus = pinGlibSessionBus(m_address.toStdString());
         if (!m_glibBus)
             return "GLib cannot connect to the private bus";
+        // Something earlier in this process may have made GLib's shared connection to another bus; the provider
+        // would then talk to that bus, and the results would say nothing about this one.
+        const QString glibName = QString::fromStdString(uniqueBusName(m_glibBus));
+        if (glibName.isEmpty() || !m_bus->interface()->isServiceRegistered(glibName).value())
+            ADD_FAILURE() << "GLib's session bus in this process is not the private bus";
 
         if (!startService(m_registry, kRegistryProgram, kRegistryName))
             return "the source registry did not come up on the private bus";
