@@ -182,6 +182,8 @@ public:
     std::vector<Date> alarms(const std::string &id) { return m_seeder->alarms(taskLists(), id); }
 
     bool stopRegistry() { return session()->stopRegistry(); }
+    bool startRegistry() { return session()->startRegistry(); }
+    QuorvelDarireri::TestSupport::EdsStoreSeeder &seeder() { return *m_seeder; }
 
 private:
     static std::unique_ptr<EvolutionDataServerSession> &session()
@@ -652,6 +654,64 @@ TEST_F(EdsCalendarProviderTest, TheRegistryGoingAwayIsAChange)
     ASSERT_TRUE(m_harness->stopRegistry());
     ASSERT_TRUE(changed.wait(10000));
     EXPECT_EQ(provider.authorizationStatus(true), CalendarAccess::restricted);
+}
+
+TEST_F(EdsCalendarProviderTest, ARegistryThatComesBackIsUsedAgain)
+{
+    EdsCalendarProvider &provider = m_harness->eds();
+    provider.saveReminder(newReminder("重启前"), true);
+    ASSERT_TRUE(m_harness->stopRegistry());
+    ASSERT_EQ(provider.authorizationStatus(true), CalendarAccess::restricted);
+    ASSERT_TRUE(m_harness->startRegistry());
+    EXPECT_EQ(provider.authorizationStatus(true), CalendarAccess::granted);
+    EXPECT_TRUE(findTitled(provider.reminders(), "重启前"));
+}
+
+/// The dues other programs write, in the zones they name them by.
+TEST_F(EdsCalendarProviderTest, DueZonesAreReadAsTimeZoneDatabaseNames)
+{
+    ZazovoruVodaTests::ScopedDefaultTimeZone system("UTC");
+    const std::string header = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quorvel tests//EN\r\n";
+    const auto zone = [](const std::string &tzid, const std::string &offset) {
+        return "BEGIN:VTIMEZONE\r\nTZID:" + tzid + "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" +
+               offset + "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+    };
+    const struct
+    {
+        const char *name;
+        std::string zones;
+        std::string due;
+        std::optional<ReminderDue> expected;
+    } cases[] = {
+        {"UTC", "", "DUE:20260312T013000Z", ReminderDue{2026, 3, 12, 1, 30, "UTC"}},
+        {"libical's own prefix", "", "DUE;TZID=/freeassociation.sourceforge.net/Europe/Berlin:20260312T093000",
+         ReminderDue{2026, 3, 12, 9, 30, "Europe/Berlin"}},
+        {"another publisher's prefix", zone("/citadel.org/20190914_1/Asia/Tokyo", "+0900"),
+         "DUE;TZID=/citadel.org/20190914_1/Asia/Tokyo:20260312T093000", ReminderDue{2026, 3, 12, 9, 30, "Asia/Tokyo"}},
+        {"plain database name", zone("America/New_York", "-0500"), "DUE;TZID=America/New_York:20260312T093000",
+         ReminderDue{2026, 3, 12, 9, 30, "America/New_York"}},
+        {"a zone without a database name", zone("Quorvel Custom", "+0530"), "DUE;TZID=Quorvel Custom:20260312T093000",
+         ReminderDue{2026, 3, 12, 4, 0, "UTC"}},
+        {"floating", "", "DUE:20260312T093000", ReminderDue{2026, 3, 12, 9, 30, "UTC"}},
+        {"a day", "", "DUE;VALUE=DATE:20260312", ReminderDue{2026, 3, 12, {}, {}, "UTC"}},
+        {"no due", "", "", std::nullopt},
+    };
+    int index = 0;
+    for (const auto &row : cases) {
+        const std::string uid = "quorvel-due-" + std::to_string(++index);
+        const std::string text = header + row.zones + "BEGIN:VTODO\r\nUID:" + uid + "\r\n" +
+                                 (row.due.empty() ? "" : row.due + "\r\n") + "END:VTODO\r\nEND:VCALENDAR\r\n";
+        ASSERT_EQ(m_harness->seeder().seedCalendarText(m_harness->defaultListID(), true, text), "") << row.name;
+    }
+    const auto read = m_harness->provider().reminders();
+    index = 0;
+    for (const auto &row : cases) {
+        const std::string uid = "quorvel-due-" + std::to_string(++index);
+        const auto found = std::find_if(read.begin(), read.end(), [&](const ReminderItem &r) { return r.id == uid; });
+        ASSERT_NE(found, read.end()) << row.name;
+        EXPECT_EQ(found->due, row.expected) << row.name;
+        EXPECT_EQ(found->title, "未命名提醒") << row.name;
+    }
 }
 
 } // namespace CalendarSystemContractTestCases

@@ -155,6 +155,33 @@ std::string EdsStoreSeeder::seedEvent(const std::string &calendarUID, const Fake
     return {};
 }
 
+std::string EdsStoreSeeder::seedCalendarText(const std::string &sourceUID, bool tasks, const std::string &text)
+{
+    ECalClient *target =
+        m_state->client(sourceUID, tasks ? E_CAL_CLIENT_SOURCE_TYPE_TASKS : E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+    if (!target)
+        return "no source " + sourceUID;
+    Owned<ICalComponent> calendar(i_cal_component_new_from_string(text.c_str()));
+    if (!calendar)
+        return "unreadable: " + text;
+    GError *error = nullptr;
+    for (Owned<ICalComponent> zone(i_cal_component_get_first_component(calendar.get(), I_CAL_VTIMEZONE_COMPONENT)); zone;
+         zone.reset(i_cal_component_get_next_component(calendar.get(), I_CAL_VTIMEZONE_COMPONENT))) {
+        Owned<ICalTimezone> timezone(i_cal_timezone_new());
+        i_cal_timezone_set_component(timezone.get(), i_cal_component_clone(zone.get()));
+        if (!e_cal_client_add_timezone_sync(target, timezone.get(), nullptr, &error))
+            return takeMessage(error);
+    }
+    const ICalComponentKind kind = tasks ? I_CAL_VTODO_COMPONENT : I_CAL_VEVENT_COMPONENT;
+    for (Owned<ICalComponent> item(i_cal_component_get_first_component(calendar.get(), kind)); item;
+         item.reset(i_cal_component_get_next_component(calendar.get(), kind))) {
+        Owned<ICalComponent> copy(i_cal_component_clone(item.get()));
+        if (!e_cal_client_create_object_sync(target, copy.get(), E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error))
+            return takeMessage(error);
+    }
+    return {};
+}
+
 std::vector<ZazovoruVoda::Date> EdsStoreSeeder::alarms(const std::vector<std::string> &listUIDs, const std::string &id)
 {
     std::vector<ZazovoruVoda::Date> instants;

@@ -33,6 +33,9 @@ public:
     /// Adds the event to the calendar source: DATE values for an all-day event, the zone's VTIMEZONE and a
     /// DATE-TIME for a timed one, and a daily or weekly RRULE when it repeats. Empty, or the store's error.
     std::string seedEvent(const std::string &calendarUID, const FakeSystemCalendarStore::StoredEvent &event);
+    /// Adds the components of an iCalendar text (VTIMEZONEs first) to the source, as a program that writes raw
+    /// iCalendar would. Empty, or the store's error.
+    std::string seedCalendarText(const std::string &sourceUID, bool tasks, const std::string &text);
     /// The absolute instants of the DISPLAY alarms of the VTODO `id` in any of the lists; a VALARM of another kind
     /// is reported as an instant of NaN.
     std::vector<ZazovoruVoda::Date> alarms(const std::vector<std::string> &listUIDs, const std::string &id);
