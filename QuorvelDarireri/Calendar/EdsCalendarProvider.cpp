@@ -6,14 +6,12 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <QMetaObject>
-
-#include <libecal/libecal.h>
-#include <libedataserver/libedataserver.h>
-
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <libecal/libecal.h>
+#include <libedataserver/libedataserver.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -147,8 +145,8 @@ public:
         if (!registry)
             return false;
         m_registry = registry;
-        for (const char *signal : {"source-added", "source-removed", "source-changed", "source-enabled",
-                                   "source-disabled"})
+        for (const char *signal :
+             {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
             g_signal_connect(m_registry, signal, G_CALLBACK(onSourceSignal), this);
         return nameHasOwner();
     }
@@ -255,18 +253,15 @@ public:
         g_free(createdUID);
 
         ICalComponent *savedRaw = nullptr;
-        if (!e_cal_client_get_object_sync(client, savedUID.c_str(), nullptr, &savedRaw, m_cancellable,
-                                          error.out()))
+        if (!e_cal_client_get_object_sync(client, savedUID.c_str(), nullptr, &savedRaw, m_cancellable, error.out()))
             error.raise();
         Owned<ICalComponent> saved(savedRaw);
         Owned<ICalTime> start(i_cal_component_get_dtstart(saved.get()));
         Owned<ICalTime> end(i_cal_component_get_dtend(saved.get()));
         ICalTimezone *systemZone = builtinZone(system.timeZoneIdentifier());
-        const CalendarEventItem read =
-            Conversion::eventFrom(saved.get(), start.get(), end.get(),
-                                  systemZone ? systemZone : i_cal_timezone_get_utc_timezone(),
-                                  text(e_source_get_uid(source.get())), text(e_source_get_display_name(source.get())),
-                                  system);
+        const CalendarEventItem read = Conversion::eventFrom(
+            saved.get(), start.get(), end.get(), systemZone ? systemZone : i_cal_timezone_get_utc_timezone(),
+            text(e_source_get_uid(source.get())), text(e_source_get_display_name(source.get())), system);
         return read.projected(system, display);
     }
 
@@ -291,8 +286,8 @@ public:
                 // A changed occurrence of a repeating task is part of its series, not a reminder of its own.
                 if (hasRecurrenceID(component))
                     continue;
-                result.push_back(Conversion::reminderFrom(component, listID, listTitle, writable,
-                                                          resolver(client), systemZone));
+                result.push_back(
+                    Conversion::reminderFrom(component, listID, listTitle, writable, resolver(client), systemZone));
             }
             g_slist_free_full(components, g_object_unref);
         }
@@ -404,7 +399,8 @@ public:
             throw ReminderError::unavailable(kReminderGone);
         if (e_client_is_readonly(E_CLIENT(found->client)))
             throw ReminderError::unavailable(kReadOnlyList);
-        Owned<ECalComponent> snapshot(e_cal_component_new_from_icalcomponent(i_cal_component_clone(found->component.get())));
+        Owned<ECalComponent> snapshot(
+            e_cal_component_new_from_icalcomponent(i_cal_component_clone(found->component.get())));
         ErrorHolder error;
         if (!e_cal_client_remove_object_sync(found->client, reminder.id.c_str(), nullptr, E_CAL_OBJ_MOD_ALL,
                                              E_CAL_OPERATION_FLAG_NONE, m_cancellable, error.out()))
@@ -485,7 +481,7 @@ private:
             if (aFirst != bFirst)
                 return aFirst;
             return ZazovoruVoda::Text::localizedStandardCompare(text(e_source_get_display_name(a.get())),
-                                                          text(e_source_get_display_name(b.get()))) < 0;
+                                                                text(e_source_get_display_name(b.get()))) < 0;
         });
         return result;
     }
@@ -573,10 +569,10 @@ private:
             if (!m_bus)
                 return false;
         }
-        GVariant *reply = g_dbus_connection_call_sync(
-            m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-            g_variant_new("(s)", kRegistryBusName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000,
-            m_cancellable, nullptr);
+        GVariant *reply =
+            g_dbus_connection_call_sync(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "NameHasOwner", g_variant_new("(s)", kRegistryBusName), G_VARIANT_TYPE("(b)"),
+                                        G_DBUS_CALL_FLAGS_NONE, 5000, m_cancellable, nullptr);
         if (!reply)
             return false;
         gboolean owned = FALSE;
@@ -780,7 +776,7 @@ EdsCalendarProvider::~EdsCalendarProvider() = default;
 CalendarAccess EdsCalendarProvider::authorizationStatus(bool)
 {
     return m_worker->run([this] { return m_worker->registryAnswers(); }) ? CalendarAccess::granted
-                                                                          : CalendarAccess::restricted;
+                                                                         : CalendarAccess::restricted;
 }
 
 bool EdsCalendarProvider::requestAccess(bool reminders)

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 
 #include <QObject>
-
 #include <functional>
 #include <memory>
 #include <mutex>

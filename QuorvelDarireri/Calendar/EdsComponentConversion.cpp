@@ -52,8 +52,7 @@ ICalTimezone *zoneOf(ICalProperty *property, ICalTime *time, const ZoneResolver 
     return i_cal_timezone_get_builtin_timezone_from_tzid(name);
 }
 
-std::optional<Date> propertyDate(ICalComponent *component, ICalPropertyKind kind,
-                                 ICalTime *(*read)(ICalProperty *))
+std::optional<Date> propertyDate(ICalComponent *component, ICalPropertyKind kind, ICalTime *(*read)(ICalProperty *))
 {
     Owned<ICalProperty> property(i_cal_component_get_first_property(component, kind));
     if (!property)
@@ -61,8 +60,8 @@ std::optional<Date> propertyDate(ICalComponent *component, ICalPropertyKind kind
     Owned<ICalTime> time(read(property.get()));
     if (!time || i_cal_time_is_null_time(time.get()) || !i_cal_time_is_valid_time(time.get()))
         return std::nullopt;
-    ICalTimezone *zone = i_cal_time_is_utc(time.get()) ? i_cal_timezone_get_utc_timezone()
-                                                      : i_cal_time_get_timezone(time.get());
+    ICalTimezone *zone =
+        i_cal_time_is_utc(time.get()) ? i_cal_timezone_get_utc_timezone() : i_cal_time_get_timezone(time.get());
     return dateFromTimet(i_cal_time_as_timet_with_zone(time.get(), zone ? zone : i_cal_timezone_get_utc_timezone()));
 }
 
@@ -191,11 +190,12 @@ CalendarEventItem eventFrom(ICalComponent *event, ICalTime *instanceStart, ICalT
     const auto instant = [&](ICalTime *time) {
         if (item.isAllDay || i_cal_time_is_date(time)) {
             // A DATE is a civil day of the system zone, whatever zone the store attached to it.
-            const auto midnight = systemCalendar.date(i_cal_time_get_year(time), i_cal_time_get_month(time),
-                                                      i_cal_time_get_day(time));
+            const auto midnight =
+                systemCalendar.date(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time));
             return midnight.value_or(dateFromTimet(i_cal_time_as_timet_with_zone(time, defaultZone)));
         }
-        ICalTimezone *zone = i_cal_time_is_utc(time) ? i_cal_timezone_get_utc_timezone() : i_cal_time_get_timezone(time);
+        ICalTimezone *zone =
+            i_cal_time_is_utc(time) ? i_cal_timezone_get_utc_timezone() : i_cal_time_get_timezone(time);
         return dateFromTimet(i_cal_time_as_timet_with_zone(time, zone ? zone : defaultZone));
     };
     item.start = instant(instanceStart);

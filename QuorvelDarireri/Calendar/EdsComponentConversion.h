@@ -5,9 +5,8 @@
 #include "ZazovoruVoda/Calendar/ReminderDue.h"
 #include "ZazovoruVoda/Calendar/ReminderItem.h"
 
-#include <libecal/libecal.h>
-
 #include <functional>
+#include <libecal/libecal.h>
 #include <optional>
 #include <string>
 

@@ -19,8 +19,7 @@ void deletePostedJob(gpointer data)
 
 } // namespace
 
-GMainContextThread::GMainContextThread()
-    : m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, FALSE))
+GMainContextThread::GMainContextThread() : m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, FALSE))
 {
     std::promise<void> started;
     auto running = started.get_future();

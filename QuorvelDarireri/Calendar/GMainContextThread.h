@@ -1,10 +1,9 @@
 #pragma once
 
-#include <glib.h>
-
 #include <exception>
 #include <functional>
 #include <future>
+#include <glib.h>
 #include <memory>
 #include <thread>
 #include <type_traits>

@@ -11,12 +11,10 @@
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/AIDecimalText.h"
 
-#include <gtest/gtest.h>
-
 #include <QSignalSpy>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -197,15 +195,14 @@ private:
         // The birthdays calendar needs the address-book service, which this session does not run.
         session.addSourceFile("birthdays", "[Data Source]\nDisplayName=Birthdays\nEnabled=false\n"
                                            "Parent=contacts-stub\n\n[Calendar]\nBackendName=contacts\n");
-        for (const auto &[uid, title] : {std::pair{"quorvel-test-list-10", "清单 10"},
-                                         std::pair{"quorvel-test-list-2", "清单 2"}})
+        for (const auto &[uid, title] :
+             {std::pair{"quorvel-test-list-10", "清单 10"}, std::pair{"quorvel-test-list-2", "清单 2"}})
             session.addSourceFile(uid, std::string("[Data Source]\nDisplayName=") + title +
                                            "\nEnabled=true\nParent=local-stub\n\n[Task List]\nBackendName=local\n");
         const std::filesystem::path file = session.folder() / "subscribed.ics";
         std::ofstream(file) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quorvel tests//EN\r\n"
                                "BEGIN:VTODO\r\nUID:quorvel-subscribed-1\r\nSUMMARY:"
-                            << kReadOnlyTitle
-                            << "\r\nDUE;VALUE=DATE:20260320\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+                            << kReadOnlyTitle << "\r\nDUE;VALUE=DATE:20260320\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
         session.addSourceFile("quorvel-test-readonly",
                               "[Data Source]\nDisplayName=只读清单\nEnabled=true\nParent=local-stub\n\n"
                               "[Task List]\nBackendName=local\n\n[Local Backend]\nCustomFile=file://" +
@@ -353,9 +350,9 @@ TYPED_TEST(CalendarSystemContractTest, ListsPutTheDefaultFirstAndCountNumbersByV
                                             this->harness().list10ID()};
     EXPECT_EQ(ids, expected) << "the read-only list takes no writes and is left out";
 
-    for (const auto &[title, list] : {std::pair{"十号清单里的", this->harness().list10ID()},
-                                      std::pair{"二号清单里的", this->harness().list2ID()},
-                                      std::pair{"默认清单里的", this->harness().defaultListID()}}) {
+    for (const auto &[title, list] :
+         {std::pair{"十号清单里的", this->harness().list10ID()}, std::pair{"二号清单里的", this->harness().list2ID()},
+          std::pair{"默认清单里的", this->harness().defaultListID()}}) {
         ReminderItem item = newReminder(title);
         item.calendarID = list;
         EXPECT_EQ(store.saveReminder(item, true).calendarID, list);
@@ -565,8 +562,8 @@ TYPED_TEST(CalendarSystemContractTest, OccurrencesOfARepeatingEventHaveTheirOwnI
     this->harness().seedEvent(weekly);
 
     const Calendar display("Asia/Shanghai", 2);
-    const auto month = this->provider().events({at("Asia/Shanghai", 2026, 5, 1), at("Asia/Shanghai", 2026, 6, 1)},
-                                                display);
+    const auto month =
+        this->provider().events({at("Asia/Shanghai", 2026, 5, 1), at("Asia/Shanghai", 2026, 6, 1)}, display);
     ASSERT_EQ(month.size(), 3u);
     for (int index = 0; index < 3; ++index) {
         const Date start = at("Asia/Shanghai", 2026, 5, 4 + 7 * index, 10);
@@ -604,10 +601,9 @@ TYPED_TEST(CalendarSystemContractTest, AStoreThatStopsAnsweringSaysSoAndLocalRem
     service.save(second, true);
     ASSERT_EQ(service.snapshot().reminders.size(), 2u);
     EXPECT_EQ(service.snapshot().reminders[0].title, "本机的");
-    EXPECT_EQ(ZazovoruVoda::ReminderService(ZazovoruVoda::ReminderStore(folder.path()), store)
-                  .snapshot()
-                  .reminders.size(),
-              2u);
+    EXPECT_EQ(
+        ZazovoruVoda::ReminderService(ZazovoruVoda::ReminderStore(folder.path()), store).snapshot().reminders.size(),
+        2u);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -673,8 +669,9 @@ TEST_F(EdsCalendarProviderTest, DueZonesAreReadAsTimeZoneDatabaseNames)
     ZazovoruVodaTests::ScopedDefaultTimeZone system("UTC");
     const std::string header = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quorvel tests//EN\r\n";
     const auto zone = [](const std::string &tzid, const std::string &offset) {
-        return "BEGIN:VTIMEZONE\r\nTZID:" + tzid + "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" +
-               offset + "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+        return "BEGIN:VTIMEZONE\r\nTZID:" + tzid +
+               "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" + offset + "\r\nTZOFFSETTO:" + offset +
+               "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
     };
     const struct
     {

@@ -116,8 +116,9 @@ public:
                                                 const ZazovoruVoda::Calendar &display) override
     {
         requireAnswer("日历权限已关闭，请重新接入系统日历。");
-        const auto calendar = std::find_if(calendars.begin(), calendars.end(),
-                                           [&](const List &c) { return event.calendarID && c.id == *event.calendarID; });
+        const auto calendar = std::find_if(calendars.begin(), calendars.end(), [&](const List &c) {
+            return event.calendarID && c.id == *event.calendarID;
+        });
         if (calendar == calendars.end() || !calendar->writable)
             throw ZazovoruVoda::ReminderError::unavailable("所选日历不可写入，请重新选择。");
         const ZazovoruVoda::Calendar system = systemCalendar(display);
@@ -139,7 +140,8 @@ public:
         stored.durationSeconds = anchored.end.secondsSinceReferenceDate - anchored.start.secondsSinceReferenceDate;
         if (event.isAllDay) {
             // The store keeps whole days: the last day is the one holding the instant before the end.
-            const ZazovoruVoda::Date last = anchored.end > anchored.start ? anchored.end.addingSeconds(-1) : anchored.start;
+            const ZazovoruVoda::Date last =
+                anchored.end > anchored.start ? anchored.end.addingSeconds(-1) : anchored.start;
             int days = 1;
             while (!system.isSameDay(system.addingDays(days - 1, anchored.start).value_or(last), last) && days < 3660)
                 ++days;

@@ -2,12 +2,11 @@
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 
-#include <libecal/libecal.h>
-#include <libedataserver/libedataserver.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <libecal/libecal.h>
+#include <libedataserver/libedataserver.h>
 #include <limits>
 #include <map>
 #include <optional>
@@ -53,7 +52,8 @@ std::shared_ptr<void> pinGlibSessionBus(const std::string &address)
 
 std::string uniqueBusName(const std::shared_ptr<void> &pinned)
 {
-    const char *name = pinned ? g_dbus_connection_get_unique_name(static_cast<GDBusConnection *>(pinned.get())) : nullptr;
+    const char *name =
+        pinned ? g_dbus_connection_get_unique_name(static_cast<GDBusConnection *>(pinned.get())) : nullptr;
     return name ? name : "";
 }
 
@@ -71,7 +71,8 @@ struct EdsStoreSeeder::State
             if (!source)
                 return nullptr;
             GError *error = nullptr;
-            slot.reset(E_CAL_CLIENT(e_cal_client_connect_sync(source.get(), type, static_cast<guint32>(-1), nullptr, &error)));
+            slot.reset(
+                E_CAL_CLIENT(e_cal_client_connect_sync(source.get(), type, static_cast<guint32>(-1), nullptr, &error)));
             g_clear_error(&error);
         }
         return slot.get();
@@ -131,8 +132,8 @@ std::string EdsStoreSeeder::seedEvent(const std::string &calendarUID, const Fake
         ICalTimezone *zone = i_cal_timezone_get_builtin_timezone(event.zone.c_str());
         if (!zone)
             return "no zone " + event.zone;
-        std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d00", event.year, event.month, event.day,
-                      event.hour, event.minute);
+        std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d00", event.year, event.month, event.day, event.hour,
+                      event.minute);
         if (zone == i_cal_timezone_get_utc_timezone()) {
             text += std::string("DTSTART:") + buffer + "Z\r\n";
         } else {
@@ -165,8 +166,8 @@ std::string EdsStoreSeeder::seedCalendarText(const std::string &sourceUID, bool 
     if (!calendar)
         return "unreadable: " + text;
     GError *error = nullptr;
-    for (Owned<ICalComponent> zone(i_cal_component_get_first_component(calendar.get(), I_CAL_VTIMEZONE_COMPONENT)); zone;
-         zone.reset(i_cal_component_get_next_component(calendar.get(), I_CAL_VTIMEZONE_COMPONENT))) {
+    for (Owned<ICalComponent> zone(i_cal_component_get_first_component(calendar.get(), I_CAL_VTIMEZONE_COMPONENT));
+         zone; zone.reset(i_cal_component_get_next_component(calendar.get(), I_CAL_VTIMEZONE_COMPONENT))) {
         Owned<ICalTimezone> timezone(i_cal_timezone_new());
         i_cal_timezone_set_component(timezone.get(), i_cal_component_clone(zone.get()));
         if (!e_cal_client_add_timezone_sync(target, timezone.get(), nullptr, &error))
@@ -191,8 +192,8 @@ std::vector<ZazovoruVoda::Date> EdsStoreSeeder::alarms(const std::vector<std::st
         if (!tasks || !e_cal_client_get_object_sync(tasks, id.c_str(), nullptr, &raw, nullptr, nullptr))
             continue;
         Owned<ICalComponent> todo(raw);
-        for (Owned<ICalComponent> alarm(i_cal_component_get_first_component(todo.get(), I_CAL_VALARM_COMPONENT));
-             alarm; alarm.reset(i_cal_component_get_next_component(todo.get(), I_CAL_VALARM_COMPONENT))) {
+        for (Owned<ICalComponent> alarm(i_cal_component_get_first_component(todo.get(), I_CAL_VALARM_COMPONENT)); alarm;
+             alarm.reset(i_cal_component_get_next_component(todo.get(), I_CAL_VALARM_COMPONENT))) {
             Owned<ICalProperty> action(i_cal_component_get_first_property(alarm.get(), I_CAL_ACTION_PROPERTY));
             Owned<ICalProperty> trigger(i_cal_component_get_first_property(alarm.get(), I_CAL_TRIGGER_PROPERTY));
             if (!action || i_cal_property_get_action(action.get()) != I_CAL_ACTION_DISPLAY || !trigger) {
@@ -205,8 +206,8 @@ std::vector<ZazovoruVoda::Date> EdsStoreSeeder::alarms(const std::vector<std::st
                 instants.push_back(ZazovoruVoda::Date{std::numeric_limits<double>::quiet_NaN()});
                 continue;
             }
-            instants.push_back(ZazovoruVoda::Date::fromUnixSeconds(static_cast<double>(
-                i_cal_time_as_timet_with_zone(time.get(), i_cal_timezone_get_utc_timezone()))));
+            instants.push_back(ZazovoruVoda::Date::fromUnixSeconds(
+                static_cast<double>(i_cal_time_as_timet_with_zone(time.get(), i_cal_timezone_get_utc_timezone()))));
         }
     }
     return instants;
