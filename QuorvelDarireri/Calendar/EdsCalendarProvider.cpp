@@ -35,6 +35,10 @@ namespace {
 
 /// The bus name of the source registry of the installed Evolution Data Server generation.
 constexpr const char *kRegistryBusName = "org.gnome.evolution.dataserver.Sources5";
+/// The settings schemas the client libraries open.
+constexpr const char *kClientSettingsSchemas[] = {"org.gnome.evolution-data-server",
+                                                  "org.gnome.evolution-data-server.calendar",
+                                                  "org.gnome.Evolution.DefaultSources"};
 /// Changes that arrive closer together than this are reported once.
 constexpr guint kChangeCoalescingMilliseconds = 250;
 /// The store's "do not wait" value: a backend is not awaited until it reports itself online. An offline remote
@@ -133,6 +137,8 @@ public:
     /// registry lets the bus start the service where the desktop installs it for activation.
     bool registryAnswers()
     {
+        if (!clientSettingsInstalled())
+            return false;
         const bool owned = nameHasOwner();
         if (m_registry && owned)
             return true;
@@ -562,6 +568,24 @@ private:
         return std::nullopt;
     }
 
+    /// The client libraries read settings schemas of their own and end the process when one is missing (as with a
+    /// data-folder list that leaves the system's out); without them the store counts as absent.
+    bool clientSettingsInstalled()
+    {
+        if (!m_settingsChecked) {
+            m_settingsChecked = true;
+            GSettingsSchemaSource *schemas = g_settings_schema_source_get_default();
+            m_settingsInstalled = schemas != nullptr;
+            for (const char *id : kClientSettingsSchemas) {
+                GSettingsSchema *schema = schemas ? g_settings_schema_source_lookup(schemas, id, TRUE) : nullptr;
+                m_settingsInstalled = m_settingsInstalled && schema;
+                if (schema)
+                    g_settings_schema_unref(schema);
+            }
+        }
+        return m_settingsInstalled;
+    }
+
     bool nameHasOwner()
     {
         if (!m_bus) {
@@ -736,6 +760,8 @@ private:
     GDBusConnection *m_bus = nullptr;
     guint m_watch = 0;
     bool m_nameReported = false;
+    bool m_settingsChecked = false;
+    bool m_settingsInstalled = false;
     GSource *m_changeTimer = nullptr;
     std::map<std::string, ClientEntry> m_clients;
     /// Where each reminder was last seen, so that a change finds its list with one lookup.
