@@ -13,6 +13,8 @@ packages=(
     # the desktop application: Qt 6, the Secret Service client, X11 key grabs
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins qtkeychain-qt6-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libx11-xcb-dev libxfixes-dev
+    # the system calendars and task lists: Evolution Data Server's client library and its services
+    libecal2.0-dev evolution-data-server
     # fonts the interface draws with: Chinese text, the Kaiti-style welcome text, symbol glyphs
     fonts-noto-cjk fonts-arphic-ukai fonts-material-design-icons-iconfont
     # a desktop session for the application and its tests: virtual display, window manager, session bus,

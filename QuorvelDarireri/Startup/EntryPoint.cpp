@@ -27,6 +27,7 @@
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
@@ -259,7 +260,9 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.makeWorkbench =
         entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
                                    notifications, loginItems, launchProgram,
-                                   CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges, {}});
+                                   CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges, [] {
+                                       return std::make_shared<EdsCalendarProvider>();
+                                   }});
     DarireriController controller(controllerEnvironment, std::nullopt);
 
     // Later launches hand their request to this instance; the launcher controller's observers act on it.
