@@ -7,13 +7,16 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace QuorvelDarireri {
 
 /// A small HTTP/1.1 server on 127.0.0.1 for network tests: fixed answers by path, every request recorded with its
-/// headers, one request per connection.
+/// headers. A body may be sent whole, trickled in pieces, cut short, or trickled without end; a client that closes
+/// its connection ends the trickle.
 class LocalHttpServer
 {
 public:
@@ -34,6 +37,15 @@ public:
         bool respond = true;
         /// When false no Content-Length is announced and the connection's end marks the body's end.
         bool announceLength = true;
+        /// The Content-Length announced instead of the body's size (a body cut short, or a false announcement).
+        std::optional<qint64> announcedLength;
+        /// Closes the connection once the body is out, whatever was announced.
+        bool closeAfterBody = false;
+        /// Sends the body `trickleBytes` at a time, one piece every `trickleInterval` milliseconds (0: whole).
+        int trickleBytes = 0;
+        int trickleInterval = 0;
+        /// With a trickle: repeats the body for as long as the client stays.
+        bool endless = false;
     };
 
     struct Request
@@ -90,20 +102,55 @@ private:
         }
         requests.append(request);
 
-        const Response response = routes.value(request.path, Response(404, "missing"));
+        const Response response = routeFor(request.path);
         if (!response.respond)
             return;
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
         if (response.announceLength)
-            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            out += "Content-Length: " + QByteArray::number(response.announcedLength.value_or(response.body.size())) +
+                   "\r\n";
         else
             out += "Connection: close\r\n";
         for (const auto &[name, value] : response.headers)
             out += name + ": " + value + "\r\n";
-        out += "\r\n" + response.body;
+        out += "\r\n";
+        const bool closes = !response.announceLength || response.closeAfterBody;
+        if (response.trickleBytes <= 0) {
+            socket->write(out + response.body);
+            if (closes)
+                socket->disconnectFromHost(); // the end of the connection ends the body
+            return;
+        }
         socket->write(out);
-        if (!response.announceLength)
-            socket->disconnectFromHost(); // the end of the connection ends the body
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qint64>(0);
+        QPointer<QTcpSocket> guarded(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [guarded, timer, sent, response, closes] {
+            if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                return;
+            }
+            if (response.body.isEmpty() || (!response.endless && *sent >= response.body.size())) {
+                timer->stop();
+                if (closes)
+                    guarded->disconnectFromHost();
+                return;
+            }
+            const qint64 offset = *sent % response.body.size();
+            const QByteArray piece = response.body.mid(offset, response.trickleBytes);
+            guarded->write(piece);
+            *sent += piece.size();
+        });
+        timer->start(response.trickleInterval);
+    }
+
+    Response routeFor(const QByteArray &target) const
+    {
+        // A route given without a query answers every query of its path.
+        if (routes.contains(target))
+            return routes.value(target);
+        const QByteArray path = target.left(target.indexOf('?') >= 0 ? target.indexOf('?') : target.size());
+        return routes.value(path, Response(404, "missing"));
     }
 
     QTcpServer m_server;
