@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Checks/WorkbenchWeatherRenderChecks.h"
 
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchCancelOperationChecks.h"
 #include "QuorvelDarireri/Workbench/WBChartCallout.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
@@ -124,8 +123,8 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
         ("quorvel-weather-renders-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
 
     {
-        // The picker opens without a city, so its source is never asked; an offline one keeps the render off the network.
-        WorkbenchContextModel picker(temporary / "picker", std::make_shared<ContextDraftOfflineProvider>());
+        // The picker opens without a city, so the product's own source is never asked.
+        WorkbenchContextModel picker(temporary / "picker", WorkbenchContextModel::defaultWeatherProvider());
         WorkbenchDraftCloseCoordinator close;
         QWidget host;
         host.resize(550, 760);

@@ -22,6 +22,8 @@ constexpr double kCityRowMinimumHeight = 42;
 constexpr double kCityRowTextGap = 3;
 constexpr double kCityRowMinimumSpacer = 6;
 constexpr double kCityRowCheckmark = 12;
+constexpr int kCityRowNaturalWidth = 200;
+constexpr int kCityRowMinimumWidth = 120;
 
 } // namespace
 
@@ -76,8 +78,13 @@ int WorkbenchCityRow::heightForWidth(int width) const
 
 QSize WorkbenchCityRow::sizeHint() const
 {
-    const int width = std::max(200, this->width());
-    return QSize(width, heightForWidth(width));
+    // A fixed natural width: a hint that followed the current width would only ever let the row grow.
+    return QSize(kCityRowNaturalWidth, heightForWidth(width() > 0 ? width() : kCityRowNaturalWidth));
+}
+
+QSize WorkbenchCityRow::minimumSizeHint() const
+{
+    return QSize(kCityRowMinimumWidth, heightForWidth(std::max(kCityRowMinimumWidth, width())));
 }
 
 bool WorkbenchCityRow::event(QEvent *event)

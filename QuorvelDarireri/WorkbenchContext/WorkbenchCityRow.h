@@ -43,6 +43,7 @@ public:
     bool isRowSelected() const { return m_content.selected; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 

@@ -1,8 +1,10 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include "QuorvelDarireri/Platform/ContextSystemClock.h"
+#include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 
+#include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherTemperatureUnit.h"
 
@@ -40,6 +42,12 @@ std::optional<WeatherCity> contextPresentationCity(const std::optional<WeatherPr
 }
 
 } // namespace
+
+std::shared_ptr<ZazovoruVoda::WeatherProviding> WorkbenchContextModel::defaultWeatherProvider()
+{
+    return std::make_shared<ZazovoruVoda::OpenMeteoWeatherProvider>(ZazovoruVoda::OpenMeteoAccess::nonCommercial(),
+                                                                     std::make_shared<QtNetworkWeatherTransport>());
+}
 
 WorkbenchContextModel::WorkbenchContextModel(std::filesystem::path directory,
                                              std::shared_ptr<ZazovoruVoda::WeatherProviding> provider,

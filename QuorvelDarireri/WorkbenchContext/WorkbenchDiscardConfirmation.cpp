@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -53,6 +54,14 @@ WorkbenchDiscardConfirmation::WorkbenchDiscardConfirmation(const QString &messag
 
 bool WorkbenchDiscardConfirmation::event(QEvent *event)
 {
+    if (event->type() == QEvent::ParentChange) {
+        // The host adopts the dialog whole: the views inside it (the frame first) read their look anew from
+        // their new place, as an environment change would tell them.
+        for (QWidget *child : findChildren<QWidget *>()) {
+            QEvent changed(WorkbenchEnvironment::changeEventType());
+            QCoreApplication::sendEvent(child, &changed);
+        }
+    }
     if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
         applyLook();
     return QWidget::event(event);

@@ -492,6 +492,14 @@ void WorkbenchWeatherDialog::applyLook()
 
 bool WorkbenchWeatherDialog::event(QEvent *event)
 {
+    if (event->type() == QEvent::ParentChange) {
+        // The host adopts the dialog whole: the views inside it (the frame first) read their look anew from
+        // their new place, as an environment change would tell them.
+        for (QWidget *child : findChildren<QWidget *>()) {
+            QEvent changed(WorkbenchEnvironment::changeEventType());
+            QCoreApplication::sendEvent(child, &changed);
+        }
+    }
     if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
         applyLook();
     return QWidget::event(event);

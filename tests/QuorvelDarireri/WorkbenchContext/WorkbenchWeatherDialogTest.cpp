@@ -139,7 +139,7 @@ TEST_F(WorkbenchWeatherDialogTest, OpensOnTheTenCommonCitiesFollowingTheSystem)
     EXPECT_EQ(dialog->listTitleLabel()->text(), QStringLiteral("常用城市"));
     EXPECT_EQ(dialog->listStatusLabel()->text(), QStringLiteral("选择后保存"));
     EXPECT_TRUE(dialog->followSystemRow()->isRowSelected());
-    EXPECT_TRUE(dialog->selectedCityLabel()->isHidden());
+    EXPECT_FALSE(dialog->selectedCityLabel()->isVisibleTo(dialog));
     EXPECT_EQ(dialog->locationTimeLeft()->text(), QStringLiteral("系统时间"));
     ASSERT_NE(dialog->cityRow(QStringLiteral("open-meteo:1816670")), nullptr);
     EXPECT_TRUE(dialog->cityRow(QStringLiteral("open-meteo:1816670"))
@@ -266,7 +266,7 @@ TEST_F(WorkbenchWeatherDialogTest, ChoosingACityPreviewsItInTheDraftsUnitAndCloc
 
     dialog->followSystem();
     EXPECT_TRUE(dialog->followSystemRow()->isRowSelected());
-    EXPECT_TRUE(dialog->selectedCityLabel()->isHidden());
+    EXPECT_FALSE(dialog->selectedCityLabel()->isVisibleTo(dialog));
     EXPECT_TRUE(dialog->draft().twelveHour) << "the clock format and unit stay as chosen";
 }
 
