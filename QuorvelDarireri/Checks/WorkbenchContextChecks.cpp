@@ -286,12 +286,14 @@ private:
         check(m_mainFake->totalRequestCount() == 0, "constructing context does not make an unrequested weather query");
         m_main->setShowClock(true);
         const bool saved = m_main->applyClock("America/New_York", true);
-        check(saved && !m_main->showClock() && m_main->settings().timeZoneMode == WorkbenchContextTimeZoneMode::system &&
+        check(saved && !m_main->showClock() &&
+                  m_main->settings().timeZoneMode == WorkbenchContextTimeZoneMode::system &&
                   displayZone(*m_main) == systemZone(),
               "clock format saves without introducing a location independent of the selected city");
         m_b0 = readFixture(preferencesFile());
         m_reload = model("preferences", m_mainFake);
-        check(m_reload->settings() == m_main->settings(), "clock preferences survive an independent native model reload");
+        check(m_reload->settings() == m_main->settings(),
+              "clock preferences survive an independent native model reload");
         ZazovoruVoda::WorkbenchContextPreferences draft = m_main->settings();
         draft.timeZoneIdentifier = "Asia/Tokyo";
         draft.twelveHour = false;
@@ -333,8 +335,10 @@ private:
                   loaded.reminders[0].due->date() == i0,
               "city display change preserves timed and day-only reminder bytes, original zones and due instant");
         // 2026-07-03 12:00:00 UTC and 2026-01-01 00:00:00 UTC.
-        const std::string summer = WorkbenchContextModel::timeZoneLabel("America/New_York", Date::fromUnixSeconds(1783080000));
-        const std::string winter = WorkbenchContextModel::timeZoneLabel("America/New_York", Date::fromUnixSeconds(1767225600));
+        const std::string summer =
+            WorkbenchContextModel::timeZoneLabel("America/New_York", Date::fromUnixSeconds(1783080000));
+        const std::string winter =
+            WorkbenchContextModel::timeZoneLabel("America/New_York", Date::fromUnixSeconds(1767225600));
         check(summer.find("UTC\u22124") != std::string::npos && winter.find("UTC\u22125") != std::string::npos,
               "clock zone title uses actual summer and winter UTC offsets");
         check(allZoneLabelsLocalized({"America/Los_Angeles", "America/Atikokan", "Europe/Berlin", "Asia/Calcutta",
@@ -343,7 +347,8 @@ private:
               "identifiers");
         const std::vector<WeatherCity> common = WorkbenchCityCatalog::matching("");
         const std::vector<std::string> ids = cityIdentifiers(common);
-        check(common.size() >= 8 && allCitiesValid(common) && std::set<std::string>(ids.begin(), ids.end()).size() == ids.size(),
+        check(common.size() >= 8 && allCitiesValid(common) &&
+                  std::set<std::string>(ids.begin(), ids.end()).size() == ids.size(),
               "city picker starts with distinct validated real common locations without inventing weather");
         const auto firstID = [](const char *query) -> std::optional<std::string> {
             const auto found = WorkbenchCityCatalog::matching(query);
@@ -404,8 +409,8 @@ private:
         m_linked->setShowClock(true);
         m_linked->setShowWeather(true);
         const bool applied = m_linked->apply(contextCheckBerlin(), "city", true, WeatherTemperatureUnit::fahrenheit);
-        check(applied && !m_linked->showClock() && !m_linked->showWeather() && displayZone(*m_linked) == "Europe/Berlin" &&
-                  m_linked->temperatureText(17.0) == "63°F",
+        check(applied && !m_linked->showClock() && !m_linked->showWeather() &&
+                  displayZone(*m_linked) == "Europe/Berlin" && m_linked->temperatureText(17.0) == "63°F",
               "unified save applies city timezone, hour format and explicit Fahrenheit presentation atomically");
         const bool arrived = waitUntil([this] { return showsWeather(contextCheckBerlin(), *m_linked); });
         const auto &weather = m_linked->weather();
@@ -433,11 +438,12 @@ private:
               "weather update time follows an unsaved city selection and 12-hour format");
         WorkbenchLocationDraft noCity = draft;
         noCity.city.reset();
-        check(noCity.timeZoneIdentifier() == systemZone(), "clearing the draft city makes its preview follow system time");
+        check(noCity.timeZoneIdentifier() == systemZone(),
+              "clearing the draft city makes its preview follow system time");
         check(m_linked->selectCity(contextCheckTokyo()) && displayZone(*m_linked) == "Asia/Tokyo",
               "changing city updates the default linked display timezone");
-        check(m_linked->apply(std::nullopt, "city", false, WeatherTemperatureUnit::celsius) && !m_linked->settings().city &&
-                  displayZone(*m_linked) == systemZone(),
+        check(m_linked->apply(std::nullopt, "city", false, WeatherTemperatureUnit::celsius) &&
+                  !m_linked->settings().city && displayZone(*m_linked) == systemZone(),
               "clearing a linked city falls back to system without inventing another weather location");
         WeatherCity badZone = contextCheckBerlin();
         badZone.timeZoneIdentifier = "Invalid/Nowhere";
@@ -472,7 +478,8 @@ private:
             const std::string title = std::string(folder) +
                                       " adopts unified system location in memory and leaves original bytes until "
                                       "explicit save";
-            check(!legacy->error() && settings.schema == 2 && settings.timeZoneMode == WorkbenchContextTimeZoneMode::system &&
+            check(!legacy->error() && settings.schema == 2 &&
+                      settings.timeZoneMode == WorkbenchContextTimeZoneMode::system &&
                       settings.temperatureUnit == WeatherTemperatureUnit::celsius &&
                       fileBytes(m_root / folder / "context.json") == std::optional<std::string>(document),
                   title.c_str());
@@ -485,7 +492,8 @@ private:
         const std::string document = overridden.toJson().dump();
         writeFixture(m_root / "legacy-city-override" / "context.json", document);
         auto legacy = model("legacy-city-override", m_mainFake);
-        check(displayZone(*legacy) == "Europe/Berlin" && legacy->settings().city == std::optional(contextCheckBerlin()) &&
+        check(displayZone(*legacy) == "Europe/Berlin" &&
+                  legacy->settings().city == std::optional(contextCheckBerlin()) &&
                   legacy->settings().timeZoneMode == WorkbenchContextTimeZoneMode::city &&
                   fileBytes(m_root / "legacy-city-override" / "context.json") == document,
               "a legacy city with a separate clock override unifies in memory while preserving its original settings "
@@ -501,7 +509,8 @@ private:
         bool named = !beijing.empty() && !guangzhou.empty();
         named = named && m_linked->selectCity(beijing.front()) && m_linked->headerText() == "北京 · UTC+8";
         named = named && m_linked->selectCity(guangzhou.front()) && m_linked->headerText() == "广州 · UTC+8";
-        check(named, "Chinese cities retain their selected names instead of showing Shanghai's IANA representative name");
+        check(named,
+              "Chinese cities retain their selected names instead of showing Shanghai's IANA representative name");
 
         const std::string b3 = readFixture(preferencesFile());
         const auto s3 = m_main->settings();
@@ -606,8 +615,9 @@ private:
         waitUntil([&] { return preview->has_value(); });
         const bool shown = waitUntil([&] { return showsWeather(contextCheckBerlin(), *fastSave); });
         const auto &weather = fastSave->weather();
-        check(held && preview->has_value() && (*preview)->freshness == WeatherFreshness::cancelled && shown && weather &&
-                  weather->hasCurrentReading() && !weather->issue && fake->requestCount(contextCheckBerlin()) == 1,
+        check(held && preview->has_value() && (*preview)->freshness == WeatherFreshness::cancelled && shown &&
+                  weather && weather->hasCurrentReading() && !weather->issue &&
+                  fake->requestCount(contextCheckBerlin()) == 1,
               "immediate save joins pending preview; dialog cancellation cannot cancel saved city or trigger refresh "
               "throttle");
         fastSave->stop();

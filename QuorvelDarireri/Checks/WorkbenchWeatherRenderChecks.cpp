@@ -135,7 +135,8 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
         auto *dialog = new WorkbenchWeatherDialog(picker, close, std::nullopt, std::nullopt, &host);
         dialog->setGeometry(40, 40, 470, 680);
         const std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(&host);
-        counts.record(png.has_value(), QStringLiteral("city list renders with the shared card material and overlay scrollbar"));
+        counts.record(png.has_value(),
+                      QStringLiteral("city list renders with the shared card material and overlay scrollbar"));
         weatherRenderWrite(png, QStringLiteral("city-picker.png"));
         picker.stop();
     }
@@ -144,7 +145,8 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
         WorkbenchContextModel fixture(temporary / "weather-fixture", std::make_shared<AppearanceWeatherProvider>());
         const WeatherCity shanghai{"appearance:shanghai", "上海", std::nullopt, std::nullopt, 31.23, 121.47,
                                    "Asia/Shanghai"};
-        for (const WeatherTemperatureUnit unit : {WeatherTemperatureUnit::celsius, WeatherTemperatureUnit::fahrenheit}) {
+        for (const WeatherTemperatureUnit unit :
+             {WeatherTemperatureUnit::celsius, WeatherTemperatureUnit::fahrenheit}) {
             counts.record(fixture.apply(shanghai, "city", false, unit),
                           QStringLiteral("weather appearance fixture saves the selected unit and city together"));
             for (int pass = 0; pass < 100; ++pass) {

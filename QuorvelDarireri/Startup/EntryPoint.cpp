@@ -134,7 +134,8 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
                                             const std::filesystem::path &program)
 {
     return [&bundle, &windowActivation, &sessionEvents, &standardDefaults, &desktopAppearance, &notifications,
-            &loginItems, &contextClock, program](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+            &loginItems, &contextClock,
+            program](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
         auto owner = std::make_shared<DarireriWorkbenchOwner>(made);
         WorkbenchWindowEnvironment environment;
         // The context keeps context.json and weather-cache.json in Workbench/Context of the configuration folder.

@@ -35,7 +35,8 @@ class WorkbenchWeatherPreviewRow;
 /// from the saved preferences; nothing reaches the model before "保存". Typing filters the built-in cities at once
 /// and searches online 400 ms after the last key (Return: at once); choosing a city previews its weather. Closing
 /// with changes asks first through the draft-close coordinator. Main thread only; the two background requests
-/// (search, preview) are recognised by their search identity and the draft's city when they answer.
+/// (search, preview) are recognised by their search identity and the draft's city when they answer. The state and
+/// actions live in WorkbenchWeatherDialog.cpp, the layout and the views' refresh in WorkbenchWeatherDialogViews.cpp.
 class WorkbenchWeatherDialog final : public QWidget
 {
     Q_OBJECT
@@ -107,7 +108,6 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     void build();

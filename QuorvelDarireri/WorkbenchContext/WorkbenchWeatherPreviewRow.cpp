@@ -43,7 +43,8 @@ QSize WorkbenchWeatherPreviewRow::sizeHint() const
     const QFontMetricsF big(WBButtonStyleLabel::font(font(), 27 * s, QFont::Normal));
     const QFontMetricsF small(WBButtonStyleLabel::font(font(), 11 * s, QFont::Normal));
     const double reading = big.height() + 4 * s + small.height();
-    return QSize(300, static_cast<int>(std::ceil(std::max(reading, kPreviewRowSymbol * s) + 2 * kPreviewRowPadding * s)));
+    return QSize(300,
+                 static_cast<int>(std::ceil(std::max(reading, kPreviewRowSymbol * s) + 2 * kPreviewRowPadding * s)));
 }
 
 bool WorkbenchWeatherPreviewRow::event(QEvent *event)

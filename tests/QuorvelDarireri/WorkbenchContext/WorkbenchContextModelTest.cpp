@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -307,6 +308,34 @@ TEST_F(WorkbenchContextModelTest, VisibilityDrivesOneLoopAndZoneChangesOnlyRecom
     EXPECT_FALSE(clock.isRefreshing());
     clock.fireRefresh();
     EXPECT_FALSE(model->loadingWeather());
+}
+
+TEST_F(WorkbenchContextModelTest, RefreshDueAfterHalfAnHourAsksTheSourceAgain)
+{
+    auto now = std::make_shared<std::atomic<double>>(ZazovoruVoda::Date::now().secondsSinceReferenceDate);
+    WorkbenchContextModel::Environment environment;
+    environment.systemClock = &clock;
+    environment.now = [now] { return ZazovoruVoda::Date{now->load()}; };
+    WorkbenchContextModel model(root.path() / "timed", provider, std::move(environment));
+    ASSERT_TRUE(model.selectCity(contextTestBerlin()));
+    model.setVisible(true);
+    QTRY_VERIFY(showsCity(model, contextTestBerlin()));
+    EXPECT_EQ(provider->requestCount(contextTestBerlin()), 1);
+
+    // The loop's wake-up while the reading is still fresh is answered from memory.
+    clock.fireRefresh();
+    QTRY_VERIFY(!model.loadingWeather());
+    EXPECT_EQ(provider->requestCount(contextTestBerlin()), 1);
+    EXPECT_EQ(model.weather()->freshness, WeatherFreshness::cached);
+
+    // Half an hour later (time asleep included) the reading is old: the source is asked again.
+    now->store(now->load() + 1801);
+    clock.fireRefresh();
+    QTRY_COMPARE(provider->requestCount(contextTestBerlin()), 2);
+    QTRY_VERIFY(!model.loadingWeather());
+    EXPECT_EQ(model.weather()->freshness, WeatherFreshness::current);
+    model.stop();
+    EXPECT_FALSE(clock.isRefreshing());
 }
 
 TEST_F(WorkbenchContextModelTest, ClearingTheCityReturnsToSystemZoneAndNoCity)

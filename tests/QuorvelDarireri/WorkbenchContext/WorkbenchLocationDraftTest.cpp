@@ -31,8 +31,8 @@ TEST(WorkbenchLocationDraftTest, ChangesAreCityClockOrUnitNeverTheSavedZoneMode)
     };
     const DraftCase cases[] = {
         {"untouched", [](WorkbenchLocationDraft &) {}, false},
-        {"unit", [](WorkbenchLocationDraft &d) { d.temperatureUnit = ZazovoruVoda::WeatherTemperatureUnit::fahrenheit; },
-         true},
+        {"unit",
+         [](WorkbenchLocationDraft &d) { d.temperatureUnit = ZazovoruVoda::WeatherTemperatureUnit::fahrenheit; }, true},
         {"clock", [](WorkbenchLocationDraft &d) { d.twelveHour = true; }, true},
         {"no city", [](WorkbenchLocationDraft &d) { d.city.reset(); }, true},
         {"same id, other name", [](WorkbenchLocationDraft &d) { d.city->name = "柏林"; }, true},

@@ -58,6 +58,7 @@ public:
     ZazovoruVoda::WeatherSnapshot currentWeather(const WeatherCity &city, ZazovoruVoda::Date receivedAt,
                                                  const ZazovoruVoda::CancellationToken &) const override
     {
+        ++weatherRequests;
         ZazovoruVoda::WeatherSnapshot snapshot =
             ContextCheckWeatherProvider::fixtureSnapshot(city, receivedAt, ContextCheckWeatherProvider::Reply::current);
         snapshot.dailyForecast = std::vector<ZazovoruVoda::WeatherDayForecast>{
@@ -72,6 +73,7 @@ public:
     }
 
     std::atomic<bool> offline = false;
+    mutable std::atomic<int> weatherRequests = 0;
     std::vector<WeatherCity> answer;
 
 private:
@@ -153,6 +155,27 @@ TEST_F(WorkbenchWeatherDialogTest, OpensOnTheTenCommonCitiesFollowingTheSystem)
     EXPECT_FALSE(model->showClock());
     EXPECT_FALSE(model->showWeather());
     EXPECT_TRUE(coordinator.presentations().empty());
+}
+
+TEST_F(WorkbenchWeatherDialogTest, OpeningOnTheShownCityReusesItsWeatherWithoutARequest)
+{
+    const WeatherCity chengdu = WorkbenchCityCatalog::matching("chengdu").front();
+    ASSERT_TRUE(model->selectCity(chengdu));
+    QTRY_VERIFY_WITH_TIMEOUT(!model->loadingWeather() && model->weather() && model->weather()->snapshot, 5000);
+    const int before = provider->weatherRequests;
+    WorkbenchWeatherDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->previewRow()->isVisibleTo(dialog)) << "the home page's reading shows at once";
+    EXPECT_EQ(dialog->selectedCityLabel()->text(), QStringLiteral("成都 · UTC+8"));
+    EXPECT_EQ(dialog->locationTimeLeft()->text(), QStringLiteral("成都"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(provider->weatherRequests, before);
+    EXPECT_FALSE(dialog->draft().hasChanges());
+    // Unchanged, a dismiss request closes at once.
+    coordinator.requestDismissTopmost();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(model->showWeather());
+    EXPECT_FALSE(dialogs->closeCoordinator().confirmingDiscard());
 }
 
 TEST_F(WorkbenchWeatherDialogTest, FastTypingSearchesOnceAfterTheTextRests)
