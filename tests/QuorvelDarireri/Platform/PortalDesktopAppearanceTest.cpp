@@ -14,12 +14,35 @@
 #include <QPalette>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
+#include <sys/types.h>
+
 namespace QuorvelDarireri {
 namespace PortalDesktopAppearanceTestCases {
+
+/// A test of the same shard that ran the real executable (which reads the desktop's settings) may have had this
+/// private session's bus start the system's own portal; it is stopped here, so that each test meets the bus it
+/// describes. The session, and so the portal, belong to this shard alone.
+void stopPortalActivatedEarlier()
+{
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    const QString service = PortalDesktopAppearance::serviceName;
+    if (bus == nullptr || !bus->isServiceRegistered(service).value())
+        return;
+    const uint pid = bus->servicePid(service).value();
+    if (pid > 1)
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    QDeadlineTimer deadline(10000);
+    while (bus->isServiceRegistered(service).value() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
 
 /// A settings portal on the test session's bus: a bare python3-dbusmock object given `Read` and a helper that
 /// stores the answers, so each test decides what the desktop says.
@@ -35,6 +58,7 @@ public:
         auto bus = QDBusConnection::sessionBus();
         ASSERT_TRUE(bus.isConnected());
         const QString service = PortalDesktopAppearance::serviceName;
+        stopPortalActivatedEarlier();
         ASSERT_FALSE(bus.interface()->isServiceRegistered(service).value())
             << "a desktop portal already owns the name on this bus";
         m_process = std::make_unique<QProcess>();
@@ -183,12 +207,12 @@ TEST(PortalDesktopAppearanceTest, FollowsSettingChangedAndIgnoresUnrelatedKeys)
 
 TEST(PortalDesktopAppearanceTest, WithoutAPortalFallsBackToThePaletteAndMotionOn)
 {
-    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
-    ASSERT_FALSE(QDBusConnection::sessionBus()
-                     .interface()
-                     ->isServiceRegistered(PortalDesktopAppearance::serviceName)
-                     .value());
-    PortalDesktopAppearance appearance(QDBusConnection::sessionBus());
+    // The system bus carries no desktop portal and can start none; the session bus would start the machine's real
+    // portal on the first call wherever one is installed, and the test would no longer be without a portal.
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (bus.isConnected())
+        ASSERT_FALSE(bus.interface()->isServiceRegistered(PortalDesktopAppearance::serviceName).value());
+    PortalDesktopAppearance appearance(bus);
     EXPECT_EQ(appearance.isLight(), paletteLight());
     EXPECT_FALSE(appearance.reducesMotion());
     EXPECT_FALSE(appearance.colorScheme().has_value());
