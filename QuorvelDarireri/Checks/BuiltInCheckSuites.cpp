@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchContextChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
@@ -11,6 +12,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchWeatherRenderChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchWindowMenuChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
@@ -51,6 +53,10 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
                         [](CheckCounts &counts, const QStringList &) { counts += WorkbenchControlSurfaceChecks::run(); });
     registry.addCounted("WorkbenchWindowMenuChecks.run",
                         [](CheckCounts &counts, const QStringList &) { counts += WorkbenchWindowMenuChecks::run(); });
+    registry.addCounted("WorkbenchContextChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
+        WorkbenchContextChecks::run(counts, arguments);
+    });
+    registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

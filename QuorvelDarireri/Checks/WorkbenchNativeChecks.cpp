@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/WorkbenchCancelOperationChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -148,6 +149,7 @@ WorkbenchNativeChecks::Environment WorkbenchNativeChecks::standardEnvironment(co
     Environment environment;
     environment.arguments = arguments;
     environment.temporaryFolder = checkTemporaryFolder();
+    environment.nestedSuites["WorkbenchCancelOperationChecks.run"] = &WorkbenchCancelOperationChecks::run;
     return environment;
 }
 

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
@@ -31,6 +32,8 @@
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
@@ -131,12 +134,20 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
 WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowActivation,
                                             SessionEvents &sessionEvents, UserDefaults &standardDefaults,
                                             DesktopAppearance &desktopAppearance, NotificationCenter &notifications,
-                                            LoginItemRegistry &loginItems, const std::filesystem::path &program,
-                                            CalendarPlatform calendarPlatform)
+                                            LoginItemRegistry &loginItems, ContextSystemClock &contextClock,
+                                            const std::filesystem::path &program, CalendarPlatform calendarPlatform)
 {
     return [&bundle, &windowActivation, &sessionEvents, &standardDefaults, &desktopAppearance, &notifications,
-            &loginItems, program, calendarPlatform](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+            &loginItems, &contextClock, program,
+            calendarPlatform](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+        auto owner = std::make_shared<DarireriWorkbenchOwner>(made);
         WorkbenchWindowEnvironment environment;
+        // The context keeps context.json and weather-cache.json in Workbench/Context of the configuration folder.
+        WorkbenchContextModel::Environment contextEnvironment;
+        contextEnvironment.systemClock = &contextClock;
+        environment.modules.context = std::make_shared<WorkbenchContextModule>(std::make_shared<WorkbenchContextModel>(
+            owner->configurationFolder() / "Workbench" / "Context", WorkbenchContextModel::defaultWeatherProvider(),
+            std::move(contextEnvironment)));
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
             model.deviceAcceptance = true;
@@ -182,8 +193,7 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         };
         environment.systemReducesMotion = [&desktopAppearance] { return desktopAppearance.reducesMotion(); };
         environment.compositesWindows = [] { return Palette::translucentWindows(); };
-        return std::make_unique<WorkbenchWindowController>(std::make_shared<DarireriWorkbenchOwner>(made), nullptr,
-                                                           std::move(environment), true);
+        return std::make_unique<WorkbenchWindowController>(std::move(owner), nullptr, std::move(environment), true);
     };
 }
 
@@ -212,6 +222,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     Palette::setTranslucentWindows(windowActivation.compositesWindows());
     LogindSessionEvents sessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     PortalDesktopAppearance desktopAppearance(QDBusConnection::sessionBus());
+    BoottimeContextSystemClock contextClock(QDBusConnection::systemBus());
     const std::optional<std::string> appImage =
         qEnvironmentVariableIsSet("APPIMAGE") ? std::optional(qEnvironmentVariable("APPIMAGE").toStdString())
                                               : std::nullopt;
@@ -259,7 +270,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     };
     controllerEnvironment.makeWorkbench =
         entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
-                                   notifications, loginItems, launchProgram,
+                                   notifications, loginItems, contextClock, launchProgram,
                                    CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges, [] {
                                        return std::make_shared<EdsCalendarProvider>();
                                    }});

@@ -5,6 +5,8 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -107,6 +109,8 @@ WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, WorkbenchPageRe
     WorkbenchModalEnvironment::setCoordinator(this, &m_model.modals());
     // The context dialogs, the calendar dialogs and the update presentation go here, between the modal host and
     // the status messages, once their modules are built.
+    if (const auto context = std::dynamic_pointer_cast<WorkbenchContextModule>(m_model.modules().context))
+        new WorkbenchContextDialogs(context->model(), this);
     m_statusMessages = new WorkbenchStatusMessages(m_model, std::move(toastTimer), this);
     m_frame = new Frame(this);
 

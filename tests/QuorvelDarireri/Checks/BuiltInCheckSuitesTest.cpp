@@ -20,7 +20,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"WorkbenchModuleNavigationChecks.run", "39"},
     {"NotificationNavigationChecks.run", "39"},
     // Quit lifecycle and context checks (41)
-    {"WorkbenchContextChecks.run", "41"},
     {"WorkbenchQuitChecks.run", "41"},
     // Responsive layout checks (43)
     {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include <memory>
+
+namespace QuorvelDarireri {
+
+class WorkbenchContextModel;
+
+/// The context model's place in the workbench shell: it is shown while a window or the Mini window shows the
+/// context, its dialog is the settings dialog the top-edge summary opens, it keeps header navigation from leaving
+/// its dialog behind, and it stops at shutdown.
+class WorkbenchContextModule final : public WorkbenchShellModule
+{
+public:
+    explicit WorkbenchContextModule(std::shared_ptr<WorkbenchContextModel> model);
+
+    WorkbenchContextModel &model() const { return *m_model; }
+    const std::shared_ptr<WorkbenchContextModel> &sharedModel() const { return m_model; }
+
+    void updateVisibility(const WorkbenchModuleVisibility &visibility) override;
+    bool hasOpenDialog() const override;
+    void openSettingsDialog() override;
+    void shutdown() override;
+
+private:
+    std::shared_ptr<WorkbenchContextModel> m_model;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,112 @@
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+
+#include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
+#include "QuorvelDarireri/Fakes/FakeToastTimer.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <QCoreApplication>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace QuorvelDarireri {
+namespace {
+
+/// The shell with the context in its slot, as the program builds it, and the window's root view over it.
+struct ContextShell
+{
+    explicit ContextShell(bool startServices)
+        : owner(folder.path())
+        , context(std::make_shared<WorkbenchContextModel>(
+              folder.path() / "Workbench" / "Context",
+              std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current),
+              environment()))
+        , model(&owner, slots(), startServices, WorkbenchAppModelEnvironment{})
+    {
+        root = std::make_unique<WorkbenchRootView>(model, WorkbenchPageRegistry::standard(),
+                                                   std::make_unique<FakeToastTimer>(
+                                                       std::make_shared<FakeToastTimer::Clock>()));
+        root->resize(1120, 758);
+        root->show();
+        QCoreApplication::processEvents();
+    }
+
+    WorkbenchContextModel::Environment environment()
+    {
+        WorkbenchContextModel::Environment made;
+        made.systemClock = &clock;
+        return made;
+    }
+
+    WorkbenchModuleSlots slots()
+    {
+        WorkbenchModuleSlots made;
+        made.context = std::make_shared<WorkbenchContextModule>(context);
+        return made;
+    }
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    FakeWorkbenchLauncherOwner owner;
+    FakeContextSystemClock clock;
+    std::shared_ptr<WorkbenchContextModel> context;
+    WorkbenchAppModel model;
+    std::unique_ptr<WorkbenchRootView> root;
+};
+
+TEST(WorkbenchContextModuleTest, TheSceneShowsTheContextDialogInTheWindowsModalStack)
+{
+    ContextShell shell(false);
+    auto *layer = shell.root->scene()->findChild<WorkbenchContextDialogs *>();
+    ASSERT_NE(layer, nullptr) << "the scene places the context dialogs' layer";
+    EXPECT_TRUE(shell.model.modals().presentations().empty());
+
+    shell.context->setShowWeather(true);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(shell.model.modals().presentations().size(), 1u);
+    EXPECT_NE(shell.root->findChild<WorkbenchWeatherDialog *>(), nullptr);
+    EXPECT_TRUE(WorkbenchSceneView::isBlocked(shell.model)) << "the page is blocked while the dialog is open";
+    EXPECT_TRUE(shell.model.modules().context->hasOpenDialog());
+
+    // Escape on the host: nothing changed, so the dialog closes and both flags read closed.
+    shell.model.modals().requestDismissTopmost();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(shell.model.modals().presentations().empty());
+    EXPECT_FALSE(shell.context->dialogRequested());
+
+    // The top-edge summary's road to the settings dialog.
+    shell.model.modules().context->openSettingsDialog();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(shell.context->showClock());
+    EXPECT_EQ(shell.model.modals().presentations().size(), 1u);
+}
+
+TEST(WorkbenchContextModuleTest, TheWindowsVisibilityRunsTheRefreshAndShutdownStopsIt)
+{
+    ContextShell shell(true);
+    EXPECT_FALSE(shell.context->isVisible());
+    shell.model.setWindowVisible(true);
+    EXPECT_TRUE(shell.context->isVisible());
+    EXPECT_TRUE(shell.clock.isRefreshing());
+    shell.model.setWindowVisible(false);
+    EXPECT_FALSE(shell.context->isVisible());
+    EXPECT_FALSE(shell.clock.isRefreshing());
+    shell.model.setMiniContextVisible(true);
+    EXPECT_TRUE(shell.context->isVisible()) << "the Mini window showing the context counts too";
+    shell.model.shutdown();
+    EXPECT_FALSE(shell.context->isVisible());
+    EXPECT_FALSE(shell.clock.isRefreshing());
+}
+
+} // namespace
+} // namespace QuorvelDarireri
