@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 #include "ZazovoruVoda/Device/DeviceTrafficKeyReading.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+#include "ZazovoruVoda/Device/SaturatingArithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,14 +63,6 @@ std::optional<std::string> orderedDayKey(Date moment, const DeviceCalendar &cale
     if (!isCanonicalDayKey(key))
         return std::nullopt;
     return key;
-}
-
-std::int64_t saturatingAddSigned(std::int64_t a, std::int64_t b)
-{
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return sum;
 }
 
 std::vector<DeviceTrafficDay> dailyUsage(const DeviceNetworkLedger &ledger, const DeviceCalendar &calendar,

@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+#include "ZazovoruVoda/Device/SaturatingArithmetic.h"
 #include "ZazovoruVoda/Device/NetworkTrafficHistoryWindow.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@
 
 namespace ZazovoruVoda {
 namespace {
-
-std::int64_t saturatingAddSigned(std::int64_t a, std::int64_t b)
-{
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return sum;
-}
 
 DeviceDateInterval clipped(DeviceDateInterval interval, DeviceDateInterval range)
 {

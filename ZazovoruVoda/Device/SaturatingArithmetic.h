@@ -13,6 +13,15 @@ constexpr std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)
     return sum < a ? std::numeric_limits<std::uint64_t>::max() : sum;
 }
 
+/// Counts of intervals saturate at the ends of the signed 64-bit range instead of wrapping.
+constexpr std::int64_t saturatingAddSigned(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return sum;
+}
+
 /// The largest number of covered seconds any bucket or total may hold.
 inline constexpr double kMaximumCoveredSeconds = 1e12;
 

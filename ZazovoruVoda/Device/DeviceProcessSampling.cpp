@@ -1,0 +1,79 @@
+#include "ZazovoruVoda/Device/DeviceProcessSampling.h"
+
+#include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
+#include "ZazovoruVoda/Device/DeviceProcessCPU.h"
+#include "ZazovoruVoda/Device/DeviceProcessExplorer.h"
+#include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace ZazovoruVoda {
+namespace DeviceProcessSamplingParts {
+namespace {
+
+std::optional<DeviceProcessApplication> applicationOf(const DeviceProcessRecord &record,
+                                                      const DeviceApplicationCatalog &catalog)
+{
+    if (record.launchedApplicationID) {
+        const std::string &id = *record.launchedApplicationID;
+        if (auto application = catalog.byIdentifier(id))
+            return application;
+        // The unit may name the launcher first ("gnome-org.gnome.Terminal").
+        if (const std::size_t dash = id.find('-'); dash != std::string::npos)
+            if (auto application = catalog.byIdentifier(std::string_view(id).substr(dash + 1)))
+                return application;
+    }
+    if (record.executablePath)
+        return catalog.byExecutable(*record.executablePath);
+    return std::nullopt;
+}
+
+} // namespace
+} // namespace DeviceProcessSamplingParts
+
+DeviceProcessSampling::Result DeviceProcessSampling::read(const DeviceProcessListReading &reader, Date now,
+                                                          std::optional<double> elapsedSeconds,
+                                                          std::int64_t logicalCPUCount,
+                                                          const DeviceApplicationCatalog &catalog)
+{
+    Result result;
+    const auto listing = reader.readProcesses();
+    if (!listing)
+        return result;
+    const double tick = reader.nanosecondsPerTick();
+    const int cores = static_cast<int>(std::clamp<std::int64_t>(logicalCPUCount, 0, INT_MAX));
+
+    std::map<std::int32_t, Baseline> fresh;
+    result.processes.reserve(listing->records.size());
+    for (const DeviceProcessRecord &record : listing->records) {
+        DeviceProcess process;
+        process.pid = record.pid;
+        process.name = record.name;
+        process.executablePath = record.executablePath;
+        process.residentBytes = record.residentBytes;
+        process.threadCount = record.threadCount;
+        process.sampledAt = now;
+        process.startedMicroseconds = record.startedMicroseconds;
+        process.parentPID = record.parentPID;
+        process.ownerUID = record.ownerUID;
+        // A share needs the same process (same pid and start time) in the previous reading, time that did not run
+        // backwards, and an interval that counts.
+        const auto previous = m_previous.find(record.pid);
+        if (elapsedSeconds && previous != m_previous.end() && previous->second.started == record.startedMicroseconds &&
+            record.ticks >= previous->second.ticks)
+            process.cpuPercent = DeviceProcessCPU::percent(record.ticks - previous->second.ticks, tick,
+                                                           *elapsedSeconds, cores);
+        process.application = DeviceProcessSamplingParts::applicationOf(record, catalog);
+        fresh[record.pid] = Baseline{record.startedMicroseconds, record.ticks};
+        result.processes.push_back(std::move(process));
+    }
+    m_previous = std::move(fresh);
+    result.totalCount = listing->total;
+    result.readCount = static_cast<std::int64_t>(result.processes.size());
+    result.processes =
+        DeviceProcess::filtered(DeviceProcessExplorer::inheritApplications(result.processes), "", DeviceProcessSort::cpu);
+    return result;
+}
+
+} // namespace ZazovoruVoda
