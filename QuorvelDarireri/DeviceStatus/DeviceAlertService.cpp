@@ -15,7 +15,7 @@ using ZazovoruVoda::DeviceBudgetPeriod;
 using ZazovoruVoda::DeviceMonitoringEvent;
 using ZazovoruVoda::DeviceTrafficScope;
 
-QString scopeLabel(DeviceTrafficScope scope)
+QString alertScopeLabel(DeviceTrafficScope scope)
 {
     switch (scope) {
     case DeviceTrafficScope::wifi:
@@ -28,7 +28,7 @@ QString scopeLabel(DeviceTrafficScope scope)
     return QStringLiteral("全部网络");
 }
 
-QString periodLabel(DeviceBudgetPeriod period)
+QString alertPeriodLabel(DeviceBudgetPeriod period)
 {
     switch (period) {
     case DeviceBudgetPeriod::day:
@@ -80,7 +80,7 @@ UserNotificationRequest DeviceAlertService::request(const DeviceMonitoringEvent 
     UserNotificationRequest request;
     request.identifier =
         QStringLiteral("quorvel-device-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QString budgetLead = scopeLabel(budget.scope) + QStringLiteral("的") + periodLabel(budget.period);
+    const QString budgetLead = alertScopeLabel(budget.scope) + QStringLiteral("的") + alertPeriodLabel(budget.period);
     switch (event.kind()) {
     case DeviceMonitoringEvent::Kind::budgetWarning:
         request.title = QStringLiteral("流量预算接近额度");

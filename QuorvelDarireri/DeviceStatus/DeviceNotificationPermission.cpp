@@ -4,14 +4,14 @@ namespace QuorvelDarireri {
 
 namespace {
 
-struct PermissionRow
+struct NotificationPermissionRow
 {
     DeviceNotificationPermission permission;
     const char *raw;
     const char *title;
 };
 
-constexpr PermissionRow kPermissionRows[] = {
+constexpr NotificationPermissionRow kNotificationPermissionRows[] = {
     {DeviceNotificationPermission::unknown, "unknown", "正在检查"},
     {DeviceNotificationPermission::notDetermined, "notDetermined", "尚未授权"},
     {DeviceNotificationPermission::authorized, "authorized", "已允许通知"},
@@ -19,25 +19,25 @@ constexpr PermissionRow kPermissionRows[] = {
     {DeviceNotificationPermission::unavailable, "unavailable", "通知服务不可用"},
 };
 
-const PermissionRow &rowOf(DeviceNotificationPermission permission)
+const NotificationPermissionRow &notificationPermissionRowOf(DeviceNotificationPermission permission)
 {
-    for (const PermissionRow &row : kPermissionRows) {
+    for (const NotificationPermissionRow &row : kNotificationPermissionRows) {
         if (row.permission == permission)
             return row;
     }
-    return kPermissionRows[0];
+    return kNotificationPermissionRows[0];
 }
 
 } // namespace
 
 QString rawValue(DeviceNotificationPermission permission)
 {
-    return QString::fromUtf8(rowOf(permission).raw);
+    return QString::fromUtf8(notificationPermissionRowOf(permission).raw);
 }
 
 std::optional<DeviceNotificationPermission> deviceNotificationPermission(const QString &rawValue)
 {
-    for (const PermissionRow &row : kPermissionRows) {
+    for (const NotificationPermissionRow &row : kNotificationPermissionRows) {
         if (rawValue == QLatin1String(row.raw))
             return row.permission;
     }
@@ -46,7 +46,7 @@ std::optional<DeviceNotificationPermission> deviceNotificationPermission(const Q
 
 QString title(DeviceNotificationPermission permission)
 {
-    return QString::fromUtf8(rowOf(permission).title);
+    return QString::fromUtf8(notificationPermissionRowOf(permission).title);
 }
 
 } // namespace QuorvelDarireri

@@ -14,11 +14,11 @@ namespace QuorvelDarireri {
 
 namespace {
 
-constexpr const char *kPausedStatus = "采样已暂停";
+constexpr const char *kCadencePausedStatus = "采样已暂停";
 /// While nothing shows device data, the streams slow down to this.
-constexpr double kHiddenIntervalSeconds = 10;
+constexpr double kCadenceHiddenIntervalSeconds = 10;
 /// With the temperature rule on, temperatures are read at least this often.
-constexpr double kRuleIntervalSeconds = 5;
+constexpr double kCadenceRuleIntervalSeconds = 5;
 
 } // namespace
 
@@ -29,14 +29,14 @@ bool DeviceStatusModel::isActive() const
 
 double DeviceStatusModel::liveSampleInterval() const
 {
-    return isActive() ? m_samplingInterval : std::max(m_samplingInterval, kHiddenIntervalSeconds);
+    return isActive() ? m_samplingInterval : std::max(m_samplingInterval, kCadenceHiddenIntervalSeconds);
 }
 
 double DeviceStatusModel::fullSampleInterval() const
 {
     if (m_temperatureRule.enabled)
-        return std::min(m_samplingInterval, kRuleIntervalSeconds);
-    return isActive() ? m_samplingInterval : std::max(m_samplingInterval, kHiddenIntervalSeconds);
+        return std::min(m_samplingInterval, kCadenceRuleIntervalSeconds);
+    return isActive() ? m_samplingInterval : std::max(m_samplingInterval, kCadenceHiddenIntervalSeconds);
 }
 
 void DeviceStatusModel::restartSamplingLoop()
@@ -176,7 +176,7 @@ void DeviceStatusModel::cancelSamplingLoops()
     for (auto *network : {&m_snapshot.network, &m_snapshot.allNetwork}) {
         network->downloadBytesPerSecond.reset();
         network->uploadBytesPerSecond.reset();
-        network->liveReadingStatus = kPausedStatus;
+        network->liveReadingStatus = kCadencePausedStatus;
     }
     announce();
 }

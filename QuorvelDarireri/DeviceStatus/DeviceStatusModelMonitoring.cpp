@@ -9,14 +9,14 @@ namespace QuorvelDarireri {
 
 namespace {
 
-const QString kProtectedMessage =
+const QString kMonitoringProtectedMessage =
     QStringLiteral("原监测规则文件无法读取，为保留原记录，暂不能覆盖保存。请检查本机数据目录。 ");
-const QString kStateNotSavedPrefix = QStringLiteral("提醒状态未能保存：");
+const QString kMonitoringStateNotSavedPrefix = QStringLiteral("提醒状态未能保存：");
 
 /// How often an evaluation asks for the permission again, seconds.
-constexpr double kPermissionRecheckSeconds = 60;
+constexpr double kMonitoringPermissionRecheckSeconds = 60;
 
-void call(const std::function<void()> &done)
+void callIfSet(const std::function<void()> &done)
 {
     if (done)
         done();
@@ -41,7 +41,7 @@ std::optional<QString> DeviceStatusModel::saveMonitoringConfiguration(const Zazo
                                                                       const ZazovoruVoda::DeviceMonitoringState &state)
 {
     if (m_monitoringProtected)
-        return kProtectedMessage;
+        return kMonitoringProtectedMessage;
     try {
         m_monitoringDocument.save({budget, rule, state});
     } catch (const std::exception &error) {
@@ -141,7 +141,7 @@ void DeviceStatusModel::refreshNotificationPermission(std::function<void()> done
              message->startsWith(QStringLiteral("通知权限申请失败"))))
             self->m_monitoringError.reset();
         self->announce();
-        call(done);
+        callIfSet(done);
     });
 }
 
@@ -158,7 +158,7 @@ void DeviceStatusModel::requestNotificationPermission(std::function<void()> done
             self->m_monitoringError = QStringLiteral("规则已保存；当前通知服务不可用。");
             self->announce();
         }
-        call(done);
+        callIfSet(done);
     };
     refreshNotificationPermission([self, done, check] {
         if (!self)
@@ -175,7 +175,7 @@ void DeviceStatusModel::requestNotificationPermission(std::function<void()> done
                     self->m_notificationPermission = DeviceNotificationPermission::unavailable;
                     self->m_monitoringError = QStringLiteral("通知权限申请失败：") + *error;
                     self->announce();
-                    call(done);
+                    callIfSet(done);
                     return;
                 }
                 self->refreshNotificationPermission(check);
@@ -196,18 +196,18 @@ void DeviceStatusModel::evaluateMonitoring(ZazovoruVoda::Date at, bool thermalCu
     QPointer<DeviceStatusModel> self(this);
     const auto evaluate = [self, evaluation, at, thermalCurrent, maximumGap] {
         if (!self) {
-            call(evaluation->done);
+            callIfSet(evaluation->done);
             return;
         }
         DeviceStatusModel &model = *self;
         if (model.m_monitoringRevision != evaluation->revision || model.m_generation != evaluation->generation) {
-            call(evaluation->done);
+            callIfSet(evaluation->done);
             return;
         }
         if (model.m_notificationPermission != DeviceNotificationPermission::authorized) {
             // Nothing is marked as sent while alerts cannot be shown, and a high temperature must last anew.
             model.m_evaluator.breakContinuity();
-            call(evaluation->done);
+            callIfSet(evaluation->done);
             return;
         }
         evaluation->working = model.m_evaluator;
@@ -222,7 +222,7 @@ void DeviceStatusModel::evaluateMonitoring(ZazovoruVoda::Date at, bool thermalCu
     };
     const ZazovoruVoda::Date now = m_services.clock->now();
     if (!m_lastPermissionCheck ||
-        now.secondsSinceReferenceDate - m_lastPermissionCheck->secondsSinceReferenceDate >= kPermissionRecheckSeconds)
+        now.secondsSinceReferenceDate - m_lastPermissionCheck->secondsSinceReferenceDate >= kMonitoringPermissionRecheckSeconds)
         refreshNotificationPermission(evaluate);
     else
         evaluate();
@@ -238,7 +238,7 @@ void DeviceStatusModel::deliverEvents(const std::shared_ptr<Evaluation> &evaluat
         return;
     }
     if (!current()) {
-        call(evaluation->done);
+        callIfSet(evaluation->done);
         return;
     }
     const ZazovoruVoda::DeviceMonitoringEvent event = evaluation->events[next];
@@ -247,7 +247,7 @@ void DeviceStatusModel::deliverEvents(const std::shared_ptr<Evaluation> &evaluat
     m_services.notifications->deliver(
         event, evaluation->budget, evaluation->rule, [self, evaluation, next, event, cpuSensor, current](std::optional<QString> error) {
             if (!self) {
-                call(evaluation->done);
+                callIfSet(evaluation->done);
                 return;
             }
             DeviceStatusModel &model = *self;
@@ -267,12 +267,12 @@ void DeviceStatusModel::deliverEvents(const std::shared_ptr<Evaluation> &evaluat
                     model.m_evaluator.state = state;
                     if (const auto failure =
                             model.saveMonitoringConfiguration(model.m_budget, model.m_temperatureRule, state))
-                        model.m_monitoringError = kStateNotSavedPrefix + *failure;
+                        model.m_monitoringError = kMonitoringStateNotSavedPrefix + *failure;
                     model.announce();
                 }
             } else {
                 if (!current()) {
-                    call(evaluation->done);
+                    callIfSet(evaluation->done);
                     return;
                 }
                 // Undone in the working copy, so the alert can fire again later.
@@ -294,17 +294,17 @@ void DeviceStatusModel::deliverEvents(const std::shared_ptr<Evaluation> &evaluat
 void DeviceStatusModel::finishEvaluation(const std::shared_ptr<Evaluation> &evaluation)
 {
     if (m_monitoringRevision != evaluation->revision || m_generation != evaluation->generation) {
-        call(evaluation->done);
+        callIfSet(evaluation->done);
         return;
     }
     if (!(evaluation->working.state == m_evaluator.state)) {
         if (const auto failure = saveMonitoringConfiguration(m_budget, m_temperatureRule, evaluation->working.state)) {
-            m_monitoringError = kStateNotSavedPrefix + *failure;
+            m_monitoringError = kMonitoringStateNotSavedPrefix + *failure;
             announce();
         }
     }
     m_evaluator = evaluation->working;
-    call(evaluation->done);
+    callIfSet(evaluation->done);
 }
 
 } // namespace QuorvelDarireri

@@ -15,15 +15,15 @@ namespace {
 
 using ZazovoruVoda::DeviceLiveNetworkRate;
 
-constexpr const char *kBaselineStatus = "正在建立采样基线";
+constexpr const char *kLiveBaselineStatus = "正在建立采样基线";
 
-std::optional<std::string> statusText(const DeviceLiveNetworkRate::Reading &reading)
+std::optional<std::string> liveStatusText(const DeviceLiveNetworkRate::Reading &reading)
 {
     switch (reading.kind()) {
     case DeviceLiveNetworkRate::Reading::Kind::measured:
         return std::nullopt;
     case DeviceLiveNetworkRate::Reading::Kind::establishingBaseline:
-        return kBaselineStatus;
+        return kLiveBaselineStatus;
     case DeviceLiveNetworkRate::Reading::Kind::noActiveInterface:
         return "无活动接口";
     case DeviceLiveNetworkRate::Reading::Kind::readFailed:
@@ -32,33 +32,33 @@ std::optional<std::string> statusText(const DeviceLiveNetworkRate::Reading &read
     return "网卡读数不可用";
 }
 
-std::optional<double> downloadRate(const DeviceLiveNetworkRate::Reading &reading)
+std::optional<double> liveDownloadRate(const DeviceLiveNetworkRate::Reading &reading)
 {
     if (!reading.delta() || !(reading.delta()->seconds > 0))
         return std::nullopt;
     return static_cast<double>(reading.delta()->received) / reading.delta()->seconds;
 }
 
-std::optional<double> uploadRate(const DeviceLiveNetworkRate::Reading &reading)
+std::optional<double> liveUploadRate(const DeviceLiveNetworkRate::Reading &reading)
 {
     if (!reading.delta() || !(reading.delta()->seconds > 0))
         return std::nullopt;
     return static_cast<double>(reading.delta()->sent) / reading.delta()->seconds;
 }
 
-std::string label(const ZazovoruVoda::DeviceNetworkInterface &interface)
+std::string liveInterfaceLabel(const ZazovoruVoda::DeviceNetworkInterface &interface)
 {
     return interface.name + " · " + interface.id;
 }
 
 /// Two readings further apart than this start a new chart line.
-double maximumGapFor(double interval)
+double liveMaximumGapFor(double interval)
 {
     return std::max(2.5 * interval, 6.0);
 }
 
 /// Drops the points older than an hour before `newest`; a point exactly an hour old stays.
-void pruneHistory(std::vector<ZazovoruVoda::DeviceHistoryPoint> &history, ZazovoruVoda::Date newest)
+void pruneDeviceHistory(std::vector<ZazovoruVoda::DeviceHistoryPoint> &history, ZazovoruVoda::Date newest)
 {
     const ZazovoruVoda::Date oldest = newest.addingSeconds(-DeviceStatusModel::historySeconds);
     std::erase_if(history, [oldest](const auto &point) { return point.date < oldest; });
@@ -114,7 +114,7 @@ void DeviceStatusModel::applySample(ZazovoruVoda::DeviceSnapshot sample, const Z
     merged.allNetwork = m_snapshot.allNetwork;
 
     const bool thermalCurrent = merged.thermalSampledAt != m_snapshot.thermalSampledAt;
-    const double limit = maximumGapFor(interval);
+    const double limit = liveMaximumGapFor(interval);
     if (merged.thermalSampledAt && thermalCurrent) {
         const ZazovoruVoda::Date at = *merged.thermalSampledAt;
         if (!m_thermalHistory.empty()) {
@@ -133,7 +133,7 @@ void DeviceStatusModel::applySample(ZazovoruVoda::DeviceSnapshot sample, const Z
         point.cpuTemperature = merged.cpuTemperature;
         point.gpuTemperature = merged.gpuTemperature;
         m_thermalHistory.push_back(std::move(point));
-        pruneHistory(m_thermalHistory, at);
+        pruneDeviceHistory(m_thermalHistory, at);
         m_lastThermalGap = limit;
     }
     m_snapshot = std::move(merged);
@@ -201,8 +201,8 @@ void DeviceStatusModel::applyLiveSample(const DeviceLiveSample &sample, const Za
         s.cpuSystemPercent.reset();
     }
     if (selectionCurrent) {
-        s.network.downloadBytesPerSecond = selectedMeasured ? downloadRate(sample.selected) : std::nullopt;
-        s.network.uploadBytesPerSecond = selectedMeasured ? uploadRate(sample.selected) : std::nullopt;
+        s.network.downloadBytesPerSecond = selectedMeasured ? liveDownloadRate(sample.selected) : std::nullopt;
+        s.network.uploadBytesPerSecond = selectedMeasured ? liveUploadRate(sample.selected) : std::nullopt;
         s.network.interfaceNames.clear();
         if (sample.network) {
             for (const auto &interface : sample.network->interfaces) {
@@ -213,23 +213,23 @@ void DeviceStatusModel::applyLiveSample(const DeviceLiveSample &sample, const Za
                                                      interface.id) != m_selectedInterfaceIDs->end()
                                          : interface.isDefault;
                 if (counted)
-                    s.network.interfaceNames.push_back(label(interface));
+                    s.network.interfaceNames.push_back(liveInterfaceLabel(interface));
             }
         }
-        s.network.liveReadingStatus = statusText(sample.selected);
+        s.network.liveReadingStatus = liveStatusText(sample.selected);
     } else {
-        s.network.liveReadingStatus = kBaselineStatus;
+        s.network.liveReadingStatus = kLiveBaselineStatus;
     }
-    s.allNetwork.downloadBytesPerSecond = allMeasured ? downloadRate(sample.all) : std::nullopt;
-    s.allNetwork.uploadBytesPerSecond = allMeasured ? uploadRate(sample.all) : std::nullopt;
+    s.allNetwork.downloadBytesPerSecond = allMeasured ? liveDownloadRate(sample.all) : std::nullopt;
+    s.allNetwork.uploadBytesPerSecond = allMeasured ? liveUploadRate(sample.all) : std::nullopt;
     s.allNetwork.interfaceNames.clear();
     if (sample.network) {
         for (const auto &interface : sample.network->interfaces) {
             if (sample.network->wifi.contains(interface.id) || sample.network->ethernet.contains(interface.id))
-                s.allNetwork.interfaceNames.push_back(label(interface));
+                s.allNetwork.interfaceNames.push_back(liveInterfaceLabel(interface));
         }
     }
-    s.allNetwork.liveReadingStatus = statusText(sample.all);
+    s.allNetwork.liveReadingStatus = liveStatusText(sample.all);
     m_snapshot = std::move(s);
 
     if (sample.network && sample.network->interfaces != m_interfaces)
@@ -243,23 +243,23 @@ void DeviceStatusModel::applyLiveSample(const DeviceLiveSample &sample, const Za
     if (sample.cpu)
         point.cpuPercent = sample.cpu->total;
     if (selectionCurrent && selectedMeasured) {
-        point.downloadBytesPerSecond = downloadRate(sample.selected);
-        point.uploadBytesPerSecond = uploadRate(sample.selected);
+        point.downloadBytesPerSecond = liveDownloadRate(sample.selected);
+        point.uploadBytesPerSecond = liveUploadRate(sample.selected);
     }
     // A reading with no memory at all is no reading: the chart shows a gap, never a fall to 0 %.
     if (sample.memory)
         point.memoryPercent = sample.memory->usedPercent();
     if (allMeasured) {
-        point.allDownloadBytesPerSecond = downloadRate(sample.all);
-        point.allUploadBytesPerSecond = uploadRate(sample.all);
+        point.allDownloadBytesPerSecond = liveDownloadRate(sample.all);
+        point.allUploadBytesPerSecond = liveUploadRate(sample.all);
     }
     point.allNetworkSegment = sample.allSegment;
     point.selectedNetworkSegment = sample.selectedSegment;
     point.memorySegment = sample.memorySegment;
     point.cpuStatus = sample.cpuStatus;
-    point.networkStatus = selectionCurrent ? statusText(sample.selected) : std::optional<std::string>(kBaselineStatus);
+    point.networkStatus = selectionCurrent ? liveStatusText(sample.selected) : std::optional<std::string>(kLiveBaselineStatus);
     m_history.push_back(std::move(point));
-    pruneHistory(m_history, sample.date);
+    pruneDeviceHistory(m_history, sample.date);
     announce();
 
     enqueueTraffic({DeviceTrafficInput::Sample{sample.network, sample.date, generation, sample.maximumGap,

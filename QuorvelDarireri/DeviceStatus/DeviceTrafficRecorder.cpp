@@ -11,7 +11,7 @@ namespace QuorvelDarireri {
 namespace {
 
 /// The document's bytes, refusing one larger than the recorder reads; throws for anything unreadable.
-std::string readLedgerData(const std::filesystem::path &path)
+std::string recorderReadLedgerData(const std::filesystem::path &path)
 {
     auto contents = ZazovoruVoda::DocumentFile::read(path, DeviceTrafficRecorder::maximumDocumentBytes);
     if (contents.exceedsCap)
@@ -45,7 +45,7 @@ void DeviceTrafficRecorder::loadIfNeeded()
     if (ZazovoruVoda::DocumentFile::exists(m_trafficURL)) {
         try {
             m_trafficAccumulator =
-                ZazovoruVoda::DeviceTrafficAccumulator(ZazovoruVoda::DeviceTrafficLedger::decode(readLedgerData(m_trafficURL)));
+                ZazovoruVoda::DeviceTrafficAccumulator(ZazovoruVoda::DeviceTrafficLedger::decode(recorderReadLedgerData(m_trafficURL)));
         } catch (const std::exception &) {
             m_trafficProtected = true;
             m_trafficError = std::string(trafficUnreadableMessage);
@@ -54,7 +54,7 @@ void DeviceTrafficRecorder::loadIfNeeded()
     if (ZazovoruVoda::DocumentFile::exists(m_ledgerURL)) {
         try {
             m_accumulator =
-                ZazovoruVoda::DeviceNetworkAccumulator(ZazovoruVoda::DeviceNetworkLedger::decode(readLedgerData(m_ledgerURL)));
+                ZazovoruVoda::DeviceNetworkAccumulator(ZazovoruVoda::DeviceNetworkLedger::decode(recorderReadLedgerData(m_ledgerURL)));
         } catch (const std::exception &) {
             m_networkProtected = true;
             m_persistenceError = std::string(networkUnreadableMessage);

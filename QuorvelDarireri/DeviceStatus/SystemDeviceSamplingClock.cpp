@@ -12,14 +12,14 @@ namespace QuorvelDarireri {
 
 namespace {
 
-double secondsOf(clockid_t clock)
+double samplingClockSecondsOf(clockid_t clock)
 {
     timespec value{};
     ::clock_gettime(clock, &value);
     return static_cast<double>(value.tv_sec) + static_cast<double>(value.tv_nsec) / 1e9;
 }
 
-class FlagTimer final : public DeviceSamplingTimer
+class SamplingClockFlagTimer final : public DeviceSamplingTimer
 {
 public:
     void cancel() override { cancelled.store(true); }
@@ -30,12 +30,12 @@ public:
 
 double SystemDeviceSamplingClock::uptime() const
 {
-    return secondsOf(CLOCK_MONOTONIC);
+    return samplingClockSecondsOf(CLOCK_MONOTONIC);
 }
 
 double SystemDeviceSamplingClock::continuousNow() const
 {
-    return secondsOf(CLOCK_BOOTTIME);
+    return samplingClockSecondsOf(CLOCK_BOOTTIME);
 }
 
 ZazovoruVoda::Date SystemDeviceSamplingClock::now() const
@@ -45,7 +45,7 @@ ZazovoruVoda::Date SystemDeviceSamplingClock::now() const
 
 std::shared_ptr<DeviceSamplingTimer> SystemDeviceSamplingClock::schedule(double deadline, std::function<void()> wake)
 {
-    auto timer = std::make_shared<FlagTimer>();
+    auto timer = std::make_shared<SamplingClockFlagTimer>();
     QObject *context = QCoreApplication::instance();
     if (!context)
         return timer;

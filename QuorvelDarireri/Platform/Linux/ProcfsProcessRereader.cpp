@@ -15,7 +15,7 @@ namespace QuorvelDarireri {
 
 namespace {
 
-std::optional<std::string> readSmallFile(const std::filesystem::path &path)
+std::optional<std::string> rereaderReadFile(const std::filesystem::path &path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -27,7 +27,7 @@ std::optional<std::string> readSmallFile(const std::filesystem::path &path)
     return text.str();
 }
 
-template <class T> std::optional<T> number(std::string_view text)
+template <class T> std::optional<T> rereaderNumber(std::string_view text)
 {
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -36,21 +36,21 @@ template <class T> std::optional<T> number(std::string_view text)
     return value;
 }
 
-std::optional<std::uint64_t> bootSeconds(const std::filesystem::path &root)
+std::optional<std::uint64_t> rereaderBootSeconds(const std::filesystem::path &root)
 {
-    const auto stat = readSmallFile(root / "stat");
+    const auto stat = rereaderReadFile(root / "stat");
     if (!stat)
         return std::nullopt;
     std::istringstream lines(*stat);
     std::string line;
     while (std::getline(lines, line)) {
         if (line.rfind("btime ", 0) == 0)
-            return number<std::uint64_t>(std::string_view(line).substr(6));
+            return rereaderNumber<std::uint64_t>(std::string_view(line).substr(6));
     }
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> realUID(const std::string &status)
+std::optional<std::uint32_t> rereaderRealUID(const std::string &status)
 {
     std::istringstream lines(status);
     std::string line;
@@ -78,9 +78,9 @@ std::optional<ZazovoruVoda::DeviceProcess> ProcfsProcessRereader::currentProcess
     if (pid <= 0)
         return std::nullopt;
     const std::filesystem::path folder = m_root / std::to_string(pid);
-    const auto stat = readSmallFile(folder / "stat");
-    const auto status = readSmallFile(folder / "status");
-    const auto boot = bootSeconds(m_root);
+    const auto stat = rereaderReadFile(folder / "stat");
+    const auto status = rereaderReadFile(folder / "status");
+    const auto boot = rereaderBootSeconds(m_root);
     if (!stat || !status || !boot)
         return std::nullopt;
     // The name may itself hold ") ": it runs from the first "(" to the last ")".
@@ -88,7 +88,7 @@ std::optional<ZazovoruVoda::DeviceProcess> ProcfsProcessRereader::currentProcess
     const auto close = stat->rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open)
         return std::nullopt;
-    if (number<std::int32_t>(std::string_view(*stat).substr(0, open == 0 ? 0 : open - 1)) != pid)
+    if (rereaderNumber<std::int32_t>(std::string_view(*stat).substr(0, open == 0 ? 0 : open - 1)) != pid)
         return std::nullopt;
     std::vector<std::string> fields;
     std::istringstream rest(stat->substr(close + 1));
@@ -100,10 +100,10 @@ std::optional<ZazovoruVoda::DeviceProcess> ProcfsProcessRereader::currentProcess
             return std::nullopt;
         return std::string_view(fields[number - 3]);
     };
-    const auto parent = field(4) ? number<std::int32_t>(*field(4)) : std::nullopt;
-    const auto threads = field(20) ? number<std::int64_t>(*field(20)) : std::nullopt;
-    const auto startTicks = field(22) ? number<std::uint64_t>(*field(22)) : std::nullopt;
-    const auto residentPages = field(24) ? number<std::int64_t>(*field(24)) : std::nullopt;
+    const auto parent = field(4) ? rereaderNumber<std::int32_t>(*field(4)) : std::nullopt;
+    const auto threads = field(20) ? rereaderNumber<std::int64_t>(*field(20)) : std::nullopt;
+    const auto startTicks = field(22) ? rereaderNumber<std::uint64_t>(*field(22)) : std::nullopt;
+    const auto residentPages = field(24) ? rereaderNumber<std::int64_t>(*field(24)) : std::nullopt;
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     if (!parent || !threads || !startTicks || !residentPages || ticksPerSecond <= 0)
         return std::nullopt;
@@ -122,7 +122,7 @@ std::optional<ZazovoruVoda::DeviceProcess> ProcfsProcessRereader::currentProcess
     process.startedMicroseconds =
         *boot * 1'000'000 + *startTicks * 1'000'000 / static_cast<std::uint64_t>(ticksPerSecond);
     process.parentPID = *parent;
-    process.ownerUID = realUID(*status);
+    process.ownerUID = rereaderRealUID(*status);
     if (m_applicationOf)
         process.application = m_applicationOf(process);
     return process;

@@ -13,26 +13,26 @@ namespace QuorvelDarireri {
 
 namespace {
 
-struct FreeDeleter
+struct CloserFreeDeleter
 {
     void operator()(void *pointer) const { std::free(pointer); }
 };
-template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
+template <class T> using CloserReply = std::unique_ptr<T, CloserFreeDeleter>;
 
-struct ConnectionCloser
+struct CloserConnectionDeleter
 {
     void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
 };
 
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+xcb_atom_t closerInternAtom(xcb_connection_t *connection, const char *name)
 {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    CloserReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 /// A pager-style request (source 2): the window manager acts on it as on the user's own click.
-constexpr std::uint32_t kSourceIndicationPager = 2;
+constexpr std::uint32_t kCloserSourceIndicationPager = 2;
 
 } // namespace
 
@@ -47,15 +47,15 @@ int XcbApplicationWindowCloser::closeWindows(std::int32_t pid)
     const std::optional<XcbDisplayConnection> display = connectXcbDisplay(m_displayName);
     if (!display)
         return 0;
-    const std::unique_ptr<xcb_connection_t, ConnectionCloser> owned(display->connection);
+    const std::unique_ptr<xcb_connection_t, CloserConnectionDeleter> owned(display->connection);
     xcb_connection_t *connection = display->connection;
-    const xcb_atom_t clientList = internAtom(connection, "_NET_CLIENT_LIST");
-    const xcb_atom_t wmPid = internAtom(connection, "_NET_WM_PID");
-    const xcb_atom_t closeWindow = internAtom(connection, "_NET_CLOSE_WINDOW");
+    const xcb_atom_t clientList = closerInternAtom(connection, "_NET_CLIENT_LIST");
+    const xcb_atom_t wmPid = closerInternAtom(connection, "_NET_WM_PID");
+    const xcb_atom_t closeWindow = closerInternAtom(connection, "_NET_CLOSE_WINDOW");
     if (clientList == XCB_ATOM_NONE || wmPid == XCB_ATOM_NONE || closeWindow == XCB_ATOM_NONE)
         return 0;
 
-    Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+    CloserReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, display->root, clientList, XCB_ATOM_WINDOW, 0, 1u << 16), nullptr));
     if (!list || list->format != 32)
         return 0;
@@ -63,7 +63,7 @@ int XcbApplicationWindowCloser::closeWindows(std::int32_t pid)
     const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(list.get()));
     std::vector<xcb_window_t> ownedWindows;
     for (int i = 0; i < count; ++i) {
-        Reply<xcb_get_property_reply_t> owner(xcb_get_property_reply(
+        CloserReply<xcb_get_property_reply_t> owner(xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, windows[i], wmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
         if (!owner || owner->format != 32 || xcb_get_property_value_length(owner.get()) < 4)
             continue;
@@ -79,14 +79,14 @@ int XcbApplicationWindowCloser::closeWindows(std::int32_t pid)
         event.window = window;
         event.type = closeWindow;
         event.data.data32[0] = XCB_CURRENT_TIME;
-        event.data.data32[1] = kSourceIndicationPager;
+        event.data.data32[1] = kCloserSourceIndicationPager;
         xcb_send_event(connection, 0, display->root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&event));
     }
     xcb_flush(connection);
     // A round trip makes sure the server has taken the messages before the connection closes.
-    Reply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    CloserReply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     return static_cast<int>(ownedWindows.size());
 }
 

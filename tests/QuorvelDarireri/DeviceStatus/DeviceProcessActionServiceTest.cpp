@@ -5,17 +5,19 @@
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
 
-#include <QWindow>
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <grp.h>
@@ -225,25 +227,112 @@ TEST_F(DeviceProcessActionServiceTest, AWindowlessApplicationIsAskedBySigterm)
     EXPECT_EQ(child.endingSignal(), SIGTERM);
 }
 
-TEST(XcbApplicationWindowCloserTest, ClosesTheWindowsOfItsProcessOnly)
+/// A client of the test's display with top-level windows that name a process and answer the window manager's
+/// close request (`WM_DELETE_WINDOW`), which is what a close button sends.
+class CloseTestDisplay
 {
-    XcbApplicationWindowCloser closer;
-    QWidget window;
-    window.setWindowTitle("关闭我");
-    window.resize(200, 120);
-    window.show();
-    // The window manager lists the window once it manages it.
-    ASSERT_TRUE(processUntil([&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }));
+public:
+    CloseTestDisplay()
+    {
+        if (auto display = connectXcbDisplay({})) {
+            m_connection = display->connection;
+            m_root = display->root;
+        }
+    }
+    ~CloseTestDisplay()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+    bool connected() const { return m_connection && xcb_connection_has_error(m_connection) == 0; }
 
-    EXPECT_EQ(closer.closeWindows(::getpid() + 100000), 0);
+    xcb_atom_t atom(const char *name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(m_connection,
+                                  xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                                  nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    xcb_window_t mapWindowOf(std::uint32_t pid)
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 30, 30, 160, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                            &pid);
+        const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                            &deleteWindow);
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        return window;
+    }
+
+    /// Whether the window manager lists the window among its clients.
+    bool listed(xcb_window_t window)
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW,
+                                                    0, 4096),
+                                   nullptr),
+            &std::free);
+        if (!reply)
+            return false;
+        const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        return std::find(windows, windows + count, window) != windows + count;
+    }
+
+    /// The windows the window manager asked to close so far.
+    std::vector<xcb_window_t> closeRequests()
+    {
+        const xcb_atom_t protocols = atom("WM_PROTOCOLS");
+        const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+                if (message->type == protocols && message->data.data32[0] == deleteWindow)
+                    m_closed.push_back(message->window);
+            }
+            std::free(event);
+        }
+        return m_closed;
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    std::vector<xcb_window_t> m_closed;
+};
+
+TEST(XcbApplicationWindowCloserTest, AsksTheWindowsOfItsProcessOnlyToClose)
+{
+    CloseTestDisplay display;
+    ASSERT_TRUE(display.connected()) << "run under scripts/with-desktop-session.sh";
+    constexpr std::uint32_t kTarget = 4000001;
+    constexpr std::uint32_t kBystander = 4000002;
+    const xcb_window_t first = display.mapWindowOf(kTarget);
+    const xcb_window_t second = display.mapWindowOf(kTarget);
+    const xcb_window_t other = display.mapWindowOf(kBystander);
+    ASSERT_TRUE(processUntil([&] { return display.listed(first) && display.listed(second) && display.listed(other); }));
+
+    XcbApplicationWindowCloser closer;
     EXPECT_EQ(closer.closeWindows(0), 0);
-    int asked = 0;
+    EXPECT_EQ(closer.closeWindows(4000003), 0);
+    EXPECT_EQ(closer.closeWindows(kTarget), 2);
+    std::vector<xcb_window_t> closed;
     ASSERT_TRUE(processUntil([&] {
-        asked = closer.closeWindows(::getpid());
-        return asked > 0;
+        closed = display.closeRequests();
+        return closed.size() >= 2;
     }));
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(processUntil([&] { return !window.isVisible(); }));
+    std::sort(closed.begin(), closed.end());
+    std::vector<xcb_window_t> expected{first, second};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(closed, expected);
 }
 
 } // namespace
