@@ -3,6 +3,8 @@
 #include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
 
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,13 +25,21 @@ struct ProcPidStat
     std::int64_t threadCount = 0;
     /// Clock ticks after boot.
     std::uint64_t startTicks = 0;
+    /// Resident pages.
+    std::uint64_t residentPages = 0;
 
     friend bool operator==(const ProcPidStat &, const ProcPidStat &) = default;
 };
 
-/// Processes from a /proc tree: "stat", "status" (owner), "statm" (resident size), "comm" (name fall-back), "exe",
-/// "cgroup" (application), with start times from "btime" of /proc/stat. Takes the root of the /proc tree so that
-/// tests read fixture trees.
+/// Processes from a /proc tree: "stat" (times, parent, threads, resident size), "status" (owner), "comm" (name
+/// fall-back), "exe" and "cgroup" (application), with start times from "btime" of /proc/stat. Takes the root of the
+/// /proc tree so that tests read fixture trees.
+///
+/// Each /proc file costs the kernel a few microseconds to write, for every process on every sample. A listing
+/// therefore reads only "stat" for a process it has seen before, and takes its owner, executable and application
+/// from the earlier reading while the process keeps its pid, start time and name (an exec changes the name). A
+/// process younger than a few seconds is read whole every time: a launcher moves a new process into its
+/// application's group, and a daemon drops its privileges, in the first moments. `readProcess` always reads afresh.
 class ProcfsProcessListReader final : public DeviceProcessListReading
 {
 public:
@@ -56,11 +66,27 @@ public:
     static std::optional<std::string> parseLaunchedApplicationID(std::string_view cgroup);
 
 private:
-    std::optional<DeviceProcessRecord> readRecord(std::int32_t pid, std::uint64_t bootTime) const;
+    struct Details
+    {
+        std::uint64_t startTicks = 0;
+        std::string statName;
+        std::uint32_t ownerUID = 0;
+        std::optional<std::string> executablePath;
+        std::optional<std::string> launchedApplicationID;
+    };
+    using DetailsCache = std::unordered_map<std::int32_t, Details>;
+
+    /// Reads one process; with `previous`, details of an unchanged process come from it, and what was read goes
+    /// into `fresh`.
+    std::optional<DeviceProcessRecord> readRecord(std::int32_t pid, std::uint64_t bootTime,
+                                                  const DetailsCache *previous, DetailsCache *fresh,
+                                                  std::uint64_t nowMicroseconds) const;
 
     std::filesystem::path m_root;
     long m_ticksPerSecond;
     long m_pageSize;
+    mutable std::mutex m_cacheMutex;
+    mutable DetailsCache m_cache;
 };
 
 } // namespace ZazovoruVoda

@@ -1,0 +1,434 @@
+#include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
+
+#include "ZazovoruVoda/Device/DeviceBatteryCycleCount.h"
+#include "ZazovoruVoda/Platform/SysfsFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <pwd.h>
+#include <tuple>
+#include <unistd.h>
+
+namespace ZazovoruVoda {
+namespace SysfsPerformanceReaderParts {
+namespace {
+
+/// Texts firmware writes where the maker left a field unset.
+bool isPlaceholderText(std::string_view text)
+{
+    static const std::string_view kPlaceholders[] = {"To Be Filled By O.E.M.", "To be filled by O.E.M.",
+                                                     "System Product Name", "System Version", "Default string",
+                                                     "Not Applicable", "None", "Type1ProductConfigId", "O.E.M.", "0"};
+    for (const std::string_view placeholder : kPlaceholders)
+        if (text == placeholder)
+            return true;
+    return false;
+}
+
+std::string collapsedSpaces(std::string_view text)
+{
+    std::string result;
+    for (const char c : SysfsFiles::trimmed(text)) {
+        const bool space = c == ' ' || c == '\t';
+        if (space && !result.empty() && result.back() == ' ')
+            continue;
+        result.push_back(space ? ' ' : c);
+    }
+    return result;
+}
+
+/// (package, core) of each CPU, or none when the topology is missing for any of them.
+std::optional<std::set<std::pair<std::int64_t, std::int64_t>>> coresOf(const std::filesystem::path &cpuFolder,
+                                                                       const std::set<int> &cpus)
+{
+    std::set<std::pair<std::int64_t, std::int64_t>> cores;
+    for (const int cpu : cpus) {
+        const std::filesystem::path topology = cpuFolder / ("cpu" + std::to_string(cpu)) / "topology";
+        const auto package = SysfsFiles::readInteger(topology / "physical_package_id");
+        const auto core = SysfsFiles::readInteger(topology / "core_id");
+        if (!package || !core)
+            return std::nullopt;
+        cores.emplace(*package, *core);
+    }
+    return cores;
+}
+
+std::optional<double> positiveNumber(const std::filesystem::path &path)
+{
+    const auto value = SysfsFiles::readInteger(path);
+    if (!value || *value <= 0)
+        return std::nullopt;
+    return static_cast<double>(*value);
+}
+
+std::string unescapeMountPath(std::string_view text)
+{
+    // The mount table writes space, tab, newline and backslash as three octal digits after a backslash.
+    std::string result;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (text[index] == '\\' && index + 3 < text.size()) {
+            const std::string_view digits = text.substr(index + 1, 3);
+            if (digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                result.push_back(static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0')));
+                index += 3;
+                continue;
+            }
+        }
+        result.push_back(text[index]);
+    }
+    return result;
+}
+
+bool holds(const std::string &mountPoint, const std::string &path)
+{
+    if (mountPoint == "/")
+        return !path.empty() && path.front() == '/';
+    return path == mountPoint || (path.starts_with(mountPoint) && path[mountPoint.size()] == '/');
+}
+
+int severity(DeviceThermalState state)
+{
+    switch (state) {
+    case DeviceThermalState::nominal: return 1;
+    case DeviceThermalState::fair: return 2;
+    case DeviceThermalState::serious: return 3;
+    case DeviceThermalState::critical: return 4;
+    case DeviceThermalState::unknown: return 0;
+    }
+    return 0;
+}
+
+std::filesystem::path defaultHomeFolder()
+{
+    if (const char *home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+} // namespace
+} // namespace SysfsPerformanceReaderParts
+
+using namespace SysfsPerformanceReaderParts;
+
+SysfsPerformanceReader::SysfsPerformanceReader(std::filesystem::path root, std::filesystem::path homeFolder)
+    : m_root(std::move(root)), m_home(homeFolder.empty() ? defaultHomeFolder() : std::move(homeFolder))
+{
+}
+
+std::optional<std::string> SysfsPerformanceReader::modelIdentifier() const
+{
+    const std::filesystem::path dmi = m_root / "sys/class/dmi/id";
+    const auto usable = [](const std::optional<std::string> &text) {
+        return text && !isPlaceholderText(*text) ? std::optional<std::string>(collapsedSpaces(*text)) : std::nullopt;
+    };
+    // Lenovo keeps a machine-type code in the product name and the model's name in the product version.
+    if (SysfsFiles::readLine(dmi / "sys_vendor") == std::optional<std::string>("LENOVO"))
+        if (auto version = usable(SysfsFiles::readLine(dmi / "product_version")))
+            return version;
+    if (auto product = usable(SysfsFiles::readLine(dmi / "product_name")))
+        return product;
+    return usable(SysfsFiles::readLine(dmi / "board_name"));
+}
+
+std::optional<std::string> SysfsPerformanceReader::parseCPUBrand(std::string_view cpuinfo)
+{
+    for (const std::string_view wanted : {"model name", "Hardware", "Processor", "cpu model"}) {
+        std::optional<std::string> found;
+        SysfsFiles::forEachLine(cpuinfo, [&](std::string_view line) {
+            const std::size_t colon = line.find(':');
+            if (found || colon == std::string_view::npos || SysfsFiles::trimmed(line.substr(0, colon)) != wanted)
+                return;
+            std::string value = collapsedSpaces(line.substr(colon + 1));
+            if (!value.empty())
+                found = std::move(value);
+        });
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SysfsPerformanceReader::chipName() const
+{
+    const auto cpuinfo = SysfsFiles::read(m_root / "proc/cpuinfo", 4 << 20);
+    return cpuinfo ? parseCPUBrand(*cpuinfo) : std::nullopt;
+}
+
+std::optional<std::set<int>> SysfsPerformanceReader::parseCPUList(std::string_view text)
+{
+    std::set<int> cpus;
+    text = SysfsFiles::trimmed(text);
+    if (text.empty())
+        return std::nullopt;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        const std::size_t dash = item.find('-');
+        const auto first = SysfsFiles::parseUnsigned(item.substr(0, dash));
+        const auto last = dash == std::string_view::npos ? first : SysfsFiles::parseUnsigned(item.substr(dash + 1));
+        if (!first || !last || *first > *last || *last >= 65536)
+            return std::nullopt;
+        for (std::uint64_t cpu = *first; cpu <= *last; ++cpu)
+            cpus.insert(static_cast<int>(cpu));
+    }
+    return cpus;
+}
+
+std::optional<std::int64_t> SysfsPerformanceReader::logicalCPUCount() const
+{
+    if (const auto online = SysfsFiles::read(m_root / "sys/devices/system/cpu/online", 4096))
+        if (const auto cpus = parseCPUList(*online))
+            return static_cast<std::int64_t>(cpus->size());
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> SysfsPerformanceReader::physicalCPUCount() const
+{
+    const std::filesystem::path cpuFolder = m_root / "sys/devices/system/cpu";
+    const auto online = SysfsFiles::read(cpuFolder / "online", 4096);
+    const auto cpus = online ? parseCPUList(*online) : std::nullopt;
+    if (!cpus)
+        return std::nullopt;
+    const auto cores = coresOf(cpuFolder, *cpus);
+    if (!cores || cores->empty())
+        return std::nullopt;
+    return static_cast<std::int64_t>(cores->size());
+}
+
+std::optional<DeviceCoreKinds> SysfsPerformanceReader::coreKinds() const
+{
+    // Hybrid Intel processors list their two kinds of cores as two processor devices.
+    const auto performanceText = SysfsFiles::read(m_root / "sys/devices/cpu_core/cpus", 4096);
+    const auto efficiencyText = SysfsFiles::read(m_root / "sys/devices/cpu_atom/cpus", 4096);
+    if (!performanceText || !efficiencyText)
+        return std::nullopt;
+    const auto performance = parseCPUList(*performanceText);
+    const auto efficiency = parseCPUList(*efficiencyText);
+    if (!performance || !efficiency)
+        return std::nullopt;
+    // A performance core runs two threads: count cores, not logical processors, where the topology says which
+    // threads share one.
+    const std::filesystem::path cpuFolder = m_root / "sys/devices/system/cpu";
+    const auto performanceCores = coresOf(cpuFolder, *performance);
+    const auto efficiencyCores = coresOf(cpuFolder, *efficiency);
+    return DeviceCoreKinds{
+        static_cast<std::int64_t>(performanceCores ? performanceCores->size() : performance->size()),
+        static_cast<std::int64_t>(efficiencyCores ? efficiencyCores->size() : efficiency->size())};
+}
+
+std::optional<double> SysfsPerformanceReader::uptimeSeconds() const
+{
+    const auto text = SysfsFiles::read(m_root / "proc/uptime", 256);
+    if (!text)
+        return std::nullopt;
+    const auto parts = SysfsFiles::fields(SysfsFiles::trimmed(*text));
+    if (parts.empty())
+        return std::nullopt;
+    const std::string first(parts[0]);
+    char *end = nullptr;
+    const double seconds = std::strtod(first.c_str(), &end);
+    if (end != first.c_str() + first.size() || !std::isfinite(seconds) || seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
+std::optional<std::pair<std::string, std::string>> SysfsPerformanceReader::mountOf(std::string_view mountinfo,
+                                                                                   const std::string &path)
+{
+    std::optional<std::pair<std::string, std::string>> best;
+    SysfsFiles::forEachLine(mountinfo, [&](std::string_view line) {
+        // id parent major:minor root mount-point options [optional fields...] - type source super-options
+        const auto parts = SysfsFiles::fields(line);
+        const auto separator = std::find(parts.begin(), parts.end(), std::string_view("-"));
+        if (parts.size() < 7 || separator == parts.end() || separator + 1 == parts.end() ||
+            separator - parts.begin() < 6)
+            return;
+        const std::string mountPoint = unescapeMountPath(parts[4]);
+        if (!holds(mountPoint, path))
+            return;
+        // The deepest mount point holds the path; of equal ones the later mount covers the earlier.
+        if (!best || mountPoint.size() >= best->first.size())
+            best = std::pair{mountPoint, std::string(*(separator + 1))};
+    });
+    return best;
+}
+
+std::optional<DeviceVolumeReading> SysfsPerformanceReader::homeVolume() const
+{
+    const auto capacity = DeviceStorageCapacity::read(m_home);
+    if (!capacity)
+        return std::nullopt;
+    DeviceVolumeReading volume{*capacity, std::nullopt, std::nullopt};
+    if (const auto mountinfo = SysfsFiles::read(m_root / "proc/self/mountinfo", 4 << 20))
+        if (const auto mount = mountOf(*mountinfo, m_home.lexically_normal().string())) {
+            volume.mountPoint = mount->first;
+            volume.fileSystem = mount->second;
+        }
+    return volume;
+}
+
+std::optional<std::map<std::uint64_t, DeviceNetworkCounter>> SysfsPerformanceReader::diskCounters() const
+{
+    const auto text = SysfsFiles::read(m_root / "proc/diskstats", 4 << 20);
+    if (!text)
+        return std::nullopt;
+    std::map<std::uint64_t, DeviceNetworkCounter> counters;
+    bool damaged = false;
+    SysfsFiles::forEachLine(*text, [&](std::string_view line) {
+        const auto parts = SysfsFiles::fields(line);
+        if (parts.empty())
+            return;
+        if (parts.size() < 10) {
+            damaged = true;
+            return;
+        }
+        // Only whole physical disks: partitions would count their disk's bytes twice, and loop, device-mapper,
+        // RAID and compressed-RAM devices have no device of their own.
+        std::string name(parts[2]);
+        std::replace(name.begin(), name.end(), '/', '!');
+        if (!SysfsFiles::exists(m_root / "sys/block" / name / "device"))
+            return;
+        const auto major = SysfsFiles::parseUnsigned(parts[0]);
+        const auto minor = SysfsFiles::parseUnsigned(parts[1]);
+        const auto sectorsRead = SysfsFiles::parseUnsigned(parts[5]);
+        const auto sectorsWritten = SysfsFiles::parseUnsigned(parts[9]);
+        if (!major || !minor || !sectorsRead || !sectorsWritten || *major > UINT32_MAX || *minor > UINT32_MAX) {
+            damaged = true;
+            return;
+        }
+        // The statistics count 512-byte sectors whatever the disk's own sector size.
+        counters[*major << 32 | *minor] = DeviceNetworkCounter{*sectorsRead * 512, *sectorsWritten * 512};
+    });
+    if (damaged)
+        return std::nullopt;
+    return counters;
+}
+
+std::optional<DeviceBatterySnapshot> SysfsPerformanceReader::battery() const
+{
+    const std::filesystem::path folder = m_root / "sys/class/power_supply";
+    std::vector<std::filesystem::path> batteries;
+    std::optional<bool> externalPower;
+    for (const std::string &name : SysfsFiles::list(folder)) {
+        const std::filesystem::path supply = folder / name;
+        const auto type = SysfsFiles::readLine(supply / "type");
+        if (type == std::optional<std::string>("Battery")) {
+            // Mice, keyboards and headsets report their batteries with the scope "Device".
+            if (SysfsFiles::readLine(supply / "scope") == std::optional<std::string>("Device"))
+                continue;
+            if (SysfsFiles::readInteger(supply / "present") == std::int64_t{0})
+                continue;
+            batteries.push_back(supply);
+        } else if (type) {
+            if (const auto online = SysfsFiles::readInteger(supply / "online"))
+                externalPower = externalPower.value_or(false) || *online == 1;
+        }
+    }
+
+    for (const std::filesystem::path &supply : batteries) {
+        std::optional<double> percent;
+        if (const auto capacity = SysfsFiles::readInteger(supply / "capacity"); capacity && *capacity >= 0)
+            percent = static_cast<double>(*capacity);
+        else if (const auto now = positiveNumber(supply / "energy_now"), full = positiveNumber(supply / "energy_full");
+                 now && full)
+            percent = *now / *full * 100;
+        else if (const auto chargeNow = positiveNumber(supply / "charge_now"),
+                 chargeFull = positiveNumber(supply / "charge_full");
+                 chargeNow && chargeFull)
+            percent = *chargeNow / *chargeFull * 100;
+        if (!percent)
+            continue;
+
+        DeviceBatterySnapshot battery;
+        battery.percent = std::isfinite(*percent) ? std::clamp(*percent, 0.0, 100.0) : 0;
+        const std::string status = SysfsFiles::readLine(supply / "status").value_or("");
+        battery.isCharging = status == "Charging";
+        battery.isPluggedIn = externalPower.value_or(status == "Charging" || status == "Full" || status == "Not charging");
+
+        // Minutes left: the driver's own estimate, else the energy (or charge) left over the present draw.
+        std::optional<double> seconds = positiveNumber(supply / (battery.isCharging ? "time_to_full_now"
+                                                                                    : "time_to_empty_now"));
+        if (!seconds && (status == "Charging" || status == "Discharging")) {
+            for (const auto &[now, full, rate] : {std::tuple{"energy_now", "energy_full", "power_now"},
+                                                  std::tuple{"charge_now", "charge_full", "current_now"}}) {
+                const auto left = positiveNumber(supply / now);
+                const auto capacity = positiveNumber(supply / full);
+                const auto draw = positiveNumber(supply / rate);
+                if (!left || !draw)
+                    continue;
+                const double amount = battery.isCharging ? (capacity ? *capacity - *left : 0) : *left;
+                if (amount > 0)
+                    seconds = amount / *draw * 3600;
+                break;
+            }
+        }
+        if (seconds && *seconds >= 60 && *seconds < 1e9)
+            battery.timeRemainingMinutes = static_cast<std::int64_t>(*seconds / 60);
+
+        for (const auto &[full, design] : {std::pair{"energy_full", "energy_full_design"},
+                                           std::pair{"charge_full", "charge_full_design"}}) {
+            const auto fullValue = positiveNumber(supply / full);
+            const auto designValue = positiveNumber(supply / design);
+            if (fullValue && designValue) {
+                battery.maximumCapacityPercent = std::min(*fullValue / *designValue * 100, 100.0);
+                break;
+            }
+        }
+        if (auto health = SysfsFiles::readLine(supply / "health"))
+            battery.health = std::move(health);
+
+        // Many firmware tables report 0 cycles when they do not count them; 0 is taken as no reading.
+        std::vector<std::optional<Json>> counts;
+        if (batteries.size() == 1)
+            if (const auto cycles = SysfsFiles::readInteger(supply / "cycle_count"); cycles && *cycles > 0)
+                counts.emplace_back(Json(*cycles));
+        if (const auto cycles =
+                DeviceBatteryCycleCount::resolve(static_cast<int>(batteries.size()), counts))
+            battery.cycleCount = *cycles;
+        return battery;
+    }
+    return std::nullopt;
+}
+
+DeviceThermalState SysfsPerformanceReader::thermalState() const
+{
+    const std::filesystem::path folder = m_root / "sys/class/thermal";
+    DeviceThermalState state = DeviceThermalState::unknown;
+    for (const std::string &name : SysfsFiles::list(folder)) {
+        if (!name.starts_with("thermal_zone"))
+            continue;
+        const std::filesystem::path zone = folder / name;
+        const auto temperature = SysfsFiles::readInteger(zone / "temp");
+        if (!temperature)
+            continue;
+        DeviceThermalState zoneState = DeviceThermalState::nominal;
+        for (int trip = 0; trip < 64; ++trip) {
+            const std::string prefix = "trip_point_" + std::to_string(trip);
+            const auto type = SysfsFiles::readLine(zone / (prefix + "_type"));
+            if (!type)
+                break;
+            const auto limit = SysfsFiles::readInteger(zone / (prefix + "_temp"));
+            // Disabled trips read 0 or less (or an impossible value).
+            if (!limit || *limit <= 0 || *limit >= 1'000'000 || *temperature < *limit)
+                continue;
+            DeviceThermalState reached = DeviceThermalState::nominal;
+            if (*type == "passive")
+                reached = DeviceThermalState::fair;
+            else if (*type == "hot")
+                reached = DeviceThermalState::serious;
+            else if (*type == "critical")
+                reached = DeviceThermalState::critical;
+            if (severity(reached) > severity(zoneState))
+                zoneState = reached;
+        }
+        if (severity(zoneState) > severity(state))
+            state = zoneState;
+    }
+    return state;
+}
+
+} // namespace ZazovoruVoda

@@ -1,0 +1,147 @@
+// What one full device sample costs on this machine's real /proc and /sys with at least 500 processes running:
+// the live readings (processor ticks, memory and pressure, interface counters and kinds), the detailed readings
+// (profile, home volume, disks, battery, thermal zones), the sensors and the process list with its processor
+// shares and applications. The goal is under 2 ms of CPU per sample, which is under 1 % of one core at the 1 s
+// interval ("core_percent_at_1s"). `top -b -n1` is timed in the same run for comparison.
+
+#include "bench/BenchSmoke.h"
+#include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
+#include "ZazovoruVoda/Device/DeviceProcessSampling.h"
+#include "ZazovoruVoda/Device/DeviceSensorReader.h"
+#include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
+#include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
+#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
+#include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cctype>
+#include <chrono>
+#include <fcntl.h>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+/// Sleeping children that bring the machine to the wanted number of processes, ended with the benchmark.
+class SleepingChildren
+{
+public:
+    explicit SleepingChildren(std::size_t wantedProcesses)
+    {
+        std::size_t running = 0;
+        for (const auto &entry : std::filesystem::directory_iterator("/proc"))
+            running += std::isdigit(static_cast<unsigned char>(entry.path().filename().string().front())) != 0;
+        char program[] = "/usr/bin/sleep";
+        char duration[] = "3600";
+        char *arguments[] = {program, duration, nullptr};
+        while (running + m_children.size() < wantedProcesses) {
+            pid_t child = 0;
+            if (::posix_spawn(&child, program, nullptr, nullptr, arguments, environ) != 0)
+                break;
+            m_children.push_back(child);
+        }
+    }
+    ~SleepingChildren()
+    {
+        for (const pid_t child : m_children)
+            ::kill(child, SIGKILL);
+        for (const pid_t child : m_children)
+            ::waitpid(child, nullptr, 0);
+    }
+    SleepingChildren(const SleepingChildren &) = delete;
+    SleepingChildren &operator=(const SleepingChildren &) = delete;
+
+private:
+    std::vector<pid_t> m_children;
+};
+
+double uptimeClock()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void BM_FullDeviceSample(benchmark::State &state)
+{
+    const SleepingChildren children(QuorvelBench::scaled<std::size_t>(500));
+    const ProcfsLiveReader live;
+    const SysfsPerformanceReader performance;
+    const ProcfsProcessListReader processes;
+    DeviceSensorReader sensors(std::make_unique<HwmonSensorTransport>(), uptimeClock);
+    const DeviceApplicationCatalog catalog;
+    DeviceProcessSampling sampling;
+    const std::string chip = performance.chipName().value_or("");
+    const std::int64_t cpus = performance.logicalCPUCount().value_or(1);
+    std::int64_t listed = 0;
+    Date previous = Date::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(live.cpuTicks());
+        benchmark::DoNotOptimize(live.memory());
+        benchmark::DoNotOptimize(live.interfaceCounters());
+        benchmark::DoNotOptimize(live.interfaceMetadata());
+        benchmark::DoNotOptimize(performance.uptimeSeconds());
+        benchmark::DoNotOptimize(performance.homeVolume());
+        benchmark::DoNotOptimize(performance.diskCounters());
+        benchmark::DoNotOptimize(performance.battery());
+        benchmark::DoNotOptimize(performance.thermalState());
+        benchmark::DoNotOptimize(sensors.read(chip));
+        const Date now = Date::now();
+        const auto result = sampling.read(processes, now, now.secondsSinceReferenceDate - previous.secondsSinceReferenceDate,
+                                          cpus, catalog);
+        previous = now;
+        listed = result.totalCount;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["processes"] = static_cast<double>(listed);
+    // CPU seconds per sample as a share of one core when sampling once a second.
+    state.counters["core_percent_at_1s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FullDeviceSample)->Unit(benchmark::kMillisecond);
+
+/// The process list alone, the part that grows with the machine's processes.
+void BM_ProcessListing(benchmark::State &state)
+{
+    const SleepingChildren children(QuorvelBench::scaled<std::size_t>(500));
+    const ProcfsProcessListReader processes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(processes.readProcesses());
+}
+BENCHMARK(BM_ProcessListing)->Unit(benchmark::kMillisecond);
+
+/// The wall time of one `top -b -n1`, the usual tool's whole snapshot of the same machine.
+void BM_TopBatchOnce(benchmark::State &state)
+{
+    const SleepingChildren children(QuorvelBench::scaled<std::size_t>(500));
+    char program[] = "/usr/bin/top";
+    char batch[] = "-b";
+    char once[] = "-n1";
+    char *arguments[] = {program, batch, once, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (::posix_spawn(&child, program, &actions, nullptr, arguments, environ) != 0) {
+            state.SkipWithError("top could not be started");
+            break;
+        }
+        ::waitpid(child, nullptr, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_TopBatchOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
+
+#include "Support/ChildProcess.h"
+#include "Support/TemporaryFolder.h"
+#include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <sstream>
+
+using namespace ZazovoruVoda;
+using namespace ZazovoruVodaTests;
+
+namespace ProcfsProcessListReaderTestCases {
+
+/// A stat line with the given name and the fields the reader uses; the rest are plausible zeros.
+std::string statLine(int pid, const std::string &name, int parent, unsigned long long user, unsigned long long system,
+                     int threads, unsigned long long start, long rss = 500)
+{
+    std::ostringstream line;
+    line << pid << " (" << name << ") S " << parent << " " << pid << " " << pid << " 0 -1 4194560 100 0 0 0 " << user
+         << " " << system << " 0 0 20 0 " << threads << " 0 " << start
+         << " 10000000 " << rss << " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n";
+    return line.str();
+}
+
+TEST(ProcfsProcessListReaderTest, StatLinesWithAnyName)
+{
+    struct Row
+    {
+        const char *label;
+        std::string text;
+        std::optional<ProcPidStat> expected;
+    };
+    const Row rows[] = {
+        {"plain", statLine(42, "bash", 1, 7, 3, 1, 900), ProcPidStat{42, "bash", 'S', 1, 7, 3, 1, 900, 500}},
+        {"name with space and parenthesis", statLine(7, "a) b c", 3, 1, 2, 4, 5),
+         ProcPidStat{7, "a) b c", 'S', 3, 1, 2, 4, 5, 500}},
+        {"name that looks like the fields", statLine(8, "x) R 1 2 3 (y", 2, 9, 9, 2, 77),
+         ProcPidStat{8, "x) R 1 2 3 (y", 'S', 2, 9, 9, 2, 77, 500}},
+        {"name with a newline", statLine(9, "two\nlines", 1, 0, 0, 1, 1), ProcPidStat{9, "two\nlines", 'S', 1, 0, 0, 1, 1, 500}},
+        {"empty name", statLine(10, "", 1, 0, 0, 1, 1), ProcPidStat{10, "", 'S', 1, 0, 0, 1, 1, 500}},
+        {"kernel thread under pid 0", statLine(2, "kthreadd", 0, 0, 0, 1, 0), ProcPidStat{2, "kthreadd", 'S', 0, 0, 0, 1, 0, 500}},
+        {"truncated in the name", "9 (x", std::nullopt},
+        {"truncated before the start time", "9 (x) S 1 9 9 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0", std::nullopt},
+        {"truncated before the resident size", "9 (x) S 1 9 9 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 5 100",
+         std::nullopt},
+        {"damaged time", "9 (x) S 1 9 9 0 -1 4194560 100 0 0 0 1x 2 0 0 20 0 1 0 5 0", std::nullopt},
+        {"no pid", "(x) S 1 9 9 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 5 0", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(ProcfsProcessListReader::parseStat(row.text), row.expected) << row.label;
+}
+
+TEST(ProcfsProcessListReaderTest, ApplicationsFromTheirControlGroups)
+{
+    struct Row
+    {
+        const char *label;
+        const char *cgroup;
+        std::optional<std::string> expected;
+    };
+    const Row rows[] = {
+        {"GNOME launch scope", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                               "app-gnome-org.gnome.Terminal-4182.scope\n",
+         "gnome-org.gnome.Terminal"},
+        {"escaped dash in the id", "0::/user.slice/user@1000.service/app.slice/app-gnome-gnome\\x2dcalculator-77.scope\n",
+         "gnome-gnome-calculator"},
+        {"service with instance", "0::/user.slice/user@1000.service/app.slice/app-org.kde.konsole@a1b2.service\n",
+         "org.kde.konsole"},
+        {"Flatpak", "0::/user.slice/user@1000.service/app.slice/app-flatpak-org.mozilla.firefox-2041.scope\n",
+         "flatpak-org.mozilla.firefox"},
+        {"Snap", "0::/user.slice/user@1000.service/app.slice/snap.firefox.firefox-0f3c4d1e-8a9b-4c5d-9e0f-123456789abc.scope\n",
+         "firefox_firefox"},
+        {"Snap application with a dash", "0::/user.slice/user@1000.service/app.slice/snap.code.code-url-handler-"
+                                         "0f3c4d1e-8a9b-4c5d-9e0f-123456789abc.scope\n",
+         "code_code-url-handler"},
+        {"D-Bus activated", "0::/user.slice/user@1000.service/app.slice/dbus-:1.2-org.gnome.Nautilus@0.service\n",
+         "org.gnome.Nautilus"},
+        {"shell inside a terminal's sub-group",
+         "0::/user.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-4182.scope/tab-1\n",
+         "gnome-org.gnome.Terminal"},
+        {"hybrid hierarchy", "12:pids:/user.slice\n1:name=systemd:/user.slice/user@1000.service/app.slice/"
+                             "app-org.gnome.Evince-99.scope\n0::/\n",
+         "org.gnome.Evince"},
+        {"session process", "0::/user.slice/user-1000.slice/session-2.scope\n", std::nullopt},
+        {"system service", "0::/system.slice/cron.service\n", std::nullopt},
+        {"container root", "0::/\n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(ProcfsProcessListReader::parseLaunchedApplicationID(row.cgroup), row.expected) << row.label;
+}
+
+/// A /proc tree with the processes the tests read.
+void writeProcess(const TemporaryFolder &tree, int pid, const std::string &stat, const std::string &uid,
+                  const std::string &statm, const std::optional<std::string> &exe, const std::string &cgroup = "0::/\n")
+{
+    const std::filesystem::path folder = std::to_string(pid);
+    tree.write(folder / "stat", stat);
+    tree.write(folder / "status", "Name:\tx\nUmask:\t0022\nState:\tS (sleeping)\nUid:\t" + uid + "\t" + uid + "\t" + uid +
+                                      "\t" + uid + "\nGid:\t0\t0\t0\t0\nThreads:\t1\n");
+    tree.write(folder / "statm", statm);
+    tree.write(folder / "comm", "fromcomm\n");
+    tree.write(folder / "cgroup", cgroup);
+    if (exe)
+        DeviceFixtures::symlink(tree, folder / "exe", *exe);
+}
+
+TEST(ProcfsProcessListReaderTest, ReadsAFixtureTable)
+{
+    TemporaryFolder tree;
+    tree.write("stat", "cpu  1 2 3 4\nbtime 1700000000\n");
+    writeProcess(tree, 1, statLine(1, "systemd", 0, 150, 50, 1, 20), "0", "5000 3000 1000 0 0 0 0\n", "/usr/lib/systemd/systemd");
+    writeProcess(tree, 2, statLine(2, "kthreadd", 0, 0, 0, 1, 21, 0), "0", "0 0 0 0 0 0 0\n", std::nullopt);
+    writeProcess(tree, 300, statLine(300, "gnome-terminal-", 1, 1000, 234, 5, 12345), "1000", "90000 25000 9000 1 0 3 0\n",
+                 "/usr/libexec/gnome-terminal-server",
+                 "0::/user.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-4182.scope\n");
+    writeProcess(tree, 301, statLine(301, "", 300, 1, 1, 1, 12400), "1000", "100 50 10 0 0 0 0\n", "/usr/bin/bash (deleted)");
+    // Gone between the listing and the read: only its folder remains.
+    std::filesystem::create_directories(tree / "302");
+    // Damaged stat.
+    writeProcess(tree, 303, "303 (half", "1000", "1 1 1 0 0 0 0\n", std::nullopt);
+    tree.write("self/stat", "not a process folder");
+
+    const ProcfsProcessListReader reader(tree.path(), 100, 4096);
+    EXPECT_DOUBLE_EQ(reader.nanosecondsPerTick(), 1e7);
+    const auto listing = reader.readProcesses();
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->total, 6);
+    ASSERT_EQ(listing->records.size(), 4u);
+
+    const DeviceProcessRecord &init = listing->records[0];
+    EXPECT_EQ(init.pid, 1);
+    EXPECT_EQ(init.name, "systemd");
+    EXPECT_EQ(init.ticks, 200u);
+    EXPECT_EQ(init.residentBytes, 500u * 4096);
+    EXPECT_EQ(init.startedMicroseconds, 1700000000ull * 1000000 + 200000) << "20 ticks at 100 per second";
+    EXPECT_EQ(init.executablePath, "/usr/lib/systemd/systemd");
+
+    const DeviceProcessRecord &kernel = listing->records[1];
+    EXPECT_EQ(kernel.executablePath, std::nullopt) << "a kernel thread has no executable";
+    EXPECT_EQ(kernel.residentBytes, 0u);
+
+    const DeviceProcessRecord &terminal = listing->records[2];
+    EXPECT_EQ(terminal.name, "gnome-terminal-server") << "a 15-byte name completed from the executable's name";
+    EXPECT_EQ(terminal.ownerUID, 1000u);
+    EXPECT_EQ(terminal.parentPID, 1);
+    EXPECT_EQ(terminal.threadCount, 5);
+    EXPECT_EQ(terminal.startedMicroseconds, 1700000000ull * 1000000 + 123450000);
+    EXPECT_EQ(terminal.launchedApplicationID, "gnome-org.gnome.Terminal");
+
+    const DeviceProcessRecord &shell = listing->records[3];
+    EXPECT_EQ(shell.name, "fromcomm") << "an empty name falls back to comm";
+    EXPECT_EQ(shell.executablePath, "/usr/bin/bash") << "a replaced executable keeps its path";
+
+    EXPECT_EQ(reader.readProcess(300), terminal);
+
+    // An exec keeps the pid and start time but changes the name: the details are read again.
+    std::filesystem::remove(tree / "301/exe");
+    DeviceFixtures::symlink(tree, "301/exe", "/usr/bin/python3.11");
+    tree.write("301/stat", statLine(301, "python3", 300, 5, 5, 2, 12400));
+    tree.write("301/status", "Name:\tpython3\nUid:\t0\t0\t0\t0\n");
+    const auto again = reader.readProcesses();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->records.at(3).executablePath, "/usr/bin/python3.11");
+    EXPECT_EQ(again->records.at(3).ownerUID, 0u);
+    EXPECT_EQ(again->records.at(3).ticks, 10u);
+    EXPECT_EQ(again->records.at(2), terminal) << "an unchanged process reads the same";
+    EXPECT_EQ(reader.readProcess(302), std::nullopt);
+    EXPECT_EQ(reader.readProcess(999), std::nullopt);
+}
+
+TEST(ProcfsProcessListReaderTest, ANameOfNothingIsThePid)
+{
+    TemporaryFolder tree;
+    tree.write("stat", "btime 1700000000\n");
+    writeProcess(tree, 77, statLine(77, "", 1, 0, 0, 1, 1), "0", "1 1 1 0 0 0 0\n", std::nullopt);
+    tree.write("77/comm", "\n");
+    EXPECT_EQ(ProcfsProcessListReader(tree.path(), 100, 4096).readProcesses()->records.at(0).name, "PID 77");
+}
+
+TEST(ProcfsProcessListReaderTest, NoBootTimeOrNoProcessesIsNoListing)
+{
+    TemporaryFolder tree;
+    writeProcess(tree, 1, statLine(1, "init", 0, 0, 0, 1, 1), "0", "1 1 1 0 0 0 0\n", std::nullopt);
+    EXPECT_EQ(ProcfsProcessListReader(tree.path(), 100, 4096).readProcesses(), std::nullopt) << "no stat file";
+    tree.write("stat", "cpu 1 2 3 4\n");
+    EXPECT_EQ(ProcfsProcessListReader(tree.path(), 100, 4096).readProcesses(), std::nullopt) << "no btime";
+    TemporaryFolder empty;
+    empty.write("stat", "btime 1\n");
+    EXPECT_EQ(ProcfsProcessListReader(empty.path(), 100, 4096).readProcesses(), std::nullopt);
+}
+
+std::set<int> pidsOf(const DeviceProcessListing &listing)
+{
+    std::set<int> pids;
+    for (const auto &record : listing.records)
+        pids.insert(record.pid);
+    return pids;
+}
+
+TEST(ProcfsProcessListReaderTest, ThisMachineMatchesPs)
+{
+    const ProcfsProcessListReader reader;
+    const auto first = reader.readProcesses();
+    ChildProcess ps({"/usr/bin/ps", "-e", "-o", "pid="});
+    const std::string output = ps.readToEnd();
+    ASSERT_TRUE(ps.wait().exited);
+    const auto second = reader.readProcesses();
+    ASSERT_TRUE(first && second);
+
+    std::set<int> listed;
+    std::istringstream lines(output);
+    for (int pid = 0; lines >> pid;)
+        listed.insert(pid);
+    ASSERT_FALSE(listed.empty());
+
+    const std::set<int> before = pidsOf(*first), after = pidsOf(*second);
+    // Alive at both reads, so alive while ps ran: ps listed it.
+    for (const int pid : before)
+        if (after.contains(pid))
+            EXPECT_TRUE(listed.contains(pid)) << "pid " << pid << " read twice but not listed by ps";
+    // Listed by ps and still alive now, so alive at the second read: the reader found it.
+    for (const int pid : listed)
+        if (::kill(pid, 0) == 0)
+            EXPECT_TRUE(after.contains(pid)) << "pid " << pid << " listed by ps but not read";
+
+    // This process reads as itself.
+    const auto self = reader.readProcess(::getpid());
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->ownerUID, ::getuid());
+    EXPECT_EQ(self->parentPID, ::getppid());
+    EXPECT_GT(self->residentBytes, 0u);
+    ASSERT_TRUE(self->executablePath);
+    EXPECT_EQ(*self->executablePath, std::filesystem::read_symlink("/proc/self/exe").string());
+}
+
+} // namespace ProcfsProcessListReaderTestCases
