@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
@@ -127,11 +128,16 @@ int runCheck(QApplication &application, const CheckDispatch::Row &row, const QSt
 WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActivation &windowActivation,
                                             SessionEvents &sessionEvents, UserDefaults &standardDefaults,
                                             DesktopAppearance &desktopAppearance, NotificationCenter &notifications,
-                                            LoginItemRegistry &loginItems, const std::filesystem::path &program)
+                                            LoginItemRegistry &loginItems, const std::filesystem::path &program,
+                                            UserNotificationCenter &userNotifications)
 {
     return [&bundle, &windowActivation, &sessionEvents, &standardDefaults, &desktopAppearance, &notifications,
-            &loginItems, program](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+            &loginItems, program, &userNotifications](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment environment;
+        auto owner = std::make_shared<DarireriWorkbenchOwner>(made);
+        environment.modules.device = std::make_shared<DeviceStatusModule>(
+            owner->configurationFolder() / "Workbench" / "Device",
+            DeviceStatusModule::Platform{&userNotifications, bundle.identifier.has_value(), &sessionEvents, true});
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
             model.deviceAcceptance = true;
@@ -174,8 +180,7 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         };
         environment.systemReducesMotion = [&desktopAppearance] { return desktopAppearance.reducesMotion(); };
         environment.compositesWindows = [] { return Palette::translucentWindows(); };
-        return std::make_unique<WorkbenchWindowController>(std::make_shared<DarireriWorkbenchOwner>(made), nullptr,
-                                                           std::move(environment), true);
+        return std::make_unique<WorkbenchWindowController>(std::move(owner), nullptr, std::move(environment), true);
     };
 }
 
@@ -250,7 +255,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     };
     controllerEnvironment.makeWorkbench =
         entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
-                                   notifications, loginItems, launchProgram);
+                                   notifications, loginItems, launchProgram, userNotifications);
     DarireriController controller(controllerEnvironment, std::nullopt);
 
     // Later launches hand their request to this instance; the launcher controller's observers act on it.
