@@ -9,7 +9,10 @@
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 
+#include "ZazovoruVoda/Device/DeviceSensorReader.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
+#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
 #include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
 
@@ -48,7 +51,10 @@ struct DeviceStatusModule::Parts
     ZazovoruVoda::ProcfsLiveReader liveReader{"/"};
     ZazovoruVoda::SysfsPerformanceReader performanceReader{"/", QDir::homePath().toStdString()};
     ReadingDeviceLiveSampler liveSampler{liveReader, clock};
-    ReadingDevicePerformanceSampler sampler{performanceReader, clock};
+    ZazovoruVoda::ProcfsProcessListReader processReader{"/proc"};
+    ZazovoruVoda::DeviceSensorReader sensors{std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/"),
+                                             [this] { return clock.uptime(); }};
+    ReadingDevicePerformanceSampler sampler{performanceReader, clock, &processReader, &sensors};
     std::unique_ptr<DeviceNotificationProviding> notifications;
     std::unique_ptr<LogindSleepInhibitor> sleepInhibitor;
     ZazovoruVoda::SerialExecutor samplerExecutor;

@@ -25,10 +25,14 @@ TEST(DeviceStatusModuleTest, SamplesThisMachineFollowsTheShellAndFlushesAtQuit)
 
     module.updateVisibility({true, false, false});
     module.startSampling(1);
-    ASSERT_TRUE(processUntil([&] { return model.snapshot().cpuPercent.has_value(); }));
+    ASSERT_TRUE(processUntil([&] {
+        return model.snapshot().cpuPercent.has_value() && model.snapshot().performanceSampledAt.has_value();
+    }));
     EXPECT_TRUE(model.snapshot().memory);
     EXPECT_GT(model.snapshot().logicalCPUCount, 0);
     EXPECT_TRUE(model.snapshot().performanceSampledAt);
+    EXPECT_GT(model.snapshot().processTotalCount, 0);
+    EXPECT_TRUE(model.snapshot().thermalSampledAt);
     EXPECT_EQ(model.liveSampleInterval(), 1);
 
     module.updateVisibility({false, false, false});
