@@ -126,14 +126,19 @@ void DeviceStatusModel::systemWillSleep()
     m_evaluator.breakContinuity();
     const std::shared_ptr<Task> traffic = m_trafficTask;
     cancelSamplingLoops();
-    const auto flushThenLetSleep = [this] {
-        flushRecorder([this](std::optional<QString> error) {
+    QPointer<DeviceStatusModel> self(this);
+    const auto flushThenLetSleep = [self] {
+        if (!self)
+            return;
+        self->flushRecorder([self](std::optional<QString> error) {
+            if (!self)
+                return;
             if (error) {
-                m_lastError = QStringLiteral("休眠前流量记录保存失败：") + *error;
-                announce();
+                self->m_lastError = QStringLiteral("休眠前流量记录保存失败：") + *error;
+                self->announce();
             }
-            if (m_services.sleepInhibitor)
-                m_services.sleepInhibitor->release();
+            if (self->m_services.sleepInhibitor)
+                self->m_services.sleepInhibitor->release();
         });
     };
     if (traffic)

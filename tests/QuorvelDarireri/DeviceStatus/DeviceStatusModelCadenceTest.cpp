@@ -188,6 +188,21 @@ TEST_F(DeviceStatusModelCadenceTest, SleepFlushesAfterTheDrainAndWakeResumes)
     EXPECT_TRUE(model->hasLiveLoop());
 }
 
+TEST_F(DeviceStatusModelCadenceTest, AFailedFlushBeforeSleepIsSaidAndTheSleepGoesAhead)
+{
+    const std::filesystem::path blocker = std::filesystem::path(folder.path().toStdString()) / "blocker";
+    std::ofstream(blocker) << "x";
+    makeModel(blocker / "Device");
+    model->startSampling(2);
+    settle();
+    Q_EMIT sessionEvents.willSleep();
+    settle();
+    ASSERT_TRUE(model->lastError());
+    EXPECT_TRUE(model->lastError()->startsWith("休眠前流量记录保存失败：")) << model->lastError()->toStdString();
+    EXPECT_TRUE(model->lastError()->contains("流量记录保存失败：")) << model->lastError()->toStdString();
+    EXPECT_FALSE(inhibitor.held);
+}
+
 TEST_F(DeviceStatusModelCadenceTest, WakingWhileNotSamplingTakesNoSample)
 {
     makeModel();
