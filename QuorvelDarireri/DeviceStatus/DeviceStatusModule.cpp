@@ -2,11 +2,14 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceAlertService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDeviceLiveSampler.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
@@ -60,6 +63,9 @@ struct DeviceStatusModule::Parts
     ZazovoruVoda::SerialExecutor samplerExecutor;
     ZazovoruVoda::SerialExecutor liveExecutor;
     ZazovoruVoda::SerialExecutor recorderExecutor;
+    ProcfsProcessRereader rereader{"/proc"};
+    XcbApplicationWindowCloser windowCloser;
+    DeviceProcessActionService processActions{rereader, windowCloser};
     std::unique_ptr<DeviceStatusModel> model;
 };
 
@@ -91,6 +97,11 @@ DeviceStatusModule::~DeviceStatusModule() = default;
 DeviceStatusModel &DeviceStatusModule::model() const
 {
     return *m_parts->model;
+}
+
+DeviceProcessActionService &DeviceStatusModule::processActions() const
+{
+    return m_parts->processActions;
 }
 
 void DeviceStatusModule::updateVisibility(const WorkbenchModuleVisibility &visibility)

@@ -7,6 +7,7 @@
 
 namespace QuorvelDarireri {
 
+class DeviceProcessActionService;
 class DeviceStatusModel;
 class SessionEvents;
 class UserNotificationCenter;
@@ -30,6 +31,8 @@ public:
     ~DeviceStatusModule() override;
 
     DeviceStatusModel &model() const;
+    /// Quit and force-quit of processes, for the process explorer.
+    DeviceProcessActionService &processActions() const;
 
     void updateVisibility(const WorkbenchModuleVisibility &visibility) override;
     void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;

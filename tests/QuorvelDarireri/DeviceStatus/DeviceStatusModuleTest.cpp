@@ -1,12 +1,15 @@
 // The device module as the workbench shell drives it, on this machine's /proc and /sys with its real actors.
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 using namespace QuorvelDarireri;
 
@@ -52,6 +55,13 @@ TEST(DeviceStatusModuleTest, SamplesThisMachineFollowsTheShellAndFlushesAtQuit)
     EXPECT_TRUE(model.isSampling());
     module.shutdown();
     EXPECT_FALSE(model.isSampling());
+
+    // The module's process actions refuse this very process.
+    ZazovoruVoda::DeviceProcess self;
+    self.pid = static_cast<std::int32_t>(::getpid());
+    const auto refused = module.processActions().perform(
+        ZazovoruVoda::DeviceProcessActionRequest("self", {self}, ZazovoruVoda::DeviceProcessActionMode::force, false));
+    EXPECT_TRUE(refused.isError);
 }
 
 } // namespace
