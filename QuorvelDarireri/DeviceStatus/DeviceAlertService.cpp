@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <QUuid>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -117,9 +116,8 @@ void DeviceAlertService::deliver(const DeviceMonitoringEvent &event, const Zazov
         done(QStringLiteral("通知服务不可用"));
         return;
     }
-    m_center->add(request(event, budget, rule), [done = std::move(done)](const std::optional<QString> &error) {
-        done(error);
-    });
+    m_center->add(request(event, budget, rule),
+                  [done = std::move(done)](const std::optional<QString> &error) { done(error); });
 }
 
 } // namespace QuorvelDarireri

@@ -11,8 +11,9 @@ DeviceInterfaceReading::selectedCounters(const std::optional<std::vector<std::st
     for (const auto &interface : interfaces) {
         if (!interface.isActive)
             continue;
-        const bool chosen = selection ? std::find(selection->begin(), selection->end(), interface.id) != selection->end()
-                                      : interface.isDefault;
+        const bool chosen = selection
+                                ? std::find(selection->begin(), selection->end(), interface.id) != selection->end()
+                                : interface.isDefault;
         if (!chosen)
             continue;
         if (const auto found = activeCounters.find(interface.id); found != activeCounters.end())

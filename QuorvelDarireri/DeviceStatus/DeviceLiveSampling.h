@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DeviceInterfaceReading.h"
-
 #include "ZazovoruVoda/Device/DeviceLiveNetworkRate.h"
 #include "ZazovoruVoda/Device/DeviceMemorySnapshot.h"
 #include "ZazovoruVoda/Foundation/Date.h"

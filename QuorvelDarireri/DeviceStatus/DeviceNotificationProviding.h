@@ -1,13 +1,11 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationPermission.h"
-
 #include "ZazovoruVoda/Device/DeviceMonitoringEvent.h"
 #include "ZazovoruVoda/Device/DeviceTemperatureRule.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -26,7 +24,8 @@ public:
     virtual void requestAuthorization(std::function<void(bool granted, std::optional<QString> error)> done) = 0;
     /// Posts the alert for `event`, worded from the budget and rule that were in force when it was computed.
     /// Answers none once the service accepted it, else the service's error text.
-    virtual void deliver(const ZazovoruVoda::DeviceMonitoringEvent &event, const ZazovoruVoda::DeviceTrafficBudget &budget,
+    virtual void deliver(const ZazovoruVoda::DeviceMonitoringEvent &event,
+                         const ZazovoruVoda::DeviceTrafficBudget &budget,
                          const ZazovoruVoda::DeviceTemperatureRule &rule,
                          std::function<void(std::optional<QString> error)> done) = 0;
 };

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
-
 #include "ZazovoruVoda/Device/DeviceProcessActionError.h"
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
 #include "ZazovoruVoda/Device/DeviceProcessRereading.h"
@@ -9,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -74,7 +72,8 @@ DeviceProcessActionResult DeviceProcessActionService::perform(const ZazovoruVoda
                 execute(process, operation);
             });
         if (request.mode == ZazovoruVoda::DeviceProcessActionMode::force)
-            return {QStringLiteral("已向 ") + QString::number(count) + QStringLiteral(" 个已确认进程发送强制结束请求。"),
+            return {QStringLiteral("已向 ") + QString::number(count) +
+                        QStringLiteral(" 个已确认进程发送强制结束请求。"),
                     false};
         return {QStringLiteral("已发送退出请求，等待进程结束或应用的保存确认。"), false};
     } catch (const DeviceProcessActionError &error) {

@@ -5,7 +5,6 @@
 #include "ZazovoruVoda/Device/DeviceProcessOperation.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <optional>

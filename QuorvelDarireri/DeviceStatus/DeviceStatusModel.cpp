@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/SleepDelayInhibiting.h"
-
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 

@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDocument.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationPermission.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficInput.h"
-
 #include "ZazovoruVoda/Device/DeviceBudgetPeriod.h"
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 #include "ZazovoruVoda/Device/DeviceHistoryPoint.h"
@@ -18,7 +17,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -104,7 +102,10 @@ public:
     const ZazovoruVoda::DeviceTrafficBudget &budget() const { return m_budget; }
     const ZazovoruVoda::DeviceTemperatureRule &temperatureRule() const { return m_temperatureRule; }
     const ZazovoruVoda::DeviceTrafficSummary &currentTrafficSummary() const { return m_trafficSummary; }
-    const std::optional<ProviderPhysicalTrafficCounter> &physicalTrafficCounter() const { return m_physicalTrafficCounter; }
+    const std::optional<ProviderPhysicalTrafficCounter> &physicalTrafficCounter() const
+    {
+        return m_physicalTrafficCounter;
+    }
     DeviceNotificationPermission notificationPermission() const { return m_notificationPermission; }
     const std::optional<QString> &monitoringError() const { return m_monitoringError; }
     const ZazovoruVoda::DeviceDashboardLayout &dashboardLayout() const { return m_dashboardLayout; }
@@ -134,7 +135,8 @@ public:
     // ----- layout (DeviceStatusModelLayout.cpp) -----
     void applyLayout(const ZazovoruVoda::DeviceDashboardLayout &layout);
     void undoLayoutChange();
-    void updateCard(ZazovoruVoda::DeviceCardID id, const std::function<void(ZazovoruVoda::DeviceCardPreference &)> &update);
+    void updateCard(ZazovoruVoda::DeviceCardID id,
+                    const std::function<void(ZazovoruVoda::DeviceCardPreference &)> &update);
 
     // ----- cadence and quit (DeviceStatusModelCadence.cpp) -----
     void startSampling(double interval = defaultSamplingInterval);

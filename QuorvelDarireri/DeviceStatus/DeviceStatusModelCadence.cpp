@@ -1,12 +1,9 @@
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
-
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <cmath>
 
@@ -69,13 +66,14 @@ void DeviceStatusModel::fullLoopStep(const std::shared_ptr<Task> &task)
         }
         // The pause runs from the end of the sample: a slow sample never makes the loop catch up.
         const double interval = self->fullSampleInterval();
-        task->timer = self->m_services.clock->schedule(self->m_services.clock->continuousNow() + interval, [self, task] {
-            task->timer.reset();
-            if (self)
-                self->fullLoopStep(task);
-            else
-                task->finish();
-        });
+        task->timer =
+            self->m_services.clock->schedule(self->m_services.clock->continuousNow() + interval, [self, task] {
+                task->timer.reset();
+                if (self)
+                    self->fullLoopStep(task);
+                else
+                    task->finish();
+            });
     });
 }
 

@@ -1,7 +1,6 @@
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
 #include <algorithm>
 
@@ -167,19 +166,18 @@ void DeviceStatusModel::requestNotificationPermission(std::function<void()> done
             check();
             return;
         }
-        self->m_services.notifications->requestAuthorization(
-            [self, done, check](bool, std::optional<QString> error) {
-                if (!self)
-                    return;
-                if (error) {
-                    self->m_notificationPermission = DeviceNotificationPermission::unavailable;
-                    self->m_monitoringError = QStringLiteral("通知权限申请失败：") + *error;
-                    self->announce();
-                    callIfSet(done);
-                    return;
-                }
-                self->refreshNotificationPermission(check);
-            });
+        self->m_services.notifications->requestAuthorization([self, done, check](bool, std::optional<QString> error) {
+            if (!self)
+                return;
+            if (error) {
+                self->m_notificationPermission = DeviceNotificationPermission::unavailable;
+                self->m_monitoringError = QStringLiteral("通知权限申请失败：") + *error;
+                self->announce();
+                callIfSet(done);
+                return;
+            }
+            self->refreshNotificationPermission(check);
+        });
     });
 }
 
@@ -221,8 +219,8 @@ void DeviceStatusModel::evaluateMonitoring(ZazovoruVoda::Date at, bool thermalCu
         model.deliverEvents(evaluation, 0);
     };
     const ZazovoruVoda::Date now = m_services.clock->now();
-    if (!m_lastPermissionCheck ||
-        now.secondsSinceReferenceDate - m_lastPermissionCheck->secondsSinceReferenceDate >= kMonitoringPermissionRecheckSeconds)
+    if (!m_lastPermissionCheck || now.secondsSinceReferenceDate - m_lastPermissionCheck->secondsSinceReferenceDate >=
+                                      kMonitoringPermissionRecheckSeconds)
         refreshNotificationPermission(evaluate);
     else
         evaluate();
@@ -245,7 +243,8 @@ void DeviceStatusModel::deliverEvents(const std::shared_ptr<Evaluation> &evaluat
     const bool cpuSensor = event.sensor() == "CPU";
     QPointer<DeviceStatusModel> self(this);
     m_services.notifications->deliver(
-        event, evaluation->budget, evaluation->rule, [self, evaluation, next, event, cpuSensor, current](std::optional<QString> error) {
+        event, evaluation->budget, evaluation->rule,
+        [self, evaluation, next, event, cpuSensor, current](std::optional<QString> error) {
             if (!self) {
                 callIfSet(evaluation->done);
                 return;
@@ -256,8 +255,8 @@ void DeviceStatusModel::deliverEvents(const std::shared_ptr<Evaluation> &evaluat
                 // Commit what this delivery made true, unless its rule changed meanwhile.
                 ZazovoruVoda::DeviceMonitoringState state = model.m_evaluator.state;
                 if (isTemperature && model.m_temperatureRule == evaluation->rule) {
-                    (cpuSensor ? state.cpu : state.gpu) = cpuSensor ? evaluation->working.state.cpu
-                                                                     : evaluation->working.state.gpu;
+                    (cpuSensor ? state.cpu : state.gpu) =
+                        cpuSensor ? evaluation->working.state.cpu : evaluation->working.state.gpu;
                 } else if (!isTemperature && model.m_budget == evaluation->budget) {
                     state.budgetCycle = evaluation->working.state.budgetCycle;
                     state.budgetWarningSent = evaluation->working.state.budgetWarningSent;

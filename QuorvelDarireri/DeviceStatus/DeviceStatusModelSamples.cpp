@@ -1,12 +1,9 @@
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
-
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -257,7 +254,8 @@ void DeviceStatusModel::applyLiveSample(const DeviceLiveSample &sample, const Za
     point.selectedNetworkSegment = sample.selectedSegment;
     point.memorySegment = sample.memorySegment;
     point.cpuStatus = sample.cpuStatus;
-    point.networkStatus = selectionCurrent ? liveStatusText(sample.selected) : std::optional<std::string>(kLiveBaselineStatus);
+    point.networkStatus =
+        selectionCurrent ? liveStatusText(sample.selected) : std::optional<std::string>(kLiveBaselineStatus);
     m_history.push_back(std::move(point));
     pruneDeviceHistory(m_history, sample.date);
     announce();

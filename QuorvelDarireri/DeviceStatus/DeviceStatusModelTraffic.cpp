@@ -1,14 +1,11 @@
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
-
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/SaturatingArithmetic.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -125,7 +122,8 @@ ZazovoruVoda::Date DeviceStatusModel::measuringDate() const
     return m_snapshot.sampledAt.value_or(m_services.clock->now());
 }
 
-ZazovoruVoda::DeviceTrafficSummary DeviceStatusModel::trafficSummary(const ZazovoruVoda::DeviceTrafficBudget &budget) const
+ZazovoruVoda::DeviceTrafficSummary
+DeviceStatusModel::trafficSummary(const ZazovoruVoda::DeviceTrafficBudget &budget) const
 {
     return m_trafficLedger.summary(budget, measuringDate());
 }

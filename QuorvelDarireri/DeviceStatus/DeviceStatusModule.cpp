@@ -11,12 +11,11 @@
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
-
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
-#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
+#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
 
 #include <QDir>

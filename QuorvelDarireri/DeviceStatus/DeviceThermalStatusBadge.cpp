@@ -5,11 +5,9 @@
 #include "QuorvelDarireri/Workbench/WBButtonStyleLabel.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
-
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
-
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
@@ -24,9 +23,8 @@ std::string recorderReadLedgerData(const std::filesystem::path &path)
 DeviceTrafficRecorder::DeviceTrafficRecorder(std::filesystem::path directory, DeviceSamplingClock &clock,
                                              ZazovoruVoda::SerialExecutor &executor)
     : m_ledgerURL(directory / "device-network.json"), m_trafficURL(directory / "device-traffic.json"), m_clock(clock),
-      m_executor(executor),
-      m_trafficAccumulator(
-          ZazovoruVoda::DeviceTrafficLedger(clock.now(), ZazovoruVoda::DeviceCalendar::current().timeZoneIdentifier())),
+      m_executor(executor), m_trafficAccumulator(ZazovoruVoda::DeviceTrafficLedger(
+                                clock.now(), ZazovoruVoda::DeviceCalendar::current().timeZoneIdentifier())),
       m_accumulator(ZazovoruVoda::DeviceNetworkLedger(clock.now()))
 {
 }
@@ -44,8 +42,8 @@ void DeviceTrafficRecorder::loadIfNeeded()
     m_loaded = true;
     if (ZazovoruVoda::DocumentFile::exists(m_trafficURL)) {
         try {
-            m_trafficAccumulator =
-                ZazovoruVoda::DeviceTrafficAccumulator(ZazovoruVoda::DeviceTrafficLedger::decode(recorderReadLedgerData(m_trafficURL)));
+            m_trafficAccumulator = ZazovoruVoda::DeviceTrafficAccumulator(
+                ZazovoruVoda::DeviceTrafficLedger::decode(recorderReadLedgerData(m_trafficURL)));
         } catch (const std::exception &) {
             m_trafficProtected = true;
             m_trafficError = std::string(trafficUnreadableMessage);
@@ -53,8 +51,8 @@ void DeviceTrafficRecorder::loadIfNeeded()
     }
     if (ZazovoruVoda::DocumentFile::exists(m_ledgerURL)) {
         try {
-            m_accumulator =
-                ZazovoruVoda::DeviceNetworkAccumulator(ZazovoruVoda::DeviceNetworkLedger::decode(recorderReadLedgerData(m_ledgerURL)));
+            m_accumulator = ZazovoruVoda::DeviceNetworkAccumulator(
+                ZazovoruVoda::DeviceNetworkLedger::decode(recorderReadLedgerData(m_ledgerURL)));
         } catch (const std::exception &) {
             m_networkProtected = true;
             m_persistenceError = std::string(networkUnreadableMessage);
@@ -80,10 +78,11 @@ DeviceTrafficResult DeviceTrafficRecorder::record(const std::vector<DeviceTraffi
                                         sample->maximumGap);
             m_trafficWrites.markChanged();
             if (sample->selectionIsCurrent) {
-                const auto counters = sample->reading
-                                          ? sample->reading->selectedCounters(m_accumulator.ledger().selectedInterfaceIDs)
-                                          : none;
-                m_accumulator.ingest(counters, sample->date, sample->maximumGap, ZazovoruVoda::DeviceCalendar::current());
+                const auto counters =
+                    sample->reading ? sample->reading->selectedCounters(m_accumulator.ledger().selectedInterfaceIDs)
+                                    : none;
+                m_accumulator.ingest(counters, sample->date, sample->maximumGap,
+                                     ZazovoruVoda::DeviceCalendar::current());
                 m_networkWrites.markChanged();
             }
         } else if (const auto *select = std::get_if<DeviceTrafficInput::Select>(&input.value)) {
@@ -128,7 +127,8 @@ void DeviceTrafficRecorder::persist(bool force)
 
 void DeviceTrafficRecorder::scheduleFlush()
 {
-    const bool pending = (m_trafficWrites.dirty && !m_trafficProtected) || (m_networkWrites.dirty && !m_networkProtected);
+    const bool pending =
+        (m_trafficWrites.dirty && !m_trafficProtected) || (m_networkWrites.dirty && !m_networkProtected);
     if (!pending) {
         if (m_scheduledFlush) {
             m_scheduledFlush->cancel();

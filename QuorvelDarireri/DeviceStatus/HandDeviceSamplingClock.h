@@ -3,9 +3,9 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
 
 #include <cstdint>
-#include <optional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace QuorvelDarireri {

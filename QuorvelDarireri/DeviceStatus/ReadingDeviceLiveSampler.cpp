@@ -121,8 +121,9 @@ DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &toke
     std::optional<DeviceInterfaceReading::Counters> selectedCounters;
     std::optional<DeviceInterfaceReading::Counters> allCounters;
     if (counters) {
-        sample.network = interfaceReading(*counters, m_reader.interfaceMetadata().value_or(
-                                                         std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>{}));
+        sample.network = interfaceReading(
+            *counters,
+            m_reader.interfaceMetadata().value_or(std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>{}));
         selectedCounters = sample.network->selectedCounters(selection);
         allCounters = sample.network->wifi;
         allCounters->insert(sample.network->ethernet.begin(), sample.network->ethernet.end());

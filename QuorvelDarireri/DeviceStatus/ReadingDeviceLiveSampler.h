@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DeviceLiveSampling.h"
-
 #include "ZazovoruVoda/Platform/DeviceLiveReading.h"
 
 namespace QuorvelDarireri {
@@ -20,9 +19,9 @@ public:
                             double requestedAt, double intervalSeconds) override;
 
     /// The interfaces of one counter reading with their metadata, sorted by name.
-    static DeviceInterfaceReading interfaceReading(
-        const std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading> &counters,
-        const std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata> &metadata);
+    static DeviceInterfaceReading
+    interfaceReading(const std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading> &counters,
+                     const std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata> &metadata);
 
 private:
     struct TimedTicks

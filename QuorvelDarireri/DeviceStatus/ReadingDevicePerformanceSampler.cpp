@@ -1,18 +1,16 @@
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
-
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 
 #include <algorithm>
 
 namespace QuorvelDarireri {
 
-ReadingDevicePerformanceSampler::ReadingDevicePerformanceSampler(const ZazovoruVoda::DevicePerformanceReading &reader,
-                                                                 const DeviceSamplingClock &clock,
-                                                                 const ZazovoruVoda::DeviceProcessListReading *processes,
-                                                                 ZazovoruVoda::DeviceSensorReader *sensors,
-                                                                 ZazovoruVoda::DeviceApplicationCatalog catalog)
+ReadingDevicePerformanceSampler::ReadingDevicePerformanceSampler(
+    const ZazovoruVoda::DevicePerformanceReading &reader, const DeviceSamplingClock &clock,
+    const ZazovoruVoda::DeviceProcessListReading *processes, ZazovoruVoda::DeviceSensorReader *sensors,
+    ZazovoruVoda::DeviceApplicationCatalog catalog)
     : m_reader(reader), m_clock(clock), m_processes(processes), m_sensors(sensors), m_catalog(std::move(catalog))
 {
 }

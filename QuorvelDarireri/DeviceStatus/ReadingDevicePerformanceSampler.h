@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
-
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"
 #include "ZazovoruVoda/Platform/DevicePerformanceReading.h"
@@ -9,15 +8,16 @@
 namespace ZazovoruVoda {
 class DeviceProcessListReading;
 class DeviceSensorReader;
-}
+} // namespace ZazovoruVoda
 
 namespace QuorvelDarireri {
 
 class DeviceSamplingClock;
 
 /// The performance sampler over the machine's detailed readings: the hardware profile, the home volume, the
-/// battery, the thermal state and, when given their readers, the process list and the temperature and fan sensors. It keeps its own snapshot and answers a copy; readings it could not take stay
-/// absent with their reasons. Use it only on one executor.
+/// battery, the thermal state and, when given their readers, the process list and the temperature and fan sensors. It
+/// keeps its own snapshot and answers a copy; readings it could not take stay absent with their reasons. Use it only on
+/// one executor.
 class ReadingDevicePerformanceSampler final : public DevicePerformanceSampling
 {
 public:

@@ -2,10 +2,8 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-
 #include <atomic>
 #include <cmath>
-
 #include <time.h>
 
 namespace QuorvelDarireri {

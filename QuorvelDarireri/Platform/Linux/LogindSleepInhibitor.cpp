@@ -2,7 +2,6 @@
 
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
-
 #include <unistd.h>
 
 namespace QuorvelDarireri {

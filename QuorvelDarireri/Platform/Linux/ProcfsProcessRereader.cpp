@@ -7,9 +7,8 @@
 #include <set>
 #include <sstream>
 #include <string_view>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -115,8 +114,8 @@ std::optional<ZazovoruVoda::DeviceProcess> ProcfsProcessRereader::currentProcess
     const std::filesystem::path executable = std::filesystem::read_symlink(folder / "exe", error);
     if (!error && !executable.empty())
         process.executablePath = executable.string();
-    process.residentBytes =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(*residentPages, 0)) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    process.residentBytes = static_cast<std::uint64_t>(std::max<std::int64_t>(*residentPages, 0)) *
+                            static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     process.threadCount = *threads;
     process.sampledAt = ZazovoruVoda::Date::now();
     process.startedMicroseconds =

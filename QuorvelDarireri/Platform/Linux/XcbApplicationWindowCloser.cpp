@@ -2,12 +2,11 @@
 
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace QuorvelDarireri {
 
@@ -86,7 +85,8 @@ int XcbApplicationWindowCloser::closeWindows(std::int32_t pid)
     }
     xcb_flush(connection);
     // A round trip makes sure the server has taken the messages before the connection closes.
-    CloserReply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    CloserReply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     return static_cast<int>(ownedWindows.size());
 }
 

@@ -8,11 +8,10 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
-#include <gtest/gtest.h>
-
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QLocale>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceBudgetPeriod;
@@ -157,8 +156,10 @@ TEST_F(DeviceAlertServiceTest, EachEventIsWordedFromTheBudgetAndRuleInForceAndIt
 TEST_F(DeviceAlertServiceTest, TwoDeliveriesOfOneEventGetDistinctDeviceIdentifiers)
 {
     const auto event = DeviceMonitoringEvent::budgetExceeded();
-    const auto first = DeviceAlertService::request(event, budget(DeviceTrafficScope::all, DeviceBudgetPeriod::day, 1), {});
-    const auto second = DeviceAlertService::request(event, budget(DeviceTrafficScope::all, DeviceBudgetPeriod::day, 1), {});
+    const auto first =
+        DeviceAlertService::request(event, budget(DeviceTrafficScope::all, DeviceBudgetPeriod::day, 1), {});
+    const auto second =
+        DeviceAlertService::request(event, budget(DeviceTrafficScope::all, DeviceBudgetPeriod::day, 1), {});
     EXPECT_NE(first.identifier, second.identifier);
     for (const auto &request : {first, second}) {
         EXPECT_TRUE(request.identifier.startsWith("quorvel-device-"));

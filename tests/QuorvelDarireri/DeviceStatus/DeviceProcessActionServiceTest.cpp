@@ -8,21 +8,17 @@
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
-#include <gtest/gtest.h>
-
-
-#include <xcb/xcb.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcess;
@@ -148,7 +144,8 @@ TEST_F(DeviceProcessActionServiceTest, ForceReportsEveryConfirmedProcess)
     SleepChild first, second, third;
     const std::vector<DeviceProcess> processes{listed(first), listed(second), listed(third)};
     DeviceProcessActionService service(reader, windows, identity());
-    const auto result = service.perform(DeviceProcessActionRequest("sleep", processes, DeviceProcessActionMode::force, false));
+    const auto result =
+        service.perform(DeviceProcessActionRequest("sleep", processes, DeviceProcessActionMode::force, false));
     EXPECT_EQ(result.text, "已向 3 个已确认进程发送强制结束请求。");
     for (SleepChild *child : {&first, &second, &third})
         EXPECT_EQ(child->endingSignal(), SIGKILL);
@@ -186,7 +183,8 @@ TEST_F(DeviceProcessActionServiceTest, RefusedTargetsAreLeftRunning)
         SleepChild child;
         const DeviceProcess process = c.asListed(listed(child));
         DeviceProcessActionService service(reader, windows, c.actor(identity(), child.pid()));
-        const auto result = service.perform(DeviceProcessActionRequest("sleep", {process}, DeviceProcessActionMode::force, false));
+        const auto result =
+            service.perform(DeviceProcessActionRequest("sleep", {process}, DeviceProcessActionMode::force, false));
         EXPECT_TRUE(result.isError);
         EXPECT_FALSE(result.text.isEmpty());
         EXPECT_TRUE(child.running());
@@ -201,7 +199,8 @@ TEST_F(DeviceProcessActionServiceTest, AProcessThatEndedBeforeTheSignalReportsTh
         errno = ESRCH;
         return -1;
     });
-    const auto result = service.perform(DeviceProcessActionRequest("sleep", {process}, DeviceProcessActionMode::quit, false));
+    const auto result =
+        service.perform(DeviceProcessActionRequest("sleep", {process}, DeviceProcessActionMode::quit, false));
     EXPECT_TRUE(result.isError);
     EXPECT_EQ(result.text, QStringLiteral("结束请求未成功：") + QString::fromUtf8(std::strerror(ESRCH)));
 }
@@ -211,17 +210,18 @@ TEST_F(DeviceProcessActionServiceTest, AWindowlessApplicationIsAskedBySigterm)
     SleepChild child;
     // The application whose main executable the child runs.
     const std::string executable = *listed(child).executablePath;
-    ProcfsProcessRereader withApplication("/proc", [executable](const DeviceProcess &process)
-                                                       -> std::optional<ZazovoruVoda::DeviceProcessApplication> {
-        if (process.executablePath != executable)
-            return std::nullopt;
-        return ZazovoruVoda::DeviceProcessApplication{"/usr/share/applications/sleep.desktop", "sleep", "Sleep",
-                                                      executable};
-    });
+    ProcfsProcessRereader withApplication(
+        "/proc", [executable](const DeviceProcess &process) -> std::optional<ZazovoruVoda::DeviceProcessApplication> {
+            if (process.executablePath != executable)
+                return std::nullopt;
+            return ZazovoruVoda::DeviceProcessApplication{"/usr/share/applications/sleep.desktop", "sleep", "Sleep",
+                                                          executable};
+        });
     const auto process = withApplication.reread(child.pid());
     ASSERT_TRUE(process && process->application);
     DeviceProcessActionService service(withApplication, windows, identity());
-    const auto result = service.perform(DeviceProcessActionRequest("Sleep", {*process}, DeviceProcessActionMode::quit, true));
+    const auto result =
+        service.perform(DeviceProcessActionRequest("Sleep", {*process}, DeviceProcessActionMode::quit, true));
     EXPECT_FALSE(result.isError) << result.text.toStdString();
     EXPECT_EQ(windows.asked, std::vector<std::int32_t>{child.pid()});
     EXPECT_EQ(child.endingSignal(), SIGTERM);
@@ -275,10 +275,9 @@ public:
     bool listed(xcb_window_t window)
     {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(m_connection,
-                                   xcb_get_property(m_connection, 0, m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW,
-                                                    0, 4096),
-                                   nullptr),
+            xcb_get_property_reply(
+                m_connection,
+                xcb_get_property(m_connection, 0, m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr),
             &std::free);
         if (!reply)
             return false;

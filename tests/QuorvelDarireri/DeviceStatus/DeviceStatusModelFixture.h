@@ -6,15 +6,12 @@
 #include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/SleepDelayInhibiting.h"
-
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
-
-#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace QuorvelDarireri::DeviceStatusTesting {
@@ -155,8 +152,8 @@ protected:
 
     DeviceStatusServices services()
     {
-        return {&sampler, &samplerExecutor, &liveSampler, &liveExecutor, &recorderExecutor, &clock,
-                &notifications, &sessionEvents, &inhibitor};
+        return {&sampler, &samplerExecutor, &liveSampler,   &liveExecutor, &recorderExecutor,
+                &clock,   &notifications,   &sessionEvents, &inhibitor};
     }
 
     void makeModel(const std::filesystem::path &at) { model = std::make_unique<DeviceStatusModel>(at, services()); }

@@ -1,13 +1,10 @@
 // The device model's documents and traffic queue: the bounded queue, damaged files kept byte for byte, the rules
 // document's round trip and owner-only permissions, the alerts' delivery rules and the layout's one-step undo.
 #include "DeviceStatusModelFixture.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDocument.h"
-
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <fstream>
-
 #include <sys/stat.h>
 
 using namespace QuorvelDarireri;
@@ -32,7 +29,9 @@ void writeFile(const std::filesystem::path &path, const std::string &bytes)
 
 unsigned permissions(const std::filesystem::path &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     ::stat(path.c_str(), &info);
     return info.st_mode & 0777;
 }
@@ -62,9 +61,11 @@ TEST_F(DeviceStatusModelStorageTest, ABusyRecorderKeepsTheNewest120ReadingsAndEv
     model->selectInterfaces(std::vector<std::string>{"eth1", "eth0", "eth1"});
     advance(65);
     const auto &pending = model->pendingTraffic();
-    const auto samples = std::count_if(pending.begin(), pending.end(), [](const auto &input) { return input.isSample(); });
+    const auto samples =
+        std::count_if(pending.begin(), pending.end(), [](const auto &input) { return input.isSample(); });
     EXPECT_EQ(samples, 120);
-    const auto select = std::find_if(pending.begin(), pending.end(), [](const auto &input) { return !input.isSample(); });
+    const auto select =
+        std::find_if(pending.begin(), pending.end(), [](const auto &input) { return !input.isSample(); });
     ASSERT_NE(select, pending.end());
     EXPECT_EQ(std::get<DeviceTrafficInput::Select>(select->value).interfaceIDs,
               (std::vector<std::string>{"eth0", "eth1"}));
@@ -97,8 +98,7 @@ TEST_F(DeviceStatusModelStorageTest, DamagedDocumentsAreLeftByteForByteAndSaid)
     std::optional<bool> saved;
     model->updateBudget(budget, [&saved](bool ok) { saved = ok; });
     EXPECT_EQ(saved, false);
-    EXPECT_EQ(model->monitoringError(),
-              "原监测规则文件无法读取，为保留原记录，暂不能覆盖保存。请检查本机数据目录。 ");
+    EXPECT_EQ(model->monitoringError(), "原监测规则文件无法读取，为保留原记录，暂不能覆盖保存。请检查本机数据目录。 ");
     EXPECT_FALSE(model->budget().enabled);
 
     model->startSampling(2);

@@ -5,10 +5,8 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace QuorvelDarireri;
@@ -28,9 +26,8 @@ TEST(DeviceStatusModuleTest, SamplesThisMachineFollowsTheShellAndFlushesAtQuit)
 
     module.updateVisibility({true, false, false});
     module.startSampling(1);
-    ASSERT_TRUE(processUntil([&] {
-        return model.snapshot().cpuPercent.has_value() && model.snapshot().performanceSampledAt.has_value();
-    }));
+    ASSERT_TRUE(processUntil(
+        [&] { return model.snapshot().cpuPercent.has_value() && model.snapshot().performanceSampledAt.has_value(); }));
     EXPECT_TRUE(model.snapshot().memory);
     EXPECT_GT(model.snapshot().logicalCPUCount, 0);
     EXPECT_TRUE(model.snapshot().performanceSampledAt);

@@ -2,7 +2,6 @@
 // delay lock from logind, lets it go once the traffic records are flushed after PrepareForSleep(true), and takes a
 // new one on wake.
 #include "DeviceStatusModelFixture.h"
-
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
 #include "QuorvelDarireri/Support/LogindMock.h"
@@ -11,7 +10,6 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-
 #include <unistd.h>
 
 using namespace QuorvelDarireri;
@@ -28,9 +26,9 @@ using QuorvelDarireri::TestSupport::processUntil;
 /// The "who" of every lock logind holds.
 QStringList inhibitors(PrivateBus &bus)
 {
-    const QDBusMessage call = QDBusMessage::createMethodCall(LogindSessionEvents::logindService,
-                                                             LogindSessionEvents::logindPath,
-                                                             LogindSessionEvents::managerInterface, "ListInhibitors");
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(LogindSessionEvents::logindService, LogindSessionEvents::logindPath,
+                                       LogindSessionEvents::managerInterface, "ListInhibitors");
     const QDBusMessage reply = bus.connection().call(call);
     QStringList who;
     if (reply.type() != QDBusMessage::ReplyMessage)

@@ -5,12 +5,10 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
-#include <gtest/gtest.h>
-
 #include <QHBoxLayout>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DarireriAppearance;

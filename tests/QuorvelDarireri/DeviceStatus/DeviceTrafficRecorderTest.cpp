@@ -3,14 +3,11 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
 
 #include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
-
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 
@@ -55,9 +52,8 @@ protected:
 
     DeviceTrafficResult record(DeviceTrafficRecorder &recorder, std::vector<DeviceTrafficInput> batch)
     {
-        auto task = executor.submit([&recorder, batch](const ZazovoruVoda::CancellationToken &) {
-            return recorder.record(batch);
-        });
+        auto task = executor.submit(
+            [&recorder, batch](const ZazovoruVoda::CancellationToken &) { return recorder.record(batch); });
         executor.runUntilIdle();
         return task.get();
     }
