@@ -99,7 +99,8 @@ protected:
 
     DeviceProcessActionIdentity identity() const
     {
-        return {childUser(), ::getpid(), std::filesystem::canonical("/proc/self/exe").string()};
+        // Any path of our own: the children are not of this program's application either way.
+        return {childUser(), ::getpid(), std::string("/opt/quorvel/quorvel.desktop")};
     }
 
     /// The child as the explorer would have listed it, once it runs `sleep` as its user.
