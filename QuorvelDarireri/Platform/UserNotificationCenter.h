@@ -52,6 +52,9 @@ public:
     virtual void add(const UserNotificationRequest &request, Completion completion) = 0;
     /// Withdraws shown notifications by request identifier; unknown identifiers are ignored.
     virtual void removeDelivered(const QStringList &identifiers) = 0;
+    /// Asks whether a notification service answers right now; `done` runs once on the main thread. A centre that
+    /// cannot tell says yes.
+    virtual void checkServerAvailable(std::function<void(bool available)> done) { done(true); }
 
 Q_SIGNALS:
     void responseReceived(const QuorvelDarireri::UserNotificationResponse &response);

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
@@ -135,11 +136,12 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
                                             SessionEvents &sessionEvents, UserDefaults &standardDefaults,
                                             DesktopAppearance &desktopAppearance, NotificationCenter &notifications,
                                             LoginItemRegistry &loginItems, ContextSystemClock &contextClock,
-                                            const std::filesystem::path &program, CalendarPlatform calendarPlatform)
+                                            const std::filesystem::path &program, CalendarPlatform calendarPlatform,
+                                            UserNotificationCenter &userNotifications)
 {
     return [&bundle, &windowActivation, &sessionEvents, &standardDefaults, &desktopAppearance, &notifications,
-            &loginItems, &contextClock, program,
-            calendarPlatform](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+            &loginItems, &contextClock, program, calendarPlatform,
+            &userNotifications](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
         auto owner = std::make_shared<DarireriWorkbenchOwner>(made);
         WorkbenchWindowEnvironment environment;
         // The context keeps context.json and weather-cache.json in Workbench/Context of the configuration folder.
@@ -148,6 +150,9 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         environment.modules.context = std::make_shared<WorkbenchContextModule>(std::make_shared<WorkbenchContextModel>(
             owner->configurationFolder() / "Workbench" / "Context", WorkbenchContextModel::defaultWeatherProvider(),
             std::move(contextEnvironment)));
+        environment.modules.device = std::make_shared<DeviceStatusModule>(
+            owner->configurationFolder() / "Workbench" / "Device",
+            DeviceStatusModule::Platform{&userNotifications, bundle.identifier.has_value(), &sessionEvents, true});
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
             model.deviceAcceptance = true;
@@ -273,7 +278,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
                                    notifications, loginItems, contextClock, launchProgram,
                                    CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges, [] {
                                        return std::make_shared<EdsCalendarProvider>();
-                                   }});
+                                   }},
+                                   userNotifications);
     DarireriController controller(controllerEnvironment, std::nullopt);
 
     // Later launches hand their request to this instance; the launcher controller's observers act on it.

@@ -45,6 +45,24 @@ bool FreedesktopNotificationCenter::serverAnswers(const QDBusConnection &connect
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+void FreedesktopNotificationCenter::checkServerAvailable(std::function<void(bool available)> done)
+{
+    if (!m_connection.isConnected()) {
+        done(false);
+        return;
+    }
+    const QDBusMessage information = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
+                                                                    QStringLiteral("GetServerInformation"));
+    // A bus with no server answers at once with ServiceUnknown; a hung server must not hold the permission check.
+    constexpr int kServerAnswerTimeoutMs = 3000;
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(information, kServerAnswerTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [done = std::move(done)](QDBusPendingCallWatcher *call) {
+                call->deleteLater();
+                done(!call->isError());
+            });
+}
+
 QString FreedesktopNotificationCenter::bodyText(const QString &body) const
 {
     // Bodies hold outside text (reminder titles, account names); on a markup server a "<a href>" in them would

@@ -1,0 +1,84 @@
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+
+#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "ZazovoruVoda/Device/DeviceProcessActionError.h"
+#include "ZazovoruVoda/Device/DeviceProcessActions.h"
+#include "ZazovoruVoda/Device/DeviceProcessRereading.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <signal.h>
+#include <unistd.h>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DeviceProcessActionError;
+using ZazovoruVoda::DeviceProcessOperation;
+
+DeviceProcessActionIdentity DeviceProcessActionIdentity::current()
+{
+    DeviceProcessActionIdentity identity;
+    identity.userID = ::getuid();
+    identity.processID = ::getpid();
+    std::error_code error;
+    const auto executable = std::filesystem::canonical("/proc/self/exe", error);
+    if (!error)
+        identity.applicationPath = executable.string();
+    return identity;
+}
+
+DeviceProcessActionService::DeviceProcessActionService(ZazovoruVoda::DeviceProcessRereading &reader,
+                                                       ApplicationWindowClosing &windows,
+                                                       DeviceProcessActionIdentity identity, SignalSender sendSignal)
+    : m_reader(reader), m_windows(windows), m_identity(std::move(identity)), m_sendSignal(std::move(sendSignal))
+{
+    if (!m_sendSignal)
+        m_sendSignal = [](std::int32_t pid, int signal) { return ::kill(pid, signal); };
+}
+
+void DeviceProcessActionService::execute(const ZazovoruVoda::DeviceProcess &process, DeviceProcessOperation operation)
+{
+    const auto sendSignal = [this, &process](int signal) {
+        if (process.pid <= 1)
+            throw DeviceProcessActionError::failed("结束请求未成功：" + std::string(std::strerror(ESRCH)));
+        if (m_sendSignal(process.pid, signal) != 0) {
+            const int error = errno;
+            throw DeviceProcessActionError::failed("结束请求未成功：" + std::string(std::strerror(error)));
+        }
+    };
+    switch (operation) {
+    case DeviceProcessOperation::terminate:
+        sendSignal(SIGTERM);
+        return;
+    case DeviceProcessOperation::forceTerminate:
+        sendSignal(SIGKILL);
+        return;
+    case DeviceProcessOperation::quitApplication:
+        // Closing its windows lets the application ask about unsaved work; one that shows none is asked by
+        // SIGTERM, the request every desktop application is expected to answer by quitting.
+        if (m_windows.closeWindows(process.pid) == 0)
+            sendSignal(SIGTERM);
+        return;
+    }
+}
+
+DeviceProcessActionResult DeviceProcessActionService::perform(const ZazovoruVoda::DeviceProcessActionRequest &request)
+{
+    try {
+        const int count = ZazovoruVoda::DeviceProcessActions::perform(
+            request, m_identity.userID, m_identity.processID, m_identity.applicationPath, m_reader,
+            [this](const ZazovoruVoda::DeviceProcess &process, DeviceProcessOperation operation) {
+                execute(process, operation);
+            });
+        if (request.mode == ZazovoruVoda::DeviceProcessActionMode::force)
+            return {QStringLiteral("已向 ") + QString::number(count) +
+                        QStringLiteral(" 个已确认进程发送强制结束请求。"),
+                    false};
+        return {QStringLiteral("已发送退出请求，等待进程结束或应用的保存确认。"), false};
+    } catch (const DeviceProcessActionError &error) {
+        return {QString::fromUtf8(error.what()), true};
+    }
+}
+
+} // namespace QuorvelDarireri

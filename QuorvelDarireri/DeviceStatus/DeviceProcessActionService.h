@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ZazovoruVoda/Device/DeviceProcess.h"
+#include "ZazovoruVoda/Device/DeviceProcessActionRequest.h"
+#include "ZazovoruVoda/Device/DeviceProcessOperation.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ZazovoruVoda {
+class DeviceProcessRereading;
+}
+
+namespace QuorvelDarireri {
+
+class ApplicationWindowClosing;
+
+/// Who acts: the program's real user, its pid and its own application path. Processes of this identity's own
+/// program are never acted on.
+struct DeviceProcessActionIdentity
+{
+    std::uint32_t userID = 0;
+    std::int32_t processID = 0;
+    std::optional<std::string> applicationPath;
+
+    /// getuid(), getpid() and the running executable with its links resolved.
+    static DeviceProcessActionIdentity current();
+};
+
+/// The outcome shown by the process explorer: a success text, or an error text marked as an error.
+struct DeviceProcessActionResult
+{
+    QString text;
+    bool isError = false;
+
+    friend bool operator==(const DeviceProcessActionResult &, const DeviceProcessActionResult &) = default;
+};
+
+/// Carries out a confirmed quit or force-quit: every target is re-read and re-checked by the planner, then ended
+/// by SIGTERM or SIGKILL, or, for an application's main process, asked to close its windows.
+class DeviceProcessActionService
+{
+public:
+    /// Sends a signal; 0 or -1 with errno set, as kill(2).
+    using SignalSender = std::function<int(std::int32_t pid, int signal)>;
+
+    DeviceProcessActionService(ZazovoruVoda::DeviceProcessRereading &reader, ApplicationWindowClosing &windows,
+                               DeviceProcessActionIdentity identity = DeviceProcessActionIdentity::current(),
+                               SignalSender sendSignal = {});
+
+    /// Never throws.
+    DeviceProcessActionResult perform(const ZazovoruVoda::DeviceProcessActionRequest &request);
+    /// Throws `DeviceProcessActionError::failed` when the operation could not be sent.
+    void execute(const ZazovoruVoda::DeviceProcess &process, ZazovoruVoda::DeviceProcessOperation operation);
+
+private:
+    ZazovoruVoda::DeviceProcessRereading &m_reader;
+    ApplicationWindowClosing &m_windows;
+    DeviceProcessActionIdentity m_identity;
+    SignalSender m_sendSignal;
+};
+
+} // namespace QuorvelDarireri

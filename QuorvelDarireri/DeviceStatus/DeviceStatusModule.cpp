@@ -1,0 +1,132 @@
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+
+#include "QuorvelDarireri/DeviceStatus/DeviceAlertService.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/ReadingDeviceLiveSampler.h"
+#include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
+#include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
+#include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/UserNotificationCenter.h"
+#include "ZazovoruVoda/Device/DeviceSensorReader.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
+#include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
+#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
+#include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
+
+#include <QDir>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// Stands in when no notification centre was given: alerts are unavailable.
+class DeviceUnavailableNotifications final : public DeviceNotificationProviding
+{
+public:
+    void permissionStatus(std::function<void(DeviceNotificationPermission)> done) override
+    {
+        done(DeviceNotificationPermission::unavailable);
+    }
+    void requestAuthorization(std::function<void(bool, std::optional<QString>)> done) override
+    {
+        done(false, std::nullopt);
+    }
+    void deliver(const ZazovoruVoda::DeviceMonitoringEvent &, const ZazovoruVoda::DeviceTrafficBudget &,
+                 const ZazovoruVoda::DeviceTemperatureRule &, std::function<void(std::optional<QString>)> done) override
+    {
+        done(QStringLiteral("通知服务不可用"));
+    }
+};
+
+} // namespace
+
+// Members are destroyed in reverse: the model first, then the actors' executors (whose last jobs still use the
+// samplers), then the samplers, readers and the clock.
+struct DeviceStatusModule::Parts
+{
+    SystemDeviceSamplingClock clock;
+    ZazovoruVoda::ProcfsLiveReader liveReader{"/"};
+    ZazovoruVoda::SysfsPerformanceReader performanceReader{"/", QDir::homePath().toStdString()};
+    ReadingDeviceLiveSampler liveSampler{liveReader, clock};
+    ZazovoruVoda::ProcfsProcessListReader processReader{"/proc"};
+    ZazovoruVoda::DeviceSensorReader sensors{std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/"),
+                                             [this] { return clock.uptime(); }};
+    ReadingDevicePerformanceSampler sampler{performanceReader, clock, &processReader, &sensors};
+    std::unique_ptr<DeviceNotificationProviding> notifications;
+    std::unique_ptr<LogindSleepInhibitor> sleepInhibitor;
+    ZazovoruVoda::SerialExecutor samplerExecutor;
+    ZazovoruVoda::SerialExecutor liveExecutor;
+    ZazovoruVoda::SerialExecutor recorderExecutor;
+    ProcfsProcessRereader rereader{"/proc"};
+    XcbApplicationWindowCloser windowCloser;
+    DeviceProcessActionService processActions{rereader, windowCloser};
+    std::unique_ptr<DeviceStatusModel> model;
+};
+
+DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, Platform platform)
+    : m_parts(std::make_unique<Parts>())
+{
+    if (platform.userNotifications)
+        m_parts->notifications =
+            std::make_unique<DeviceAlertService>(*platform.userNotifications, platform.hasProgramIdentifier);
+    else
+        m_parts->notifications = std::make_unique<DeviceUnavailableNotifications>();
+    if (platform.delaysSleep)
+        m_parts->sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
+    DeviceStatusServices services;
+    services.sampler = &m_parts->sampler;
+    services.samplerExecutor = &m_parts->samplerExecutor;
+    services.liveSampler = &m_parts->liveSampler;
+    services.liveExecutor = &m_parts->liveExecutor;
+    services.recorderExecutor = &m_parts->recorderExecutor;
+    services.clock = &m_parts->clock;
+    services.notifications = m_parts->notifications.get();
+    services.sessionEvents = platform.sessionEvents;
+    services.sleepInhibitor = m_parts->sleepInhibitor.get();
+    m_parts->model = std::make_unique<DeviceStatusModel>(directory, services);
+}
+
+DeviceStatusModule::~DeviceStatusModule() = default;
+
+DeviceStatusModel &DeviceStatusModule::model() const
+{
+    return *m_parts->model;
+}
+
+DeviceProcessActionService &DeviceStatusModule::processActions() const
+{
+    return m_parts->processActions;
+}
+
+void DeviceStatusModule::updateVisibility(const WorkbenchModuleVisibility &visibility)
+{
+    m_parts->model->setWindowVisible(visibility.shown);
+    m_parts->model->setWidgetConsumersVisible(visibility.widgetConsumersVisible);
+}
+
+void DeviceStatusModule::prepareForQuit(std::function<void(std::optional<QString> error)> done)
+{
+    m_parts->model->prepareForQuit(std::move(done));
+}
+
+void DeviceStatusModule::resumeAfterCancelledQuit()
+{
+    m_parts->model->cancelQuitPreparation();
+}
+
+void DeviceStatusModule::shutdown()
+{
+    m_parts->model->stopSampling();
+}
+
+void DeviceStatusModule::startSampling(double intervalSeconds)
+{
+    m_parts->model->startSampling(intervalSeconds);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+class DeviceProcessActionService;
+class DeviceStatusModel;
+class SessionEvents;
+class UserNotificationCenter;
+
+/// The device module in the workbench shell: builds the samplers on this machine's /proc and /sys, their actors,
+/// the alert service and the device model on `<workbench folder>/Device`, and passes the shell's visibility,
+/// interval, quit and shutdown on to the model.
+class DeviceStatusModule final : public WorkbenchShellModule
+{
+public:
+    struct Platform
+    {
+        UserNotificationCenter *userNotifications = nullptr;
+        bool hasProgramIdentifier = false;
+        SessionEvents *sessionEvents = nullptr;
+        /// Hold the machine's sleep through logind until the traffic records are flushed.
+        bool delaysSleep = false;
+    };
+
+    DeviceStatusModule(const std::filesystem::path &directory, Platform platform);
+    ~DeviceStatusModule() override;
+
+    DeviceStatusModel &model() const;
+    /// Quit and force-quit of processes, for the process explorer.
+    DeviceProcessActionService &processActions() const;
+
+    void updateVisibility(const WorkbenchModuleVisibility &visibility) override;
+    void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
+    void resumeAfterCancelledQuit() override;
+    void shutdown() override;
+    void startSampling(double intervalSeconds) override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,139 @@
+#include "QuorvelDarireri/DeviceStatus/ReadingDeviceLiveSampler.h"
+
+#include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
+
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// Two readings further apart than this do not form one interval.
+double liveSamplerGap(double interval)
+{
+    return std::max(2.5 * interval, 6.0);
+}
+
+bool liveSamplerWithin(double uptime, double previousUptime, double limit)
+{
+    const double seconds = uptime - previousUptime;
+    return seconds > 0 && seconds <= limit;
+}
+
+} // namespace
+
+ReadingDeviceLiveSampler::ReadingDeviceLiveSampler(const ZazovoruVoda::DeviceLiveReading &reader,
+                                                   const DeviceSamplingClock &clock)
+    : m_reader(reader), m_clock(clock)
+{
+}
+
+DeviceInterfaceReading ReadingDeviceLiveSampler::interfaceReading(
+    const std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading> &counters,
+    const std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata> &metadata)
+{
+    DeviceInterfaceReading reading;
+    for (const auto &[id, counter] : counters) {
+        ZazovoruVoda::DeviceNetworkInterface interface;
+        interface.id = id;
+        interface.isActive = counter.isActive;
+        const auto described = metadata.find(id);
+        if (described != metadata.end()) {
+            interface.name = described->second.name.empty() ? id : described->second.name;
+            interface.isVirtual = !described->second.physical;
+        } else {
+            interface.name = id;
+            interface.isVirtual = !id.starts_with("en");
+        }
+        interface.isDefault = !interface.isVirtual;
+        reading.interfaces.push_back(interface);
+        if (!counter.isActive)
+            continue;
+        reading.activeCounters.emplace(id, counter.counter);
+        if (described != metadata.end() && described->second.scope == ZazovoruVoda::DeviceTrafficScope::wifi)
+            reading.wifi.emplace(id, counter.counter);
+        else if (described != metadata.end() && described->second.scope == ZazovoruVoda::DeviceTrafficScope::ethernet)
+            reading.ethernet.emplace(id, counter.counter);
+    }
+    return reading;
+}
+
+DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &token,
+                                                  const std::optional<std::vector<std::string>> &selection, double,
+                                                  double intervalSeconds)
+{
+    DeviceLiveSample sample;
+    sample.date = m_clock.now();
+    sample.uptime = m_clock.uptime();
+    const double gap = liveSamplerGap(intervalSeconds);
+    sample.maximumGap = std::max(gap, m_previousMaximumGap.value_or(0));
+    if (m_token != token) {
+        m_token = token;
+        m_previousCPU.reset();
+        m_previousMemory.reset();
+        m_cpuSegment = ZazovoruVoda::Uuid::random();
+        m_memorySegment = ZazovoruVoda::Uuid::random();
+        m_selectedNetwork.breakContinuity();
+        m_allNetwork.breakContinuity();
+    }
+    if (m_selection != selection) {
+        m_selection = selection;
+        m_selectedNetwork.breakContinuity();
+    }
+
+    if (const auto ticks = m_reader.cpuTicks()) {
+        std::optional<ZazovoruVoda::DeviceCPUShares> shares;
+        if (m_previousCPU &&
+            liveSamplerWithin(sample.uptime, m_previousCPU->uptime, std::max(gap, m_previousCPU->maximumGap))) {
+            if (const auto increase = ticks->increaseSince(m_previousCPU->ticks))
+                shares = increase->percentages();
+        }
+        if (shares) {
+            sample.cpu = DeviceCPUUsage{shares->user, shares->system, shares->total};
+        } else {
+            if (m_previousCPU)
+                m_cpuSegment = ZazovoruVoda::Uuid::random();
+            sample.cpuStatus = "正在建立采样基线";
+        }
+        m_previousCPU = TimedTicks{sample.uptime, gap, *ticks};
+    } else {
+        m_previousCPU.reset();
+        m_cpuSegment = ZazovoruVoda::Uuid::random();
+        sample.cpuStatus = "CPU 读数不可用";
+    }
+    sample.cpuSegment = m_cpuSegment;
+
+    sample.memory = m_reader.memory();
+    if (sample.memory) {
+        if (m_previousMemory &&
+            !liveSamplerWithin(sample.uptime, m_previousMemory->uptime, std::max(gap, m_previousMemory->maximumGap)))
+            m_memorySegment = ZazovoruVoda::Uuid::random();
+        m_previousMemory = Timed{sample.uptime, gap};
+    } else if (m_previousMemory) {
+        m_previousMemory.reset();
+        m_memorySegment = ZazovoruVoda::Uuid::random();
+    }
+    sample.memorySegment = m_memorySegment;
+
+    auto counters = m_reader.interfaceCounters();
+    if (!counters)
+        counters = m_reader.interfaceCounters();
+    std::optional<DeviceInterfaceReading::Counters> selectedCounters;
+    std::optional<DeviceInterfaceReading::Counters> allCounters;
+    if (counters) {
+        sample.network = interfaceReading(
+            *counters,
+            m_reader.interfaceMetadata().value_or(std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>{}));
+        selectedCounters = sample.network->selectedCounters(selection);
+        allCounters = sample.network->wifi;
+        allCounters->insert(sample.network->ethernet.begin(), sample.network->ethernet.end());
+    }
+    sample.selected = m_selectedNetwork.ingest(selectedCounters, sample.uptime, gap);
+    sample.all = m_allNetwork.ingest(allCounters, sample.uptime, gap);
+    sample.selectedSegment = m_selectedNetwork.segment();
+    sample.allSegment = m_allNetwork.segment();
+    m_previousMaximumGap = gap;
+    return sample;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
+#include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Platform/SessionEvents.h"
+#include "QuorvelDarireri/Platform/SleepDelayInhibiting.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace QuorvelDarireri::DeviceStatusTesting {
+
+/// Answers each full request with `next`, stamped with the clock's date when temperatures were read.
+class FakePerformanceSampler final : public DevicePerformanceSampling
+{
+public:
+    struct Call
+    {
+        double at;
+        bool full;
+        bool thermal;
+        double interval;
+    };
+    explicit FakePerformanceSampler(HandDeviceSamplingClock &clock) : m_clock(clock) {}
+
+    ZazovoruVoda::DeviceSnapshot sample(const ZazovoruVoda::Uuid &, bool full, bool thermal, double interval) override
+    {
+        calls.push_back({m_clock.continuousNow(), full, thermal, interval});
+        if (full || thermal) {
+            next.thermalSampledAt = m_clock.now();
+            next.cpuTemperature = temperature;
+        }
+        if (full)
+            next.performanceSampledAt = m_clock.now();
+        return next;
+    }
+
+    std::vector<Call> calls;
+    ZazovoruVoda::DeviceSnapshot next = ZazovoruVoda::DeviceSnapshot::placeholder();
+    std::optional<double> temperature = 50;
+
+private:
+    HandDeviceSamplingClock &m_clock;
+};
+
+/// Answers measured readings over one Ethernet interface whose counters grow by 1000 bytes per call.
+class FakeLiveSampler final : public DeviceLiveSampling
+{
+public:
+    explicit FakeLiveSampler(HandDeviceSamplingClock &clock) : m_clock(clock) {}
+
+    DeviceLiveSample sample(const ZazovoruVoda::Uuid &, const std::optional<std::vector<std::string>> &, double,
+                            double interval) override
+    {
+        calls.push_back(m_clock.continuousNow());
+        DeviceLiveSample sample;
+        sample.date = m_clock.now();
+        sample.uptime = m_clock.uptime();
+        sample.maximumGap = std::max(2.5 * interval, 6.0);
+        sample.cpu = DeviceCPUUsage{10, 5, 15};
+        sample.memory = ZazovoruVoda::DeviceMemorySnapshot{};
+        sample.memory->total = 1000;
+        sample.memory->used = 250;
+        DeviceInterfaceReading reading;
+        reading.interfaces = {{"eth0", "eth0", false, true, true}};
+        m_bytes += 1000;
+        reading.activeCounters = {{"eth0", {m_bytes, m_bytes / 2}}};
+        reading.ethernet = reading.activeCounters;
+        sample.network = reading;
+        const ZazovoruVoda::DeviceNetworkDelta delta{1000, 500, interval};
+        sample.selected = ZazovoruVoda::DeviceLiveNetworkRate::Reading::measured(delta);
+        sample.all = ZazovoruVoda::DeviceLiveNetworkRate::Reading::measured(delta);
+        return sample;
+    }
+
+    std::vector<double> calls;
+
+private:
+    HandDeviceSamplingClock &m_clock;
+    std::uint64_t m_bytes = 0;
+};
+
+class FakeNotifications final : public DeviceNotificationProviding
+{
+public:
+    void permissionStatus(std::function<void(DeviceNotificationPermission)> done) override { done(permission); }
+    void requestAuthorization(std::function<void(bool, std::optional<QString>)> done) override
+    {
+        ++authorizationRequests;
+        if (permission == DeviceNotificationPermission::notDetermined)
+            permission = answer;
+        done(permission == DeviceNotificationPermission::authorized, std::nullopt);
+    }
+    void deliver(const ZazovoruVoda::DeviceMonitoringEvent &event, const ZazovoruVoda::DeviceTrafficBudget &,
+                 const ZazovoruVoda::DeviceTemperatureRule &, std::function<void(std::optional<QString>)> done) override
+    {
+        if (failure) {
+            done(failure);
+            return;
+        }
+        delivered.push_back(event);
+        done(std::nullopt);
+    }
+
+    DeviceNotificationPermission permission = DeviceNotificationPermission::authorized;
+    DeviceNotificationPermission answer = DeviceNotificationPermission::authorized;
+    std::optional<QString> failure;
+    std::vector<ZazovoruVoda::DeviceMonitoringEvent> delivered;
+    int authorizationRequests = 0;
+};
+
+class FakeSessionEvents final : public SessionEvents
+{
+public:
+    bool isListening() const override { return true; }
+};
+
+class FakeSleepInhibitor final : public SleepDelayInhibiting
+{
+public:
+    void hold() override { held = true; }
+    void release() override { held = false; }
+    bool isHeld() const override { return held; }
+    bool held = false;
+};
+
+/// A model on a temporary folder with stepped executors and a hand clock. Nothing runs until the test settles.
+class DeviceStatusModelFixture : public testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    HandDeviceSamplingClock clock;
+    ZazovoruVoda::SerialExecutor samplerExecutor{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    ZazovoruVoda::SerialExecutor liveExecutor{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    ZazovoruVoda::SerialExecutor recorderExecutor{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    FakePerformanceSampler sampler{clock};
+    FakeLiveSampler liveSampler{clock};
+    FakeNotifications notifications;
+    FakeSessionEvents sessionEvents;
+    FakeSleepInhibitor inhibitor;
+    std::unique_ptr<DeviceStatusModel> model;
+    /// Whether `settle` lets the recorder work.
+    bool recorderRuns = true;
+
+    std::filesystem::path directory() const { return std::filesystem::path(folder.path().toStdString()) / "Device"; }
+
+    DeviceStatusServices services()
+    {
+        return {&sampler, &samplerExecutor, &liveSampler,   &liveExecutor, &recorderExecutor,
+                &clock,   &notifications,   &sessionEvents, &inhibitor};
+    }
+
+    void makeModel(const std::filesystem::path &at) { model = std::make_unique<DeviceStatusModel>(at, services()); }
+    void makeModel() { makeModel(directory()); }
+
+    /// Runs everything that is due now: timers, actor jobs and their answers, until nothing moves.
+    void settle()
+    {
+        for (int quiet = 0; quiet < 3;) {
+            clock.advance(0);
+            std::size_t ran = samplerExecutor.runUntilIdle() + liveExecutor.runUntilIdle();
+            if (recorderRuns)
+                ran += recorderExecutor.runUntilIdle();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            quiet = ran ? 0 : quiet + 1;
+        }
+    }
+
+    /// Moves the clocks by `seconds`, settling at every deadline on the way.
+    void advance(double seconds)
+    {
+        const double target = clock.continuousNow() + seconds;
+        settle();
+        while (const auto next = clock.nextDeadline()) {
+            if (*next > target)
+                break;
+            clock.advance(std::max(0.0, *next - clock.continuousNow()));
+            settle();
+        }
+        clock.advance(target - clock.continuousNow());
+        settle();
+    }
+
+    void TearDown() override
+    {
+        model.reset();
+        settle();
+    }
+};
+
+} // namespace QuorvelDarireri::DeviceStatusTesting

@@ -1,0 +1,116 @@
+// The thermal pill: its tone per level, its fixed single-line size, its accessibility, and renders in light and
+// dark at ratio 2.
+#include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
+
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "ZazovoruVoda/Device/DeviceSnapshot.h"
+
+#include <QHBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::DeviceThermalLevel;
+using ZazovoruVoda::DeviceThermalPresentation;
+
+namespace DeviceThermalStatusBadgeTestCases {
+
+namespace {
+
+DeviceThermalPresentation presentation(DeviceThermalLevel level, std::string title)
+{
+    DeviceThermalPresentation status(std::nullopt, std::nullopt, ZazovoruVoda::DeviceThermalState::unknown, {}, false,
+                                     std::nullopt);
+    status.level = level;
+    status.title = std::move(title);
+    status.symbol = "thermometer.medium";
+    status.detail = "CPU 温度 92°C，已达到提醒阈值。";
+    return status;
+}
+
+/// The pixel of the capsule's title colour: the most opaque pixel of the grabbed badge.
+QColor strongestPixel(const QImage &image)
+{
+    QColor strongest(0, 0, 0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > strongest.alpha())
+                strongest = image.pixelColor(x, y);
+    return strongest;
+}
+
+TEST(DeviceThermalStatusBadgeTest, EachLevelDrawsInItsToneAndUnknownIsNeverGreen)
+{
+    struct Case
+    {
+        const char *name;
+        DeviceThermalLevel level;
+        QColor (ThemePalette::*tone)() const;
+    };
+    const Case cases[] = {
+        {"normal", DeviceThermalLevel::normal, &ThemePalette::success},
+        {"warning", DeviceThermalLevel::warning, &ThemePalette::warning},
+        {"critical", DeviceThermalLevel::critical, &ThemePalette::danger},
+        {"unknown", DeviceThermalLevel::unknown, &ThemePalette::secondaryText},
+    };
+    for (const auto &appearance : {KitRender::AppearanceCase{DarireriAppearance::light, true},
+                                   KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " +
+                         KitRender::appearanceName(appearance.appearance, appearance.systemLight).toStdString());
+            QWidget host;
+            auto *layout = new QHBoxLayout(&host);
+            layout->setContentsMargins(6, 6, 6, 6);
+            auto *badge = new DeviceThermalStatusBadge(presentation(c.level, "散热正常"), &host);
+            layout->addWidget(badge);
+            host.resize(host.sizeHint());
+            const QImage image = KitRender::renderAndSave(&host, QStringLiteral("device-thermal-badge-") + c.name,
+                                                          appearance.appearance, appearance.systemLight);
+            const ThemePalette palette = WorkbenchEnvironment::paletteOf(badge);
+            EXPECT_EQ(deviceThermalTone(c.level, palette), (palette.*c.tone)());
+            const QColor drawn = strongestPixel(image);
+            const QColor tone = (palette.*c.tone)();
+            EXPECT_NEAR(drawn.red(), tone.red(), 40);
+            EXPECT_NEAR(drawn.green(), tone.green(), 40);
+            EXPECT_NEAR(drawn.blue(), tone.blue(), 40);
+        }
+    }
+}
+
+TEST(DeviceThermalStatusBadgeTest, ALongTitleStaysOnOneLineAtItsOwnWidth)
+{
+    QWidget host;
+    auto *layout = new QHBoxLayout(&host);
+    auto *shortBadge = new DeviceThermalStatusBadge(presentation(DeviceThermalLevel::warning, "偏热"), &host);
+    auto *longBadge = new DeviceThermalStatusBadge(
+        presentation(DeviceThermalLevel::critical, "系统高温：CPU 与 GPU 均已持续超过提醒阈值"), &host);
+    layout->addWidget(shortBadge);
+    layout->addWidget(longBadge);
+    host.resize(120, 40); // narrower than the long badge wants
+    layout->activate();
+    EXPECT_EQ(longBadge->height(), 20);
+    EXPECT_EQ(longBadge->width(), longBadge->sizeHint().width());
+    EXPECT_GT(longBadge->sizeHint().width(), 3 * shortBadge->sizeHint().width());
+    KitRender::renderAndSave(&host, QStringLiteral("device-thermal-badge-long"), DarireriAppearance::dark, false);
+}
+
+TEST(DeviceThermalStatusBadgeTest, IsOneElementFoundByItsIdentifierWithTheDetailAsHint)
+{
+    QWidget host;
+    auto *badge = new DeviceThermalStatusBadge(presentation(DeviceThermalLevel::critical, "过热"), &host);
+    EXPECT_EQ(host.findChild<DeviceThermalStatusBadge *>("device-thermal-status"), badge);
+    EXPECT_EQ(badge->accessibleName(), "过热");
+    EXPECT_EQ(badge->accessibleDescription(), "CPU 温度 92°C，已达到提醒阈值。");
+    EXPECT_EQ(badge->toolTip(), badge->accessibleDescription());
+    EXPECT_TRUE(badge->findChildren<QWidget *>().isEmpty());
+
+    badge->setStatus(deviceThermalPresentation(ZazovoruVoda::DeviceSnapshot::placeholder()));
+    EXPECT_EQ(badge->status().level, DeviceThermalLevel::unknown);
+    EXPECT_EQ(badge->accessibleDescription().toStdString(), badge->status().detail);
+}
+
+} // namespace
+
+} // namespace DeviceThermalStatusBadgeTestCases

@@ -1,0 +1,166 @@
+// The live sampler over scripted readings (baselines, gaps, generations, selections) and over this machine.
+#include "QuorvelDarireri/DeviceStatus/ReadingDeviceLiveSampler.h"
+
+#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
+
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::DeviceLiveNetworkRate;
+
+namespace ReadingDeviceLiveSamplerTestCases {
+
+namespace {
+
+using Kind = DeviceLiveNetworkRate::Reading::Kind;
+
+/// Readings that advance by fixed steps each time they are read.
+class ScriptedLiveReading final : public ZazovoruVoda::DeviceLiveReading
+{
+public:
+    std::optional<ZazovoruVoda::DeviceCPUTickCounters> cpuTicks() const override
+    {
+        if (!ticksReadable)
+            return std::nullopt;
+        ticks.user += 30;
+        ticks.system += 10;
+        ticks.idle += 60;
+        return ticks;
+    }
+    std::optional<ZazovoruVoda::DeviceMemorySnapshot> memory() const override
+    {
+        ZazovoruVoda::DeviceMemorySnapshot memory;
+        memory.total = 8;
+        memory.used = 2;
+        return memory;
+    }
+    std::optional<std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading>> interfaceCounters() const override
+    {
+        bytes += 4000;
+        return std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading>{
+            {"wlan0", {{bytes, bytes / 4}, true}},
+            {"eth0", {{bytes * 2, bytes}, true}},
+            {"tun0", {{bytes, bytes}, true}},
+            {"enx1", {{7, 7}, false}},
+        };
+    }
+    std::optional<std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>> interfaceMetadata() const override
+    {
+        return std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>{
+            {"wlan0", {"Wi-Fi", true, ZazovoruVoda::DeviceTrafficScope::wifi}},
+            {"eth0", {"有线", true, ZazovoruVoda::DeviceTrafficScope::ethernet}},
+            {"tun0", {"tun0", false, std::nullopt}},
+        };
+    }
+
+    bool ticksReadable = true;
+    mutable ZazovoruVoda::DeviceCPUTickCounters ticks;
+    mutable std::uint64_t bytes = 0;
+};
+
+TEST(ReadingDeviceLiveSamplerTest, TheSecondReadingMeasuresAndAGapOrNewGenerationStartsOver)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedLiveReading reading;
+    ReadingDeviceLiveSampler sampler(reading, clock);
+    const auto token = ZazovoruVoda::Uuid::random();
+
+    const auto first = sampler.sample(token, std::nullopt, 0, 2);
+    EXPECT_FALSE(first.cpu);
+    EXPECT_EQ(first.cpuStatus, "正在建立采样基线");
+    EXPECT_EQ(first.selected.kind(), Kind::establishingBaseline);
+
+    clock.advance(2);
+    const auto second = sampler.sample(token, std::nullopt, 0, 2);
+    ASSERT_TRUE(second.cpu);
+    EXPECT_DOUBLE_EQ(second.cpu->total, 40);
+    EXPECT_DOUBLE_EQ(second.cpu->user, 30);
+    EXPECT_EQ(second.cpuSegment, first.cpuSegment);
+    ASSERT_EQ(second.all.kind(), Kind::measured);
+    // Wi-Fi and wired move 4000 + 8000 bytes down in 2 s; the tunnel is not physical and is not counted.
+    EXPECT_EQ(second.all.delta()->received, 12000u);
+    EXPECT_EQ(second.selected.delta()->received, 12000u);
+
+    clock.advance(30); // more than 2.5 intervals
+    const auto late = sampler.sample(token, std::nullopt, 0, 2);
+    EXPECT_FALSE(late.cpu);
+    EXPECT_NE(late.cpuSegment, second.cpuSegment);
+    EXPECT_NE(late.memorySegment, second.memorySegment);
+    EXPECT_EQ(late.all.kind(), Kind::establishingBaseline);
+
+    clock.advance(2);
+    const auto renewed = sampler.sample(ZazovoruVoda::Uuid::random(), std::nullopt, 0, 2);
+    EXPECT_FALSE(renewed.cpu);
+    EXPECT_NE(renewed.allSegment, late.allSegment);
+}
+
+TEST(ReadingDeviceLiveSamplerTest, TheSelectionCountsItsOwnInterfacesAndItsChangeBreaksOnlyItsLine)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedLiveReading reading;
+    ReadingDeviceLiveSampler sampler(reading, clock);
+    const auto token = ZazovoruVoda::Uuid::random();
+    const std::optional<std::vector<std::string>> tunnel = std::vector<std::string>{"tun0"};
+    sampler.sample(token, tunnel, 0, 2);
+    clock.advance(2);
+    const auto measured = sampler.sample(token, tunnel, 0, 2);
+    ASSERT_EQ(measured.selected.kind(), Kind::measured);
+    EXPECT_EQ(measured.selected.delta()->received, 4000u);
+
+    clock.advance(2);
+    const auto changed = sampler.sample(token, std::vector<std::string>{"eth0"}, 0, 2);
+    EXPECT_EQ(changed.selected.kind(), Kind::establishingBaseline);
+    EXPECT_NE(changed.selectedSegment, measured.selectedSegment);
+    EXPECT_EQ(changed.all.kind(), Kind::measured);
+    EXPECT_EQ(changed.allSegment, measured.allSegment);
+
+    const auto &interfaces = changed.network->interfaces;
+    ASSERT_EQ(interfaces.size(), 4u);
+    const auto tun = std::find_if(interfaces.begin(), interfaces.end(), [](const auto &i) { return i.id == "tun0"; });
+    EXPECT_TRUE(tun->isVirtual);
+    EXPECT_FALSE(tun->isDefault);
+    // Without metadata, an "en" name counts as a physical adapter.
+    const auto enx = std::find_if(interfaces.begin(), interfaces.end(), [](const auto &i) { return i.id == "enx1"; });
+    EXPECT_FALSE(enx->isVirtual);
+    EXPECT_FALSE(enx->isActive);
+    EXPECT_FALSE(changed.network->activeCounters.contains("enx1"));
+}
+
+TEST(ReadingDeviceLiveSamplerTest, UnreadableTicksSayWhy)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedLiveReading reading;
+    reading.ticksReadable = false;
+    ReadingDeviceLiveSampler sampler(reading, clock);
+    const auto sample = sampler.sample(ZazovoruVoda::Uuid::random(), std::nullopt, 0, 2);
+    EXPECT_FALSE(sample.cpu);
+    EXPECT_EQ(sample.cpuStatus, "CPU 读数不可用");
+}
+
+TEST(ReadingDeviceLiveSamplerTest, OnThisMachineTicksAdvanceAndLoopbackIsLeftOut)
+{
+    HandDeviceSamplingClock clock;
+    ZazovoruVoda::ProcfsLiveReader reader("/");
+    ReadingDeviceLiveSampler sampler(reader, clock);
+    const auto token = ZazovoruVoda::Uuid::random();
+    sampler.sample(token, std::nullopt, 0, 1);
+    // Burn some processor time so that ticks certainly pass.
+    volatile double sink = 0;
+    for (int i = 0; i < 20'000'000; ++i)
+        sink = sink + i * 0.5;
+    clock.advance(1);
+    const auto sample = sampler.sample(token, std::nullopt, 0, 1);
+    ASSERT_TRUE(sample.cpu) << sample.cpuStatus.value_or("");
+    EXPECT_GE(sample.cpu->total, 0);
+    EXPECT_LE(sample.cpu->total, 100);
+    ASSERT_TRUE(sample.memory);
+    EXPECT_GT(sample.memory->total, 0u);
+    ASSERT_TRUE(sample.network);
+    for (const auto &interface : sample.network->interfaces)
+        EXPECT_NE(interface.id, "lo");
+}
+
+} // namespace
+
+} // namespace ReadingDeviceLiveSamplerTestCases
