@@ -96,14 +96,21 @@ std::optional<SearchEngine::ApplicationEntries> searchIndexReordered(SearchEngin
 // The visible applications of `part.distinct` in display order, with what the rest of the build needs of them.
 void searchIndexOrder(DarireriSearchIndexCache::Applications &part, const DarireriConfiguration &configuration)
 {
-    part.hidden = configuration.hiddenApplications;
-    part.order = configuration.applicationOrder;
-    part.metadata = configuration.applicationMetadata;
-    part.starred = configuration.starredApplications;
+    // The inputs are copied only where they changed: comparing thousands of entries allocates nothing.
+    const bool sameVisible = !part.ordered.empty() && part.hidden == configuration.hiddenApplications;
+    const auto keep = [](auto &kept, const auto &now) {
+        if (kept != now)
+            kept = now;
+    };
+    keep(part.hidden, configuration.hiddenApplications);
+    keep(part.order, configuration.applicationOrder);
+    keep(part.metadata, configuration.applicationMetadata);
+    keep(part.starred, configuration.starredApplications);
     part.sort = configuration.settings.appSort;
 
-    part.hiddenIds = std::unordered_set<std::string>(configuration.hiddenApplications.begin(),
-                                                     configuration.hiddenApplications.end());
+    if (!sameVisible)
+        part.hiddenIds = std::unordered_set<std::string>(configuration.hiddenApplications.begin(),
+                                                         configuration.hiddenApplications.end());
     std::vector<LaunchTarget> visible;
     std::unordered_map<std::string, const SearchEntry *> entryById;
     for (const SearchEntry &entry : part.distinct) {
@@ -122,13 +129,16 @@ void searchIndexOrder(DarireriSearchIndexCache::Applications &part, const Darire
     part.bound.reset();
     part.entries.clear();
     part.position.clear();
-    part.keys.clear();
+    // The same distinct applications with the same hidden ones leave the same visible identities.
+    if (!sameVisible)
+        part.keys.clear();
     part.entries.reserve(part.ordered.size());
     for (const LaunchTarget &application : part.ordered) {
         std::string id = application.id();
         part.entries.push_back(*entryById.at(id));
         part.position.emplace(id, part.position.size());
-        part.keys.insert(std::move(id));
+        if (!sameVisible)
+            part.keys.insert(std::move(id));
     }
     if (bound)
         part.bound = searchIndexReordered(std::move(*bound), part.ordered);
