@@ -75,7 +75,7 @@ std::vector<SearchEntry> SearchEngine::entries(const std::vector<LaunchTarget> &
 }
 
 SearchEngine::ApplicationEntries SearchEngine::applicationEntries(const std::vector<LaunchTarget> &applications,
-                                                                 SearchEntryCache *cache)
+                                                                  SearchEntryCache *cache)
 {
     ApplicationEntries base;
     base.entries.reserve(applications.size());
@@ -140,7 +140,8 @@ std::vector<SearchEntry> SearchEngine::withBindings(const ApplicationEntries &ba
         const auto pool = base.pools.find(id);
         const std::string &title = binding->second.alias.empty() ? target.name : binding->second.alias;
         const std::vector<std::string> &aliases = pool == base.pools.end() ? kNoAliases : pool->second;
-        SearchEntry entry = cache ? cache->entry(target, title, key, aliases) : SearchEntry(target, title, key, aliases);
+        SearchEntry entry =
+            cache ? cache->entry(target, title, key, aliases) : SearchEntry(target, title, key, aliases);
         if (const auto found = base.positions.find(id); found != base.positions.end()) {
             if (std::none_of(bound.begin(), bound.end(), [&](const Bound &b) { return b.place == found->second; }))
                 bound.push_back({found->second, std::move(id)});

@@ -165,7 +165,8 @@ bool linkAsBackup(std::string_view currentBytes, const fs::path &document, const
     std::vector<char> piece(std::min<std::size_t>(currentBytes.size(), 64 * 1024));
     std::size_t done = 0;
     while (done < currentBytes.size()) {
-        const ssize_t n = ::pread(fd.get(), piece.data(), std::min(piece.size(), currentBytes.size() - done), off_t(done));
+        const std::size_t wanted = std::min(piece.size(), currentBytes.size() - done);
+        const ssize_t n = ::pread(fd.get(), piece.data(), wanted, off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0 || std::memcmp(piece.data(), currentBytes.data() + done, std::size_t(n)) != 0)

@@ -277,12 +277,14 @@ TEST(SearchEngineTest, BindingsMergedIntoKeptApplicationsMatchAFullIndex)
         {"no bindings", {}},
         {"a listed application", {{"A", bind(app("Mail", "mail", "Post\nBriefe"))}}},
         {"a listed application under an alias equal to another title", {{"S", bind(app("Zebra", "zebra"), "notes 9")}}},
-        {"one application on two keys", {{"1", bind(app("Atlas", "atlas"), "Erst")}, {"Z", bind(app("Atlas", "atlas"), "Spät")}}},
+        {"one application on two keys",
+         {{"1", bind(app("Atlas", "atlas"), "Erst")}, {"Z", bind(app("Atlas", "atlas"), "Spät")}}},
         {"targets outside the list",
          {{"Q", bind(web("Search", "https://example.com/?q=%s"))},
           {"W", bind(app("Unlisted 2", "unlisted"))},
           {"E", bind(web("search", "https://example.org"))}}},
-        {"an outside target on two keys", {{"2", bind(web("Web", "https://a.example"))}, {"M", bind(web("Web B", "https://a.example"))}}},
+        {"an outside target on two keys",
+         {{"2", bind(web("Web", "https://a.example"))}, {"M", bind(web("Web B", "https://a.example"))}}},
         {"everything at once",
          {{"A", bind(app("Mail", "mail", "Post\nBriefe"), "Aaa")},
           {"B", bind(app("Notes 10", "notes10", "Zettel"))},
@@ -310,7 +312,8 @@ TEST(SearchEngineTest, BindingsMergedIntoKeptApplicationsMatchAFullIndex)
         }
         for (const SearchEntry &a : merged)
             for (const SearchEntry &b : merged)
-                EXPECT_EQ(SearchEngine::titleSortsBefore(a, b), Text::localizedStandardCompare(a.title(), b.title()) < 0)
+                EXPECT_EQ(SearchEngine::titleSortsBefore(a, b),
+                          Text::localizedStandardCompare(a.title(), b.title()) < 0)
                     << a.title() << " / " << b.title();
     }
 }
