@@ -57,17 +57,60 @@ void searchIndexDistinct(DarireriSearchIndexCache::Applications &part, const Dar
     part.distinct = SearchEngine::entries(candidates, kNoBindings, false, entries);
 }
 
+// `base` for the same applications in the order of `ordered`, or none when `ordered` holds others. Entries,
+// names and title ranks stay as they are; only their places move, so a new sort order does not collate every
+// title again.
+std::optional<SearchEngine::ApplicationEntries> searchIndexReordered(SearchEngine::ApplicationEntries base,
+                                                                     const std::vector<LaunchTarget> &ordered)
+{
+    const std::size_t count = ordered.size();
+    if (base.entries.size() != count)
+        return std::nullopt;
+    std::vector<std::size_t> from(count);
+    std::vector<std::size_t> to(count, count);
+    for (std::size_t place = 0; place < count; ++place) {
+        const auto found = base.positions.find(ordered[place].id());
+        if (found == base.positions.end() || to[found->second] != count ||
+            base.entries[found->second].target() != ordered[place])
+            return std::nullopt;
+        from[place] = found->second;
+        to[found->second] = place;
+    }
+    SearchEngine::ApplicationEntries moved;
+    moved.pools = std::move(base.pools);
+    moved.positions = std::move(base.positions);
+    moved.entries.reserve(count);
+    moved.titleRanks.reserve(count);
+    for (std::size_t place = 0; place < count; ++place) {
+        moved.entries.push_back(std::move(base.entries[from[place]]));
+        moved.titleRanks.push_back(base.titleRanks[from[place]]);
+    }
+    for (auto &[id, place] : moved.positions)
+        place = to[place];
+    moved.titleOrder.reserve(count);
+    for (const std::size_t place : base.titleOrder)
+        moved.titleOrder.push_back(to[place]);
+    return moved;
+}
+
 // The visible applications of `part.distinct` in display order, with what the rest of the build needs of them.
 void searchIndexOrder(DarireriSearchIndexCache::Applications &part, const DarireriConfiguration &configuration)
 {
-    part.hidden = configuration.hiddenApplications;
-    part.order = configuration.applicationOrder;
-    part.metadata = configuration.applicationMetadata;
-    part.starred = configuration.starredApplications;
+    // The inputs are copied only where they changed: comparing thousands of entries allocates nothing.
+    const bool sameVisible = !part.ordered.empty() && part.hidden == configuration.hiddenApplications;
+    const auto keep = [](auto &kept, const auto &now) {
+        if (kept != now)
+            kept = now;
+    };
+    keep(part.hidden, configuration.hiddenApplications);
+    keep(part.order, configuration.applicationOrder);
+    keep(part.metadata, configuration.applicationMetadata);
+    keep(part.starred, configuration.starredApplications);
     part.sort = configuration.settings.appSort;
 
-    part.hiddenIds = std::unordered_set<std::string>(configuration.hiddenApplications.begin(),
-                                                     configuration.hiddenApplications.end());
+    if (!sameVisible)
+        part.hiddenIds = std::unordered_set<std::string>(configuration.hiddenApplications.begin(),
+                                                         configuration.hiddenApplications.end());
     std::vector<LaunchTarget> visible;
     std::unordered_map<std::string, const SearchEntry *> entryById;
     for (const SearchEntry &entry : part.distinct) {
@@ -82,16 +125,23 @@ void searchIndexOrder(DarireriSearchIndexCache::Applications &part, const Darire
         ApplicationSorter::sorted(std::move(visible), configuration.settings.appSort, configuration.applicationOrder,
                                   configuration.applicationMetadata, configuration.starredApplications);
 
+    std::optional<SearchEngine::ApplicationEntries> bound = std::move(part.bound);
+    part.bound.reset();
     part.entries.clear();
     part.position.clear();
-    part.keys.clear();
+    // The same distinct applications with the same hidden ones leave the same visible identities.
+    if (!sameVisible)
+        part.keys.clear();
     part.entries.reserve(part.ordered.size());
     for (const LaunchTarget &application : part.ordered) {
         std::string id = application.id();
         part.entries.push_back(*entryById.at(id));
         part.position.emplace(id, part.position.size());
-        part.keys.insert(std::move(id));
+        if (!sameVisible)
+            part.keys.insert(std::move(id));
     }
+    if (bound)
+        part.bound = searchIndexReordered(std::move(*bound), part.ordered);
 }
 
 } // namespace
@@ -103,7 +153,7 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
 {
     SearchEntryCache *entries = cache ? &cache->entries : nullptr;
     std::optional<DarireriSearchIndexCache::Applications> made;
-    const DarireriSearchIndexCache::Applications *kept = cache && cache->applications ? &*cache->applications : nullptr;
+    DarireriSearchIndexCache::Applications *kept = cache && cache->applications ? &*cache->applications : nullptr;
     if (kept && kept->madeFrom(configuration, scanned)) {
         for (const SearchEntry &entry : kept->distinct)
             entries->keep(entry);
@@ -111,16 +161,15 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
         // Another order or visibility of the same applications: their entries stand, only the order is new.
         for (const SearchEntry &entry : kept->distinct)
             entries->keep(entry);
-        searchIndexOrder(*cache->applications, configuration);
+        searchIndexOrder(*kept, configuration);
     } else {
         made.emplace();
         searchIndexDistinct(*made, configuration, scanned, entries);
         searchIndexOrder(*made, configuration);
     }
-    const DarireriSearchIndexCache::Applications &part = made ? *made : *kept;
+    DarireriSearchIndexCache::Applications &part = made ? *made : *kept;
     const std::unordered_set<std::string> &hidden = part.hiddenIds;
     const std::vector<LaunchTarget> &ordered = part.ordered;
-    const std::unordered_map<std::string, std::size_t> &position = part.position;
     const std::set<std::string> &applicationKeys = part.keys;
 
     DarireriSearchIndex index;
@@ -130,37 +179,43 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
     for (const auto &[key, binding] : bindings)
         enriched.emplace(key, enrichedBinding(binding, applicationKeys, keywords));
 
-    std::vector<SearchEntry> merged = SearchEngine::entries(ordered, enriched, true, entries);
-    // A hidden application stays out of search even when a key binds it; other kinds always stay.
-    std::erase_if(merged, [&](const SearchEntry &entry) {
-        return entry.target().kind == TargetKind::app && hidden.count(entry.id());
-    });
+    // The applications are indexed once per list; each build merges its bindings into that.
+    if (part.bound) {
+        for (const SearchEntry &entry : part.bound->entries)
+            entries->keep(entry);
+    } else {
+        part.bound = SearchEngine::applicationEntries(ordered, entries);
+    }
+    std::vector<SearchEntry> merged = SearchEngine::withBindings(*part.bound, enriched, entries);
 
+    // The applications come in their own order (a bound one as its binding); the bound targets outside them
+    // follow by title and identity. A hidden application stays out of search even when a key binds it; other
+    // kinds always stay.
+    const std::size_t listed = ordered.size();
     struct Ranked
     {
-        std::size_t position;
         std::string id;
         SearchEntry entry;
     };
-    std::vector<Ranked> ranked;
-    ranked.reserve(merged.size());
-    for (SearchEntry &entry : merged) {
+    std::vector<Ranked> others;
+    for (std::size_t place = listed; place < merged.size(); ++place) {
+        SearchEntry &entry = merged[place];
         std::string id = entry.id();
-        const auto found = position.find(id);
-        const std::size_t place = found == position.end() ? std::numeric_limits<std::size_t>::max() : found->second;
-        ranked.push_back({place, std::move(id), std::move(entry)});
+        if (entry.target().kind == TargetKind::app && hidden.count(id))
+            continue;
+        others.push_back({std::move(id), std::move(entry)});
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
-        if (a.position != b.position)
-            return a.position < b.position;
+    std::stable_sort(others.begin(), others.end(), [](const Ranked &a, const Ranked &b) {
         if (SearchEngine::titleSortsBefore(a.entry, b.entry))
             return true;
         if (SearchEngine::titleSortsBefore(b.entry, a.entry))
             return false;
         return a.id < b.id;
     });
-    index.search.reserve(ranked.size());
-    for (Ranked &item : ranked)
+    merged.erase(merged.begin() + std::ptrdiff_t(listed), merged.end());
+    index.search = std::move(merged);
+    index.search.reserve(listed + others.size());
+    for (Ranked &item : others)
         index.search.push_back(std::move(item.entry));
     if (cache) {
         entries->sweep();

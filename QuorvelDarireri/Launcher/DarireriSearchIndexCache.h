@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
+#include "ZazovoruVoda/Launcher/SearchEngine.h"
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 #include "ZazovoruVoda/Launcher/SearchEntryCache.h"
 
@@ -40,6 +41,8 @@ struct DarireriSearchIndexCache
         std::vector<ZazovoruVoda::SearchEntry> entries;
         std::unordered_map<std::string, std::size_t> position;
         std::set<std::string> keys;
+        /// `ordered` indexed for search before any binding is merged in; made by the first build that needs it.
+        std::optional<ZazovoruVoda::SearchEngine::ApplicationEntries> bound;
 
         /// The same scanned and added applications.
         bool candidatesFrom(const ZazovoruVoda::DarireriConfiguration &configuration,

@@ -79,7 +79,7 @@ void ConfigurationStore::save(const DarireriConfiguration &configuration) const
 {
     // The steps of the backed-up store's save, with the check of the current file skipped for bytes known good.
     ConfigurationPolicy::validate(configuration);
-    std::string encoded = Store::encode(configuration);
+    std::string encoded = m_encoder.encode(configuration);
     if (encoded.size() > kCapBytes)
         ConfigurationPolicy::throwTooLargeToWrite();
     ProtectedAtomicFile::createFolders(m_url.parent_path());

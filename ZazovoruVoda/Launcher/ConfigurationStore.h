@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZazovoruVoda/Launcher/ConfigurationEncoder.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 
 #include <cstddef>
@@ -40,6 +41,8 @@ private:
     /// not decode them again before keeping them as `.previous`: decoding a configuration of thousands of
     /// applications costs a commit more than the rest of the save. Any other bytes are checked in full.
     mutable std::optional<std::string> m_knownGoodBytes;
+    /// Keeps the text of the large members between saves.
+    mutable ConfigurationEncoder m_encoder;
 };
 
 } // namespace ZazovoruVoda

@@ -162,17 +162,23 @@ DarireriConfiguration DarireriConfiguration::fromJson(const Json &json, const st
 
 Json DarireriConfiguration::toJson() const
 {
+    Json json = toJsonWithoutApplicationLists();
+    json["applicationOrder"] = encodeJson(applicationOrder);
+    json["applicationMetadata"] = encodeJson(applicationMetadata);
+    return json;
+}
+
+Json DarireriConfiguration::toJsonWithoutApplicationLists() const
+{
     return Json{
         {"schemaVersion", schemaVersion},
         {"settings", settings.toJson()},
         {"bindings", encodeJson(bindings)},
         {"bindingHotKeys", encodeJson(bindingHotKeys)},
         {"addedApplications", encodeJson(addedApplications)},
-        {"applicationOrder", encodeJson(applicationOrder)},
         {"scanDirectories", encodeJson(scanDirectories)},
         {"hiddenApplications", encodeJson(hiddenApplications)},
         {"starredApplications", encodeJson(starredApplications)},
-        {"applicationMetadata", encodeJson(applicationMetadata)},
     };
 }
 

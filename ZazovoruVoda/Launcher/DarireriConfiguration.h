@@ -59,6 +59,9 @@ struct DarireriConfiguration
     static DarireriConfiguration fromJson(const Json &json, const std::string &path);
     /// All ten keys, empty collections included.
     Json toJson() const;
+    /// `toJson()` without its two largest members, `applicationOrder` and `applicationMetadata`, for a writer that
+    /// encodes those on their own.
+    Json toJsonWithoutApplicationLists() const;
 
     friend bool operator==(const DarireriConfiguration &, const DarireriConfiguration &) = default;
 };

@@ -3,8 +3,10 @@
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,18 +161,18 @@ bool linkAsBackup(std::string_view currentBytes, const fs::path &document, const
         static_cast<std::uint64_t>(info.st_size) != currentBytes.size())
         return false;
     // Another program may have replaced the file since it was read: the backup must be the bytes that were checked.
-    std::string onDisk(currentBytes.size(), '\0');
+    // Compared a piece at a time: a second whole copy of a large document costs more than the comparison.
+    std::vector<char> piece(std::min<std::size_t>(currentBytes.size(), 64 * 1024));
     std::size_t done = 0;
-    while (done < onDisk.size()) {
-        const ssize_t n = ::pread(fd.get(), onDisk.data() + done, onDisk.size() - done, off_t(done));
+    while (done < currentBytes.size()) {
+        const std::size_t wanted = std::min(piece.size(), currentBytes.size() - done);
+        const ssize_t n = ::pread(fd.get(), piece.data(), wanted, off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0 || std::memcmp(piece.data(), currentBytes.data() + done, std::size_t(n)) != 0)
             return false;
         done += std::size_t(n);
     }
-    if (onDisk != currentBytes)
-        return false;
 
     const std::string temporaryName = std::string(ProtectedAtomicFile::kTemporaryPrefix) + Uuid::random().text();
     // Linking through the descriptor names exactly the file that was read and compared, whatever happens to the
@@ -270,10 +272,19 @@ Contents read(const fs::path &path, std::size_t capBytes)
         return Contents{{}, true};
 
     // Read at most one byte past the cap, so a file that grows or lies about its size is still refused.
+    // Read straight into the result, sized for the file and one byte more to notice one that grows: a document of
+    // some hundred kilobytes is then read without being copied about.
     Contents contents;
-    std::vector<char> buffer(64 * 1024);
+    std::string &bytes = contents.bytes;
+    bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), capBytes) + 1);
+    std::size_t done = 0;
     while (true) {
-        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (done == bytes.size()) {
+            if (done > capBytes)
+                return Contents{{}, true};
+            bytes.resize(std::min<std::size_t>(std::max<std::size_t>(done * 2, 64 * 1024), capBytes + 1));
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -281,10 +292,11 @@ Contents read(const fs::path &path, std::size_t capBytes)
         }
         if (n == 0)
             break;
-        contents.bytes.append(buffer.data(), static_cast<std::size_t>(n));
-        if (contents.bytes.size() > capBytes)
-            return Contents{{}, true};
+        done += static_cast<std::size_t>(n);
     }
+    if (done > capBytes)
+        return Contents{{}, true};
+    bytes.resize(done);
     return contents;
 }
 

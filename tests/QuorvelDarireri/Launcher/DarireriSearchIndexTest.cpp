@@ -234,6 +234,9 @@ TEST(DarireriSearchIndex, BuildsThroughItsCacheEqualBuildsWithoutOneAcrossASeque
         {"hidden bound application", [](DarireriConfiguration &c, auto &) {
              c.bindings["C"] = KeyBinding(kBeta, "");
          }},
+        {"another target outside the list", [](DarireriConfiguration &c, auto &) {
+             c.bindings["E"] = KeyBinding(other(TargetKind::web, "Alpha Web", "https://alpha.example/"), "");
+         }},
     };
     DarireriConfiguration configuration;
     configuration.bindings["A"] = KeyBinding(kAlpha, "");
@@ -250,9 +253,10 @@ TEST(DarireriSearchIndex, BuildsThroughItsCacheEqualBuildsWithoutOneAcrossASeque
         EXPECT_EQ(shown(cached.applications), shown(fresh.applications));
         EXPECT_EQ(shown(cached.search), shown(fresh.search));
         for (const char *query : {"a", "ga", "伽", "web"})
-            EXPECT_EQ(shown(SearchEngine::search(cached.search, query, true)),
-                      shown(SearchEngine::search(fresh.search, query, true)))
-                << query;
+            for (const bool inputOrder : {true, false})
+                EXPECT_EQ(shown(SearchEngine::search(cached.search, query, inputOrder)),
+                          shown(SearchEngine::search(fresh.search, query, inputOrder)))
+                    << query << (inputOrder ? " in list order" : " by title");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
+#include "ZazovoruVoda/Foundation/Text.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -251,6 +253,69 @@ TEST(SearchEngineTest, BindingAliasIsTheTitleUntrimmedAndEmptyFallsBackToTheName
     const std::vector<SearchEntry> entries = SearchEngine::entries({}, bindings, true);
     EXPECT_EQ(titles(entries), (std::vector<std::string>{" ", "Mail"}));
     EXPECT_EQ(entries[0].score("notes"), 1000);
+}
+
+} // namespace SearchEngineTestCases
+
+namespace SearchEngineTestCases {
+
+// Applications indexed once and bindings merged in afterwards give the very entries of a full index, in the
+// applications' order, and rank by title among themselves exactly as the titles collate.
+TEST(SearchEngineTest, BindingsMergedIntoKeptApplicationsMatchAFullIndex)
+{
+    const std::vector<LaunchTarget> applications = {
+        app("Notes 10", "notes10", "Zettel"), app("notes 9", "notes9"), app("Mail", "mail", "Post\nBriefe"),
+        app("邮件", "mail-cn"),                 app("Notes 9", "notes9b"), app("Atlas", "atlas"),
+        app("Zebra", "zebra"),                app("mail", "mail2")};
+    const auto bind = [](LaunchTarget target, std::string alias = {}) { return KeyBinding(std::move(target), alias); };
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, KeyBinding> bindings;
+    };
+    const std::vector<Case> cases = {
+        {"no bindings", {}},
+        {"a listed application", {{"A", bind(app("Mail", "mail", "Post\nBriefe"))}}},
+        {"a listed application under an alias equal to another title", {{"S", bind(app("Zebra", "zebra"), "notes 9")}}},
+        {"one application on two keys",
+         {{"1", bind(app("Atlas", "atlas"), "Erst")}, {"Z", bind(app("Atlas", "atlas"), "Spät")}}},
+        {"targets outside the list",
+         {{"Q", bind(web("Search", "https://example.com/?q=%s"))},
+          {"W", bind(app("Unlisted 2", "unlisted"))},
+          {"E", bind(web("search", "https://example.org"))}}},
+        {"an outside target on two keys",
+         {{"2", bind(web("Web", "https://a.example"))}, {"M", bind(web("Web B", "https://a.example"))}}},
+        {"everything at once",
+         {{"A", bind(app("Mail", "mail", "Post\nBriefe"), "Aaa")},
+          {"B", bind(app("Notes 10", "notes10", "Zettel"))},
+          {"C", bind(web("Notes 9", "https://notes.example"))},
+          {"D", bind(app("邮件", "mail-cn"), "信")}}},
+    };
+
+    const SearchEngine::ApplicationEntries base = SearchEngine::applicationEntries(applications);
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const std::vector<SearchEntry> full = SearchEngine::entries(applications, testCase.bindings, true);
+        const std::vector<SearchEntry> merged = SearchEngine::withBindings(base, testCase.bindings);
+
+        ASSERT_EQ(merged.size(), full.size());
+        for (std::size_t place = 0; place < applications.size(); ++place)
+            EXPECT_EQ(merged[place].id(), applications[place].id()) << place;
+        std::map<std::string, SearchEntry> fullById;
+        for (const SearchEntry &entry : full)
+            fullById.emplace(entry.id(), entry);
+        for (const SearchEntry &entry : merged) {
+            const auto found = fullById.find(entry.id());
+            ASSERT_NE(found, fullById.end()) << entry.id();
+            EXPECT_EQ(entry, found->second) << entry.id();
+            EXPECT_EQ(entry.key(), found->second.key()) << entry.id();
+        }
+        for (const SearchEntry &a : merged)
+            for (const SearchEntry &b : merged)
+                EXPECT_EQ(SearchEngine::titleSortsBefore(a, b),
+                          Text::localizedStandardCompare(a.title(), b.title()) < 0)
+                    << a.title() << " / " << b.title();
+    }
 }
 
 } // namespace SearchEngineTestCases

@@ -347,6 +347,28 @@ TEST(ProtectedAtomicFileTest, KeepAsBackupLinksTheDocumentOnlyWhenItIsExactlyThe
              return std::string("checked bytes");
          },
          false},
+        {"a document of many pieces, unchanged",
+         [](const TemporaryFolder &folder) {
+             std::string large;
+             for (int line = 0; large.size() < 200000; ++line)
+                 large += "\"app:/usr/share/applications/" + std::to_string(line) + ".desktop\",\n";
+             folder.write("doc.json", large);
+             fs::permissions(folder / "doc.json", static_cast<fs::perms>(0600));
+             return large;
+         },
+         true},
+        {"a document of many pieces, its last byte replaced since it was read",
+         [](const TemporaryFolder &folder) {
+             std::string large;
+             for (int line = 0; large.size() < 200000; ++line)
+                 large += "\"app:/usr/share/applications/" + std::to_string(line) + ".desktop\",\n";
+             std::string onDisk = large;
+             onDisk.back() = ' ';
+             folder.write("doc.json", onDisk);
+             fs::permissions(folder / "doc.json", static_cast<fs::perms>(0600));
+             return large;
+         },
+         false},
         {"a link to another file",
          [](const TemporaryFolder &folder) {
              folder.write("outside", "checked bytes");
@@ -417,6 +439,16 @@ TEST(DocumentFileTest, ReadsWholeFilesUpToTheCap)
     const auto empty = DocumentFile::read(folder / "empty", 100);
     EXPECT_FALSE(empty.exceedsCap);
     EXPECT_TRUE(empty.bytes.empty());
+
+    // More than one read's worth, every byte in its place.
+    std::string large;
+    for (int index = 0; large.size() < 300000; ++index)
+        large += std::to_string(index * 7919) + (index % 3 ? "," : "\n");
+    folder.write("large", large);
+    const auto whole = DocumentFile::read(folder / "large", large.size());
+    EXPECT_FALSE(whole.exceedsCap);
+    EXPECT_EQ(whole.bytes, large);
+    EXPECT_TRUE(DocumentFile::read(folder / "large", large.size() - 1).exceedsCap);
 
     const struct
     {
