@@ -77,28 +77,7 @@ protected:
         daemon.stop();
     }
 
-    static std::vector<QVariantList> notifyCalls()
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(NotificationDaemonMock::service, NotificationDaemonMock::path,
-                                                           "org.freedesktop.DBus.Mock", "GetMethodCalls");
-        call << QString("Notify");
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
-        std::vector<QVariantList> calls;
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return calls;
-        const QDBusArgument argument = reply.arguments().at(0).value<QDBusArgument>();
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            qulonglong time = 0;
-            QVariantList arguments;
-            argument.beginStructure();
-            argument >> time >> arguments;
-            argument.endStructure();
-            calls.push_back(arguments);
-        }
-        argument.endArray();
-        return calls;
-    }
+    static std::vector<QVariantList> notifyCalls() { return NotificationDaemonMock::notifyCalls(); }
 
     /// Runs `rearm` as a wake or a clock report would, and waits for the deliveries it starts.
     std::vector<QString> rearmAndCollect(std::size_t expected)

@@ -30,24 +30,9 @@ using QuorvelDarireri::TestSupport::processUntil;
 /// The title and body of every Notify call the server received, oldest first.
 std::vector<std::pair<QString, QString>> notifiedTexts()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(NotificationDaemonMock::service, NotificationDaemonMock::path,
-                                                       "org.freedesktop.DBus.Mock", "GetMethodCalls");
-    call << QString("Notify");
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
     std::vector<std::pair<QString, QString>> texts;
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return texts;
-    const QDBusArgument argument = reply.arguments().at(0).value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        qulonglong time = 0;
-        QVariantList arguments;
-        argument.beginStructure();
-        argument >> time >> arguments;
-        argument.endStructure();
+    for (const QVariantList &arguments : NotificationDaemonMock::notifyCalls())
         texts.emplace_back(arguments.at(3).toString(), arguments.at(4).toString());
-    }
-    argument.endArray();
     return texts;
 }
 

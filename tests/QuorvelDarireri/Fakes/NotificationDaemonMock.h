@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
 
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -68,6 +71,31 @@ public:
         call << QString(service) << name << signature << QVariant::fromValue(arguments);
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
         ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    }
+
+    /// The arguments of every Notify call the server received, oldest first; the mock gives ids 1, 2, 3 ... in
+    /// that order.
+    static std::vector<QVariantList> notifyCalls()
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Mock", "GetMethodCalls");
+        call << QString("Notify");
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        std::vector<QVariantList> calls;
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return calls;
+        const QDBusArgument argument = reply.arguments().at(0).value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            qulonglong time = 0;
+            QVariantList arguments;
+            argument.beginStructure();
+            argument >> time >> arguments;
+            argument.endStructure();
+            calls.push_back(arguments);
+        }
+        argument.endArray();
+        return calls;
     }
 
 private:

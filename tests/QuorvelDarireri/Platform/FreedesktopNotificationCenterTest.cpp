@@ -64,28 +64,7 @@ protected:
     uint lastNotifyId() { return static_cast<uint>(notifyCalls().size()); }
 
     /// The arguments of every Notify call the server received.
-    static std::vector<QVariantList> notifyCalls()
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(NotificationDaemonMock::service, NotificationDaemonMock::path,
-                                                           "org.freedesktop.DBus.Mock", "GetMethodCalls");
-        call << QString("Notify");
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
-        std::vector<QVariantList> calls;
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return calls;
-        const QDBusArgument argument = reply.arguments().at(0).value<QDBusArgument>();
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            qulonglong time = 0;
-            QVariantList arguments;
-            argument.beginStructure();
-            argument >> time >> arguments;
-            argument.endStructure();
-            calls.push_back(arguments);
-        }
-        argument.endArray();
-        return calls;
-    }
+    static std::vector<QVariantList> notifyCalls() { return NotificationDaemonMock::notifyCalls(); }
 
     /// A click on a notification of this process, answered once it has come back through the bus: every signal
     /// sent before it has been seen by then.
