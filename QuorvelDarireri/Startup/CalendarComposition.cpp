@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/SystemClockChanges.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -47,7 +48,8 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
         notifier = std::make_shared<LocalReminderNotificationProvider>(*platform.userNotifications, environment);
     }
 
-    const auto opener = std::make_shared<XdgDefaultApplicationOpener>(XdgDefaultApplicationOpener::Folders::fromEnvironment());
+    const auto opener =
+        std::make_shared<XdgDefaultApplicationOpener>(XdgDefaultApplicationOpener::Folders::fromEnvironment());
     CalendarModelEnvironment environment;
     // The privacy pages of the system settings have no counterpart here; the user manages calendar access in the
     // calendar application, which is what the privacy link opens.
@@ -84,6 +86,13 @@ std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &fo
         }
     }
     return model;
+}
+
+void followContextTimeZone(CalendarModel &calendar, const WorkbenchContextModel &context)
+{
+    calendar.setDisplayTimeZone(context.timeZoneIdentifier());
+    QObject::connect(&context, &WorkbenchContextModel::changed, &calendar,
+                     [&calendar, &context] { calendar.setDisplayTimeZone(context.timeZoneIdentifier()); });
 }
 
 } // namespace QuorvelDarireri

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +15,7 @@ class CalendarModel;
 class SessionEvents;
 class SystemClockChanges;
 class UserNotificationCenter;
+class WorkbenchContextModel;
 
 /// The platform services the production calendar model is built over; the entry point makes each once.
 struct CalendarPlatform
@@ -32,5 +32,9 @@ struct CalendarPlatform
 /// the desktop's notification service, the settings openers of this desktop, and the wake and clock reports that
 /// re-arm its timers.
 std::shared_ptr<CalendarModel> makeCalendarModel(const std::filesystem::path &folder, const CalendarPlatform &platform);
+
+/// Keeps the calendar's display zone on the workbench context's zone (the chosen city's, else the system's), now
+/// and whenever the context changes, so the agenda and the header clock read one day. The link ends with either.
+void followContextTimeZone(CalendarModel &calendar, const WorkbenchContextModel &context);
 
 } // namespace QuorvelDarireri

@@ -1,17 +1,20 @@
 #include "QuorvelDarireri/Startup/EntryPoint.h"
 
 #include "QuorvelDarireri/AIUsage/ClaudeQuotaStatusLineHost.h"
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureAccessibility.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
@@ -27,9 +30,6 @@
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
-#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
@@ -37,7 +37,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
-
 #include "ZazovoruVoda/Launcher/QuorvelStartupPresentation.h"
 #include "ZazovoruVoda/Storage/DataDirectory.h"
 
@@ -48,7 +47,6 @@
 #include <QFileDialog>
 #include <QTimer>
 #include <QUrl>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -147,9 +145,10 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         // The context keeps context.json and weather-cache.json in Workbench/Context of the configuration folder.
         WorkbenchContextModel::Environment contextEnvironment;
         contextEnvironment.systemClock = &contextClock;
-        environment.modules.context = std::make_shared<WorkbenchContextModule>(std::make_shared<WorkbenchContextModel>(
-            owner->configurationFolder() / "Workbench" / "Context", WorkbenchContextModel::defaultWeatherProvider(),
-            std::move(contextEnvironment)));
+        auto context = std::make_shared<WorkbenchContextModel>(owner->configurationFolder() / "Workbench" / "Context",
+                                                               WorkbenchContextModel::defaultWeatherProvider(),
+                                                               std::move(contextEnvironment));
+        environment.modules.context = std::make_shared<WorkbenchContextModule>(context);
         environment.modules.device = std::make_shared<DeviceStatusModule>(
             owner->configurationFolder() / "Workbench" / "Device",
             DeviceStatusModule::Platform{&userNotifications, bundle.identifier.has_value(), &sessionEvents, true});
@@ -160,11 +159,11 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         model.loginItems = &loginItems;
         model.notifications = &notifications;
         model.desktopAppearance = &desktopAppearance;
-        model.configHome = XdgAutostartLoginItem::configHome(
-            qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
-                ? std::optional(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString())
-                : std::nullopt,
-            QDir::homePath().toStdString());
+        model.configHome =
+            XdgAutostartLoginItem::configHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+                                                  ? std::optional(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString())
+                                                  : std::nullopt,
+                                              QDir::homePath().toStdString());
         model.executablePath = program;
         model.resourceFolder = bundle.resourceFolder;
         model.openFolder = [](const std::filesystem::path &folder) {
@@ -185,8 +184,10 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         };
         model.homeDirectory = QDir::homePath().toStdString();
         model.now = [] { return QDateTime::currentDateTime(); };
-        model.makeCalendar = [calendarPlatform](const std::filesystem::path &folder) {
-            return std::shared_ptr<WorkbenchShellModule>(makeCalendarModel(folder, calendarPlatform));
+        model.makeCalendar = [calendarPlatform, context](const std::filesystem::path &folder) {
+            std::shared_ptr<CalendarModel> calendar = makeCalendarModel(folder, calendarPlatform);
+            followContextTimeZone(*calendar, *context);
+            return std::shared_ptr<WorkbenchShellModule>(std::move(calendar));
         };
 
         environment.windowActivation = &windowActivation;
@@ -228,9 +229,9 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     LogindSessionEvents sessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     PortalDesktopAppearance desktopAppearance(QDBusConnection::sessionBus());
     BoottimeContextSystemClock contextClock(QDBusConnection::systemBus());
-    const std::optional<std::string> appImage =
-        qEnvironmentVariableIsSet("APPIMAGE") ? std::optional(qEnvironmentVariable("APPIMAGE").toStdString())
-                                              : std::nullopt;
+    const std::optional<std::string> appImage = qEnvironmentVariableIsSet("APPIMAGE")
+                                                    ? std::optional(qEnvironmentVariable("APPIMAGE").toStdString())
+                                                    : std::nullopt;
     const std::filesystem::path dataHomePath = dataHome.value_or(std::filesystem::current_path());
     auto searchableIndex = DesktopEntrySearchableIndex::forProcess(dataHomePath, executablePath(arguments), appImage,
                                                                    bundle.resourceFolder, "desk");
@@ -276,9 +277,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.makeWorkbench =
         entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
                                    notifications, loginItems, contextClock, launchProgram,
-                                   CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges, [] {
-                                       return std::make_shared<EdsCalendarProvider>();
-                                   }},
+                                   CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges,
+                                                    [] { return std::make_shared<EdsCalendarProvider>(); }},
                                    userNotifications);
     DarireriController controller(controllerEnvironment, std::nullopt);
 
