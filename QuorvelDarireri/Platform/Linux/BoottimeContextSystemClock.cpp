@@ -75,10 +75,10 @@ void BoottimeContextSystemClock::startRefresh(std::chrono::seconds interval)
         connect(m_timerNotifier.get(), &QSocketNotifier::activated, this, &BoottimeContextSystemClock::onTimerReadable);
     }
     const std::chrono::seconds period = interval.count() > 0 ? interval : std::chrono::seconds(1);
-    itimerspec spec{};
-    spec.it_value.tv_sec = period.count();
-    spec.it_interval.tv_sec = period.count();
-    if (::timerfd_settime(m_timerDescriptor, 0, &spec, nullptr) != 0)
+    itimerspec schedule{};
+    schedule.it_value.tv_sec = period.count();
+    schedule.it_interval.tv_sec = period.count();
+    if (::timerfd_settime(m_timerDescriptor, 0, &schedule, nullptr) != 0)
         return;
     m_refreshing = true;
 }

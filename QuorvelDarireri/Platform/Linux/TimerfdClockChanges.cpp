@@ -49,11 +49,11 @@ TimerfdClockChanges::~TimerfdClockChanges()
 void TimerfdClockChanges::arm()
 {
     // An absolute expiry a century away: it never fires by itself, and setting the clock cancels it.
-    itimerspec spec{};
+    itimerspec schedule{};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    spec.it_value.tv_sec = now.tv_sec + std::time_t(100) * 365 * 24 * 3600;
-    ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    schedule.it_value.tv_sec = now.tv_sec + std::time_t(100) * 365 * 24 * 3600;
+    ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &schedule, nullptr);
 }
 
 void TimerfdClockChanges::onReadable()
