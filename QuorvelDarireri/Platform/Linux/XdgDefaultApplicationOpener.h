@@ -21,7 +21,8 @@ public:
         /// `$XDG_DATA_HOME`, then `$XDG_DATA_DIRS`, in order of precedence.
         std::vector<std::filesystem::path> dataFolders;
 
-        /// The folders of this process's environment, with the specification's defaults.
+        /// The folders of this process's environment; an unset variable takes the XDG base-directory default
+        /// (~/.config, /etc/xdg, ~/.local/share, /usr/local/share:/usr/share).
         static Folders fromEnvironment();
     };
     /// Starts a program detached; false when it could not be started.
