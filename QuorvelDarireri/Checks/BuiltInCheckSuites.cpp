@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchQuitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchWeatherRenderChecks.h"
@@ -55,6 +56,10 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
                         [](CheckCounts &counts, const QStringList &) { counts += WorkbenchWindowMenuChecks::run(); });
     registry.addCounted("WorkbenchContextChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         WorkbenchContextChecks::run(counts, arguments);
+    });
+    // The last suite nested in `--self-check`; it has no switch of its own.
+    registry.addCounted("WorkbenchQuitChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
+        WorkbenchQuitChecks::run(counts, arguments);
     });
     registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });

@@ -71,11 +71,13 @@ struct DeviceStatusModule::Parts
 DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, Platform platform)
     : m_parts(std::make_unique<Parts>())
 {
-    if (platform.userNotifications)
-        m_parts->notifications =
-            std::make_unique<DeviceAlertService>(*platform.userNotifications, platform.hasProgramIdentifier);
-    else
-        m_parts->notifications = std::make_unique<DeviceUnavailableNotifications>();
+    if (platform.notifications == nullptr) {
+        if (platform.userNotifications)
+            m_parts->notifications =
+                std::make_unique<DeviceAlertService>(*platform.userNotifications, platform.hasProgramIdentifier);
+        else
+            m_parts->notifications = std::make_unique<DeviceUnavailableNotifications>();
+    }
     if (platform.delaysSleep)
         m_parts->sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
     DeviceStatusServices services;
@@ -85,7 +87,7 @@ DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, P
     services.liveExecutor = &m_parts->liveExecutor;
     services.recorderExecutor = &m_parts->recorderExecutor;
     services.clock = &m_parts->clock;
-    services.notifications = m_parts->notifications.get();
+    services.notifications = platform.notifications ? platform.notifications : m_parts->notifications.get();
     services.sessionEvents = platform.sessionEvents;
     services.sleepInhibitor = m_parts->sleepInhibitor.get();
     m_parts->model = std::make_unique<DeviceStatusModel>(directory, services);

@@ -7,6 +7,7 @@
 
 namespace QuorvelDarireri {
 
+class DeviceNotificationProviding;
 class DeviceProcessActionService;
 class DeviceStatusModel;
 class SessionEvents;
@@ -25,6 +26,9 @@ public:
         SessionEvents *sessionEvents = nullptr;
         /// Hold the machine's sleep through logind until the traffic records are flushed.
         bool delaysSleep = false;
+        /// Stands in for the alert service over `userNotifications` when set (the quit checks count requests on
+        /// it); not owned, must outlive the module.
+        DeviceNotificationProviding *notifications = nullptr;
     };
 
     DeviceStatusModule(const std::filesystem::path &directory, Platform platform);

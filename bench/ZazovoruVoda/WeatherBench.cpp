@@ -3,6 +3,11 @@
 // with an in-memory transport (request address included), and saving and loading a full `weather-cache.json` of 20
 // readings (each save flushed to disk); and the weather service's own paths: a reading served from memory through its
 // executor, and a new reading stored among 20 (pruning and the chained cache write, to an in-memory cache).
+//
+// The save of 20 readings is reported twice: its CPU time (checking, encoding, the write calls) and its wall time,
+// which adds the disk's flush latency. The flush stays, so that a reading on disk survives a power loss; it runs on
+// a background job of the service, never on its executor: the last benchmark measures a reading served from memory
+// while a real flushed save of 20 readings is in progress.
 
 #include "ZazovoruVoda/Context/OpenMeteoForecastReply.h"
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
@@ -10,9 +15,12 @@
 #include "ZazovoruVoda/Context/WeatherService.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -168,6 +176,7 @@ void BM_WeatherCacheSave20(benchmark::State &state)
     for (auto _ : state)
         cache.save(snapshots);
 }
+// "Time" is the wall time including the flush, "CPU" the saving thread's own work.
 BENCHMARK(BM_WeatherCacheSave20)->Unit(benchmark::kMicrosecond);
 
 /// The save's own work without the disk: checking the 20 readings and encoding the document.
@@ -279,5 +288,87 @@ void BM_WeatherServiceStoreAmong20(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WeatherServiceStoreAmong20)->Unit(benchmark::kMicrosecond);
+
+/// The real file cache, saying when a save has begun and letting the caller wait for its end.
+class WeatherBenchObservedFileCache final : public WeatherCachePersisting
+{
+public:
+    explicit WeatherBenchObservedFileCache(std::filesystem::path file) : m_cache(std::move(file)) {}
+
+    std::vector<WeatherSnapshot> load() override { return m_cache.load(); }
+    void save(const std::vector<WeatherSnapshot> &snapshots) override
+    {
+        setSaving(true);
+        m_cache.save(snapshots);
+        setSaving(false);
+    }
+
+    void waitUntilSaving(bool saving)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_saving == saving; });
+    }
+    bool saving()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_saving;
+    }
+
+private:
+    void setSaving(bool saving)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_saving = saving;
+        }
+        m_changed.notify_all();
+    }
+
+    WeatherJSONFileCache m_cache;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_saving = false;
+};
+
+/// A caller of the service while the service writes its cache: each iteration forces a new reading of one city (its
+/// save of 20 readings with the flush starts on a background job) and, once that save has begun, times only a
+/// request for another city served from memory. The counter `duringSave` is the share of those requests that were
+/// answered while the save was still running.
+void BM_WeatherServiceMemoryHitDuringCacheSave(benchmark::State &state)
+{
+    const WeatherBenchScratchFolder folder;
+    auto cache = std::make_shared<WeatherBenchObservedFileCache>(folder.path() / "Context" / "weather-cache.json");
+    Date now = Date::fromUnixSeconds(kWeatherBenchNow);
+    std::mutex clockMutex;
+    auto service = WeatherService::make(std::make_shared<WeatherBenchProvider>(), cache, [&] {
+        const std::lock_guard lock(clockMutex);
+        return now;
+    });
+    std::vector<WeatherCity> cities;
+    for (const WeatherSnapshot &reading : weatherBenchSnapshots()) {
+        cities.push_back(reading.city);
+        service->weather(reading.city, false).get();
+    }
+    std::size_t next = 0;
+    double answeredDuringSave = 0;
+    for (auto _ : state) {
+        {
+            const std::lock_guard lock(clockMutex);
+            now = now.addingSeconds(61);
+        }
+        std::future<WeatherPresentation> fetched = service->weather(cities[next % cities.size()], true);
+        cache->waitUntilSaving(true);
+        const auto start = std::chrono::steady_clock::now();
+        WeatherPresentation hit = service->weather(cities[(next + 1) % cities.size()], false).get();
+        const auto end = std::chrono::steady_clock::now();
+        answeredDuringSave += cache->saving() ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        fetched.get();
+        ++next;
+    }
+    state.counters["duringSave"] = benchmark::Counter(answeredDuringSave, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WeatherServiceMemoryHitDuringCacheSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -19,8 +19,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Workbench dialog, form and navigation checks (39)
     {"WorkbenchModuleNavigationChecks.run", "39"},
     {"NotificationNavigationChecks.run", "39"},
-    // Quit lifecycle and context checks (41)
-    {"WorkbenchQuitChecks.run", "41"},
     // Responsive layout checks (43)
     {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},
     {"WorkbenchResponsiveLayoutChecks.run(fixed)", "43"},
