@@ -359,7 +359,8 @@ DeviceStatusModel &QuitCheckApp::device() const
 
 // ----- QuitCheckFixtures -----
 
-std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::path &folder)
+std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::path &folder,
+                                                         std::chrono::milliseconds updateHandOffTimeout)
 {
     auto app = std::make_unique<QuitCheckApp>();
 
@@ -398,6 +399,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     modelEnvironment.homeDirectory = folder;
     modelEnvironment.configHome = folder / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
+    modelEnvironment.updateHandOffTimeout = updateHandOffTimeout;
     WorkbenchModuleSlots modules;
     modules.calendar = app->calendar;
     modules.device = app->deviceModule;

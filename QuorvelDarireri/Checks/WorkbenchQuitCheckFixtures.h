@@ -197,8 +197,10 @@ namespace QuitCheckFixtures {
 /// on; "AI/AIUsage/sources.json" with both providers disabled; the device module on "Device" and the context on
 /// "Context" (weather from a fixture, never the network); the workbench model with those modules, starting no
 /// services, on the settings page, and its window controller without a remembered frame. The controller's
-/// termination hooks do nothing. Throws what a step throws.
-std::unique_ptr<QuitCheckApp> makeApp(const std::filesystem::path &folder);
+/// termination hooks do nothing. `updateHandOffTimeout` bounds the quit's wait for the update controller (the
+/// product's 10 s unless a test shortens it). Throws what a step throws.
+std::unique_ptr<QuitCheckApp> makeApp(const std::filesystem::path &folder,
+                                      std::chrono::milliseconds updateHandOffTimeout = std::chrono::seconds(10));
 
 /// Lets queued main-thread work run: 20 passes of the event loop.
 void settleMainThread();

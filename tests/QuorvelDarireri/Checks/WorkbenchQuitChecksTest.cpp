@@ -10,7 +10,10 @@
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 #include "Support/TemporaryFolder.h"
 
+#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
+
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Context/WorkbenchContextStore.h"
 
 #include <QFile>
 
@@ -278,6 +281,143 @@ TEST(WorkbenchQuitChecksTest, AStackWritesItsDocumentsAndTheIsolationCheckSeesEv
             --counter;
     }
     EXPECT_TRUE(QuitCheckFixtures::fixturesStayIsolated(apps));
+}
+
+// ----- the quit over real modules -----
+
+/// An update controller that never confirms its share of the quit.
+class QuitTestStuckUpdates final : public AppUpdateControlling
+{
+public:
+    bool needsModeChoice() const override { return false; }
+    void setChoosingUpdateMode(bool) override {}
+    void startSchedule() override {}
+    void backgroundCheck() override {}
+    void checkForUpdatesNow() override {}
+    void prepareForTermination(std::function<void()> completion) override { kept = std::move(completion); }
+
+    std::function<void()> kept;
+};
+
+enum class QuitTestStart { systemRequest, inApp };
+enum class QuitTestAnswer { dismiss, confirm, confirmWithFailingClear, confirmWithStuckHandOff, confirmDuringSave };
+
+struct QuitTestCase
+{
+    const char *name;
+    QuitTestStart start;
+    QuitTestAnswer answer;
+    std::vector<bool> replies;
+    int terminations;
+    bool quitting;
+    std::size_t pending;
+    const char *message;
+};
+
+// Every way a quit ends, over the real calendar, device and context modules of one stack: the system's request is
+// answered exactly once and only by the reply, an in-app quit only through one termination; a failing step (the
+// notification clear, or an update hand-off that never answers and times out) restores everything and says why; and
+// a quit confirmed while a reminder is written leaves both documents whole, the change included.
+TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
+{
+    const QuitTestCase cases[] = {
+        {"system request dismissed", QuitTestStart::systemRequest, QuitTestAnswer::dismiss, {false}, 0, false, 1,
+         nullptr},
+        {"system request confirmed", QuitTestStart::systemRequest, QuitTestAnswer::confirm, {true}, 0, true, 0,
+         nullptr},
+        {"in-app quit confirmed", QuitTestStart::inApp, QuitTestAnswer::confirm, {}, 1, true, 0, nullptr},
+        {"system request, clear fails", QuitTestStart::systemRequest, QuitTestAnswer::confirmWithFailingClear, {false},
+         0, false, 1, "退出前数据保存或提醒暂停未完成：The operation could not be completed. "
+                      "(QuorvelDarireri.QuitCheckError error 2.)"},
+        {"in-app quit, update hand-off stuck", QuitTestStart::inApp, QuitTestAnswer::confirmWithStuckHandOff, {}, 0,
+         false, 1, "退出前数据保存或提醒暂停未完成：更新组件在 300 毫秒内没有确认撤回未同意的安装。"},
+        {"in-app quit during a reminder write", QuitTestStart::inApp, QuitTestAnswer::confirmDuringSave, {}, 1, true, 0,
+         nullptr},
+    };
+    for (const QuitTestCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        std::unique_ptr<QuitCheckApp> app = QuitCheckFixtures::makeApp(folder.path(), 300ms);
+        DarireriController &owner = *app->owner;
+        WorkbenchAppModel &model = *app->model;
+        ASSERT_TRUE(QuitCheckFixtures::polledWait([&] { return app->notifier->pendingCount() == 1; }));
+
+        auto replies = std::make_shared<std::vector<bool>>();
+        auto terminations = std::make_shared<int>(0);
+        auto lastReply = std::make_shared<std::optional<DarireriController::TerminateReply>>();
+        owner.replyToSystemTermination = [replies](bool reply) { replies->push_back(reply); };
+        owner.terminateApplication = [terminations, lastReply, &owner] {
+            ++*terminations;
+            *lastReply = owner.applicationShouldTerminate();
+        };
+        auto *stuck = new QuitTestStuckUpdates;
+        if (c.answer == QuitTestAnswer::confirmWithStuckHandOff)
+            owner.setUpdates(std::unique_ptr<AppUpdateControlling>(stuck));
+        else
+            delete stuck;
+        if (c.answer == QuitTestAnswer::confirmWithFailingClear)
+            app->notifier->armClearHold();
+
+        const std::filesystem::path contextFile =
+            folder.path() / "Darireri" / "Workbench" / "Context" / "context.json";
+        QByteArray contextBytes;
+        auto written = std::make_shared<bool>(false);
+        if (c.answer == QuitTestAnswer::confirmDuringSave) {
+            ASSERT_TRUE(app->context->applyClock(std::nullopt, true));
+            contextBytes = bytesOf(contextFile);
+            ASSERT_FALSE(contextBytes.isEmpty());
+            app->calendar->complete(app->calendar->localReminders().at(0), [written] { *written = true; });
+        }
+
+        if (c.start == QuitTestStart::systemRequest)
+            EXPECT_EQ(owner.applicationShouldTerminate(), DarireriController::TerminateReply::later);
+        else
+            EXPECT_TRUE(model.requestQuit());
+        EXPECT_TRUE(model.confirmingQuit());
+        if (c.answer == QuitTestAnswer::dismiss) {
+            model.setConfirmingQuit(false);
+        } else {
+            model.confirmQuit();
+            model.confirmQuit();
+        }
+        if (c.answer == QuitTestAnswer::confirmWithFailingClear) {
+            ASSERT_TRUE(QuitCheckFixtures::polledWait([&] { return app->notifier->clearEntered(); }));
+            app->notifier->releaseClear(true);
+        }
+
+        QuitCheckFixtures::polledWait([&] { return !model.isPreparingQuit(); });
+        QuitCheckFixtures::polledWait([&] { return app->notifier->pendingCount() == c.pending; });
+        QuitCheckFixtures::settleMainThread();
+        EXPECT_EQ(*replies, c.replies);
+        EXPECT_EQ(*terminations, c.terminations);
+        if (c.terminations == 1)
+            EXPECT_EQ(*lastReply, DarireriController::TerminateReply::now);
+        EXPECT_FALSE(owner.systemTerminationPending);
+        EXPECT_FALSE(owner.confirmedTerminationPermit());
+        EXPECT_EQ(model.quitting(), c.quitting);
+        EXPECT_FALSE(model.confirmingQuit());
+        EXPECT_EQ(app->calendar->ownNotificationsSuspendedForQuit(), c.quitting);
+        EXPECT_EQ(app->notifier->pendingCount(), c.pending);
+        EXPECT_EQ(model.message(), c.message ? std::optional(QString::fromUtf8(c.message)) : std::nullopt);
+        EXPECT_FALSE(app->device().isSampling());
+
+        if (c.answer == QuitTestAnswer::confirmDuringSave) {
+            EXPECT_TRUE(*written);
+            model.shutdown();
+            QuitCheckFixtures::settleMainThread();
+            EXPECT_EQ(bytesOf(contextFile), contextBytes);
+            const std::filesystem::path calendarFolder = folder.path() / "Calendar";
+            const ZazovoruVoda::ReminderSnapshot stored = ZazovoruVoda::ReminderStore(calendarFolder).load();
+            ASSERT_EQ(stored.reminders.size(), 1u);
+            EXPECT_TRUE(stored.reminders[0].isCompleted);
+            EXPECT_EQ(bytesOf(calendarFolder / "reminders.json"),
+                      QByteArray::fromStdString(ZazovoruVoda::ReminderStore::encode(stored)));
+            const ZazovoruVoda::WorkbenchContextPreferences context =
+                ZazovoruVoda::WorkbenchContextStore(contextFile.parent_path()).load().preferences;
+            EXPECT_TRUE(context.twelveHour);
+            EXPECT_EQ(bytesOf(contextFile), QByteArray::fromStdString(ZazovoruVoda::WorkbenchContextStore::encode(context)));
+        }
+    }
 }
 
 } // namespace WorkbenchQuitChecksTestCases
