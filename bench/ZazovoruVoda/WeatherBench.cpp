@@ -289,7 +289,7 @@ void BM_WeatherServiceStoreAmong20(benchmark::State &state)
 }
 BENCHMARK(BM_WeatherServiceStoreAmong20)->Unit(benchmark::kMicrosecond);
 
-/// The real file cache, saying when a save has begun and letting the caller wait for its end.
+/// The real file cache, counting the saves begun and saying whether one is under way.
 class WeatherBenchObservedFileCache final : public WeatherCachePersisting
 {
 public:
@@ -298,15 +298,27 @@ public:
     std::vector<WeatherSnapshot> load() override { return m_cache.load(); }
     void save(const std::vector<WeatherSnapshot> &snapshots) override
     {
-        setSaving(true);
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_started;
+            m_saving = true;
+        }
+        m_changed.notify_all();
         m_cache.save(snapshots);
-        setSaving(false);
+        const std::lock_guard lock(m_mutex);
+        m_saving = false;
     }
 
-    void waitUntilSaving(bool saving)
+    int started()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+    /// Waits until more than `count` saves have begun.
+    void waitUntilStartedMoreThan(int count)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_saving == saving; });
+        m_changed.wait(lock, [&] { return m_started > count; });
     }
     bool saving()
     {
@@ -315,18 +327,10 @@ public:
     }
 
 private:
-    void setSaving(bool saving)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_saving = saving;
-        }
-        m_changed.notify_all();
-    }
-
     WeatherJSONFileCache m_cache;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    int m_started = 0;
     bool m_saving = false;
 };
 
@@ -356,8 +360,9 @@ void BM_WeatherServiceMemoryHitDuringCacheSave(benchmark::State &state)
             const std::lock_guard lock(clockMutex);
             now = now.addingSeconds(61);
         }
+        const int saves = cache->started();
         std::future<WeatherPresentation> fetched = service->weather(cities[next % cities.size()], true);
-        cache->waitUntilSaving(true);
+        cache->waitUntilStartedMoreThan(saves);
         const auto start = std::chrono::steady_clock::now();
         WeatherPresentation hit = service->weather(cities[(next + 1) % cities.size()], false).get();
         const auto end = std::chrono::steady_clock::now();
@@ -369,6 +374,7 @@ void BM_WeatherServiceMemoryHitDuringCacheSave(benchmark::State &state)
     }
     state.counters["duringSave"] = benchmark::Counter(answeredDuringSave, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_WeatherServiceMemoryHitDuringCacheSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Each iteration waits out a flushed save besides the timed request, so the run is bounded by its timed share.
+BENCHMARK(BM_WeatherServiceMemoryHitDuringCacheSave)->UseManualTime()->MinTime(0.02)->Unit(benchmark::kMicrosecond);
 
 } // namespace
