@@ -181,7 +181,8 @@ void quitChecksSystemDraft(QuitChecksRun &run)
             return false;
         }
     }();
-    run.record(passed, "system quit preserves a dirty launcher form and honors Continue Editing before freezing services");
+    run.record(passed,
+               "system quit preserves a dirty launcher form and honors Continue Editing before freezing services");
     owner.editing->closeEditor(false);
 }
 
@@ -263,7 +264,8 @@ void quitChecksCancelFailure(QuitChecksRun &run)
 
     const std::optional<QString> &message = model.message();
     quitChecksWriteLine("DETAIL quit-cancellation recovery=" + quitChecksBool(recovery) +
-                        " replies=" + quitChecksList(*replies) + " confirming=" + quitChecksBool(model.confirmingQuit()) +
+                        " replies=" + quitChecksList(*replies) +
+                        " confirming=" + quitChecksBool(model.confirmingQuit()) +
                         " quitting=" + quitChecksBool(model.quitting()) + " notificationsSuspended=" +
                         quitChecksBool(app.calendar->ownNotificationsSuspendedForQuit()) +
                         " pending=" + std::to_string(notifier.pendingCount()) +

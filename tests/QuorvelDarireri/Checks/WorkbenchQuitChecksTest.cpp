@@ -206,8 +206,8 @@ TEST(WorkbenchQuitChecksTest, TheMoverRefusesEverythingOutsideItsRoot)
                           Case{"Trash outside the root", root / "home" / "a.cache", folder.path() / "trash"}}) {
         SCOPED_TRACE(c.name);
         QuitCheckMover mover(root, c.trash, 50ms);
-        const ZazovoruVoda::SpaceCleaningURL url = c.item == root ? ZazovoruVoda::SpaceCleaningURL::fileURL(root.string())
-                                                                  : quitFile(c.item);
+        const ZazovoruVoda::SpaceCleaningURL url =
+            c.item == root ? ZazovoruVoda::SpaceCleaningURL::fileURL(root.string()) : quitFile(c.item);
         try {
             mover.moveToTrash(url);
             ADD_FAILURE() << "accepted";
@@ -415,7 +415,8 @@ TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
             const ZazovoruVoda::WorkbenchContextPreferences context =
                 ZazovoruVoda::WorkbenchContextStore(contextFile.parent_path()).load().preferences;
             EXPECT_TRUE(context.twelveHour);
-            EXPECT_EQ(bytesOf(contextFile), QByteArray::fromStdString(ZazovoruVoda::WorkbenchContextStore::encode(context)));
+            EXPECT_EQ(bytesOf(contextFile),
+                      QByteArray::fromStdString(ZazovoruVoda::WorkbenchContextStore::encode(context)));
         }
     }
 }
