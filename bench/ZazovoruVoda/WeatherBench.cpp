@@ -14,6 +14,8 @@
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherService.h"
 
+#include "bench/BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
@@ -374,7 +376,11 @@ void BM_WeatherServiceMemoryHitDuringCacheSave(benchmark::State &state)
     }
     state.counters["duringSave"] = benchmark::Counter(answeredDuringSave, benchmark::Counter::kAvgIterations);
 }
-// Each iteration waits out a flushed save besides the timed request, so the run is bounded by its timed share.
-BENCHMARK(BM_WeatherServiceMemoryHitDuringCacheSave)->UseManualTime()->MinTime(0.02)->Unit(benchmark::kMicrosecond);
+// Each iteration waits out a flushed save besides the timed request, so the run is bounded by its timed share (one
+// iteration in the smoke run).
+BENCHMARK(BM_WeatherServiceMemoryHitDuringCacheSave)
+    ->UseManualTime()
+    ->MinTime(QuorvelBench::smokeRun() ? 1e-9 : 0.02)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
