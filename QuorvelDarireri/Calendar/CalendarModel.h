@@ -359,7 +359,8 @@ private:
                           std::function<void(std::optional<std::string> error)> done);
     void runNotificationPass();
     void installObservers();
-    /// The prepared entries of the derived views, built when missing.
+    /// The prepared entries of the derived views, the reminders built when missing; each list of events is
+    /// prepared on its first use.
     DerivedViews &derivedViews() const;
     /// Drops the prepared entries whose inputs differ from the published state (compared by value, so no change
     /// can slip past), and the agenda with them.

@@ -57,9 +57,9 @@ struct CalendarModel::DerivedViews
     std::string timeZone;
     std::shared_ptr<const ZazovoruVoda::CalendarAgendaIndex> reminders;
 
+    /// The visible events of one list, with the hidden sources they were filtered by.
     struct Events
     {
-        std::vector<ZazovoruVoda::CalendarEventItem> values;
         std::set<std::string> hiddenSources;
         std::shared_ptr<const ZazovoruVoda::CalendarAgendaIndex> visible;
     };

@@ -26,6 +26,38 @@ bool sameReminders(const CalendarAgendaIndex &index, const std::vector<ReminderI
     return true;
 }
 
+/// Whether the index holds exactly the events of `values` that `visible` keeps, in their order.
+template <class Visible>
+bool sameVisibleEvents(const CalendarAgendaIndex &index, const std::vector<CalendarEventItem> &values,
+                       Visible &&visible)
+{
+    const auto &items = index.items();
+    std::size_t next = 0;
+    for (const auto &event : values) {
+        if (!visible(event))
+            continue;
+        if (next == items.size() || !(*items[next].entry.eventItem() == event))
+            return false;
+        ++next;
+    }
+    return next == items.size();
+}
+
+/// The visible events of `values` prepared in the model's calendar, built on first use.
+template <class Slot>
+const CalendarAgendaIndex &preparedEvents(const CalendarModel &model, std::optional<Slot> &slot,
+                                          const std::vector<CalendarEventItem> &values)
+{
+    if (!slot) {
+        auto index = std::make_shared<CalendarAgendaIndex>(model.calendar());
+        for (const auto &event : values)
+            if (model.isSourceVisible(CalendarModel::sourceKey(event)))
+                index->add(CalendarAgendaEntry::event(event));
+        slot.emplace(Slot{model.hiddenSources(), std::move(index)});
+    }
+    return *slot->visible;
+}
+
 } // namespace
 
 CalendarModel::DerivedViews &CalendarModel::derivedViews() const
@@ -37,22 +69,14 @@ CalendarModel::DerivedViews &CalendarModel::derivedViews() const
         views = DerivedViews{};
         views.timeZone = m_displayTimeZone;
     }
-    const Calendar model = calendar();
-    if (!views.reminders)
-        views.reminders = std::make_shared<const CalendarAgendaIndex>(
-            CalendarAgendaIndex::make(allReminders(), {}, model));
-    const auto prepare = [&](std::optional<DerivedViews::Events> &slot, const std::vector<CalendarEventItem> &values) {
-        if (slot)
-            return;
-        slot.emplace();
-        slot->values = values;
-        slot->hiddenSources = m_hiddenSources;
-        slot->visible =
-            std::make_shared<const CalendarAgendaIndex>(CalendarAgendaIndex::make({}, visibleEvents(values), model));
-    };
-    prepare(views.events, m_events);
-    prepare(views.todayEvents, m_todayEvents);
-    prepare(views.overviewEvents, m_overviewEventValues);
+    if (!views.reminders) {
+        // Copied once, straight into the index: 5,000 reminders are worth one pass over memory, not three.
+        auto index = std::make_shared<CalendarAgendaIndex>(calendar());
+        for (const auto *list : {&m_localReminders, &m_systemReminders})
+            for (const auto &reminder : *list)
+                index->add(CalendarAgendaEntry::reminder(reminder));
+        views.reminders = std::move(index);
+    }
     return views;
 }
 
@@ -71,7 +95,10 @@ void CalendarModel::dropChangedDerivedViews()
         changed = true;
     }
     const auto drop = [&](std::optional<DerivedViews::Events> &slot, const std::vector<CalendarEventItem> &values) {
-        if (slot && (slot->hiddenSources != m_hiddenSources || slot->values != values)) {
+        if (slot && (slot->hiddenSources != m_hiddenSources ||
+                     !sameVisibleEvents(*slot->visible, values, [&](const CalendarEventItem &event) {
+                         return isSourceVisible(sourceKey(event));
+                     }))) {
             slot.reset();
             changed = true;
         }
@@ -90,6 +117,8 @@ std::shared_ptr<const CalendarMonthAgenda> CalendarModel::monthAgenda() const
     DerivedViews &views = derivedViews();
     const DerivedViews::AgendaKey key{m_displayedMonth, m_selectedDay, upcomingInterval()};
     if (!views.agenda || views.agendaKey != key) {
+        preparedEvents(*this, views.events, m_events);
+        preparedEvents(*this, views.overviewEvents, m_overviewEventValues);
         const CalendarMonthAgenda::Input input{views.reminders, views.events->visible, views.overviewEvents->visible,
                                                key.displayedMonth, key.selectedDay, key.upcomingInterval};
         views.agenda = std::make_shared<const CalendarMonthAgenda>(CalendarMonthAgenda::make(input, calendar()));
@@ -100,8 +129,9 @@ std::shared_ptr<const CalendarMonthAgenda> CalendarModel::monthAgenda() const
 
 std::vector<CalendarAgendaEntry> CalendarModel::todayEntries() const
 {
-    const DerivedViews &views = derivedViews();
-    return ReminderQueries::entries(*views.reminders, *views.todayEvents->visible, ReminderFilter::day, now(), "");
+    DerivedViews &views = derivedViews();
+    return ReminderQueries::entries(*views.reminders, preparedEvents(*this, views.todayEvents, m_todayEvents),
+                                    ReminderFilter::day, now(), "");
 }
 
 std::vector<CalendarAgendaEntry> CalendarModel::monthEntries() const
@@ -120,8 +150,8 @@ std::vector<CalendarAgendaEntry> CalendarModel::visibleReminders() const
         return {};
     const DerivedViews &views = derivedViews();
     const ReminderFilter effective = m_filter == ReminderFilter::day ? ReminderFilter::all : m_filter;
-    return ReminderQueries::entries(*views.reminders, CalendarAgendaIndex::make({}, {}, calendar()), effective,
-                                    m_selectedDay, m_search, origin);
+    return ReminderQueries::entries(*views.reminders, CalendarAgendaIndex(calendar()), effective, m_selectedDay,
+                                    m_search, origin);
 }
 
 } // namespace QuorvelDarireri

@@ -29,7 +29,6 @@ CalendarAgendaIndex CalendarAgendaIndex::make(std::vector<ReminderItem> reminder
                                               std::vector<CalendarEventItem> events, const Calendar &calendar)
 {
     CalendarAgendaIndex index(calendar);
-    index.m_items.reserve(reminders.size() + events.size());
     for (auto &reminder : reminders)
         index.m_items.push_back(item(CalendarAgendaEntry::reminder(std::move(reminder)), calendar));
     for (auto &event : events)

@@ -7,6 +7,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,12 +60,19 @@ public:
         bool occupies(double start, double end) const { return startSeconds < end && occupiedEndSeconds > start; }
     };
 
+    /// An index in `calendar` with no entries yet.
+    explicit CalendarAgendaIndex(const Calendar &calendar) : m_calendar(calendar) {}
     /// Reminders first, then events, each in the order given.
     static CalendarAgendaIndex make(std::vector<ReminderItem> reminders, std::vector<CalendarEventItem> events,
                                     const Calendar &calendar);
 
+    /// Prepares one more entry, after those already held.
+    void add(CalendarAgendaEntry entry) { m_items.push_back(item(std::move(entry), m_calendar)); }
+
     const Calendar &calendar() const { return m_calendar; }
-    const std::vector<Item> &items() const { return m_items; }
+    /// In a deque, not one contiguous block: a thousand entries would need a fresh block of half a megabyte on every
+    /// change, and first-touch page faults on such blocks cost more than preparing the entries themselves.
+    const std::deque<Item> &items() const { return m_items; }
     bool empty() const { return m_items.empty(); }
 
     /// The sort key and placement of one entry in `calendar`.
@@ -75,10 +83,8 @@ public:
     static std::optional<CivilDay> civilDay(Date date, const Calendar &calendar);
 
 private:
-    explicit CalendarAgendaIndex(const Calendar &calendar) : m_calendar(calendar) {}
-
     Calendar m_calendar;
-    std::vector<Item> m_items;
+    std::deque<Item> m_items;
 };
 
 } // namespace ZazovoruVoda
