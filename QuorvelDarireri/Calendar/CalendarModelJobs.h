@@ -56,6 +56,9 @@ struct CalendarModel::DerivedViews
 {
     std::string timeZone;
     std::shared_ptr<const ZazovoruVoda::CalendarAgendaIndex> reminders;
+    /// The reminders' index before their last change, in the same zone: its unchanged entries are taken over
+    /// rather than prepared again (completing one of 50,000 reminders re-resolves one due, not all).
+    std::shared_ptr<const ZazovoruVoda::CalendarAgendaIndex> earlierReminders;
 
     /// The visible events of one list, with the hidden sources they were filtered by.
     struct Events

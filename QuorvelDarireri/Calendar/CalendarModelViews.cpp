@@ -70,12 +70,32 @@ CalendarModel::DerivedViews &CalendarModel::derivedViews() const
         views.timeZone = m_displayTimeZone;
     }
     if (!views.reminders) {
-        // Copied once, straight into the index: 5,000 reminders are worth one pass over memory, not three.
+        // Copied once, straight into the index. A reminder found unchanged in the earlier index, at its place or
+        // one place off (one was added or removed before it), keeps its prepared keys.
         auto index = std::make_shared<CalendarAgendaIndex>(calendar());
+        const auto *earlier = views.earlierReminders ? &views.earlierReminders->items() : nullptr;
+        std::ptrdiff_t shift = 0;
+        std::ptrdiff_t position = 0;
         for (const auto *list : {&m_localReminders, &m_systemReminders})
-            for (const auto &reminder : *list)
-                index->add(CalendarAgendaEntry::reminder(reminder));
+            for (const auto &reminder : *list) {
+                const CalendarAgendaIndex::Item *unchanged = nullptr;
+                for (const std::ptrdiff_t step : {0, 1, -1}) {
+                    const std::ptrdiff_t at = position + shift + step;
+                    if (earlier && at >= 0 && at < static_cast<std::ptrdiff_t>(earlier->size()) &&
+                        *(*earlier)[static_cast<std::size_t>(at)].entry.reminderItem() == reminder) {
+                        unchanged = &(*earlier)[static_cast<std::size_t>(at)];
+                        shift += step;
+                        break;
+                    }
+                }
+                if (unchanged)
+                    index->addPrepared(*unchanged);
+                else
+                    index->add(CalendarAgendaEntry::reminder(reminder));
+                ++position;
+            }
         views.reminders = std::move(index);
+        views.earlierReminders.reset();
     }
     return views;
 }
@@ -91,6 +111,7 @@ void CalendarModel::dropChangedDerivedViews()
     }
     bool changed = false;
     if (views.reminders && !sameReminders(*views.reminders, m_localReminders, m_systemReminders)) {
+        views.earlierReminders = std::move(views.reminders);
         views.reminders.reset();
         changed = true;
     }

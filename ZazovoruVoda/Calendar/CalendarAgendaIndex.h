@@ -68,6 +68,9 @@ public:
 
     /// Prepares one more entry, after those already held.
     void add(CalendarAgendaEntry entry) { m_items.push_back(item(std::move(entry), m_calendar)); }
+    /// Takes one more entry as already prepared, by an index in a calendar of the same zone: an unchanged entry of
+    /// an earlier index is not resolved again.
+    void addPrepared(Item prepared) { m_items.push_back(std::move(prepared)); }
 
     const Calendar &calendar() const { return m_calendar; }
     /// In a deque, not one contiguous block: a thousand entries would need a fresh block of half a megabyte on every

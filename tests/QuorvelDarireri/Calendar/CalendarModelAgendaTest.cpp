@@ -94,6 +94,22 @@ TEST_F(CalendarModelAgendaTest, TheMonthAgendaFollowsEveryChangeAndNothingElse)
     EXPECT_EQ(ids(model->monthAgenda()->weekDayEntries(3)), std::vector<std::string>{"event:e-a"});
     expectAgendaMatchesQueries(*model);
 
+    // Removing the first reminder shifts every later one by a place; bringing it back shifts them again.
+    ASSERT_TRUE(model->localReminders().size() == 3u);
+    bool deleted = false;
+    model->deleteReminder(model->localReminders().front(), [&](bool ok) { deleted = ok; });
+    settle();
+    ASSERT_TRUE(deleted);
+    ASSERT_EQ(model->localReminders().size(), 2u);
+    expectAgendaMatchesQueries(*model);
+    EXPECT_EQ(ids(model->monthAgenda()->dayAgenda(march5)), (std::vector<std::string>{"event:e-a", "local:L-done"}));
+    model->undo();
+    settle();
+    ASSERT_EQ(model->localReminders().size(), 3u);
+    expectAgendaMatchesQueries(*model);
+    EXPECT_EQ(ids(model->monthAgenda()->dayAgenda(march5)),
+              (std::vector<std::string>{"local:L-open", "event:e-a", "local:L-done"}));
+
     model->setSource("cal-a", false);
     EXPECT_EQ(ids(model->monthAgenda()->weekDayEntries(3)), std::vector<std::string>{})
         << "a hidden calendar's events leave at once";
