@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModelJobs.h"
-
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
 #include <algorithm>
@@ -140,8 +138,8 @@ std::shared_ptr<const CalendarMonthAgenda> CalendarModel::monthAgenda() const
     if (!views.agenda || views.agendaKey != key) {
         preparedEvents(*this, views.events, m_events);
         preparedEvents(*this, views.overviewEvents, m_overviewEventValues);
-        const CalendarMonthAgenda::Input input{views.reminders, views.events->visible, views.overviewEvents->visible,
-                                               key.displayedMonth, key.selectedDay, key.upcomingInterval};
+        const CalendarMonthAgenda::Input input{views.reminders,    views.events->visible, views.overviewEvents->visible,
+                                               key.displayedMonth, key.selectedDay,       key.upcomingInterval};
         views.agenda = std::make_shared<const CalendarMonthAgenda>(CalendarMonthAgenda::make(input, calendar()));
         views.agendaKey = key;
     }

@@ -63,7 +63,7 @@ std::optional<CalendarAgendaIndex::CivilDay> CalendarAgendaIndex::civilDay(Date 
     return CivilDay{*fields->year, *fields->month, *fields->day};
 }
 
-CalendarAgendaIndex::Item CalendarAgendaIndex::item(CalendarAgendaEntry entry, const Calendar &calendar)
+CalendarAgendaIndex::Item CalendarAgendaIndex::item(CalendarAgendaEntry entry, const Calendar &calendar, bool placed)
 {
     Item item{std::move(entry), {}, kNoDate, std::nullopt, kNotAnEvent, kNotAnEvent, kNotAnEvent};
     item.sortID = composed(item.entry.id());
@@ -84,7 +84,7 @@ CalendarAgendaIndex::Item CalendarAgendaIndex::item(CalendarAgendaEntry entry, c
     }
     const auto instant = due->date();
     item.sortSeconds = sortSeconds(instant);
-    if (instant)
+    if (instant && placed)
         item.dueDay = civilDay(*instant, calendar);
     return item;
 }

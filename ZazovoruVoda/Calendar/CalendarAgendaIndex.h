@@ -78,8 +78,9 @@ public:
     const std::deque<Item> &items() const { return m_items; }
     bool empty() const { return m_items.empty(); }
 
-    /// The sort key and placement of one entry in `calendar`.
-    static Item item(CalendarAgendaEntry entry, const Calendar &calendar);
+    /// The sort key and placement of one entry in `calendar`. Without `placed`, a reminder's `dueDay` is left
+    /// unresolved (none), sparing a calendar reading for callers that only order entries.
+    static Item item(CalendarAgendaEntry entry, const Calendar &calendar, bool placed = true);
     /// The text in canonically composed form (unchanged when it already is, as plain ASCII always is).
     static std::string composed(std::string text);
     /// The day `date` falls on in `calendar`; none when the calendar cannot place it.

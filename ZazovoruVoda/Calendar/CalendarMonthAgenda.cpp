@@ -46,7 +46,8 @@ public:
         for (std::size_t i = 0; i < m_civil.size() && m_ordered; ++i) {
             m_ordered = m_civil[i] && std::isfinite(m_starts[i]) && std::isfinite(m_ends[i]);
             if (m_ordered && i > 0)
-                m_ordered = *m_civil[i - 1] < *m_civil[i] && m_starts[i - 1] <= m_starts[i] && m_ends[i - 1] <= m_ends[i];
+                m_ordered =
+                    *m_civil[i - 1] < *m_civil[i] && m_starts[i - 1] <= m_starts[i] && m_ends[i - 1] <= m_ends[i];
         }
     }
 
@@ -81,9 +82,10 @@ public:
         if (m_ordered) {
             // The first day ending after the event's start; days from there on are tested until one starts at or
             // after its end.
-            first = static_cast<std::size_t>(
-                std::partition_point(m_ends.begin(), m_ends.end(), [&](double end) { return end <= item.startSeconds; }) -
-                m_ends.begin());
+            first =
+                static_cast<std::size_t>(std::partition_point(m_ends.begin(), m_ends.end(),
+                                                              [&](double end) { return end <= item.startSeconds; }) -
+                                         m_ends.begin());
         }
         for (std::size_t i = first; i < m_civil.size(); ++i) {
             if (m_ordered && !(m_starts[i] < item.occupiedEndSeconds))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -129,15 +130,15 @@ std::vector<CalendarAgendaEntry> entries(const std::vector<ReminderItem> &remind
 {
     // Only what the filter admits is prepared: a day's agenda never pays for the reminders of other days.
     const DayMatch onDay(day, calendar);
-    std::vector<CalendarAgendaIndex::Item> prepared;
+    std::deque<CalendarAgendaIndex::Item> prepared;
     for (const auto &reminder : reminders)
         if (admitsReminder(reminder, filter) && (filter != ReminderFilter::day || onDay.occurs(reminder)))
-            prepared.push_back(CalendarAgendaIndex::item(CalendarAgendaEntry::reminder(reminder), calendar));
+            prepared.push_back(CalendarAgendaIndex::item(CalendarAgendaEntry::reminder(reminder), calendar, false));
     if (filter == ReminderFilter::day || filter == ReminderFilter::all) {
         const auto dayInterval = filter == ReminderFilter::day ? calendar.dayInterval(day) : std::nullopt;
         for (const auto &event : events)
             if (filter == ReminderFilter::all || (dayInterval && event.overlaps(*dayInterval)))
-                prepared.push_back(CalendarAgendaIndex::item(CalendarAgendaEntry::event(event), calendar));
+                prepared.push_back(CalendarAgendaIndex::item(CalendarAgendaEntry::event(event), calendar, false));
     }
     std::vector<const CalendarAgendaIndex::Item *> items;
     items.reserve(prepared.size());

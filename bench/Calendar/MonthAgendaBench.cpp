@@ -4,14 +4,12 @@
 // preparation (once per change of the reminders or the zone) is measured on its own.
 
 #include "../BenchSmoke.h"
-
 #include "ZazovoruVoda/Calendar/CalendarAgendaIndex.h"
 #include "ZazovoruVoda/Calendar/CalendarMonthAgenda.h"
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +18,8 @@ namespace MonthAgendaBenchCases {
 
 using namespace ZazovoruVoda;
 
-const char *const kAgendaZones[] = {"Asia/Shanghai", "Asia/Shanghai", "Asia/Shanghai", "Asia/Tokyo",
-                                    "Europe/Berlin", "America/New_York"};
+const char *const kAgendaZones[] = {"Asia/Shanghai", "Asia/Shanghai", "Asia/Shanghai",
+                                    "Asia/Tokyo",    "Europe/Berlin", "America/New_York"};
 
 const Calendar &displayCalendar()
 {
@@ -44,8 +42,8 @@ std::vector<ReminderItem> agendaReminders(int count)
         item.id = "R-" + std::to_string(100000 + i);
         item.title = "提醒 " + std::to_string(i % 97);
         if (next(10) != 0) {
-            ReminderDue due{2025 + next(2), 1 + next(12), 1 + next(28), std::nullopt, std::nullopt,
-                            kAgendaZones[next(6)]};
+            ReminderDue due{2025 + next(2), 1 + next(12), 1 + next(28),
+                            std::nullopt,   std::nullopt, kAgendaZones[next(6)]};
             if (next(3) == 0) {
                 due.hour = next(24);
                 due.minute = next(60);
@@ -86,8 +84,8 @@ struct AgendaFixture
 
     AgendaFixture(int reminderCount, int eventCount)
         : reminders(agendaReminders(reminderCount)), events(agendaEvents(eventCount)),
-          preparedReminders(std::make_shared<const CalendarAgendaIndex>(
-              CalendarAgendaIndex::make(reminders, {}, displayCalendar()))),
+          preparedReminders(
+              std::make_shared<const CalendarAgendaIndex>(CalendarAgendaIndex::make(reminders, {}, displayCalendar()))),
           preparedEvents(
               std::make_shared<const CalendarAgendaIndex>(CalendarAgendaIndex::make({}, events, displayCalendar())))
     {
@@ -95,9 +93,8 @@ struct AgendaFixture
 
     CalendarMonthAgenda agenda(Date displayed) const
     {
-        return CalendarMonthAgenda::make({preparedReminders, preparedEvents, preparedEvents, displayed, displayed,
-                                          upcoming},
-                                         displayCalendar());
+        return CalendarMonthAgenda::make(
+            {preparedReminders, preparedEvents, preparedEvents, displayed, displayed, upcoming}, displayCalendar());
     }
 };
 
@@ -163,8 +160,8 @@ void BM_MonthAgendaPerDayQueries(benchmark::State &state)
         for (const Date day : ReminderQueries::monthDays(bench.month, calendar))
             entries += CalendarWorkspaceQueries::selectedDay(bench.reminders, bench.events, day, calendar).size();
         for (const Date day : ReminderQueries::weekDays(bench.month, calendar))
-            entries += ReminderQueries::entries(bench.reminders, bench.events, ReminderFilter::day, day, "", calendar)
-                           .size();
+            entries +=
+                ReminderQueries::entries(bench.reminders, bench.events, ReminderFilter::day, day, "", calendar).size();
         entries += CalendarWorkspaceQueries::selectedDay(bench.reminders, bench.events, bench.month, calendar).size();
         benchmark::DoNotOptimize(entries);
     }

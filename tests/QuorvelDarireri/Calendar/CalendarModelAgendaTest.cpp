@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
-
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
@@ -51,7 +50,8 @@ TEST_F(CalendarModelAgendaTest, TheMonthAgendaFollowsEveryChangeAndNothingElse)
     std::filesystem::create_directories(folder);
     ReminderSnapshot snapshot;
     snapshot.preferences = {true, true, false};
-    ReminderItem done = localReminder("L-done", "交水费", ReminderDue{2026, 3, 5, std::nullopt, std::nullopt, "Asia/Shanghai"});
+    ReminderItem done =
+        localReminder("L-done", "交水费", ReminderDue{2026, 3, 5, std::nullopt, std::nullopt, "Asia/Shanghai"});
     done.isCompleted = true;
     done.completedAt = clock;
     snapshot.reminders = {localReminder("L-open", "体检", timedDue(2026, 3, 5, 9, 0)), done,
@@ -63,7 +63,8 @@ TEST_F(CalendarModelAgendaTest, TheMonthAgendaFollowsEveryChangeAndNothingElse)
         CalendarEventItem{"e-b", "春游", "", *shanghai.date(2026, 3, 7), *shanghai.date(2026, 3, 9), true, "家庭", "",
                           std::string("cal-b")},
     };
-    ReminderItem task = localReminder("S1", "报销", ReminderDue{2026, 3, 6, std::nullopt, std::nullopt, "Asia/Shanghai"});
+    ReminderItem task =
+        localReminder("S1", "报销", ReminderDue{2026, 3, 6, std::nullopt, std::nullopt, "Asia/Shanghai"});
     task.origin = ReminderOrigin::system;
     task.calendarID = "list-1";
     system->storedReminders = {task};

@@ -5,10 +5,9 @@
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
@@ -41,10 +40,10 @@ std::vector<CalendarAgendaEntry> byDefinition(const std::vector<ReminderItem> &r
     std::vector<CalendarAgendaEntry> list;
     for (const auto &reminder : reminders) {
         const bool onDay = ReminderQueries::occurs(reminder, day, calendar);
-        const bool admitted = filter == ReminderFilter::day         ? !reminder.isCompleted && onDay
-                              : filter == ReminderFilter::all       ? !reminder.isCompleted
-                              : filter == ReminderFilter::undated   ? !reminder.isCompleted && !reminder.due
-                                                                    : reminder.isCompleted;
+        const bool admitted = filter == ReminderFilter::day       ? !reminder.isCompleted && onDay
+                              : filter == ReminderFilter::all     ? !reminder.isCompleted
+                              : filter == ReminderFilter::undated ? !reminder.isCompleted && !reminder.due
+                                                                  : reminder.isCompleted;
         if (admitted)
             list.push_back(CalendarAgendaEntry::reminder(reminder));
     }
@@ -66,9 +65,9 @@ std::vector<CalendarAgendaEntry> byDefinition(const std::vector<ReminderItem> &r
     std::vector<Keyed> keyed;
     for (auto &entry : list) {
         const auto date = ReminderQueries::displayDate(entry, calendar);
-        keyed.push_back({date && date->isFinite() ? date->secondsSinceReferenceDate
-                                                  : std::numeric_limits<double>::infinity(),
-                         nfc(entry.id()), entry});
+        keyed.push_back(
+            {date && date->isFinite() ? date->secondsSinceReferenceDate : std::numeric_limits<double>::infinity(),
+             nfc(entry.id()), entry});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         if (a.seconds != b.seconds)
@@ -158,10 +157,11 @@ TEST(CalendarAgendaIndexTest, KeysAreResolvedOnceInTheIndexCalendar)
         {"undated: nowhere, after everything", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
-        const auto item = CalendarAgendaIndex::item(CalendarAgendaEntry::reminder(localReminder("r", "t", c.due)), shanghai);
+        const auto item =
+            CalendarAgendaIndex::item(CalendarAgendaEntry::reminder(localReminder("r", "t", c.due)), shanghai);
         EXPECT_EQ(item.dueDay, c.dueDay) << c.name;
-        EXPECT_EQ(item.sortSeconds, c.sortDate ? c.sortDate->secondsSinceReferenceDate
-                                               : std::numeric_limits<double>::infinity())
+        EXPECT_EQ(item.sortSeconds,
+                  c.sortDate ? c.sortDate->secondsSinceReferenceDate : std::numeric_limits<double>::infinity())
             << c.name;
         EXPECT_TRUE(std::isnan(item.startSeconds)) << c.name;
     }

@@ -109,10 +109,10 @@ TEST(CalendarMonthAgendaTest, EveryListEqualsItsPerDayQueryOnSeededRandomGrids)
             // Now and then the entries come prepared in another zone and must be prepared again.
             const Calendar preparedIn = round == 5 ? Calendar("Asia/Tokyo", 2) : calendar;
 
-            const auto agenda = CalendarMonthAgenda::make(
-                {index(reminders, {}, preparedIn), index({}, events, preparedIn), index({}, upcomingEvents, preparedIn),
-                 month, selected, upcoming},
-                calendar);
+            const auto agenda =
+                CalendarMonthAgenda::make({index(reminders, {}, preparedIn), index({}, events, preparedIn),
+                                           index({}, upcomingEvents, preparedIn), month, selected, upcoming},
+                                          calendar);
 
             ASSERT_EQ(agenda.days(), days);
             for (std::size_t i = 0; i < days.size(); ++i) {
@@ -129,14 +129,16 @@ TEST(CalendarMonthAgendaTest, EveryListEqualsItsPerDayQueryOnSeededRandomGrids)
             const auto weekDays = ReminderQueries::weekDays(selected, calendar);
             ASSERT_EQ(agenda.weekDays(), weekDays);
             for (std::size_t i = 0; i < weekDays.size(); ++i)
-                EXPECT_EQ(ids(agenda.weekDayEntries(i)),
-                          ids(ReminderQueries::entries(reminders, events, ReminderFilter::day, weekDays[i], "", calendar)))
+                EXPECT_EQ(
+                    ids(agenda.weekDayEntries(i)),
+                    ids(ReminderQueries::entries(reminders, events, ReminderFilter::day, weekDays[i], "", calendar)))
                     << "week day " << i;
 
             EXPECT_EQ(ids(agenda.selectedDayEntries()),
                       ids(CalendarWorkspaceQueries::selectedDay(reminders, events, selected, calendar)));
             EXPECT_EQ(ids(agenda.monthEntries()), ids(monthByQuery(reminders, events, month, calendar)));
-            EXPECT_TRUE(CalendarMonthAgenda::values(agenda.monthEntries()) == monthByQuery(reminders, events, month, calendar));
+            EXPECT_TRUE(CalendarMonthAgenda::values(agenda.monthEntries()) ==
+                        monthByQuery(reminders, events, month, calendar));
             EXPECT_EQ(ids(agenda.upcomingEntries()),
                       ids(CalendarWorkspaceQueries::upcoming(reminders, upcomingEvents, upcoming, "all", calendar)));
         }
@@ -171,10 +173,9 @@ TEST(CalendarMonthAgendaTest, EachViewKeepsItsOwnEntries)
     const Date month = at(5, 15, 12);
     const Date selected = at(5, 6, 15);
     const DateInterval upcoming{at(5, 30), at(6, 6)};
-    const auto agenda = CalendarMonthAgenda::make(
-        {index(reminders, {}, calendar), index({}, events, calendar), index({}, events, calendar), month, selected,
-         upcoming},
-        calendar);
+    const auto agenda = CalendarMonthAgenda::make({index(reminders, {}, calendar), index({}, events, calendar),
+                                                   index({}, events, calendar), month, selected, upcoming},
+                                                  calendar);
 
     ASSERT_EQ(agenda.days().size(), 35u);
     const auto day = [&](int m, int d) { return *agenda.dayIndex(at(m, d, 12)); };
@@ -188,17 +189,19 @@ TEST(CalendarMonthAgendaTest, EachViewKeepsItsOwnEntries)
         {"a day cell keeps completed reminders; an instant event sits on its day",
          ids(agenda.dayAgenda(day(5, 6))),
          {"event:instant", "local:berlin-evening", "local:open", "local:done"}},
-        {"the week grid leaves completed reminders out", ids(agenda.weekDayEntries(2)),
+        {"the week grid leaves completed reminders out",
+         ids(agenda.weekDayEntries(2)),
          {"event:instant", "local:berlin-evening", "local:open"}},
-        {"the selected day is the day's agenda", ids(agenda.selectedDayEntries()),
+        {"the selected day is the day's agenda",
+         ids(agenda.selectedDayEntries()),
          {"event:instant", "local:berlin-evening", "local:open", "local:done"}},
         {"an event ending at midnight stays on its own day", ids(agenda.dayAgenda(day(5, 5))), {"event:to-midnight"}},
         {"an event begun before the grid shows on its first days", ids(agenda.dayAgenda(0)), {"event:across-start"}},
         {"the first grid day is a day of April", ids(agenda.cellEntries(0)), {}},
-        {"an all-day event reaching past the grid shows on its last day", ids(agenda.dayAgenda(34)),
-         {"event:holiday"}},
+        {"an all-day event reaching past the grid shows on its last day", ids(agenda.dayAgenda(34)), {"event:holiday"}},
         {"upcoming keeps open reminders and overlapping events", ids(agenda.upcomingEntries()), {"event:holiday"}},
-        {"the month keeps open dated reminders and overlapping events", ids(agenda.monthEntries()),
+        {"the month keeps open dated reminders and overlapping events",
+         ids(agenda.monthEntries()),
          {"event:to-midnight", "event:instant", "local:berlin-evening", "local:open", "event:holiday"}},
     };
     for (const auto &c : cases)
@@ -216,10 +219,10 @@ TEST(CalendarMonthAgendaTest, CopiesShareTheirListsAndAnEmptyAgendaHasNone)
 
     const Calendar calendar("Europe/Berlin", 2);
     const Date month = *calendar.date(2026, 3, 10, 12);
-    auto copy = std::make_unique<CalendarMonthAgenda>(CalendarMonthAgenda::make(
-        {index({localReminder("a", "t", dayDue(2026, 3, 29, "Europe/Berlin"))}, {}, calendar), nullptr, nullptr,
-         month, month, DateInterval{month, month}},
-        calendar));
+    auto copy = std::make_unique<CalendarMonthAgenda>(
+        CalendarMonthAgenda::make({index({localReminder("a", "t", dayDue(2026, 3, 29, "Europe/Berlin"))}, {}, calendar),
+                                   nullptr, nullptr, month, month, DateInterval{month, month}},
+                                  calendar));
     const CalendarMonthAgenda kept = *copy;
     copy.reset();
     const auto index29 = kept.dayIndex(*calendar.date(2026, 3, 29, 12));

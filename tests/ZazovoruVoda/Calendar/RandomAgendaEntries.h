@@ -36,8 +36,8 @@ public:
             item.isCompleted = pick(4) == 0;
             if (pick(10) != 0) {
                 const auto fields = *m_calendar.components(day(-3, m_dayCount + 3));
-                ZazovoruVoda::ReminderDue due{*fields.year, *fields.month, *fields.day, std::nullopt, std::nullopt,
-                                              zone()};
+                ZazovoruVoda::ReminderDue due{*fields.year, *fields.month, *fields.day,
+                                              std::nullopt, std::nullopt,  zone()};
                 if (pick(20) == 0)
                     due.day = 31; // names no day in a short month: never on any day
                 if (pick(2) == 0) {
@@ -108,7 +108,7 @@ private:
 
     std::string zone()
     {
-        static const char *const kZones[] = {"Asia/Shanghai",       "America/Los_Angeles", "Europe/Berlin",
+        static const char *const kZones[] = {"Asia/Shanghai", "America/Los_Angeles", "Europe/Berlin",
                                              "Australia/Lord_Howe", "Pacific/Honolulu"};
         return pick(2) == 0 ? m_calendar.timeZoneIdentifier() : kZones[pick(5)];
     }
