@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+
 #include "QuorvelDarireri/Calendar/CalendarModelJobs.h"
+
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
 #include <algorithm>

@@ -14,6 +14,8 @@ struct CalendarMonthAgenda::Storage
     std::vector<Date> days;
     std::vector<double> dayStarts;
     std::vector<double> dayEnds;
+    /// Whether the grid's days run strictly forwards, so that a day can be found by binary search.
+    bool daysOrdered = false;
     std::vector<bool> inMonth;
     std::vector<List> dayAgendas;
     std::vector<Date> weekDays;
@@ -52,6 +54,7 @@ public:
     }
 
     std::size_t size() const { return m_civil.size(); }
+    bool ordered() const { return m_ordered; }
     const std::vector<double> &starts() const { return m_starts; }
     const std::vector<double> &ends() const { return m_ends; }
 
@@ -140,6 +143,7 @@ CalendarMonthAgenda CalendarMonthAgenda::make(const Input &input, const Calendar
     const DayRun grid(storage->days, calendar);
     storage->dayStarts = grid.starts();
     storage->dayEnds = grid.ends();
+    storage->daysOrdered = grid.ordered();
     storage->dayAgendas.resize(storage->days.size());
     const auto displayed = CalendarAgendaIndex::civilDay(input.displayedMonth, calendar);
     for (const Date day : storage->days) {
@@ -218,8 +222,14 @@ const std::vector<Date> &CalendarMonthAgenda::days() const
 std::optional<std::size_t> CalendarMonthAgenda::dayIndex(Date day) const
 {
     const double seconds = day.secondsSinceReferenceDate;
-    for (std::size_t i = 0; i < m_storage->days.size(); ++i)
-        if (m_storage->dayStarts[i] <= seconds && seconds < m_storage->dayEnds[i])
+    const auto &starts = m_storage->dayStarts;
+    const auto &ends = m_storage->dayEnds;
+    std::size_t first = 0;
+    if (m_storage->daysOrdered)
+        first = static_cast<std::size_t>(
+            std::partition_point(ends.begin(), ends.end(), [&](double end) { return end <= seconds; }) - ends.begin());
+    for (std::size_t i = first; i < starts.size(); ++i)
+        if (starts[i] <= seconds && seconds < ends[i])
             return i;
     return std::nullopt;
 }

@@ -4,12 +4,14 @@
 // preparation (once per change of the reminders or the zone) is measured on its own.
 
 #include "../BenchSmoke.h"
+
 #include "ZazovoruVoda/Calendar/CalendarAgendaIndex.h"
 #include "ZazovoruVoda/Calendar/CalendarMonthAgenda.h"
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
 #include <benchmark/benchmark.h>
+
 #include <memory>
 #include <string>
 #include <vector>

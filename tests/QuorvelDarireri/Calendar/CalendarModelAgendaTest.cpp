@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
+
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"

@@ -5,9 +5,10 @@
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <limits>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
