@@ -23,6 +23,9 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "bench/BenchSmoke.h"
+
+#include <benchmark/benchmark.h>
+
 #include "bench/QuorvelDarireri/BenchApplication.h"
 
 #include <QApplication>
@@ -35,7 +38,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QWindow>
-#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -166,11 +169,13 @@ struct LauncherSettingsScene
         settle();
     }
 
-    /// The rest of the turn of the event loop: queued work, the update request that repaints what was marked
-    /// dirty, and the deletions.
+    /// The rest of the turn of the event loop: queued work, the layout requests it posts in turn (a body that
+    /// grows asks its dialog, which asks the host), the update request that repaints what was marked dirty, and
+    /// the deletions.
     static void settle()
     {
-        QCoreApplication::sendPostedEvents();
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -249,6 +254,9 @@ void BM_LauncherSettingsSearchKeystroke(benchmark::State &state)
     QKeyEvent first(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
     QCoreApplication::sendEvent(search, &first);
     LauncherSettingsScene::settle();
+    // What setup repainted (the whole window) is painted before the keystrokes' own frames.
+    scene.paint();
+    scene.repaints->clear();
     bool letter = true;
     double pixels = 0;
     double rows = 0;
