@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
+#include "QuorvelDarireri/Workbench/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShadowNinePatch.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
@@ -133,6 +134,33 @@ void WorkbenchMaterialSurface::paint(QPainter &painter, const QRectF &rect, cons
             painter.fillRect(line, gradient);
         }
     }
+    painter.restore();
+}
+
+void WorkbenchMaterialSurface::paint(QPainter &painter, const QRectF &rect, const ThemePalette &palette,
+                                     const QRectF &exposed) const
+{
+    // Inside this inset every pixel is fully covered by the shape, away from the corner curves (which leave the
+    // edges 1.28 radii from the corner), from the antialiased border line and from the sheen along the top edge.
+    const qreal inset = std::max<qreal>(2 * m_radius, 2);
+    if (rect.isEmpty() || exposed.isEmpty() ||
+        !rect.adjusted(inset, inset, -inset, -inset).contains(exposed)) {
+        paint(painter, rect, palette);
+        return;
+    }
+    const Look l = look(palette);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // The shadow's middle lies under the shape too and shows through a translucent fill.
+    WorkbenchShadowNinePatch::paint(painter, rect, m_radius, l.shadowColor, l.shadowBlurRadius, l.shadowYOffset);
+    if (l.backdrop) {
+        QColor frost = backdropMaterial(palette.light());
+        frost.setAlphaF(static_cast<float>(l.backdropOpacity));
+        WorkbenchBandedFill::fillRect(painter, exposed, frost);
+    }
+    const QBrush brush = fill(palette, rect);
+    if (brush.style() != Qt::NoBrush)
+        WorkbenchBandedFill::fillRect(painter, exposed, brush);
     painter.restore();
 }
 

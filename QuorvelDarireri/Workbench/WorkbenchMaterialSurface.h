@@ -51,6 +51,10 @@ public:
     QBrush fill(const ThemePalette &palette, const QRectF &rect) const;
     /// Paints the surface over `rect`: the shadow falls outside it (see `shadowMargins`), everything else inside.
     void paint(QPainter &painter, const QRectF &rect, const ThemePalette &palette) const;
+    /// The same where only `exposed` (in the painter's coordinates) is repainted, the rest being clipped away: an
+    /// exposed area within the flat middle of the shape, clear of its corners and edge lines, is filled with the
+    /// surface's layers directly instead of rasterising the whole shape for a few rows of it. Paints the same pixels.
+    void paint(QPainter &painter, const QRectF &rect, const ThemePalette &palette, const QRectF &exposed) const;
     /// How far the shadow of this kind reaches beyond the shape on each side.
     QMarginsF shadowMargins(const ThemePalette &palette) const;
 

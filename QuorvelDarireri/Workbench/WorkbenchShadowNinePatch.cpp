@@ -1,13 +1,17 @@
 #include "QuorvelDarireri/Workbench/WorkbenchShadowNinePatch.h"
 
+#include "QuorvelDarireri/Workbench/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace QuorvelDarireri {
@@ -70,6 +74,25 @@ int shadowNinePatchCorner(qreal radius, qreal blur)
 {
     const qreal curve = kShadowNinePatchCornerExtent * (std::max<qreal>(0, radius) + blur / 2);
     return static_cast<int>(std::ceil(std::max(curve, blur))) + 1;
+}
+
+/// The part of the painter's coordinates that a paint can change: the system clip of a widget's repaint (the
+/// region being repainted, in device pixels) and the painter's own clip. None when nothing limits it.
+std::optional<QRectF> shadowNinePatchPaintedArea(QPainter &painter)
+{
+    std::optional<QRectF> area;
+    if (const QPaintEngine *engine = painter.paintEngine()) {
+        const QRegion system = engine->systemClip();
+        bool invertible = false;
+        const QTransform toLogical = painter.deviceTransform().inverted(&invertible);
+        if (!system.isEmpty() && invertible)
+            area = toLogical.mapRect(QRectF(system.boundingRect()));
+    }
+    if (painter.hasClipping()) {
+        const QRectF own = painter.clipBoundingRect();
+        area = area ? (*area & own) : own;
+    }
+    return area;
 }
 
 /// The whole shadow of a shape too small for a nine-patch, drawn once at its size: a short dialog repaints its
@@ -186,6 +209,12 @@ void WorkbenchShadowNinePatch::paint(QPainter &painter, const QRectF &rect, qrea
     const qreal side = patch.image.width();
     const qreal sources[4] = {0, cornerPixels, side - cornerPixels, side};
 
+    // A repaint of a field inside a dialog would otherwise blend every edge of the dialog's shadow through the
+    // clip, each piece a full pass over its rows; pieces wholly outside what is being repainted change nothing.
+    // The bound is widened by a pixel against rounding between logical and device coordinates.
+    std::optional<QRectF> painted = shadowNinePatchPaintedArea(painter);
+    if (painted)
+        painted = painted->adjusted(-1, -1, 1, 1);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int row = 0; row < 3; ++row) {
@@ -193,12 +222,18 @@ void WorkbenchShadowNinePatch::paint(QPainter &painter, const QRectF &rect, qrea
             const QRectF to(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
             if (to.width() <= 0 || to.height() <= 0)
                 continue;
+            if (painted && !painted->intersects(to))
+                continue;
             if (row == 1 && column == 1) {
-                painter.fillRect(to, patch.middle);
+                WorkbenchBandedFill::fillRect(painter, to, patch.middle);
                 continue;
             }
             const QRectF from(QPointF(sources[column], sources[row]), QPointF(sources[column + 1], sources[row + 1]));
-            painter.drawImage(to, patch.image, from);
+            // The side edges run the full height of the shape, their rows all alike.
+            if (row == 1)
+                WorkbenchBandedFill::drawUniformRows(painter, to, patch.image, from);
+            else
+                painter.drawImage(to, patch.image, from);
         }
     }
     painter.restore();

@@ -232,12 +232,20 @@ QPainterPath WorkbenchSymbol::path(const QRectF &rect, const QString &name)
     const QRawFont &raw = iconFont().raw;
     if (!raw.isValid())
         return {};
-    const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&found.value(), 1));
-    if (indexes.isEmpty() || indexes.first() == 0)
+    // Decomposing the glyph's outline is most of the cost of a symbol, and lists paint the same few symbols on
+    // every row of every repaint: each glyph's outline is read once per thread (painting also runs on workers).
+    thread_local QHash<QString, QPainterPath> outlines;
+    auto outline = outlines.constFind(name);
+    if (outline == outlines.constEnd()) {
+        const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&found.value(), 1));
+        outline = outlines.insert(name, indexes.isEmpty() || indexes.first() == 0 ? QPainterPath()
+                                                                                   : raw.pathForGlyph(indexes.first()));
+    }
+    const QPainterPath &glyph = outline.value();
+    if (glyph.isEmpty())
         return {};
     // Material glyphs are designed on a square em with the baseline at its bottom: the em square (pixel size
     // tall, from -ascent) maps onto the largest square centred in the rectangle.
-    const QPainterPath glyph = raw.pathForGlyph(indexes.first());
     const qreal em = raw.pixelSize();
     const qreal side = std::min(rect.width(), rect.height());
     const qreal scale = side / em;

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -118,7 +119,7 @@ void WorkbenchBindingApplicationList::paintEvent(QPaintEvent *event)
     nameFont.setPixelSize(12);
     const QFontMetricsF metrics(nameFont);
     painter.setFont(nameFont);
-    const WorkbenchMaterialSurface surface(WorkbenchMaterialSurface::Kind::control, 8);
+    const QPixmap &surface = rowSurface(painter, palette);
     const std::optional<int> selected = selectedRow();
     const QRect exposed = event->rect();
     const int pitch = kRowHeight + kRowSpacing;
@@ -126,7 +127,7 @@ void WorkbenchBindingApplicationList::paintEvent(QPaintEvent *event)
     const int last = std::min(int(m_applications.size()) - 1, exposed.bottom() / pitch);
     for (int index = first; index <= last; ++index) {
         const QRectF row = rowRect(index);
-        surface.paint(painter, row, palette);
+        painter.drawPixmap(row.topLeft(), surface);
         if (m_hovered == index) {
             QPainterPath shape;
             shape.addRoundedRect(row, 8, 8);
@@ -150,6 +151,29 @@ void WorkbenchBindingApplicationList::paintEvent(QPaintEvent *event)
                                    QStringLiteral("checkmark"), palette.accent());
         ++m_lastPaintedRows;
     }
+}
+
+const QPixmap &WorkbenchBindingApplicationList::rowSurface(const QPainter &painter, const ThemePalette &palette)
+{
+    // The scale of what is painted into (a 2x window, or a picture of the dialog), not of this widget's screen.
+    const qreal ratio = std::max(1.0, std::abs(painter.deviceTransform().m11()));
+    const QSize size(width(), kRowHeight);
+    if (m_rowSurface.isNull() || m_rowSurfaceSize != size || m_rowSurfaceRatio != ratio ||
+        m_rowSurfaceColour != palette.controlFill()) {
+        QPixmap picture(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter pictorial(&picture);
+        pictorial.setRenderHint(QPainter::Antialiasing);
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::control, 8)
+            .paint(pictorial, QRectF(QPointF(), QSizeF(size)), palette);
+        pictorial.end();
+        m_rowSurface = std::move(picture);
+        m_rowSurfaceSize = size;
+        m_rowSurfaceRatio = ratio;
+        m_rowSurfaceColour = palette.controlFill();
+    }
+    return m_rowSurface;
 }
 
 void WorkbenchBindingApplicationList::setHovered(std::optional<int> row)

@@ -2,6 +2,8 @@
 
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
+#include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace QuorvelDarireri {
+
+class ThemePalette;
 
 /// The binding editor's list of applications: one 32-point row per application (its icon, its name, a checkmark
 /// on the draft's selected application) with 7 points between rows, on control surfaces; "没有匹配的应用" when
@@ -55,6 +59,9 @@ protected:
 
 private:
     int contentHeight() const;
+    /// Every row's control surface is the same picture: painted once per width, scale and look, then copied under
+    /// each row instead of filling a rounded shape per row on every repaint.
+    const QPixmap &rowSurface(const QPainter &painter, const ThemePalette &palette);
     void findSelectedRow();
     void setHovered(std::optional<int> row);
 
@@ -66,6 +73,10 @@ private:
     std::optional<int> m_hovered;
     std::optional<int> m_pressed;
     int m_lastPaintedRows = 0;
+    QPixmap m_rowSurface;
+    QSize m_rowSurfaceSize;
+    qreal m_rowSurfaceRatio = 0;
+    QColor m_rowSurfaceColour;
 };
 
 } // namespace QuorvelDarireri

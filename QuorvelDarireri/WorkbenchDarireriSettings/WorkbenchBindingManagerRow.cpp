@@ -77,6 +77,34 @@ private:
     }
 };
 
+/// The key cap's rounded wash, painted once per colour and scale and copied into each row: 38 small antialiased
+/// shapes per opening of the manager otherwise each take a pass of their own through the raster engine.
+const QPixmap &managerRowCapPicture(const QColor &colour, qreal ratio, const QSizeF &size)
+{
+    static std::unordered_map<QString, QPixmap> pictures;
+    const QString key = QString::number(colour.rgba()) + QLatin1Char('@') + QString::number(ratio) +
+                        QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') +
+                        QString::number(size.height());
+    auto found = pictures.find(key);
+    if (found == pictures.end()) {
+        QPixmap picture((size * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+            QPainter pictorial(&picture);
+            pictorial.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(QPointF(), size), 5, 5);
+            pictorial.fillPath(shape, colour);
+        }
+        // One look per appearance at most; a look change leaves stale ones behind, so start afresh past a bound.
+        if (pictures.size() >= 16)
+            pictures.clear();
+        found = pictures.emplace(key, std::move(picture)).first;
+    }
+    return found->second;
+}
+
 constexpr double kManagerRowCapWidth = 30;
 constexpr double kManagerRowCapHeight = 24;
 constexpr double kManagerRowSpacing = 12;
@@ -162,9 +190,10 @@ void WorkbenchBindingManagerRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
 
     const QRectF cap(0, (height() - kManagerRowCapHeight) / 2.0, kManagerRowCapWidth, kManagerRowCapHeight);
-    QPainterPath capShape;
-    capShape.addRoundedRect(cap, 5, 5);
-    painter.fillPath(capShape, palette.accentWash());
+    // The scale of what is painted into (a 2x window, or a picture of the dialog), not of this widget's screen.
+    const qreal ratio = std::max(1.0, std::abs(painter.deviceTransform().m11()));
+    const QPixmap &capPicture = managerRowCapPicture(palette.accentWash(), ratio, cap.size());
+    painter.drawPixmap(cap, capPicture, QRectF(capPicture.rect()));
     painter.setPen(palette.ink());
     painter.setFont(managerRowFont(this, 12, QFont::Medium));
     painter.drawText(cap, Qt::AlignCenter, QString::fromStdString(m_key));

@@ -160,6 +160,7 @@ void WorkbenchDarireriSettingsModel::reload()
         return Text::localizedStandardCompare(a.name, b.name) < 0;
     });
     m_applications = std::move(targets);
+    m_applicationEntries.reset();
     Q_EMIT applicationsChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
+#include "ZazovoruVoda/Launcher/SearchEntry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -199,6 +200,9 @@ private:
     std::unique_ptr<FileChooser> m_chooser;
     ZazovoruVoda::DarireriConfiguration m_configuration;
     std::vector<ZazovoruVoda::LaunchTarget> m_applications;
+    /// The search entries of `m_applications`, made at the first search after each reload: every keystroke in
+    /// the editor's search ranks the same entries, and indexing thousands of names again per key took most of it.
+    mutable std::optional<std::vector<ZazovoruVoda::SearchEntry>> m_applicationEntries;
     std::optional<std::string> m_error;
     std::optional<std::string> m_status;
     int m_editorCloseRequest = 0;

@@ -29,12 +29,17 @@ constexpr const char *settingsApplicationsStillScanning = "应用列表仍在扫
 
 std::vector<LaunchTarget> WorkbenchDarireriSettingsModel::matchingApplications(const std::string &query) const
 {
-    std::vector<SearchEntry> entries;
-    entries.reserve(m_applications.size());
-    for (const LaunchTarget &target : m_applications)
-        entries.emplace_back(target, std::nullopt, std::nullopt, std::vector<std::string>());
+    if (!m_applicationEntries) {
+        std::vector<SearchEntry> entries;
+        entries.reserve(m_applications.size());
+        for (const LaunchTarget &target : m_applications)
+            entries.emplace_back(target, std::nullopt, std::nullopt, std::vector<std::string>());
+        m_applicationEntries = std::move(entries);
+    }
+    const std::vector<SearchEntry> found = SearchEngine::search(*m_applicationEntries, query, false);
     std::vector<LaunchTarget> matches;
-    for (const SearchEntry &entry : SearchEngine::search(entries, query, false))
+    matches.reserve(found.size());
+    for (const SearchEntry &entry : found)
         matches.push_back(entry.target());
     return matches;
 }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchBandedFill.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShadowNinePatch.h"
@@ -9,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -134,20 +136,23 @@ bool WorkbenchModalHost::onDimming(const QPoint &position) const
     return m_topmost && rect().contains(position) && !m_topmost->geometry().contains(position);
 }
 
-void WorkbenchModalHost::paintEvent(QPaintEvent *)
+void WorkbenchModalHost::paintEvent(QPaintEvent *event)
 {
     if (!m_topmost)
         return;
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, palette.light() ? 31 : 46));
+    const QRect exposed = event->rect() & rect();
+    WorkbenchBandedFill::fillRect(painter, QRectF(exposed), QColor(0, 0, 0, palette.light() ? 31 : 46));
     const QRectF dialog(m_topmost->geometry());
     if (dialog.isEmpty())
         return;
     painter.setRenderHint(QPainter::Antialiasing, true);
     WorkbenchShadowNinePatch::paint(painter, dialog, kCornerRadius, kModalHostDialogShadow, kModalHostDialogShadowBlur,
                                     kModalHostDialogShadowOffset);
-    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kCornerRadius).paint(painter, dialog, palette);
+    // A keystroke in a dialog repaints a field or a list inside it: only that part of the panel is filled again.
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kCornerRadius)
+        .paint(painter, dialog, palette, QRectF(exposed));
 }
 
 void WorkbenchModalHost::resizeEvent(QResizeEvent *event)

@@ -1,11 +1,17 @@
 // The launcher settings' binding views at 1440×900 points on a 2x screen: the settings model's reload over 2,000
 // known applications, a keystroke in the binding editor's application search until the list is repainted, and
 // opening the 38-key binding manager with every key bound until its first painted frame. Each must fit one frame
-// of a 60 Hz screen (16 ms). Frames are the whole window rendered into an image at device pixel ratio 2, as the
-// workbench window bench does.
+// of a 60 Hz screen (16 ms).
+//
+// A frame is what Qt repaints after the change, painted at the ratio 2. The window is shown and exposed, so the
+// update request at the end of the turn of the event loop makes Qt's repaint manager walk every region the change
+// marked dirty, every widget in it from the window's background up. The offscreen platform's backing store would
+// take those paints at the ratio 1, so the bench keeps Qt's choice and does the painting itself: the paint events
+// of that walk are recorded instead of delivered, and their union is rendered with the window's background into a
+// 2880 × 1800 image at the ratio 2. The counters say how much was painted (device pixels, list rows); a frame that
+// did not repaint the list or the manager stops the benchmark.
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingApplicationList.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingEditor.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingInspection.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManager.h"
@@ -24,10 +30,14 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QSet>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +56,41 @@ QApplication &launcherSettingsApplication()
     return QuorvelBench::benchApplication();
 }
 
+/// The regions Qt's repaint manager paints in the window: while recording, each paint event for a widget of the
+/// window adds its region (in the window's coordinates) and its widget, and goes no further.
+class LauncherSettingsRepaints final : public QObject
+{
+public:
+    explicit LauncherSettingsRepaints(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~LauncherSettingsRepaints() override { qApp->removeEventFilter(this); }
+
+    void clear()
+    {
+        region = QRegion();
+        painted.clear();
+    }
+
+    bool recording = true;
+    QRegion region;
+    QSet<const QWidget *> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!recording || event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != m_window)
+            return false;
+        region += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint()));
+        painted.insert(widget);
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 /// A controller that knows `applications` applications and has every one of the 38 keys bound, the settings
 /// model over it, and a window whose modal host presents the binding manager.
 struct LauncherSettingsScene
@@ -57,6 +102,7 @@ struct LauncherSettingsScene
     std::unique_ptr<QWidget> window;
     WorkbenchModalHost *host = nullptr;
     WorkbenchModalPresenter *presenter = nullptr;
+    std::unique_ptr<LauncherSettingsRepaints> repaints;
     QImage frame{kLauncherSettingsWindow * 2, QImage::Format_ARGB32_Premultiplied};
 
     explicit LauncherSettingsScene(int applications)
@@ -89,8 +135,9 @@ struct LauncherSettingsScene
         controller->setConfiguration(configuration);
         model = std::make_unique<WorkbenchDarireriSettingsModel>(controller.get());
 
+        // Shown on the benchmarks' offscreen 2x screen: the window has a backing store of 2880 × 1800 pixels, and
+        // whatever a change marks dirty is repainted into it when the update request is delivered.
         window = std::make_unique<QWidget>();
-        window->setAttribute(Qt::WA_DontShowOnScreen);
         window->resize(kLauncherSettingsWindow);
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
         auto *page = new QWidget(window.get());
@@ -99,36 +146,65 @@ struct LauncherSettingsScene
         host->setGeometry(QRect(QPoint(), kLauncherSettingsWindow));
         coordinator.setHostWindow(window.get());
         presenter = new WorkbenchModalPresenter(page, [this]() -> QWidget * {
-            return new WorkbenchBindingManager(*model, [this] { presenter->setPresented(false); }, &inspection);
+            return new WorkbenchBindingManager(
+                *model, [this] { presenter->setPresented(false); }, &inspection);
         });
-        window->show();
         frame.setDevicePixelRatio(2);
+        window->show();
+        // The platform exposes the window through its own event queue; until then Qt repaints nothing.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         settle();
+        repaints = std::make_unique<LauncherSettingsRepaints>(window.get());
     }
 
     ~LauncherSettingsScene()
     {
+        repaints.reset();
         coordinator.invalidateAll();
         settle();
         window.reset();
         settle();
     }
 
+    /// The rest of the turn of the event loop: queued work, the layout requests it posts in turn (a body that
+    /// grows asks its dialog, which asks the host), the update request that repaints what was marked dirty, and
+    /// the deletions.
     static void settle()
     {
-        QCoreApplication::sendPostedEvents();
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    /// Paints what Qt chose to repaint since `repaints` was cleared, at the ratio 2, as the backing store of a 2x
+    /// screen takes it: the window's background, then every widget in the region.
     void paint()
     {
-        frame.fill(WorkbenchEnvironment::paletteOf(window.get()).windowBackground());
+        // An empty region would render the whole window.
+        if (repaints->region.isEmpty())
+            return;
+        repaints->recording = false;
         QPainter painter(&frame);
-        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        window->render(&painter, repaints->region.boundingRect().topLeft(), repaints->region,
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
         painter.end();
+        repaints->recording = true;
         benchmark::DoNotOptimize(frame.constBits());
     }
 };
+
+/// Stops the benchmark unless the last frame repainted `widget`; a frame that skipped it would measure nothing.
+bool launcherSettingsRepainted(benchmark::State &state, const LauncherSettingsScene &scene, const QWidget *widget,
+                               const char *what)
+{
+    if (scene.repaints->painted.contains(widget))
+        return true;
+    state.SkipWithError(what);
+    return false;
+}
 
 void BM_LauncherSettingsReload(benchmark::State &state)
 {
@@ -139,6 +215,15 @@ void BM_LauncherSettingsReload(benchmark::State &state)
         benchmark::DoNotOptimize(scene.model->applications().data());
     }
     state.counters["applications"] = double(scene.model->applications().size());
+}
+
+/// The device pixels of `region` at the screen's ratio 2.
+double launcherSettingsDevicePixels(const QRegion &region)
+{
+    double points = 0;
+    for (const QRect &rect : region)
+        points += double(rect.width()) * double(rect.height());
+    return points * 4;
 }
 
 void BM_LauncherSettingsSearchKeystroke(benchmark::State &state)
@@ -159,41 +244,61 @@ void BM_LauncherSettingsSearchKeystroke(benchmark::State &state)
     editor->selectGroup(WorkbenchBindingGroup::app);
     LauncherSettingsScene::settle();
     QLineEdit *search = editor->form()->searchField();
-    if (!search) {
+    WorkbenchBindingApplicationList *list = editor->form()->applicationList();
+    if (!search || !list) {
         state.SkipWithError("the application search did not show");
         return;
     }
     search->setFocus();
-    scene.paint();
     // "k" starts the query; the iterations then alternate "a" and Backspace, so every press changes the list.
     QKeyEvent first(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
     QCoreApplication::sendEvent(search, &first);
+    LauncherSettingsScene::settle();
+    // What setup repainted (the whole window) is painted before the keystrokes' own frames.
+    scene.paint();
+    scene.repaints->clear();
     bool letter = true;
+    double pixels = 0;
+    double rows = 0;
     for (auto _ : state) {
+        scene.repaints->clear();
         QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
                         letter ? QStringLiteral("a") : QString());
         QCoreApplication::sendEvent(search, &press);
         LauncherSettingsScene::settle();
         scene.paint();
+        if (!launcherSettingsRepainted(state, scene, list, "the keystroke did not repaint the application list") ||
+            !launcherSettingsRepainted(state, scene, search, "the keystroke did not repaint the search field"))
+            return;
+        pixels += launcherSettingsDevicePixels(scene.repaints->region);
+        rows += list->lastPaintedRows();
         letter = !letter;
     }
-    state.counters["listed"] = double(editor->form()->applicationList()->applications().size());
+    state.counters["listed"] = double(list->applications().size());
+    state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
 }
 
 void BM_LauncherSettingsOpenManager(benchmark::State &state)
 {
     launcherSettingsApplication();
     LauncherSettingsScene scene(QuorvelBench::scaled(int(state.range(0))));
-    scene.paint();
+    double pixels = 0;
     for (auto _ : state) {
+        scene.repaints->clear();
         scene.presenter->setPresented(true);
         LauncherSettingsScene::settle();
         scene.paint();
         state.PauseTiming();
+        auto *manager = scene.window->findChild<WorkbenchBindingManager *>();
+        if (!manager || !launcherSettingsRepainted(state, scene, manager, "the binding manager was not painted"))
+            return;
+        pixels += launcherSettingsDevicePixels(scene.repaints->region);
         scene.presenter->setPresented(false);
         LauncherSettingsScene::settle();
         state.ResumeTiming();
     }
+    state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace

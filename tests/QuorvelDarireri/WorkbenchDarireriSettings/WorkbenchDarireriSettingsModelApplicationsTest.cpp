@@ -87,6 +87,41 @@ TEST(WorkbenchDarireriSettingsModelApplications, MatchesTheListBestFirst)
     EXPECT_EQ(fixture.model->matchingApplications("").size(), 3u);
 }
 
+TEST(WorkbenchDarireriSettingsModelApplications, SearchesFollowEachReloadOfTheList)
+{
+    // The search keeps its index between keystrokes; a reload must not leave it answering from the old list.
+    SettingsModelFixture fixture;
+    LaunchTarget terminal = fixture.application("Terminal", "terminal");
+    LaunchTarget notes = fixture.application("Notes", "notes");
+    fixture.controller->applications = {notes, terminal};
+    fixture.model->reload();
+    ASSERT_EQ(applicationNames(fixture.model->matchingApplications("te")),
+              (std::vector<std::string>{"Terminal", "Notes"}));
+
+    struct Step
+    {
+        const char *name;
+        std::vector<LaunchTarget> applications;
+        std::string query;
+        std::vector<std::string> expected;
+    };
+    LaunchTarget textEditor = fixture.application("Text Editor", "text-editor");
+    LaunchTarget renamed = terminal;
+    renamed.name = "Console";
+    const Step steps[] = {
+        {"an application added", {notes, terminal, textEditor}, "te", {"Terminal", "Text Editor", "Notes"}},
+        {"an application gone", {textEditor}, "te", {"Text Editor"}},
+        {"an application renamed", {notes, renamed}, "cons", {"Console"}},
+        {"nothing left", {}, "", {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        fixture.controller->applications = step.applications;
+        fixture.model->reload();
+        EXPECT_EQ(applicationNames(fixture.model->matchingApplications(step.query)), step.expected);
+    }
+}
+
 // ----- refresh and rescan -----------------------------------------------------------------------------------------
 
 TEST(WorkbenchDarireriSettingsModelApplications, ARescanCountsWhatTheFinishedScanFound)
