@@ -59,7 +59,7 @@ private:
 
     CalendarModel &m_model;
     QPointer<WorkbenchContextModel> m_context;
-    WorkbenchModalPresenter *m_editor = nullptr;
+    WorkbenchItemModalPresenter<ZazovoruVoda::CalendarReminderDraft> *m_editor = nullptr;
     WorkbenchItemModalPresenter<ZazovoruVoda::CalendarEventItem> *m_eventDetail = nullptr;
     WorkbenchItemModalPresenter<ZazovoruVoda::ReminderItem> *m_reminderDetail = nullptr;
     WorkbenchModalPresenter *m_notifications = nullptr;
@@ -72,6 +72,9 @@ private:
     QPointer<QWidget> m_reminderListView;
     QPointer<QWidget> m_errorView;
     bool m_syncScheduled = false;
+    /// Set while the host itself opens or closes presentations, so that closing one does not write back.
+    bool m_syncing = false;
+    bool m_resync = false;
 };
 
 } // namespace QuorvelDarireri
