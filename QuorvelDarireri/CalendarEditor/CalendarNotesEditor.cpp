@@ -101,14 +101,14 @@ void CalendarNotesEditor::applyColours()
 
 double CalendarNotesEditor::wantedHeight()
 {
-    document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : 460);
     // Lines are fixed at 16 points, so counting lines is measuring: the last empty line after a line break is a
-    // block of its own and counts.
+    // block of its own and counts. Blocks are laid out here so that a count taken during a relayout is complete.
     int lines = 0;
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        document()->documentLayout()->blockBoundingRect(block);
-        const QTextLayout *layout = block.layout();
-        lines += std::max(1, layout ? layout->lineCount() : 1);
+        layout->blockBoundingRect(block);
+        const QTextLayout *blockLayout = block.layout();
+        lines += std::max(1, blockLayout ? blockLayout->lineCount() : 1);
     }
     const double content = std::max(kLineHeight, lines * kLineHeight);
     const double wanted = std::ceil(content / kLineHeight) * kLineHeight + 16;
@@ -118,7 +118,12 @@ double CalendarNotesEditor::wantedHeight()
 void CalendarNotesEditor::updateHeight()
 {
     const double wanted = wantedHeight();
-    if (std::abs(wanted - m_height) <= 0.5 || m_pendingHeight == wanted)
+    if (std::abs(wanted - m_height) <= 0.5) {
+        // A height queued during a passing state (the text is emptied before new text is set) is stale now.
+        m_pendingHeight.reset();
+        return;
+    }
+    if (m_pendingHeight == wanted)
         return;
     m_pendingHeight = wanted;
     QPointer<CalendarNotesEditor> self(this);
