@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
@@ -25,7 +26,9 @@ CalendarNotesEditor::CalendarNotesEditor(const QString &text, QWidget *parent)
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The workbench's overlay scroller lies over the edge and reserves no track; the native bar only holds the range.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller = new WorkbenchOverlayScrollbars(Qt::Vertical, verticalScrollBar(), this);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setUndoRedoEnabled(true);
     viewport()->setAutoFillBackground(false);
@@ -145,6 +148,9 @@ void CalendarNotesEditor::inputMethodEvent(QInputMethodEvent *event)
 void CalendarNotesEditor::resizeEvent(QResizeEvent *event)
 {
     QTextEdit::resizeEvent(event);
+    m_scroller->setGeometry(width() - WorkbenchOverlayScrollbars::kThickness, 0, WorkbenchOverlayScrollbars::kThickness,
+                            height());
+    m_scroller->raise();
     updateHeight();
 }
 

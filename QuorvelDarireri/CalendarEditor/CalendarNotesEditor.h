@@ -6,6 +6,8 @@
 
 namespace QuorvelDarireri {
 
+class WorkbenchOverlayScrollbars;
+
 /// The multi-line notes field of the entry editor: plain text at 12 points on 16-point lines, inset 10 by 8 points,
 /// no background of its own (the form draws the field). It wants two lines (48 points) at least and six (112
 /// points) at most, scrolling beyond, and announces the height it wants on the next turn of the event loop, once per
@@ -29,6 +31,8 @@ public:
     void setEditingEnabled(bool enabled);
     bool isEditingEnabled() const { return m_enabled; }
     bool isComposing() const { return m_composing; }
+    /// The overlay scroller along the right edge.
+    WorkbenchOverlayScrollbars *scroller() const { return m_scroller; }
 
     /// The height the text wants now: lines × 16 + 16, kept within 48 and 112.
     double wantedHeight();
@@ -49,6 +53,7 @@ private:
     void applyColours();
     void updateHeight();
 
+    WorkbenchOverlayScrollbars *m_scroller = nullptr;
     bool m_enabled = true;
     bool m_composing = false;
     bool m_settingText = false;

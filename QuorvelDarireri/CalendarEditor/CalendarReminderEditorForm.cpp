@@ -322,7 +322,7 @@ void CalendarReminderEditor::buildForm()
     // 4. Notes, for both kinds.
     f.notesBox = new NotesBox;
     auto *boxLayout = new QVBoxLayout(f.notesBox);
-    boxLayout->setContentsMargins(1, 1, 1, 1);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
     f.notes = new CalendarNotesEditor(QString::fromStdString(m_draft.item.notes));
     boxLayout->addWidget(f.notes);
     f.notesBox->setFixedHeight(int(m_notesHeight));

@@ -51,6 +51,18 @@ void CalendarText::setContent(const QString &text)
     setAccessibleName(text);
 }
 
+void CalendarText::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    // A wrapping text laid out at another width than it is finally given would be clipped: it asks for the height
+    // its real width needs.
+    if (wordWrap()) {
+        const int needed = heightForWidth(width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+}
+
 bool CalendarText::event(QEvent *event)
 {
     if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
@@ -315,8 +316,8 @@ void DeadlineEditorRun::countingAndNotes()
     auto *notes = find<CalendarNotesEditor>(QStringLiteral("qz.calendar.editor.notes"));
     if (!notes)
         throw ReminderError::unavailable("备注编辑器未挂载");
-    const auto heightIs = [notes](double height) { return std::abs(notes->height() + 2 - height) < 1 ||
-                                                          std::abs(notes->publishedHeight() - height) < 1; };
+    // The form frames the field at the height it announced.
+    const auto heightIs = [notes](double height) { return std::abs(notes->parentWidget()->height() - height) < 1; };
     const auto setNotes = [this, notes](int lines) {
         QStringList text;
         for (int line = 1; line <= lines; ++line)
@@ -325,7 +326,7 @@ void DeadlineEditorRun::countingAndNotes()
         CheckWait::settle(std::chrono::milliseconds(30));
         (void)this;
     };
-    record(heightIs(48) && notes->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded,
+    record(heightIs(48) && notes->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && notes->scroller(),
            "empty notes start at two full lines with the global overlay scrollbar policy");
     setNotes(3);
     record(heightIs(64), "notes grow to three complete lines as native text changes");
