@@ -1,16 +1,17 @@
 // From a keystroke in the days field to a repainted entry editor: a new task counted in working days, the editor in
 // a 1440 × 900 window rendered at device pixel ratio 2. One iteration types one character into the days field (the
 // text alternates between "3650" and "3649", so every keystroke resolves a deadline about fourteen years of working
-// days away), lets the event loop finish its turn and repaints the whole window. The goal is one frame of a 60 Hz
+// days away), lets the event loop finish its turn and repaints the editor's dialog. The goal is one frame of a 60 Hz
 // screen (16 ms); read the median of five repetitions of a release build.
 #include "BenchApplication.h"
 #include "../BenchSmoke.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/CalendarEditor/CalendarDeadlineSummary.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
-#include "QuorvelDarireri/Workbench/WBTextField.h"
+#include <QLineEdit>
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -100,22 +101,44 @@ void BM_CalendarEditorDaysKeystrokeToRepaintedEditor(benchmark::State &state)
 
     const int days = QuorvelBench::scaled(3650);
     const QString texts[2] = {QString::number(days), QString::number(std::max(1, days - 1))};
-    QImage frame(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    // The keystroke repaints the dialog, not the page beneath it: the frame is the editor's own area.
+    QImage frame(editor->size() * 2, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     int turn = 0;
     for (auto _ : state) {
-        WBTextField *field = editor->form().deadlineDays;
+        QLineEdit *field = editor->form().deadlineDays;
         field->setText(texts[turn % 2]);
         Q_EMIT field->textEdited(field->text());
         ++turn;
         QCoreApplication::sendPostedEvents();
         QPainter painter(&frame);
-        window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        editor->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.counters["resolutions"] = double(editor->deadlineResolutionCount());
 }
 BENCHMARK(BM_CalendarEditorDaysKeystrokeToRepaintedEditor)->Unit(benchmark::kMillisecond);
+
+} // namespace CalendarEditorBenchCases
+
+namespace CalendarEditorBenchCases {
+
+// The resolution alone, the part of the keystroke that grows with the count: 3650 working days from an anchor.
+void BM_CalendarEditorResolveThreeThousandSixHundredFiftyWorkingDays(benchmark::State &state)
+{
+    ReminderItem item;
+    item.id = "bench";
+    item.title = "十年计划";
+    CalendarReminderDraft draft(item, true, kNow, kShanghai, kNow);
+    draft.deadlineMode = ReminderDeadlineMode::days;
+    draft.countingRule.daysBasis = ReminderDayBasis::weekdays;
+    draft.deadlineDaysText = std::to_string(QuorvelBench::scaled(3650));
+    for (auto _ : state) {
+        const CalendarDeadlineResolution resolution = CalendarDeadlineResolution::resolve(draft);
+        benchmark::DoNotOptimize(resolution.date);
+    }
+}
+BENCHMARK(BM_CalendarEditorResolveThreeThousandSixHundredFiftyWorkingDays)->Unit(benchmark::kMillisecond);
 
 } // namespace CalendarEditorBenchCases
