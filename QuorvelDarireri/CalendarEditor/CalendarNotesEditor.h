@@ -31,6 +31,8 @@ public:
     void setEditingEnabled(bool enabled);
     bool isEditingEnabled() const { return m_enabled; }
     bool isComposing() const { return m_composing; }
+    /// The space between the field's edge and its text: 10 points across, 8 points down.
+    QMargins textInsets() const { return viewportMargins(); }
     /// The overlay scroller along the right edge.
     WorkbenchOverlayScrollbars *scroller() const { return m_scroller; }
 
