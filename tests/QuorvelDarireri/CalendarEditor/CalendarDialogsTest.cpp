@@ -13,7 +13,10 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderList.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
+#include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyle.h"
 
 #include <QLineEdit>
@@ -434,6 +437,24 @@ TEST_F(CalendarDialogsTest, TheReminderListFiltersSearchesAndStartsANewTask)
     ASSERT_TRUE(model->editor().has_value());
     EXPECT_FALSE(model->editor()->item.due.has_value());
     EXPECT_NE(dialogs->editorView(), nullptr);
+}
+
+TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)
+{
+    model->setDisplayTimeZone("Pacific/Honolulu");
+    pump();
+    WorkbenchContextModel context(std::filesystem::path(temporary.path().toStdString()) / "Context",
+                                  std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current));
+    auto *following = new CalendarDialogs(*model, &context, window.get());
+    // At once when first made.
+    EXPECT_EQ(model->displayTimeZone(), context.timeZoneIdentifier());
+    const auto hangzhou = WorkbenchCityCatalog::matching("hangzhou").front();
+    ASSERT_TRUE(context.selectCity(hangzhou));
+    pump();
+    EXPECT_EQ(context.timeZoneIdentifier(), "Asia/Shanghai");
+    EXPECT_EQ(model->displayTimeZone(), "Asia/Shanghai");
+    delete following;
+    context.stop();
 }
 
 TEST_F(CalendarDialogsTest, AHostWithoutAContextLeavesTheZoneAlone)
