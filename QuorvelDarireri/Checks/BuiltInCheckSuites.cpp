@@ -1,3 +1,5 @@
+#include "QuorvelDarireri/Checks/CalendarDeadlineEditorChecks.h"
+#include "QuorvelDarireri/Checks/CalendarMigrationChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/NativeChecks.h"
@@ -62,6 +64,8 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
         WorkbenchQuitChecks::run(counts, arguments);
     });
     registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
+    registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
+    registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
