@@ -71,8 +71,8 @@ DeviceProcessSampling::Result DeviceProcessSampling::read(const DeviceProcessLis
     m_previous = std::move(fresh);
     result.totalCount = listing->total;
     result.readCount = static_cast<std::int64_t>(result.processes.size());
-    result.processes = DeviceProcess::filtered(DeviceProcessExplorer::inheritApplications(result.processes), "",
-                                               DeviceProcessSort::cpu);
+    result.processes = DeviceProcessExplorer::inheritApplications(result.processes);
+    DeviceProcess::sort(result.processes, DeviceProcessSort::cpu);
     return result;
 }
 
