@@ -169,9 +169,15 @@ DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &toke
     std::optional<DeviceInterfaceReading::Counters> selectedCounters;
     std::optional<DeviceInterfaceReading::Counters> allCounters;
     if (counters) {
-        sample.network = interfaceReading(
-            *counters,
-            m_reader.interfaceMetadata().value_or(std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>{}));
+        // Which adapters are Wi-Fi, wired or virtual changes rarely: asked at most every 30 s of uptime, and a
+        // failed answer keeps the last good one.
+        if (!m_lastMetadataUptime || *m_lastMetadataUptime > sample.uptime ||
+            sample.uptime - *m_lastMetadataUptime >= 30) {
+            if (auto metadata = m_reader.interfaceMetadata())
+                m_interfaceMetadata = std::move(*metadata);
+            m_lastMetadataUptime = sample.uptime;
+        }
+        sample.network = interfaceReading(*counters, m_interfaceMetadata);
         selectedCounters = sample.network->selectedCounters(selection);
         allCounters = sample.network->wifi;
         allCounters->insert(sample.network->ethernet.begin(), sample.network->ethernet.end());

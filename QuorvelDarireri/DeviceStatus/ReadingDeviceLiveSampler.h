@@ -12,9 +12,10 @@ class DeviceSamplingClock;
 
 /// The live sampler over the machine's fast readings: processor shares from two tick readings, memory, and the
 /// rates of the selected and of all physical interfaces, each line broken after a gap, a new generation or (for
-/// the selected rates) a new selection. A sample that started more than 1 s late, took more than 0.5 s, had no
-/// network reading or could not read the processor leaves one debug line in the log (category
-/// "local.quorvel.darireri.DeviceSampling"), at most one per 30 s. Use it only on one executor.
+/// the selected rates) a new selection. The adapters' kinds are asked at most every 30 s of uptime. A sample that
+/// started more than 1 s late, took more than 0.5 s, had no network reading or could not read the processor leaves one
+/// debug line in the log (category "local.quorvel.darireri.DeviceSampling"), at most one per 30 s. Use it only on one
+/// executor.
 class ReadingDeviceLiveSampler final : public DeviceLiveSampling
 {
 public:
@@ -55,6 +56,9 @@ private:
     DiagnosticSink m_diagnostics;
     /// Continuous-clock start of the sample that wrote the last diagnostic line.
     std::optional<double> m_lastDiagnostic;
+    std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata> m_interfaceMetadata;
+    /// Uptime of the last metadata query; none before the first.
+    std::optional<double> m_lastMetadataUptime;
     std::optional<ZazovoruVoda::Uuid> m_token;
     std::optional<double> m_previousMaximumGap;
     std::optional<std::optional<std::vector<std::string>>> m_selection;

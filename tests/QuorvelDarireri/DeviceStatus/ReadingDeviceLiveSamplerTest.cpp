@@ -51,6 +51,9 @@ public:
     }
     std::optional<std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>> interfaceMetadata() const override
     {
+        ++metadataReads;
+        if (!metadataReadable)
+            return std::nullopt;
         return std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>{
             {"wlan0", {"Wi-Fi", true, ZazovoruVoda::DeviceTrafficScope::wifi}},
             {"eth0", {"有线", true, ZazovoruVoda::DeviceTrafficScope::ethernet}},
@@ -60,6 +63,8 @@ public:
 
     bool ticksReadable = true;
     bool countersReadable = true;
+    bool metadataReadable = true;
+    mutable int metadataReads = 0;
     /// A clock each counter reading moves by `readSeconds`, as a slow read would.
     HandDeviceSamplingClock *slowClock = nullptr;
     double readSeconds = 0;
@@ -191,6 +196,29 @@ TEST(ReadingDeviceLiveSamplerTest, LateSlowOrFailedSamplesLeaveOneLinePer30Secon
             EXPECT_EQ(lines.size(), before) << step.label;
         }
     }
+}
+
+TEST(ReadingDeviceLiveSamplerTest, AdapterKindsAreAskedEvery30SecondsAndKeptWhenUnreadable)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedLiveReading reading;
+    ReadingDeviceLiveSampler sampler(reading, clock);
+    const ZazovoruVoda::Uuid token = ZazovoruVoda::Uuid::random();
+    const auto wifiCounted = [](const DeviceLiveSample &sample) {
+        return sample.network && sample.network->wifi.contains("wlan0");
+    };
+    EXPECT_TRUE(wifiCounted(sampler.sample(token, std::nullopt, clock.continuousNow(), 2)));
+    clock.advance(29);
+    EXPECT_TRUE(wifiCounted(sampler.sample(token, std::nullopt, clock.continuousNow(), 2)));
+    EXPECT_EQ(reading.metadataReads, 1);
+    reading.metadataReadable = false;
+    clock.advance(1);
+    EXPECT_TRUE(wifiCounted(sampler.sample(token, std::nullopt, clock.continuousNow(), 2)))
+        << "a failed query keeps the kinds";
+    EXPECT_EQ(reading.metadataReads, 2);
+    clock.advance(2);
+    sampler.sample(token, std::nullopt, clock.continuousNow(), 2);
+    EXPECT_EQ(reading.metadataReads, 2) << "and waits another 30 s";
 }
 
 TEST(ReadingDeviceLiveSamplerTest, OnThisMachineTicksAdvanceAndLoopbackIsLeftOut)
