@@ -21,8 +21,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -127,6 +129,33 @@ void BM_ProcessListing(benchmark::State &state)
         benchmark::DoNotOptimize(processes.readProcesses());
 }
 BENCHMARK(BM_ProcessListing)->Unit(benchmark::kMillisecond);
+
+/// The floor under any process listing on this machine: the bare system calls, without parsing or bookkeeping, of
+/// reading every process's "stat" kept open (one `pread` each) and of listing /proc once with `getdents64`. What the
+/// kernel spends writing those texts bounds a listing from below however the reader is written.
+void BM_BareStatReadsFloor(benchmark::State &state)
+{
+    const SleepingChildren children(QuorvelBench::scaled<std::size_t>(500));
+    std::vector<int> files;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc"))
+        if (std::isdigit(static_cast<unsigned char>(entry.path().filename().string().front())))
+            if (const int file = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC); file >= 0)
+                files.push_back(file);
+    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<char> buffer(32 * 1024);
+    for (auto _ : state) {
+        ::lseek(proc, 0, SEEK_SET);
+        while (::syscall(SYS_getdents64, proc, buffer.data(), buffer.size()) > 0) {
+        }
+        for (const int file : files)
+            benchmark::DoNotOptimize(::pread(file, buffer.data(), 2048, 0));
+    }
+    state.counters["processes"] = static_cast<double>(files.size());
+    for (const int file : files)
+        ::close(file);
+    ::close(proc);
+}
+BENCHMARK(BM_BareStatReadsFloor)->Unit(benchmark::kMillisecond);
 
 /// The wall time of one `top -b -n1`, the usual tool's whole snapshot of the same machine.
 void BM_TopBatchOnce(benchmark::State &state)
