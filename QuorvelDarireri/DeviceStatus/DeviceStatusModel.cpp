@@ -110,14 +110,6 @@ void DeviceStatusModel::readMonitoringDocument()
     }
 }
 
-void DeviceStatusModel::setShowingNetworkHistory(bool showing)
-{
-    if (m_showingNetworkHistory == showing)
-        return;
-    m_showingNetworkHistory = showing;
-    announce();
-}
-
 void DeviceStatusModel::systemWillSleep()
 {
     m_systemSleeping = true;

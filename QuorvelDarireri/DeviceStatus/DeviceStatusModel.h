@@ -13,6 +13,8 @@
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
+#include "ZazovoruVoda/Device/NetworkHistoryPageState.h"
+#include "ZazovoruVoda/Device/NetworkTrafficHistoryWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,7 +75,7 @@ struct DeviceStatusServices
 /// Operations are split over files by area: construction, sleep and wake (DeviceStatusModel.cpp), layout
 /// (DeviceStatusModelLayout.cpp), cadence and quit (DeviceStatusModelCadence.cpp), samples
 /// (DeviceStatusModelSamples.cpp), traffic (DeviceStatusModelTraffic.cpp), rules and evaluation
-/// (DeviceStatusModelMonitoring.cpp).
+/// (DeviceStatusModelMonitoring.cpp), the traffic records page's navigation (DeviceStatusModelNetworkHistory.cpp).
 class DeviceStatusModel final : public QObject
 {
     Q_OBJECT
@@ -114,6 +116,8 @@ public:
     double dashboardScrollOffset() const { return m_dashboardScrollOffset; }
     void setDashboardScrollOffset(double offset) { m_dashboardScrollOffset = offset; }
     bool showingNetworkHistory() const { return m_showingNetworkHistory; }
+    /// Opens or closes the traffic records page. Closing (even when closed already) empties the drill-down stack
+    /// and takes the page back to its default state.
     void setShowingNetworkHistory(bool showing);
 
     // ----- state read by checks and tests -----
@@ -167,6 +171,39 @@ public:
     std::optional<double> budgetUsedPercent() const;
     std::optional<std::uint64_t> budgetRemainingBytes() const;
     std::uint64_t budgetOverageBytes() const;
+
+    // ----- traffic records page (DeviceStatusModelNetworkHistory.cpp) -----
+    // Each write below is published on its own: an operation that changes several fields in turn announces each.
+    const ZazovoruVoda::NetworkHistoryPageState &networkHistoryPage() const { return m_networkHistoryPage; }
+    /// One write of the whole state (published even when equal).
+    void setNetworkHistoryPage(const ZazovoruVoda::NetworkHistoryPageState &state);
+    /// The states to go back to, innermost last; not published.
+    const std::vector<ZazovoruVoda::NetworkHistoryPageState> &networkHistoryParents() const
+    {
+        return m_networkHistoryParents;
+    }
+    /// Drills into a bucket of the shown history, pushing the current state, in the traffic ledger's calendar
+    /// (the machine's zone when the summary's zone is unknown). Opening the bucket already examined does nothing.
+    void openNetworkHistoryDetail(ZazovoruVoda::NetworkTrafficGrain grain,
+                                  const ZazovoruVoda::DeviceDateInterval &interval);
+    /// One level back; with nothing to go back to the records page closes.
+    void goBackInNetworkHistory();
+    /// A newly chosen period: the drill-down path is dropped, so the next back closes the page.
+    void selectNetworkHistoryPeriod(const ZazovoruVoda::NetworkTrafficPeriod &period);
+    /// The table's grain, then the first page.
+    void selectNetworkHistoryGrain(ZazovoruVoda::NetworkTrafficGrain grain);
+    /// The activity grid's mode, then the table's grain for it, then the first page.
+    void selectNetworkHistoryMode(ZazovoruVoda::NetworkTrafficActivityMode mode);
+    /// A click on a column header: the direction, then the column, then the first page.
+    void toggleNetworkHistorySort(ZazovoruVoda::NetworkHistoryColumn column);
+    /// The requested table page (the table clamps what it shows).
+    void setNetworkHistoryTablePage(std::int64_t page);
+    /// The history the records page draws: the traffic records' window for the scope and period, measured at the
+    /// summary's measuring date. `coarseDetail` lets archived months count (the page passes true unless its detail
+    /// grain is a day or a week).
+    ZazovoruVoda::NetworkTrafficHistoryWindow
+    trafficHistoryWindow(ZazovoruVoda::DeviceTrafficScope scope, const ZazovoruVoda::NetworkTrafficPeriod &period,
+                         const std::optional<ZazovoruVoda::DeviceDateInterval> &range, bool coarseDetail) const;
 
     // ----- rules and permission (DeviceStatusModelMonitoring.cpp) -----
     /// `done` answers whether the budget was validated, saved and put in force.
@@ -245,6 +282,8 @@ private:
     ZazovoruVoda::DeviceTrafficBudget m_budget;
     ZazovoruVoda::DeviceTemperatureRule m_temperatureRule;
     bool m_showingNetworkHistory = false;
+    ZazovoruVoda::NetworkHistoryPageState m_networkHistoryPage;
+    std::vector<ZazovoruVoda::NetworkHistoryPageState> m_networkHistoryParents;
     ZazovoruVoda::DeviceTrafficSummary m_trafficSummary;
     std::optional<ProviderPhysicalTrafficCounter> m_physicalTrafficCounter;
     DeviceNotificationPermission m_notificationPermission = DeviceNotificationPermission::unknown;

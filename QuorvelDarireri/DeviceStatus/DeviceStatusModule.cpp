@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 
+#include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceAlertService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
@@ -10,7 +11,9 @@
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
+#include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
@@ -56,6 +59,8 @@ struct DeviceStatusModule::Parts
     ZazovoruVoda::ProcfsProcessListReader processReader{"/proc"};
     ZazovoruVoda::DeviceSensorReader sensors{std::make_unique<ZazovoruVoda::HwmonSensorTransport>("/"),
                                              [this] { return clock.uptime(); }};
+    XdgApplicationFolders applicationFolders;
+    DesktopEntryApplicationCatalog catalogs{[this] { return applicationFolders.desktopEntryFolders(); }};
     ReadingDevicePerformanceSampler sampler{performanceReader, clock, &processReader, &sensors};
     std::unique_ptr<DeviceNotificationProviding> notifications;
     std::unique_ptr<LogindSleepInhibitor> sleepInhibitor;
@@ -80,6 +85,7 @@ DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, P
     }
     if (platform.delaysSleep)
         m_parts->sleepInhibitor = std::make_unique<LogindSleepInhibitor>(QDBusConnection::systemBus());
+    m_parts->sampler.setApplicationCatalogSource(&m_parts->catalogs);
     DeviceStatusServices services;
     services.sampler = &m_parts->sampler;
     services.samplerExecutor = &m_parts->samplerExecutor;
@@ -129,6 +135,44 @@ void DeviceStatusModule::shutdown()
 void DeviceStatusModule::startSampling(double intervalSeconds)
 {
     m_parts->model->startSampling(intervalSeconds);
+}
+
+void DeviceStatusModule::resetToRoot(ZazovoruVoda::WorkbenchRoute requested)
+{
+    if (requested == ZazovoruVoda::WorkbenchRoute::network)
+        m_parts->model->setShowingNetworkHistory(false);
+}
+
+void DeviceStatusModule::pageLeft(ZazovoruVoda::WorkbenchRoute left)
+{
+    if (left == ZazovoruVoda::WorkbenchRoute::network)
+        m_parts->model->setShowingNetworkHistory(false);
+}
+
+bool DeviceStatusModule::stepBack()
+{
+    // The shell asks only while the network page is shown: Escape walks the records page back a level, and closes
+    // it from the top.
+    if (!m_parts->model->showingNetworkHistory())
+        return false;
+    m_parts->model->goBackInNetworkHistory();
+    return true;
+}
+
+std::vector<WorkbenchAuditEntry> DeviceStatusModule::auditEntries() const
+{
+    return auditEntries(*m_parts->model);
+}
+
+std::vector<WorkbenchAuditEntry> DeviceStatusModule::auditEntries(const DeviceStatusModel &model)
+{
+    const QString permission = title(model.notificationPermission());
+    return {
+        WorkbenchAuditLines::device(model.snapshot().sampledAt.has_value()),
+        WorkbenchAuditLines::deviceTraffic(model.budget().enabled),
+        WorkbenchAuditLines::deviceTemperature(model.temperatureRule().enabled, permission),
+        WorkbenchAuditLines::notifications(permission),
+    };
 }
 
 } // namespace QuorvelDarireri

@@ -43,6 +43,15 @@ public:
     void resumeAfterCancelledQuit() override;
     void shutdown() override;
     void startSampling(double intervalSeconds) override;
+    /// Leaving or re-selecting the network page closes the traffic records page.
+    void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) override;
+    void pageLeft(ZazovoruVoda::WorkbenchRoute left) override;
+    /// Escape on the network page: the records page one level back.
+    bool stepBack() override;
+    /// The device, traffic, temperature and notification lines of the function audit.
+    std::vector<WorkbenchAuditEntry> auditEntries() const override;
+    /// The same lines for any device model.
+    static std::vector<WorkbenchAuditEntry> auditEntries(const DeviceStatusModel &model);
 
 private:
     struct Parts;

@@ -2,11 +2,20 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 
 namespace QuorvelDarireri {
 
 namespace {
+
+// Debug messages are off unless asked for (QT_LOGGING_RULES), as the system log keeps debug lines only on demand.
+Q_LOGGING_CATEGORY(deviceSamplingLog, "local.quorvel.darireri.DeviceSampling", QtInfoMsg)
+
+QString durationText(double seconds)
+{
+    return QString::number(seconds, 'f', 3) + QStringLiteral(" s");
+}
 
 /// Two readings further apart than this do not form one interval.
 double liveSamplerGap(double interval)
@@ -23,9 +32,47 @@ bool liveSamplerWithin(double uptime, double previousUptime, double limit)
 } // namespace
 
 ReadingDeviceLiveSampler::ReadingDeviceLiveSampler(const ZazovoruVoda::DeviceLiveReading &reader,
-                                                   const DeviceSamplingClock &clock)
-    : m_reader(reader), m_clock(clock)
+                                                   const DeviceSamplingClock &clock, DiagnosticSink diagnostics)
+    : m_reader(reader), m_clock(clock), m_diagnostics(std::move(diagnostics))
 {
+    if (!m_diagnostics)
+        m_diagnostics = [](const QString &line) { qCDebug(deviceSamplingLog).noquote() << line; };
+}
+
+QString ReadingDeviceLiveSampler::diagnosticLine(double delaySeconds, double durationSeconds,
+                                                 const DeviceLiveSample &sample)
+{
+    QString network;
+    switch (sample.selected.kind()) {
+    case ZazovoruVoda::DeviceLiveNetworkRate::Reading::Kind::measured:
+        network = QStringLiteral("measured");
+        break;
+    case ZazovoruVoda::DeviceLiveNetworkRate::Reading::Kind::establishingBaseline:
+        network = QStringLiteral("正在建立采样基线");
+        break;
+    case ZazovoruVoda::DeviceLiveNetworkRate::Reading::Kind::noActiveInterface:
+        network = QStringLiteral("无活动接口");
+        break;
+    case ZazovoruVoda::DeviceLiveNetworkRate::Reading::Kind::readFailed:
+        network = QStringLiteral("网卡读数不可用");
+        break;
+    }
+    const QString cpu = sample.cpuStatus ? QString::fromStdString(*sample.cpuStatus) : QStringLiteral("measured");
+    return QStringLiteral("Device sample delay=%1, duration=%2, CPU=%3, network=%4")
+        .arg(durationText(delaySeconds), durationText(durationSeconds), cpu, network);
+}
+
+void ReadingDeviceLiveSampler::diagnose(double start, double requestedAt, const DeviceLiveSample &sample)
+{
+    const double end = m_clock.continuousNow();
+    const double delay = start - requestedAt;
+    const double duration = end - start;
+    const bool noteworthy = !sample.network || sample.cpuStatus == std::optional<std::string>("CPU 读数不可用") ||
+                            delay > 1 || duration > 0.5;
+    if (!noteworthy || (m_lastDiagnostic && start - *m_lastDiagnostic < 30))
+        return;
+    m_lastDiagnostic = start;
+    m_diagnostics(diagnosticLine(delay, duration, sample));
 }
 
 DeviceInterfaceReading ReadingDeviceLiveSampler::interfaceReading(
@@ -59,9 +106,10 @@ DeviceInterfaceReading ReadingDeviceLiveSampler::interfaceReading(
 }
 
 DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &token,
-                                                  const std::optional<std::vector<std::string>> &selection, double,
-                                                  double intervalSeconds)
+                                                  const std::optional<std::vector<std::string>> &selection,
+                                                  double requestedAt, double intervalSeconds)
 {
+    const double start = m_clock.continuousNow();
     DeviceLiveSample sample;
     sample.date = m_clock.now();
     sample.uptime = m_clock.uptime();
@@ -121,9 +169,15 @@ DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &toke
     std::optional<DeviceInterfaceReading::Counters> selectedCounters;
     std::optional<DeviceInterfaceReading::Counters> allCounters;
     if (counters) {
-        sample.network = interfaceReading(
-            *counters,
-            m_reader.interfaceMetadata().value_or(std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>{}));
+        // Which adapters are Wi-Fi, wired or virtual changes rarely: asked at most every 30 s of uptime, and a
+        // failed answer keeps the last good one.
+        if (!m_lastMetadataUptime || *m_lastMetadataUptime > sample.uptime ||
+            sample.uptime - *m_lastMetadataUptime >= 30) {
+            if (auto metadata = m_reader.interfaceMetadata())
+                m_interfaceMetadata = std::move(*metadata);
+            m_lastMetadataUptime = sample.uptime;
+        }
+        sample.network = interfaceReading(*counters, m_interfaceMetadata);
         selectedCounters = sample.network->selectedCounters(selection);
         allCounters = sample.network->wifi;
         allCounters->insert(sample.network->ethernet.begin(), sample.network->ethernet.end());
@@ -133,6 +187,7 @@ DeviceLiveSample ReadingDeviceLiveSampler::sample(const ZazovoruVoda::Uuid &toke
     sample.selectedSegment = m_selectedNetwork.segment();
     sample.allSegment = m_allNetwork.segment();
     m_previousMaximumGap = gap;
+    diagnose(start, requestedAt, sample);
     return sample;
 }
 

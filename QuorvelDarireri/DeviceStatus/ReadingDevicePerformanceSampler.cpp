@@ -1,9 +1,11 @@
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 
+#include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace QuorvelDarireri {
 
@@ -23,6 +25,7 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
         m_token = token;
         m_processSampling.resetBaselines();
         m_previousFull.reset();
+        m_diskMeter.resetBaseline();
     }
     if (full) {
         m_snapshot.performanceSampledAt = now;
@@ -37,20 +40,7 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
         m_snapshot.efficiencyCores = kinds ? std::optional(kinds->efficiencyCores) : std::nullopt;
         if (const auto uptime = m_reader.uptimeSeconds())
             m_snapshot.uptime = *uptime;
-        if (const auto volume = m_reader.homeVolume()) {
-            ZazovoruVoda::DeviceDiskSnapshot disk;
-            disk.name = volume->capacity.volumeName.value_or(volume->mountPoint.value_or("/"));
-            disk.fileSystem = volume->fileSystem.value_or("");
-            disk.total = volume->capacity.total;
-            disk.available = volume->capacity.available;
-            disk.used = volume->capacity.total - volume->capacity.available;
-            disk.immediatelyFree = volume->capacity.immediatelyFree;
-            disk.reclaimableEstimate = volume->capacity.reclaimableEstimate;
-            disk.mountPoint = volume->mountPoint;
-            m_snapshot.disk = disk;
-        } else {
-            m_snapshot.disk.reset();
-        }
+        m_snapshot.disk = readDisk(m_clock.uptime(), std::max(2.5 * intervalSeconds, 6.0));
         m_snapshot.battery = m_reader.battery();
         if (m_processes) {
             const double uptime = m_clock.uptime();
@@ -61,16 +51,18 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
                 if (seconds > 0 && seconds <= std::max(gap, m_previousFull->second))
                     elapsed = seconds;
             }
-            auto listed = m_processSampling.read(*m_processes, now, elapsed, m_snapshot.logicalCPUCount, m_catalog);
+            const ZazovoruVoda::DeviceApplicationCatalog &catalog = m_catalogs ? m_catalogs->catalog() : m_catalog;
+            auto listed = m_processSampling.read(*m_processes, now, elapsed, m_snapshot.logicalCPUCount, catalog);
             m_snapshot.processes = std::move(listed.processes);
             m_snapshot.processReadCount = listed.readCount;
             m_snapshot.processTotalCount = listed.totalCount;
             m_previousFull = std::pair(uptime, gap);
         }
     } else {
-        // A reading that skipped the processes breaks their shares' baseline.
+        // A reading that skipped the processes and disks breaks their baselines.
         m_processSampling.resetBaselines();
         m_previousFull.reset();
+        m_diskMeter.resetBaseline();
     }
     if (full || thermal) {
         m_snapshot.thermalSampledAt = now;
@@ -97,6 +89,38 @@ ZazovoruVoda::DeviceSnapshot ReadingDevicePerformanceSampler::sample(const Zazov
         }
     }
     return m_snapshot;
+}
+
+std::optional<ZazovoruVoda::DeviceDiskSnapshot> ReadingDevicePerformanceSampler::readDisk(double uptime,
+                                                                                          double maximumGap)
+{
+    // The capacity query walks the mount table and asks the file system; once per 30 s is enough for a figure that
+    // moves slowly. A failed reading is kept as well until the next refresh.
+    if (!m_volumeReadUptime || *m_volumeReadUptime > uptime || uptime - *m_volumeReadUptime >= 30) {
+        m_cachedVolume = m_reader.homeVolume();
+        m_volumeReadUptime = uptime;
+    }
+    if (!m_cachedVolume)
+        return std::nullopt;
+    const ZazovoruVoda::DeviceVolumeReading &volume = *m_cachedVolume;
+    const auto transfer = m_diskMeter.record(m_reader.diskCounters(), uptime, maximumGap);
+    ZazovoruVoda::DeviceDiskSnapshot disk;
+    disk.name = volume.capacity.volumeName.value_or(volume.mountPoint.value_or("/"));
+    std::string type = volume.fileSystem.value_or("—");
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    disk.fileSystem = type;
+    disk.total = volume.capacity.total;
+    disk.available = volume.capacity.available;
+    disk.used = volume.capacity.total - volume.capacity.available;
+    disk.immediatelyFree = volume.capacity.immediatelyFree;
+    disk.reclaimableEstimate = volume.capacity.reclaimableEstimate;
+    disk.mountPoint = volume.mountPoint;
+    disk.readBytesPerSecond = transfer.readBytesPerSecond;
+    disk.writeBytesPerSecond = transfer.writeBytesPerSecond;
+    disk.recordedRead = transfer.recordedRead;
+    disk.recordedWrite = transfer.recordedWrite;
+    return disk;
 }
 
 } // namespace QuorvelDarireri

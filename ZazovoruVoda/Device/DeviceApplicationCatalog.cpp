@@ -39,12 +39,26 @@ std::optional<DeviceProcessApplication> DeviceApplicationCatalog::byExecutable(s
 {
     if (executablePath.empty() || executablePath.front() != '/')
         return std::nullopt;
-    const std::filesystem::path path(executablePath);
-    if (const auto found = m_byPath.find(path.lexically_normal().string()); found != m_byPath.end())
+    // The system names executables by their canonical path, so the path is looked up as it comes; only a path
+    // with empty, "." or ".." parts is normalised first (a normal path is its own normal form).
+    const auto needsNormalising = [](std::string_view path) {
+        return path.find("//") != std::string_view::npos || path.find("/./") != std::string_view::npos ||
+               path.find("/../") != std::string_view::npos || path.ends_with("/.") || path.ends_with("/..") ||
+               (path.size() > 1 && path.ends_with('/'));
+    };
+    std::string normalised;
+    std::string_view path = executablePath;
+    if (needsNormalising(path)) {
+        normalised = std::filesystem::path(executablePath).lexically_normal().string();
+        path = normalised;
+    }
+    if (const auto found = m_byPath.find(path); found != m_byPath.end())
         return m_applications[found->second];
     // An entry that runs a program by name ("Exec=gimp %U") matches the program of that name on the search path;
     // only the usual program folders count, so that a same-named tool elsewhere is not taken for the application.
-    const std::string folder = path.parent_path().string();
+    const std::size_t slash = path.rfind('/');
+    const std::string_view folder = slash == 0 ? std::string_view("/") : path.substr(0, slash);
+    const std::string_view file = path.substr(slash + 1);
     static const std::string_view kProgramFolders[] = {"/usr/bin", "/bin", "/usr/local/bin", "/usr/games",
                                                        "/usr/local/games"};
     bool onSearchPath = false;
@@ -52,7 +66,7 @@ std::optional<DeviceProcessApplication> DeviceApplicationCatalog::byExecutable(s
         onSearchPath = onSearchPath || folder == candidate;
     if (!onSearchPath)
         return std::nullopt;
-    const auto found = m_byBareName.find(path.filename().string());
+    const auto found = m_byBareName.find(file);
     if (found == m_byBareName.end())
         return std::nullopt;
     return m_applications[found->second];

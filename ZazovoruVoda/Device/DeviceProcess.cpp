@@ -75,7 +75,12 @@ std::vector<DeviceProcess> DeviceProcess::filtered(const std::vector<DeviceProce
                 search.isContainedInPID(process.pid))
                 result.push_back(process);
     }
+    DeviceProcess::sort(result, sort);
+    return result;
+}
 
+void DeviceProcess::sort(std::vector<DeviceProcess> &result, DeviceProcessSort sort)
+{
     const auto byPID = [](const DeviceProcess &a, const DeviceProcess &b) { return a.pid < b.pid; };
     switch (sort) {
     case DeviceProcessSort::cpu:
@@ -102,7 +107,6 @@ std::vector<DeviceProcess> DeviceProcess::filtered(const std::vector<DeviceProce
         std::stable_sort(result.begin(), result.end(), byPID);
         break;
     }
-    return result;
 }
 
 } // namespace ZazovoruVoda

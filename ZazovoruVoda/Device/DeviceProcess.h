@@ -52,6 +52,8 @@ struct DeviceProcess
     /// to high. Equal values are ordered by pid from low to high.
     static std::vector<DeviceProcess> filtered(const std::vector<DeviceProcess> &processes, std::string_view query,
                                                DeviceProcessSort sort);
+    /// Sorts the processes in place as `filtered` orders them.
+    static void sort(std::vector<DeviceProcess> &processes, DeviceProcessSort sort);
 
     friend bool operator==(const DeviceProcess &, const DeviceProcess &) = default;
 };

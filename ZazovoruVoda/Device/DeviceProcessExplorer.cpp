@@ -45,24 +45,38 @@ std::vector<std::string> stableOrder(const std::vector<std::string> &current, co
 
 std::vector<DeviceProcess> inheritApplications(const std::vector<DeviceProcess> &processes)
 {
-    std::unordered_map<std::int32_t, const DeviceProcess *> byPID;
-    byPID.reserve(processes.size());
-    for (const DeviceProcess &process : processes)
-        byPID.try_emplace(process.pid, &process);
-
     std::vector<DeviceProcess> result = processes;
-    for (DeviceProcess &process : result) {
+    inheritApplicationsInPlace(result);
+    return result;
+}
+
+void inheritApplicationsInPlace(std::vector<DeviceProcess> &processes)
+{
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The first process of a pid stands for it.
+    std::unordered_map<std::int32_t, std::size_t> byPID;
+    byPID.reserve(processes.size());
+    for (std::size_t index = 0; index < processes.size(); ++index)
+        byPID.try_emplace(processes[index].pid, index);
+
+    // Every walk reads the list as it came: the lenders are found first and the applications copied afterwards,
+    // so a process never lends what it only inherited.
+    std::vector<std::size_t> lender(processes.size(), kNone);
+    std::vector<std::int32_t> visited;
+    for (std::size_t index = 0; index < processes.size(); ++index) {
+        const DeviceProcess &process = processes[index];
         if (process.application)
             continue;
         const DeviceProcess *child = &process;
-        std::unordered_set<std::int32_t> visited{process.pid};
+        visited.assign(1, process.pid);
         while (true) {
             const auto found = byPID.find(child->parentPID);
             if (found == byPID.end())
                 break;
-            const DeviceProcess &parent = *found->second;
-            if (!visited.insert(parent.pid).second)
+            const DeviceProcess &parent = processes[found->second];
+            if (std::find(visited.begin(), visited.end(), parent.pid) != visited.end())
                 break;
+            visited.push_back(parent.pid);
             // Ownership is always checked against the process being attributed: an application never lends itself
             // across users, even through an intermediate process of another owner.
             if (!parent.ownerUID || !process.ownerUID || *parent.ownerUID != *process.ownerUID)
@@ -71,13 +85,15 @@ std::vector<DeviceProcess> inheritApplications(const std::vector<DeviceProcess> 
             if (parent.startedMicroseconds == 0 || parent.startedMicroseconds > child->startedMicroseconds)
                 break;
             if (parent.application) {
-                process.application = parent.application;
+                lender[index] = found->second;
                 break;
             }
             child = &parent;
         }
     }
-    return result;
+    for (std::size_t index = 0; index < processes.size(); ++index)
+        if (lender[index] != kNone)
+            processes[index].application = processes[lender[index]].application;
 }
 
 } // namespace ZazovoruVoda::DeviceProcessExplorer

@@ -30,6 +30,8 @@ std::vector<std::string> stableOrder(const std::vector<std::string> &current, co
 /// nearest ancestor in the list that has the same owner and did not start after its child. The walk stops at a
 /// missing parent, a cycle, an unknown owner or start time.
 std::vector<DeviceProcess> inheritApplications(const std::vector<DeviceProcess> &processes);
+/// `inheritApplications` on the list itself, without copying it.
+void inheritApplicationsInPlace(std::vector<DeviceProcess> &processes);
 
 } // namespace DeviceProcessExplorer
 } // namespace ZazovoruVoda

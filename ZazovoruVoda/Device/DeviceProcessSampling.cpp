@@ -38,19 +38,18 @@ DeviceProcessSampling::Result DeviceProcessSampling::read(const DeviceProcessLis
                                                           const DeviceApplicationCatalog &catalog)
 {
     Result result;
-    const auto listing = reader.readProcesses();
+    auto listing = reader.readProcesses();
     if (!listing)
         return result;
     const double tick = reader.nanosecondsPerTick();
     const int cores = static_cast<int>(std::clamp<std::int64_t>(logicalCPUCount, 0, INT_MAX));
 
-    std::map<std::int32_t, Baseline> fresh;
+    std::vector<std::pair<std::int32_t, Baseline>> fresh;
+    fresh.reserve(listing->records.size());
     result.processes.reserve(listing->records.size());
-    for (const DeviceProcessRecord &record : listing->records) {
+    for (DeviceProcessRecord &record : listing->records) {
         DeviceProcess process;
         process.pid = record.pid;
-        process.name = record.name;
-        process.executablePath = record.executablePath;
         process.residentBytes = record.residentBytes;
         process.threadCount = record.threadCount;
         process.sampledAt = now;
@@ -59,20 +58,28 @@ DeviceProcessSampling::Result DeviceProcessSampling::read(const DeviceProcessLis
         process.ownerUID = record.ownerUID;
         // A share needs the same process (same pid and start time) in the previous reading, time that did not run
         // backwards, and an interval that counts.
-        const auto previous = m_previous.find(record.pid);
-        if (elapsedSeconds && previous != m_previous.end() && previous->second.started == record.startedMicroseconds &&
+        auto previous = std::upper_bound(m_previous.begin(), m_previous.end(), record.pid,
+                                         [](std::int32_t pid, const auto &entry) { return pid < entry.first; });
+        const bool known = previous != m_previous.begin() && (--previous)->first == record.pid;
+        if (elapsedSeconds && known && previous->second.started == record.startedMicroseconds &&
             record.ticks >= previous->second.ticks)
             process.cpuPercent =
                 DeviceProcessCPU::percent(record.ticks - previous->second.ticks, tick, *elapsedSeconds, cores);
         process.application = DeviceProcessSamplingParts::applicationOf(record, catalog);
-        fresh[record.pid] = Baseline{record.startedMicroseconds, record.ticks};
+        process.name = std::move(record.name);
+        process.executablePath = std::move(record.executablePath);
+        fresh.emplace_back(record.pid, Baseline{record.startedMicroseconds, record.ticks});
         result.processes.push_back(std::move(process));
     }
+    // Listings come in pid order; a reader that lists otherwise is sorted here. A pid listed twice keeps its last
+    // reading as its baseline.
+    if (!std::is_sorted(fresh.begin(), fresh.end(), [](const auto &a, const auto &b) { return a.first < b.first; }))
+        std::stable_sort(fresh.begin(), fresh.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     m_previous = std::move(fresh);
     result.totalCount = listing->total;
     result.readCount = static_cast<std::int64_t>(result.processes.size());
-    result.processes = DeviceProcess::filtered(DeviceProcessExplorer::inheritApplications(result.processes), "",
-                                               DeviceProcessSort::cpu);
+    DeviceProcessExplorer::inheritApplicationsInPlace(result.processes);
+    DeviceProcess::sort(result.processes, DeviceProcessSort::cpu);
     return result;
 }
 

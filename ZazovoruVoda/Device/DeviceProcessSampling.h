@@ -4,8 +4,8 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -41,7 +41,8 @@ private:
         std::uint64_t started = 0;
         std::uint64_t ticks = 0;
     };
-    std::map<std::int32_t, Baseline> m_previous;
+    /// The previous reading's baselines, sorted by pid.
+    std::vector<std::pair<std::int32_t, Baseline>> m_previous;
 };
 
 } // namespace ZazovoruVoda

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace ZazovoruVoda {
@@ -16,6 +20,181 @@ namespace ProcfsProcessListReaderParts {
 namespace {
 
 constexpr std::string_view kDeletedSuffix = " (deleted)";
+/// A process this young may still change its owner or group; its details are read again each time.
+constexpr std::uint64_t kSettledMicroseconds = 5'000'000;
+
+/// The fields of a "stat" line, pointing into the line.
+struct StatFields
+{
+    std::int64_t pid = 0;
+    std::string_view name;
+    char state = '?';
+    std::int64_t parent = 0;
+    std::uint64_t userTicks = 0;
+    std::uint64_t systemTicks = 0;
+    std::int64_t threads = 0;
+    std::uint64_t startTicks = 0;
+    std::int64_t residentPages = 0;
+};
+
+bool parseDigits(std::string_view text, std::uint64_t &value)
+{
+    if (text.empty())
+        return false;
+    std::uint64_t result = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (result > (UINT64_MAX - digit) / 10)
+            return false;
+        result = result * 10 + digit;
+    }
+    value = result;
+    return true;
+}
+
+/// A decimal number with an optional sign, within the signed 64-bit range.
+bool parseSigned(std::string_view text, std::int64_t &value)
+{
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::uint64_t magnitude = 0;
+    if (!parseDigits(text, magnitude))
+        return false;
+    if (negative) {
+        if (magnitude > static_cast<std::uint64_t>(INT64_MAX) + 1)
+            return false;
+        value =
+            magnitude == static_cast<std::uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+    } else {
+        if (magnitude > static_cast<std::uint64_t>(INT64_MAX))
+            return false;
+        value = static_cast<std::int64_t>(magnitude);
+    }
+    return true;
+}
+
+bool isFieldSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+/// Parses a "stat" line in place, without copying the name or splitting the line into a list.
+bool parseStatFields(std::string_view text, StatFields &stat)
+{
+    // "pid (name) state ppid ...": the name may hold anything, even ") ", so it ends at the last ")".
+    const std::size_t open = text.find(" (");
+    const std::size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2)
+        return false;
+    if (!parseSigned(text.substr(0, open), stat.pid) || stat.pid <= 0 || stat.pid > INT32_MAX)
+        return false;
+    stat.name = text.substr(open + 2, close - open - 2);
+    // state(3) ppid(4) ... utime(14) stime(15) ... num_threads(20) itrealvalue(21) starttime(22) vsize(23) rss(24)
+    std::size_t position = close + 1;
+    int index = 0;
+    while (index <= 21) {
+        while (position < text.size() && isFieldSeparator(text[position]))
+            ++position;
+        if (position >= text.size())
+            return false;
+        const std::size_t start = position;
+        while (position < text.size() && !isFieldSeparator(text[position]))
+            ++position;
+        const std::string_view field = text.substr(start, position - start);
+        bool good = true;
+        switch (index) {
+        case 0:
+            good = field.size() == 1;
+            stat.state = field.front();
+            break;
+        case 1:
+            good = parseSigned(field, stat.parent) && stat.parent >= 0 && stat.parent <= INT32_MAX;
+            break;
+        case 11:
+            good = parseDigits(field, stat.userTicks);
+            break;
+        case 12:
+            good = parseDigits(field, stat.systemTicks);
+            break;
+        case 17:
+            good = parseSigned(field, stat.threads) && stat.threads >= 0;
+            break;
+        case 19:
+            good = parseDigits(field, stat.startTicks);
+            break;
+        case 21:
+            good = parseSigned(field, stat.residentPages);
+            break;
+        default:
+            break;
+        }
+        if (!good)
+            return false;
+        ++index;
+    }
+    return true;
+}
+
+/// "<pid>/<file>" into `path`, for a lookup relative to the tree's folder.
+const char *relativePath(char (&path)[40], std::int32_t pid, std::string_view file)
+{
+    char *cursor = std::to_chars(path, path + 12, pid).ptr;
+    *cursor++ = '/';
+    std::memcpy(cursor, file.data(), file.size());
+    cursor[file.size()] = '\0';
+    return path;
+}
+
+int openRelative(int folder, const char *path)
+{
+    int file = -1;
+    do
+        file = ::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    while (file < 0 && errno == EINTR);
+    return file;
+}
+
+/// One read at the start of the file: the kernel writes a /proc file's text in one piece.
+ssize_t readAtStart(int file, char *buffer, std::size_t size)
+{
+    ssize_t count = -1;
+    do
+        count = ::pread(file, buffer, size, 0);
+    while (count < 0 && errno == EINTR);
+    return count;
+}
+
+/// Up to `limit` bytes of a file relative to the tree's folder, into `text` (whose storage is reused); false when it
+/// cannot be read.
+bool readRelative(int folder, const char *path, std::string &text, std::size_t limit)
+{
+    const int file = openRelative(folder, path);
+    if (file < 0)
+        return false;
+    std::size_t filled = 0;
+    bool good = true;
+    text.resize(std::min<std::size_t>(limit, 4096));
+    while (filled < limit) {
+        if (filled == text.size())
+            text.resize(std::min(limit, text.size() * 2));
+        const ssize_t count = ::read(file, text.data() + filled, text.size() - filled);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            good = false;
+        if (count <= 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    ::close(file);
+    text.resize(filled);
+    return good;
+}
 
 bool isPidName(std::string_view name)
 {
@@ -100,12 +279,27 @@ using namespace ProcfsProcessListReaderParts;
 ProcfsProcessListReader::ProcfsProcessListReader(std::filesystem::path procRoot, std::optional<long> ticksPerSecond,
                                                  std::optional<long> pageSize)
     : m_root(std::move(procRoot)), m_ticksPerSecond(ticksPerSecond.value_or(::sysconf(_SC_CLK_TCK))),
-      m_pageSize(pageSize.value_or(::sysconf(_SC_PAGESIZE)))
+      m_pageSize(pageSize.value_or(::sysconf(_SC_PAGESIZE))), m_keptFileBudget(0)
 {
     if (m_ticksPerSecond <= 0)
         m_ticksPerSecond = 100;
     if (m_pageSize <= 0)
         m_pageSize = 4096;
+    // A quarter of the descriptors this process may open, so that the rest of the program never runs short.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        m_keptFileBudget = static_cast<std::size_t>(limit.rlim_cur / 4);
+    else
+        m_keptFileBudget = 4096;
+}
+
+ProcfsProcessListReader::~ProcfsProcessListReader()
+{
+    for (const auto &[pid, entry] : m_entries)
+        if (entry.statFile >= 0)
+            ::close(entry.statFile);
+    if (m_rootFile >= 0)
+        ::close(m_rootFile);
 }
 
 double ProcfsProcessListReader::nanosecondsPerTick() const
@@ -113,40 +307,28 @@ double ProcfsProcessListReader::nanosecondsPerTick() const
     return 1e9 / static_cast<double>(m_ticksPerSecond);
 }
 
+std::size_t ProcfsProcessListReader::keptFileCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_keptFiles;
+}
+
 std::optional<ProcPidStat> ProcfsProcessListReader::parseStat(std::string_view text)
 {
-    // "pid (name) state ppid ...": the name may hold anything, even ") ", so it ends at the last ")".
-    const std::size_t open = text.find(" (");
-    const std::size_t close = text.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2)
+    StatFields fields;
+    if (!parseStatFields(text, fields))
         return std::nullopt;
     ProcPidStat stat;
-    const auto pid = SysfsFiles::parseInteger(text.substr(0, open));
-    if (!pid || *pid <= 0 || *pid > INT32_MAX)
-        return std::nullopt;
-    stat.pid = static_cast<std::int32_t>(*pid);
-    stat.name = std::string(text.substr(open + 2, close - open - 2));
-    const auto rest = SysfsFiles::fields(SysfsFiles::trimmed(text.substr(close + 1)));
-    // state(3) ppid(4) ... utime(14) stime(15) ... num_threads(20) itrealvalue(21) starttime(22) vsize(23) rss(24)
-    if (rest.size() < 22 || rest[0].size() != 1)
-        return std::nullopt;
-    stat.state = rest[0][0];
-    const auto parent = SysfsFiles::parseInteger(rest[1]);
-    const auto user = SysfsFiles::parseUnsigned(rest[11]);
-    const auto system = SysfsFiles::parseUnsigned(rest[12]);
-    const auto threads = SysfsFiles::parseInteger(rest[17]);
-    const auto start = SysfsFiles::parseUnsigned(rest[19]);
-    const auto resident = SysfsFiles::parseInteger(rest[21]);
-    if (!parent || *parent < 0 || *parent > INT32_MAX || !user || !system || !threads || *threads < 0 || !start ||
-        !resident)
-        return std::nullopt;
+    stat.pid = static_cast<std::int32_t>(fields.pid);
+    stat.name = std::string(fields.name);
+    stat.state = fields.state;
+    stat.parentPID = static_cast<std::int32_t>(fields.parent);
+    stat.userTicks = fields.userTicks;
+    stat.systemTicks = fields.systemTicks;
+    stat.threadCount = fields.threads;
+    stat.startTicks = fields.startTicks;
     // Resident size from "stat" rather than "statm": the same figure, one file less per process and sample.
-    stat.residentPages = *resident > 0 ? static_cast<std::uint64_t>(*resident) : 0;
-    stat.parentPID = static_cast<std::int32_t>(*parent);
-    stat.userTicks = *user;
-    stat.systemTicks = *system;
-    stat.threadCount = *threads;
-    stat.startTicks = *start;
+    stat.residentPages = fields.residentPages > 0 ? static_cast<std::uint64_t>(fields.residentPages) : 0;
     return stat;
 }
 
@@ -210,137 +392,205 @@ std::optional<std::string> ProcfsProcessListReader::parseLaunchedApplicationID(s
     return std::nullopt;
 }
 
+int ProcfsProcessListReader::rootFile() const
+{
+    if (m_rootFile < 0)
+        m_rootFile = ::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return m_rootFile;
+}
+
+std::optional<std::uint64_t> ProcfsProcessListReader::readBootTime() const
+{
+    const int root = rootFile();
+    if (root < 0 || !readRelative(root, "stat", m_textBuffer, 1 << 20))
+        return std::nullopt;
+    return parseBootTime(m_textBuffer);
+}
+
+bool ProcfsProcessListReader::listPids() const
+{
+    const int root = rootFile();
+    if (root < 0 || ::lseek(root, 0, SEEK_SET) != 0)
+        return false;
+    m_pids.clear();
+    m_listingBuffer.resize(32 * 1024);
+    for (;;) {
+        const long count = ::syscall(SYS_getdents64, root, m_listingBuffer.data(), m_listingBuffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        // Each record: inode (8 bytes), offset (8), record length (2), type (1), then the name ending in a zero.
+        for (long offset = 0; offset < count;) {
+            const char *record = m_listingBuffer.data() + offset;
+            unsigned short length = 0;
+            std::memcpy(&length, record + 16, sizeof length);
+            if (length == 0)
+                return false;
+            const std::string_view name(record + 19);
+            if (isPidName(name)) {
+                std::uint64_t pid = 0;
+                if (parseDigits(name, pid) && pid > 0 && pid <= INT32_MAX)
+                    m_pids.push_back(static_cast<std::int32_t>(pid));
+            }
+            offset += length;
+        }
+    }
+    std::sort(m_pids.begin(), m_pids.end());
+    return true;
+}
+
 std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int32_t pid, std::uint64_t bootTime,
-                                                                       const DetailsCache *previous,
-                                                                       DetailsCache *fresh,
+                                                                       Entry *entry,
                                                                        std::uint64_t nowMicroseconds) const
 {
-    const std::filesystem::path folder = m_root / std::to_string(pid);
-    // "stat" is read on every sample for every process: one open and one read into a buffer on the stack.
+    const int root = rootFile();
+    if (root < 0)
+        return std::nullopt;
+    char path[40];
+    // "stat" is read on every sample for every process into a buffer on the stack: in place when it is kept open.
     char buffer[2048];
-    std::optional<ProcPidStat> stat;
-    {
-        const int file = ::open((folder / "stat").c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    ssize_t count = -1;
+    if (entry && entry->statFile >= 0) {
+        count = readAtStart(entry->statFile, buffer, sizeof buffer);
+        if (count <= 0) {
+            // The process ended; its pid may belong to a new one, read below by path.
+            ::close(entry->statFile);
+            entry->statFile = -1;
+            entry->settled = false;
+            --m_keptFiles;
+            count = -1;
+        }
+    }
+    if (count < 0) {
+        const int file = openRelative(root, relativePath(path, pid, "stat"));
         if (file < 0)
             return std::nullopt;
-        ssize_t count = -1;
-        do
-            count = ::read(file, buffer, sizeof buffer);
-        while (count < 0 && errno == EINTR);
-        ::close(file);
-        if (count <= 0)
-            return std::nullopt;
-        // A line that fills the buffer is longer than any the kernel writes; it is not trusted.
-        if (static_cast<std::size_t>(count) == sizeof buffer)
-            return std::nullopt;
-        stat = parseStat(std::string_view(buffer, static_cast<std::size_t>(count)));
+        count = readAtStart(file, buffer, sizeof buffer);
+        if (entry && count > 0 && m_keptFiles < m_keptFileBudget) {
+            entry->statFile = file;
+            ++m_keptFiles;
+        } else {
+            ::close(file);
+        }
     }
-    if (!stat || stat->pid != pid)
+    // A line that fills the buffer is longer than any the kernel writes; it is not trusted.
+    if (count <= 0 || static_cast<std::size_t>(count) == sizeof buffer)
+        return std::nullopt;
+    StatFields stat;
+    if (!parseStatFields(std::string_view(buffer, static_cast<std::size_t>(count)), stat) || stat.pid != pid)
         return std::nullopt;
 
     DeviceProcessRecord record;
     record.pid = pid;
-    record.parentPID = stat->parentPID;
-    record.threadCount = stat->threadCount;
-    record.ticks = stat->userTicks + stat->systemTicks;
-    record.residentBytes = stat->residentPages * static_cast<std::uint64_t>(m_pageSize);
+    record.parentPID = static_cast<std::int32_t>(stat.parent);
+    record.threadCount = stat.threads;
+    record.ticks = stat.userTicks + stat.systemTicks;
+    record.residentBytes = (stat.residentPages > 0 ? static_cast<std::uint64_t>(stat.residentPages) : 0) *
+                           static_cast<std::uint64_t>(m_pageSize);
     const std::uint64_t ticksPerSecond = static_cast<std::uint64_t>(m_ticksPerSecond);
-    record.startedMicroseconds = bootTime * 1'000'000 + stat->startTicks / ticksPerSecond * 1'000'000 +
-                                 stat->startTicks % ticksPerSecond * 1'000'000 / ticksPerSecond;
+    record.startedMicroseconds = bootTime * 1'000'000 + stat.startTicks / ticksPerSecond * 1'000'000 +
+                                 stat.startTicks % ticksPerSecond * 1'000'000 / ticksPerSecond;
 
-    Details details;
-    const Details *known = nullptr;
-    if (previous)
-        if (const auto found = previous->find(pid); found != previous->end() &&
-                                                    found->second.startTicks == stat->startTicks &&
-                                                    found->second.statName == stat->name)
-            known = &found->second;
-    if (known) {
-        details = *known;
-    } else {
-        const auto statusText = SysfsFiles::read(folder / "status", 16 * 1024);
-        const auto uid = statusText ? parseStatusUID(*statusText) : std::nullopt;
+    Details local;
+    Details &details = entry ? entry->details : local;
+    const bool known =
+        entry && entry->settled && details.startTicks == stat.startTicks && details.statName == stat.name;
+    if (!known) {
+        if (entry)
+            entry->settled = false;
+        std::optional<std::uint32_t> uid;
+        if (readRelative(root, relativePath(path, pid, "status"), m_textBuffer, 16 * 1024))
+            uid = parseStatusUID(m_textBuffer);
         if (!uid)
             return std::nullopt;
-        details.startTicks = stat->startTicks;
-        details.statName = stat->name;
+        details.startTicks = stat.startTicks;
+        details.statName.assign(stat.name);
         details.ownerUID = *uid;
         // Another user's executable link is denied (EACCES) and a kernel thread has none: no path then.
-        if (auto target = SysfsFiles::readLink(folder / "exe")) {
-            if (target->ends_with(kDeletedSuffix))
-                target->resize(target->size() - kDeletedSuffix.size());
-            if (!target->empty() && target->front() == '/')
-                details.executablePath = std::move(*target);
+        details.executablePath.reset();
+        char target[4096];
+        const ssize_t length = ::readlinkat(root, relativePath(path, pid, "exe"), target, sizeof target);
+        if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
+            std::string_view link(target, static_cast<std::size_t>(length));
+            if (link.ends_with(kDeletedSuffix))
+                link.remove_suffix(kDeletedSuffix.size());
+            if (!link.empty() && link.front() == '/')
+                details.executablePath = std::string(link);
         }
-        if (const auto cgroup = SysfsFiles::read(folder / "cgroup", 16 * 1024))
-            details.launchedApplicationID = parseLaunchedApplicationID(*cgroup);
+        details.launchedApplicationID.reset();
+        if (readRelative(root, relativePath(path, pid, "cgroup"), m_textBuffer, 16 * 1024))
+            details.launchedApplicationID = parseLaunchedApplicationID(m_textBuffer);
+        if (entry)
+            entry->settled = nowMicroseconds >= record.startedMicroseconds + kSettledMicroseconds;
     }
     record.ownerUID = details.ownerUID;
     record.executablePath = details.executablePath;
     record.launchedApplicationID = details.launchedApplicationID;
 
-    record.name = stat->name;
-    if (record.name.empty())
-        record.name = SysfsFiles::readLine(folder / "comm").value_or(std::string());
+    record.name = stat.name;
+    if (record.name.empty() && readRelative(root, relativePath(path, pid, "comm"), m_textBuffer, 4096))
+        record.name = SysfsFiles::trimmed(std::string_view(m_textBuffer).substr(0, m_textBuffer.find('\n')));
     // The kernel keeps 15 bytes of a name; the executable's file name tells the rest when it begins with them.
     if (record.name.size() == 15 && record.executablePath) {
-        const std::string file = std::filesystem::path(*record.executablePath).filename().string();
+        const std::string_view executable = *record.executablePath;
+        const std::string_view file = executable.substr(executable.rfind('/') + 1);
         if (file.size() > record.name.size() && file.starts_with(record.name))
             record.name = file;
     }
     if (record.name.empty())
         record.name = "PID " + std::to_string(pid);
-
-    constexpr std::uint64_t kSettledMicroseconds = 5'000'000;
-    if (fresh && nowMicroseconds >= record.startedMicroseconds + kSettledMicroseconds)
-        fresh->emplace(pid, std::move(details));
     return record;
 }
 
 std::optional<DeviceProcessListing> ProcfsProcessListReader::readProcesses() const
 {
-    const auto procStat = SysfsFiles::read(m_root / "stat", 1 << 20);
-    const auto bootTime = procStat ? parseBootTime(*procStat) : std::nullopt;
-    if (!bootTime)
+    const std::lock_guard lock(m_mutex);
+    const auto bootTime = readBootTime();
+    if (!bootTime || !listPids() || m_pids.empty())
         return std::nullopt;
-    std::vector<std::int32_t> pids;
-    {
-        const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(m_root.c_str()), ::closedir);
-        if (!directory)
-            return std::nullopt;
-        while (const dirent *entry = ::readdir(directory.get()))
-            if (isPidName(entry->d_name))
-                if (const auto pid = SysfsFiles::parseInteger(entry->d_name); pid && *pid > 0 && *pid <= INT32_MAX)
-                    pids.push_back(static_cast<std::int32_t>(*pid));
-    }
-    if (pids.empty())
-        return std::nullopt;
-    std::sort(pids.begin(), pids.end());
     DeviceProcessListing listing;
-    listing.total = static_cast<std::int64_t>(pids.size());
-    listing.records.reserve(pids.size());
+    listing.total = static_cast<std::int64_t>(m_pids.size());
+    listing.records.reserve(m_pids.size());
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::uint64_t nowMicroseconds =
         static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
-    const std::lock_guard lock(m_cacheMutex);
-    DetailsCache fresh;
-    fresh.reserve(pids.size());
-    for (const std::int32_t pid : pids)
-        if (auto record = readRecord(pid, *bootTime, &m_cache, &fresh, nowMicroseconds))
+    for (auto &[pid, entry] : m_entries)
+        entry.listed = false;
+    for (const std::int32_t pid : m_pids) {
+        const auto [found, added] = m_entries.try_emplace(pid);
+        Entry &entry = found->second;
+        entry.listed = true;
+        if (auto record = readRecord(pid, *bootTime, &entry, nowMicroseconds)) {
             listing.records.push_back(std::move(*record));
-    // Processes that went take their details with them.
-    m_cache = std::move(fresh);
+        } else if (entry.statFile < 0) {
+            m_entries.erase(found);
+        }
+    }
+    // Processes that went take their kept files and details with them.
+    std::erase_if(m_entries, [this](const auto &item) {
+        const Entry &entry = item.second;
+        if (entry.listed)
+            return false;
+        if (entry.statFile >= 0) {
+            ::close(entry.statFile);
+            --m_keptFiles;
+        }
+        return true;
+    });
     return listing;
 }
 
 std::optional<DeviceProcessRecord> ProcfsProcessListReader::readProcess(std::int32_t pid) const
 {
-    const auto procStat = SysfsFiles::read(m_root / "stat", 1 << 20);
-    const auto bootTime = procStat ? parseBootTime(*procStat) : std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    const auto bootTime = readBootTime();
     if (!bootTime || pid <= 0)
         return std::nullopt;
-    return readRecord(pid, *bootTime, nullptr, nullptr, 0);
+    return readRecord(pid, *bootTime, nullptr, 0);
 }
 
 } // namespace ZazovoruVoda

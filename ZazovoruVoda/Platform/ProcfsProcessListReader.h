@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace ZazovoruVoda {
 
@@ -35,23 +36,35 @@ struct ProcPidStat
 /// fall-back), "exe" and "cgroup" (application), with start times from "btime" of /proc/stat. Takes the root of the
 /// /proc tree so that tests read fixture trees.
 ///
-/// Each /proc file costs the kernel a few microseconds to write, for every process on every sample. A listing
-/// therefore reads only "stat" for a process it has seen before, and takes its owner, executable and application
-/// from the earlier reading while the process keeps its pid, start time and name (an exec changes the name). A
-/// process younger than a few seconds is read whole every time: a launcher moves a new process into its
-/// application's group, and a daemon drops its privileges, in the first moments. `readProcess` always reads afresh.
+/// Each /proc file costs the kernel a few microseconds to write, for every process on every sample, and opening it
+/// by path costs as much again. A listing therefore keeps each process's "stat" open between listings and reads it
+/// again in place (one system call), lists the tree with `getdents64` on a folder kept open, and reads only "stat"
+/// for a process it has seen before: owner, executable and application come from the earlier reading while the
+/// process keeps its pid, start time and name (an exec changes the name). A process younger than a few seconds is
+/// read whole every time: a launcher moves a new process into its application's group, and a daemon drops its
+/// privileges, in the first moments. `readProcess` always reads afresh.
+///
+/// A kept "stat" of a process that has ended answers an error, even when a new process has taken its pid, so a
+/// kept file never speaks for another process. At most a quarter of the descriptors the process may open are kept;
+/// the processes beyond are read by path.
 class ProcfsProcessListReader final : public DeviceProcessListReading
 {
 public:
     /// `ticksPerSecond` and `pageSize` default to the running system's.
     explicit ProcfsProcessListReader(std::filesystem::path procRoot = "/proc", std::optional<long> ticksPerSecond = {},
                                      std::optional<long> pageSize = {});
+    ~ProcfsProcessListReader() override;
+    ProcfsProcessListReader(const ProcfsProcessListReader &) = delete;
+    ProcfsProcessListReader &operator=(const ProcfsProcessListReader &) = delete;
 
     std::optional<DeviceProcessListing> readProcesses() const override;
     std::optional<DeviceProcessRecord> readProcess(std::int32_t pid) const override;
     double nanosecondsPerTick() const override;
 
-    /// None unless the text holds the pid, the parenthesised name and the fields through the start time, all
+    /// How many "stat" files the reader keeps open between listings.
+    std::size_t keptFileCount() const;
+
+    /// None unless the text holds the pid, the parenthesised name and the fields through the resident size, all
     /// well formed.
     static std::optional<ProcPidStat> parseStat(std::string_view text);
     /// The real user id from the "Uid:" line of /proc/<pid>/status.
@@ -74,19 +87,38 @@ private:
         std::optional<std::string> executablePath;
         std::optional<std::string> launchedApplicationID;
     };
-    using DetailsCache = std::unordered_map<std::int32_t, Details>;
+    /// What the reader keeps of one process between listings.
+    struct Entry
+    {
+        /// The process's "stat", open; -1 when it is read by path.
+        int statFile = -1;
+        /// Details may be reused: the process had settled when they were read.
+        bool settled = false;
+        /// Listed in the listing under way.
+        bool listed = false;
+        Details details;
+    };
 
-    /// Reads one process; with `previous`, details of an unchanged process come from it, and what was read goes
-    /// into `fresh`.
-    std::optional<DeviceProcessRecord> readRecord(std::int32_t pid, std::uint64_t bootTime,
-                                                  const DetailsCache *previous, DetailsCache *fresh,
+    /// The folder of the tree, opened on first use; -1 when it cannot be opened.
+    int rootFile() const;
+    /// Reads one process; with `entry`, keeps its "stat" open and reuses its settled details.
+    std::optional<DeviceProcessRecord> readRecord(std::int32_t pid, std::uint64_t bootTime, Entry *entry,
                                                   std::uint64_t nowMicroseconds) const;
+    /// The pids of the tree's folders, sorted, into `m_pids`; false when the tree cannot be listed.
+    bool listPids() const;
+    std::optional<std::uint64_t> readBootTime() const;
 
     std::filesystem::path m_root;
     long m_ticksPerSecond;
     long m_pageSize;
-    mutable std::mutex m_cacheMutex;
-    mutable DetailsCache m_cache;
+    std::size_t m_keptFileBudget;
+    mutable std::mutex m_mutex;
+    mutable int m_rootFile = -1;
+    mutable std::unordered_map<std::int32_t, Entry> m_entries;
+    mutable std::size_t m_keptFiles = 0;
+    mutable std::vector<std::int32_t> m_pids;
+    mutable std::vector<char> m_listingBuffer;
+    mutable std::string m_textBuffer;
 };
 
 } // namespace ZazovoruVoda

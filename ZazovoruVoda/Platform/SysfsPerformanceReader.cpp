@@ -308,7 +308,10 @@ std::optional<std::map<std::uint64_t, DeviceNetworkCounter>> SysfsPerformanceRea
         const auto minor = SysfsFiles::parseUnsigned(parts[1]);
         const auto sectorsRead = SysfsFiles::parseUnsigned(parts[5]);
         const auto sectorsWritten = SysfsFiles::parseUnsigned(parts[9]);
-        if (!major || !minor || !sectorsRead || !sectorsWritten || *major > UINT32_MAX || *minor > UINT32_MAX) {
+        // Bytes are sectors × 512: a count whose bytes pass 64 bits is as damaged as one that is no number.
+        constexpr std::uint64_t kLargestSectors = UINT64_MAX / 512;
+        if (!major || !minor || !sectorsRead || !sectorsWritten || *major > UINT32_MAX || *minor > UINT32_MAX ||
+            *sectorsRead > kLargestSectors || *sectorsWritten > kLargestSectors) {
             damaged = true;
             return;
         }

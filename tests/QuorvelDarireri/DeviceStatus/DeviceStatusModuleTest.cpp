@@ -61,6 +61,36 @@ TEST(DeviceStatusModuleTest, SamplesThisMachineFollowsTheShellAndFlushesAtQuit)
     EXPECT_TRUE(refused.isError);
 }
 
+TEST(DeviceStatusModuleTest, TheNetworkPagesBackAndLeaveWalkTheRecordsPage)
+{
+    QTemporaryDir folder;
+    DeviceStatusModule module(std::filesystem::path(folder.path().toStdString()) / "Device", {});
+    DeviceStatusModel &model = module.model();
+    EXPECT_FALSE(module.stepBack()) << "nothing open: Escape is not the device module's";
+
+    const ZazovoruVoda::Date now = ZazovoruVoda::Date::now();
+    const ZazovoruVoda::DeviceDateInterval day{now, now.addingSeconds(86'400)};
+    model.setShowingNetworkHistory(true);
+    model.openNetworkHistoryDetail(ZazovoruVoda::NetworkTrafficGrain::day, day);
+    EXPECT_TRUE(module.stepBack());
+    EXPECT_TRUE(model.showingNetworkHistory());
+    EXPECT_TRUE(model.networkHistoryParents().empty());
+    EXPECT_TRUE(module.stepBack());
+    EXPECT_FALSE(model.showingNetworkHistory()) << "back from the top closes the records";
+
+    model.setShowingNetworkHistory(true);
+    model.openNetworkHistoryDetail(ZazovoruVoda::NetworkTrafficGrain::day, day);
+    module.pageLeft(ZazovoruVoda::WorkbenchRoute::device);
+    EXPECT_TRUE(model.showingNetworkHistory()) << "another page left: the records stay";
+    module.pageLeft(ZazovoruVoda::WorkbenchRoute::network);
+    EXPECT_FALSE(model.showingNetworkHistory());
+    EXPECT_TRUE(model.networkHistoryParents().empty());
+
+    model.setShowingNetworkHistory(true);
+    module.resetToRoot(ZazovoruVoda::WorkbenchRoute::network);
+    EXPECT_FALSE(model.showingNetworkHistory()) << "re-selecting the network page shows its cards";
+}
+
 } // namespace
 
 } // namespace DeviceStatusModuleTestCases

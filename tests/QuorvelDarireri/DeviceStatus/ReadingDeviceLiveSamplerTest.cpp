@@ -37,6 +37,10 @@ public:
     }
     std::optional<std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading>> interfaceCounters() const override
     {
+        if (slowClock)
+            slowClock->advance(readSeconds);
+        if (!countersReadable)
+            return std::nullopt;
         bytes += 4000;
         return std::map<std::string, ZazovoruVoda::DeviceInterfaceCounterReading>{
             {"wlan0", {{bytes, bytes / 4}, true}},
@@ -47,6 +51,9 @@ public:
     }
     std::optional<std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>> interfaceMetadata() const override
     {
+        ++metadataReads;
+        if (!metadataReadable)
+            return std::nullopt;
         return std::map<std::string, ZazovoruVoda::DeviceInterfaceMetadata>{
             {"wlan0", {"Wi-Fi", true, ZazovoruVoda::DeviceTrafficScope::wifi}},
             {"eth0", {"有线", true, ZazovoruVoda::DeviceTrafficScope::ethernet}},
@@ -55,6 +62,12 @@ public:
     }
 
     bool ticksReadable = true;
+    bool countersReadable = true;
+    bool metadataReadable = true;
+    mutable int metadataReads = 0;
+    /// A clock each counter reading moves by `readSeconds`, as a slow read would.
+    HandDeviceSamplingClock *slowClock = nullptr;
+    double readSeconds = 0;
     mutable ZazovoruVoda::DeviceCPUTickCounters ticks;
     mutable std::uint64_t bytes = 0;
 };
@@ -136,6 +149,76 @@ TEST(ReadingDeviceLiveSamplerTest, UnreadableTicksSayWhy)
     const auto sample = sampler.sample(ZazovoruVoda::Uuid::random(), std::nullopt, 0, 2);
     EXPECT_FALSE(sample.cpu);
     EXPECT_EQ(sample.cpuStatus, "CPU 读数不可用");
+}
+
+TEST(ReadingDeviceLiveSamplerTest, LateSlowOrFailedSamplesLeaveOneLinePer30Seconds)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedLiveReading reading;
+    reading.slowClock = &clock;
+    std::vector<QString> lines;
+    ReadingDeviceLiveSampler sampler(reading, clock, [&lines](const QString &line) { lines.push_back(line); });
+    const ZazovoruVoda::Uuid token = ZazovoruVoda::Uuid::random();
+    struct Step
+    {
+        const char *label;
+        double wait;
+        double late;
+        double read;
+        bool ticks;
+        bool counters;
+        std::optional<QString> line;
+    };
+    const Step steps[] = {
+        {"on time and quick", 0, 0.2, 0.1, true, true, std::nullopt},
+        {"a baseline is nothing to report", 2, 1.0, 0, true, true, std::nullopt},
+        {"late", 2, 1.5, 0.1, true, true,
+         "Device sample delay=1.500 s, duration=0.100 s, CPU=measured, network=measured"},
+        {"slow, but within 30 s of the last line", 2, 0, 0.6, true, true, std::nullopt},
+        {"slow, 30 s after the last line (and after a gap: new baselines)", 28, 0, 0.75, true, true,
+         "Device sample delay=0.000 s, duration=0.750 s, CPU=正在建立采样基线, network=正在建立采样基线"},
+        {"no processor reading", 31, 0, 0, false, true,
+         "Device sample delay=0.000 s, duration=0.000 s, CPU=CPU 读数不可用, network=正在建立采样基线"},
+        {"no network reading", 31, 0, 0, true, false,
+         "Device sample delay=0.000 s, duration=0.000 s, CPU=正在建立采样基线, network=网卡读数不可用"},
+    };
+    for (const Step &step : steps) {
+        clock.advance(step.wait);
+        reading.readSeconds = step.read;
+        reading.ticksReadable = step.ticks;
+        reading.countersReadable = step.counters;
+        const std::size_t before = lines.size();
+        sampler.sample(token, std::nullopt, clock.continuousNow() - step.late, 2);
+        if (step.line) {
+            ASSERT_EQ(lines.size(), before + 1) << step.label;
+            EXPECT_EQ(lines.back(), *step.line) << step.label;
+        } else {
+            EXPECT_EQ(lines.size(), before) << step.label;
+        }
+    }
+}
+
+TEST(ReadingDeviceLiveSamplerTest, AdapterKindsAreAskedEvery30SecondsAndKeptWhenUnreadable)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedLiveReading reading;
+    ReadingDeviceLiveSampler sampler(reading, clock);
+    const ZazovoruVoda::Uuid token = ZazovoruVoda::Uuid::random();
+    const auto wifiCounted = [](const DeviceLiveSample &sample) {
+        return sample.network && sample.network->wifi.contains("wlan0");
+    };
+    EXPECT_TRUE(wifiCounted(sampler.sample(token, std::nullopt, clock.continuousNow(), 2)));
+    clock.advance(29);
+    EXPECT_TRUE(wifiCounted(sampler.sample(token, std::nullopt, clock.continuousNow(), 2)));
+    EXPECT_EQ(reading.metadataReads, 1);
+    reading.metadataReadable = false;
+    clock.advance(1);
+    EXPECT_TRUE(wifiCounted(sampler.sample(token, std::nullopt, clock.continuousNow(), 2)))
+        << "a failed query keeps the kinds";
+    EXPECT_EQ(reading.metadataReads, 2);
+    clock.advance(2);
+    sampler.sample(token, std::nullopt, clock.continuousNow(), 2);
+    EXPECT_EQ(reading.metadataReads, 2) << "and waits another 30 s";
 }
 
 TEST(ReadingDeviceLiveSamplerTest, OnThisMachineTicksAdvanceAndLoopbackIsLeftOut)

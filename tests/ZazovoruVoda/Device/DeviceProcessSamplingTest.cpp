@@ -74,6 +74,25 @@ TEST(DeviceProcessSamplingTest, SharesNeedTheSameProcessAndACountedInterval)
     EXPECT_EQ(find(sampling.read(reader, start.addingSeconds(34), 2.0, 4, kCatalog), 10).cpuPercent, std::nullopt);
 }
 
+TEST(DeviceProcessSamplingTest, AListingInAnyOrderFindsItsBaselines)
+{
+    FakeProcessList reader;
+    reader.listing = DeviceProcessListing{4, {record(30, 100), record(7, 100), record(500, 100), record(12, 100)}};
+    DeviceProcessSampling sampling;
+    const Date start = Date::fromUnixSeconds(1.7e9);
+    sampling.read(reader, start, std::nullopt, 1, kCatalog);
+    reader.listing = DeviceProcessListing{4, {record(12, 150), record(500, 110), record(7, 200), record(30, 100)}};
+    const auto second = sampling.read(reader, start.addingSeconds(1), 1.0, 1, kCatalog);
+    EXPECT_DOUBLE_EQ(*find(second, 7).cpuPercent, 100.0);
+    EXPECT_DOUBLE_EQ(*find(second, 12).cpuPercent, 50.0);
+    EXPECT_DOUBLE_EQ(*find(second, 500).cpuPercent, 10.0);
+    EXPECT_DOUBLE_EQ(*find(second, 30).cpuPercent, 0.0);
+    std::vector<std::int32_t> order;
+    for (const auto &process : second.processes)
+        order.push_back(process.pid);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{7, 12, 500, 30}));
+}
+
 TEST(DeviceProcessSamplingTest, AFailedListingIsEmptyAndKeepsTheBaseline)
 {
     FakeProcessList reader;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -201,6 +203,97 @@ TEST(ProcfsProcessListReaderTest, NoBootTimeOrNoProcessesIsNoListing)
     TemporaryFolder empty;
     empty.write("stat", "btime 1\n");
     EXPECT_EQ(ProcfsProcessListReader(empty.path(), 100, 4096).readProcesses(), std::nullopt);
+}
+
+std::set<int> pidsOf(const DeviceProcessListing &listing);
+
+TEST(ProcfsProcessListReaderTest, KeptFilesFollowTheTree)
+{
+    TemporaryFolder tree;
+    tree.write("stat", "btime 1700000000\n");
+    for (const int pid : {1, 40, 41})
+        writeProcess(tree, pid, statLine(pid, "p" + std::to_string(pid), 1, 1, 1, 1, 10), "0", "1 1 1 0 0 0 0\n",
+                     std::nullopt);
+    const ProcfsProcessListReader reader(tree.path(), 100, 4096);
+    ASSERT_EQ(reader.readProcesses()->records.size(), 3u);
+    EXPECT_EQ(reader.keptFileCount(), 3u);
+
+    // Rewritten in place between listings: read again from the kept file.
+    tree.write("40/stat", statLine(40, "p40", 1, 70, 30, 4, 10));
+    std::filesystem::remove_all(tree / "41");
+    writeProcess(tree, 42, statLine(42, "p42", 40, 0, 0, 1, 11), "1000", "1 1 1 0 0 0 0\n", std::nullopt);
+    const auto listing = reader.readProcesses();
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->total, 3);
+    ASSERT_EQ(listing->records.size(), 3u);
+    EXPECT_EQ(listing->records[1].ticks, 100u);
+    EXPECT_EQ(listing->records[1].threadCount, 4);
+    EXPECT_EQ(listing->records[2].pid, 42);
+    EXPECT_EQ(listing->records[2].ownerUID, 1000u);
+    EXPECT_EQ(reader.keptFileCount(), 3u) << "the gone process's file is closed, the new one's kept";
+
+    // Damaged in place: no record, and the file stays kept for the next reading.
+    tree.write("42/stat", "42 (p42");
+    EXPECT_EQ(reader.readProcesses()->records.size(), 2u);
+    tree.write("42/stat", statLine(42, "p42", 40, 5, 0, 1, 11));
+    EXPECT_EQ(reader.readProcesses()->records.size(), 3u);
+}
+
+/// Sets the soft limit of open files for one scope.
+class OpenFileLimit
+{
+public:
+    explicit OpenFileLimit(rlim_t soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = std::min(soft, m_saved.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+TEST(ProcfsProcessListReaderTest, ThisMachineWithFewDescriptorsAndEndedProcesses)
+{
+    std::optional<ProcfsProcessListReader> frugal;
+    {
+        const OpenFileLimit limit(128);
+        frugal.emplace();
+    }
+    const ProcfsProcessListReader plenty;
+    ChildProcess child({"/usr/bin/sleep", "60"});
+    const auto first = frugal->readProcesses();
+    const auto reference = plenty.readProcesses();
+    ASSERT_TRUE(first && reference);
+    EXPECT_LE(frugal->keptFileCount(), 32u) << "a quarter of 128 descriptors";
+    EXPECT_GT(first->records.size(), 32u) << "the processes past the kept files are read by path";
+    const std::set<int> readByBoth = [&] {
+        std::set<int> both;
+        const std::set<int> other = pidsOf(*reference);
+        for (const auto &record : first->records)
+            if (other.contains(record.pid))
+                both.insert(record.pid);
+        return both;
+    }();
+    EXPECT_GT(readByBoth.size(), first->records.size() * 9 / 10);
+
+    // A process that ended is gone from the next listing, and its kept file with it.
+    const auto childPID = [&](const DeviceProcessListing &listing) {
+        return std::any_of(listing.records.begin(), listing.records.end(), [&](const DeviceProcessRecord &record) {
+            return record.name == "sleep" && record.parentPID == ::getpid();
+        });
+    };
+    EXPECT_TRUE(childPID(*reference));
+    const std::size_t keptBefore = plenty.keptFileCount();
+    EXPECT_GE(keptBefore, reference->records.size() * 9 / 10);
+    ASSERT_FALSE(child.wait(std::chrono::milliseconds(1)).exited) << "killed by the wait";
+    const auto after = plenty.readProcesses();
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(childPID(*after));
+    EXPECT_LE(plenty.keptFileCount(), after->records.size());
 }
 
 std::set<int> pidsOf(const DeviceProcessListing &listing)

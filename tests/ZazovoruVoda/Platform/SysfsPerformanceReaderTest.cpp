@@ -81,6 +81,55 @@ TEST(SysfsPerformanceReaderTest, WholeDiskCountersOnly)
     EXPECT_EQ(SysfsPerformanceReader(desktop.path(), "/").diskCounters(), std::nullopt);
 }
 
+TEST(SysfsPerformanceReaderTest, DiskstatsLines)
+{
+    using Counters = std::map<std::uint64_t, DeviceNetworkCounter>;
+    // Every device the kernel lists; only those with a device of their own under sys/block count.
+    const auto line = [](int major, int minor, const std::string &name, const std::string &read,
+                         const std::string &written) {
+        return std::to_string(major) + " " + std::to_string(minor) + " " + name + " 1 0 " + read + " 0 1 0 " + written +
+               " 0 0 0 0 0 0 0 0 0 0\n";
+    };
+    struct Row
+    {
+        const char *label;
+        std::string diskstats;
+        std::optional<Counters> expected;
+    };
+    const Row rows[] = {
+        {"a disk and its partitions",
+         line(8, 0, "sda", "10", "20") + line(8, 1, "sda1", "6", "2") + line(8, 2, "sda2", "4", "18"),
+         Counters{{8ull << 32, {10 * 512, 20 * 512}}}},
+        {"memory card and its partition", line(179, 0, "mmcblk0", "3", "4") + line(179, 1, "mmcblk0p1", "3", "4"),
+         Counters{{179ull << 32, {3 * 512, 4 * 512}}}},
+        {"RAID, device-mapper, compressed RAM, RAM and loop devices",
+         line(8, 0, "sda", "1", "1") + line(9, 0, "md0", "9", "9") + line(253, 0, "dm-0", "9", "9") +
+             line(252, 0, "zram0", "9", "9") + line(1, 0, "ram0", "9", "9") + line(7, 0, "loop0", "9", "9"),
+         Counters{{8ull << 32, {512, 512}}}},
+        {"a name with a slash is looked up with \"!\"", line(104, 0, "cciss/c0d0", "2", "2"),
+         Counters{{104ull << 32, {1024, 1024}}}},
+        {"blank lines are no devices", "\n" + line(8, 0, "sda", "1", "1") + "\n", Counters{{8ull << 32, {512, 512}}}},
+        {"no devices at all", "", Counters{}},
+        {"a damaged count spoils the reading", line(8, 0, "sda", "1", "1") + line(8, 16, "sdb", "x", "1"),
+         std::nullopt},
+        {"a negative count", line(8, 16, "sdb", "-5", "1"), std::nullopt},
+        {"a count past 64 bits", line(8, 16, "sdb", "18446744073709551616", "1"), std::nullopt},
+        {"bytes past 64 bits", line(8, 16, "sdb", "36028797018963968", "1"), std::nullopt},
+        {"the largest count whose bytes fit", line(8, 16, "sdb", "36028797018963967", "0"),
+         Counters{{8ull << 32 | 16, {36028797018963967ull * 512, 0}}}},
+        {"a line cut short", line(8, 0, "sda", "1", "1") + "8 16 sdb 1 0 5\n", std::nullopt},
+    };
+    for (const Row &row : rows) {
+        TemporaryFolder tree;
+        for (const char *disk : {"sda", "sdb", "mmcblk0", "cciss!c0d0"})
+            DeviceFixtures::wholeDisk(tree, disk);
+        for (const char *virtualDevice : {"sda1", "md0", "dm-0", "zram0", "ram0", "loop0"})
+            tree.write(std::filesystem::path("sys/block") / virtualDevice / "uevent", "");
+        tree.write("proc/diskstats", row.diskstats);
+        EXPECT_EQ(SysfsPerformanceReader(tree.path(), "/").diskCounters(), row.expected) << row.label;
+    }
+}
+
 TEST(SysfsPerformanceReaderTest, LaptopBattery)
 {
     TemporaryFolder tree;

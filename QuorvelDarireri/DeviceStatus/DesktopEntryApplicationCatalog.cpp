@@ -1,0 +1,161 @@
+#include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
+
+#include "QuorvelDarireri/SystemServices/DesktopEntry.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// Desktop entries are a few kilobytes; anything past this is not one.
+constexpr std::size_t kEntryLimit = 64 * 1024;
+/// Folders are walked this deep at most (the specification nests vendor folders one or two levels).
+constexpr int kFolderDepth = 4;
+
+/// Programs that start another program: the process they start is not theirs to claim by path.
+bool isLauncher(std::string_view program)
+{
+    const std::size_t slash = program.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? program : program.substr(slash + 1);
+    static constexpr std::array<std::string_view, 27> kLaunchers = {
+        "env",      "sh",         "bash", "dash",     "zsh",       "flatpak",    "snap",     "pkexec",    "sudo",
+        "xdg-open", "gtk-launch", "gio",  "exo-open", "kioclient", "kioclient5", "kde-open", "kde-open5", "python",
+        "python3",  "perl",       "ruby", "java",     "node",      "wine",       "mono",     "electron",  "gjs"};
+    for (const std::string_view launcher : kLaunchers)
+        if (name == launcher)
+            return true;
+    return false;
+}
+
+std::optional<std::string> readEntry(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string text(kEntryLimit + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad())
+        return std::nullopt;
+    const auto count = static_cast<std::size_t>(file.gcount());
+    if (count > kEntryLimit)
+        return std::nullopt;
+    text.resize(count);
+    return text;
+}
+
+} // namespace
+
+DesktopEntryApplicationCatalog::DesktopEntryApplicationCatalog(FolderList folders, std::string locale)
+    : m_folders(std::move(folders)), m_locale(std::move(locale))
+{
+}
+
+std::optional<ZazovoruVoda::DeviceProcessApplication>
+DesktopEntryApplicationCatalog::application(const std::string &path, const std::string &desktopID,
+                                            std::string_view text, std::string_view locale)
+{
+    const auto entry = DesktopEntry::parse(text);
+    if (!entry || entry->value("Type") != std::optional<std::string>("Application") || entry->boolean("Hidden"))
+        return std::nullopt;
+    const auto name = entry->displayValue("Name", locale);
+    if (!name || name->empty())
+        return std::nullopt;
+    ZazovoruVoda::DeviceProcessApplication application;
+    application.bundlePath = path;
+    application.bundleIdentifier = desktopID;
+    application.name = *name;
+    if (const auto command = entry->commandLine(path, locale);
+        command && !command->empty() && !isLauncher(command->front()))
+        application.executablePath = command->front();
+    return application;
+}
+
+std::optional<std::int64_t> DesktopEntryApplicationCatalog::modifiedTime(const std::string &folder)
+{
+    struct stat info
+    {
+    };
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+bool DesktopEntryApplicationCatalog::isCurrent(const std::vector<std::string> &folders) const
+{
+    if (m_builds == 0 || folders != m_builtFolders)
+        return false;
+    // Adding, removing or renaming an entry changes its folder's time; a folder that appears or goes changes its
+    // parent's, or its own stamp.
+    for (const FolderStamp &stamp : m_stamps)
+        if (modifiedTime(stamp.path) != stamp.modified)
+            return false;
+    return true;
+}
+
+void DesktopEntryApplicationCatalog::build(const std::vector<std::string> &folders)
+{
+    std::vector<ZazovoruVoda::DeviceProcessApplication> applications;
+    std::map<std::string, bool> seen;
+    m_stamps.clear();
+    m_skipped = 0;
+    for (const std::string &folder : folders) {
+        m_stamps.push_back({folder, modifiedTime(folder)});
+        if (!m_stamps.back().modified)
+            continue;
+        std::error_code error;
+        std::filesystem::recursive_directory_iterator walk(
+            folder, std::filesystem::directory_options::skip_permission_denied, error);
+        for (const std::filesystem::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
+            const std::filesystem::directory_entry &item = *walk;
+            std::error_code typeError;
+            if (item.is_directory(typeError)) {
+                if (walk.depth() + 1 >= kFolderDepth)
+                    walk.disable_recursion_pending();
+                else
+                    m_stamps.push_back({item.path().string(), modifiedTime(item.path().string())});
+                continue;
+            }
+            if (item.path().extension() != ".desktop")
+                continue;
+            // The desktop id is the path below the folder with "/" turned into "-".
+            std::string id = item.path().lexically_relative(folder).string();
+            std::replace(id.begin(), id.end(), '/', '-');
+            if (!seen.emplace(id, true).second)
+                continue;
+            const auto text = readEntry(item.path());
+            if (!text) {
+                ++m_skipped;
+                continue;
+            }
+            const auto entry = DesktopEntry::parse(*text);
+            if (!entry) {
+                ++m_skipped;
+                continue;
+            }
+            auto application = DesktopEntryApplicationCatalog::application(item.path().string(), id, *text, m_locale);
+            if (application)
+                applications.push_back(std::move(*application));
+            else if (entry->value("Type") == std::optional<std::string>("Application") && !entry->boolean("Hidden"))
+                ++m_skipped; // an application entry without a name
+        }
+    }
+    m_catalog = ZazovoruVoda::DeviceApplicationCatalog(std::move(applications));
+    m_builtFolders = folders;
+    ++m_builds;
+}
+
+const ZazovoruVoda::DeviceApplicationCatalog &DesktopEntryApplicationCatalog::catalog()
+{
+    const std::vector<std::string> folders = m_folders ? m_folders() : std::vector<std::string>{};
+    if (!isCurrent(folders))
+        build(folders);
+    return m_catalog;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,174 @@
+// The performance sampler over scripted readings: the home volume read at most every 30 s, disk rates and totals
+// between full readings of one generation, and the applications of the process list from a catalog source.
+#include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
+
+#include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
+#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
+
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+
+namespace ReadingDevicePerformanceSamplerTestCases {
+
+namespace {
+
+/// A machine whose disk counts 1 MB read and 0.5 MB written between readings.
+class ScriptedPerformanceReading final : public ZazovoruVoda::DevicePerformanceReading
+{
+public:
+    std::optional<std::string> modelIdentifier() const override { return "Fixture"; }
+    std::optional<std::string> chipName() const override { return "Fixture CPU"; }
+    std::optional<std::int64_t> logicalCPUCount() const override { return 4; }
+    std::optional<std::int64_t> physicalCPUCount() const override { return 2; }
+    std::optional<ZazovoruVoda::DeviceCoreKinds> coreKinds() const override { return std::nullopt; }
+    std::optional<double> uptimeSeconds() const override { return 100; }
+    std::optional<ZazovoruVoda::DeviceVolumeReading> homeVolume() const override
+    {
+        ++volumeReads;
+        if (!volumeReadable)
+            return std::nullopt;
+        ZazovoruVoda::DeviceVolumeReading volume;
+        volume.capacity.total = 1000;
+        volume.capacity.available = 400;
+        volume.capacity.immediatelyFree = 400;
+        volume.fileSystem = "ext4";
+        volume.mountPoint = "/home";
+        return volume;
+    }
+    std::optional<std::map<std::uint64_t, ZazovoruVoda::DeviceNetworkCounter>> diskCounters() const override
+    {
+        ++counterReads;
+        read += 1'000'000;
+        written += 500'000;
+        return std::map<std::uint64_t, ZazovoruVoda::DeviceNetworkCounter>{{8ull << 32, {read, written}}};
+    }
+    std::optional<ZazovoruVoda::DeviceBatterySnapshot> battery() const override { return std::nullopt; }
+    ZazovoruVoda::DeviceThermalState thermalState() const override { return ZazovoruVoda::DeviceThermalState::nominal; }
+
+    bool volumeReadable = true;
+    mutable int volumeReads = 0;
+    mutable int counterReads = 0;
+    mutable std::uint64_t read = 0;
+    mutable std::uint64_t written = 0;
+};
+
+class OneProcess final : public ZazovoruVoda::DeviceProcessListReading
+{
+public:
+    std::optional<ZazovoruVoda::DeviceProcessListing> readProcesses() const override
+    {
+        ZazovoruVoda::DeviceProcessRecord record;
+        record.pid = 42;
+        record.name = "editor";
+        record.executablePath = "/opt/editor/bin/editor";
+        return ZazovoruVoda::DeviceProcessListing{1, {record}};
+    }
+    std::optional<ZazovoruVoda::DeviceProcessRecord> readProcess(std::int32_t) const override { return std::nullopt; }
+    double nanosecondsPerTick() const override { return 1e7; }
+};
+
+class CountingCatalogs final : public DeviceApplicationCatalogSource
+{
+public:
+    const ZazovoruVoda::DeviceApplicationCatalog &catalog() override
+    {
+        ++asked;
+        return applications;
+    }
+    ZazovoruVoda::DeviceApplicationCatalog applications{
+        {{"/apps/editor.desktop", "editor.desktop", "编辑器", "/opt/editor/bin/editor"}}};
+    int asked = 0;
+};
+
+} // namespace
+
+TEST(ReadingDevicePerformanceSamplerTest, DiskRatesAndTotalsBetweenFullReadings)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedPerformanceReading reading;
+    ReadingDevicePerformanceSampler sampler(reading, clock);
+    const auto token = ZazovoruVoda::Uuid::random();
+
+    struct Step
+    {
+        const char *label;
+        double wait;
+        bool newToken;
+        bool full;
+        std::optional<double> readRate;
+        std::uint64_t totalRead;
+        int volumeReads;
+    };
+    const Step steps[] = {
+        {"first full reading: a baseline", 0, false, true, std::nullopt, 0, 1},
+        {"2 s later: 1 MB in 2 s", 2, false, true, 500'000, 1'000'000, 1},
+        {"a temperature-only reading breaks the baseline", 2, false, false, std::nullopt, 1'000'000, 1},
+        {"so the next full reading starts over", 2, false, true, std::nullopt, 1'000'000, 1},
+        {"measured again", 4, false, true, 250'000, 2'000'000, 1},
+        {"a new generation starts over, totals stay", 2, true, true, std::nullopt, 2'000'000, 1},
+        {"30 s after the first capacity reading it is read again", 20, false, true, std::nullopt, 2'000'000, 2},
+        {"measured", 5, false, true, 200'000, 3'000'000, 2},
+    };
+    ZazovoruVoda::Uuid current = token;
+    for (const Step &step : steps) {
+        clock.advance(step.wait);
+        if (step.newToken)
+            current = ZazovoruVoda::Uuid::random();
+        const auto snapshot = sampler.sample(current, step.full, !step.full, 2);
+        EXPECT_EQ(reading.volumeReads, step.volumeReads) << step.label;
+        if (!step.full)
+            continue;
+        ASSERT_TRUE(snapshot.disk) << step.label;
+        EXPECT_EQ(snapshot.disk->readBytesPerSecond, step.readRate) << step.label;
+        if (step.readRate)
+            EXPECT_EQ(snapshot.disk->writeBytesPerSecond, *step.readRate / 2) << step.label;
+        EXPECT_EQ(snapshot.disk->recordedRead, step.totalRead) << step.label;
+        EXPECT_EQ(snapshot.disk->recordedWrite, step.totalRead / 2) << step.label;
+        EXPECT_EQ(snapshot.disk->fileSystem, "EXT4");
+        EXPECT_EQ(snapshot.disk->used, 600u);
+        EXPECT_EQ(snapshot.disk->mountPoint, "/home");
+    }
+}
+
+TEST(ReadingDevicePerformanceSamplerTest, NoCapacityNoDiskAndCountersLeftAlone)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedPerformanceReading reading;
+    reading.volumeReadable = false;
+    ReadingDevicePerformanceSampler sampler(reading, clock);
+    const auto token = ZazovoruVoda::Uuid::random();
+    EXPECT_FALSE(sampler.sample(token, true, false, 2).disk);
+    clock.advance(2);
+    EXPECT_FALSE(sampler.sample(token, true, false, 2).disk);
+    EXPECT_EQ(reading.volumeReads, 1) << "a failed capacity reading is kept until the next refresh";
+    EXPECT_EQ(reading.counterReads, 0);
+    reading.volumeReadable = true;
+    clock.advance(30);
+    EXPECT_TRUE(sampler.sample(token, true, false, 2).disk);
+}
+
+TEST(ReadingDevicePerformanceSamplerTest, ProcessesTakeTheirApplicationsFromTheSource)
+{
+    HandDeviceSamplingClock clock;
+    ScriptedPerformanceReading reading;
+    OneProcess processes;
+    CountingCatalogs catalogs;
+    ReadingDevicePerformanceSampler sampler(reading, clock, &processes);
+    const auto token = ZazovoruVoda::Uuid::random();
+    auto snapshot = sampler.sample(token, true, false, 2);
+    ASSERT_EQ(snapshot.processes.size(), 1u);
+    EXPECT_FALSE(snapshot.processes[0].application) << "no source: the empty list given at construction";
+
+    sampler.setApplicationCatalogSource(&catalogs);
+    snapshot = sampler.sample(token, true, false, 2);
+    ASSERT_EQ(snapshot.processes.size(), 1u);
+    ASSERT_TRUE(snapshot.processes[0].application);
+    EXPECT_EQ(snapshot.processes[0].application->name, "编辑器");
+    EXPECT_EQ(catalogs.asked, 1);
+    sampler.sample(token, false, true, 2);
+    EXPECT_EQ(catalogs.asked, 1) << "a reading without processes asks nothing";
+}
+
+} // namespace ReadingDevicePerformanceSamplerTestCases
