@@ -134,9 +134,15 @@ DarireriController::~DarireriController()
     delete m_madePanel.data();
 }
 
-void DarireriController::setConfiguration(DarireriConfiguration configuration)
+void DarireriController::setConfiguration(DarireriConfiguration &&configuration)
 {
     m_configuration = std::move(configuration);
+    ButtonCursorPolicy::shared().refreshAll(m_configuration.settings.buttonHoverCursor);
+}
+
+void DarireriController::setConfiguration(const DarireriConfiguration &configuration)
+{
+    m_configuration = configuration;
     ButtonCursorPolicy::shared().refreshAll(m_configuration.settings.buttonHoverCursor);
 }
 

@@ -172,7 +172,10 @@ public:
     const ZazovoruVoda::ConfigurationStore &store() const { return m_store; }
     const ZazovoruVoda::DarireriConfiguration &configuration() const { return m_configuration; }
     /// Replaces the configuration in force and hands its hover-cursor preference to the cursor policy.
-    void setConfiguration(ZazovoruVoda::DarireriConfiguration configuration);
+    void setConfiguration(ZazovoruVoda::DarireriConfiguration &&configuration);
+    /// The same for a configuration the caller keeps: it is copied over the one in force, whose lists keep their
+    /// storage instead of thousands of names being freed and allocated again.
+    void setConfiguration(const ZazovoruVoda::DarireriConfiguration &configuration);
     const std::optional<std::string> &identityMigrationFailure() const { return m_identityMigrationFailure; }
 
     // ---------------------------------------------------------------------------------------------------------
@@ -675,6 +678,10 @@ public:
     /// in `lastSaveError` and shows it; answers whether the copy is now in force.
     bool commitConfiguration(const ZazovoruVoda::DarireriConfiguration &configuration,
                              bool forceHotKeyRegistration) override;
+    /// The same for a copy the caller gives up: the commit above runs as always (an override included), and when it
+    /// puts this copy in force it takes it over instead of copying it again, which for thousands of applications
+    /// is a noticeable part of a commit.
+    bool commitConfiguration(ZazovoruVoda::DarireriConfiguration &&configuration, bool forceHotKeyRegistration);
     /// Stores `binding` under `destinationKey`, freeing `sourceKey` and every key of `movingFromKeys` that differs
     /// from it; in binding edit mode on the draft (one undo step), else committed at once (an application bound
     /// from outside the scanned ones joins `addedApplications`). False when refused or when the commit failed.
@@ -807,6 +814,8 @@ private:
     /// What the last index build made: a commit that changes one binding rebuilds the index without making the
     /// entries of thousands of unchanged applications again, or sorting them again.
     DarireriSearchIndexCache m_searchIndexCache;
+    /// The copy a caller of the taking commit gave up, while that commit runs.
+    ZazovoruVoda::DarireriConfiguration *m_surrenderedConfiguration = nullptr;
     /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
     std::vector<std::string> m_scanningDirectories;
     void refreshApplications(std::vector<std::string> directories);

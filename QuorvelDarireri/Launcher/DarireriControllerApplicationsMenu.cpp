@@ -122,7 +122,7 @@ void DarireriController::setResultLayout(ResultLayout layout)
     DarireriConfiguration copy = m_configuration;
     copy.settings.resultLayout = layout;
     // A refused commit has said why; layout, selection and view stay as they are.
-    if (!commitConfiguration(copy, false))
+    if (!commitConfiguration(std::move(copy), false))
         return;
     resetSelection();
     rebuildContent();
@@ -141,7 +141,7 @@ void DarireriController::setApplicationSort(AppSortMode mode)
         for (const SearchEntry &entry : appIndex)
             copy.applicationOrder.push_back(entry.id());
     }
-    if (!commitConfiguration(copy, false))
+    if (!commitConfiguration(std::move(copy), false))
         return;
     resetSelection();
     reloadResults();

@@ -11,7 +11,9 @@
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace QuorvelDarireri {
 
@@ -23,12 +25,13 @@ constexpr const char *commitsQuittingMessage = "正在准备退出，请稍后�
 constexpr const char *commitsActionsOffInEditMessage = "请先完成或取消绑定编辑，再关闭动作面板。";
 
 /// What the search index is built from; a change of anything else (scan directories, most settings) leaves it.
+/// The lists of every known application are compared last, only when nothing smaller differs.
 bool commitsIndexInputsDiffer(const DarireriConfiguration &a, const DarireriConfiguration &b)
 {
-    return a.bindings != b.bindings || a.addedApplications != b.addedApplications ||
-           a.hiddenApplications != b.hiddenApplications || a.applicationOrder != b.applicationOrder ||
-           a.applicationMetadata != b.applicationMetadata || a.starredApplications != b.starredApplications ||
-           a.settings.appSort != b.settings.appSort;
+    return a.settings.appSort != b.settings.appSort || a.bindings != b.bindings ||
+           a.addedApplications != b.addedApplications || a.hiddenApplications != b.hiddenApplications ||
+           a.starredApplications != b.starredApplications || a.applicationOrder != b.applicationOrder ||
+           a.applicationMetadata != b.applicationMetadata;
 }
 
 /// Reads and decodes the backup file with the store's own limits and checks.
@@ -49,9 +52,16 @@ bool DarireriController::commitConfiguration(const DarireriConfiguration &config
         return false;
     }
 
-    DarireriConfiguration copy = configuration;
-    // A key that lost its binding also loses its own hot key, whatever the caller left in the copy.
-    std::erase_if(copy.bindingHotKeys, [&copy](const auto &entry) { return !copy.bindings.contains(entry.first); });
+    // A key that lost its binding also loses its own hot key, whatever the caller left in the copy. Only such a
+    // copy is copied again: with thousands of applications a copy of the configuration is a noticeable part of a
+    // commit.
+    const auto unbound = [&configuration](const auto &entry) { return !configuration.bindings.contains(entry.first); };
+    std::optional<DarireriConfiguration> pruned;
+    if (std::any_of(configuration.bindingHotKeys.begin(), configuration.bindingHotKeys.end(), unbound)) {
+        pruned = configuration;
+        std::erase_if(pruned->bindingHotKeys, unbound);
+    }
+    const DarireriConfiguration &copy = pruned ? *pruned : configuration;
 
     lastSaveError.reset();
     try {
@@ -103,7 +113,12 @@ bool DarireriController::commitConfiguration(const DarireriConfiguration &config
     }
 
     const DarireriSettings previousSettings = m_configuration.settings;
-    setConfiguration(std::move(copy));
+    if (pruned)
+        setConfiguration(std::move(*pruned));
+    else if (&configuration == m_surrenderedConfiguration)
+        setConfiguration(std::move(*m_surrenderedConfiguration)); // `configuration` is not read after this
+    else
+        setConfiguration(configuration);
     storageProblem.reset();
     applyViewSettings(previousSettings);
     if (launcherChanged)
@@ -117,11 +132,21 @@ bool DarireriController::commitConfiguration(const DarireriConfiguration &config
     return true;
 }
 
+bool DarireriController::commitConfiguration(DarireriConfiguration &&configuration, bool forceHotKeyRegistration)
+{
+    // Nested commits (a hot-key or notification handler committing) each hand over their own copy.
+    DarireriConfiguration *const outer = std::exchange(m_surrenderedConfiguration, &configuration);
+    const bool committed =
+        commitConfiguration(static_cast<const DarireriConfiguration &>(configuration), forceHotKeyRegistration);
+    m_surrenderedConfiguration = outer;
+    return committed;
+}
+
 bool DarireriController::setDirectLaunchPrefix(const std::optional<KeyShortcutPrefix> &prefix)
 {
     DarireriConfiguration copy = m_configuration;
     copy.settings.directLaunchPrefix = prefix;
-    return commitConfiguration(copy, true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool DarireriController::setDarireriHotKey(const std::optional<BindingHotKey> &shortcut)
@@ -143,7 +168,7 @@ bool DarireriController::setDarireriHotKey(const std::optional<BindingHotKey> &s
         if (!preset)
             settings.darireriHotKey = shortcut;
     }
-    return commitConfiguration(copy, true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool DarireriController::setWorkbenchHotKey(const std::optional<BindingHotKey> &shortcut)
@@ -152,14 +177,14 @@ bool DarireriController::setWorkbenchHotKey(const std::optional<BindingHotKey> &
         return false;
     DarireriConfiguration copy = m_configuration;
     copy.settings.workbenchHotKey = shortcut;
-    return commitConfiguration(copy, true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool DarireriController::setApplicationViewHotKey(const std::optional<BindingHotKey> &shortcut)
 {
     DarireriConfiguration copy = m_configuration;
     copy.settings.applicationViewHotKey = shortcut;
-    return commitConfiguration(copy, true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool DarireriController::setIndependentShortcut(const std::optional<BindingHotKey> &shortcut, const std::string &key)
@@ -185,7 +210,7 @@ bool DarireriController::setIndependentShortcut(const std::optional<BindingHotKe
         copy.bindingHotKeys[key] = *shortcut;
     else
         copy.bindingHotKeys.erase(key);
-    return commitConfiguration(copy, true);
+    return commitConfiguration(std::move(copy), true);
 }
 
 bool DarireriController::updateSettings(const std::function<void(DarireriSettings &)> &change)
@@ -198,7 +223,7 @@ bool DarireriController::updateSettings(const std::function<void(DarireriSetting
         showToast(*lastSaveError, true);
         return false;
     }
-    return commitConfiguration(copy, false);
+    return commitConfiguration(std::move(copy), false);
 }
 
 void DarireriController::setDisplayMode(DisplayMode mode)
@@ -309,7 +334,7 @@ void DarireriController::completeApplicationScan(std::vector<LaunchTarget> scann
     }
     // A configuration that could not be read is never overwritten by a scan's bookkeeping.
     if (copy != m_configuration && !storageProblem)
-        commitConfiguration(copy, false);
+        commitConfiguration(std::move(copy), false);
 
     rebuildIndex();
     if (panel && panel->isVisible() && !(editing && editing->showsOverlay())) {

@@ -31,7 +31,7 @@ bool DarireriController::finishBindingEdit(bool commit)
     if (commit && draft) {
         DarireriConfiguration copy = m_configuration;
         copy.bindings = draft->bindings;
-        if (!commitConfiguration(copy, false))
+        if (!commitConfiguration(std::move(copy), false))
             return false;
     }
     draft.reset();
@@ -95,7 +95,7 @@ void DarireriController::removeBinding(const std::string &key)
         removedHotKey = hotKeyEntry->second;
     DarireriConfiguration copy = m_configuration;
     copy.bindings.erase(key);
-    if (!commitConfiguration(copy, false))
+    if (!commitConfiguration(std::move(copy), false))
         return;
 
     lastRemoved = RemovedBinding{key, removed, removedHotKey};
@@ -129,7 +129,7 @@ bool DarireriController::undoRemoval()
         copy.bindingHotKeys[lastRemoved->key] = *lastRemoved->hotKey;
     else
         copy.bindingHotKeys.erase(lastRemoved->key);
-    if (!commitConfiguration(copy, false)) {
+    if (!commitConfiguration(std::move(copy), false)) {
         showToast(lastSaveError.value_or("恢复失败，撤销记录已保留。"), true, retry);
         return false;
     }
@@ -178,7 +178,7 @@ bool DarireriController::saveBinding(const KeyBinding &binding, const std::strin
             std::none_of(applications.begin(), applications.end(), sameApplication))
             copy.addedApplications.push_back(target);
     }
-    if (!commitConfiguration(copy, false))
+    if (!commitConfiguration(std::move(copy), false))
         return false;
     if (editing)
         editing->closeEditor(true);

@@ -146,7 +146,7 @@ void DarireriController::launchSucceeded(const LaunchRecord &record)
         metadata.lastUsedAt = now;
         copy.applicationMetadata[key] = metadata;
         // A refused or failed commit reports itself.
-        commitConfiguration(copy, false);
+        commitConfiguration(std::move(copy), false);
     }
 
     if (!record.panelWasVisible)

@@ -267,7 +267,7 @@ bool DarireriController::setInterfaceOpacity(double opacity)
         return true;
     DarireriConfiguration next = m_configuration;
     next.settings.glassOpacity = opacity;
-    if (!commitConfiguration(next, false))
+    if (!commitConfiguration(std::move(next), false))
         return false;
     // The launcher's glass reads the opacity from the configuration when it draws: every window redraws now.
     rebuildContent();

@@ -294,7 +294,7 @@ void DarireriController::reorderApplication(const std::string &fromIdentityKey, 
         return;
     DarireriConfiguration copy = m_configuration;
     copy.applicationOrder = *order;
-    if (!commitConfiguration(copy, false))
+    if (!commitConfiguration(std::move(copy), false))
         return;
     reloadResults();
     restoreKeyFocus();
@@ -324,7 +324,7 @@ void DarireriController::setApplicationListed(std::vector<std::string> DarireriC
     } else {
         std::erase(keys, key);
     }
-    if (copy == m_configuration || !commitConfiguration(copy, false))
+    if (copy == m_configuration || !commitConfiguration(std::move(copy), false))
         return;
     reloadResults();
 }

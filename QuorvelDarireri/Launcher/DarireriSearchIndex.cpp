@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace QuorvelDarireri {
@@ -55,26 +54,34 @@ void searchIndexDistinct(DarireriSearchIndexCache::Applications &part, const Dar
                       configuration.addedApplications.end());
     // A later candidate of the same identity wins, as in the engine's own index.
     part.distinct = SearchEngine::entries(candidates, kNoBindings, false, entries);
+    part.names.clear();
+    part.names.reserve(part.distinct.size());
+    for (const SearchEntry &entry : part.distinct)
+        part.names.push_back(ApplicationSorter::sortName(entry.target()));
 }
 
-// `base` for the same applications in the order of `ordered`, or none when `ordered` holds others. Entries,
-// names and title ranks stay as they are; only their places move, so a new sort order does not collate every
-// title again.
+// `base`, made for the places `before`, for the same places in the order of `after`, or none when `after` holds
+// others. Entries, names and title ranks stay as they are; only their places move, so a new sort order does not
+// collate every title again.
 std::optional<SearchEngine::ApplicationEntries> searchIndexReordered(SearchEngine::ApplicationEntries base,
-                                                                     const std::vector<LaunchTarget> &ordered)
+                                                                     const std::vector<std::size_t> &before,
+                                                                     const std::vector<std::size_t> &after,
+                                                                     std::size_t distinctCount)
 {
-    const std::size_t count = ordered.size();
-    if (base.entries.size() != count)
+    const std::size_t count = after.size();
+    if (base.entries.size() != count || before.size() != count)
         return std::nullopt;
+    std::vector<std::size_t> placeBefore(distinctCount, count);
+    for (std::size_t place = 0; place < count; ++place)
+        placeBefore[before[place]] = place;
     std::vector<std::size_t> from(count);
     std::vector<std::size_t> to(count, count);
     for (std::size_t place = 0; place < count; ++place) {
-        const auto found = base.positions.find(ordered[place].id());
-        if (found == base.positions.end() || to[found->second] != count ||
-            base.entries[found->second].target() != ordered[place])
+        const std::size_t old = placeBefore[after[place]];
+        if (old == count || to[old] != count)
             return std::nullopt;
-        from[place] = found->second;
-        to[found->second] = place;
+        from[place] = old;
+        to[old] = place;
     }
     SearchEngine::ApplicationEntries moved;
     moved.pools = std::move(base.pools);
@@ -111,37 +118,31 @@ void searchIndexOrder(DarireriSearchIndexCache::Applications &part, const Darire
     if (!sameVisible)
         part.hiddenIds = std::unordered_set<std::string>(configuration.hiddenApplications.begin(),
                                                          configuration.hiddenApplications.end());
-    std::vector<LaunchTarget> visible;
-    std::unordered_map<std::string, const SearchEntry *> entryById;
-    for (const SearchEntry &entry : part.distinct) {
-        std::string id = entry.id();
-        if (part.hiddenIds.count(id))
-            continue;
-        visible.push_back(entry.target());
-        entryById.emplace(std::move(id), &entry);
-    }
+    std::vector<std::size_t> visible;
+    visible.reserve(part.distinct.size());
+    for (std::size_t place = 0; place < part.distinct.size(); ++place)
+        if (part.hiddenIds.empty() || !part.hiddenIds.count(part.names[place].id))
+            visible.push_back(place);
 
-    part.ordered =
-        ApplicationSorter::sorted(std::move(visible), configuration.settings.appSort, configuration.applicationOrder,
-                                  configuration.applicationMetadata, configuration.starredApplications);
+    std::vector<std::size_t> before = std::move(part.ordered);
+    part.ordered = ApplicationSorter::orderedPlaces(part.names, std::move(visible), configuration.settings.appSort,
+                                                    configuration.applicationOrder, configuration.applicationMetadata,
+                                                    configuration.starredApplications);
 
     std::optional<SearchEngine::ApplicationEntries> bound = std::move(part.bound);
     part.bound.reset();
     part.entries.clear();
-    part.position.clear();
     // The same distinct applications with the same hidden ones leave the same visible identities.
     if (!sameVisible)
         part.keys.clear();
     part.entries.reserve(part.ordered.size());
-    for (const LaunchTarget &application : part.ordered) {
-        std::string id = application.id();
-        part.entries.push_back(*entryById.at(id));
-        part.position.emplace(id, part.position.size());
+    for (const std::size_t place : part.ordered) {
+        part.entries.push_back(part.distinct[place]);
         if (!sameVisible)
-            part.keys.insert(std::move(id));
+            part.keys.insert(part.names[place].id);
     }
     if (bound)
-        part.bound = searchIndexReordered(std::move(*bound), part.ordered);
+        part.bound = searchIndexReordered(std::move(*bound), before, part.ordered, part.distinct.size());
 }
 
 } // namespace
@@ -169,7 +170,6 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
     }
     DarireriSearchIndexCache::Applications &part = made ? *made : *kept;
     const std::unordered_set<std::string> &hidden = part.hiddenIds;
-    const std::vector<LaunchTarget> &ordered = part.ordered;
     const std::set<std::string> &applicationKeys = part.keys;
 
     DarireriSearchIndex index;
@@ -184,6 +184,10 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
         for (const SearchEntry &entry : part.bound->entries)
             entries->keep(entry);
     } else {
+        std::vector<LaunchTarget> ordered;
+        ordered.reserve(part.ordered.size());
+        for (const std::size_t place : part.ordered)
+            ordered.push_back(part.distinct[place].target());
         part.bound = SearchEngine::applicationEntries(ordered, entries);
     }
     std::vector<SearchEntry> merged = SearchEngine::withBindings(*part.bound, enriched, entries);
@@ -191,7 +195,7 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
     // The applications come in their own order (a bound one as its binding); the bound targets outside them
     // follow by title and identity. A hidden application stays out of search even when a key binds it; other
     // kinds always stay.
-    const std::size_t listed = ordered.size();
+    const std::size_t listed = part.ordered.size();
     struct Ranked
     {
         std::string id;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZazovoruVoda/Launcher/ApplicationSorter.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
@@ -10,7 +11,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -36,10 +36,12 @@ struct DarireriSearchIndexCache
         // outputs
         /// One entry per identity of the candidates, as the engine indexed them.
         std::vector<ZazovoruVoda::SearchEntry> distinct;
+        /// The identity and name collation key of each of `distinct`, made once for every later re-sort.
+        std::vector<ZazovoruVoda::ApplicationSorter::SortName> names;
         std::unordered_set<std::string> hiddenIds;
-        std::vector<ZazovoruVoda::LaunchTarget> ordered;
+        /// The visible places in `distinct`, in display order: a re-sort moves places, never entries.
+        std::vector<std::size_t> ordered;
         std::vector<ZazovoruVoda::SearchEntry> entries;
-        std::unordered_map<std::string, std::size_t> position;
         std::set<std::string> keys;
         /// `ordered` indexed for search before any binding is merged in; made by the first build that needs it.
         std::optional<ZazovoruVoda::SearchEngine::ApplicationEntries> bound;

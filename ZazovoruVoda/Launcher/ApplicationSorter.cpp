@@ -7,20 +7,18 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace ZazovoruVoda::ApplicationSorter {
 namespace {
 
-/// What the comparison needs of one application, worked out once instead of at every comparison.
-struct SortEntry
+/// What the comparison needs of one application in this mode, worked out once instead of at every comparison.
+struct SortFacts
 {
-    std::string id;
     bool starred = false;
     std::size_t customPosition = std::numeric_limits<std::size_t>::max();
     std::optional<Date> date;
-    /// The name's collation key, made once: comparing names at every step of the sort is most of its cost.
-    std::string nameKey;
 };
 
 bool isDateMode(AppSortMode mode)
@@ -52,35 +50,39 @@ std::optional<Date> dateFor(AppSortMode mode, const ApplicationMetadata &metadat
 
 } // namespace
 
-std::vector<LaunchTarget> sorted(std::vector<LaunchTarget> applications, AppSortMode mode,
-                                 const std::vector<std::string> &order,
-                                 const std::map<std::string, ApplicationMetadata> &metadata,
-                                 const std::vector<std::string> &starred)
+SortName sortName(const LaunchTarget &application)
 {
-    std::unordered_map<std::string, std::size_t> positions;
+    return SortName{application.id(), Text::localizedStandardSortKey(application.name)};
+}
+
+std::vector<std::size_t> orderedPlaces(const std::vector<SortName> &names, std::vector<std::size_t> places,
+                                       AppSortMode mode, const std::vector<std::string> &order,
+                                       const std::map<std::string, ApplicationMetadata> &metadata,
+                                       const std::vector<std::string> &starred)
+{
+    std::unordered_map<std::string_view, std::size_t> positions;
     if (mode == AppSortMode::custom)
         for (std::size_t index = 0; index < order.size(); ++index)
             positions.emplace(order[index], index); // keeps the first occurrence
-    const std::set<std::string> starredKeys(starred.begin(), starred.end());
+    const std::set<std::string, std::less<>> starredKeys(starred.begin(), starred.end());
 
-    std::vector<SortEntry> entries;
-    entries.reserve(applications.size());
-    for (const auto &application : applications) {
-        SortEntry entry;
-        entry.id = application.id();
-        entry.starred = starredKeys.contains(entry.id);
-        if (const auto it = positions.find(entry.id); it != positions.end())
-            entry.customPosition = it->second;
+    // Only the facts the mode reads are looked up: in the name modes that is the stars alone.
+    std::vector<SortFacts> facts(names.size());
+    for (const std::size_t place : places) {
+        const std::string &id = names[place].id;
+        SortFacts &fact = facts[place];
+        fact.starred = !starredKeys.empty() && starredKeys.contains(id);
+        if (!positions.empty())
+            if (const auto it = positions.find(id); it != positions.end())
+                fact.customPosition = it->second;
         if (isDateMode(mode))
-            if (const auto it = metadata.find(entry.id); it != metadata.end())
-                entry.date = dateFor(mode, it->second);
-        entry.nameKey = Text::localizedStandardSortKey(application.name);
-        entries.push_back(std::move(entry));
+            if (const auto it = metadata.find(id); it != metadata.end())
+                fact.date = dateFor(mode, it->second);
     }
 
     const auto before = [&](std::size_t left, std::size_t right) {
-        const SortEntry &a = entries[left];
-        const SortEntry &b = entries[right];
+        const SortFacts &a = facts[left];
+        const SortFacts &b = facts[right];
         if (a.starred != b.starred)
             return a.starred;
         if (mode == AppSortMode::custom && a.customPosition != b.customPosition)
@@ -96,20 +98,31 @@ std::vector<LaunchTarget> sorted(std::vector<LaunchTarget> applications, AppSort
                 return a.date.has_value();
             }
         }
-        const int names = a.nameKey.compare(b.nameKey);
-        if (names != 0)
-            return mode == AppSortMode::nameDescending ? names > 0 : names < 0;
-        return a.id < b.id;
+        const int compared = names[left].nameKey.compare(names[right].nameKey);
+        if (compared != 0)
+            return mode == AppSortMode::nameDescending ? compared > 0 : compared < 0;
+        return names[left].id < names[right].id;
     };
+    std::stable_sort(places.begin(), places.end(), before);
+    return places;
+}
 
-    std::vector<std::size_t> indices(applications.size());
-    std::iota(indices.begin(), indices.end(), std::size_t{0});
-    std::stable_sort(indices.begin(), indices.end(), before);
+std::vector<LaunchTarget> sorted(std::vector<LaunchTarget> applications, AppSortMode mode,
+                                 const std::vector<std::string> &order,
+                                 const std::map<std::string, ApplicationMetadata> &metadata,
+                                 const std::vector<std::string> &starred)
+{
+    std::vector<SortName> names;
+    names.reserve(applications.size());
+    for (const LaunchTarget &application : applications)
+        names.push_back(sortName(application));
+    std::vector<std::size_t> places(applications.size());
+    std::iota(places.begin(), places.end(), std::size_t{0});
 
     std::vector<LaunchTarget> result;
     result.reserve(applications.size());
-    for (const std::size_t index : indices)
-        result.push_back(std::move(applications[index]));
+    for (const std::size_t place : orderedPlaces(names, std::move(places), mode, order, metadata, starred))
+        result.push_back(std::move(applications[place]));
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Launcher/ApplicationMetadata.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,25 @@ std::vector<LaunchTarget> sorted(std::vector<LaunchTarget> applications, AppSort
                                  const std::vector<std::string> &order,
                                  const std::map<std::string, ApplicationMetadata> &metadata,
                                  const std::vector<std::string> &starred);
+
+/// What the order needs of an application whatever the mode: its identity key and its name's collation key. A list
+/// sorted again and again (another mode, another star) makes these once; collating every name is most of a sort.
+struct SortName
+{
+    std::string id;
+    std::string nameKey;
+
+    friend bool operator==(const SortName &, const SortName &) = default;
+};
+
+/// The sort name of `application`.
+SortName sortName(const LaunchTarget &application);
+
+/// `places`, indexes into `names`, in the order `sorted` gives the applications those names were made from.
+std::vector<std::size_t> orderedPlaces(const std::vector<SortName> &names, std::vector<std::size_t> places,
+                                       AppSortMode mode, const std::vector<std::string> &order,
+                                       const std::map<std::string, ApplicationMetadata> &metadata,
+                                       const std::vector<std::string> &starred);
 
 } // namespace ApplicationSorter
 } // namespace ZazovoruVoda

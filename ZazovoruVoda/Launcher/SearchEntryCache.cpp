@@ -8,37 +8,41 @@ SearchEntry SearchEntryCache::entry(const LaunchTarget &target, const std::optio
                                     const std::optional<std::string> &key,
                                     const std::vector<std::string> &additionalAliases)
 {
-    std::vector<Slot> &slots = m_slots[target.location];
-    for (Slot &slot : slots) {
-        if (slot.entry.target() == target && slot.title == title && slot.key == key &&
-            slot.aliases == additionalAliases) {
-            slot.used = true;
-            return slot.entry;
+    std::vector<std::unique_ptr<Slot>> &slots = m_slots[target.location];
+    for (const std::unique_ptr<Slot> &slot : slots) {
+        if (slot->entry.target() == target && slot->title == title && slot->key == key &&
+            slot->aliases == additionalAliases) {
+            slot->used = true;
+            return slot->entry;
         }
     }
-    slots.push_back(Slot{title, key, additionalAliases, SearchEntry(target, title, key, additionalAliases), true});
-    return slots.back().entry;
+    slots.push_back(std::make_unique<Slot>(
+        Slot{title, key, additionalAliases, SearchEntry(target, title, key, additionalAliases), true}));
+    Slot &made = *slots.back();
+    m_byTarget.emplace(&made.entry.target(), &made);
+    return made.entry;
 }
 
 void SearchEntryCache::keep(const SearchEntry &entry)
 {
-    const auto found = m_slots.find(entry.target().location);
-    if (found == m_slots.end())
-        return;
-    for (Slot &slot : found->second) {
-        // Copies of an entry share its built forms, so the target's address names the slot.
-        if (&slot.entry.target() == &entry.target())
-            slot.used = true;
-    }
+    // Copies of an entry share its built forms, so the target's address names the slot; while the slot holds the
+    // entry, no other entry can have that address.
+    if (const auto found = m_byTarget.find(&entry.target()); found != m_byTarget.end())
+        found->second->used = true;
 }
 
 void SearchEntryCache::sweep()
 {
     for (auto found = m_slots.begin(); found != m_slots.end();) {
-        std::vector<Slot> &slots = found->second;
-        std::erase_if(slots, [](const Slot &slot) { return !slot.used; });
-        for (Slot &slot : slots)
-            slot.used = false;
+        std::vector<std::unique_ptr<Slot>> &slots = found->second;
+        std::erase_if(slots, [this](const std::unique_ptr<Slot> &slot) {
+            if (slot->used)
+                return false;
+            m_byTarget.erase(&slot->entry.target());
+            return true;
+        });
+        for (const std::unique_ptr<Slot> &slot : slots)
+            slot->used = false;
         found = slots.empty() ? m_slots.erase(found) : std::next(found);
     }
 }

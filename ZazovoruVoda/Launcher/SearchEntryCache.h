@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,10 @@ private:
         bool used = true;
     };
     /// By target location; the few slots of one location are told apart by comparing all inputs.
-    std::unordered_map<std::string, std::vector<Slot>> m_slots;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<Slot>>> m_slots;
+    /// The same slots by the address of their entry's target, which every copy of the entry shares: an index keeps
+    /// thousands of earlier entries per build, and an address is found far faster than a location.
+    std::unordered_map<const LaunchTarget *, Slot *> m_byTarget;
 };
 
 } // namespace ZazovoruVoda

@@ -260,4 +260,63 @@ TEST(DarireriSearchIndex, BuildsThroughItsCacheEqualBuildsWithoutOneAcrossASeque
     }
 }
 
+TEST(DarireriSearchIndex, ReSortsThroughItsCacheAsAFreshBuildWhileTheVisibleApplicationsChange)
+{
+    // A re-sort moves the cached entries into their new places; these steps change the order together with which
+    // applications are visible, down to another application hidden in place of one (the same count, other places).
+    struct Step
+    {
+        const char *name;
+        std::function<void(DarireriConfiguration &)> change;
+    };
+    const LaunchTarget delta = application("Delta", "delta");
+    const Step steps[] = {
+        {"first build", [](DarireriConfiguration &) {}},
+        {"descending", [](DarireriConfiguration &c) { c.settings.appSort = AppSortMode::nameDescending; }},
+        {"ascending again", [](DarireriConfiguration &c) { c.settings.appSort = AppSortMode::nameAscending; }},
+        {"one hidden", [](DarireriConfiguration &c) { c.hiddenApplications = {kBeta.id()}; }},
+        {"another hidden in its place, descending", [](DarireriConfiguration &c) {
+             c.hiddenApplications = {kAlpha.id()};
+             c.settings.appSort = AppSortMode::nameDescending;
+         }},
+        {"a star", [&delta](DarireriConfiguration &c) { c.starredApplications = {delta.id()}; }},
+        {"nothing hidden, ascending", [](DarireriConfiguration &c) {
+             c.hiddenApplications.clear();
+             c.settings.appSort = AppSortMode::nameAscending;
+         }},
+        {"custom order", [&delta](DarireriConfiguration &c) {
+             c.settings.appSort = AppSortMode::custom;
+             c.applicationOrder = {kGamma.id(), delta.id(), kBeta.id()};
+         }},
+        {"all hidden", [&delta](DarireriConfiguration &c) {
+             c.hiddenApplications = {kAlpha.id(), kBeta.id(), kGamma.id(), delta.id()};
+         }},
+        {"shown again, descending", [](DarireriConfiguration &c) {
+             c.hiddenApplications.clear();
+             c.settings.appSort = AppSortMode::nameDescending;
+         }},
+    };
+    DarireriConfiguration configuration;
+    configuration.bindings["A"] = KeyBinding(kAlpha, "");
+    configuration.bindings["G"] = KeyBinding(kGamma, "伽马");
+    configuration.bindings["W"] = KeyBinding(other(TargetKind::web, "Web", "https://example.com/"), "");
+    const std::vector<LaunchTarget> scanned = {kAlpha, kBeta, kGamma, delta};
+    DarireriSearchIndexCache cache;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(configuration);
+        const DarireriSearchIndex fresh =
+            DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords);
+        const DarireriSearchIndex cached =
+            DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords, &cache);
+        EXPECT_EQ(shown(cached.applications), shown(fresh.applications));
+        EXPECT_EQ(shown(cached.search), shown(fresh.search));
+        for (const char *query : {"", "a", "伽", "web"})
+            for (const bool inputOrder : {true, false})
+                EXPECT_EQ(shown(SearchEngine::search(cached.search, query, inputOrder)),
+                          shown(SearchEngine::search(fresh.search, query, inputOrder)))
+                    << query << (inputOrder ? " in list order" : " by title");
+    }
+}
+
 } // namespace DarireriSearchIndexTestCases

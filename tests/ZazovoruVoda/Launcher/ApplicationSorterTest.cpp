@@ -171,6 +171,36 @@ TEST(ApplicationSorterTest, SameIdentityKeepsInputOrder)
     EXPECT_EQ(reversed, (std::vector<LaunchTarget>{second, first}));
 }
 
+TEST(ApplicationSorterTest, OrderedPlacesOfPartOfAListFollowTheOrderOfThoseApplicationsAlone)
+{
+    // Places 1 and 3 (Delta, Bravo) are left out, as hidden applications are; the rest must come in the order
+    // `sorted` gives those applications on their own, in every mode, with stars, custom places and dates in play.
+    const auto applications = applicationsNamed({"Echo", "Delta", "Alpha", "Bravo", "Charlie", "Foxtrot"});
+    const std::map<std::string, ApplicationMetadata> metadata{
+        {idOf("Alpha"), dates(100, 300, 200)},
+        {idOf("Bravo"), dates(200, 100, 300)},
+        {idOf("Charlie"), dates(300, 200, 100)},
+        {idOf("Echo"), dates(300, 200, 100)},
+    };
+    const std::vector<std::string> order{idOf("Foxtrot"), idOf("Bravo"), idOf("Charlie")};
+    const std::vector<std::string> starred{idOf("Echo"), idOf("Delta")};
+    std::vector<ApplicationSorter::SortName> names;
+    for (const LaunchTarget &application : applications)
+        names.push_back(ApplicationSorter::sortName(application));
+    const std::vector<std::size_t> places{0, 2, 4, 5};
+    std::vector<LaunchTarget> chosen;
+    for (const std::size_t place : places)
+        chosen.push_back(applications[place]);
+
+    for (const AppSortMode mode : allCases<AppSortMode>()) {
+        SCOPED_TRACE(rawValue(mode));
+        std::vector<std::string> byPlaces;
+        for (const std::size_t place : ApplicationSorter::orderedPlaces(names, places, mode, order, metadata, starred))
+            byPlaces.push_back(applications.at(place).name);
+        EXPECT_EQ(byPlaces, namesOf(ApplicationSorter::sorted(chosen, mode, order, metadata, starred)));
+    }
+}
+
 TEST(ApplicationSorterTest, EmptyListStaysEmpty)
 {
     EXPECT_TRUE(ApplicationSorter::sorted({}, AppSortMode::usedNewest, {"x"}, {}, {"x"}).empty());

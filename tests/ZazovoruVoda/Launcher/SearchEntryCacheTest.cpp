@@ -115,4 +115,32 @@ TEST(SearchEntryCache, ChangedInputsMakeANewEntryAndASweepForgetsUnusedOnes)
     }
 }
 
+TEST(SearchEntryCache, AKeptCopyOfAnEntrySurvivesTheSweepAndIsHandedOutAgain)
+{
+    SearchEntryCache cache;
+    const LaunchTarget files = app("Files", "org.gnome.Nautilus");
+    const LaunchTarget terminal = app("Terminal", "org.gnome.Terminal");
+    const SearchEntry kept = cache.entry(files, std::nullopt, std::nullopt, {});
+    const SearchEntry dropped = cache.entry(terminal, std::nullopt, std::nullopt, {});
+    const SearchEntry titled = cache.entry(files, std::string("文件"), std::nullopt, {});
+    cache.sweep();
+
+    // An index that keeps its earlier list keeps copies of the entries, never the ones handed out.
+    const std::vector<SearchEntry> list{kept, dropped, titled};
+    cache.keep(list[0]);
+    cache.keep(list[2]);
+    cache.keep(SearchEntry(terminal, std::nullopt, std::nullopt, {})); // equal, but never handed out
+    cache.sweep();
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(&cache.entry(files, std::nullopt, std::nullopt, {}).target(), &kept.target());
+    EXPECT_EQ(&cache.entry(files, std::string("文件"), std::nullopt, {}).target(), &titled.target());
+    EXPECT_NE(&cache.entry(terminal, std::nullopt, std::nullopt, {}).target(), &dropped.target());
+
+    // A forgotten entry is forgotten for good: keeping it later brings nothing back.
+    cache.sweep();
+    cache.keep(dropped);
+    cache.sweep();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
 } // namespace SearchEntryCacheTestCases
