@@ -356,7 +356,8 @@ QImage workbenchModalHostFrame(QWidget *window, const QRegion &region)
     image.setDevicePixelRatio(2);
     image.fill(QColor(200, 210, 220));
     QPainter painter(&image);
-    window->render(&painter, QPoint(), region, QWidget::DrawChildren);
+    // A part is rendered at its own place: render() puts the part's top left corner at the offset given.
+    window->render(&painter, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
     return image;
 }
 
@@ -380,8 +381,10 @@ QImage workbenchModalHostLayers(WorkbenchModalHost *host, QWidget *window, const
         .paint(painter, dialog, palette);
     painter.end();
     QPainter contentPainter(&image);
-    content->render(&contentPainter, content->mapTo(window, QPoint()), region.translated(-content->pos()),
-                    QWidget::DrawChildren);
+    const QRegion part = region.isEmpty() ? QRegion(content->rect()) : region.translated(-content->pos()) & content->rect();
+    if (!part.isEmpty())
+        content->render(&contentPainter, content->mapTo(window, part.boundingRect().topLeft()), part,
+                        QWidget::DrawChildren);
     return image;
 }
 
