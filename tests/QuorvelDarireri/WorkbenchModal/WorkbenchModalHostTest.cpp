@@ -381,7 +381,8 @@ QImage workbenchModalHostLayers(WorkbenchModalHost *host, QWidget *window, const
         .paint(painter, dialog, palette);
     painter.end();
     QPainter contentPainter(&image);
-    const QRegion part = region.isEmpty() ? QRegion(content->rect()) : region.translated(-content->pos()) & content->rect();
+    const QRegion part =
+        region.isEmpty() ? QRegion(content->rect()) : region.translated(-content->pos()) & content->rect();
     if (!part.isEmpty())
         content->render(&contentPainter, content->mapTo(window, part.boundingRect().topLeft()), part,
                         QWidget::DrawChildren);
