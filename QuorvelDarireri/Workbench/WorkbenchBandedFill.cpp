@@ -37,6 +37,23 @@ std::vector<qreal> workbenchBandEdges(const QPainter &painter, const QRectF &rec
 
 } // namespace
 
+void WorkbenchBandedFill::drawImage(QPainter &painter, const QRectF &target, const QImage &image,
+                                    const QRectF &source)
+{
+    const std::vector<qreal> edges = workbenchBandEdges(painter, target);
+    if (edges.empty() || source.isEmpty()) {
+        painter.drawImage(target, image, source);
+        return;
+    }
+    const qreal rowsPerUnit = source.height() / target.height();
+    for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+        const QRectF part(QPointF(target.left(), edges[band]), QPointF(target.right(), edges[band + 1]));
+        const QRectF rows(source.left(), source.top() + (part.top() - target.top()) * rowsPerUnit, source.width(),
+                          part.height() * rowsPerUnit);
+        painter.drawImage(part, image, rows);
+    }
+}
+
 void WorkbenchBandedFill::fillRect(QPainter &painter, const QRectF &rect, const QBrush &brush)
 {
     // A gradient laid out over the filled rectangle would be laid out over each band instead.

@@ -24,6 +24,9 @@ public:
     /// Draws `source` of `image` stretched over `target`, for a source whose rows are all alike (a vertical strip
     /// of a nine-patch): every band takes the same source, so the stretch gives the same pixels.
     static void drawUniformRows(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source);
+    /// Draws `source` of `image` over `target`, band by band, each band taking its share of the source rows: for a
+    /// picture drawn one device pixel to one image pixel (a cached surface), the same pixels as one draw.
+    static void drawImage(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source);
 };
 
 } // namespace QuorvelDarireri

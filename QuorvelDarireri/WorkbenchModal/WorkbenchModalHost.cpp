@@ -154,11 +154,76 @@ void WorkbenchModalHost::paintEvent(QPaintEvent *event)
     if (dialog.isEmpty())
         return;
     painter.setRenderHint(QPainter::Antialiasing, true);
+    const WorkbenchMaterialSurface panel(WorkbenchMaterialSurface::Kind::panel, kCornerRadius);
+    // A keystroke in a dialog repaints a field or a list inside it: only that part of the panel is filled again.
+    const qreal inset = std::max<qreal>(2 * kCornerRadius, 2);
+    const bool withinMiddle = dialog.adjusted(inset, inset, -inset, -inset).contains(QRectF(exposed));
+    if (!withinMiddle && paintPanelPicture(painter, dialog, palette, QRectF(exposed)))
+        return;
     WorkbenchShadowNinePatch::paint(painter, dialog, kCornerRadius, kModalHostDialogShadow, kModalHostDialogShadowBlur,
                                     kModalHostDialogShadowOffset);
-    // A keystroke in a dialog repaints a field or a list inside it: only that part of the panel is filled again.
-    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kCornerRadius)
-        .paint(painter, dialog, palette, QRectF(exposed));
+    panel.paint(painter, dialog, palette, QRectF(exposed));
+}
+
+bool WorkbenchModalHost::paintPanelPicture(QPainter &painter, const QRectF &dialog, const ThemePalette &palette,
+                                           const QRectF &exposed)
+{
+    const WorkbenchMaterialSurface panel(WorkbenchMaterialSurface::Kind::panel, kCornerRadius);
+    const qreal reach = kModalHostDialogShadowBlur / 2;
+    const QMarginsF hostShadow(reach, std::max<qreal>(0, reach - kModalHostDialogShadowOffset), reach,
+                               reach + kModalHostDialogShadowOffset);
+    const QMarginsF panelShadow = panel.shadowMargins(palette);
+    const QMarginsF margins(std::max(hostShadow.left(), panelShadow.left()),
+                            std::max(hostShadow.top(), panelShadow.top()),
+                            std::max(hostShadow.right(), panelShadow.right()),
+                            std::max(hostShadow.bottom(), panelShadow.bottom()));
+    const QRectF outer = dialog.marginsAdded(margins);
+
+    // Only a picture that lands on whole device pixels is copied; anything else would resample it.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m11() != device.m22())
+        return false;
+    const QRectF deviceOuter = device.mapRect(outer);
+    const auto onGrid = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+    if (!onGrid(deviceOuter.left()) || !onGrid(deviceOuter.top()) || !onGrid(deviceOuter.right()) ||
+        !onGrid(deviceOuter.bottom()))
+        return false;
+    const qreal scale = device.m11();
+
+    PanelPicture &picture = m_panelPicture;
+    const bool current = !picture.image.isNull() && picture.size == outer.size() && picture.scale == scale &&
+                         picture.theme == int(palette.theme()) && picture.light == palette.light() &&
+                         picture.appearance == int(palette.appearance()) && picture.opacity == palette.opacity();
+    if (!current) {
+        picture = PanelPicture{};
+        picture.image = QImage(deviceOuter.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.image.setDevicePixelRatio(scale);
+        picture.image.fill(Qt::transparent);
+        {
+            QPainter picturePainter(&picture.image);
+            picturePainter.setRenderHint(QPainter::Antialiasing, true);
+            const QRectF shape = dialog.translated(-outer.topLeft());
+            WorkbenchShadowNinePatch::paint(picturePainter, shape, kCornerRadius, kModalHostDialogShadow,
+                                            kModalHostDialogShadowBlur, kModalHostDialogShadowOffset);
+            panel.paint(picturePainter, shape, palette);
+        }
+        picture.size = outer.size();
+        picture.scale = scale;
+        picture.theme = int(palette.theme());
+        picture.light = palette.light();
+        picture.appearance = int(palette.appearance());
+        picture.opacity = palette.opacity();
+    }
+
+    // Only the exposed part of the picture is copied, on whole device pixels.
+    const QRect deviceExposed = device.mapRect(exposed).toAlignedRect();
+    const QRect deviceTarget = deviceOuter.toRect() & deviceExposed;
+    if (deviceTarget.isEmpty())
+        return true;
+    const QRectF target = device.inverted().mapRect(QRectF(deviceTarget));
+    const QRectF source(QPointF(deviceTarget.topLeft() - deviceOuter.toRect().topLeft()), QSizeF(deviceTarget.size()));
+    WorkbenchBandedFill::drawImage(painter, target, picture.image, source);
+    return true;
 }
 
 void WorkbenchModalHost::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QUuid>
@@ -7,8 +8,11 @@
 
 #include <vector>
 
+class QPainter;
+
 namespace QuorvelDarireri {
 
+class ThemePalette;
 class WorkbenchModalCoordinator;
 
 /// The layer that draws the in-window dialogs of a modal coordinator above the page. The owner lays it over the
@@ -64,11 +68,29 @@ private:
     void synchronise();
     void layoutDialogs();
     bool onDimming(const QPoint &position) const;
+    /// Paints the topmost dialog's shadows and panel over `dialog` from the cached picture when the painter maps
+    /// them onto whole device pixels; false when it does not (the caller paints them directly).
+    bool paintPanelPicture(QPainter &painter, const QRectF &dialog, const ThemePalette &palette,
+                           const QRectF &exposed);
 
     QPointer<WorkbenchModalCoordinator> m_coordinator;
     std::vector<Shown> m_shown;
     QPointer<QWidget> m_topmost;
     bool m_pressOnDimming = false;
+
+    /// The dialog's shadows and panel painted once for a size, look and scale: opening a dialog repaints the whole
+    /// panel, and rasterising its rounded shape, edge and shadows again each time costs most of that frame.
+    struct PanelPicture
+    {
+        QImage image;
+        QSizeF size;
+        qreal scale = 0;
+        int theme = -1;
+        bool light = false;
+        int appearance = -1;
+        double opacity = 0;
+    };
+    PanelPicture m_panelPicture;
 };
 
 } // namespace QuorvelDarireri

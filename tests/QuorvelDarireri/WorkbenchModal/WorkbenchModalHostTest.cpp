@@ -1,7 +1,10 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Workbench/WorkbenchShadowNinePatch.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
@@ -12,12 +15,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -333,6 +341,116 @@ TEST_F(WorkbenchModalHostTest, ACloseButtonThatClosesItsOwnDialogIsNotDeletedUnd
     EXPECT_FALSE(dialog->isPresented());
     EXPECT_EQ(host->topmostContent(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace WorkbenchModalHostTestCases
+} // namespace QuorvelDarireri
+
+namespace QuorvelDarireri {
+namespace WorkbenchModalHostTestCases {
+
+/// The window at ratio 2 over a plain ground, painted only within `region` (everything when empty).
+QImage workbenchModalHostFrame(QWidget *window, const QRegion &region)
+{
+    QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(QColor(200, 210, 220));
+    QPainter painter(&image);
+    // A part is rendered at its own place: render() puts the part's top left corner at the offset given.
+    window->render(&painter, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+    return image;
+}
+
+/// The same frame painted layer by layer, straight onto the image: the dimming, the dialog's shadow (black at 0.3,
+/// blur 30, 16 down), the panel surface and the dialog's own content.
+QImage workbenchModalHostLayers(WorkbenchModalHost *host, QWidget *window, const QRegion &region)
+{
+    QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(QColor(200, 210, 220));
+    QPainter painter(&image);
+    if (!region.isEmpty())
+        painter.setClipRegion(region);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(host);
+    painter.fillRect(QRect(QPoint(), window->size()), QColor(0, 0, 0, palette.light() ? 31 : 46));
+    QWidget *content = host->topmostContent();
+    const QRectF dialog(content->geometry());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    WorkbenchShadowNinePatch::paint(painter, dialog, WorkbenchModalHost::kCornerRadius, QColor(0, 0, 0, 77), 30, 16);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, WorkbenchModalHost::kCornerRadius)
+        .paint(painter, dialog, palette);
+    painter.end();
+    QPainter contentPainter(&image);
+    const QRegion part =
+        region.isEmpty() ? QRegion(content->rect()) : region.translated(-content->pos()) & content->rect();
+    if (!part.isEmpty())
+        content->render(&contentPainter, content->mapTo(window, part.boundingRect().topLeft()), part,
+                        QWidget::DrawChildren);
+    return image;
+}
+
+/// The largest difference of one colour channel between the two images, within `region` when it is not empty.
+int workbenchModalHostLargestDifference(const QImage &a, const QImage &b, const QRegion &region)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!region.isEmpty() && !region.contains(QPoint(x / 2, y / 2)))
+                continue;
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+TEST_F(WorkbenchModalHostTest, TheRememberedPanelPaintsAsTheLayersWouldAndFollowsLookSizeAndExposedPart)
+{
+    const auto applyLook = [this](bool light) {
+        WorkbenchEnvironmentValues values;
+        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        values.systemLight = light;
+        WorkbenchEnvironment::apply(window.get(), values);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> stage;
+        QRegion region;
+    };
+    const Case cases[] = {
+        {"light", [&] { applyLook(true); }, QRegion()},
+        // The same size in the other look: a picture kept from the light frame would show a light panel.
+        {"dark after light", [&] { applyLook(false); }, QRegion()},
+        // A narrower window gives a narrower dialog: a kept picture would be the old size.
+        {"narrower",
+         [&] {
+             window->resize(500, 600);
+             host->setGeometry(0, 0, 500, 600);
+             pageView->setGeometry(0, 0, 500, 600);
+         },
+         QRegion()},
+        // A band across the dialog's left edge, its shadow and the dimming: only that part is copied, from the
+        // matching place in the picture.
+        {"left edge band", [] {}, QRegion(10, 120, 60, 250)},
+        // Two parts at once, one of them the bottom shadow.
+        {"two parts", [] {}, QRegion(200, 150, 60, 40) + QRegion(100, 380, 300, 170)},
+    };
+    WorkbenchModalPresenter *dialog = presenter(pageView, QStringLiteral("编辑"), 520);
+    dialog->setPresented(true);
+    settle();
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.stage();
+        settle();
+        ASSERT_NE(host->topmostContent(), nullptr);
+        const QImage frame = workbenchModalHostFrame(window.get(), testCase.region);
+        const QImage layers = workbenchModalHostLayers(host, window.get(), testCase.region);
+        // Blending the panel into a picture first and the picture onto the dimming rounds a little differently.
+        EXPECT_LE(workbenchModalHostLargestDifference(frame, layers, testCase.region), 2);
+    }
 }
 
 } // namespace WorkbenchModalHostTestCases
