@@ -71,7 +71,7 @@ Json SpaceCleaningCandidate::toJson() const
     json["sizeIsComplete"] = sizeIsComplete;
     setIfPresent(json, "isReviewSuggestion", isReviewSuggestion);
     setIfPresent(json, "isBulkVerified", isBulkVerified);
-    setIfPresent(json, "simulator", simulator);
+    setIfPresent(json, "simulator", simulator.toOptional());
     return json;
 }
 

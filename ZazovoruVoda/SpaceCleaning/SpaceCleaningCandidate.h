@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningAncestorChain.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningGroup.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIndirectOptional.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKind.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSharedText.h"
@@ -57,8 +58,8 @@ struct SpaceCleaningCandidate
     std::optional<bool> isReviewSuggestion;
     /// Verified as a whole folder rather than file by file (true or absent).
     std::optional<bool> isBulkVerified;
-    /// Present when the item is a simulator device.
-    std::optional<SpaceCleaningSimulatorDevice> simulator;
+    /// Present when the item is a simulator device; kept apart, since a scan's other items are far more numerous.
+    SpaceCleaningIndirectOptional<SpaceCleaningSimulatorDevice> simulator;
 
     /// Rebuildable, completely measured, and a browser cache, package cache or derived data: selected
     /// automatically after a scan.

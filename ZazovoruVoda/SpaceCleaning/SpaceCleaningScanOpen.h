@@ -15,6 +15,14 @@ int openDirectoryRefusingLinksByComponents(const std::string &path);
 /// openat(2) of one name inside an open directory with O_RDONLY, O_NONBLOCK, O_DIRECTORY, O_NOFOLLOW and O_CLOEXEC.
 int openSubdirectory(const std::string &name, int directoryDescriptor);
 
+/// Opens an absolute directory path as a location only (O_PATH: no read permission needed), refusing a symbolic link
+/// in any component, the last included. Returns the descriptor, or -1 with errno set; ENOSYS when the kernel cannot
+/// refuse links in one call (no openat2), so the caller checks component by component instead.
+int openLocationRefusingLinks(const std::string &path);
+
+/// Absolute, without empty, "." or ".." components and without a trailing slash ("/" itself is fine).
+bool isPlainAbsolutePath(const std::string &path);
+
 /// realpath(3) of a path; none when any component is missing or cannot be resolved.
 bool canonicalPath(const std::string &path, std::string &resolved);
 

@@ -138,31 +138,41 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
     worker.phaseLimited = false;
     worker.emitProgress(nullptr, nullptr);
     worker.measureSimulatorDevicesFor();
-    std::vector<const SpaceCleaningScanWorker::PendingCandidate *> first;
-    std::vector<const SpaceCleaningScanWorker::PendingCandidate *> second;
+    // Rebuildable whole folders are judged first, then everything else, each in the order found.
+    auto &pendingList = worker.pendingCandidates;
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> second;
     bool stopped = false;
-    for (const auto &pending : worker.pendingCandidates) {
+    for (std::size_t index = 0; index < pendingList.size(); ++index) {
         if (worker.cancelled()) {
             stopped = true;
             break;
         }
+        const auto &pending = pendingList[index];
         const bool rebuildableWhole = worker.bulkKind(pending.url) &&
                                       worker.classify(pending.url, pending.identity).group ==
                                           SpaceCleaningGroup::rebuildable;
-        (rebuildableWhole ? first : second).push_back(&pending);
+        (rebuildableWhole ? order : second).push_back(index);
     }
     if (!stopped) {
-        first.insert(first.end(), second.begin(), second.end());
+        order.insert(order.end(), second.begin(), second.end());
+        second = std::vector<std::size_t>();
+        std::vector<const SpaceCleaningScanWorker::PendingCandidate *> items;
+        items.reserve(order.size());
+        for (const std::size_t index : order)
+            items.push_back(&pendingList[index]);
         // Reserved once: growing the list by doubling would hold two copies of it at the peak.
-        worker.candidates.reserve(first.size());
-        SpaceCleaningVerificationPool pool(first, SpaceCleaningVerificationPool::defaultThreadCount());
-        for (std::size_t index = 0; index < first.size(); ++index) {
+        worker.candidates.reserve(items.size());
+        SpaceCleaningVerificationPool pool(items, SpaceCleaningVerificationPool::defaultThreadCount());
+        for (std::size_t index = 0; index < items.size(); ++index) {
             if (worker.cancelled())
                 break;
             const auto check = pool.take(index, worker.cancelled);
             if (!check)
                 break;
-            worker.verify(*first[index], *check);
+            worker.verify(*items[index], *check);
+            // The pool has checked this item and never reads it again.
+            pendingList.release(order[index]);
         }
     }
 
