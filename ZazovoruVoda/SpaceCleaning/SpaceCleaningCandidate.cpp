@@ -67,7 +67,7 @@ Json SpaceCleaningCandidate::toJson() const
     json["allocatedBytes"] = allocatedBytes;
     json["isDirectory"] = isDirectory;
     json["canConfirmTestPurpose"] = canConfirmTestPurpose;
-    setIfPresent(json, "treeFingerprint", treeFingerprint);
+    setIfPresent(json, "treeFingerprint", treeFingerprint.toOptional());
     json["sizeIsComplete"] = sizeIsComplete;
     setIfPresent(json, "isReviewSuggestion", isReviewSuggestion);
     setIfPresent(json, "isBulkVerified", isBulkVerified);

@@ -51,7 +51,8 @@ struct SpaceCleaningCandidate
     /// The user may declare the item a test copy (unknown applications and archives).
     bool canConfirmTestPurpose = false;
     /// Lower-case hexadecimal SHA-256 of the item's tree; absent when not measured.
-    std::optional<std::string> treeFingerprint;
+    /// Kept apart like `simulator`: only measured folders have one.
+    SpaceCleaningIndirectOptional<std::string> treeFingerprint;
     /// The two sizes cover the whole item.
     bool sizeIsComplete = false;
     /// The classification suggests this review item for cleanup (true or absent).

@@ -51,6 +51,8 @@ public:
 
     /// The value as a plain optional.
     std::optional<T> toOptional() const { return m_value ? std::optional<T>(*m_value) : std::nullopt; }
+    /// Where a plain optional is asked for, a copy of it.
+    operator std::optional<T>() const { return toOptional(); }
 
     friend bool operator==(const SpaceCleaningIndirectOptional &left, const SpaceCleaningIndirectOptional &right)
     {

@@ -167,4 +167,27 @@ bool isCanonical(const std::string &path)
     return canonicalPath(path, resolved) && resolved == path;
 }
 
+bool canonicalStatus(const std::string &path, struct ::stat &status)
+{
+    if (!isPlainAbsolutePath(path))
+        return false;
+    if (!g_openat2Unavailable.load(std::memory_order_relaxed)) {
+        struct open_how how {};
+        how.flags = static_cast<std::uint64_t>(O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long result = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+        if (result >= 0) {
+            const int descriptor = static_cast<int>(result);
+            const bool plain = ::fstat(descriptor, &status) == 0 && !S_ISLNK(status.st_mode);
+            ::close(descriptor);
+            return plain;
+        }
+        if (errno != ENOSYS && errno != EPERM)
+            return false;
+        if (errno == ENOSYS)
+            g_openat2Unavailable.store(true, std::memory_order_relaxed);
+    }
+    return ::lstat(path.c_str(), &status) == 0 && isCanonical(path);
+}
+
 } // namespace ZazovoruVoda::SpaceCleaningScanOpen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 
 namespace ZazovoruVoda::SpaceCleaningScanOpen {
 
@@ -22,6 +23,10 @@ int openLocationRefusingLinks(const std::string &path);
 
 /// Absolute, without empty, "." or ".." components and without a trailing slash ("/" itself is fine).
 bool isPlainAbsolutePath(const std::string &path);
+
+/// `isCanonical(path)` and, when it holds, the status of the object there read without following a final link, in
+/// one walk of the path where the kernel has openat2. False when the path is not canonical or cannot be read.
+bool canonicalStatus(const std::string &path, struct ::stat &status);
 
 /// realpath(3) of a path; none when any component is missing or cannot be resolved.
 bool canonicalPath(const std::string &path, std::string &resolved);
