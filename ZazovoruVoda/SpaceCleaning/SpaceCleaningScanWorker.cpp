@@ -3,7 +3,9 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 
 #include <fcntl.h>
+#include <new>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,20 +68,37 @@ std::optional<SpaceCleaningClassification> SpaceCleaningScanWorker::knownLocatio
     return m_rules->knownLocationClassification(url, identity, root.rule, root.root);
 }
 
+SpaceCleaningScanWorker::PendingList::Block::Block()
+{
+    void *pages = ::mmap(nullptr, kBlockSize * sizeof(PendingCandidate), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    items = static_cast<PendingCandidate *>(pages);
+}
+
+SpaceCleaningScanWorker::PendingList::Block::~Block()
+{
+    for (std::size_t index = 0; index < count; ++index)
+        items[index].~PendingCandidate();
+    ::munmap(items, kBlockSize * sizeof(PendingCandidate));
+}
+
 void SpaceCleaningScanWorker::PendingList::push_back(PendingCandidate item)
 {
-    if (m_size % kBlockSize == 0) {
+    if (m_size % kBlockSize == 0)
         m_blocks.push_back(std::make_unique<Block>());
-        m_blocks.back()->items.reserve(kBlockSize);
-    }
-    m_blocks.back()->items.push_back(std::move(item));
+    Block &block = *m_blocks.back();
+    new (&block.items[block.count]) PendingCandidate(std::move(item));
+    block.count += 1;
     m_size += 1;
 }
 
 void SpaceCleaningScanWorker::PendingList::release(std::size_t index)
 {
     auto &block = m_blocks[index / kBlockSize];
-    if (block && ++block->released == block->items.size() && (index / kBlockSize + 1 < m_blocks.size() || block->items.size() == kBlockSize))
+    // The last block stays while it can still grow.
+    if (block && ++block->released == block->count && (index / kBlockSize + 1 < m_blocks.size() || block->count == kBlockSize))
         block.reset();
 }
 

@@ -75,9 +75,18 @@ public:
         void release(std::size_t index);
 
     private:
+        /// The objects of one block, in pages of their own: freeing a block gives its memory back to the system at
+        /// once, whatever the allocator would keep (after a first scan it would hand out blocks from its heap and
+        /// keep them when freed, so a second scan would hold the list beside its findings again).
         struct Block
         {
-            std::vector<PendingCandidate> items;
+            Block();
+            ~Block();
+            Block(const Block &) = delete;
+            Block &operator=(const Block &) = delete;
+
+            PendingCandidate *items = nullptr;
+            std::size_t count = 0;
             std::size_t released = 0;
         };
         std::vector<std::unique_ptr<Block>> m_blocks;
