@@ -35,7 +35,7 @@ const std::set<std::string> kPackageExtensions = {"app",      "xcarchive", "dsym
 
 bool SpaceCleaningScanWorker::isUnderHomePath(const std::string &path, const std::string &relativePath) const
 {
-    // isWithin(path, homePrefix() + "/" + relativePath), compared piece by piece: judging asks this a dozen
+    // isWithin(path, homePrefix() + "/" + relativePath), compared in place: judging asks this a dozen
     // times per item, and building the root text each time cost more than the answer.
     const std::size_t prefix = homePath == "/" ? 0 : homePath.size();
     const std::size_t rootSize = prefix + 1 + relativePath.size();
