@@ -217,6 +217,14 @@ bool canonicallyEqual(std::string_view a, std::string_view b)
 
 std::string lowercased(std::string_view text)
 {
+    // Plain ASCII lowers byte by byte to what ICU gives, without two conversions: paths and names mostly are.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string lowered(text);
+        for (char &c : lowered)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return lowered;
+    }
     icu::UnicodeString unicode = toUnicode(text);
     unicode.toLower(icu::Locale::getRoot());
     return toUtf8(unicode);

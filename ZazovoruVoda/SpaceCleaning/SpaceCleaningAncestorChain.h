@@ -98,6 +98,13 @@ public:
     iterator erase(iterator first, iterator last) { return owned().erase(first, last); }
     void clear();
 
+    /// Both chains hold the very same shared levels (made by one `appending` call and copied): the items of one
+    /// folder. Equal chains built apart answer false.
+    bool sharesLevelsWith(const SpaceCleaningAncestorChain &other) const
+    {
+        return m_tail != nullptr && m_tail == other.m_tail;
+    }
+
     /// The levels as a plain vector, outermost first.
     std::vector<value_type> toVector() const;
 

@@ -67,11 +67,11 @@ Json SpaceCleaningCandidate::toJson() const
     json["allocatedBytes"] = allocatedBytes;
     json["isDirectory"] = isDirectory;
     json["canConfirmTestPurpose"] = canConfirmTestPurpose;
-    setIfPresent(json, "treeFingerprint", treeFingerprint);
+    setIfPresent(json, "treeFingerprint", treeFingerprint.toOptional());
     json["sizeIsComplete"] = sizeIsComplete;
     setIfPresent(json, "isReviewSuggestion", isReviewSuggestion);
     setIfPresent(json, "isBulkVerified", isBulkVerified);
-    setIfPresent(json, "simulator", simulator);
+    setIfPresent(json, "simulator", simulator.toOptional());
     return json;
 }
 

@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningAncestorChain.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningGroup.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIndirectOptional.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKind.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSharedText.h"
@@ -50,15 +51,16 @@ struct SpaceCleaningCandidate
     /// The user may declare the item a test copy (unknown applications and archives).
     bool canConfirmTestPurpose = false;
     /// Lower-case hexadecimal SHA-256 of the item's tree; absent when not measured.
-    std::optional<std::string> treeFingerprint;
+    /// Kept apart like `simulator`: only measured folders have one.
+    SpaceCleaningIndirectOptional<std::string> treeFingerprint;
     /// The two sizes cover the whole item.
     bool sizeIsComplete = false;
     /// The classification suggests this review item for cleanup (true or absent).
     std::optional<bool> isReviewSuggestion;
     /// Verified as a whole folder rather than file by file (true or absent).
     std::optional<bool> isBulkVerified;
-    /// Present when the item is a simulator device.
-    std::optional<SpaceCleaningSimulatorDevice> simulator;
+    /// Present when the item is a simulator device; kept apart, since a scan's other items are far more numerous.
+    SpaceCleaningIndirectOptional<SpaceCleaningSimulatorDevice> simulator;
 
     /// Rebuildable, completely measured, and a browser cache, package cache or derived data: selected
     /// automatically after a scan.

@@ -39,15 +39,15 @@ std::optional<std::string> asciiLowercased(std::string_view name)
 
 bool isVirtualEnvironmentRoot(const std::string &path)
 {
+    // The marker first: a scan asks this of every folder it meets, and almost none has one.
+    struct ::stat marker {};
+    const std::string markerPath = path + "/pyvenv.cfg";
+    if (::lstat(markerPath.c_str(), &marker) != 0 || !S_ISREG(marker.st_mode))
+        return false;
     struct ::stat status {};
     if (::lstat(path.c_str(), &status) != 0 || status.st_size < 0 || status.st_blocks < 0 || !S_ISDIR(status.st_mode))
         return false;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr || path != resolved)
-        return false;
-    struct ::stat marker {};
-    const std::string markerPath = path + "/pyvenv.cfg";
-    return ::lstat(markerPath.c_str(), &marker) == 0 && S_ISREG(marker.st_mode);
+    return SpaceCleaningScanOpen::isCanonical(path);
 }
 
 std::string lastComponent(const std::string &path)

@@ -49,6 +49,14 @@ struct SpaceCleaningFileIdentity
 
     /// The hard-link key: decimal device, ":", decimal inode.
     std::string fileKey() const;
+    /// The same key as numbers, for the sets of objects a scan has already counted.
+    struct Key
+    {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        friend bool operator==(const Key &, const Key &) = default;
+    };
+    Key key() const { return Key{device, inode}; }
     /// The file-type bits of `mode`.
     std::uint32_t fileType() const { return mode & S_IFMT; }
     bool isDirectory() const { return fileType() == S_IFDIR; }
@@ -71,4 +79,14 @@ template <>
 struct std::hash<ZazovoruVoda::SpaceCleaningFileIdentity>
 {
     std::size_t operator()(const ZazovoruVoda::SpaceCleaningFileIdentity &identity) const noexcept;
+};
+
+template <>
+struct std::hash<ZazovoruVoda::SpaceCleaningFileIdentity::Key>
+{
+    std::size_t operator()(const ZazovoruVoda::SpaceCleaningFileIdentity::Key &key) const noexcept
+    {
+        // Inodes of one volume are dense and devices few: mixing the device into the high bits spreads them.
+        return std::hash<std::uint64_t>{}(key.inode ^ (key.device * 0x9E3779B97F4A7C15ULL));
+    }
 };

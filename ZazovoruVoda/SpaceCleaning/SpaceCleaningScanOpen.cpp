@@ -95,10 +95,7 @@ bool canonicalPath(const std::string &path, std::string &resolved)
     return true;
 }
 
-namespace {
-
-/// Absolute, no empty, "." or ".." component and no trailing slash ("/" itself is fine): the forms realpath(3)
-/// would rewrite even when no link is involved.
+/// The forms realpath(3) would rewrite even when no link is involved fail this.
 bool isPlainAbsolutePath(const std::string &path)
 {
     if (path.empty() || path.front() != '/')
@@ -119,7 +116,29 @@ bool isPlainAbsolutePath(const std::string &path)
     return true;
 }
 
-} // namespace
+int openLocationRefusingLinks(const std::string &path)
+{
+    if (path.empty() || path.front() != '/') {
+        errno = EINVAL;
+        return -1;
+    }
+    if (g_openat2Unavailable.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    struct open_how how {};
+    how.flags = static_cast<std::uint64_t>(O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long result = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (result >= 0)
+        return static_cast<int>(result);
+    if (errno == ENOSYS)
+        g_openat2Unavailable.store(true, std::memory_order_relaxed);
+    // A seccomp profile refusing openat2 answers EPERM: the caller cannot tell the path from the kernel then.
+    if (errno == EPERM)
+        errno = ENOSYS;
+    return -1;
+}
 
 bool isCanonical(const std::string &path)
 {
@@ -146,6 +165,29 @@ bool isCanonical(const std::string &path)
     }
     std::string resolved;
     return canonicalPath(path, resolved) && resolved == path;
+}
+
+bool canonicalStatus(const std::string &path, struct ::stat &status)
+{
+    if (!isPlainAbsolutePath(path))
+        return false;
+    if (!g_openat2Unavailable.load(std::memory_order_relaxed)) {
+        struct open_how how {};
+        how.flags = static_cast<std::uint64_t>(O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long result = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+        if (result >= 0) {
+            const int descriptor = static_cast<int>(result);
+            const bool plain = ::fstat(descriptor, &status) == 0 && !S_ISLNK(status.st_mode);
+            ::close(descriptor);
+            return plain;
+        }
+        if (errno != ENOSYS && errno != EPERM)
+            return false;
+        if (errno == ENOSYS)
+            g_openat2Unavailable.store(true, std::memory_order_relaxed);
+    }
+    return ::lstat(path.c_str(), &status) == 0 && isCanonical(path);
 }
 
 } // namespace ZazovoruVoda::SpaceCleaningScanOpen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 
 namespace ZazovoruVoda::SpaceCleaningScanOpen {
 
@@ -14,6 +15,18 @@ int openDirectoryRefusingLinksByComponents(const std::string &path);
 
 /// openat(2) of one name inside an open directory with O_RDONLY, O_NONBLOCK, O_DIRECTORY, O_NOFOLLOW and O_CLOEXEC.
 int openSubdirectory(const std::string &name, int directoryDescriptor);
+
+/// Opens an absolute directory path as a location only (O_PATH: no read permission needed), refusing a symbolic link
+/// in any component, the last included. Returns the descriptor, or -1 with errno set; ENOSYS when the kernel cannot
+/// refuse links in one call (no openat2), so the caller checks component by component instead.
+int openLocationRefusingLinks(const std::string &path);
+
+/// Absolute, without empty, "." or ".." components and without a trailing slash ("/" itself is fine).
+bool isPlainAbsolutePath(const std::string &path);
+
+/// `isCanonical(path)` and, when it holds, the status of the object there read without following a final link, in
+/// one walk of the path where the kernel has openat2. False when the path is not canonical or cannot be read.
+bool canonicalStatus(const std::string &path, struct ::stat &status);
 
 /// realpath(3) of a path; none when any component is missing or cannot be resolved.
 bool canonicalPath(const std::string &path, std::string &resolved);

@@ -28,7 +28,9 @@ inline bool startsWith(const std::string &text, const std::string &prefix)
 /// The path is the root itself or lies below it (a sibling with a longer name is not within).
 inline bool isWithin(const std::string &path, const std::string &root)
 {
-    return path == root || startsWith(path, root + "/");
+    // Compared in place: scans ask this for every entry against every known root.
+    return path == root ||
+           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
 /// The containing folder's path; "/" for a top-level path or a path without a slash.

@@ -3,6 +3,9 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 
 #include <fcntl.h>
+#include <new>
+#include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,29 +68,75 @@ std::optional<SpaceCleaningClassification> SpaceCleaningScanWorker::knownLocatio
     return m_rules->knownLocationClassification(url, identity, root.rule, root.root);
 }
 
+SpaceCleaningScanWorker::PendingList::Block::Block()
+{
+    void *pages = ::mmap(nullptr, kBlockSize * sizeof(PendingCandidate), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    items = static_cast<PendingCandidate *>(pages);
+}
+
+SpaceCleaningScanWorker::PendingList::Block::~Block()
+{
+    for (std::size_t index = 0; index < count; ++index)
+        items[index].~PendingCandidate();
+    ::munmap(items, kBlockSize * sizeof(PendingCandidate));
+}
+
+void SpaceCleaningScanWorker::PendingList::push_back(PendingCandidate item)
+{
+    if (m_size % kBlockSize == 0)
+        m_blocks.push_back(std::make_unique<Block>());
+    Block &block = *m_blocks.back();
+    new (&block.items[block.count]) PendingCandidate(std::move(item));
+    block.count += 1;
+    m_size += 1;
+}
+
+void SpaceCleaningScanWorker::PendingList::release(std::size_t index)
+{
+    auto &block = m_blocks[index / kBlockSize];
+    // The last block stays while it can still grow.
+    if (block && ++block->released == block->count && (index / kBlockSize + 1 < m_blocks.size() || block->count == kBlockSize))
+        block.reset();
+}
+
 void SpaceCleaningScanWorker::emitProgress(const SpaceCleaningScope *scope, const SpaceCleaningURL *url)
 {
     if (!progress)
         return;
-    SpaceCleaningProgress snapshot;
+    // One snapshot refilled in place: a snapshot goes out several times for every entry, and new path texts for
+    // each cost more than the entry's own status call.
+    SpaceCleaningProgress &snapshot = m_snapshot;
+    const auto assign = [](std::optional<std::string> &field, std::string_view text) {
+        if (field)
+            field->assign(text);
+        else
+            field.emplace(text);
+    };
     snapshot.stage = stage;
     if (scope != nullptr)
         snapshot.currentScopeID = scope->id;
+    else
+        snapshot.currentScopeID.reset();
     if (url != nullptr && url->isFileURL()) {
-        // Cut from the path directly: a snapshot goes out for every entry, and building parent URLs for it costs
-        // more than the entry's own status call.
+        // Cut from the path directly; building parent URLs for it would cost more still.
         const std::string &path = url->path();
         const auto slash = path.rfind('/');
         if (path == "/" || slash == std::string::npos) {
-            snapshot.currentPath = path;
-            snapshot.currentFileName = path;
+            assign(snapshot.currentPath, path);
+            assign(snapshot.currentFileName, path);
         } else {
-            snapshot.currentPath = slash == 0 ? std::string("/") : path.substr(0, slash);
-            snapshot.currentFileName = path.substr(slash + 1);
+            assign(snapshot.currentPath, slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash));
+            assign(snapshot.currentFileName, std::string_view(path).substr(slash + 1));
         }
     } else if (url != nullptr) {
-        snapshot.currentPath = std::string();
-        snapshot.currentFileName = std::string();
+        assign(snapshot.currentPath, {});
+        assign(snapshot.currentFileName, {});
+    } else {
+        snapshot.currentPath.reset();
+        snapshot.currentFileName.reset();
     }
     snapshot.checkedEntries = checked;
     snapshot.recordedCandidates = static_cast<std::int64_t>(candidates.size());
@@ -98,6 +147,8 @@ void SpaceCleaningScanWorker::emitProgress(const SpaceCleaningScope *scope, cons
     snapshot.completedItems = completedItems;
     if (phase != SpaceCleaningScanPhase::discovering)
         snapshot.totalItems = static_cast<std::int64_t>(pendingCandidates.size());
+    else
+        snapshot.totalItems.reset();
     progress(snapshot);
 }
 

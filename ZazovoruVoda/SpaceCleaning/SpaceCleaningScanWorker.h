@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -54,6 +55,42 @@ public:
 
         const SpaceCleaningURL &root() const { return ancestors.front().url; }
         const SpaceCleaningFileIdentity &rootIdentity() const { return ancestors.front().identity; }
+    };
+
+    /// The objects found so far, in the order they were found. Kept in blocks that stay where they are, so the
+    /// list never holds two copies of itself while it grows, and a block is freed once every object in it has
+    /// been judged: the list is not kept beside the findings made from it.
+    class PendingList
+    {
+    public:
+        static constexpr std::size_t kBlockSize = 4096;
+
+        void push_back(PendingCandidate item);
+        /// Every object ever added, judged or not.
+        std::size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        /// Object `index`, which must not have been released.
+        const PendingCandidate &operator[](std::size_t index) const { return m_blocks[index / kBlockSize]->items[index % kBlockSize]; }
+        /// Object `index` is judged and no longer read; its block goes once all of the block's objects are.
+        void release(std::size_t index);
+
+    private:
+        /// The objects of one block, in pages of their own: freeing a block gives its memory back to the system at
+        /// once, whatever the allocator would keep (after a first scan it would hand out blocks from its heap and
+        /// keep them when freed, so a second scan would hold the list beside its findings again).
+        struct Block
+        {
+            Block();
+            ~Block();
+            Block(const Block &) = delete;
+            Block &operator=(const Block &) = delete;
+
+            PendingCandidate *items = nullptr;
+            std::size_t count = 0;
+            std::size_t released = 0;
+        };
+        std::vector<std::unique_ptr<Block>> m_blocks;
+        std::size_t m_size = 0;
     };
 
     /// The re-check of a pending object's identities before it is judged: the object and every folder above it are
@@ -140,7 +177,7 @@ public:
     bool limit = false;
     std::int64_t phaseChecked = 0;
     bool phaseLimited = false;
-    std::unordered_set<std::string> visitedFiles;
+    std::unordered_set<SpaceCleaningFileIdentity::Key> visitedFiles;
     std::vector<std::string> visitedRoots;
     std::int64_t completedScopes = 0;
     std::int64_t totalScopes = 0;
@@ -148,7 +185,7 @@ public:
     std::uint64_t recordedBytes = 0;
     SpaceCleaningScanPhase phase = SpaceCleaningScanPhase::discovering;
     std::int64_t completedItems = 0;
-    std::vector<PendingCandidate> pendingCandidates;
+    PendingList pendingCandidates;
     std::unordered_map<std::string, std::optional<SpaceCleaningBuildOutputs::Kind>> buildOutputCache;
     SpaceCleaningDevelopmentPolicy::Lookup developmentLookup;
     std::unordered_map<std::string, SimulatorSize> simulatorSizes;
@@ -209,6 +246,10 @@ public:
     // Verification, measurement and assembly.
     /// Reads only the disk and `pending`, so any thread may run it.
     static ItemCheck checkItem(const PendingCandidate &pending);
+    /// `checkItem` of `count` items into `checks`, with one re-check of the folders shared by the neighbours of one
+    /// folder: its path is opened once refusing any link, the outer folders are compared as `checkItem` does, and
+    /// each object is read relative to the opened folder. Reads only the disk and the items, so any thread may run it.
+    static void checkItems(const PendingCandidate *const *items, std::size_t count, ItemCheck *checks);
     /// Judges `pending` with the result of its `checkItem`, recording the candidate or the issue.
     void verify(const PendingCandidate &pending, const ItemCheck &check);
     Measurement measure(const SpaceCleaningURL &folder, const SpaceCleaningFileIdentity &identity,
@@ -245,7 +286,16 @@ public:
     /// The one shared copy of a sentence in this run's findings.
     SpaceCleaningSharedText sharedText(const std::string &text);
 
+    /// A new random (version 4) identifier for a finding. Drawn from a buffer the system generator fills a few
+    /// hundred at a time: one generator call per finding costs more than judging a small file.
+    Uuid newIdentifier();
+
 private:
+    /// The progress snapshot `emitProgress` refills and hands out.
+    SpaceCleaningProgress m_snapshot;
+    /// Random bytes not yet used by `newIdentifier`.
+    std::vector<std::uint8_t> m_randomBytes;
+    std::size_t m_randomOffset = 0;
     /// Every sentence the run's findings carry, once.
     std::unordered_map<std::string, SpaceCleaningSharedText> m_texts;
     /// The path rules of cleanable locations; holds the Git work-tree cache of this run.

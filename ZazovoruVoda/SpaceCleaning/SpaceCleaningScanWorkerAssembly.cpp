@@ -3,7 +3,10 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <openssl/rand.h>
+#include <stdexcept>
 
 namespace ZazovoruVoda {
 
@@ -13,6 +16,25 @@ using SpaceCleaningScanPathText::lowered;
 using SpaceCleaningScanPathText::parentPath;
 
 } // namespace
+
+Uuid SpaceCleaningScanWorker::newIdentifier()
+{
+    constexpr std::size_t kBytes = 16;
+    constexpr std::size_t kBuffer = 256 * kBytes;
+    if (m_randomOffset + kBytes > m_randomBytes.size()) {
+        m_randomBytes.resize(kBuffer);
+        if (RAND_bytes(m_randomBytes.data(), static_cast<int>(m_randomBytes.size())) != 1)
+            throw std::runtime_error("the system random generator failed");
+        m_randomOffset = 0;
+    }
+    std::array<std::uint8_t, kBytes> bytes{};
+    std::copy_n(m_randomBytes.begin() + static_cast<std::ptrdiff_t>(m_randomOffset), kBytes, bytes.begin());
+    m_randomOffset += kBytes;
+    // Version 4, variant 1, as `Uuid::random` marks them.
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    return Uuid(bytes);
+}
 
 SpaceCleaningSharedText SpaceCleaningScanWorker::sharedText(const std::string &text)
 {
@@ -30,7 +52,7 @@ std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(
     using Kind = SpaceCleaningKind;
     using Group = SpaceCleaningGroup;
     const bool isDirectory = identity.isDirectory();
-    if (!isDirectory && !identity.isSymbolicLink() && !visitedFiles.insert(identity.fileKey()).second) {
+    if (!isDirectory && !identity.isSymbolicLink() && !visitedFiles.insert(identity.key()).second) {
         recordIssue(scope, url, SpaceCleaningIssueKind::duplicate, "同一文件身份已记录，不重复计算容量。");
         return std::nullopt;
     }
@@ -204,7 +226,7 @@ std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(
     if (measurement.unsafe || measurement.releaseContent)
         classification.testable = false;
     SpaceCleaningCandidate result;
-    result.id = Uuid::random();
+    result.id = newIdentifier();
     result.scopeID = scope.id;
     result.url = url;
     result.rootURL = root;

@@ -35,7 +35,14 @@ const std::set<std::string> kPackageExtensions = {"app",      "xcarchive", "dsym
 
 bool SpaceCleaningScanWorker::isUnderHomePath(const std::string &path, const std::string &relativePath) const
 {
-    return isWithin(path, homePrefix() + "/" + relativePath);
+    // isWithin(path, homePrefix() + "/" + relativePath), compared in place: judging asks this a dozen
+    // times per item, and building the root text each time cost more than the answer.
+    const std::size_t prefix = homePath == "/" ? 0 : homePath.size();
+    const std::size_t rootSize = prefix + 1 + relativePath.size();
+    if (path.size() < rootSize || path.compare(0, prefix, homePath, 0, prefix) != 0 || path[prefix] != '/' ||
+        path.compare(prefix + 1, relativePath.size(), relativePath) != 0)
+        return false;
+    return path.size() == rootSize || path[rootSize] == '/';
 }
 
 bool SpaceCleaningScanWorker::isUnderHome(const SpaceCleaningURL &url, const std::string &relativePath) const
@@ -55,18 +62,20 @@ const SpaceCleaningScanWorker::KnownRoot *SpaceCleaningScanWorker::knownRoot(con
 
 std::optional<SpaceCleaningBuildOutputs::Kind> SpaceCleaningScanWorker::buildOutputKind(const SpaceCleaningURL &url)
 {
+    // The place and the name settle most items without the disk; only the answers that read it are kept, so the
+    // cache holds build outputs, not every item of the scan.
     const std::string &path = url.path();
+    if (isUnderHomePath(path, "Library"))
+        return std::nullopt;
+    const std::string name = lowered(url.lastPathComponent());
+    const bool candidateName = (name.size() > 9 && name.ends_with(".xcresult")) || name == ".build" ||
+                               name == "build" || name.find("deriveddata") != std::string::npos ||
+                               SpaceCleaningBuildOutputs::isModuleCacheName(name);
+    if (!candidateName)
+        return std::nullopt;
     if (const auto cached = buildOutputCache.find(path); cached != buildOutputCache.end())
         return cached->second;
-    std::optional<SpaceCleaningBuildOutputs::Kind> answer;
-    if (!isUnderHomePath(path, "Library")) {
-        const std::string name = lowered(url.lastPathComponent());
-        const bool candidateName = (name.size() > 9 && name.ends_with(".xcresult")) || name == ".build" ||
-                                   name == "build" || name.find("deriveddata") != std::string::npos ||
-                                   SpaceCleaningBuildOutputs::isModuleCacheName(name);
-        if (candidateName)
-            answer = SpaceCleaningBuildOutputs::kind(url);
-    }
+    const auto answer = SpaceCleaningBuildOutputs::kind(url);
     buildOutputCache.emplace(path, answer);
     return answer;
 }
@@ -117,12 +126,19 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
         return std::any_of(names.begin(), names.end(),
                            [&](const char *name) { return context.activeToolNames.count(name) != 0; });
     };
-    std::vector<std::string> applicationNames;
-    for (const auto &application : context.runningApplicationURLs)
-        applicationNames.push_back(lowered(application.lastPathComponent()));
+    // Made only for the browser and Xcode places that ask: most items are in none of them.
+    std::optional<std::vector<std::string>> applicationNamesMade;
+    const auto applicationNames = [&]() -> const std::vector<std::string> & {
+        if (!applicationNamesMade) {
+            applicationNamesMade.emplace();
+            for (const auto &application : context.runningApplicationURLs)
+                applicationNamesMade->push_back(lowered(application.lastPathComponent()));
+        }
+        return *applicationNamesMade;
+    };
     const auto applicationStarts = [&](const std::string &prefix) {
-        return std::any_of(applicationNames.begin(), applicationNames.end(),
-                           [&](const std::string &name) { return startsWith(name, prefix); });
+        const auto &names = applicationNames();
+        return std::any_of(names.begin(), names.end(), [&](const std::string &name) { return startsWith(name, prefix); });
     };
     const auto identifierStarts = [&](const std::string &prefix) {
         return std::any_of(runningBundleIdentifiers.begin(), runningBundleIdentifiers.end(),
@@ -135,7 +151,7 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
     }
     if (isUnderHomePath(path, "Library/Caches/com.apple.Safari") ||
         isUnderHomePath(path, "Library/Containers/com.apple.Safari"))
-        return std::find(applicationNames.begin(), applicationNames.end(), "safari.app") != applicationNames.end() ||
+        return std::find(applicationNames().begin(), applicationNames().end(), "safari.app") != applicationNames().end() ||
                runningBundleIdentifiers.count("com.apple.safari") != 0;
     if (isUnderHomePath(path, "Library/Caches/Google/Chrome"))
         return applicationStarts("google chrome") || identifierStarts("com.google.chrome");

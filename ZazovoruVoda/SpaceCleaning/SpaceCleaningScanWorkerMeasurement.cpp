@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace ZazovoruVoda {
@@ -99,6 +101,94 @@ SpaceCleaningScanWorker::ItemCheck SpaceCleaningScanWorker::checkItem(const Pend
     return check;
 }
 
+namespace {
+
+/// The name of `path` inside `folder` when `path` is exactly one plain component below it; empty otherwise.
+std::string_view childName(const std::string &path, const std::string &folder)
+{
+    const std::size_t start = folder == "/" ? 1 : folder.size() + 1;
+    if (path.size() <= start || path.compare(0, folder.size(), folder) != 0 || (folder != "/" && path[folder.size()] != '/'))
+        return {};
+    const std::string_view name = std::string_view(path).substr(start);
+    if (name.find('/') != std::string_view::npos || name == "." || name == "..")
+        return {};
+    return name;
+}
+
+/// Every level lies on the innermost level's path, which is plain and absolute: one link-refusing walk of that path
+/// then covers the canonical test of every level.
+bool levelsLieOnOnePath(const SpaceCleaningAncestorChain &ancestors)
+{
+    if (ancestors.empty())
+        return false;
+    const std::string &innermost = ancestors.back().url.path();
+    if (!SpaceCleaningScanOpen::isPlainAbsolutePath(innermost))
+        return false;
+    for (std::size_t level = 0; level + 1 < ancestors.size(); ++level) {
+        const std::string &path = ancestors[level].url.path();
+        const bool prefix = path == "/" || (innermost.size() > path.size() && innermost.compare(0, path.size(), path) == 0 &&
+                                            innermost[path.size()] == '/');
+        if (!prefix)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SpaceCleaningScanWorker::checkItems(const PendingCandidate *const *items, std::size_t count, ItemCheck *checks)
+{
+    std::size_t index = 0;
+    while (index < count) {
+        const PendingCandidate &first = *items[index];
+        std::size_t end = index + 1;
+        while (end < count && items[end]->ancestors.sharesLevelsWith(first.ancestors))
+            ++end;
+        const auto &ancestors = first.ancestors;
+        int folder = -1;
+        bool fallback = !first.url.isFileURL() || !levelsLieOnOnePath(ancestors);
+        bool unchanged = false;
+        if (!fallback) {
+            const auto &innermost = ancestors.back();
+            folder = SpaceCleaningScanOpen::openLocationRefusingLinks(innermost.url.path());
+            fallback = folder < 0 && errno == ENOSYS;
+            struct ::stat status {};
+            // Folders change their times whenever their contents change; only which object sits there matters.
+            unchanged = folder >= 0 && ::fstat(folder, &status) == 0 && S_ISDIR(status.st_mode) &&
+                        static_cast<std::uint64_t>(status.st_dev) == innermost.identity.device &&
+                        static_cast<std::uint64_t>(status.st_ino) == innermost.identity.inode;
+            for (std::size_t level = 0; unchanged && level + 1 < ancestors.size(); ++level) {
+                const auto fresh = SpaceCleaningFileIdentity::at(ancestors[level].url);
+                unchanged = fresh && fresh->device == ancestors[level].identity.device &&
+                            fresh->inode == ancestors[level].identity.inode;
+            }
+        }
+        for (; index < end; ++index) {
+            const PendingCandidate &pending = *items[index];
+            const std::string_view name =
+                fallback || !pending.url.isFileURL() ? std::string_view() : childName(pending.url.path(), ancestors.back().url.path());
+            if (name.empty()) {
+                checks[index] = checkItem(pending);
+                continue;
+            }
+            ItemCheck check;
+            if (unchanged) {
+                struct ::stat status {};
+                // Read relative to the folder just confirmed, so the name cannot resolve anywhere else.
+                std::optional<SpaceCleaningFileIdentity> fresh;
+                if (::fstatat(folder, std::string(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+                    fresh = SpaceCleaningFileIdentity::fromStatus(status);
+                check.unchanged = fresh == pending.identity;
+                if (check.unchanged)
+                    check.fresh = std::move(fresh);
+            }
+            checks[index] = std::move(check);
+        }
+        if (folder >= 0)
+            ::close(folder);
+    }
+}
+
 void SpaceCleaningScanWorker::verify(const PendingCandidate &pending, const ItemCheck &check)
 {
     stage = stageOf(pending.scope->kind);
@@ -137,7 +227,7 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
     result.complete = true;
     bool fingerprintValid = true;
     SpaceCleaningSha256 hasher;
-    std::unordered_set<std::string> localKeys;
+    std::unordered_set<SpaceCleaningFileIdentity::Key> localKeys;
     std::vector<std::pair<std::string, SpaceCleaningFileIdentity>> recordedDirectories;
     std::vector<std::pair<std::string, std::int64_t>> stack{{folderPath, 0}};
     std::int64_t entriesSoFar = 0;
@@ -249,7 +339,7 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
             } else if (entryIdentity->isRegularFile()) {
                 if (entryIdentity->linkCount > 1)
                     result.unsafe = true;
-                const std::string key = entryIdentity->fileKey();
+                const auto key = entryIdentity->key();
                 if (localKeys.insert(key).second && visitedFiles.insert(key).second) {
                     result.logical = saturatingAdd(result.logical, entryIdentity->sizeBytes);
                     result.allocated = saturatingAdd(result.allocated, entryIdentity->allocatedBytes);

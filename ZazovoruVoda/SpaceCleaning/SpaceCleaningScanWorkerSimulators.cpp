@@ -50,8 +50,9 @@ void SpaceCleaningScanWorker::measureSimulatorDevicesFor()
     const std::string devices = SpaceCleaningSimulatorScan::devicesPath(homePath);
     std::vector<const PendingCandidate *> selected;
     std::vector<SpaceCleaningSimulatorScan::SizeRequest> requests;
-    for (const auto &pending : pendingCandidates)
-        if (pending.url.deletingLastPathComponent().path() == devices && pending.identity.isDirectory()) {
+    for (std::size_t index = 0; index < pendingCandidates.size(); ++index)
+        if (const auto &pending = pendingCandidates[index];
+            pending.identity.isDirectory() && pending.url.deletingLastPathComponent().path() == devices) {
             selected.push_back(&pending);
             requests.push_back({pending.url.path(), pending.identity});
         }

@@ -73,12 +73,17 @@ SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const Sp
     }
     if (cancelled() || phaseLimited)
         return std::nullopt;
-    if (!directory.isFileURL() || !canonicalEquals(directory.path()))
+    if (!directory.isFileURL() || !SpaceCleaningScanOpen::isPlainAbsolutePath(directory.path()))
         return std::nullopt;
     const std::string &path = directory.path();
+    // The open refuses a link in any component, so on success the path was canonical; only a failure asks again,
+    // and a folder that is no longer canonical (gone, or a link swapped in) is passed over without an issue.
     const int descriptor = openDirectory(path);
     if (descriptor < 0) {
-        issue(errno == EACCES || errno == EPERM ? SpaceCleaningIssueKind::permissionDenied
+        const int error = errno;
+        if (!canonicalEquals(path))
+            return std::nullopt;
+        issue(error == EACCES || error == EPERM ? SpaceCleaningIssueKind::permissionDenied
                                                 : SpaceCleaningIssueKind::unreadable,
               "无法读取目录，本次未扫描其中内容。");
         return std::nullopt;
@@ -149,8 +154,10 @@ SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const Sp
         }
     }
     struct ::stat after {};
+    struct ::stat atPath {};
     const bool unchanged = ::fstat(descriptor, &after) == 0 && SpaceCleaningFileIdentity::fromStatus(after) == before &&
-                           SpaceCleaningFileIdentity::at(directory) == before && canonicalEquals(path);
+                           SpaceCleaningScanOpen::canonicalStatus(path, atPath) &&
+                           SpaceCleaningFileIdentity::fromStatus(atPath) == before;
     if (!unchanged) {
         issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
         return std::nullopt;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace ZazovoruVoda::SpaceCleaningScanner {
@@ -36,6 +38,18 @@ void queueWholeScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &
         return;
     worker.pendingCandidates.push_back(SpaceCleaningScanWorker::PendingCandidate{
         folder, identity, &scope, {SpaceCleaningPathIdentity{parent, *parentIdentity}}});
+}
+
+/// Asks for large pages under the 2 MiB-aligned part of a big buffer about to be filled once from start to end:
+/// one fault per 2 MiB instead of one per 4 KiB page. Only advice; the kernel may ignore it.
+void adviseLargePages(void *data, std::size_t bytes)
+{
+    constexpr std::uintptr_t kLargePage = 2 * 1024 * 1024;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+    if (data != nullptr && last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 }
 
 void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
@@ -138,31 +152,42 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
     worker.phaseLimited = false;
     worker.emitProgress(nullptr, nullptr);
     worker.measureSimulatorDevicesFor();
-    std::vector<const SpaceCleaningScanWorker::PendingCandidate *> first;
-    std::vector<const SpaceCleaningScanWorker::PendingCandidate *> second;
+    // Rebuildable whole folders are judged first, then everything else, each in the order found.
+    auto &pendingList = worker.pendingCandidates;
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> second;
     bool stopped = false;
-    for (const auto &pending : worker.pendingCandidates) {
+    for (std::size_t index = 0; index < pendingList.size(); ++index) {
         if (worker.cancelled()) {
             stopped = true;
             break;
         }
+        const auto &pending = pendingList[index];
         const bool rebuildableWhole = worker.bulkKind(pending.url) &&
                                       worker.classify(pending.url, pending.identity).group ==
                                           SpaceCleaningGroup::rebuildable;
-        (rebuildableWhole ? first : second).push_back(&pending);
+        (rebuildableWhole ? order : second).push_back(index);
     }
     if (!stopped) {
-        first.insert(first.end(), second.begin(), second.end());
+        order.insert(order.end(), second.begin(), second.end());
+        second = std::vector<std::size_t>();
+        std::vector<const SpaceCleaningScanWorker::PendingCandidate *> items;
+        items.reserve(order.size());
+        for (const std::size_t index : order)
+            items.push_back(&pendingList[index]);
         // Reserved once: growing the list by doubling would hold two copies of it at the peak.
-        worker.candidates.reserve(first.size());
-        SpaceCleaningVerificationPool pool(first, SpaceCleaningVerificationPool::defaultThreadCount());
-        for (std::size_t index = 0; index < first.size(); ++index) {
+        worker.candidates.reserve(items.size());
+        adviseLargePages(worker.candidates.data(), worker.candidates.capacity() * sizeof(SpaceCleaningCandidate));
+        SpaceCleaningVerificationPool pool(items, SpaceCleaningVerificationPool::defaultThreadCount());
+        for (std::size_t index = 0; index < items.size(); ++index) {
             if (worker.cancelled())
                 break;
             const auto check = pool.take(index, worker.cancelled);
             if (!check)
                 break;
-            worker.verify(*first[index], *check);
+            worker.verify(*items[index], *check);
+            // The pool has checked this item and never reads it again.
+            pendingList.release(order[index]);
         }
     }
 

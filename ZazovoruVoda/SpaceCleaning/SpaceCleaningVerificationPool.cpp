@@ -7,8 +7,9 @@ namespace ZazovoruVoda {
 
 namespace {
 
-/// Objects one thread claims at a time: few enough to spread a small scan, enough to keep the lock cold.
-constexpr std::size_t kChunk = 16;
+/// Objects one thread claims at a time: few enough to spread a small scan, enough to keep the lock cold and to let
+/// the objects of one folder share the check of their folders.
+constexpr std::size_t kChunk = 32;
 
 } // namespace
 
@@ -60,8 +61,10 @@ void SpaceCleaningVerificationPool::run()
         m_next = last;
         lock.unlock();
         checks.clear();
-        for (std::size_t index = first; index < last && !m_stopped.load(std::memory_order_relaxed); ++index)
-            checks.push_back(SpaceCleaningScanWorker::checkItem(*m_items[index]));
+        if (!m_stopped.load(std::memory_order_relaxed)) {
+            checks.resize(last - first);
+            SpaceCleaningScanWorker::checkItems(m_items.data() + first, last - first, checks.data());
+        }
         lock.lock();
         for (std::size_t offset = 0; offset < checks.size(); ++offset)
             m_slots[(first + offset) % kWindow] = std::move(checks[offset]);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 using namespace ZazovoruVoda;
@@ -169,6 +170,104 @@ TEST_F(VerificationFixture, FolderSwappedForALinkWhileWorkersVerifyIsNotFollowed
                std::filesystem::path(issue.url.path()).parent_path() == victim;
     });
     EXPECT_EQ(changed, kFiles);
+}
+
+TEST(SpaceCleaningItemChecks, ChecksSharingTheirFoldersAnswerAsOneByOneChecksAfterEachChange)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char *label;
+        /// Changes the tree under `root` (holding Tree/a/b with file-0 .. file-5) after the objects were found.
+        std::function<void(const fs::path &root)> change;
+        /// Objects still unchanged out of eight: five in b sharing one chain, one more in b with a chain of its own,
+        /// one in Outside, and one in Outside whose chain names Tree and Outside (levels not on one path).
+        std::size_t unchanged;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](const fs::path &) {}, 8},
+        {"one object rewritten", [](const fs::path &root) { std::ofstream(root / "Tree/a/b/file-2") << "longer than before"; }, 7},
+        {"one object removed", [](const fs::path &root) { fs::remove(root / "Tree/a/b/file-3"); }, 7},
+        {"one object replaced by a link",
+         [](const fs::path &root) {
+             fs::remove(root / "Tree/a/b/file-4");
+             fs::create_symlink(root / "Outside/file-4", root / "Tree/a/b/file-4");
+         },
+         7},
+        {"middle folder replaced by another folder",
+         [](const fs::path &root) {
+             fs::rename(root / "Tree/a", root / "old-a");
+             fs::create_directories(root / "Tree/a");
+             fs::rename(root / "old-a/b", root / "Tree/a/b");
+         },
+         2},
+        {"innermost folder swapped for a link",
+         [](const fs::path &root) {
+             fs::rename(root / "Tree/a/b", root / "moved-b");
+             fs::create_directory_symlink(root / "Outside", root / "Tree/a/b");
+         },
+         2},
+        {"middle folder swapped for a link to itself",
+         [](const fs::path &root) {
+             fs::rename(root / "Tree/a", root / "Tree/real-a");
+             fs::create_directory_symlink(root / "Tree/real-a", root / "Tree/a");
+         },
+         2},
+        {"outermost folder swapped for a link to itself",
+         [](const fs::path &root) {
+             fs::rename(root / "Tree", root / "real-tree");
+             fs::create_directory_symlink(root / "real-tree", root / "Tree");
+         },
+         1},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.label);
+        TemporaryFolder folder;
+        const fs::path root = fs::canonical(folder.path());
+        for (int file = 0; file < 6; ++file) {
+            fs::create_directories(root / "Tree/a/b");
+            fs::create_directories(root / "Outside");
+            std::ofstream(root / "Tree/a/b" / ("file-" + std::to_string(file))) << file;
+            std::ofstream(root / "Outside" / ("file-" + std::to_string(file))) << "outside";
+        }
+        std::ofstream(root / "Outside/alone") << "alone";
+        const SpaceCleaningScope scope{Uuid::random(), SpaceCleaningURL::fileURL(text(root / "Tree"), true),
+                                       SpaceCleaningScopeKind::custom, "Tree"};
+        const auto shared =
+            SpaceCleaningAncestorChain{}.appending(folderLevel(root / "Tree")).appending(folderLevel(root / "Tree/a")).appending(
+                folderLevel(root / "Tree/a/b"));
+        const auto object = [&](const fs::path &path, SpaceCleaningAncestorChain chain) {
+            return SpaceCleaningScanWorker::PendingCandidate{SpaceCleaningURL::fileURL(text(path)),
+                                                             *SpaceCleaningFileIdentity::atPath(text(path)), &scope,
+                                                             std::move(chain)};
+        };
+        std::vector<SpaceCleaningScanWorker::PendingCandidate> pending;
+        for (int file = 0; file < 5; ++file)
+            pending.push_back(object(root / "Tree/a/b" / ("file-" + std::to_string(file)), shared));
+        // The same folders as a chain of its own, and a chain whose levels do not lie on the object's path.
+        pending.push_back(object(root / "Tree/a/b/file-5", SpaceCleaningAncestorChain(shared.toVector())));
+        pending.push_back(object(root / "Outside/alone", {folderLevel(root / "Outside")}));
+        pending.push_back(object(root / "Outside/file-0", {folderLevel(root / "Tree"), folderLevel(root / "Outside")}));
+        row.change(root);
+
+        std::vector<const SpaceCleaningScanWorker::PendingCandidate *> items;
+        for (const auto &item : pending)
+            items.push_back(&item);
+        std::vector<SpaceCleaningScanWorker::ItemCheck> grouped(items.size());
+        SpaceCleaningScanWorker::checkItems(items.data(), items.size(), grouped.data());
+        std::size_t unchanged = 0;
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            SCOPED_TRACE(items[index]->url.path());
+            const auto alone = SpaceCleaningScanWorker::checkItem(*items[index]);
+            EXPECT_EQ(grouped[index].unchanged, alone.unchanged);
+            EXPECT_EQ(grouped[index].fresh, alone.fresh);
+            if (grouped[index].unchanged) {
+                EXPECT_EQ(grouped[index].fresh, items[index]->identity);
+                unchanged += 1;
+            }
+        }
+        EXPECT_EQ(unchanged, row.unchanged);
+    }
 }
 
 } // namespace SpaceCleaningVerificationPoolTestCases
