@@ -331,6 +331,7 @@ void CalendarSourcesPage::rebuild()
                                         connectionControl(CalendarPermissionTarget::calendar), calendarOptions));
     if (m_expanded && calendarConnected) {
         auto *listBlock = new QWidget;
+        listBlock->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto *block = new QVBoxLayout(listBlock);
         block->setContentsMargins(28, 0, 0, 10);
         block->setSpacing(6);

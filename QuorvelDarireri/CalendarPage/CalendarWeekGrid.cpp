@@ -421,7 +421,8 @@ void CalendarWeekGrid::layoutParts()
     const double area = hourAreaHeight(m_height, m_allDayRows);
     m_hourHeight = hourHeight(area, m_range);
     m_hourArea->setGeometry(0, int(areaTop), width(), int(area));
-    const int canvasWidth = m_hourArea->viewport()->width();
+    // The scrollers lie over the content, so the canvas is as wide as the grid (also before the area is shown).
+    const int canvasWidth = width();
     m_canvas->resize(canvasWidth, int(std::ceil((m_range.end - m_range.start) * m_hourHeight)));
     const double canvasColumn = std::max(0.0, (canvasWidth - m_timeWidth) / 7);
     std::size_t block = 0;

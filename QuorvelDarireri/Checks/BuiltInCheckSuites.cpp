@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/NativeChecks.h"
@@ -57,6 +58,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
         WorkbenchContextChecks::run(counts, arguments);
     });
     registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
+    registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
