@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
 #include "QuorvelDarireri/CalendarPage/CalendarHolidayBadge.h"
 #include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
+#include "QuorvelDarireri/CalendarPage/CalendarPageAgenda.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLabel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLayout.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSectionHeightProbe.h"
@@ -351,8 +352,9 @@ void CalendarModuleView::synchronizeSelectedDay()
     const ZazovoruVoda::Calendar calendar = m_model.calendar();
     const ZazovoruVoda::Date day = m_model.selectedDay();
     m_selectedCard->setTitle(QString::fromStdString(ZazovoruVoda::WorkbenchDateText::monthDayWeekday(day, calendar)));
-    const auto agenda = ZazovoruVoda::CalendarWorkspaceQueries::selectedDay(m_model.allReminders(),
-                                                                            m_model.visibleEvents(), day, calendar);
+    const auto agenda = CalendarPageAgenda::dayLists({day}, m_model.allReminders(), m_model.visibleEvents(), calendar,
+                                                     CalendarPageAgenda::Completed::kept)
+                            .front();
     const CalendarCivilDay civil = CalendarCivilDay::make(day, calendar, m_model.holidaysEnabled());
 
     auto *body = new QWidget;
