@@ -73,6 +73,7 @@ std::string CalendarModel::describe(const std::exception &error)
 
 void CalendarModel::publish()
 {
+    dropChangedDerivedViews();
     Q_EMIT changed();
 }
 
@@ -263,48 +264,6 @@ std::vector<CalendarEventItem> CalendarModel::visibleEvents(const std::vector<Ca
         if (isSourceVisible(sourceKey(event)))
             visible.push_back(event);
     return visible;
-}
-
-std::vector<CalendarAgendaEntry> CalendarModel::todayEntries() const
-{
-    return ReminderQueries::entries(allReminders(), visibleEvents(m_todayEvents), ReminderFilter::day, now(), "",
-                                    calendar());
-}
-
-std::vector<CalendarAgendaEntry> CalendarModel::monthEntries() const
-{
-    const Calendar model = calendar();
-    const auto month = model.monthInterval(m_displayedMonth);
-    if (!month)
-        return {};
-    auto entries =
-        ReminderQueries::entries(allReminders(), visibleEvents(), ReminderFilter::all, m_selectedDay, "", model);
-    std::vector<CalendarAgendaEntry> kept;
-    kept.reserve(entries.size());
-    for (auto &entry : entries) {
-        if (const auto *event = entry.eventItem()) {
-            if (event->start < month->end && event->end > month->start)
-                kept.push_back(std::move(entry));
-        } else if (const auto date = ReminderQueries::displayDate(entry, model)) {
-            // Both ends count: a reminder at 00:00 of the next month's first day still belongs to this month.
-            if (month->start <= *date && *date <= month->end)
-                kept.push_back(std::move(entry));
-        }
-    }
-    return kept;
-}
-
-std::vector<CalendarAgendaEntry> CalendarModel::visibleReminders() const
-{
-    std::vector<ReminderItem> narrowed;
-    for (const auto &reminder : allReminders()) {
-        if (m_reminderListSource == "all" ||
-            (m_reminderListSource == "local" && reminder.origin == ReminderOrigin::local) ||
-            (m_reminderListSource == "system" && reminder.origin == ReminderOrigin::system))
-            narrowed.push_back(reminder);
-    }
-    const ReminderFilter effective = m_filter == ReminderFilter::day ? ReminderFilter::all : m_filter;
-    return ReminderQueries::entries(narrowed, {}, effective, m_selectedDay, m_search, calendar());
 }
 
 std::vector<Date> CalendarModel::monthGridDays() const

@@ -8,6 +8,7 @@
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
 #include "ZazovoruVoda/Calendar/CalendarEventDraft.h"
 #include "ZazovoruVoda/Calendar/CalendarEventItem.h"
+#include "ZazovoruVoda/Calendar/CalendarMonthAgenda.h"
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
 #include "ZazovoruVoda/Calendar/CalendarSourceDescriptor.h"
 #include "ZazovoruVoda/Calendar/DateInterval.h"
@@ -211,7 +212,8 @@ public:
     bool isNotificationPassRunning() const { return m_notificationPassInFlight; }
     bool ownNotificationsSuspendedForQuit() const { return m_notificationsSuspendedForQuit; }
 
-    // ----- derived views (computed on every read) -----
+    // ----- derived views (their sort keys and day placement are prepared once per change of the entries or the
+    // zone, and each view is read from them) -----
     ZazovoruVoda::Calendar calendar() const;
     std::vector<ZazovoruVoda::ReminderItem> allReminders() const;
     bool isSourceVisible(const std::string &key) const;
@@ -225,6 +227,10 @@ public:
     std::vector<ZazovoruVoda::CalendarAgendaEntry> todayEntries() const;
     std::vector<ZazovoruVoda::CalendarAgendaEntry> monthEntries() const;
     std::vector<ZazovoruVoda::CalendarAgendaEntry> visibleReminders() const;
+    /// Every agenda of the page around the displayed month (grid day cells, the week grid, the selected day, the
+    /// month and the upcoming seven days), built in one pass on the first read after a change and shared until the
+    /// next: a month switch or a repaint never queries day by day. The page keeps the pointer while it draws.
+    std::shared_ptr<const ZazovoruVoda::CalendarMonthAgenda> monthAgenda() const;
     std::vector<ZazovoruVoda::Date> monthGridDays() const;
     std::vector<ZazovoruVoda::Date> weekDays() const;
     ZazovoruVoda::DateInterval displayedInterval() const;
@@ -321,6 +327,7 @@ Q_SIGNALS:
 private:
     struct RefreshRead;
     struct MiniReadFlight;
+    struct DerivedViews;
     struct MiniReadWaiter
     {
         MiniReadKey key;
@@ -352,6 +359,12 @@ private:
                           std::function<void(std::optional<std::string> error)> done);
     void runNotificationPass();
     void installObservers();
+    /// The prepared entries of the derived views, the reminders built when missing; each list of events is
+    /// prepared on its first use.
+    DerivedViews &derivedViews() const;
+    /// Drops the prepared entries whose inputs differ from the published state (compared by value, so no change
+    /// can slip past), and the agenda with them.
+    void dropChangedDerivedViews();
 
     std::filesystem::path m_directory;
     CalendarModelEnvironment m_environment;
@@ -414,6 +427,8 @@ private:
     bool m_notificationsNeedRefresh = false;
     QTimer m_dayTimer;
     QMetaObject::Connection m_activationObserver;
+    /// Dropped piece by piece in `publish()` when what it was built from changed.
+    mutable std::unique_ptr<DerivedViews> m_derived;
 };
 
 } // namespace QuorvelDarireri

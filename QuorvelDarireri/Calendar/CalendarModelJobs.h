@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 
+#include "ZazovoruVoda/Calendar/CalendarAgendaIndex.h"
+#include "ZazovoruVoda/Calendar/CalendarMonthAgenda.h"
 #include "ZazovoruVoda/Foundation/Error.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
@@ -9,7 +11,11 @@
 #include <QMetaObject>
 
 #include <exception>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -41,6 +47,39 @@ struct CalendarModel::MiniReadFlight
     std::int64_t version = 0;
     ZazovoruVoda::DateInterval interval;
     std::vector<MiniReadWaiter> waiters;
+};
+
+/// The prepared entries behind the derived views and the month agenda, each with what it was built from. `publish()`
+/// drops the pieces whose inputs changed; a read builds what is missing. Month switches and repaints therefore reuse
+/// the reminders' keys, and only a change of the reminders (or the zone) prepares them again.
+struct CalendarModel::DerivedViews
+{
+    std::string timeZone;
+    std::shared_ptr<const ZazovoruVoda::CalendarAgendaIndex> reminders;
+    /// The reminders' index before their last change, in the same zone: its unchanged entries are taken over
+    /// rather than prepared again (completing one of 50,000 reminders re-resolves one due, not all).
+    std::shared_ptr<const ZazovoruVoda::CalendarAgendaIndex> earlierReminders;
+
+    /// The visible events of one list, with the hidden sources they were filtered by.
+    struct Events
+    {
+        std::set<std::string> hiddenSources;
+        std::shared_ptr<const ZazovoruVoda::CalendarAgendaIndex> visible;
+    };
+    std::optional<Events> events;
+    std::optional<Events> todayEvents;
+    std::optional<Events> overviewEvents;
+
+    struct AgendaKey
+    {
+        ZazovoruVoda::Date displayedMonth;
+        ZazovoruVoda::Date selectedDay;
+        ZazovoruVoda::DateInterval upcomingInterval;
+
+        friend bool operator==(const AgendaKey &, const AgendaKey &) = default;
+    };
+    std::optional<AgendaKey> agendaKey;
+    std::shared_ptr<const ZazovoruVoda::CalendarMonthAgenda> agenda;
 };
 
 template <class Job, class Then> void CalendarModel::onWorker(Job job, Then then)

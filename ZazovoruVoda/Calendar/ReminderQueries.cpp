@@ -4,35 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <string>
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
 
 namespace ZazovoruVoda {
 namespace ReminderQueries {
 namespace {
 
 constexpr double kNoDate = std::numeric_limits<double>::infinity();
-
-/// The canonically composed form, whose UTF-8 bytes sort in the order of its Unicode scalar values.
-std::string composed(const std::string &text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
-        throw std::runtime_error("ICU normalizer unavailable");
-    const icu::StringPiece source(text.data(), static_cast<int32_t>(text.size()));
-    if (nfc->isNormalizedUTF8(source, status) && U_SUCCESS(status))
-        return text;
-    status = U_ZERO_ERROR;
-    std::string out;
-    icu::StringByteSink<std::string> sink(&out);
-    nfc->normalizeUTF8(0, source, sink, nullptr, status);
-    return U_SUCCESS(status) ? out : text;
-}
 
 /// Seconds of an optional instant for sorting: none (or an instant that is not finite) after every real instant.
 double sortSeconds(const std::optional<Date> &date)
@@ -85,7 +67,7 @@ void sortInAgendaOrder(std::vector<CalendarAgendaEntry> &entries, const Calendar
     std::vector<Key> keys;
     keys.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        keys.push_back({sortSeconds(displayDate(entries[i], calendar)), composed(entries[i].id()), i});
+        keys.push_back({sortSeconds(displayDate(entries[i], calendar)), CalendarAgendaIndex::composed(entries[i].id()), i});
     std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.seconds != b.seconds)
             return a.seconds < b.seconds;
@@ -98,45 +80,107 @@ void sortInAgendaOrder(std::vector<CalendarAgendaEntry> &entries, const Calendar
     entries = std::move(sorted);
 }
 
+void sortInAgendaOrder(std::vector<const CalendarAgendaIndex::Item *> &items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const CalendarAgendaIndex::Item *a, const CalendarAgendaIndex::Item *b) { return a->precedes(*b); });
+}
+
+namespace {
+
+bool admitsReminder(const ReminderItem &reminder, ReminderFilter filter)
+{
+    switch (filter) {
+    case ReminderFilter::day:
+    case ReminderFilter::all:
+        return !reminder.isCompleted;
+    case ReminderFilter::undated:
+        return !reminder.isCompleted && !reminder.due;
+    case ReminderFilter::completed:
+        return reminder.isCompleted;
+    }
+    return false;
+}
+
+void keepMatching(std::vector<const CalendarAgendaIndex::Item *> &items, std::string_view search)
+{
+    const std::string query = Text::trimmed(search);
+    if (query.empty())
+        return;
+    const std::string needle = Text::folded(query);
+    std::erase_if(items, [&](const CalendarAgendaIndex::Item *item) {
+        return Text::folded(item->entry.searchText()).find(needle) == std::string::npos;
+    });
+}
+
+std::vector<CalendarAgendaEntry> copied(const std::vector<const CalendarAgendaIndex::Item *> &items)
+{
+    std::vector<CalendarAgendaEntry> list;
+    list.reserve(items.size());
+    for (const auto *item : items)
+        list.push_back(item->entry);
+    return list;
+}
+
+} // namespace
+
 std::vector<CalendarAgendaEntry> entries(const std::vector<ReminderItem> &reminders,
                                          const std::vector<CalendarEventItem> &events, ReminderFilter filter, Date day,
                                          std::string_view search, const Calendar &calendar)
 {
-    const std::string query = Text::trimmed(search);
+    // Only what the filter admits is prepared: a day's agenda never pays for the reminders of other days.
     const DayMatch onDay(day, calendar);
-    std::vector<CalendarAgendaEntry> list;
-    for (const auto &reminder : reminders) {
-        bool admitted = false;
-        switch (filter) {
-        case ReminderFilter::day:
-            admitted = !reminder.isCompleted && onDay.occurs(reminder);
-            break;
-        case ReminderFilter::all:
-            admitted = !reminder.isCompleted;
-            break;
-        case ReminderFilter::undated:
-            admitted = !reminder.isCompleted && !reminder.due;
-            break;
-        case ReminderFilter::completed:
-            admitted = reminder.isCompleted;
-            break;
-        }
-        if (admitted)
-            list.push_back(CalendarAgendaEntry::reminder(reminder));
+    std::deque<CalendarAgendaIndex::Item> prepared;
+    for (const auto &reminder : reminders)
+        if (admitsReminder(reminder, filter) && (filter != ReminderFilter::day || onDay.occurs(reminder)))
+            prepared.push_back(CalendarAgendaIndex::item(CalendarAgendaEntry::reminder(reminder), calendar, false));
+    if (filter == ReminderFilter::day || filter == ReminderFilter::all) {
+        const auto dayInterval = filter == ReminderFilter::day ? calendar.dayInterval(day) : std::nullopt;
+        for (const auto &event : events)
+            if (filter == ReminderFilter::all || (dayInterval && event.overlaps(*dayInterval)))
+                prepared.push_back(CalendarAgendaIndex::item(CalendarAgendaEntry::event(event), calendar, false));
+    }
+    std::vector<const CalendarAgendaIndex::Item *> items;
+    items.reserve(prepared.size());
+    for (const auto &item : prepared)
+        items.push_back(&item);
+    keepMatching(items, search);
+    sortInAgendaOrder(items);
+    return copied(items);
+}
+
+std::vector<CalendarAgendaEntry> entries(const CalendarAgendaIndex &reminders, const CalendarAgendaIndex &events,
+                                         ReminderFilter filter, Date day, std::string_view search,
+                                         std::optional<ReminderOrigin> origin)
+{
+    const Calendar &calendar = reminders.calendar();
+    std::optional<CalendarAgendaIndex::CivilDay> onDay;
+    std::optional<DateInterval> dayInterval;
+    if (filter == ReminderFilter::day) {
+        onDay = CalendarAgendaIndex::civilDay(day, calendar);
+        dayInterval = calendar.dayInterval(day);
+    }
+    std::vector<const CalendarAgendaIndex::Item *> items;
+    for (const auto &item : reminders.items()) {
+        const auto *reminder = item.entry.reminderItem();
+        if (!reminder || (origin && reminder->origin != *origin) || !admitsReminder(*reminder, filter))
+            continue;
+        if (filter == ReminderFilter::day && !(onDay && item.dueDay == onDay))
+            continue;
+        items.push_back(&item);
     }
     if (filter == ReminderFilter::day || filter == ReminderFilter::all)
-        for (const auto &event : events)
-            if (filter == ReminderFilter::all || event.occurs(day, calendar))
-                list.push_back(CalendarAgendaEntry::event(event));
-
-    if (!query.empty()) {
-        const std::string needle = Text::folded(query);
-        std::erase_if(list, [&](const CalendarAgendaEntry &entry) {
-            return Text::folded(entry.searchText()).find(needle) == std::string::npos;
-        });
-    }
-    sortInAgendaOrder(list, calendar);
-    return list;
+        for (const auto &item : events.items()) {
+            if (!item.entry.eventItem())
+                continue;
+            if (filter == ReminderFilter::all ||
+                (dayInterval && item.occupies(dayInterval->start.secondsSinceReferenceDate,
+                                              dayInterval->end.secondsSinceReferenceDate)))
+                items.push_back(&item);
+        }
+    keepMatching(items, search);
+    sortInAgendaOrder(items);
+    return copied(items);
 }
 
 std::vector<ReminderItem> upcoming(const std::vector<ReminderItem> &reminders, std::int64_t limit)

@@ -2,9 +2,11 @@
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
+#include "ZazovoruVoda/Calendar/CalendarAgendaIndex.h"
 #include "ZazovoruVoda/Calendar/CalendarEventItem.h"
 #include "ZazovoruVoda/Calendar/ReminderFilter.h"
 #include "ZazovoruVoda/Calendar/ReminderItem.h"
+#include "ZazovoruVoda/Calendar/ReminderOrigin.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,11 +44,20 @@ std::optional<Date> displayDate(const CalendarAgendaEntry &entry, const Calendar
 /// reminders, which come before system reminders).
 void sortInAgendaOrder(std::vector<CalendarAgendaEntry> &entries, const Calendar &calendar);
 
+/// The same order over prepared entries, by their precomputed keys.
+void sortInAgendaOrder(std::vector<const CalendarAgendaIndex::Item *> &items);
+
 /// The reminder list: the reminders, then the events, that `filter` admits for `day`; then, when the trimmed
 /// `search` is not empty, those whose search text contains it ignoring case, diacritics and width; in agenda order.
 std::vector<CalendarAgendaEntry> entries(const std::vector<ReminderItem> &reminders,
                                          const std::vector<CalendarEventItem> &events, ReminderFilter filter, Date day,
                                          std::string_view search, const Calendar &calendar);
+
+/// `entries` over prepared reminders and events, read in the reminders' index calendar: the same rows in the same
+/// order, without resolving a due or composing an identifier again. With `origin`, only reminders of that origin.
+std::vector<CalendarAgendaEntry> entries(const CalendarAgendaIndex &reminders, const CalendarAgendaIndex &events,
+                                         ReminderFilter filter, Date day, std::string_view search,
+                                         std::optional<ReminderOrigin> origin = std::nullopt);
 
 /// The first `limit` open reminders by the instant of their due in its own zone (undated ones last), equal instants
 /// by earlier `createdAt`; none for a limit of 0 or less.

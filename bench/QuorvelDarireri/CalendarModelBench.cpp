@@ -1,6 +1,7 @@
-// The calendar model's main-thread share of a refresh of a busy month (2,000 events, 1,000 system tasks), and the
-// derived views and the notification plan over 5,000 local reminders. The provider's reading runs on the worker and
-// is left out of the timing: only what the interface thread does counts.
+// The calendar model's main-thread share of a refresh of a busy month (2,000 events, 1,000 system tasks) with its
+// longest single stretch (a stall the user would see past 16 ms), and the derived views and the notification plan
+// over 5,000 local reminders. The provider's reading runs on the worker and is left out of the timing: only what
+// the interface thread does counts.
 #include "BenchApplication.h"
 #include "../BenchSmoke.h"
 
@@ -18,6 +19,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -55,7 +59,16 @@ public:
 
     CalendarAccess authorizationStatus(bool) override { return CalendarAccess::granted; }
     bool requestAccess(bool) override { return true; }
-    std::vector<CalendarEventItem> events(const DateInterval &) override { return m_events; }
+    /// With `renames`, each read finds one event renamed, as after a change in the store: the events' prepared keys
+    /// are built again. Without, every read finds the store as it was.
+    std::vector<CalendarEventItem> events(const DateInterval &) override
+    {
+        if (renames && !m_events.empty())
+            m_events[m_reads++ % m_events.size()].title += "+";
+        return m_events;
+    }
+
+    bool renames = false;
     std::vector<CalendarSourceDescriptor> calendarSources() override { return {{"cal-0", "日历 0", "本机"}}; }
     std::vector<ReminderItem> reminders() override { return m_tasks; }
     std::vector<ReminderCalendar> writableReminderCalendars() override { return {{"list", "任务"}}; }
@@ -65,6 +78,7 @@ public:
 private:
     std::vector<CalendarEventItem> m_events;
     std::vector<ReminderItem> m_tasks;
+    std::size_t m_reads = 0;
 };
 
 class BenchNotifications final : public ReminderNotificationProviding
@@ -109,6 +123,11 @@ struct BenchModel
     std::unique_ptr<CalendarModel> model;
 
     BenchModel(int events, int tasks, const std::vector<ReminderItem> &reminders)
+        : BenchModel(std::make_shared<BenchStore>(events, tasks), reminders)
+    {
+    }
+
+    BenchModel(std::shared_ptr<BenchStore> store, const std::vector<ReminderItem> &reminders)
     {
         QuorvelBench::benchApplication();
         ReminderSnapshot snapshot;
@@ -121,8 +140,8 @@ struct BenchModel
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
-        model = std::make_unique<CalendarModel>(directory, std::make_shared<BenchStore>(events, tasks),
-                                                std::make_shared<BenchNotifications>(), environment);
+        model = std::make_unique<CalendarModel>(directory, std::move(store), std::make_shared<BenchNotifications>(),
+                                                environment);
         settle();
     }
 
@@ -138,20 +157,45 @@ struct BenchModel
 
 void BM_CalendarRefreshMainThread(benchmark::State &state)
 {
-    BenchModel bench(QuorvelBench::scaled(2000), QuorvelBench::scaled(1000), {});
+    auto store = std::make_shared<BenchStore>(QuorvelBench::scaled(2000), QuorvelBench::scaled(1000));
+    store->renames = state.range(0) != 0;
+    BenchModel bench(store, {});
+    // The longest single stretch the interface thread spends: starting the refresh, or publishing its result
+    // together with the page's first read of the month agenda that follows it. Wall time is what the user waits;
+    // the thread's own processor time leaves out what other processes of a busy machine took meanwhile.
+    double longestSlice = 0;
+    double longestSliceCpu = 0;
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    const auto slice = [&](auto &&work) {
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = threadSeconds();
+        work();
+        longestSliceCpu = std::max(longestSliceCpu, (threadSeconds() - startCpu) * 1000.0);
+        longestSlice = std::max(
+            longestSlice, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
     for (auto _ : state) {
-        bench.model->refresh();
+        slice([&] { bench.model->refresh(); });
         state.PauseTiming();
         bench.executor->runNext(); // the provider's reading, on the worker in the product
         state.ResumeTiming();
-        QCoreApplication::processEvents(); // publishing the result
+        slice([&] {
+            QCoreApplication::processEvents(); // publishing the result
+            benchmark::DoNotOptimize(bench.model->monthAgenda()->days().size());
+        });
         state.PauseTiming();
         bench.settle();
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(bench.model->events().size());
+    state.counters["longestSliceMs"] = longestSlice;
+    state.counters["longestSliceCpuMs"] = longestSliceCpu;
 }
-BENCHMARK(BM_CalendarRefreshMainThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarRefreshMainThread)->ArgName("changedStore")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CalendarDerivedViews(benchmark::State &state)
 {
