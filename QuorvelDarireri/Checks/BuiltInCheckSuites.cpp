@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Checks/CalendarDeadlineEditorChecks.h"
 #include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
@@ -59,6 +60,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     });
     registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
+    registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

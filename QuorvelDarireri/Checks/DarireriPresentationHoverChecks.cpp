@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 

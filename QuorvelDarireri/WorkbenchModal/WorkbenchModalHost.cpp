@@ -37,6 +37,12 @@ WorkbenchModalHost::WorkbenchModalHost(WorkbenchModalCoordinator &coordinator, Q
     synchronise();
 }
 
+WorkbenchModalHost::~WorkbenchModalHost()
+{
+    if (m_coordinator)
+        disconnect(m_coordinator, nullptr, this, nullptr);
+}
+
 double WorkbenchModalHost::bodyLimit(double height)
 {
     return std::max(height - kSideRoom - kDialogChrome, kMinimumBodyLimit);

@@ -29,6 +29,9 @@ public:
     static constexpr double kCornerRadius = 14;
 
     explicit WorkbenchModalHost(WorkbenchModalCoordinator &coordinator, QWidget *parent = nullptr);
+    /// Stops following the stack first: the dialogs it holds close their nested dialogs as they go, and the stack
+    /// must not call back into a host that is half destroyed.
+    ~WorkbenchModalHost() override;
 
     /// The room a dialog body may take in a host `height` high: max(height − 48 − 140, 40).
     static double bodyLimit(double height);

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
@@ -109,8 +111,12 @@ WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, WorkbenchPageRe
     WorkbenchModalEnvironment::setCoordinator(this, &m_model.modals());
     // The context dialogs, the calendar dialogs and the update presentation go here, between the modal host and
     // the status messages, once their modules are built.
-    if (const auto context = std::dynamic_pointer_cast<WorkbenchContextModule>(m_model.modules().context))
+    const auto context = std::dynamic_pointer_cast<WorkbenchContextModule>(m_model.modules().context);
+    if (context)
         new WorkbenchContextDialogs(context->model(), this);
+    // One host of the calendar dialogs for every route: whatever page changes the calendar model opens them here.
+    if (const auto calendar = std::dynamic_pointer_cast<CalendarModel>(m_model.modules().calendar))
+        new CalendarDialogs(*calendar, context ? &context->model() : nullptr, this);
     m_statusMessages = new WorkbenchStatusMessages(m_model, std::move(toastTimer), this);
     m_frame = new Frame(this);
 

@@ -20,7 +20,8 @@ struct CalendarReminderDraft
     ReminderItem item;
     bool creating = false;
     ReminderDeadlineMode deadlineMode = ReminderDeadlineMode::none;
-    std::string deadlineDaysText;
+    /// Every new draft starts at ten days.
+    std::string deadlineDaysText = "10";
     ReminderCountingRule countingRule;
     /// The day a `days` deadline is counted from.
     Date deadlineAnchor;

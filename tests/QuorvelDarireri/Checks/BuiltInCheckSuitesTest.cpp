@@ -24,10 +24,7 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Responsive layout checks (43)
     {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},
     {"WorkbenchResponsiveLayoutChecks.run(fixed)", "43"},
-    // Calendar layout checks (44)
-    {"CalendarLayoutNativeChecks.run", "44"},
     // Calendar editor and migration checks (45)
-    {"CalendarDeadlineEditorChecks.run", "45"},
     {"CalendarMigrationChecks.run", "45"},
     // Device detail and module checks (46)
     {"DeviceModuleChecks.run", "46"},
