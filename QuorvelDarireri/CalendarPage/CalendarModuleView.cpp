@@ -352,9 +352,7 @@ void CalendarModuleView::synchronizeSelectedDay()
     const ZazovoruVoda::Calendar calendar = m_model.calendar();
     const ZazovoruVoda::Date day = m_model.selectedDay();
     m_selectedCard->setTitle(QString::fromStdString(ZazovoruVoda::WorkbenchDateText::monthDayWeekday(day, calendar)));
-    const auto agenda = CalendarPageAgenda::dayLists({day}, m_model.allReminders(), m_model.visibleEvents(), calendar,
-                                                     CalendarPageAgenda::Completed::kept)
-                            .front();
+    const auto agenda = CalendarPageAgenda::selectedDay(m_model);
     const CalendarCivilDay civil = CalendarCivilDay::make(day, calendar, m_model.holidaysEnabled());
 
     auto *body = new QWidget;

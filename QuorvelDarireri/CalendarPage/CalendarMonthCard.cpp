@@ -123,11 +123,10 @@ void CalendarMonthCard::synchronize()
             m_week = nullptr;
         }
         const std::vector<ZazovoruVoda::Date> days = m_model.monthGridDays();
-        const auto lists = CalendarPageAgenda::dayLists(days, m_model.allReminders(), m_model.visibleEvents(),
-                                                        calendar, CalendarPageAgenda::Completed::kept);
+        const auto lists = CalendarPageAgenda::monthCells(m_model);
         // The start of today by the model's own clock.
         const ZazovoruVoda::Date today = m_model.upcomingInterval().start;
-        m_shownDays = std::min<std::size_t>(days.size(), m_days.size());
+        m_shownDays = std::min({days.size(), lists.size(), m_days.size()});
         for (std::size_t index = 0; index < m_days.size(); ++index) {
             if (index < m_shownDays) {
                 m_days[index]->setDay(CalendarDayCell::make(m_model, days[index], calendar, lists[index]), calendar,

@@ -1,29 +1,24 @@
 #pragma once
 
-#include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
-#include "ZazovoruVoda/Calendar/CalendarEventItem.h"
-#include "ZazovoruVoda/Calendar/ReminderItem.h"
-#include "ZazovoruVoda/Foundation/Date.h"
 
 #include <vector>
 
 namespace QuorvelDarireri {
 
-/// The per-day lists of the page's grids, built in one pass over the entries: each day's bounds are read from the
-/// calendar once and each entry is placed on its days by search, instead of asking every day about every entry.
-/// This is the page's only way to day lists, so a faster agenda can replace it in one place.
+class CalendarModel;
+
+/// The page's one way to its day lists: each view reads its lists from the model's month agenda, which places
+/// every entry once per change of the model instead of asking every day about every entry.
 namespace CalendarPageAgenda {
 
-/// Which reminders a view keeps: the month grid's cells keep completed ones, the week grid does not.
-enum class Completed { kept, left };
-
-/// One list per element of `days` (each any instant of its day), in agenda order: the events that touch the day
-/// and the reminders due on it (a date-only due by its date, a timed due when its instant falls in the day).
-std::vector<std::vector<ZazovoruVoda::CalendarAgendaEntry>>
-dayLists(const std::vector<ZazovoruVoda::Date> &days, const std::vector<ZazovoruVoda::ReminderItem> &reminders,
-         const std::vector<ZazovoruVoda::CalendarEventItem> &events, const ZazovoruVoda::Calendar &calendar,
-         Completed completed);
+/// One list per grid day (`CalendarModel::monthGridDays`): the day's agenda inside the displayed month, completed
+/// reminders included; nothing for the days around the month.
+std::vector<std::vector<ZazovoruVoda::CalendarAgendaEntry>> monthCells(const CalendarModel &model);
+/// One list per day of the selected day's week, Monday first: open reminders and the events touching the day.
+std::vector<std::vector<ZazovoruVoda::CalendarAgendaEntry>> weekDays(const CalendarModel &model);
+/// The selected day's agenda, completed reminders included.
+std::vector<ZazovoruVoda::CalendarAgendaEntry> selectedDay(const CalendarModel &model);
 
 } // namespace CalendarPageAgenda
 } // namespace QuorvelDarireri

@@ -321,12 +321,11 @@ void CalendarWeekGrid::synchronize()
 {
     const ZazovoruVoda::Calendar calendar = m_model.calendar();
     const std::vector<Date> days = m_model.weekDays();
-    const auto lists = CalendarPageAgenda::dayLists(days, m_model.allReminders(), m_model.visibleEvents(), calendar,
-                                                    CalendarPageAgenda::Completed::left);
+    const auto lists = CalendarPageAgenda::weekDays(m_model);
     m_days.clear();
     std::vector<HourSpan> all;
     int largestAllDay = 0;
-    for (std::size_t index = 0; index < days.size(); ++index) {
+    for (std::size_t index = 0; index < days.size() && index < lists.size(); ++index) {
         DayColumn column;
         column.day = days[index];
         const auto bounds = calendar.dayInterval(days[index]);

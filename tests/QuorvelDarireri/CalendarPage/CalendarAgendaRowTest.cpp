@@ -1,14 +1,8 @@
-// The texts of an agenda row, and the page's per-day lists against the per-day query they stand in for.
+// The texts of an agenda row: its trailing time, its details line and its completion label.
 
 #include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
-#include "QuorvelDarireri/CalendarPage/CalendarPageAgenda.h"
-
-#include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
-#include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace CalendarAgendaRowTestCases {
 
@@ -98,65 +92,6 @@ TEST(CalendarAgendaRow, CompletionLabelNamesTheAction)
     EXPECT_EQ(CalendarAgendaRow::completionLabel(item), QStringLiteral("完成待办：交报告"));
     item.isCompleted = true;
     EXPECT_EQ(CalendarAgendaRow::completionLabel(item), QStringLiteral("恢复待办：交报告"));
-}
-
-/// Random entries around a month with a daylight-saving change, compared day by day with the per-day query.
-TEST(CalendarPageAgenda, EqualsThePerDayQueryOnRandomGrids)
-{
-    for (const char *zone : {"Asia/Shanghai", "America/New_York", "Europe/Berlin", "Pacific/Honolulu"}) {
-        const Calendar calendar(zone, 2);
-        std::mt19937 random(20260308);
-        for (const int month : {3, 10, 11}) {
-            const auto anchor = *calendar.date(2026, month, 12, 12);
-            const auto days = ZazovoruVoda::ReminderQueries::monthDays(anchor, calendar);
-            const auto first = calendar.startOfDay(days.front()).value();
-            std::uniform_real_distribution<double> offset(-3 * 86400.0, 45 * 86400.0);
-            std::uniform_int_distribution<int> minutes(0, 3 * 24 * 60);
-            std::vector<CalendarEventItem> events;
-            std::vector<ReminderItem> reminders;
-            for (int index = 0; index < 120; ++index) {
-                const auto start = first.addingSeconds(std::floor(offset(random) / 60) * 60);
-                const bool allDay = index % 7 == 0;
-                CalendarEventItem item{"e" + std::to_string(index), "事件", "", start,
-                                       start.addingSeconds(index % 5 == 0 ? 0 : 60.0 * minutes(random)), allDay, "日历",
-                                       "", "c"};
-                if (allDay) {
-                    item.start = calendar.startOfDay(start).value();
-                    item.end = calendar.addingDays(1 + index % 3, item.start).value();
-                }
-                events.push_back(item);
-                ReminderItem due;
-                due.id = "r" + std::to_string(index);
-                due.title = "待办";
-                due.isCompleted = index % 4 == 0;
-                const auto fields = calendar.components(start).value();
-                due.due = ReminderDue{*fields.year, *fields.month, *fields.day, std::nullopt, std::nullopt, zone};
-                if (index % 2 == 0) {
-                    due.due->hour = *fields.hour;
-                    due.due->minute = *fields.minute;
-                    due.due->timeZoneIdentifier = index % 3 == 0 ? "UTC" : zone;
-                }
-                if (index % 11 == 0)
-                    due.due.reset();
-                reminders.push_back(due);
-            }
-            const auto lists = QuorvelDarireri::CalendarPageAgenda::dayLists(
-                days, reminders, events, calendar, QuorvelDarireri::CalendarPageAgenda::Completed::kept);
-            ASSERT_EQ(lists.size(), days.size());
-            for (std::size_t index = 0; index < days.size(); ++index) {
-                const auto expected =
-                    ZazovoruVoda::CalendarWorkspaceQueries::selectedDay(reminders, events, days[index], calendar);
-                EXPECT_EQ(lists[index], expected) << zone << " month " << month << " day " << index;
-            }
-            const auto open = QuorvelDarireri::CalendarPageAgenda::dayLists(
-                days, reminders, events, calendar, QuorvelDarireri::CalendarPageAgenda::Completed::left);
-            for (std::size_t index = 0; index < days.size(); ++index) {
-                const auto expected = ZazovoruVoda::ReminderQueries::entries(
-                    reminders, events, ZazovoruVoda::ReminderFilter::day, days[index], "", calendar);
-                EXPECT_EQ(open[index], expected) << zone << " month " << month << " day " << index << " (open)";
-            }
-        }
-    }
 }
 
 } // namespace CalendarAgendaRowTestCases
