@@ -125,10 +125,10 @@ void tearDown(CalendarLayoutRun &run)
 
 const std::vector<std::string> &CalendarLayoutNativeChecks::pendingScenarios()
 {
-    // The entry editor and its event form are not part of this build yet; native full screen needs a compositor's
-    // window states that the check session's window manager does not give.
-    static const std::vector<std::string> names = {"new-entry editor", "pending scroll and full screen",
-                                                   "event entry without permission", "event form fit and save"};
+    // The event form's scenarios are not written yet; native full screen needs window states that the check
+    // session's window manager does not give.
+    static const std::vector<std::string> names = {"pending scroll and full screen", "event entry without permission",
+                                                   "event form fit and save"};
     return names;
 }
 

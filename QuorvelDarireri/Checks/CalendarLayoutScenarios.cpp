@@ -9,8 +9,10 @@
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include "ZazovoruVoda/Calendar/ReminderDeadlineMode.h"
 #include "ZazovoruVoda/Calendar/ReminderDue.h"
 
 #include <QAbstractButton>
@@ -54,9 +56,20 @@ void newEntryChecks(CalendarLayoutRun &run)
     const bool undated = run.settle([&] { return run.calendar->editor().has_value(); }) &&
                          !run.calendar->editor()->item.due && run.calendar->editor()->creating;
     run.record(undated, QStringLiteral("calendar new button opens an undated task draft"));
+    const bool editorShown = CheckWait::until(
+        [&] {
+            QWidget *segment = run.find(QStringLiteral("qz.calendar.editor.kind.1"));
+            return segment && segment->isVisible() && !segment->geometry().isEmpty() &&
+                   run.calendar->editor() &&
+                   run.calendar->editor()->deadlineMode == ZazovoruVoda::ReminderDeadlineMode::none;
+        },
+        2000ms);
+    run.record(editorShown, QStringLiteral("calendar new entry shows the editor with its event option and no deadline"));
     run.record(run.system->permissionRequests == requests,
                QStringLiteral("calendar new entry asks for no system permission"));
     run.calendar->dismissEditor();
+    run.record(CheckWait::until([&] { return !run.appModel->modals().isPresenting(); }, 2000ms),
+               QStringLiteral("calendar dismissed editor leaves no dialog open"));
     run.settle();
 }
 
