@@ -6,14 +6,12 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
-
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -133,9 +131,7 @@ QString CalendarAgendaRow::completionLabel(const ZazovoruVoda::ReminderItem &rem
 class CalendarAgendaRow::CompletionMark final : public ClickableButton
 {
 public:
-    CompletionMark(bool completed, QWidget *parent)
-        : ClickableButton(parent)
-        , m_completed(completed)
+    CompletionMark(bool completed, QWidget *parent) : ClickableButton(parent), m_completed(completed)
     {
         setFixedSize(22, 22);
         setFocusPolicy(Qt::TabFocus);
@@ -168,12 +164,7 @@ private:
 class CalendarAgendaRow::MainArea final : public ClickableButton
 {
 public:
-    explicit MainArea(CalendarAgendaRow *row)
-        : ClickableButton(row)
-        , m_row(row)
-    {
-        setFocusPolicy(Qt::TabFocus);
-    }
+    explicit MainArea(CalendarAgendaRow *row) : ClickableButton(row), m_row(row) { setFocusPolicy(Qt::TabFocus); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -208,9 +199,9 @@ protected:
         const QRectF titleRect(bounds.left(), top, std::max(0.0, titleRight - bounds.left()), titleHeight);
         painter.setFont(titleFont);
         painter.setPen(completed ? palette.secondaryText() : palette.ink());
-        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(QString::fromStdString(entry.title()), Qt::ElideRight,
-                                                 titleRect.width()));
+        painter.drawText(
+            titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+            titleMetrics.elidedText(QString::fromStdString(entry.title()), Qt::ElideRight, titleRect.width()));
         if (!m_row->m_showTime) {
             const QRectF detailRect(bounds.left(), top + titleHeight + 3, bounds.width(), detailHeight);
             painter.setFont(detailFont);
@@ -227,12 +218,8 @@ private:
 
 CalendarAgendaRow::CalendarAgendaRow(CalendarModel &model, CalendarAgendaEntry entry, bool showTime, bool last,
                                      QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_entry(std::move(entry))
-    , m_calendar(model.calendar())
-    , m_showTime(showTime)
-    , m_last(last)
+    : QWidget(parent), m_model(model), m_entry(std::move(entry)), m_calendar(model.calendar()), m_showTime(showTime),
+      m_last(last)
 {
     setObjectName(QStringLiteral("qz.calendar.entry.") + QString::fromStdString(m_entry.id()));
     setAccessibleName(objectName());

@@ -63,8 +63,8 @@ CalendarCivilDay computeCivilDay(ZazovoruVoda::Date instant, bool showsHolidays)
 std::optional<QString> CalendarCivilDay::lunarFestival(int month, int day)
 {
     static const std::map<std::pair<int, int>, QString> festivals{
-        {{1, 1}, QStringLiteral("春节")},   {{1, 15}, QStringLiteral("元宵节")}, {{5, 5}, QStringLiteral("端午节")},
-        {{7, 7}, QStringLiteral("七夕")},   {{8, 15}, QStringLiteral("中秋节")}, {{9, 9}, QStringLiteral("重阳节")},
+        {{1, 1}, QStringLiteral("春节")},    {{1, 15}, QStringLiteral("元宵节")}, {{5, 5}, QStringLiteral("端午节")},
+        {{7, 7}, QStringLiteral("七夕")},    {{8, 15}, QStringLiteral("中秋节")}, {{9, 9}, QStringLiteral("重阳节")},
         {{12, 8}, QStringLiteral("腊八节")},
     };
     const auto found = festivals.find({month, day});

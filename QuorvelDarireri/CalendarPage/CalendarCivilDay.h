@@ -5,7 +5,6 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace QuorvelDarireri {

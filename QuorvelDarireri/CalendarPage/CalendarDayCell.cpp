@@ -2,7 +2,6 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDateText.h"
-
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 namespace QuorvelDarireri {

@@ -2,7 +2,6 @@
 
 #include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
-
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
 

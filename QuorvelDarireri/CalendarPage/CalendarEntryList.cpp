@@ -8,7 +8,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -17,11 +16,7 @@ namespace QuorvelDarireri {
 class CalendarEntryList::Canvas final : public QWidget
 {
 public:
-    explicit Canvas(CalendarEntryList *list)
-        : QWidget(nullptr)
-        , m_list(list)
-    {
-    }
+    explicit Canvas(CalendarEntryList *list) : QWidget(nullptr), m_list(list) {}
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -60,8 +55,7 @@ private:
 };
 
 CalendarEntryList::CalendarEntryList(CalendarModel &model, QWidget *parent)
-    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent)
-    , m_model(model)
+    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model)
 {
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_canvas = new Canvas(this);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
-
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
 
 #include <QColor>
 #include <QPointer>
-
 #include <map>
 #include <optional>
 #include <vector>

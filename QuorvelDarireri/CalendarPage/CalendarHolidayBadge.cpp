@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -22,8 +21,7 @@ QFont holidayBadgeFont(QFont font)
 
 } // namespace
 
-CalendarHolidayBadge::CalendarHolidayBadge(QWidget *parent)
-    : QWidget(parent)
+CalendarHolidayBadge::CalendarHolidayBadge(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();

@@ -19,14 +19,12 @@
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
-
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -40,15 +38,14 @@ namespace {
 class CalendarStorageBanner final : public QWidget
 {
 public:
-    CalendarStorageBanner(const QString &message, QWidget *restore, QWidget *parent)
-        : QWidget(parent)
+    CalendarStorageBanner(const QString &message, QWidget *restore, QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("qz.calendar.storage-banner"));
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(14 + 16 + 8, 14, 14, 14 + 12);
         layout->setSpacing(8);
-        auto *text = new CalendarPageLabel(message, 11, CalendarPageLabel::Role::ink,
-                                           Qt::AlignLeft | Qt::AlignTop, true, this);
+        auto *text =
+            new CalendarPageLabel(message, 11, CalendarPageLabel::Role::ink, Qt::AlignLeft | Qt::AlignTop, true, this);
         layout->addWidget(text, 1, Qt::AlignTop);
         if (restore)
             layout->addWidget(restore, 0, Qt::AlignTop);
@@ -71,8 +68,7 @@ protected:
 class CalendarNamedDayLabel final : public QWidget
 {
 public:
-    explicit CalendarNamedDayLabel(QWidget *parent)
-        : QWidget(parent)
+    explicit CalendarNamedDayLabel(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("qz.calendar.selected.named-day"));
         setFixedHeight(5 + 14 + 5);
@@ -116,10 +112,7 @@ private:
 
 CalendarModuleView::CalendarModuleView(CalendarModel &model, WorkbenchContextModel *context,
                                        CalendarModuleEnvironment environment, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_context(context)
-    , m_environment(std::move(environment))
+    : QWidget(parent), m_model(model), m_context(context), m_environment(std::move(environment))
 {
     setObjectName(QStringLiteral("qz.page.calendar"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -381,8 +374,8 @@ void CalendarModuleView::synchronizeSelectedDay()
         m_selectedList->setObjectName(m_selectedCard->scrollIdentifier());
         std::vector<CalendarEntryList::Item> items;
         for (std::size_t index = 0; index < agenda.size(); ++index)
-            items.push_back({CalendarEntryList::Item::Kind::row, {}, false, agenda[index], true,
-                             index + 1 == agenda.size()});
+            items.push_back(
+                {CalendarEntryList::Item::Kind::row, {}, false, agenda[index], true, index + 1 == agenda.size()});
         m_selectedList->setItems(std::move(items));
         layout->addWidget(m_selectedList, 1);
     }
@@ -392,9 +385,9 @@ void CalendarModuleView::synchronizeSelectedDay()
 void CalendarModuleView::synchronizePending()
 {
     const auto pending = CalendarUpcomingList::pendingReminders(m_model, m_upcomingSource);
-    m_pendingCard->setTrailing(pending.empty() ? std::nullopt
-                                               : std::optional<QString>(QString::number(pending.size()) +
-                                                                        QStringLiteral(" 项")));
+    m_pendingCard->setTrailing(pending.empty()
+                                   ? std::nullopt
+                                   : std::optional<QString>(QString::number(pending.size()) + QStringLiteral(" 项")));
     WBButton *add = addButton(QStringLiteral("新建长期待办"), QStringLiteral("qz.calendar.pending.add"));
     connect(add, &QAbstractButton::clicked, this, [this] { m_model.beginNewEntry(std::nullopt); });
     m_pendingCard->setHeaderAction(add);
@@ -412,8 +405,11 @@ void CalendarModuleView::synchronizePending()
     }
     std::vector<CalendarEntryList::Item> items;
     for (std::size_t index = 0; index < pending.size(); ++index)
-        items.push_back({CalendarEntryList::Item::Kind::row, {}, false,
-                         ZazovoruVoda::CalendarAgendaEntry::reminder(pending[index]), false,
+        items.push_back({CalendarEntryList::Item::Kind::row,
+                         {},
+                         false,
+                         ZazovoruVoda::CalendarAgendaEntry::reminder(pending[index]),
+                         false,
                          index + 1 == pending.size()});
     m_pendingList->setItems(std::move(items));
     auto *footer = new QWidget;
@@ -438,16 +434,19 @@ void CalendarModuleView::synchronizeSources()
     m_intro->setVisible(!shown);
     m_workspace->setVisible(!shown);
     if (shown && !m_sourcesPage) {
-        m_sourcesPage = new CalendarSourcesPage(m_model, [this] {
-            m_model.setShowSources(false);
-            // Leaving a sources page opened from the settings page returns there.
-            if (m_model.sourcesReturnToPrivacy()) {
-                m_model.openSources(false);
+        m_sourcesPage = new CalendarSourcesPage(
+            m_model,
+            [this] {
                 m_model.setShowSources(false);
-                if (m_environment.returnToSettingsPrivacy)
-                    m_environment.returnToSettingsPrivacy();
-            }
-        }, this);
+                // Leaving a sources page opened from the settings page returns there.
+                if (m_model.sourcesReturnToPrivacy()) {
+                    m_model.openSources(false);
+                    m_model.setShowSources(false);
+                    if (m_environment.returnToSettingsPrivacy)
+                        m_environment.returnToSettingsPrivacy();
+                }
+            },
+            this);
         m_sourcesPage->show();
     } else if (!shown && m_sourcesPage) {
         m_sourcesPage->hide();
@@ -551,9 +550,9 @@ void CalendarModuleView::layoutParts()
         m_selectedCard->setGeometry(
             QRectF(0, month + Layout::kSpacing, columns.monthWidth, columns.selectedHeight).toRect());
         m_upcomingCard->setGeometry(QRectF(sideLeft, 0, columns.sideWidth, columns.upcomingHeight).toRect());
-        m_pendingCard->setGeometry(QRectF(sideLeft, columns.upcomingHeight + Layout::kSpacing, columns.sideWidth,
-                                          columns.pendingHeight)
-                                       .toRect());
+        m_pendingCard->setGeometry(
+            QRectF(sideLeft, columns.upcomingHeight + Layout::kSpacing, columns.sideWidth, columns.pendingHeight)
+                .toRect());
     } else {
         m_workspace->setGeometry(QRectF(0, top, width, Layout::stackedHeight(month)).toRect());
         double y = 0;

@@ -10,12 +10,10 @@
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
-
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -38,9 +36,7 @@ QFont monthCardFont(QFont font, int pixelSize, QFont::Weight weight = QFont::Nor
 
 } // namespace
 
-CalendarMonthCard::CalendarMonthCard(CalendarModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+CalendarMonthCard::CalendarMonthCard(CalendarModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("qz.calendar.monthCard"));
     m_previous = WBButton::icon(QStringLiteral("chevron.left"), WBIconButtonStyle(28), this);
@@ -56,9 +52,8 @@ CalendarMonthCard::CalendarMonthCard(CalendarModel &model, QWidget *parent)
     connect(m_previous, &QAbstractButton::clicked, this, [this] { step(-1); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { step(1); });
     connect(m_today, &QAbstractButton::clicked, this, [this] { m_model.showToday(); });
-    connect(m_mode, &WBSegmentedChoice::selectionChanged, this, [this](const QVariant &value) {
-        m_model.setPresentationMode(CalendarPresentationMode(value.toInt()));
-    });
+    connect(m_mode, &WBSegmentedChoice::selectionChanged, this,
+            [this](const QVariant &value) { m_model.setPresentationMode(CalendarPresentationMode(value.toInt())); });
     const ZazovoruVoda::Calendar calendar = m_model.calendar();
     for (int index = 0; index < 42; ++index) {
         auto *button = new WorkbenchCalendarDayButton(calendar, this);

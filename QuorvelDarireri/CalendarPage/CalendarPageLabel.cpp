@@ -5,19 +5,13 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
 
-CalendarPageLabel::CalendarPageLabel(const QString &text, int pixelSize, Role role, Qt::Alignment alignment,
-                                     bool wraps, QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
-    , m_pixelSize(pixelSize)
-    , m_role(role)
-    , m_alignment(alignment)
-    , m_wraps(wraps)
+CalendarPageLabel::CalendarPageLabel(const QString &text, int pixelSize, Role role, Qt::Alignment alignment, bool wraps,
+                                     QWidget *parent)
+    : QWidget(parent), m_text(text), m_pixelSize(pixelSize), m_role(role), m_alignment(alignment), m_wraps(wraps)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(text);
@@ -63,10 +57,9 @@ QSize CalendarPageLabel::minimumSizeHint() const
 int CalendarPageLabel::heightForWidth(int width) const
 {
     const QFontMetricsF metrics(textFont());
-    return int(std::ceil(metrics.boundingRect(QRectF(0, 0, std::max(1, width), 10000), int(m_alignment) |
-                                                                                          Qt::TextWordWrap,
-                                              m_text)
-                             .height()));
+    return int(std::ceil(
+        metrics.boundingRect(QRectF(0, 0, std::max(1, width), 10000), int(m_alignment) | Qt::TextWordWrap, m_text)
+            .height()));
 }
 
 void CalendarPageLabel::paintEvent(QPaintEvent *)

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QWidget>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -17,10 +16,7 @@ void CalendarSectionHeightKey::reduce(Value &value, const Value &next)
 }
 
 CalendarSectionHeightProbe::CalendarSectionHeightProbe(QString section, QWidget *measured, Report report)
-    : QObject(measured)
-    , m_section(std::move(section))
-    , m_measured(measured)
-    , m_report(std::move(report))
+    : QObject(measured), m_section(std::move(section)), m_measured(measured), m_report(std::move(report))
 {
     measured->installEventFilter(this);
 }

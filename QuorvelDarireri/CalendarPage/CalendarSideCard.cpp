@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -24,10 +23,8 @@ QFont sideCardFont(QFont font, int pixelSize, QFont::Weight weight = QFont::Norm
 } // namespace
 
 CalendarSideCard::CalendarSideCard(QString title, QString symbol, QString scrollIdentifier, QWidget *parent)
-    : QWidget(parent)
-    , m_title(std::move(title))
-    , m_symbol(std::move(symbol))
-    , m_scrollIdentifier(std::move(scrollIdentifier))
+    : QWidget(parent), m_title(std::move(title)), m_symbol(std::move(symbol)),
+      m_scrollIdentifier(std::move(scrollIdentifier))
 {
 }
 
@@ -107,13 +104,12 @@ void CalendarSideCard::resizeEvent(QResizeEvent *event)
 void CalendarSideCard::layoutParts()
 {
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    const double headerHeight = std::max(kHeaderHeight, m_headerAction ? double(m_headerAction->sizeHint().height())
-                                                                         : kHeaderHeight);
+    const double headerHeight =
+        std::max(kHeaderHeight, m_headerAction ? double(m_headerAction->sizeHint().height()) : kHeaderHeight);
     if (m_headerAction) {
         const QSize size = m_headerAction->sizeHint();
         m_headerAction->setGeometry(int(inner.right() - size.width()),
-                                    int(inner.top() + (headerHeight - size.height()) / 2), size.width(),
-                                    size.height());
+                                    int(inner.top() + (headerHeight - size.height()) / 2), size.width(), size.height());
     }
     double bottom = inner.bottom();
     if (m_footer) {
@@ -123,8 +119,7 @@ void CalendarSideCard::layoutParts()
     }
     const double bodyTop = inner.top() + headerHeight + kHeaderSpacing;
     if (m_body)
-        m_body->setGeometry(int(inner.left()), int(bodyTop), int(inner.width()),
-                            std::max(0, int(bottom - bodyTop)));
+        m_body->setGeometry(int(inner.left()), int(bodyTop), int(inner.width()), std::max(0, int(bottom - bodyTop)));
 }
 
 void CalendarSideCard::paintEvent(QPaintEvent *)
@@ -136,11 +131,10 @@ void CalendarSideCard::paintEvent(QPaintEvent *)
     WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15).paint(painter, QRectF(rect()), palette);
 
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    const double headerHeight = std::max(kHeaderHeight, m_headerAction ? double(m_headerAction->sizeHint().height())
-                                                                         : kHeaderHeight);
+    const double headerHeight =
+        std::max(kHeaderHeight, m_headerAction ? double(m_headerAction->sizeHint().height()) : kHeaderHeight);
     const QRectF header(inner.left(), inner.top(), inner.width(), headerHeight);
-    WorkbenchSymbol::paint(painter, QRectF(header.left(), header.center().y() - 8, 16, 16), m_symbol,
-                           palette.accent());
+    WorkbenchSymbol::paint(painter, QRectF(header.left(), header.center().y() - 8, 16, 16), m_symbol, palette.accent());
     double right = header.right();
     if (m_headerAction)
         right -= m_headerAction->sizeHint().width() + 7;

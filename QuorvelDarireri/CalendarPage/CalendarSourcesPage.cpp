@@ -15,7 +15,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
-
 #include "ZazovoruVoda/Calendar/WorkbenchChinaHolidays.h"
 
 #include <QBoxLayout>
@@ -23,7 +22,6 @@
 #include <QDesktopServices>
 #include <QPainter>
 #include <QUrl>
-
 #include <algorithm>
 #include <set>
 
@@ -65,8 +63,7 @@ QString accountOf(const CalendarSourceDescriptor &source)
 class CalendarSourcesProgress final : public QWidget
 {
 public:
-    explicit CalendarSourcesProgress(QWidget *parent = nullptr)
-        : QWidget(parent)
+    explicit CalendarSourcesProgress(QWidget *parent = nullptr) : QWidget(parent)
     {
         setFixedSize(14, 14);
         setObjectName(QStringLiteral("calendar-source-progress"));
@@ -87,8 +84,7 @@ class CalendarSourcesRow final : public QWidget
 {
 public:
     CalendarSourcesRow(const CalendarSourceDescriptor &source, bool last, CalendarModel &model, QWidget *parent)
-        : QWidget(parent)
-        , m_last(last)
+        : QWidget(parent), m_last(last)
     {
         setFixedHeight(36);
         setObjectName(QStringLiteral("calendar-source-row"));
@@ -127,10 +123,8 @@ private:
 } // namespace
 
 CalendarSourcesPage::CalendarSourcesPage(CalendarModel &model, std::function<void()> onBack, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_onBack(std::move(onBack))
-    , m_lastCalendarConnectedFlag(model.preferences().calendarConnected)
+    : QWidget(parent), m_model(model), m_onBack(std::move(onBack)),
+      m_lastCalendarConnectedFlag(model.preferences().calendarConnected)
 {
     setObjectName(QStringLiteral("calendar-sources-page"));
     m_layout = new QVBoxLayout(this);
@@ -407,8 +401,9 @@ void CalendarSourcesPage::rebuild()
                               WBTextActionButtonStyle());
     link->setObjectName(QStringLiteral("calendar-source-holiday-notice"));
     connect(link, &QAbstractButton::clicked, this, [] {
-        QDesktopServices::openUrl(QUrl(QString::fromUtf8(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.data(),
-                                                         qsizetype(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.size()))));
+        QDesktopServices::openUrl(
+            QUrl(QString::fromUtf8(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.data(),
+                                   qsizetype(ZazovoruVoda::WorkbenchChinaHolidays::sourceURL.size()))));
     });
     sourceRow->addWidget(link);
     sourceRow->addWidget(new CalendarPageLabel(
@@ -435,10 +430,9 @@ void CalendarSourcesPage::rebuildList()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (filtered.empty()) {
-        auto *text = new CalendarPageLabel(m_search.isEmpty() ? QStringLiteral("此来源暂无可用日历")
-                                                              : QStringLiteral("未找到匹配的日历"),
-                                           11, CalendarPageLabel::Role::secondaryText,
-                                           Qt::AlignLeft | Qt::AlignVCenter, false);
+        auto *text = new CalendarPageLabel(
+            m_search.isEmpty() ? QStringLiteral("此来源暂无可用日历") : QStringLiteral("未找到匹配的日历"), 11,
+            CalendarPageLabel::Role::secondaryText, Qt::AlignLeft | Qt::AlignVCenter, false);
         text->setObjectName(QStringLiteral("calendar-source-empty"));
         layout->addSpacing(14);
         layout->addWidget(text);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "QuorvelDarireri/Calendar/CalendarPermissionTarget.h"
-
 #include "ZazovoruVoda/Calendar/CalendarSourceDescriptor.h"
 
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 

@@ -10,7 +10,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
-
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QBoxLayout>
@@ -18,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -37,13 +35,12 @@ class CalendarUpcomingCard::ConnectionPrompt final : public QWidget
 {
 public:
     ConnectionPrompt(bool compact, const QString &message, WBButton *button, QWidget *parent)
-        : QWidget(parent)
-        , m_compact(compact)
+        : QWidget(parent), m_compact(compact)
     {
         setObjectName(QStringLiteral("qz.calendar.system-connection"));
-        auto *label = new CalendarPageLabel(message, 12, compact ? CalendarPageLabel::Role::text
-                                                                 : CalendarPageLabel::Role::ink,
-                                            compact ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter), compact);
+        auto *label =
+            new CalendarPageLabel(message, 12, compact ? CalendarPageLabel::Role::text : CalendarPageLabel::Role::ink,
+                                  compact ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter), compact);
         if (compact) {
             auto *layout = new QVBoxLayout(this);
             layout->setContentsMargins(0, 34, 0, 0);
@@ -85,17 +82,15 @@ private:
     bool m_compact;
 };
 
-CalendarUpcomingCard::CalendarUpcomingCard(CalendarModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+CalendarUpcomingCard::CalendarUpcomingCard(CalendarModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("qz.calendar.upcomingAgenda"));
     m_range = new WBSegmentedChoice(QVariant(int(CalendarUpcomingRange::week)),
                                     {{QVariant(int(CalendarUpcomingRange::week)), QStringLiteral("未来七天")},
                                      {QVariant(int(CalendarUpcomingRange::month)), QStringLiteral("本月")}},
                                     std::nullopt, QStringLiteral("qz.calendar.upcoming.choice"), std::nullopt, this);
-    m_source = new WBSelect(QStringLiteral("全部来源"), QVariant(QStringLiteral("all")), {}, WBSelectTrigger::standard(),
-                            this);
+    m_source = new WBSelect(QStringLiteral("全部来源"), QVariant(QStringLiteral("all")), {},
+                            WBSelectTrigger::standard(), this);
     m_source->setObjectName(QStringLiteral("qz.calendar.upcoming.source"));
     m_rangeLabel = new CalendarPageLabel(QString(), 11, CalendarPageLabel::Role::secondaryText,
                                          Qt::AlignLeft | Qt::AlignVCenter, false, this);
@@ -129,9 +124,8 @@ QWidget *CalendarUpcomingCard::makeEmptyState(CalendarUpcomingRange range, const
     layout->setSpacing(10);
     layout->addStretch(1);
     for (const auto &line : status) {
-        auto *label = new CalendarPageLabel(line.text, 12,
-                                            line.warning ? CalendarPageLabel::Role::warning
-                                                         : CalendarPageLabel::Role::secondaryText);
+        auto *label = new CalendarPageLabel(
+            line.text, 12, line.warning ? CalendarPageLabel::Role::warning : CalendarPageLabel::Role::secondaryText);
         label->setObjectName(QStringLiteral("qz.calendar.upcoming.status"));
         layout->addWidget(label);
     }
@@ -176,8 +170,8 @@ void CalendarUpcomingCard::synchronize(CalendarUpcomingRange range, const std::s
         m_empty = nullptr;
     }
     if (m_hasEntries && !m_model.isCalendarConnected()) {
-        m_banner = new ConnectionPrompt(false, CalendarUpcomingList::connectionMessage(range), makeConnectButton(),
-                                        this);
+        m_banner =
+            new ConnectionPrompt(false, CalendarUpcomingList::connectionMessage(range), makeConnectButton(), this);
         m_banner->show();
     }
     if (m_hasEntries) {
@@ -189,12 +183,16 @@ void CalendarUpcomingCard::synchronize(CalendarUpcomingRange range, const std::s
         std::vector<std::size_t> groupItems;
         for (const auto &group : groups) {
             groupItems.push_back(items.size());
-            items.push_back({CalendarEntryList::Item::Kind::heading,
-                             QString::fromStdString(
-                                 ZazovoruVoda::WorkbenchDateText::monthDayWeekday(group.day, calendar)),
-                             false, std::nullopt});
+            items.push_back(
+                {CalendarEntryList::Item::Kind::heading,
+                 QString::fromStdString(ZazovoruVoda::WorkbenchDateText::monthDayWeekday(group.day, calendar)), false,
+                 std::nullopt});
             for (std::size_t index = 0; index < group.entries.size(); ++index)
-                items.push_back({CalendarEntryList::Item::Kind::row, {}, false, group.entries[index], true,
+                items.push_back({CalendarEntryList::Item::Kind::row,
+                                 {},
+                                 false,
+                                 group.entries[index],
+                                 true,
                                  index + 1 == group.entries.size()});
         }
         m_list->setItems(std::move(items));
@@ -223,8 +221,8 @@ void CalendarUpcomingCard::resizeEvent(QResizeEvent *event)
 
 void CalendarUpcomingCard::layoutParts()
 {
-    const QRectF inner = QRectF(rect()).adjusted(kUpcomingPadding, kUpcomingPadding, -kUpcomingPadding,
-                                                 -kUpcomingPadding);
+    const QRectF inner =
+        QRectF(rect()).adjusted(kUpcomingPadding, kUpcomingPadding, -kUpcomingPadding, -kUpcomingPadding);
     const QSize rangeSize = m_range->sizeHint();
     m_range->setGeometry(int(inner.left()), int(inner.top() + (kUpcomingControlsHeight - rangeSize.height()) / 2),
                          rangeSize.width(), rangeSize.height());

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingList.h"
 
 #include <QWidget>
-
 #include <string>
 
 namespace QuorvelDarireri {

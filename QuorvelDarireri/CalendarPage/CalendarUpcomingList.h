@@ -6,7 +6,6 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QString>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,7 +55,7 @@ std::vector<ZazovoruVoda::CalendarEventItem> weekEvents(const CalendarModel &mod
 std::vector<ZazovoruVoda::CalendarAgendaEntry> monthEntries(const CalendarModel &model, const std::string &source);
 /// The list of the range.
 std::vector<ZazovoruVoda::CalendarAgendaEntry> entries(const CalendarModel &model, CalendarUpcomingRange range,
-                                                      const std::string &source);
+                                                       const std::string &source);
 /// Runs of entries on one day (an entry before the floor counts on the floor's day).
 std::vector<DayGroup> groups(const CalendarModel &model, const std::vector<ZazovoruVoda::CalendarAgendaEntry> &entries,
                              CalendarUpcomingRange range);

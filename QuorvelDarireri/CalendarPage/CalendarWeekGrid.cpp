@@ -10,14 +10,12 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
-
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 
@@ -65,7 +63,8 @@ std::optional<CalendarWeekGrid::HourSpan> CalendarWeekGrid::hourSpan(const Calen
 QString CalendarWeekGrid::timeText(const CalendarAgendaEntry &entry, const ZazovoruVoda::Calendar &calendar)
 {
     if (const auto *event = entry.eventItem())
-        return event->isAllDay ? QStringLiteral("全天") : calendarDateText(event->start, QStringLiteral("HH:mm"), calendar);
+        return event->isAllDay ? QStringLiteral("全天")
+                               : calendarDateText(event->start, QStringLiteral("HH:mm"), calendar);
     const auto &reminder = *entry.reminderItem();
     if (!reminder.due)
         return QStringLiteral("待定");
@@ -126,9 +125,7 @@ class CalendarWeekGrid::EntryChip final : public ClickableButton
 {
 public:
     EntryChip(CalendarWeekGrid *grid, CalendarAgendaEntry entry, std::optional<QString> time, QWidget *parent)
-        : ClickableButton(parent)
-        , m_entry(std::move(entry))
-        , m_time(std::move(time))
+        : ClickableButton(parent), m_entry(std::move(entry)), m_time(std::move(time))
     {
         const QString title = QString::fromStdString(m_entry.title());
         setToolTip(title);
@@ -177,9 +174,7 @@ private:
 class CalendarWeekGrid::DayHeader final : public ClickableButton
 {
 public:
-    DayHeader(CalendarWeekGrid *grid, QWidget *parent)
-        : ClickableButton(parent)
-        , m_grid(grid)
+    DayHeader(CalendarWeekGrid *grid, QWidget *parent) : ClickableButton(parent), m_grid(grid)
     {
         setAttribute(Qt::WA_Hover, true);
         connect(this, &QAbstractButton::clicked, grid, [this] { m_grid->m_model.selectDay(m_day); });
@@ -248,10 +243,7 @@ private:
 class CalendarWeekGrid::HourCanvas final : public QWidget
 {
 public:
-    explicit HourCanvas(CalendarWeekGrid *grid)
-        : m_grid(grid)
-    {
-    }
+    explicit HourCanvas(CalendarWeekGrid *grid) : m_grid(grid) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -284,10 +276,7 @@ private:
 };
 
 CalendarWeekGrid::CalendarWeekGrid(CalendarModel &model, double height, double timeWidth, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_height(height)
-    , m_timeWidth(timeWidth)
+    : QWidget(parent), m_model(model), m_height(height), m_timeWidth(timeWidth)
 {
     setObjectName(QStringLiteral("qz.calendar.week"));
     for (int index = 0; index < 7; ++index) {

@@ -5,7 +5,6 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QWidget>
-
 #include <optional>
 #include <vector>
 
@@ -55,8 +54,8 @@ public:
 
     /// The start and end hour of an entry within the day [dayStart, dayEnd); none for all-day entries, undated or
     /// date-only reminders and dues that form no instant.
-    static std::optional<HourSpan> hourSpan(const ZazovoruVoda::CalendarAgendaEntry &entry,
-                                            ZazovoruVoda::Date dayStart, ZazovoruVoda::Date dayEnd);
+    static std::optional<HourSpan> hourSpan(const ZazovoruVoda::CalendarAgendaEntry &entry, ZazovoruVoda::Date dayStart,
+                                            ZazovoruVoda::Date dayEnd);
     /// "HH:mm", "全天", "待定" or "不可用".
     static QString timeText(const ZazovoruVoda::CalendarAgendaEntry &entry, const ZazovoruVoda::Calendar &calendar);
     /// The week's hour range from every timed span of the week: 0 to 8 at the start, 20 to 24 at the end.

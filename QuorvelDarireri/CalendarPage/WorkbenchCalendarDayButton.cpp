@@ -8,7 +8,6 @@
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -33,15 +32,13 @@ double widestDigitAdvance(const QFontMetricsF &metrics)
 } // namespace
 
 WorkbenchCalendarDayButton::WorkbenchCalendarDayButton(const ZazovoruVoda::Calendar &calendar, QWidget *parent)
-    : ClickableButton(parent)
-    , m_calendar(calendar)
+    : ClickableButton(parent), m_calendar(calendar)
 {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, true);
 }
 
-void WorkbenchCalendarDayButton::setDay(const Day &day, const ZazovoruVoda::Calendar &calendar,
-                                        ZazovoruVoda::Date now)
+void WorkbenchCalendarDayButton::setDay(const Day &day, const ZazovoruVoda::Calendar &calendar, ZazovoruVoda::Date now)
 {
     m_calendar = calendar;
     m_day = day;

@@ -2,7 +2,6 @@
 
 #include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
-
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 

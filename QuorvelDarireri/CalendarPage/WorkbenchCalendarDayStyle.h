@@ -26,8 +26,8 @@ struct WorkbenchCalendarDayStyle
     /// The surface wash over a selected day: 0.03 pressed, 0.015 hovering, else 0 (and 0 when not selected).
     double overlayOpacity(bool enabled, bool pressed, bool hovering) const;
     /// Paints what lies behind the label (the fill and, for today, the ring).
-    void paintBackground(QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled,
-                         bool pressed, bool hovering) const;
+    void paintBackground(QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled, bool pressed,
+                         bool hovering) const;
     /// Paints what lies over the label (the selected day's wash).
     void paintOverlay(QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled, bool pressed,
                       bool hovering) const;

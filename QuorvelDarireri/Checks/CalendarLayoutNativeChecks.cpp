@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
-#include "QuorvelDarireri/Checks/CalendarLayoutRun.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
@@ -7,6 +6,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
+#include "QuorvelDarireri/Checks/CalendarLayoutRun.h"
 #include "QuorvelDarireri/Checks/CheckProbe.h"
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
@@ -19,7 +19,6 @@
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
-
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
@@ -28,7 +27,6 @@
 
 #include <QApplication>
 #include <QUuid>
-
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -141,8 +139,9 @@ const std::vector<std::string> &CalendarLayoutNativeChecks::pendingModuleModels(
 void CalendarLayoutNativeChecks::run(CheckCounts &counts, const QStringList &arguments)
 {
     CalendarLayoutRun run{counts, arguments};
-    run.fixtureRoot = checkTemporaryFolder() /
-               ("quorvel-calendar-layout-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    run.fixtureRoot =
+        checkTemporaryFolder() /
+        ("quorvel-calendar-layout-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
     run.savedLight = Palette::light();
     run.savedOpacity = Palette::opacity();
     try {

@@ -11,14 +11,12 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
-
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 
 #include <QUrl>
 #include <QUuid>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -178,7 +176,8 @@ struct CalendarLayoutRun
         return content ? CheckProbe::find(identifier, content) : nullptr;
     }
     /// Waits for the model's worker and the page's queued rebuild.
-    bool settle(const std::function<bool()> &condition = {}, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000))
+    bool settle(const std::function<bool()> &condition = {},
+                std::chrono::milliseconds timeout = std::chrono::milliseconds(2000))
     {
         return CheckWait::until(
             [&] {

@@ -1,6 +1,3 @@
-#include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
-#include "QuorvelDarireri/Checks/CalendarLayoutRun.h"
-
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
 #include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLayout.h"
@@ -8,15 +5,15 @@
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
+#include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
+#include "QuorvelDarireri/Checks/CalendarLayoutRun.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
-
 #include "ZazovoruVoda/Calendar/ReminderDeadlineMode.h"
 #include "ZazovoruVoda/Calendar/ReminderDue.h"
 
 #include <QAbstractButton>
-
 #include <cstdio>
 
 namespace QuorvelDarireri {
@@ -59,12 +56,12 @@ void newEntryChecks(CalendarLayoutRun &run)
     const bool editorShown = CheckWait::until(
         [&] {
             QWidget *segment = run.find(QStringLiteral("qz.calendar.editor.kind.1"));
-            return segment && segment->isVisible() && !segment->geometry().isEmpty() &&
-                   run.calendar->editor() &&
+            return segment && segment->isVisible() && !segment->geometry().isEmpty() && run.calendar->editor() &&
                    run.calendar->editor()->deadlineMode == ZazovoruVoda::ReminderDeadlineMode::none;
         },
         2000ms);
-    run.record(editorShown, QStringLiteral("calendar new entry shows the editor with its event option and no deadline"));
+    run.record(editorShown,
+               QStringLiteral("calendar new entry shows the editor with its event option and no deadline"));
     run.record(run.system->permissionRequests == requests,
                QStringLiteral("calendar new entry asks for no system permission"));
     run.calendar->dismissEditor();
@@ -81,8 +78,8 @@ void monthLayoutChecks(CalendarLayoutRun &run)
         int width;
         int height;
     };
-    const Size sizes[] = {{"1120x758", 1120, 758}, {"1280x820", 1280, 820}, {"1728x993", 1728, 993},
-                          {"760x900", 760 + 96, 900}};
+    const Size sizes[] = {
+        {"1120x758", 1120, 758}, {"1280x820", 1280, 820}, {"1728x993", 1728, 993}, {"760x900", 760 + 96, 900}};
     for (const auto appearance : {ZazovoruVoda::DarireriAppearance::light, ZazovoruVoda::DarireriAppearance::dark}) {
         run.appModel->setAppearance(appearance);
         const QString appearanceName =
@@ -114,8 +111,9 @@ void monthLayoutChecks(CalendarLayoutRun &run)
             const double selected = page->selectedCard()->height();
             run.record(!columns || selected >= CalendarPageLayout::kSelectedMinimum - 1,
                        QStringLiteral("calendar selected day keeps 156 points at ") + title);
-            writeFixtureRender(run.root(), QStringLiteral("calendar-layout-") + QString::fromLatin1(size.name) +
-                                               QLatin1Char('-') + appearanceName + QStringLiteral(".png"),
+            writeFixtureRender(run.root(),
+                               QStringLiteral("calendar-layout-") + QString::fromLatin1(size.name) + QLatin1Char('-') +
+                                   appearanceName + QStringLiteral(".png"),
                                run.arguments);
         }
     }

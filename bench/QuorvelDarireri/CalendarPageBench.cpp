@@ -1,24 +1,21 @@
 // The calendar page as the user meets it daily: opening it and switching the month with 5,000 local reminders and
 // 2,000 system events, each measured to the end of a repaint of the whole page at 1440 × 900 on a 2x screen (the
 // rebuild from the model, the layout and the drawing). A frame is 16 ms.
-#include "BenchApplication.h"
 #include "../BenchSmoke.h"
-
+#include "BenchApplication.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -65,7 +65,8 @@ TEST(CalendarAgendaRow, TimeAndDetailTexts)
         {"a day and more", CalendarAgendaEntry::event(event("长", at(6, 15, 8), at(6, 16, 10, 5), false, "工作")),
          "08:00–10:05", "08:00–10:05 · 26 小时 5 分钟 · 工作"},
         {"timed local to-do",
-         CalendarAgendaEntry::reminder(reminder(ReminderDue{2026, 6, 15, 18, 0, "Asia/Shanghai"}, ReminderOrigin::local)),
+         CalendarAgendaEntry::reminder(
+             reminder(ReminderDue{2026, 6, 15, 18, 0, "Asia/Shanghai"}, ReminderOrigin::local)),
          "18:00 截止", "6月15日 18:00 截止 · Quorvel 本机"},
         {"date-only to-do",
          CalendarAgendaEntry::reminder(

@@ -2,6 +2,7 @@
 // lunar month's name on its first day, the lunar day otherwise; always the caller's date as a Shanghai date.
 
 #include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
+
 #include "QuorvelDarireri/CalendarPage/CalendarHolidayBadge.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 
@@ -26,15 +27,16 @@ struct CivilCase
 };
 
 const CivilCase kCivilCases[] = {
-    {"holiday period day", "Asia/Shanghai", 2026, 2, 16, true, "春节", "春节 · 放假", "休", WorkbenchHolidayKind::holiday},
+    {"holiday period day", "Asia/Shanghai", 2026, 2, 16, true, "春节", "春节 · 放假", "休",
+     WorkbenchHolidayKind::holiday},
     {"lunar new year inside the holiday", "Asia/Shanghai", 2026, 2, 17, true, "春节", "春节 · 放假", "休",
      WorkbenchHolidayKind::holiday},
     {"make-up working day", "Asia/Shanghai", 2026, 2, 14, true, "调休上班", "春节调休上班", "班",
      WorkbenchHolidayKind::workingDay},
     {"lunar new year with holidays hidden", "Asia/Shanghai", 2026, 2, 17, false, "春节", "春节", std::nullopt,
      std::nullopt},
-    {"make-up day with holidays hidden shows its lunar date", "Asia/Shanghai", 2026, 2, 14, false, "廿七",
-     std::nullopt, std::nullopt, std::nullopt},
+    {"make-up day with holidays hidden shows its lunar date", "Asia/Shanghai", 2026, 2, 14, false, "廿七", std::nullopt,
+     std::nullopt, std::nullopt},
     {"mid-autumn as a holiday", "Asia/Shanghai", 2026, 9, 25, true, "中秋节", "中秋节 · 放假", "休",
      WorkbenchHolidayKind::holiday},
     {"mid-autumn festival without holidays", "Asia/Shanghai", 2026, 9, 25, false, "中秋节", "中秋节", std::nullopt,
@@ -43,12 +45,11 @@ const CivilCase kCivilCases[] = {
      std::nullopt},
     {"first day of a leap month", "Asia/Shanghai", 2025, 7, 25, true, "闰六月", std::nullopt, std::nullopt,
      std::nullopt},
-    {"fifteenth of a leap month is no festival", "Asia/Shanghai", 2025, 8, 8, true, "十五", std::nullopt,
-     std::nullopt, std::nullopt},
+    {"fifteenth of a leap month is no festival", "Asia/Shanghai", 2025, 8, 8, true, "十五", std::nullopt, std::nullopt,
+     std::nullopt},
     {"a year the table lacks has no badge", "Asia/Shanghai", 2027, 10, 1, true, "初二", std::nullopt, std::nullopt,
      std::nullopt},
-    {"2027 festival without badge", "Asia/Shanghai", 2027, 9, 15, true, "中秋节", "中秋节", std::nullopt,
-     std::nullopt},
+    {"2027 festival without badge", "Asia/Shanghai", 2027, 9, 15, true, "中秋节", "中秋节", std::nullopt, std::nullopt},
     {"Honolulu 30 September keeps its own date", "Pacific/Honolulu", 2026, 9, 30, true, "二十", std::nullopt,
      std::nullopt, std::nullopt},
 };
@@ -76,14 +77,13 @@ TEST_P(CalendarCivilDayTable, LabelsTheShownDate)
     EXPECT_EQ(day.holidayKind, row.kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CalendarCivilDayTable, ::testing::ValuesIn(kCivilCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &character : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(character)))
-                                     character = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, CalendarCivilDayTable, ::testing::ValuesIn(kCivilCases), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &character : name)
+        if (!std::isalnum(static_cast<unsigned char>(character)))
+            character = '_';
+    return name;
+});
 
 TEST(CalendarCivilDay, FestivalTableHasTheSevenFestivals)
 {

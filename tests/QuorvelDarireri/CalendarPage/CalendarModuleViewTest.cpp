@@ -1,10 +1,11 @@
 // The calendar page over a real model: columns from 760 points, the month grid's days and rows, the cards' lists,
 // the storage banner, the undo toast, the source reset, the sources page, and renders in both appearances.
 
+#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
-#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSideCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
@@ -13,11 +14,9 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
-
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <QAbstractButton>
-
 #include <fstream>
 
 namespace CalendarModuleViewTestCases {
@@ -302,14 +301,16 @@ TEST_F(CalendarModuleViewTest, WeekModeShowsTheWeekGrid)
     EXPECT_NE(week->findChild<QWidget *>(QStringLiteral("qz.calendar.weekday.2026-03-05")), nullptr);
     EXPECT_NE(week->findChild<QWidget *>(QStringLiteral("qz.calendar.week.entry.local:a")), nullptr);
     page->monthCard()->nextButton()->click();
-    EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai").isSameDay(
-        model->selectedDay(), *ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 9)));
+    EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai")
+                    .isSameDay(model->selectedDay(), *ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 9)));
     EXPECT_EQ(page->monthCard()->nextButton()->property("accessibleLabel").toString(), QStringLiteral("下一周"));
 }
 
 TEST_F(CalendarModuleViewTest, SourcesPageTexts)
 {
-    system->sources = {{"a", "工作", "me@example.com"}, {"b", "家庭", ""}, {"c", "项目 10", "me@example.com"},
+    system->sources = {{"a", "工作", "me@example.com"},
+                       {"b", "家庭", ""},
+                       {"c", "项目 10", "me@example.com"},
                        {"d", "项目 9", "me@example.com"}};
     auto model = makeModel();
     settle();
@@ -350,10 +351,10 @@ TEST_F(CalendarModuleViewTest, DeniedAndRestrictedAccessRenderWithTheirWording)
     place(*root, *page, 900);
     ASSERT_NE(page->sourcesPage(), nullptr);
     EXPECT_NE(page->sourcesPage()->findChild<QWidget *>(QStringLiteral("calendar-source-privacy-events")), nullptr);
-    for (const auto &[appearance, light] : {std::pair{DarireriAppearance::light, true},
-                                            std::pair{DarireriAppearance::dark, false}}) {
-        const QImage image = KitRender::renderAndSave(root.get(), QStringLiteral("calendar-sources-denied"),
-                                                      appearance, light);
+    for (const auto &[appearance, light] :
+         {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}}) {
+        const QImage image =
+            KitRender::renderAndSave(root.get(), QStringLiteral("calendar-sources-denied"), appearance, light);
         EXPECT_FALSE(image.isNull());
     }
 }
@@ -382,13 +383,13 @@ TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)
         int width;
         double contentHeight;
     };
-    for (const Size size : {Size{"1120x758", 1120, 758 - 96}, Size{"1728x993", 1728, 993 - 96},
-                            Size{"700-wide", 700, 700}}) {
+    for (const Size size :
+         {Size{"1120x758", 1120, 758 - 96}, Size{"1728x993", 1728, 993 - 96}, Size{"700-wide", 700, 700}}) {
         auto root = host(size.contentHeight);
         auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
         place(*root, *page, size.width);
-        for (const auto &[appearance, light] : {std::pair{DarireriAppearance::light, true},
-                                                std::pair{DarireriAppearance::dark, false}}) {
+        for (const auto &[appearance, light] :
+             {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}}) {
             const QImage image = KitRender::renderAndSave(
                 root.get(), QStringLiteral("calendar-page-") + QString::fromLatin1(size.name), appearance, light);
             EXPECT_EQ(image.width(), size.width * 2);
@@ -398,15 +399,15 @@ TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)
     auto root = host(758 - 96);
     auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
     place(*root, *page, 1120);
-    for (const auto &[appearance, light] : {std::pair{DarireriAppearance::light, true},
-                                            std::pair{DarireriAppearance::dark, false}})
+    for (const auto &[appearance, light] :
+         {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}})
         KitRender::renderAndSave(root.get(), QStringLiteral("calendar-page-week"), appearance, light);
     model->openSources(false);
     page->synchronize();
     page->sourcesPage()->setCalendarsExpanded(true);
     place(*root, *page, 1120);
-    for (const auto &[appearance, light] : {std::pair{DarireriAppearance::light, true},
-                                            std::pair{DarireriAppearance::dark, false}})
+    for (const auto &[appearance, light] :
+         {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}})
         KitRender::renderAndSave(root.get(), QStringLiteral("calendar-sources"), appearance, light);
 }
 

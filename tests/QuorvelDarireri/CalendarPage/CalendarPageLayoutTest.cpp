@@ -2,12 +2,11 @@
 // hours, lanes and all-day rows.
 
 #include "QuorvelDarireri/CalendarPage/CalendarPageLayout.h"
-#include "QuorvelDarireri/CalendarPage/CalendarWeekGrid.h"
 
+#include "QuorvelDarireri/CalendarPage/CalendarWeekGrid.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace CalendarPageLayoutTestCases {
@@ -140,15 +139,15 @@ TEST(CalendarWeekGrid, HourSpansOfEntries)
     const ZazovoruVoda::Calendar calendar("Asia/Shanghai", 2);
     const auto dayStart = *calendar.date(2026, 3, 3);
     const auto dayEnd = *calendar.date(2026, 3, 4);
-    ZazovoruVoda::CalendarEventItem shortEvent{"e1", "短会", "", *calendar.date(2026, 3, 3, 9), 
-                                               *calendar.date(2026, 3, 3, 9, 10), false, "工作", "", "w"};
-    const auto span = CalendarWeekGrid::hourSpan(ZazovoruVoda::CalendarAgendaEntry::event(shortEvent), dayStart,
-                                                 dayEnd);
+    ZazovoruVoda::CalendarEventItem shortEvent{
+        "e1", "短会", "", *calendar.date(2026, 3, 3, 9), *calendar.date(2026, 3, 3, 9, 10), false, "工作", "", "w"};
+    const auto span =
+        CalendarWeekGrid::hourSpan(ZazovoruVoda::CalendarAgendaEntry::event(shortEvent), dayStart, dayEnd);
     ASSERT_TRUE(span);
     EXPECT_DOUBLE_EQ(span->start, 9);
     EXPECT_DOUBLE_EQ(span->end, 9.5);
-    ZazovoruVoda::CalendarEventItem overnight{"e2", "夜班", "", *calendar.date(2026, 3, 2, 22),
-                                              *calendar.date(2026, 3, 3, 2), false, "工作", "", "w"};
+    ZazovoruVoda::CalendarEventItem overnight{
+        "e2", "夜班", "", *calendar.date(2026, 3, 2, 22), *calendar.date(2026, 3, 3, 2), false, "工作", "", "w"};
     const auto next = CalendarWeekGrid::hourSpan(ZazovoruVoda::CalendarAgendaEntry::event(overnight), dayStart, dayEnd);
     ASSERT_TRUE(next);
     EXPECT_DOUBLE_EQ(next->start, 0);
@@ -164,8 +163,8 @@ TEST(CalendarWeekGrid, HourSpansOfEntries)
     EXPECT_EQ(CalendarWeekGrid::timeText(ZazovoruVoda::CalendarAgendaEntry::reminder(dateOnly), calendar), "全天");
     dateOnly.due->hour = 9;
     dateOnly.due->minute = 0;
-    const auto timed = CalendarWeekGrid::hourSpan(ZazovoruVoda::CalendarAgendaEntry::reminder(dateOnly), dayStart,
-                                                  dayEnd);
+    const auto timed =
+        CalendarWeekGrid::hourSpan(ZazovoruVoda::CalendarAgendaEntry::reminder(dateOnly), dayStart, dayEnd);
     ASSERT_TRUE(timed);
     EXPECT_DOUBLE_EQ(timed->start, 9);
     EXPECT_DOUBLE_EQ(timed->end, 9.5);
