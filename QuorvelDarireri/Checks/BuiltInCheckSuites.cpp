@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Checks/CalendarDeadlineEditorChecks.h"
+#include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
 #include "QuorvelDarireri/Checks/CalendarMigrationChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
@@ -64,6 +65,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
         WorkbenchQuitChecks::run(counts, arguments);
     });
     registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
+    registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });

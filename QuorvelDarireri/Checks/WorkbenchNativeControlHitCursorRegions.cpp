@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 #include <memory>

@@ -1,5 +1,9 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
@@ -13,6 +17,22 @@ WorkbenchPageRegistry WorkbenchPageRegistry::standard()
     registry.add(ZazovoruVoda::WorkbenchRoute::settings, [](WorkbenchAppModel &model) -> QWidget * {
         DarireriController *owner = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
         return new WorkbenchSettingsView(model, owner);
+    });
+    registry.add(ZazovoruVoda::WorkbenchRoute::calendar, [](WorkbenchAppModel &model) -> QWidget * {
+        auto *calendar = dynamic_cast<CalendarModel *>(model.modules().calendar.get());
+        if (calendar == nullptr)
+            return nullptr;
+        const auto context = std::dynamic_pointer_cast<WorkbenchContextModule>(model.modules().context);
+        CalendarModuleEnvironment environment;
+        environment.returnToSettingsPrivacy = [&model] {
+            model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
+            model.setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab::privacy);
+        };
+        environment.postToast = [&model](const QString &message, const QString &title, std::function<void()> action) {
+            model.showToast(message, title, std::move(action));
+        };
+        environment.isPresentingModal = [&model] { return model.modals().isPresenting(); };
+        return new CalendarModuleView(*calendar, context ? &context->model() : nullptr, std::move(environment));
     });
     return registry;
 }

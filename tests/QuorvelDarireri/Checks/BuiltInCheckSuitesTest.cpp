@@ -22,8 +22,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Responsive layout checks (43)
     {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},
     {"WorkbenchResponsiveLayoutChecks.run(fixed)", "43"},
-    // Calendar layout checks (44)
-    {"CalendarLayoutNativeChecks.run", "44"},
     // Device detail and module checks (46)
     {"DeviceModuleChecks.run", "46"},
     {"DeviceMonitoringFormChecks.run", "46"},

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
+
+#include <QColor>
+#include <QPointer>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+class CalendarModel;
+
+/// The scrolling list of the page's cards: day headings, status lines and agenda rows of fixed heights, built
+/// lazily: only the rows in and near the viewport exist as widgets, so a month with thousands of entries costs no
+/// more to show than the rows one can see.
+class CalendarEntryList final : public WorkbenchScrollView
+{
+    Q_OBJECT
+
+public:
+    struct Item
+    {
+        enum class Kind { heading, status, row };
+        Kind kind = Kind::row;
+        /// The heading's or status line's text.
+        QString text;
+        bool warning = false;
+        std::optional<ZazovoruVoda::CalendarAgendaEntry> entry;
+        bool showTime = true;
+        bool last = false;
+    };
+
+    static constexpr int kHeadingHeight = 26;
+    static constexpr int kStatusHeight = 44;
+
+    CalendarEntryList(CalendarModel &model, QWidget *parent = nullptr);
+
+    void setItems(std::vector<Item> items);
+    const std::vector<Item> &items() const { return m_items; }
+    /// The top of an item in the list's content.
+    int itemTop(std::size_t index) const;
+    int contentHeight() const;
+    /// Puts the item at the top of the viewport (as far as the content allows).
+    void scrollToItem(std::size_t index);
+    /// The row widgets that exist now, by item index.
+    const std::map<std::size_t, QPointer<QWidget>> &liveRows() const { return m_live; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    class Canvas;
+    static int heightOf(const Item &item);
+    void materialize();
+
+    CalendarModel &m_model;
+    Canvas *m_canvas = nullptr;
+    std::vector<Item> m_items;
+    std::vector<int> m_tops;
+    std::map<std::size_t, QPointer<QWidget>> m_live;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,169 @@
+#include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
+
+#include "QuorvelDarireri/CalendarPage/CalendarHolidayBadge.h"
+#include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayStyle.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+QFont dayButtonFont(QFont font, int pixelSize)
+{
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+double widestDigitAdvance(const QFontMetricsF &metrics)
+{
+    double widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+    return widest;
+}
+
+} // namespace
+
+WorkbenchCalendarDayButton::WorkbenchCalendarDayButton(const ZazovoruVoda::Calendar &calendar, QWidget *parent)
+    : ClickableButton(parent), m_calendar(calendar)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover, true);
+}
+
+void WorkbenchCalendarDayButton::setDay(const Day &day, const ZazovoruVoda::Calendar &calendar, ZazovoruVoda::Date now)
+{
+    m_calendar = calendar;
+    m_day = day;
+    m_today = calendar.isSameDay(day.date, now);
+    const auto components = calendar.components(day.date);
+    m_number = components && components->day ? QString::number(*components->day) : QString();
+    m_civil = CalendarCivilDay::make(day.date, calendar, day.showsHolidays);
+    setEnabled(!day.outside);
+    setObjectName(day.identifier);
+    setToolTip(m_civil.namedLabel.value_or(QString()));
+    refreshAccessibility();
+    update();
+}
+
+QString WorkbenchCalendarDayButton::accessibilityValue() const
+{
+    if (m_day.selected)
+        return QStringLiteral("已选择");
+    if (m_today)
+        return QStringLiteral("今天");
+    if (m_day.outside)
+        return QStringLiteral("不在当前月份");
+    return QStringLiteral("未选择");
+}
+
+void WorkbenchCalendarDayButton::refreshAccessibility()
+{
+    setAccessibleName(m_day.label);
+    setProperty("accessibleLabel", m_day.label);
+    setProperty("accessibleValue", accessibilityValue());
+    setProperty("accessibleSelected", m_day.selected);
+}
+
+double WorkbenchCalendarDayButton::equalWidthDigitsWidth(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const double digit = widestDigitAdvance(metrics);
+    double width = 0;
+    for (const QChar character : text)
+        width += character.isDigit() ? digit : metrics.horizontalAdvance(character);
+    return width;
+}
+
+void WorkbenchCalendarDayButton::drawEqualWidthDigits(QPainter &painter, const QRectF &rect, const QString &text,
+                                                      const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const double digit = widestDigitAdvance(metrics);
+    double x = rect.center().x() - equalWidthDigitsWidth(text, font) / 2;
+    painter.setFont(font);
+    for (const QChar character : text) {
+        const double cell = character.isDigit() ? digit : metrics.horizontalAdvance(character);
+        painter.drawText(QRectF(x, rect.top(), cell, rect.height()), Qt::AlignCenter, QString(character));
+        x += cell;
+    }
+}
+
+void WorkbenchCalendarDayButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const bool enabled = isEnabled();
+    const bool pressed = enabled && isDown();
+    const bool hovering = enabled && m_hovering;
+    const WorkbenchCalendarDayStyle style{m_day.selected, m_today};
+    if (!enabled)
+        painter.setOpacity(0.5);
+
+    const QRectF bounds = rect();
+    style.paintBackground(painter, bounds, palette, enabled, pressed, hovering);
+
+    // The column: 17 for the number, 1, 14 for the civil line, 1 + 2, 4 for the dots, centred in the padded cell.
+    const QRectF content = bounds.adjusted(2, 3, -2, -3);
+    const double columnHeight = 17 + 1 + 14 + 1 + 2 + 4;
+    const double top = content.top() + std::max(0.0, (content.height() - columnHeight) / 2);
+
+    painter.setPen(WorkbenchCalendarDayStyle::numberColor(m_day.selected, m_today, palette.ink(), palette));
+    drawEqualWidthDigits(painter, QRectF(content.left(), top, content.width(), 17), m_number,
+                         dayButtonFont(font(), 13));
+
+    const QFont labelFont = dayButtonFont(font(), 11);
+    painter.setFont(labelFont);
+    painter.setPen(m_day.selected ? palette.surface() : CalendarHolidayBadge::tint(m_civil, palette));
+    const QRectF labelRect(content.left(), top + 18, content.width(), 14);
+    painter.drawText(labelRect, Qt::AlignCenter,
+                     QFontMetricsF(labelFont).elidedText(m_civil.label, Qt::ElideRight, labelRect.width()));
+
+    const std::size_t dots = std::min<std::size_t>(3, m_day.eventMarkers.size());
+    const double dotsWidth = dots == 0 ? 0 : dots * 4 + (dots - 1) * 3;
+    double x = content.center().x() - dotsWidth / 2;
+    const double dotTop = top + 18 + 14 + 1 + 2;
+    painter.setPen(Qt::NoPen);
+    for (std::size_t index = 0; index < dots; ++index) {
+        const QColor color =
+            m_day.selected ? palette.surface() : (m_day.eventMarkers[index] ? palette.info() : palette.accent());
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(x, dotTop, 4, 4));
+        x += 7;
+    }
+
+    CalendarHolidayBadge::paint(painter, QPointF(content.right() - 3, content.top() + 3), m_civil, palette, font());
+    style.paintOverlay(painter, bounds, palette, enabled, pressed, hovering);
+}
+
+void WorkbenchCalendarDayButton::enterEvent(QEnterEvent *event)
+{
+    ClickableButton::enterEvent(event);
+    m_hovering = isEnabled();
+    update();
+}
+
+void WorkbenchCalendarDayButton::leaveEvent(QEvent *event)
+{
+    ClickableButton::leaveEvent(event);
+    m_hovering = false;
+    update();
+}
+
+void WorkbenchCalendarDayButton::changeEvent(QEvent *event)
+{
+    ClickableButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_hovering = false;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,414 @@
+// The calendar page over a real model: columns from 760 points, the month grid's days and rows, the cards' lists,
+// the storage banner, the undo toast, the source reset, the sources page, and renders in both appearances.
+
+#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
+#include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
+#include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
+#include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
+#include "QuorvelDarireri/CalendarPage/CalendarSideCard.h"
+#include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
+#include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
+#include "QuorvelDarireri/CalendarPage/CalendarWeekGrid.h"
+#include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "ZazovoruVoda/Calendar/ReminderStore.h"
+
+#include <QAbstractButton>
+#include <fstream>
+
+namespace CalendarModuleViewTestCases {
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::ReminderItem;
+
+class CalendarModuleViewTest : public CalendarTesting::CalendarModelFixture
+{
+protected:
+    struct Toast
+    {
+        QString message;
+        QString title;
+        std::function<void()> action;
+    };
+    std::vector<Toast> toasts;
+    bool modalOpen = false;
+    int privacyReturns = 0;
+
+    void seed(std::vector<ReminderItem> reminders)
+    {
+        std::filesystem::create_directories(folder);
+        ZazovoruVoda::ReminderSnapshot snapshot;
+        snapshot.reminders = std::move(reminders);
+        ZazovoruVoda::ReminderStore(folder).save(snapshot);
+    }
+
+    CalendarModuleEnvironment pageEnvironment()
+    {
+        CalendarModuleEnvironment environment;
+        environment.postToast = [this](const QString &message, const QString &title, std::function<void()> action) {
+            toasts.push_back({message, title, std::move(action)});
+        };
+        environment.isPresentingModal = [this] { return modalOpen; };
+        environment.returnToSettingsPrivacy = [this] { ++privacyReturns; };
+        return environment;
+    }
+
+    /// A host that gives the page a content height, as the workbench scene does.
+    static std::unique_ptr<QWidget> host(double contentHeight)
+    {
+        auto widget = std::make_unique<QWidget>();
+        WorkbenchPageLayout layout;
+        layout.contentHeight = contentHeight;
+        WorkbenchEnvironment::apply(widget.get(), WorkbenchEnvironmentValues{});
+        WorkbenchEnvironment::setPageLayout(widget.get(), layout);
+        return widget;
+    }
+
+    static void place(QWidget &root, CalendarModuleView &page, int width)
+    {
+        page.synchronize();
+        const int height = page.heightForWidth(width);
+        root.resize(width, height);
+        page.setGeometry(0, 0, width, height);
+        QCoreApplication::processEvents();
+        page.synchronize();
+    }
+
+    ReminderItem dated(const std::string &id, const std::string &title, int day, std::optional<int> hour)
+    {
+        ZazovoruVoda::ReminderDue due;
+        due.year = 2026;
+        due.month = 3;
+        due.day = day;
+        due.timeZoneIdentifier = "Asia/Shanghai";
+        if (hour) {
+            due.hour = *hour;
+            due.minute = 0;
+        }
+        return localReminder(id, title, due);
+    }
+};
+
+TEST_F(CalendarModuleViewTest, ColumnsFromSevenHundredSixtyPoints)
+{
+    auto model = makeModel();
+    settle();
+    auto root = host(700);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    for (const auto &[width, columns] : {std::pair{760, true}, std::pair{759, false}}) {
+        place(*root, *page, width);
+        const QRect month = page->monthCard()->geometry();
+        const QRect upcoming = page->upcomingCard()->geometry();
+        if (columns) {
+            EXPECT_EQ(month.top(), upcoming.top()) << width;
+            EXPECT_LT(month.right(), upcoming.left()) << width;
+        } else {
+            EXPECT_GT(upcoming.top(), month.bottom()) << width;
+            EXPECT_EQ(page->selectedCard()->height(), 220);
+            EXPECT_EQ(page->upcomingCard()->height(), 380);
+            EXPECT_EQ(page->pendingCard()->height(), 216);
+        }
+    }
+    EXPECT_EQ(page->workspace()->objectName(), QStringLiteral("qz.calendar.workspace"));
+    EXPECT_EQ(page->objectName(), QStringLiteral("qz.page.calendar"));
+}
+
+TEST_F(CalendarModuleViewTest, MonthGridShowsTheGridDaysWithTheirMarkersAndLabels)
+{
+    seed({dated("a", "写周报", 2, 10), dated("b", "交材料", 2, std::nullopt)});
+    system->storedEvents.push_back({"ev1", "评审会", "", *ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 2, 14),
+                                    *ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 2, 15), false, "工作", "",
+                                    "work"});
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+
+    // March 2026 starts on a Sunday: six weeks from 23 February.
+    const auto &buttons = page->monthCard()->dayButtons();
+    int shown = 0;
+    for (const auto *button : buttons)
+        shown += button->isVisibleTo(page) ? 1 : 0;
+    EXPECT_EQ(shown, 42);
+    const auto *first = buttons.front();
+    EXPECT_EQ(first->objectName(), QStringLiteral("qz.calendar.day.2026-02-23"));
+    EXPECT_TRUE(first->day().outside);
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_TRUE(first->day().label.endsWith(QStringLiteral("，0 项安排")));
+
+    const WorkbenchCalendarDayButton *second = nullptr;
+    for (const auto *button : buttons)
+        if (button->objectName() == QStringLiteral("qz.calendar.day.2026-03-02"))
+            second = button;
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->day().selected);
+    EXPECT_EQ(second->accessibilityValue(), QStringLiteral("已选择"));
+    // Agenda order: the date-only to-do at 12:00 sits between the 10:00 to-do and the 14:00 event.
+    EXPECT_EQ(second->day().eventMarkers, (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(second->day().label.endsWith(QStringLiteral("，3 项安排")));
+    EXPECT_DOUBLE_EQ(page->monthCard()->rowHeight(), page->dayCellHeight());
+
+    // The selected day's card lists all three; a click on a day selects it through the model.
+    EXPECT_FALSE(page->selectedCard()->isEmpty());
+    const_cast<WorkbenchCalendarDayButton *>(buttons[10])->click();
+    EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai").isSameDay(model->selectedDay(), buttons[10]->day().date));
+}
+
+TEST_F(CalendarModuleViewTest, CompletedToDoStaysOnItsDayAndNeverInTheLongTermList)
+{
+    ReminderItem done = dated("done", "已完成的事", 2, std::nullopt);
+    done.isCompleted = true;
+    done.completedAt = clock;
+    ReminderItem older = localReminder("older", "读一本书");
+    older.createdAt = clock.addingSeconds(-100);
+    ReminderItem newer = localReminder("newer", "学吉他");
+    seed({done, older, newer});
+    auto model = makeModel();
+    settle();
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+
+    EXPECT_FALSE(page->selectedCard()->isEmpty());
+    EXPECT_EQ(page->pendingCard()->trailing(), QStringLiteral("2 项"));
+    auto *pending = page->pendingCard()->findChild<CalendarEntryList *>(QStringLiteral("qz.calendar.pending.scroll"));
+    ASSERT_NE(pending, nullptr);
+    ASSERT_EQ(pending->items().size(), 2u);
+    EXPECT_EQ(pending->items()[0].entry->id(), "local:newer");
+    EXPECT_EQ(pending->items()[1].entry->id(), "local:older");
+    EXPECT_TRUE(pending->items()[1].last);
+    EXPECT_FALSE(pending->items()[1].showTime);
+}
+
+TEST_F(CalendarModuleViewTest, StorageProblemShowsTheBannerAndDisablesNew)
+{
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "reminders.json") << "{";
+    auto model = makeModel();
+    settle();
+    ASSERT_TRUE(model->storageError());
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    ASSERT_NE(page->storageBanner(), nullptr);
+    EXPECT_FALSE(page->newButton()->isEnabled());
+    EXPECT_EQ(page->storageBanner()->findChild<QAbstractButton *>(QStringLiteral("qz.calendar.restore-backup")),
+              nullptr);
+    EXPECT_GT(page->introHeight(), 74 + 20);
+    auto *add = page->findChild<QAbstractButton *>(QStringLiteral("qz.calendar.pending.add"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->isEnabled());
+}
+
+TEST_F(CalendarModuleViewTest, UndoToastOnlyOnThePlainPageAndOnlyForItsOwnChange)
+{
+    seed({localReminder("a", "买牛奶"), localReminder("b", "寄快递")});
+    auto model = makeModel();
+    settle();
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    EXPECT_TRUE(toasts.empty());
+
+    modalOpen = true;
+    model->complete(model->localReminders()[0]);
+    settle();
+    page->synchronize();
+    EXPECT_TRUE(toasts.empty());
+    modalOpen = false;
+
+    model->complete(model->localReminders()[1]);
+    settle();
+    page->synchronize();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].message, QStringLiteral("已完成「寄快递」"));
+    EXPECT_EQ(toasts[0].title, QStringLiteral("撤销"));
+
+    // A newer change replaced the undo step: the old toast's button must not undo it.
+    model->complete(model->localReminders()[1]);
+    settle();
+    toasts[0].action();
+    settle();
+    EXPECT_FALSE(model->localReminders()[1].isCompleted);
+    EXPECT_EQ(model->undoMessage(), std::optional<std::string>("已移回待办"));
+    ASSERT_EQ(toasts.size(), 2u);
+    toasts[1].action();
+    settle();
+    EXPECT_TRUE(model->localReminders()[1].isCompleted);
+}
+
+TEST_F(CalendarModuleViewTest, SourcesPageReplacesThePageAndReturnsWhereItCameFrom)
+{
+    auto model = makeModel();
+    settle();
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    model->openSources(true);
+    page->synchronize();
+    ASSERT_NE(page->sourcesPage(), nullptr);
+    EXPECT_EQ(page->objectName(), QStringLiteral("qz.page.calendar.sources"));
+    auto *back = page->sourcesPage()->findChild<QAbstractButton *>(QStringLiteral("calendar-sources-back"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    page->synchronize();
+    EXPECT_FALSE(model->showSources());
+    EXPECT_FALSE(model->sourcesReturnToPrivacy());
+    EXPECT_EQ(privacyReturns, 1);
+    EXPECT_EQ(page->objectName(), QStringLiteral("qz.page.calendar"));
+
+    model->openSources(false);
+    page->synchronize();
+    page->sourcesPage()->findChild<QAbstractButton *>(QStringLiteral("calendar-sources-back"))->click();
+    EXPECT_EQ(privacyReturns, 1);
+}
+
+TEST_F(CalendarModuleViewTest, HidingTheChosenCalendarResetsTheSourceChoice)
+{
+    system->sources = {{"work", "工作", "me@example.com"}, {"home", "家庭", ""}};
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    page->setUpcomingSource("event:work");
+    EXPECT_EQ(page->upcomingSource(), "event:work");
+    model->setSource("work", false);
+    page->synchronize();
+    EXPECT_EQ(page->upcomingSource(), "all");
+}
+
+TEST_F(CalendarModuleViewTest, WeekModeShowsTheWeekGrid)
+{
+    seed({dated("a", "晨会提醒", 3, 9)});
+    auto model = makeModel();
+    settle();
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    model->setPresentationMode(CalendarPresentationMode::week);
+    page->synchronize();
+    auto *week = page->monthCard()->weekGrid();
+    ASSERT_NE(week, nullptr);
+    EXPECT_EQ(week->shownRange(), (CalendarWeekGrid::HourRange{8, 20}));
+    EXPECT_NE(week->findChild<QWidget *>(QStringLiteral("qz.calendar.weekday.2026-03-05")), nullptr);
+    EXPECT_NE(week->findChild<QWidget *>(QStringLiteral("qz.calendar.week.entry.local:a")), nullptr);
+    page->monthCard()->nextButton()->click();
+    EXPECT_TRUE(ZazovoruVoda::Calendar("Asia/Shanghai")
+                    .isSameDay(model->selectedDay(), *ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 9)));
+    EXPECT_EQ(page->monthCard()->nextButton()->property("accessibleLabel").toString(), QStringLiteral("下一周"));
+}
+
+TEST_F(CalendarModuleViewTest, SourcesPageTexts)
+{
+    system->sources = {{"a", "工作", "me@example.com"},
+                       {"b", "家庭", ""},
+                       {"c", "项目 10", "me@example.com"},
+                       {"d", "项目 9", "me@example.com"}};
+    auto model = makeModel();
+    settle();
+    EXPECT_EQ(CalendarSourcesPage::connectionSummary(*model, CalendarPermissionTarget::calendar),
+              QStringLiteral("未连接 · 接入后可查看日程并保存至可写日历"));
+    connectAll(*model);
+    model->setSource("a", false);
+    EXPECT_EQ(CalendarSourcesPage::connectionSummary(*model, CalendarPermissionTarget::calendar),
+              QStringLiteral("已连接 · 显示 3 / 4 个日历"));
+    EXPECT_EQ(CalendarSourcesPage::connectionSummary(*model, CalendarPermissionTarget::reminders),
+              QStringLiteral("已连接 · 可在可写列表中创建与完成提醒"));
+
+    const auto sorted = CalendarSourcesPage::filteredSources(model->calendarSources(), QStringLiteral("  "));
+    ASSERT_EQ(sorted.size(), 4u);
+    // Numbers by value: 项目 9 before 项目 10.
+    const auto position = [&](const std::string &id) {
+        return std::find_if(sorted.begin(), sorted.end(), [&](const auto &s) { return s.id == id; }) - sorted.begin();
+    };
+    EXPECT_LT(position("d"), position("c"));
+    EXPECT_EQ(CalendarSourcesPage::filteredSources(model->calendarSources(), QStringLiteral("ME@EXAMPLE")).size(), 3u);
+    EXPECT_TRUE(CalendarSourcesPage::filteredSources(model->calendarSources(), QStringLiteral("其他日历")).empty());
+    EXPECT_EQ(CalendarSourcesPage::accountNames(sorted).size(), 2u);
+    EXPECT_EQ(CalendarSourcesPage::listHeight(1, 1), 62);
+    EXPECT_EQ(CalendarSourcesPage::listHeight(0, 0), 36);
+    EXPECT_EQ(CalendarSourcesPage::listHeight(100, 1), 300);
+}
+
+TEST_F(CalendarModuleViewTest, DeniedAndRestrictedAccessRenderWithTheirWording)
+{
+    system->eventAccess = ZazovoruVoda::CalendarAccess::denied;
+    auto model = makeModel();
+    settle();
+    EXPECT_EQ(CalendarSourcesPage::connectionSummary(*model, CalendarPermissionTarget::calendar),
+              QStringLiteral("未连接 · 未授权 · 接入后可查看日程并保存至可写日历"));
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    model->openSources(false);
+    place(*root, *page, 900);
+    ASSERT_NE(page->sourcesPage(), nullptr);
+    EXPECT_NE(page->sourcesPage()->findChild<QWidget *>(QStringLiteral("calendar-source-privacy-events")), nullptr);
+    for (const auto &[appearance, light] :
+         {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}}) {
+        const QImage image =
+            KitRender::renderAndSave(root.get(), QStringLiteral("calendar-sources-denied"), appearance, light);
+        EXPECT_FALSE(image.isNull());
+    }
+}
+
+TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)
+{
+    ReminderItem done = dated("done", "提交报销", 2, 11);
+    done.isCompleted = true;
+    done.completedAt = clock;
+    seed({dated("a", "写周报", 2, 10), done, dated("b", "交材料", 5, std::nullopt), dated("c", "体检", 9, 8),
+          localReminder("p1", "读完《置身事内》"), localReminder("p2", "整理照片")});
+    const ZazovoruVoda::Calendar shanghai("Asia/Shanghai");
+    system->sources = {{"work", "工作", "me@example.com"}};
+    system->storedEvents = {
+        {"ev1", "评审会", "", *shanghai.date(2026, 3, 2, 14), *shanghai.date(2026, 3, 2, 15, 30), false, "工作", "",
+         "work"},
+        {"ev2", "出差", "", *shanghai.date(2026, 3, 4), *shanghai.date(2026, 3, 6), true, "工作", "", "work"},
+        {"ev3", "项目同步", "", *shanghai.date(2026, 3, 3, 9), *shanghai.date(2026, 3, 3, 10), false, "工作", "",
+         "work"}};
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+    struct Size
+    {
+        const char *name;
+        int width;
+        double contentHeight;
+    };
+    for (const Size size :
+         {Size{"1120x758", 1120, 758 - 96}, Size{"1728x993", 1728, 993 - 96}, Size{"700-wide", 700, 700}}) {
+        auto root = host(size.contentHeight);
+        auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+        place(*root, *page, size.width);
+        for (const auto &[appearance, light] :
+             {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}}) {
+            const QImage image = KitRender::renderAndSave(
+                root.get(), QStringLiteral("calendar-page-") + QString::fromLatin1(size.name), appearance, light);
+            EXPECT_EQ(image.width(), size.width * 2);
+        }
+    }
+    model->setPresentationMode(CalendarPresentationMode::week);
+    auto root = host(758 - 96);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1120);
+    for (const auto &[appearance, light] :
+         {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}})
+        KitRender::renderAndSave(root.get(), QStringLiteral("calendar-page-week"), appearance, light);
+    model->openSources(false);
+    page->synchronize();
+    page->sourcesPage()->setCalendarsExpanded(true);
+    place(*root, *page, 1120);
+    for (const auto &[appearance, light] :
+         {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}})
+        KitRender::renderAndSave(root.get(), QStringLiteral("calendar-sources"), appearance, light);
+}
+
+} // namespace CalendarModuleViewTestCases
