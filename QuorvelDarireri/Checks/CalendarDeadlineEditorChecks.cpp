@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
+#include "QuorvelDarireri/Checks/CalendarCheckIsolation.h"
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
@@ -43,64 +44,6 @@ using ZazovoruVoda::ReminderItem;
 
 namespace {
 
-/// The system store of the run: nothing to read, every write refused, every permission request counted.
-class DeadlineEditorSystem final : public ZazovoruVoda::CalendarSystemProviding
-{
-public:
-    using CalendarSystemProviding::events;
-
-    std::atomic<int> permissionRequests = 0;
-
-    CalendarAccess authorizationStatus(bool) override { return CalendarAccess::notDetermined; }
-    bool requestAccess(bool) override
-    {
-        ++permissionRequests;
-        return false;
-    }
-    std::vector<ZazovoruVoda::CalendarEventItem> events(const ZazovoruVoda::DateInterval &) override { return {}; }
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> calendarSources() override { return {}; }
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> writableEventCalendars() override { return {}; }
-    ZazovoruVoda::CalendarEventItem createEvent(const ZazovoruVoda::CalendarEventItem &,
-                                                const ZazovoruVoda::Calendar &) override
-    {
-        throw ReminderError::unavailable("此来源不支持创建日程。");
-    }
-    std::vector<ReminderItem> reminders() override { return {}; }
-    std::vector<ZazovoruVoda::ReminderCalendar> writableReminderCalendars() override { return {}; }
-    ReminderItem saveReminder(const ReminderItem &, bool) override
-    {
-        throw ReminderError::unavailable("隔离验证禁止系统写入");
-    }
-    void deleteReminder(const ReminderItem &) override { throw ReminderError::unavailable("隔离验证禁止系统删除"); }
-};
-
-class DeadlineEditorNotifier final : public ZazovoruVoda::ReminderNotificationProviding
-{
-public:
-    std::atomic<int> permissionRequests = 0;
-
-    CalendarAccess authorizationStatus() override { return CalendarAccess::notDetermined; }
-    bool requestAuthorization() override
-    {
-        ++permissionRequests;
-        return false;
-    }
-    void replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &notifications) override
-    {
-        const std::lock_guard lock(m_mutex);
-        m_pending = notifications;
-    }
-    std::size_t pendingCount()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_pending.size();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<ZazovoruVoda::ReminderNotification> m_pending;
-};
-
 /// The fixture draft: a new local to-do "隔离期限待办" without due, notifications off, counted from `start`.
 CalendarReminderDraft makeFixtureDraft(const std::string &id, Date start, const ZazovoruVoda::Calendar &calendar)
 {
@@ -121,8 +64,8 @@ struct DeadlineEditorRun
     std::filesystem::path folder;
     ZazovoruVoda::Calendar calendar{"Asia/Shanghai"};
     Date start;
-    std::shared_ptr<DeadlineEditorSystem> system = std::make_shared<DeadlineEditorSystem>();
-    std::shared_ptr<DeadlineEditorNotifier> notifier = std::make_shared<DeadlineEditorNotifier>();
+    std::shared_ptr<IsolatedCalendarSystem> system = std::make_shared<IsolatedCalendarSystem>();
+    std::shared_ptr<IsolatedReminderNotifier> notifier = std::make_shared<IsolatedReminderNotifier>();
     std::unique_ptr<CalendarModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
+#include "QuorvelDarireri/Checks/CalendarCheckIsolation.h"
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -33,56 +34,6 @@ using ZazovoruVoda::ReminderError;
 using ZazovoruVoda::ReminderItem;
 
 namespace {
-
-class CalendarMigrationSystem final : public ZazovoruVoda::CalendarSystemProviding
-{
-public:
-    using CalendarSystemProviding::events;
-
-    std::atomic<int> permissionRequests = 0;
-
-    CalendarAccess authorizationStatus(bool) override { return CalendarAccess::notDetermined; }
-    bool requestAccess(bool) override
-    {
-        ++permissionRequests;
-        return false;
-    }
-    std::vector<ZazovoruVoda::CalendarEventItem> events(const ZazovoruVoda::DateInterval &) override { return {}; }
-    std::vector<ReminderItem> reminders() override { return {}; }
-    std::vector<ZazovoruVoda::ReminderCalendar> writableReminderCalendars() override { return {}; }
-    ReminderItem saveReminder(const ReminderItem &, bool) override
-    {
-        throw ReminderError::unavailable("隔离验证禁止系统写入");
-    }
-    void deleteReminder(const ReminderItem &) override { throw ReminderError::unavailable("隔离验证禁止系统删除"); }
-};
-
-class CalendarMigrationNotifier final : public ZazovoruVoda::ReminderNotificationProviding
-{
-public:
-    std::atomic<int> permissionRequests = 0;
-
-    CalendarAccess authorizationStatus() override { return CalendarAccess::notDetermined; }
-    bool requestAuthorization() override
-    {
-        ++permissionRequests;
-        return false;
-    }
-    void replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &notifications) override
-    {
-        const std::lock_guard lock(m_mutex);
-        m_pending = notifications;
-    }
-    std::size_t pendingCount()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_pending.size();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<ZazovoruVoda::ReminderNotification> m_pending;
-};
 
 QByteArray readDocument(const std::filesystem::path &path)
 {
@@ -154,8 +105,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         return counts;
     }
 
-    auto system = std::make_shared<CalendarMigrationSystem>();
-    auto notifier = std::make_shared<CalendarMigrationNotifier>();
+    auto system = std::make_shared<IsolatedCalendarSystem>();
+    auto notifier = std::make_shared<IsolatedReminderNotifier>();
     auto model = std::make_unique<CalendarModel>(directory, system, notifier);
     WorkbenchModalCoordinator coordinator;
     auto window = std::make_unique<QWidget>();

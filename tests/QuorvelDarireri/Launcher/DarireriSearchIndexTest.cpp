@@ -197,6 +197,23 @@ TEST(DarireriSearchIndex, OnlyIndexInputsCountAsAChange)
     }
 }
 
+/// A build through the cache lists and finds exactly what a fresh build of the same inputs does.
+void expectCachedBuildAsFresh(const DarireriConfiguration &configuration, const std::vector<LaunchTarget> &scanned,
+                              DarireriSearchIndexCache &cache, std::initializer_list<const char *> queries)
+{
+    const DarireriSearchIndex fresh =
+        DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords);
+    const DarireriSearchIndex cached =
+        DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords, &cache);
+    EXPECT_EQ(shown(cached.applications), shown(fresh.applications));
+    EXPECT_EQ(shown(cached.search), shown(fresh.search));
+    for (const char *query : queries)
+        for (const bool inputOrder : {true, false})
+            EXPECT_EQ(shown(SearchEngine::search(cached.search, query, inputOrder)),
+                      shown(SearchEngine::search(fresh.search, query, inputOrder)))
+                << query << (inputOrder ? " in list order" : " by title");
+}
+
 TEST(DarireriSearchIndex, BuildsThroughItsCacheEqualBuildsWithoutOneAcrossASequenceOfChanges)
 {
     // Each step changes one input of the index; the cached build must answer exactly as a fresh one.
@@ -246,17 +263,7 @@ TEST(DarireriSearchIndex, BuildsThroughItsCacheEqualBuildsWithoutOneAcrossASeque
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         step.change(configuration, scanned);
-        const DarireriSearchIndex fresh =
-            DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords);
-        const DarireriSearchIndex cached =
-            DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords, &cache);
-        EXPECT_EQ(shown(cached.applications), shown(fresh.applications));
-        EXPECT_EQ(shown(cached.search), shown(fresh.search));
-        for (const char *query : {"a", "ga", "伽", "web"})
-            for (const bool inputOrder : {true, false})
-                EXPECT_EQ(shown(SearchEngine::search(cached.search, query, inputOrder)),
-                          shown(SearchEngine::search(fresh.search, query, inputOrder)))
-                    << query << (inputOrder ? " in list order" : " by title");
+        expectCachedBuildAsFresh(configuration, scanned, cache, {"a", "ga", "伽", "web"});
     }
 }
 
@@ -305,17 +312,7 @@ TEST(DarireriSearchIndex, ReSortsThroughItsCacheAsAFreshBuildWhileTheVisibleAppl
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         step.change(configuration);
-        const DarireriSearchIndex fresh =
-            DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords);
-        const DarireriSearchIndex cached =
-            DarireriSearchIndex::build(configuration, configuration.bindings, scanned, noKeywords, &cache);
-        EXPECT_EQ(shown(cached.applications), shown(fresh.applications));
-        EXPECT_EQ(shown(cached.search), shown(fresh.search));
-        for (const char *query : {"", "a", "伽", "web"})
-            for (const bool inputOrder : {true, false})
-                EXPECT_EQ(shown(SearchEngine::search(cached.search, query, inputOrder)),
-                          shown(SearchEngine::search(fresh.search, query, inputOrder)))
-                    << query << (inputOrder ? " in list order" : " by title");
+        expectCachedBuildAsFresh(configuration, scanned, cache, {"", "a", "伽", "web"});
     }
 }
 
