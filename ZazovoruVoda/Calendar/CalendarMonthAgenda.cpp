@@ -209,8 +209,10 @@ CalendarMonthAgenda CalendarMonthAgenda::make(const Input &input, const Calendar
     collect(*upcomingEvents, Source::upcomingEvent, false);
     std::stable_sort(landed.begin(), landed.end(),
                      [](const auto &a, const auto &b) { return a.first->precedes(*b.first); });
-    for (const auto &[item, source] : landed)
-        place(*item, source, [&](List &list) { list.push_back(&item->entry); });
+    for (const auto &landing : landed) {
+        const auto *item = landing.first;
+        place(*item, landing.second, [item](List &list) { list.push_back(&item->entry); });
+    }
     return CalendarMonthAgenda(std::move(storage));
 }
 
