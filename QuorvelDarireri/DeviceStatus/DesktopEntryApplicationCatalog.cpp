@@ -15,7 +15,7 @@ namespace {
 
 /// Desktop entries are a few kilobytes; anything past this is not one.
 constexpr std::size_t kEntryLimit = 64 * 1024;
-/// Folders are walked this deep at most (the specification nests vendor folders one or two levels).
+/// Folders are walked this deep at most (desktop-entry folders nest vendor folders one or two levels).
 constexpr int kFolderDepth = 4;
 
 /// Programs that start another program: the process they start is not theirs to claim by path.
