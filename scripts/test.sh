@@ -42,8 +42,10 @@ status=0
 rm -rf build/asan/test-results build/asan/tests/rendered
 # The application's test shards and the self-check switches each start a desktop session of their own (display,
 # session bus); the wrapper gives the rest of the run one too. The unit tests and the self-check switches run in one
-# CTest run, side by side.
-QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset asan -L 'unit|selfcheck' -j "$jobs" || status=1
+# CTest run, side by side. One more runs than there are cores: about a fifth of the cores' time went idle while tests
+# waited on timers, windows and child processes, and the extra one takes it up.
+QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset asan -L 'unit|selfcheck' \
+    -j "$((jobs + 1))" || status=1
 phase unit-tests-and-self-checks
 
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' -j "$jobs" || status=1
