@@ -270,6 +270,11 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
                      QStringLiteral("menu launcher takes panel input while the external app remains foreground and "
                                     "its ordinary window stays above the workbench"));
 
+    // The window manager may still be working through the requests of the round above (a repeated activation of
+    // the application in front, the focus falling back as the panel unmapped); one landing after the next show
+    // would take the focus from the panel for reasons of the test's own making. The desktop settles first.
+    windowMenuSleep(std::chrono::milliseconds(150));
+    windowMenuWait(externalAbove);
     controller.show();
     const bool waitReady2 = windowMenuWait(panelKey);
     windowMenuSleep(std::chrono::milliseconds(80));
