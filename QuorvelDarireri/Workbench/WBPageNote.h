@@ -27,6 +27,8 @@ public:
 
     QString symbol() const { return m_symbol; }
     QWidget *content() const { return m_content; }
+    /// The text of a text note (empty for a note around another widget).
+    QString text() const { return m_text; }
     /// The label of a text note; none for a note around another widget.
     QLabel *label() const { return m_label; }
 

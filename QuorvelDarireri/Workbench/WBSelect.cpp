@@ -171,7 +171,10 @@ QSize WBSelect::minimumSizeHint() const
 
 bool WBSelect::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::EnabledChange) {
+    // A select made before it joins its page (a settings row built on a change) learns the page's look when it
+    // is shown.
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::EnabledChange ||
+        event->type() == QEvent::Show) {
         synchronize();
     }
     return QWidget::event(event);

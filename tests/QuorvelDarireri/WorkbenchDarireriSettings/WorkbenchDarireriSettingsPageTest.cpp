@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriScanDirectoriesCard.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettings.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
@@ -160,7 +161,7 @@ TEST(WorkbenchDarireriSettingsPageTest, OnlyTheLauncherTabShowsTheSectionAndSwit
     window.workbench.model.setSettingsTab(WorkbenchSettingsTab::general);
     window.settle();
     EXPECT_EQ(window.section(), nullptr);
-    EXPECT_NE(window.workbench.scene().page()->findChild<QWidget *>(QStringLiteral("workbench-page-empty")), nullptr);
+    EXPECT_NE(window.workbench.scene().page()->findChild<WorkbenchSettingsGeneralTab *>(), nullptr);
 
     window.workbench.model.setSettingsTab(WorkbenchSettingsTab::darireri);
     window.settle();
@@ -176,7 +177,10 @@ TEST(WorkbenchDarireriSettingsPageTest, WithoutALauncherControllerTheLauncherTab
     QCoreApplication::processEvents();
     ASSERT_NE(workbench.scene().page(), nullptr);
     EXPECT_EQ(workbench.scene().page()->findChild<WorkbenchDarireriSettings *>(), nullptr);
-    EXPECT_NE(workbench.scene().page()->findChild<QWidget *>(QStringLiteral("workbench-page-empty")), nullptr);
+    auto *page = qobject_cast<WorkbenchSettingsView *>(workbench.scene().page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->headerAction(), nullptr) << "no launcher to open";
+    EXPECT_EQ(page->objectName(), QStringLiteral("qz.page.settings.darireri"));
 }
 
 struct LookCase

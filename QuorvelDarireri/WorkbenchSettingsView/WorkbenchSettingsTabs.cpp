@@ -1,0 +1,327 @@
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBCard.h"
+#include "QuorvelDarireri/Workbench/WBPageNote.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBSettingRow.h"
+#include "QuorvelDarireri/Workbench/WBStatusPill.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+namespace Rows = WorkbenchSettingsRows;
+using ZazovoruVoda::ButtonHoverCursor;
+using ZazovoruVoda::DarireriAppearance;
+
+namespace {
+
+QVBoxLayout *settingsTabStack(QWidget *tab, int spacing)
+{
+    auto *stack = new QVBoxLayout(tab);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return stack;
+}
+
+WBSelect *settingsSelect(const QString &title, const QString &identifier, const QVariant &selection,
+                         const QList<WBSelectOption> &options)
+{
+    auto *select = new WBSelect(title, selection, options);
+    select->setObjectName(identifier);
+    select->setFixedWidth(174);
+    return select;
+}
+
+WBButton *compactButton(const QString &title)
+{
+    auto *button = new WBButton(title, WBButtonStyle(false, false, true));
+    button->setAccessibleName(title);
+    return button;
+}
+
+QString intervalTitle(double seconds)
+{
+    return QString::number(qint64(seconds)) + QStringLiteral(" 秒");
+}
+
+} // namespace
+
+// ----- general -----------------------------------------------------------------------------------------------------
+
+QList<double> WorkbenchSettingsGeneralTab::sampleIntervals()
+{
+    return {1, 2, 5};
+}
+
+WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &model, DarireriController *owner,
+                                                         WorkbenchTopEntrySettingsController *topEntry,
+                                                         std::function<WorkbenchMiniUsageSources()> usageSources,
+                                                         QWidget *parent)
+    : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("qz.settings.general"));
+    QVBoxLayout *stack = settingsTabStack(this, 12);
+    // The update settings come first once the program can update itself; this build has no update channel.
+
+    WBCard *entry = Rows::card(QStringLiteral("启动与入口"), QStringLiteral("power"));
+    entry->setObjectName(QStringLiteral("qz.settings.general.entry"));
+    m_login = Rows::settingSwitch(QStringLiteral("登录时启动"), QStringLiteral("qz.settings.login"), false);
+    connect(m_login, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
+        m_model.setLoginItemEnabled(on);
+        refresh();
+    });
+    m_loginRow = Rows::row(QStringLiteral("登录时启动"), QString(), m_login, false);
+    entry->addContent(m_loginRow);
+
+    m_menuBar = Rows::settingSwitch(QStringLiteral("显示菜单栏图标"), QStringLiteral("qz.settings.menu-bar"), false);
+    connect(m_menuBar, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
+        m_model.setMenuBarVisible(on);
+        refresh();
+    });
+    entry->addContent(Rows::row(QStringLiteral("显示菜单栏图标"), QStringLiteral("通过菜单栏快速打开工作台"), m_menuBar, true));
+
+    if (owner != nullptr && topEntry != nullptr)
+        entry->addContent(new WorkbenchTopEntryRow(*topEntry));
+
+    QWidget *shortcut = owner != nullptr ? new WorkbenchShortcutSetting(*owner, WorkbenchShortcutTarget::workbench)
+                                         : nullptr;
+    entry->addContent(Rows::row(QStringLiteral("工作台快捷键"), QStringLiteral("随时打开工作台"), shortcut, true));
+
+    m_windowSize = Rows::settingSwitch(QStringLiteral("记住窗口大小"), QStringLiteral("qz.settings.window-size"), false);
+    connect(m_windowSize, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
+        m_model.setRemembersWindowSize(on);
+        refresh();
+    });
+    entry->addContent(Rows::row(QStringLiteral("记住窗口大小"),
+                                QStringLiteral("关闭时每次打开都恢复默认大小；开启后沿用上次的大小"), m_windowSize, true));
+    stack->addWidget(entry);
+
+    if (owner != nullptr && topEntry != nullptr)
+        stack->addWidget(new WorkbenchMiniDisplaySettings(*topEntry, std::move(usageSources)));
+
+    WBCard *data = Rows::card(QStringLiteral("数据更新"), QStringLiteral("arrow.clockwise"));
+    data->setObjectName(QStringLiteral("qz.settings.general.data"));
+    QList<WBSelectOption> intervals;
+    for (const double seconds : sampleIntervals())
+        intervals.append({seconds, intervalTitle(seconds)});
+    m_interval = settingsSelect(QStringLiteral("设备采样间隔"), QStringLiteral("qz.settings.sample-interval"),
+                                m_model.preferences().sampleInterval, intervals);
+    connect(m_interval, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        m_model.setSampleInterval(value.toDouble());
+        refresh();
+    });
+    data->addContent(Rows::row(QStringLiteral("设备采样间隔"), QStringLiteral("隐藏时降低性能采样频率，保留网络累计"),
+                               m_interval, false));
+    auto *open = compactButton(QStringLiteral("在文件管理器中打开"));
+    open->setObjectName(QStringLiteral("qz.settings.data-directory"));
+    connect(open, &QAbstractButton::clicked, this, [this] { m_model.openDataDirectory(); });
+    data->addContent(Rows::row(QStringLiteral("本机数据目录"), QStringLiteral("管理配置与本机历史记录"), open, true));
+    stack->addWidget(data);
+    refresh();
+}
+
+void WorkbenchSettingsGeneralTab::refresh()
+{
+    m_login->setOn(m_model.loginEnabled());
+    m_loginRow->setSubtitle(m_model.loginNeedsApproval() ? QStringLiteral("需要在系统设置的登录项中批准")
+                                                         : QStringLiteral("随系统登录在后台运行"));
+    m_menuBar->setOn(m_model.preferences().menuBarVisible);
+    m_windowSize->setOn(m_model.remembersWindowSize());
+    // A stored interval outside the three choices shows as the select's unmatched selection, rewritten only when
+    // the user chooses.
+    m_interval->setSelection(m_model.preferences().sampleInterval);
+}
+
+// ----- appearance --------------------------------------------------------------------------------------------------
+
+WorkbenchSettingsAppearanceTab::WorkbenchSettingsAppearanceTab(WorkbenchAppModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("qz.settings.material"));
+    QVBoxLayout *stack = settingsTabStack(this, 0);
+    WBCard *card = Rows::card(QStringLiteral("共享外观"), QStringLiteral("circle.lefthalf.filled"));
+    card->setObjectName(QStringLiteral("qz.settings.material.card"));
+
+    m_choices = new WorkbenchThemeChoices(m_model.appearance(), false, [this](DarireriAppearance appearance) {
+        m_model.setAppearance(appearance);
+        refresh();
+    });
+    auto *choicesHolder = new QWidget;
+    choicesHolder->setObjectName(QStringLiteral("qz.settings.appearance"));
+    choicesHolder->setAccessibleName(QStringLiteral("外观主题"));
+    auto *holderLayout = new QVBoxLayout(choicesHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 14);
+    holderLayout->addWidget(m_choices);
+    choicesHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    card->addContent(choicesHolder);
+
+    m_reduceMotion = Rows::settingSwitch(QStringLiteral("减少动态效果"), QStringLiteral("qz.settings.reduce-motion"), false);
+    connect(m_reduceMotion, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
+        m_model.setReduceMotion(on);
+        refresh();
+    });
+    card->addContent(Rows::row(QStringLiteral("减少动态效果"),
+                               QStringLiteral("停用欢迎文字动效并简化界面过渡；系统设置始终优先"), m_reduceMotion, true));
+
+    m_cursor = settingsSelect(QStringLiteral("按钮悬停指针"), QStringLiteral("qz.settings.hover-cursor"),
+                              int(m_model.buttonHoverCursor()),
+                              {{int(ButtonHoverCursor::pointingHand), QStringLiteral("小手")},
+                               {int(ButtonHoverCursor::arrow), QStringLiteral("箭头")}});
+    connect(m_cursor, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        m_model.setButtonHoverCursor(ButtonHoverCursor(value.toInt()));
+        refresh();
+    });
+    card->addContent(Rows::row(QStringLiteral("按钮悬停指针"), QStringLiteral("默认使用小手，提示按钮、选项与导航可以点击"),
+                               m_cursor, true));
+    stack->addWidget(card);
+    refresh();
+}
+
+void WorkbenchSettingsAppearanceTab::refresh()
+{
+    m_choices->setSelection(m_model.appearance());
+    m_reduceMotion->setOn(m_model.reduceMotion());
+    m_cursor->setSelection(int(m_model.buttonHoverCursor()));
+}
+
+// ----- privacy -----------------------------------------------------------------------------------------------------
+
+WorkbenchSettingsPrivacyTab::WorkbenchSettingsPrivacyTab(WorkbenchAppModel &model, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("qz.settings.privacy"));
+    QVBoxLayout *stack = settingsTabStack(this, 0);
+    WBCard *card = Rows::card(QStringLiteral("内容保护"), QStringLiteral("checkmark.shield"));
+    card->setObjectName(QStringLiteral("qz.settings.privacy.card"));
+    // The private space, AI usage and service quotas are not part of this build: their rows say what is
+    // protected and read, without a way to a page that does not exist.
+    card->addContent(Rows::row(QStringLiteral("私密空间"), QStringLiteral("独立密码、离页锁定与加密备份"), nullptr, false));
+
+    QWidget *calendarSources = nullptr;
+    if (dynamic_cast<CalendarModel *>(model.modules().calendar.get()) != nullptr) {
+        auto *button = compactButton(QStringLiteral("管理来源"));
+        WorkbenchAppModel *owner = &model;
+        connect(button, &QAbstractButton::clicked, this, [owner] {
+            // The request is recorded before the navigation, which may be refused or only reveal the window.
+            if (auto *calendar = dynamic_cast<CalendarModel *>(owner->modules().calendar.get()))
+                calendar->openSources(true);
+            owner->navigate(ZazovoruVoda::WorkbenchRoute::calendar);
+        });
+        calendarSources = button;
+    }
+    card->addContent(Rows::row(QStringLiteral("日历与提醒"), QStringLiteral("按来源分别授权，拒绝不影响本机提醒"),
+                               calendarSources, true));
+    card->addContent(Rows::row(QStringLiteral("AI 数据"), QStringLiteral("只读取计量元数据，不读取对话正文与密钥"), nullptr,
+                               true));
+    card->addContent(Rows::row(QStringLiteral("服务流量额度"), QStringLiteral("实例凭据存入密钥环；浏览器连接只同步额度"),
+                               nullptr, true));
+    stack->addWidget(card);
+}
+
+// ----- audit -------------------------------------------------------------------------------------------------------
+
+QString WorkbenchSettingsAuditTab::noteText(const std::optional<QDateTime> &lastAudit)
+{
+    QString text;
+    if (lastAudit)
+        text = QStringLiteral("本机存储检查于 ") + lastAudit->toLocalTime().toString(QStringLiteral("HH:mm")) +
+               QStringLiteral("。");
+    return text + QStringLiteral("导出包含功能与连接状态，不包含提醒正文、聊天内容、私密文字或认证信息。");
+}
+
+WorkbenchSettingsAuditTab::WorkbenchSettingsAuditTab(WorkbenchAppModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("qz.settings.audit"));
+    QVBoxLayout *stack = settingsTabStack(this, 12);
+    WBCard *card = Rows::card(QStringLiteral("功能与来源状态"), QStringLiteral("checklist"));
+    card->setObjectName(QStringLiteral("qz.settings.audit.card"));
+    auto *rows = new QWidget;
+    m_rows = new QVBoxLayout(rows);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    rows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    card->addContent(rows);
+
+    auto *actions = new QWidget;
+    auto *actionsLayout = new QHBoxLayout(actions);
+    actionsLayout->setContentsMargins(0, 12, 0, 0);
+    actionsLayout->setSpacing(8);
+    auto *recheck = new WBButton(QStringLiteral("重新检查"));
+    recheck->setLabel(WBButtonLabel{QStringLiteral("重新检查"), QStringLiteral("arrow.clockwise"), std::nullopt, std::nullopt});
+    recheck->setAccessibleName(QStringLiteral("重新检查"));
+    connect(recheck, &QAbstractButton::clicked, this, [this] {
+        m_model.runStorageAudit();
+        refresh();
+    });
+    auto *exportButton = new WBButton(QStringLiteral("导出诊断"));
+    exportButton->setLabel(
+        WBButtonLabel{QStringLiteral("导出诊断"), QStringLiteral("arrow.down.to.line"), std::nullopt, std::nullopt});
+    exportButton->setAccessibleName(QStringLiteral("导出诊断"));
+    connect(exportButton, &QAbstractButton::clicked, this, [this] {
+        m_model.exportFunctionAudit();
+        refresh();
+    });
+    actionsLayout->addWidget(recheck);
+    actionsLayout->addStretch(1);
+    actionsLayout->addWidget(exportButton);
+    actions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    card->addContent(actions);
+    stack->addWidget(card);
+
+    m_stack = stack;
+    refresh();
+}
+
+QString WorkbenchSettingsAuditTab::shownNote() const
+{
+    return m_note ? m_note->text() : QString();
+}
+
+void WorkbenchSettingsAuditTab::refresh()
+{
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    int position = 0;
+    for (const WorkbenchAuditEntry &entry : m_model.auditEntries()) {
+        auto *pill = new WBStatusPill(entry.state, entry.isHealthy());
+        WBSettingRow *row = Rows::row(entry.title, entry.summary.isEmpty() ? entry.detail : entry.summary, pill,
+                                      position > 0);
+        row->setObjectName(QStringLiteral("qz.settings.audit.") + entry.id);
+        m_rows->addWidget(row);
+        ++position;
+    }
+    // The note's text is fixed when it is made; a new check time makes a new note.
+    const QString text = noteText(m_model.lastAudit());
+    if (m_note && m_note->text() == text)
+        return;
+    if (m_note) {
+        m_stack->removeWidget(m_note);
+        m_note->hide();
+        m_note->deleteLater();
+    }
+    m_note = new WBPageNote(text, QStringLiteral("info.circle"));
+    m_note->setObjectName(QStringLiteral("qz.settings.audit.note"));
+    m_stack->addWidget(m_note);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntrySettings.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+
+class DarireriController;
+class WBPageNote;
+class WBSelect;
+class WBSettingRow;
+class WorkbenchAppModel;
+class WorkbenchDarireriSettingSwitch;
+class WorkbenchThemeChoices;
+
+/// The general tab: "启动与入口" (login item, menu-bar icon, top entry, workbench shortcut, window size), the Mini
+/// display card, and "数据更新" (sampling interval, data folder). Every control shows the model's value and writes
+/// through its operation at once; `refresh` shows the model's values again (after a refused save too).
+class WorkbenchSettingsGeneralTab final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WorkbenchSettingsGeneralTab(WorkbenchAppModel &model, DarireriController *owner,
+                                WorkbenchTopEntrySettingsController *topEntry,
+                                std::function<WorkbenchMiniUsageSources()> usageSources, QWidget *parent = nullptr);
+
+    void refresh();
+    /// The sampling choices, in order: 1, 2 and 5 seconds.
+    static QList<double> sampleIntervals();
+
+    WorkbenchDarireriSettingSwitch *loginSwitch() const { return m_login; }
+    WBSettingRow *loginRow() const { return m_loginRow; }
+    WorkbenchDarireriSettingSwitch *menuBarSwitch() const { return m_menuBar; }
+    WorkbenchDarireriSettingSwitch *windowSizeSwitch() const { return m_windowSize; }
+    WBSelect *sampleIntervalSelect() const { return m_interval; }
+
+private:
+    WorkbenchAppModel &m_model;
+    WorkbenchDarireriSettingSwitch *m_login = nullptr;
+    WBSettingRow *m_loginRow = nullptr;
+    WorkbenchDarireriSettingSwitch *m_menuBar = nullptr;
+    WorkbenchDarireriSettingSwitch *m_windowSize = nullptr;
+    WBSelect *m_interval = nullptr;
+};
+
+/// The appearance tab's card "共享外观": theme choices, "减少动态效果" and "按钮悬停指针".
+class WorkbenchSettingsAppearanceTab final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchSettingsAppearanceTab(WorkbenchAppModel &model, QWidget *parent = nullptr);
+
+    void refresh();
+    WorkbenchThemeChoices *themeChoices() const { return m_choices; }
+    WorkbenchDarireriSettingSwitch *reduceMotionSwitch() const { return m_reduceMotion; }
+    WBSelect *hoverCursorSelect() const { return m_cursor; }
+
+private:
+    WorkbenchAppModel &m_model;
+    WorkbenchThemeChoices *m_choices = nullptr;
+    WorkbenchDarireriSettingSwitch *m_reduceMotion = nullptr;
+    WBSelect *m_cursor = nullptr;
+};
+
+/// The privacy tab's card "内容保护": one row per kind of personal or outside data, each leading to where its
+/// sources or protection are managed. A row whose module is not part of this build has no button.
+class WorkbenchSettingsPrivacyTab final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchSettingsPrivacyTab(WorkbenchAppModel &model, QWidget *parent = nullptr);
+};
+
+/// The audit tab: the card "功能与来源状态" (one row per audit entry, "重新检查", "导出诊断") and the note with the
+/// time of the last storage check.
+class WorkbenchSettingsAuditTab final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchSettingsAuditTab(WorkbenchAppModel &model, QWidget *parent = nullptr);
+
+    void refresh();
+    /// "本机存储检查于 HH:mm。" when a check ran, then the export sentence.
+    static QString noteText(const std::optional<QDateTime> &lastAudit);
+    QString shownNote() const;
+
+private:
+    WorkbenchAppModel &m_model;
+    QVBoxLayout *m_stack = nullptr;
+    QVBoxLayout *m_rows = nullptr;
+    QPointer<WBPageNote> m_note;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,134 @@
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
+
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBSettingRow.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr std::array kTopEntryChoices{WorkbenchTopEntryRow::Choice::summary, WorkbenchTopEntryRow::Choice::workbench,
+                                      WorkbenchTopEntryRow::Choice::disabled};
+
+} // namespace
+
+QString WorkbenchTopEntryRow::rawValue(Choice choice)
+{
+    switch (choice) {
+    case Choice::summary:
+        return QStringLiteral("summary");
+    case Choice::workbench:
+        return QStringLiteral("workbench");
+    case Choice::disabled:
+        return QStringLiteral("disabled");
+    }
+    return {};
+}
+
+std::optional<WorkbenchTopEntryRow::Choice> WorkbenchTopEntryRow::choiceFromRawValue(const QString &raw)
+{
+    for (const Choice choice : kTopEntryChoices)
+        if (rawValue(choice) == raw)
+            return choice;
+    return std::nullopt;
+}
+
+QString WorkbenchTopEntryRow::title(Choice choice)
+{
+    switch (choice) {
+    case Choice::summary:
+        return QStringLiteral("迷你信息面板");
+    case Choice::workbench:
+        return QStringLiteral("直接展开工作台");
+    case Choice::disabled:
+        return QStringLiteral("关闭");
+    }
+    return {};
+}
+
+WorkbenchTopEntryRow::Choice WorkbenchTopEntryRow::choiceOf(const WorkbenchTopEntryPreferences &preferences)
+{
+    if (!preferences.enabled)
+        return Choice::disabled;
+    return preferences.mode == WorkbenchTopEntryMode::summary ? Choice::summary : Choice::workbench;
+}
+
+void WorkbenchTopEntryRow::write(WorkbenchTopEntrySettingsController &controller, Choice choice)
+{
+    if (choice == Choice::disabled) {
+        controller.setEnabled(false);
+        return;
+    }
+    controller.setMode(choice == Choice::summary ? WorkbenchTopEntryMode::summary : WorkbenchTopEntryMode::workbench);
+    // An entry that was off stays off when its mode could not be saved.
+    if (controller.error().has_value())
+        return;
+    controller.setEnabled(true);
+}
+
+WorkbenchTopEntryRow::WorkbenchTopEntryRow(WorkbenchTopEntrySettingsController &controller, QWidget *parent)
+    : QWidget(parent), m_controller(&controller)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    connect(&controller, &WorkbenchTopEntrySettingsController::changed, this, &WorkbenchTopEntryRow::rebuild);
+    rebuild();
+}
+
+bool WorkbenchTopEntryRow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The warning colour of a pending error follows the look, also the one of the page the row joined.
+    if ((event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::Show) && m_controller &&
+        m_controller->error().has_value())
+        rebuild();
+    return handled;
+}
+
+void WorkbenchTopEntryRow::rebuild()
+{
+    if (!m_controller)
+        return;
+    const std::optional<QString> error = m_controller->error();
+    const Choice choice = choiceOf(m_controller->preferences());
+    QList<WBSelectOption> options;
+    for (const Choice option : kTopEntryChoices)
+        options.append({rawValue(option), title(option)});
+    auto *select = new WBSelect(QStringLiteral("顶部入口"), rawValue(choice), options);
+    select->setObjectName(QStringLiteral("qz.settings.top-entry"));
+    select->setFixedWidth(174);
+    QPointer<WorkbenchTopEntrySettingsController> controller = m_controller;
+    connect(select, &WBSelect::selectionChanged, this, [this, controller](const QVariant &value) {
+        if (!controller)
+            return;
+        if (const std::optional<Choice> chosen = choiceFromRawValue(value.toString()))
+            write(*controller, *chosen);
+        // The select shows what is stored, also when the save was refused and nothing was published.
+        rebuild();
+    });
+
+    WBSettingRow::Options rowOptions;
+    rowOptions.showsDivider = true;
+    if (error)
+        rowOptions.subtitleColor = WorkbenchEnvironment::paletteOf(this).warning();
+    auto *row = new WBSettingRow(QStringLiteral("顶部入口"),
+                                 error.value_or(QStringLiteral("靠近屏幕顶部，查看简要信息或进入工作台")), select,
+                                 rowOptions);
+    if (m_row != nullptr) {
+        m_layout->removeWidget(m_row);
+        m_row->hide();
+        m_row->deleteLater();
+    }
+    m_row = row;
+    m_select = select;
+    m_layout->addWidget(row);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,647 @@
+// The settings page: tab headers and actions, the general, appearance, privacy and audit tabs writing through the
+// application model (refused saves keep the old value on screen), the theme choices, the top-entry row and the
+// Mini display card over a recording controller, and renders of every tab in both appearances.
+
+#include "QuorvelDarireri/Platform/LoginItemRegistry.h"
+#include "QuorvelDarireri/Workbench/WBCheckbox.h"
+#include "QuorvelDarireri/Workbench/WBChoicePopup.h"
+#include "QuorvelDarireri/Workbench/WBPageHeader.h"
+#include "QuorvelDarireri/Workbench/WBPageNote.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBSettingRow.h"
+#include "QuorvelDarireri/Workbench/WBStatusPill.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace QuorvelDarireri {
+namespace WorkbenchSettingsViewTestCases {
+
+using ZazovoruVoda::ButtonHoverCursor;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::WorkbenchSettingsTab;
+using ZazovoruVodaTests::TemporaryFolder;
+
+class FakeLoginItems final : public LoginItemRegistry
+{
+public:
+    Status status() const override { return current; }
+    bool setEnabled(bool enabled, QString *error) override
+    {
+        if (refuse) {
+            *error = QStringLiteral("无法写入自动启动项");
+            return false;
+        }
+        current = enabled ? (needsApproval ? Status::requiresApproval : Status::enabled) : Status::notRegistered;
+        return true;
+    }
+    Status current = Status::notRegistered;
+    bool needsApproval = false;
+    bool refuse = false;
+};
+
+/// A top-entry controller that keeps its preferences in memory, records every call and fails saves on request.
+class RecordingTopEntry final : public WorkbenchTopEntrySettingsController
+{
+public:
+    WorkbenchTopEntryPreferences preferences() const override { return stored; }
+    std::optional<QString> error() const override { return lastError; }
+    QStringList displayedCards() const override { return visible; }
+    void setCard(const QString &cardID, bool on) override
+    {
+        calls << QStringLiteral("card:%1:%2").arg(cardID).arg(on);
+        if (!save())
+            return;
+        visible.removeAll(cardID);
+        if (on)
+            visible << cardID;
+        Q_EMIT changed();
+    }
+    void setHeader(bool showDate, bool showWeather) override
+    {
+        calls << QStringLiteral("header:%1:%2").arg(showDate).arg(showWeather);
+        if (!save())
+            return;
+        stored.showDate = showDate;
+        stored.showWeather = showWeather;
+        Q_EMIT changed();
+    }
+    void restoreDefaultLayout() override
+    {
+        calls << QStringLiteral("restore");
+        if (!save())
+            return;
+        visible = {"network", "thermal", "capacity", "todo", "codex", "claude", "cpu"};
+        stored.showDate = stored.showWeather = true;
+        Q_EMIT changed();
+    }
+    void setEnabled(bool enabled) override
+    {
+        calls << QStringLiteral("enabled:%1").arg(enabled);
+        if (!save())
+            return;
+        stored.enabled = enabled;
+        Q_EMIT changed();
+    }
+    void setMode(WorkbenchTopEntryMode mode) override
+    {
+        calls << QStringLiteral("mode:%1").arg(mode == WorkbenchTopEntryMode::summary ? "summary" : "workbench");
+        if (!save())
+            return;
+        stored.mode = mode;
+        Q_EMIT changed();
+    }
+
+    bool save()
+    {
+        if (failSaves) {
+            lastError = QStringLiteral("无法保存 top-entry.json");
+            Q_EMIT changed();
+            return false;
+        }
+        lastError.reset();
+        return true;
+    }
+
+    WorkbenchTopEntryPreferences stored;
+    std::optional<QString> lastError;
+    QStringList visible{"network", "thermal", "capacity", "todo", "codex", "claude", "cpu"};
+    QStringList calls;
+    bool failSaves = false;
+};
+
+struct SettingsFixture
+{
+    SettingsFixture()
+    {
+        WorkbenchAppModelEnvironment environment;
+        environment.loginItems = &loginItems;
+        environment.openFolder = [this](const std::filesystem::path &folder) { openedFolders.push_back(folder); };
+        environment.now = [this] { return now; };
+        model = std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleSlots{}, false, environment);
+    }
+
+    /// The page in a host of the page column's width, under the given look.
+    WorkbenchSettingsView *page(WorkbenchSettingsTab tab, WorkbenchTopEntrySettingsController *topEntry = nullptr,
+                                WorkbenchMiniUsageSources sources = {})
+    {
+        model->setSettingsTab(tab);
+        host = std::make_unique<QWidget>();
+        host->resize(864, 900);
+        auto *layout = new QVBoxLayout(host.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new WorkbenchSettingsView(*model, nullptr, topEntry, [sources] { return sources; });
+        layout->addWidget(view);
+        layout->addStretch(1);
+        KitRender::applyEnvironment(host.get(), DarireriAppearance::light, true);
+        host->show();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    /// Picks the row of `value` in a select as the user would.
+    static void choose(WBSelect *select, const QVariant &value)
+    {
+        const auto &rows = select->rowValues();
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows[row] && *rows[row] == value) {
+                select->button()->openChoices();
+                select->button()->choicePanel()->choose(row);
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row for " << value.toString().toStdString();
+    }
+
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return host->findChild<T *>(name);
+    }
+
+    TemporaryFolder folder;
+    FakeWorkbenchLauncherOwner owner{folder.path()};
+    FakeLoginItems loginItems;
+    std::vector<std::filesystem::path> openedFolders;
+    QDateTime now = QDateTime(QDate(2026, 12, 18), QTime(9, 5), Qt::LocalTime);
+    std::unique_ptr<WorkbenchAppModel> model;
+    std::unique_ptr<QWidget> host;
+};
+
+TEST(WorkbenchSettingsView, EachTabShowsItsHeaderIdentifierAndOnlyItsOwnHeaderAction)
+{
+    struct Case
+    {
+        WorkbenchSettingsTab tab;
+        const char *identifier;
+        const char *title;
+        const char *subtitle;
+        const char *action; // none: no header button
+    };
+    const Case cases[] = {
+        {WorkbenchSettingsTab::general, "qz.page.settings.general", "通用", "管理启动方式、工作台入口与数据更新", nullptr},
+        {WorkbenchSettingsTab::material, "qz.page.settings.material", "外观与材质", "工作台、启动器与浮层使用同一套外观",
+         nullptr},
+        // Without a launcher controller the launcher tab is empty and has no "打开启动器".
+        {WorkbenchSettingsTab::darireri, "qz.page.settings.darireri", "启动器", "调整启动方式、按键绑定与搜索", nullptr},
+        {WorkbenchSettingsTab::widgets, "qz.page.settings.widgets", "桌面组件", "管理桌面组件的显示、位置与行为",
+         "qz.settings.widgets.show-desktop"},
+        {WorkbenchSettingsTab::privacy, "qz.page.settings.privacy", "隐私与锁定", "管理个人内容、数据来源与访问权限",
+         nullptr},
+        {WorkbenchSettingsTab::audit, "qz.page.settings.audit", "功能审计", "查看各模块的数据来源与可用状态", nullptr},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.identifier);
+        SettingsFixture fixture;
+        WorkbenchSettingsView *view = fixture.page(item.tab);
+        EXPECT_EQ(view->objectName(), QString::fromUtf8(item.identifier));
+        auto *header = view->findChild<WBPageHeader *>();
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->shownTitle(), QString::fromUtf8(item.title));
+        EXPECT_EQ(header->subtitleLabel()->accessibleDescription(), QString::fromUtf8(item.subtitle));
+        if (item.action == nullptr)
+            EXPECT_EQ(view->headerAction(), nullptr);
+        else
+            ASSERT_NE(view->headerAction(), nullptr) << "header action";
+        if (item.action != nullptr)
+            EXPECT_EQ(view->headerAction()->objectName(), QString::fromUtf8(item.action));
+    }
+}
+
+TEST(WorkbenchSettingsView, SwitchingTheModelsTabSwapsHeaderAndContentAtOnce)
+{
+    SettingsFixture fixture;
+    WorkbenchSettingsView *view = fixture.page(WorkbenchSettingsTab::general);
+    int showDesktopCalls = 0;
+    fixture.model->showDesktop = [&] { ++showDesktopCalls; };
+    fixture.model->setSettingsTab(WorkbenchSettingsTab::widgets);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->shownTab(), WorkbenchSettingsTab::widgets);
+    EXPECT_EQ(view->objectName(), QStringLiteral("qz.page.settings.widgets"));
+    ASSERT_NE(view->headerAction(), nullptr);
+    static_cast<QAbstractButton *>(view->headerAction())->click();
+    EXPECT_EQ(showDesktopCalls, 1);
+}
+
+TEST(WorkbenchSettingsGeneralTab, TheSamplingSelectOffersOneTwoFiveSecondsAndSavesTheChoice)
+{
+    SettingsFixture fixture;
+    fixture.page(WorkbenchSettingsTab::general);
+    auto *select = fixture.find<WBSelect>(QStringLiteral("qz.settings.sample-interval"));
+    ASSERT_NE(select, nullptr);
+    QStringList titles;
+    for (const WBSelectOption &option : select->options())
+        titles << option.title;
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("1 秒"), QStringLiteral("2 秒"), QStringLiteral("5 秒")}));
+
+    SettingsFixture::choose(select, 5.0);
+    EXPECT_EQ(fixture.model->preferences().sampleInterval, 5.0);
+    EXPECT_EQ(fixture.model->preferenceStore().load().sampleInterval, 5.0);
+    EXPECT_EQ(select->selection().toDouble(), 5.0);
+}
+
+TEST(WorkbenchSettingsGeneralTab, ARefusedSaveLeavesEachControlOnItsOldValueWithTheReasonShown)
+{
+    SettingsFixture fixture;
+    fixture.page(WorkbenchSettingsTab::general);
+    auto *select = fixture.find<WBSelect>(QStringLiteral("qz.settings.sample-interval"));
+    auto *menuBar = fixture.find<WorkbenchDarireriSettingSwitch>(QStringLiteral("qz.settings.menu-bar"));
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(menuBar, nullptr);
+    const double before = fixture.model->preferences().sampleInterval;
+    const bool menuBarBefore = menuBar->isOn();
+
+    // The model's data folder replaced by a file: no preferences can be written below it.
+    const std::filesystem::path workbench = fixture.folder.path() / "Workbench";
+    std::filesystem::remove_all(workbench);
+    { std::ofstream(workbench) << "not a folder"; }
+
+    SettingsFixture::choose(select, 1.0);
+    EXPECT_EQ(select->selection().toDouble(), before);
+    EXPECT_TRUE(fixture.model->message().has_value());
+
+    fixture.model->setMessage(std::nullopt);
+    menuBar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menuBar->isOn(), menuBarBefore);
+    EXPECT_EQ(fixture.model->preferences().menuBarVisible, menuBarBefore);
+    EXPECT_TRUE(fixture.model->message().has_value());
+}
+
+TEST(WorkbenchSettingsGeneralTab, TheLoginSwitchShowsWhatTheSystemRegistered)
+{
+    struct Case
+    {
+        const char *name;
+        bool needsApproval;
+        bool refuse;
+        bool shownOn;
+        const char *subtitle;
+        bool message;
+    };
+    const Case cases[] = {
+        {"registered", false, false, true, "随系统登录在后台运行", false},
+        {"waiting for approval", true, false, false, "需要在系统设置的登录项中批准", false},
+        {"refused", false, true, false, "随系统登录在后台运行", true},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        SettingsFixture fixture;
+        fixture.loginItems.needsApproval = item.needsApproval;
+        fixture.loginItems.refuse = item.refuse;
+        fixture.page(WorkbenchSettingsTab::general);
+        auto *login = fixture.find<WorkbenchDarireriSettingSwitch>(QStringLiteral("qz.settings.login"));
+        ASSERT_NE(login, nullptr);
+        login->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(login->isOn(), item.shownOn);
+        auto *tab = fixture.host->findChild<WorkbenchSettingsGeneralTab *>();
+        EXPECT_EQ(tab->loginRow()->subtitle(), QString::fromUtf8(item.subtitle));
+        EXPECT_EQ(fixture.model->message().has_value(), item.message);
+        if (item.message)
+            EXPECT_TRUE(fixture.model->message()->startsWith(QStringLiteral("登录启动未能更新：")));
+    }
+}
+
+TEST(WorkbenchSettingsGeneralTab, TheDataFolderButtonOpensTheModelsFolderAndCardRowsDivideAfterTheFirst)
+{
+    SettingsFixture fixture;
+    fixture.page(WorkbenchSettingsTab::general);
+    auto *open = fixture.find<QAbstractButton>(QStringLiteral("qz.settings.data-directory"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->accessibleName(), QStringLiteral("在文件管理器中打开"));
+    open->click();
+    ASSERT_EQ(fixture.openedFolders.size(), 1u);
+    EXPECT_EQ(fixture.openedFolders.front(), fixture.model->dataDirectory());
+
+    for (const char *cardName : {"qz.settings.general.entry", "qz.settings.general.data"}) {
+        SCOPED_TRACE(cardName);
+        auto *card = fixture.find<QWidget>(QString::fromUtf8(cardName));
+        ASSERT_NE(card, nullptr);
+        const QList<WBSettingRow *> rows = card->findChildren<WBSettingRow *>();
+        ASSERT_GE(rows.size(), 2);
+        for (int index = 0; index < rows.size(); ++index)
+            EXPECT_EQ(rows[index]->divider() != nullptr && !rows[index]->divider()->isHidden(), index > 0) << index;
+    }
+    // No launcher controller and no top entry: neither the top-entry row nor the Mini card.
+    EXPECT_EQ(fixture.host->findChild<WorkbenchTopEntryRow *>(), nullptr);
+    EXPECT_EQ(fixture.host->findChild<WorkbenchMiniDisplaySettings *>(), nullptr);
+}
+
+TEST(WorkbenchSettingsAppearanceTab, ChoicesSaveThroughTheOwnerAndARefusalKeepsTheShownValues)
+{
+    SettingsFixture fixture;
+    fixture.page(WorkbenchSettingsTab::material);
+    auto *tab = fixture.host->findChild<WorkbenchSettingsAppearanceTab *>();
+    ASSERT_NE(tab, nullptr);
+    auto *holder = fixture.find<QWidget>(QStringLiteral("qz.settings.appearance"));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->accessibleName(), QStringLiteral("外观主题"));
+
+    // The appearance already in force: the picker calls through, nothing is saved.
+    const DarireriAppearance current = fixture.model->appearance();
+    fixture.owner.calls.clear();
+    tab->themeChoices()->choice(current)->click();
+    EXPECT_TRUE(std::find(fixture.owner.calls.begin(), fixture.owner.calls.end(), "updateSettings") ==
+                fixture.owner.calls.end());
+
+    tab->themeChoices()->choice(DarireriAppearance::indigoTide)->click();
+    EXPECT_EQ(fixture.model->appearance(), DarireriAppearance::indigoTide);
+    EXPECT_EQ(tab->themeChoices()->selection(), DarireriAppearance::indigoTide);
+
+    QStringList cursorTitles;
+    for (const WBSelectOption &option : tab->hoverCursorSelect()->options())
+        cursorTitles << option.title;
+    EXPECT_EQ(cursorTitles, (QStringList{QStringLiteral("小手"), QStringLiteral("箭头")}));
+
+    fixture.owner.refuseSettings = true;
+    const bool motionBefore = tab->reduceMotionSwitch()->isOn();
+    tab->reduceMotionSwitch()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab->reduceMotionSwitch()->isOn(), motionBefore);
+    SettingsFixture::choose(tab->hoverCursorSelect(), int(ButtonHoverCursor::arrow));
+    EXPECT_EQ(tab->hoverCursorSelect()->selection().toInt(), int(ButtonHoverCursor::pointingHand));
+    EXPECT_EQ(fixture.model->message(), std::optional<QString>(QStringLiteral("设置未保存")));
+}
+
+TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
+{
+    struct Case
+    {
+        bool compact;
+        const char *prefix;
+        int previewHeight;
+    };
+    for (const Case item : {Case{false, "qz.settings.appearance.", 72}, Case{true, "qz.theme.choice.", 46}}) {
+        SCOPED_TRACE(item.prefix);
+        std::vector<DarireriAppearance> chosen;
+        WorkbenchThemeChoices choices(DarireriAppearance::system, item.compact,
+                                      [&](DarireriAppearance appearance) { chosen.push_back(appearance); });
+        for (const auto &[appearance, raw] : ZazovoruVoda::EnumCases<DarireriAppearance>::values) {
+            QAbstractButton *button = choices.choice(appearance);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->objectName(), QString::fromUtf8(item.prefix) + QString::fromLatin1(raw.data(), raw.size()));
+            const bool selected = appearance == DarireriAppearance::system;
+            EXPECT_EQ(button->accessibleDescription(), selected ? QStringLiteral("已选择") : QString());
+            if (appearance != DarireriAppearance::system)
+                EXPECT_EQ(button->height(), item.previewHeight + 32);
+        }
+        choices.choice(DarireriAppearance::system)->click();
+        choices.choice(DarireriAppearance::mistJade)->click();
+        EXPECT_EQ(chosen, (std::vector{DarireriAppearance::system, DarireriAppearance::mistJade}));
+        // The view changes nothing until its parent hands in a new selection.
+        EXPECT_EQ(choices.selection(), DarireriAppearance::system);
+        choices.setSelection(DarireriAppearance::indigoTide);
+        EXPECT_EQ(choices.choice(DarireriAppearance::indigoTide)->accessibleDescription(), QStringLiteral("已选择"));
+        EXPECT_EQ(choices.choice(DarireriAppearance::system)->accessibleDescription(), QString());
+    }
+}
+
+TEST(WorkbenchSettingsAuditTab, RowsShowStatesAndTheNoteGainsTheCheckTime)
+{
+    SettingsFixture fixture;
+    fixture.page(WorkbenchSettingsTab::audit);
+    auto *tab = fixture.host->findChild<WorkbenchSettingsAuditTab *>();
+    ASSERT_NE(tab, nullptr);
+    const QString exportSentence =
+        QStringLiteral("导出包含功能与连接状态，不包含提醒正文、聊天内容、私密文字或认证信息。");
+    EXPECT_EQ(tab->shownNote(), exportSentence);
+
+    const std::vector<WorkbenchAuditEntry> entries = fixture.model->auditEntries();
+    ASSERT_FALSE(entries.empty());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const WorkbenchAuditEntry &entry = entries[index];
+        SCOPED_TRACE(entry.id.toStdString());
+        auto *row = fixture.find<WBSettingRow>(QStringLiteral("qz.settings.audit.") + entry.id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->subtitle(), entry.summary.isEmpty() ? entry.detail : entry.summary);
+        EXPECT_EQ(row->divider() != nullptr && !row->divider()->isHidden(), index > 0);
+        auto *pill = row->findChild<WBStatusPill *>();
+        ASSERT_NE(pill, nullptr);
+        EXPECT_EQ(pill->title(), entry.state);
+        EXPECT_EQ(pill->good(), entry.isHealthy());
+    }
+
+    QAbstractButton *recheck = nullptr;
+    for (auto *button : fixture.host->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("重新检查"))
+            recheck = button;
+    ASSERT_NE(recheck, nullptr);
+    recheck->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab->shownNote(), QStringLiteral("本机存储检查于 09:05。") + exportSentence);
+    EXPECT_EQ(fixture.model->auditStorageResult(), QStringLiteral("读写校验通过"));
+}
+
+TEST(WorkbenchSettingsPrivacyTab, RowsWithoutTheirModuleHaveNoButton)
+{
+    SettingsFixture fixture;
+    fixture.page(WorkbenchSettingsTab::privacy);
+    auto *card = fixture.find<QWidget>(QStringLiteral("qz.settings.privacy.card"));
+    ASSERT_NE(card, nullptr);
+    const QList<WBSettingRow *> rows = card->findChildren<WBSettingRow *>();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[3]->subtitle(), QStringLiteral("实例凭据存入密钥环；浏览器连接只同步额度"));
+    EXPECT_TRUE(card->findChildren<QAbstractButton *>().isEmpty());
+    EXPECT_EQ(fixture.find<QWidget>(QStringLiteral("qz.settings.privacy.vault-protection")), nullptr);
+}
+
+TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
+{
+    EXPECT_EQ(WorkbenchTopEntryRow::choiceFromRawValue(QStringLiteral("summary")), WorkbenchTopEntryRow::Choice::summary);
+    EXPECT_EQ(WorkbenchTopEntryRow::choiceFromRawValue(QStringLiteral("Summary")), std::nullopt);
+    EXPECT_EQ(WorkbenchTopEntryRow::choiceFromRawValue(QString()), std::nullopt);
+
+    struct Case
+    {
+        const char *name;
+        WorkbenchTopEntryPreferences stored;
+        WorkbenchTopEntryRow::Choice shown;
+        WorkbenchTopEntryRow::Choice chosen;
+        bool failSaves;
+        QStringList calls;
+        bool enabledAfter;
+        WorkbenchTopEntryMode modeAfter;
+    };
+    using Choice = WorkbenchTopEntryRow::Choice;
+    using Mode = WorkbenchTopEntryMode;
+    const Case cases[] = {
+        {"off with summary mode, turned to the Mini panel", {false, Mode::summary}, Choice::disabled, Choice::summary,
+         false, {"mode:summary", "enabled:1"}, true, Mode::summary},
+        {"workbench switched off keeps its mode", {true, Mode::workbench}, Choice::workbench, Choice::disabled, false,
+         {"enabled:0"}, false, Mode::workbench},
+        {"a failed mode save leaves the entry off", {false, Mode::summary}, Choice::disabled, Choice::workbench, true,
+         {"mode:workbench"}, false, Mode::summary},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        RecordingTopEntry controller;
+        controller.stored = item.stored;
+        controller.failSaves = item.failSaves;
+        EXPECT_EQ(WorkbenchTopEntryRow::choiceOf(controller.stored), item.shown);
+        WorkbenchTopEntryRow row(controller);
+        EXPECT_EQ(row.select()->selection().toString(), WorkbenchTopEntryRow::rawValue(item.shown));
+        SettingsFixture::choose(row.select(), WorkbenchTopEntryRow::rawValue(item.chosen));
+        EXPECT_EQ(controller.calls, item.calls);
+        EXPECT_EQ(controller.stored.enabled, item.enabledAfter);
+        EXPECT_EQ(controller.stored.mode, item.modeAfter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(row.select()->selection().toString(), WorkbenchTopEntryRow::rawValue(WorkbenchTopEntryRow::choiceOf(controller.stored)));
+        if (item.failSaves) {
+            EXPECT_EQ(row.row()->subtitle(), QStringLiteral("无法保存 top-entry.json"));
+        } else {
+            EXPECT_EQ(row.row()->subtitle(), QStringLiteral("靠近屏幕顶部，查看简要信息或进入工作台"));
+        }
+    }
+}
+
+TEST(WorkbenchMiniDisplaySettings, ColumnsFollowThePageWidth)
+{
+    const std::pair<double, int> cases[] = {{864, 4}, {1360, 4}, {704, 4}, {703, 3}, {532, 3}, {531, 2},
+                                            {360, 2}, {359, 1},  {0, 1},    {-5, 1},  {std::nan(""), 1}};
+    for (const auto &[width, columns] : cases)
+        EXPECT_EQ(WorkbenchMiniDisplaySettings::columnCount(width), columns) << width;
+}
+
+TEST(WorkbenchMiniDisplaySettings, TogglesWriteThroughTheControllerAndSourcesAppearOnlyWhenConfigured)
+{
+    RecordingTopEntry controller;
+    {
+        WorkbenchMiniDisplaySettings card(controller, [] { return WorkbenchMiniUsageSources{}; });
+        EXPECT_EQ(card.findChild<QWidget *>(QStringLiteral("mini-display-sources")), nullptr);
+        ASSERT_NE(card.toggle(QStringLiteral("mini-display-card-traffic")), nullptr);
+        EXPECT_FALSE(card.toggle(QStringLiteral("mini-display-card-traffic"))->isChecked());
+        EXPECT_TRUE(card.toggle(QStringLiteral("mini-display-card-todo"))->isChecked());
+
+        // Date off keeps the weather on.
+        card.toggle(QStringLiteral("mini-display-date"))->click();
+        EXPECT_EQ(controller.calls.last(), QStringLiteral("header:0:1"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(card.toggle(QStringLiteral("mini-display-date"))->isChecked());
+        EXPECT_TRUE(card.toggle(QStringLiteral("mini-display-weather"))->isChecked());
+
+        card.toggle(QStringLiteral("mini-display-card-traffic"))->click();
+        EXPECT_EQ(controller.calls.last(), QStringLiteral("card:traffic:1"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(card.toggle(QStringLiteral("mini-display-card-traffic"))->isChecked());
+
+        controller.failSaves = true;
+        card.toggle(QStringLiteral("mini-display-card-cpu"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(card.toggle(QStringLiteral("mini-display-card-cpu"))->isChecked());
+        auto *error = card.findChild<QLabel *>(QStringLiteral("mini-display-error"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->text(), QStringLiteral("无法保存 top-entry.json"));
+    }
+    controller.failSaves = false;
+    const QString balance = QStringLiteral("balance:6f1c2d3e-0000-4000-8000-000000000001");
+    WorkbenchMiniDisplaySettings card(controller, [balance] {
+        WorkbenchMiniUsageSources sources;
+        sources.balances.push_back({balance, QStringLiteral("OpenRouter")});
+        return sources;
+    });
+    EXPECT_NE(card.findChild<QWidget *>(QStringLiteral("mini-display-sources")), nullptr);
+    ASSERT_NE(card.toggle(QStringLiteral("mini-display-card-") + balance), nullptr);
+    card.findChild<QAbstractButton *>(QStringLiteral("mini-display-restore-defaults"))->click();
+    EXPECT_EQ(controller.calls.last(), QStringLiteral("restore"));
+}
+
+TEST(WorkbenchSettingsView, RendersEveryTabInBothAppearances)
+{
+    RecordingTopEntry topEntry;
+    WorkbenchMiniUsageSources sources;
+    sources.providers.push_back({QStringLiteral("provider:0e6a1c52-8f3b-4b8e-9a51-2d7f0c9e4b11"), QStringLiteral("IPRoyal")});
+    const std::pair<WorkbenchSettingsTab, const char *> tabs[] = {
+        {WorkbenchSettingsTab::general, "general"}, {WorkbenchSettingsTab::material, "material"},
+        {WorkbenchSettingsTab::widgets, "widgets"}, {WorkbenchSettingsTab::privacy, "privacy"},
+        {WorkbenchSettingsTab::audit, "audit"}};
+    for (const auto &[tab, name] : tabs) {
+        for (const KitRender::AppearanceCase look : {KitRender::AppearanceCase{DarireriAppearance::light, true},
+                                                     KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+            SettingsFixture fixture;
+            WorkbenchSettingsView *view = fixture.page(tab, &topEntry, sources);
+            // The page stands on the window's background, as in the program.
+            auto *backdrop = new QWidget;
+            backdrop->setAutoFillBackground(true);
+            WorkbenchEnvironmentValues values;
+            values.appearance = look.appearance;
+            values.systemLight = look.systemLight;
+            QPalette palette = backdrop->palette();
+            palette.setColor(QPalette::Window, look.systemLight ? QColor(232, 240, 242) : QColor(24, 26, 30));
+            backdrop->setPalette(palette);
+            auto *layout = new QVBoxLayout(backdrop);
+            layout->setContentsMargins(24, 24, 24, 24);
+            fixture.host->hide();
+            view->setParent(backdrop);
+            layout->addWidget(view);
+            layout->addStretch(1);
+            backdrop->resize(912, view->sizeHint().height() + 48);
+            backdrop->show();
+            QCoreApplication::processEvents();
+            backdrop->resize(912, view->heightForWidth(864) > 0 ? view->heightForWidth(864) + 48
+                                                                 : view->sizeHint().height() + 48);
+            const QImage image = KitRender::renderAndSave(backdrop, QStringLiteral("settings-") + QString::fromUtf8(name),
+                                                          look.appearance, look.systemLight);
+            EXPECT_FALSE(image.isNull());
+            delete backdrop;
+        }
+    }
+}
+
+TEST(WorkbenchMiniDisplaySettings, RendersWithTheTopEntryRowInBothAppearances)
+{
+    RecordingTopEntry topEntry;
+    topEntry.lastError = QStringLiteral("无法保存 top-entry.json：权限不足");
+    for (const KitRender::AppearanceCase look : {KitRender::AppearanceCase{DarireriAppearance::light, true},
+                                                 KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::Window, look.systemLight ? QColor(232, 240, 242) : QColor(24, 26, 30));
+        host.setPalette(palette);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->setSpacing(12);
+        KitRender::applyEnvironment(&host, look.appearance, look.systemLight);
+        auto *row = new WorkbenchTopEntryRow(topEntry);
+        layout->addWidget(row);
+        layout->addWidget(new WorkbenchMiniDisplaySettings(topEntry, [] {
+            WorkbenchMiniUsageSources sources;
+            sources.providers.push_back(
+                {QStringLiteral("provider:0e6a1c52-8f3b-4b8e-9a51-2d7f0c9e4b11"), QStringLiteral("IPRoyal")});
+            sources.balances.push_back(
+                {QStringLiteral("balance:6f1c2d3e-0000-4000-8000-000000000001"), QStringLiteral("OpenRouter")});
+            return sources;
+        }));
+        host.resize(912, layout->sizeHint().height());
+        host.show();
+        QCoreApplication::processEvents();
+        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("settings-mini-display"), look.appearance,
+                                                      look.systemLight);
+        EXPECT_FALSE(image.isNull());
+        // The pending save error stands in place of the row's subtitle, in the warning colour.
+        EXPECT_EQ(row->row()->subtitle(), *topEntry.lastError);
+    }
+}
+
+} // namespace WorkbenchSettingsViewTestCases
+} // namespace QuorvelDarireri
