@@ -19,6 +19,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "Support/TemporaryFolder.h"
@@ -463,6 +464,32 @@ TEST(WorkbenchSettingsPrivacyTab, RowsWithoutTheirModuleHaveNoButton)
     EXPECT_EQ(rows[3]->subtitle(), QStringLiteral("实例凭据存入密钥环；浏览器连接只同步额度"));
     EXPECT_TRUE(card->findChildren<QAbstractButton *>().isEmpty());
     EXPECT_EQ(fixture.find<QWidget>(QStringLiteral("qz.settings.privacy.vault-protection")), nullptr);
+}
+
+class WorkbenchSettingsPrivacyCalendar : public CalendarTesting::CalendarModelFixture
+{
+};
+
+TEST_F(WorkbenchSettingsPrivacyCalendar, ManageSourcesOpensTheCalendarPageOnItsSourcesWithTheWayBackToPrivacy)
+{
+    TemporaryFolder settingsFolder;
+    FakeWorkbenchLauncherOwner owner{settingsFolder.path()};
+    WorkbenchModuleSlots modules;
+    std::shared_ptr<CalendarModel> calendar = makeModel();
+    modules.calendar = calendar;
+    WorkbenchAppModel model(&owner, modules, false, WorkbenchAppModelEnvironment{});
+    model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
+    model.setSettingsTab(WorkbenchSettingsTab::privacy);
+    WorkbenchSettingsView view(model, nullptr);
+    QAbstractButton *manage = nullptr;
+    for (auto *button : view.findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("管理来源"))
+            manage = button;
+    ASSERT_NE(manage, nullptr) << "the calendar row leads to its sources";
+    manage->click();
+    EXPECT_TRUE(calendar->showSources());
+    EXPECT_TRUE(calendar->sourcesReturnToPrivacy());
+    EXPECT_EQ(model.route(), ZazovoruVoda::WorkbenchRoute::calendar);
 }
 
 TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
