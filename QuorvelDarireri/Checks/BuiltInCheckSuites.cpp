@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchContextChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
@@ -68,6 +69,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
+    registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchResponsiveLayoutChecks::runFixed);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

@@ -21,7 +21,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"NotificationNavigationChecks.run", "39"},
     // Responsive layout checks (43)
     {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},
-    {"WorkbenchResponsiveLayoutChecks.run(fixed)", "43"},
     // Device detail and module checks (46)
     {"DeviceModuleChecks.run", "46"},
     {"DeviceMonitoringFormChecks.run", "46"},

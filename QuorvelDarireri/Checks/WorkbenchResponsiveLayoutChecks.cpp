@@ -1,0 +1,347 @@
+#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/HomeResizeFixtureFakes.h"
+#include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
+#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+#include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace QuorvelDarireri {
+
+using namespace std::chrono_literals;
+namespace Probes = WorkbenchResponsiveLayoutProbes;
+
+namespace {
+
+const QString kSelected = QStringLiteral("已选择");
+
+QString rectText(const std::optional<QRectF> &frame)
+{
+    if (!frame)
+        return QStringLiteral("nil");
+    return QStringLiteral("(%1, %2, %3, %4)").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
+}
+
+void printLine(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+/// Deadlines stretch by QUORVEL_CHECK_TIME_SCALE on slow machines (sanitizer builds, shared CI cores).
+std::chrono::milliseconds homeResizeScaled(std::chrono::milliseconds duration)
+{
+    bool ok = false;
+    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
+    return ok && scale > 1 ? std::chrono::milliseconds(qint64(double(duration.count()) * scale)) : duration;
+}
+
+/// Polls `condition` every 10 ms after letting the window lay out; once it holds, it must still hold 30 ms later.
+/// The last evaluation after the deadline decides.
+bool homeWait(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto scaled = homeResizeScaled(timeout);
+    while (clock.elapsed() < scaled.count()) {
+        QCoreApplication::processEvents();
+        if (condition()) {
+            CheckWait::settle(30ms);
+            return condition();
+        }
+        CheckWait::settle(10ms);
+    }
+    return condition();
+}
+
+void setContentSize(QWidget *window, QSize size)
+{
+    if (window->isMaximized() || window->isFullScreen())
+        window->showNormal();
+    window->resize(size);
+}
+
+struct HomeResizeRun
+{
+    std::filesystem::path root;
+    std::shared_ptr<HomeResizeCalendar> calendarFake = std::make_shared<HomeResizeCalendar>();
+    std::shared_ptr<HomeResizeNotifications> notificationFake = std::make_shared<HomeResizeNotifications>();
+    std::shared_ptr<CalendarModel> calendar;
+    std::unique_ptr<DarireriController> launcher;
+    WorkbenchWindowController *windowController = nullptr;
+    WorkbenchAppModel *appModel = nullptr;
+    bool savedLight = false;
+    double savedOpacity = 0.7;
+    ZazovoruVoda::DarireriTheme savedTheme = ZazovoruVoda::DarireriTheme::qingbiMist;
+    ActivationPolicy savedPolicy = ActivationPolicy::regular;
+};
+
+void buildHomeResizeFixture(HomeResizeRun &run)
+{
+    std::filesystem::create_directories(run.root);
+    DarireriControllerEnvironment launcherEnvironment;
+    launcherEnvironment.arguments = {"quorvel", "--home-resize-check"};
+    launcherEnvironment.applicationSupport = run.root;
+    launcherEnvironment.migrate = [](const std::filesystem::path &) {
+        return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
+    };
+    run.launcher = std::make_unique<DarireriController>(launcherEnvironment, run.root / "Darireri");
+    DarireriController &launcher = *run.launcher;
+    // No application scan may start and nothing of the user's hot keys is taken.
+    launcher.scanning = true;
+    auto configuration = launcher.configuration();
+    configuration.settings.workbenchHotKey = std::nullopt;
+    configuration.settings.applicationViewHotKey = std::nullopt;
+    configuration.settings.darireriHotKey = std::nullopt;
+    configuration.settings.directLaunchPrefix = std::nullopt;
+    configuration.bindingHotKeys.clear();
+    configuration.settings.backgroundMotionEnabled = false;
+    configuration.settings.reduceMotion = true;
+    launcher.setConfiguration(configuration);
+    launcher.store().save(launcher.configuration());
+
+    CalendarModelEnvironment calendarEnvironment;
+    calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
+    calendarEnvironment.openCalendarApp = [] { return false; };
+    run.calendar =
+        std::make_shared<CalendarModel>(run.root / "Calendar", run.calendarFake, run.notificationFake, calendarEnvironment);
+
+    auto owner = std::make_shared<DarireriWorkbenchOwner>(launcher);
+    WorkbenchAppModelEnvironment modelEnvironment;
+    modelEnvironment.homeDirectory = run.root;
+    modelEnvironment.configHome = run.root / "config";
+    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
+    WorkbenchModuleSlots slots;
+    slots.calendar = run.calendar;
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), slots, false, modelEnvironment);
+    run.appModel = model.get();
+    WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.modelEnvironment = modelEnvironment;
+    auto windowController =
+        std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
+    run.windowController = windowController.get();
+    launcher.workbenchController = std::move(windowController);
+}
+
+void tearDownHomeResizeFixture(HomeResizeRun &run)
+{
+    if (run.appModel) {
+        run.appModel->modals().invalidateAll();
+        run.appModel->shutdown();
+    }
+    if (run.windowController)
+        if (QWidget *window = run.windowController->window())
+            window->hide();
+    if (run.launcher) {
+        run.launcher->workbenchController.reset();
+        if (run.launcher->hotKey)
+            run.launcher->hotKey->unregister();
+        if (run.launcher->bindingHotKeys)
+            run.launcher->bindingHotKeys->unregisterAll();
+    }
+    run.windowController = nullptr;
+    run.appModel = nullptr;
+    run.launcher.reset();
+    if (run.calendar)
+        run.calendar->shutdown();
+    run.calendar.reset();
+}
+
+void restoreHomeResizeHost(HomeResizeRun &run)
+{
+    Palette::setTheme(run.savedTheme);
+    Palette::setLight(run.savedLight);
+    Palette::setOpacity(run.savedOpacity);
+    setApplicationActivationPolicy(run.savedPolicy);
+    std::error_code ignored;
+    std::filesystem::remove_all(run.root, ignored);
+}
+
+bool homeResizeFixtureReady(QWidget *root)
+{
+    for (const char *identifier : {"home-device-detail", "home-open-cleaning", "home-network-detail"})
+        if (!Probes::largestAccessibilityFrame(QString::fromLatin1(identifier), root))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString WorkbenchResponsiveLayoutChecks::homeCalendarDayIdentifier(QDate day)
+{
+    return QStringLiteral("qz.home.calendar.day.%1-%2-%3")
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+const QList<QSize> &WorkbenchResponsiveLayoutChecks::persistentHomeSizes()
+{
+    static const QList<QSize> sizes{{1120, 758}, {1920, 1080}, {1728, 993}, {1351, 900}, {1349, 900},
+                                    {1120, 758}, {960, 720},   {900, 620},  {1120, 758}};
+    return sizes;
+}
+
+CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAppModel &model, QWidget *window,
+                                                                     QWidget *root)
+{
+    CheckCounts counts;
+    model.navigate(ZazovoruVoda::WorkbenchRoute::overview);
+    setContentSize(window, QSize(1120, 758));
+    homeWait([&] { return !Probes::accessibilityFrames(QStringLiteral("qz.page.home"), root).isEmpty(); }, 2000ms);
+
+    // The day of the home calendar is the day in the display zone of the context, the system's without one.
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    if (const auto context = std::dynamic_pointer_cast<WorkbenchContextModule>(model.modules().context)) {
+        const QTimeZone contextZone(QByteArray::fromStdString(context->model().timeZoneIdentifier()));
+        if (contextZone.isValid())
+            zone = contextZone;
+    }
+    const QDate today = QDateTime::currentDateTime().toTimeZone(zone).date();
+    const QDate target = today.addDays(1).isValid() ? today.addDays(1) : today;
+    const QString dayIdentifier = homeCalendarDayIdentifier(target);
+    const QString todayIdentifier = homeCalendarDayIdentifier(today);
+    const auto daySelected = [&] { return Probes::accessibilityText(dayIdentifier, root).contains(kSelected); };
+    const auto homeLaidOut = [&] { return Probes::homeLayoutMatchesWindow(window, root); };
+
+    counts.record(Probes::performAccessibilityPress(dayIdentifier, root),
+                  QStringLiteral("persistent Home resize selects a day through its mounted calendar action"));
+    homeWait(daySelected, 2000ms);
+
+    for (const QSize &size : persistentHomeSizes()) {
+        setContentSize(window, size);
+        const bool fitted = homeWait(homeLaidOut, 2000ms);
+        counts.record(fitted, QStringLiteral("same mounted Home follows actual %1×%2 viewport without horizontal overflow")
+                                  .arg(size.width())
+                                  .arg(size.height()));
+        counts.record(daySelected(), QStringLiteral("Home resize preserves the selected day instead of rebuilding the page"));
+        printLine(QStringLiteral("DETAIL persistent-home requested=(%1, %2) host=(0, 0, %3, %4) device=%5 disk=%6 network=%7")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(root->width())
+                      .arg(root->height())
+                      .arg(rectText(Probes::largestAccessibilityFrame(QStringLiteral("home-device-detail"), root)),
+                           rectText(Probes::largestAccessibilityFrame(QStringLiteral("home-open-cleaning"), root)),
+                           rectText(Probes::largestAccessibilityFrame(QStringLiteral("home-network-detail"), root))));
+    }
+
+    for (const int width : {1728, 1600, 1480, 1360, 1240, 1120}) {
+        setContentSize(window, QSize(width, 758));
+        QCoreApplication::processEvents();
+    }
+    counts.record(homeWait(homeLaidOut, 2000ms),
+                  QStringLiteral("rapid continuous shrinking converges without a route change or view reset"));
+
+    // The desktop's zoom is maximising the window; the second zoom gives it its ordinary size back.
+    const int widthBeforeZoom = root->width();
+    window->showMaximized();
+    counts.record(homeWait(homeLaidOut, 2000ms),
+                  QStringLiteral("native window zoom lays out Home from the actual enlarged viewport"));
+    window->showNormal();
+    counts.record(homeWait([&] { return homeLaidOut() && std::abs(root->width() - widthBeforeZoom) < 1; }, 2000ms),
+                  QStringLiteral("a second native window zoom restores the ordinary-width cards in place"));
+
+    auto *launcher = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
+    auto *controller = launcher != nullptr
+                           ? dynamic_cast<WorkbenchWindowController *>(launcher->workbenchController.get())
+                           : nullptr;
+    if (controller == nullptr || controller->window() != window) {
+        counts.record(false, QStringLiteral("persistent Home full-screen check uses the production native window controller"));
+    } else {
+        controller->toggleFullScreen();
+        counts.record(homeWait(
+                          [&] {
+                              return window->isFullScreen() && !controller->fullScreenTransition() &&
+                                     model.isFullScreen() && homeLaidOut();
+                          },
+                          10000ms),
+                      QStringLiteral("native full-screen entry finishes with Home fitted to its actual hosting viewport"));
+        if (!window->isFullScreen()) {
+            counts.record(false, QStringLiteral("native full-screen resize fixture completes both transition boundaries"));
+        } else {
+            controller->toggleFullScreen();
+            counts.record(homeWait(
+                              [&] {
+                                  return !window->isFullScreen() && !controller->fullScreenTransition() &&
+                                         !model.isFullScreen() && homeLaidOut() &&
+                                         std::abs(root->width() - widthBeforeZoom) < 1;
+                              },
+                              10000ms),
+                          QStringLiteral("native full-screen exit restores ordinary Home card widths without remounting"));
+        }
+    }
+    counts.record(daySelected(), QStringLiteral("zoom and native full-screen round trips preserve the same Home state"));
+    Probes::performAccessibilityPress(todayIdentifier, root);
+    printLine(QStringLiteral("Persistent Home resize checks: %1/%2 passed").arg(counts.checks - counts.failures).arg(counts.checks));
+    return counts;
+}
+
+void WorkbenchResponsiveLayoutChecks::runFixed(CheckCounts &counts, const QStringList &)
+{
+    HomeResizeRun run;
+    run.root = checkTemporaryFolder() /
+               ("quorvel-home-resize-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    run.savedTheme = Palette::theme();
+    run.savedLight = Palette::light();
+    run.savedOpacity = Palette::opacity();
+    run.savedPolicy = applicationActivationPolicy();
+    try {
+        buildHomeResizeFixture(run);
+    } catch (const std::exception &error) {
+        counts.record(false, QStringLiteral("isolated Home resize fixture: ") + QString::fromUtf8(error.what()));
+        tearDownHomeResizeFixture(run);
+        restoreHomeResizeHost(run);
+        return;
+    }
+    WorkbenchCancelWindow *window = run.windowController->window();
+    QWidget *root = window != nullptr ? window->contentView() : nullptr;
+    if (window == nullptr || root == nullptr) {
+        counts.record(false, QStringLiteral("isolated Home resize fixture creates its production native window"));
+        tearDownHomeResizeFixture(run);
+        restoreHomeResizeHost(run);
+        return;
+    }
+    run.windowController->show(ZazovoruVoda::WorkbenchRoute::overview, std::nullopt);
+    const bool ready = CheckWait::until(
+        [&] {
+            window->activateWindow();
+            return window->isVisible() && homeResizeFixtureReady(root);
+        },
+        std::chrono::milliseconds(3000));
+    if (!ready) {
+        counts.record(false, QStringLiteral("isolated Home resize fixture becomes foreground with its actual accessibility tree"));
+        tearDownHomeResizeFixture(run);
+        restoreHomeResizeHost(run);
+        return;
+    }
+    counts += runPersistentHomeResize(*run.appModel, window, root);
+    const bool isolated = run.calendarFake->permissionRequests == 0 && run.calendarFake->writes == 0 &&
+                          run.notificationFake->permissionRequests == 0;
+    counts.record(isolated, QStringLiteral("isolated Home resize fixture keeps sampling, real sources and permission "
+                                           "requests disabled"));
+    tearDownHomeResizeFixture(run);
+    restoreHomeResizeHost(run);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+class QWidget;
+
+namespace QuorvelDarireri {
+
+class WorkbenchAppModel;
+
+/// The home page's resize checks: an isolated launcher and workbench stack over a temporary folder with quiet
+/// fakes for the system calendar and notifications, the production workbench window on the home page, and the
+/// same mounted page driven through a sweep of window sizes, rapid shrinking, maximising and back, and full
+/// screen and back; after every step the page must lay out from the window's width without overflow and still
+/// show the day the user chose. Ends with the run's isolation check.
+class WorkbenchResponsiveLayoutChecks
+{
+public:
+    /// `--home-resize-check`.
+    static void runFixed(CheckCounts &counts, const QStringList &arguments);
+    /// The resize scenario on a mounted home page of `model` in `window`, whose content view is `root`.
+    static CheckCounts runPersistentHomeResize(WorkbenchAppModel &model, QWidget *window, QWidget *root);
+    /// The identifier of a day's button on the home calendar: "qz.home.calendar.day.2031-03-09".
+    static QString homeCalendarDayIdentifier(QDate day);
+    /// The window sizes of the sweep, in order.
+    static const QList<QSize> &persistentHomeSizes();
+};
+
+} // namespace QuorvelDarireri
