@@ -10,7 +10,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewArrangement.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
-#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
@@ -180,9 +179,10 @@ void WorkbenchHomeCalendar::refresh()
         button->setToolTip(day.description);
         button->setCheckable(true);
         button->setChecked(day.selected);
-        DarireriAccessibility::setValue(button, day.selected ? QStringLiteral("已选择")
-                                                : day.today  ? QStringLiteral("今天")
-                                                             : QStringLiteral("未选择"));
+        // The checked state carries the selection; the description says it in words.
+        button->setAccessibleDescription(day.selected ? QStringLiteral("已选择")
+                                         : day.today  ? QStringLiteral("今天")
+                                                      : QStringLiteral("未选择"));
         button->update();
     }
     for (HomeCalendarAgendaRow *row : m_rows)

@@ -151,6 +151,7 @@ WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, 
     m_face = new DeviceFace(model, this);
     m_face->setObjectName(QStringLiteral("home-device-detail"));
     m_face->setAccessibleName(QStringLiteral("查看设备状态"));
+    DarireriAccessibility::setRole(m_face, QAccessible::Button);
     connect(m_face, &QPushButton::clicked, this, [this] { m_model.navigate(WorkbenchRoute::device); });
     struct Item
     {
