@@ -185,8 +185,11 @@ void WorkbenchHomeCalendar::refresh()
                                                       : QStringLiteral("未选择"));
         button->update();
     }
-    for (HomeCalendarAgendaRow *row : m_rows)
-        delete row;
+    for (HomeCalendarAgendaRow *row : m_rows) {
+        // Later: the row may be the sender of the click that led here.
+        row->hide();
+        row->deleteLater();
+    }
     m_rows.clear();
     m_details->setVisible(m_model.showingDay());
     if (m_model.showingDay()) {

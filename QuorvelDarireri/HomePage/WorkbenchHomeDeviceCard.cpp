@@ -150,8 +150,9 @@ WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, 
     setObjectName(QStringLiteral("home-device-metrics"));
     m_face = new DeviceFace(model, this);
     m_face->setObjectName(QStringLiteral("home-device-detail"));
-    m_face->setAccessibleName(QStringLiteral("查看设备状态"));
+    // The role before any name: Qt keeps the first interface it makes for a widget.
     DarireriAccessibility::setRole(m_face, QAccessible::Button);
+    m_face->setAccessibleName(QStringLiteral("查看设备状态"));
     connect(m_face, &QPushButton::clicked, this, [this] { m_model.navigate(WorkbenchRoute::device); });
     struct Item
     {

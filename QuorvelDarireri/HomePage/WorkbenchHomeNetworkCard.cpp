@@ -148,8 +148,8 @@ WorkbenchHomeNetworkCard::WorkbenchHomeNetworkCard(WorkbenchOverviewModel &model
     , m_model(model)
 {
     setObjectName(QStringLiteral("home-network-detail"));
-    setAccessibleName(QStringLiteral("查看网络监控"));
     DarireriAccessibility::setRole(this, QAccessible::Button);
+    setAccessibleName(QStringLiteral("查看网络监控"));
     setToolTip(QStringLiteral("本机全部流量。曲线显示最近 60 秒实际下载与上传合计，采样缺口不补线；今日累计仅含已记录时段。"));
     m_trend = new WorkbenchHomeNetworkTrend(model, this);
     connect(this, &QPushButton::clicked, this, [this] { m_model.navigate(ZazovoruVoda::WorkbenchRoute::network); });

@@ -100,8 +100,11 @@ void WorkbenchHomeReminders::refresh()
 {
     const CalendarModel *calendar = m_model.calendar();
     m_add->setEnabled(!(calendar && calendar->storageError()));
-    for (HomeCalendarEntryRow *row : m_rows)
-        delete row;
+    for (HomeCalendarEntryRow *row : m_rows) {
+        // Later: the row may be the sender of the click that led here.
+        row->hide();
+        row->deleteLater();
+    }
     m_rows.clear();
     for (const auto &entry : m_model.reminders().entries) {
         auto *row = new HomeCalendarEntryRow(entry, m_model, m_list);

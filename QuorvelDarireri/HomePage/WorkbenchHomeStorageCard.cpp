@@ -15,8 +15,8 @@ WorkbenchHomeStorageCard::WorkbenchHomeStorageCard(WorkbenchOverviewModel &model
     , m_model(model)
 {
     setObjectName(QStringLiteral("home-open-cleaning"));
-    setAccessibleName(QStringLiteral("打开空间清理"));
     DarireriAccessibility::setRole(this, QAccessible::Button);
+    setAccessibleName(QStringLiteral("打开空间清理"));
     setToolTip(QStringLiteral("可用空间包含系统可按需回收的估算。系统可回收不是 Quorvel 建议删除的文件；可清理仅来自已完成扫描，"
                               "实际释放量以系统读数为准。"));
     connect(this, &QPushButton::clicked, this, [this] { m_model.navigate(ZazovoruVoda::WorkbenchRoute::cleaning); });

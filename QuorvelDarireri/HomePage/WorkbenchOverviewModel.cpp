@@ -227,14 +227,17 @@ void WorkbenchOverviewModel::undo()
 
 void WorkbenchOverviewModel::complete(const ZazovoruVoda::ReminderItem &reminder)
 {
-    if (m_models.calendar && !m_models.calendar->isWorking() && reminder.isWritable)
-        m_models.calendar->complete(reminder);
+    // A copy: the calendar model publishes while it works, and the lists the argument may live in are rebuilt.
+    const ZazovoruVoda::ReminderItem item = reminder;
+    if (m_models.calendar && !m_models.calendar->isWorking() && item.isWritable)
+        m_models.calendar->complete(item);
 }
 
-void WorkbenchOverviewModel::open(const ZazovoruVoda::CalendarAgendaEntry &entry)
+void WorkbenchOverviewModel::open(const ZazovoruVoda::CalendarAgendaEntry &shown)
 {
     if (m_models.calendar == nullptr)
         return;
+    const ZazovoruVoda::CalendarAgendaEntry entry = shown;
     if (const auto *reminder = entry.reminderItem())
         m_models.calendar->beginEditing(*reminder);
     else if (const auto *event = entry.eventItem())

@@ -16,6 +16,8 @@
 #include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
 #include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
 
+#include "Support/ScopedDefaultTimeZone.h"
+
 #include <memory>
 
 namespace QuorvelDarireri::HomePageTesting {
@@ -39,6 +41,8 @@ public:
 class HomePageFixture : public CalendarTesting::CalendarModelFixture
 {
 protected:
+    /// The system zone the context model follows, so that the display zone matches the calendar's clock.
+    ZazovoruVodaTests::ScopedDefaultTimeZone systemZone{"Asia/Shanghai"};
     ZazovoruVodaTests::TemporaryFolder tree;
     HandDeviceSamplingClock deviceClock;
     ZazovoruVoda::SerialExecutor samplerExecutor{ZazovoruVoda::SerialExecutor::ManualStepping{}};

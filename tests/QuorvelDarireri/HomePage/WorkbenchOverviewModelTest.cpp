@@ -140,7 +140,18 @@ TEST_F(WorkbenchOverviewModelTest, CalendarCardDrivesTheCalendarModelsSelection)
     EXPECT_EQ(routes, std::vector<WorkbenchRoute>{WorkbenchRoute::calendar});
 
     model.chooseDay(trailing);
-    ASSERT_TRUE(context->applyClock(std::string("America/New_York"), false));
+    ZazovoruVoda::WorkbenchContextPreferences preferences = context->settings();
+    // A city in the same zone keeps the chosen day.
+    preferences.city = ZazovoruVoda::WeatherCity{"open-meteo:1816670", "北京", "北京市", "中国", 39.9075, 116.39723,
+                                                 "Asia/Shanghai"};
+    preferences.timeZoneMode = ZazovoruVoda::WorkbenchContextTimeZoneMode::city;
+    ASSERT_TRUE(context->save(preferences));
+    EXPECT_TRUE(model.selectedDay());
+    EXPECT_TRUE(model.showingDay());
+    preferences.city = ZazovoruVoda::WeatherCity{"open-meteo:5128581", "纽约", "纽约州", "美国", 40.71427, -74.00597,
+                                                 "America/New_York"};
+    preferences.timeZoneMode = ZazovoruVoda::WorkbenchContextTimeZoneMode::city;
+    ASSERT_TRUE(context->save(preferences));
     EXPECT_FALSE(model.selectedDay());
     EXPECT_FALSE(model.showingDay());
     EXPECT_EQ(model.displayCalendar().timeZoneIdentifier(), "America/New_York");

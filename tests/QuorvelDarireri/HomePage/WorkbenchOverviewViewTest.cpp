@@ -54,6 +54,8 @@ protected:
         const int height = page.overview->heightForWidth(pageWidth);
         page.host->resize(pageWidth + 48, height + 48);
         page.overview->setGeometry(24, 24, pageWidth, height);
+        // A hidden widget gets its resize only when shown.
+        page.host->show();
         return page;
     }
 
