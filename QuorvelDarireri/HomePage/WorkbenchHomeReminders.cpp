@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace QuorvelDarireri {
 
@@ -58,9 +59,14 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_list = new QWidget;
-    m_list->setAutoFillBackground(false);
     m_list->setObjectName(QStringLiteral("qz.home.reminders.content"));
+    auto *rows = new QVBoxLayout(m_list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(3);
+    rows->addStretch(1);
     m_scroll->setWidget(m_list);
+    // The scroll area paints its content opaque by default; the card's surface shows through instead.
+    m_list->setAutoFillBackground(false);
 
     m_connect = homeQuietButton(QStringLiteral("连接系统日历与提醒"), this);
     connect(m_connect, &QPushButton::clicked, this, [this] { m_model.connectSystemCalendar(); });
@@ -106,12 +112,12 @@ void WorkbenchHomeReminders::refresh()
         row->deleteLater();
     }
     m_rows.clear();
+    auto *rows = static_cast<QVBoxLayout *>(m_list->layout());
     for (const auto &entry : m_model.reminders().entries) {
         auto *row = new HomeCalendarEntryRow(entry, m_model, m_list);
-        row->show();
+        rows->insertWidget(rows->count() - 1, row);
         m_rows.push_back(row);
     }
-    m_list->setMinimumHeight(m_rows.empty() ? 0 : int(m_rows.size()) * 43 - 3);
     m_scroll->setVisible(!m_rows.empty());
     const QStringList empty = emptyTexts();
     m_connect->setVisible(!empty.isEmpty() && empty.value(1) == QStringLiteral("连接系统日历与提醒"));
@@ -141,11 +147,6 @@ void WorkbenchHomeReminders::layoutChildren()
     const int inner = qMax(0, width() - 28);
     m_add->setGeometry(14 + inner - 28, 14, 28, 28);
     m_scroll->setGeometry(14, kHomeListTop, inner, kHomeListHeight);
-    int top = 0;
-    for (HomeCalendarEntryRow *row : m_rows) {
-        row->setGeometry(0, top, qMax(0, m_scroll->viewport()->width()), 40);
-        top += 43;
-    }
     m_connect->setGeometry(14 + inner / 2 - 70, kHomeListTop + kHomeListHeight / 2 + 4, 140, 20);
     m_footerButton->setGeometry(14 + inner - 56, height() - 14 - 20, 56, 20);
 }

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace QuorvelDarireri {
 
 namespace {
@@ -49,7 +51,7 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
             const qreal natural = HomePainting::textWidth(clock, time);
             if (natural > rect.width())
                 time.setPixelSize(qMax(1, qRound(46 * qMax(0.7, rect.width() / natural))));
-            HomePainting::text(painter, QRectF(rect.left(), rect.top() + 26, rect.width(), 56), clock, time, colour,
+            HomePainting::text(painter, QRectF(rect.left(), rect.top() + 24, rect.width(), 56), clock, time, colour,
                                Qt::AlignCenter);
         },
         false, this);
@@ -166,13 +168,21 @@ void WorkbenchHomeWelcome::tick()
 
 void WorkbenchHomeWelcome::resizeEvent(QResizeEvent *)
 {
-    // Greeting 63, 28 above the date block (17 + 9 + 56), 19 above the weather line (11 + 14 of padding).
-    const int block = 63 + 28 + 82 + 19 + 30;
+    // Greeting 63, the date block 80, the weather line 30, with 28 and 19 between them; in the 210-high narrow
+    // form the two gaps give way first so that nothing is cut.
+    constexpr int greetingHeight = 63;
+    constexpr int dateHeight = 80;
+    constexpr int weatherHeight = 30;
+    const int room = height() - 10 - greetingHeight - dateHeight - weatherHeight;
+    const double squeeze = std::clamp(room / 47.0, 0.0, 1.0);
+    const int firstGap = int(28 * squeeze);
+    const int secondGap = int(19 * squeeze);
+    const int block = greetingHeight + firstGap + dateHeight + secondGap + weatherHeight;
     const int top = qMax(5, (height() - block) / 2);
     const int greetingWidth = qMin(230, width());
-    m_greeting->setGeometry((width() - greetingWidth) / 2, top, greetingWidth, 63);
-    m_dateTime->setGeometry(0, top + 63 + 28, width(), 82);
-    m_weather->setGeometry(0, top + 63 + 28 + 82 + 19, width(), 30);
+    m_greeting->setGeometry((width() - greetingWidth) / 2, top, greetingWidth, greetingHeight);
+    m_dateTime->setGeometry(0, top + greetingHeight + firstGap, width(), dateHeight);
+    m_weather->setGeometry(0, top + greetingHeight + firstGap + dateHeight + secondGap, width(), weatherHeight);
 }
 
 void WorkbenchHomeWelcome::changeEvent(QEvent *event)
