@@ -2,6 +2,10 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
+#include "QuorvelDarireri/HomePage/WorkbenchOverview.h"
+#include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
@@ -14,6 +18,23 @@ WorkbenchPageRegistry WorkbenchPageRegistry::standard()
 {
     WorkbenchPageRegistry registry;
     // A route without a line here shows the empty page area until its page is added.
+    registry.add(ZazovoruVoda::WorkbenchRoute::overview, [](WorkbenchAppModel &model) -> QWidget * {
+        WorkbenchOverviewModel::Models models;
+        if (const auto device = std::dynamic_pointer_cast<DeviceStatusModule>(model.modules().device))
+            models.device = &device->model();
+        models.calendar = dynamic_cast<CalendarModel *>(model.modules().calendar.get());
+        if (const auto context = std::dynamic_pointer_cast<WorkbenchContextModule>(model.modules().context))
+            models.context = &context->model();
+        models.navigate = [&model](ZazovoruVoda::WorkbenchRoute route) { model.navigate(route); };
+        // The cleaning workflow is not part of the workbench yet: the storage card shows its own empty state.
+        HomeStorageCleaningSource *cleaning = HomeStorageCleaningSource::empty();
+        models.cleaning = cleaning;
+        auto *overviewModel = new WorkbenchOverviewModel(std::move(models));
+        auto *page = new WorkbenchOverview(*overviewModel, model.reduceMotion());
+        overviewModel->setParent(page);
+        cleaning->setParent(overviewModel);
+        return page;
+    });
     registry.add(ZazovoruVoda::WorkbenchRoute::settings, [](WorkbenchAppModel &model) -> QWidget * {
         DarireriController *owner = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
         return new WorkbenchSettingsView(model, owner);

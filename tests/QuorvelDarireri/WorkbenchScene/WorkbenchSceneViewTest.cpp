@@ -68,7 +68,7 @@ TEST(WorkbenchSceneViewTest, LayersStackBackgroundColumnHostMessagesQuitAndTheCh
 
 TEST(WorkbenchSceneViewTest, EveryRouteShowsAnEmptyStateUntilItsPageIsRegistered)
 {
-    Workbench w;
+    Workbench w{WorkbenchPageRegistry{}};
     // Without a registered page the route still names itself in an empty state.
     auto *empty = qobject_cast<WBEmptyState *>(w.scene().page());
     ASSERT_NE(empty, nullptr);

@@ -1,0 +1,131 @@
+#include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/HomePage/HomeCalendarText.h"
+#include "QuorvelDarireri/HomePage/HomePainting.h"
+#include "QuorvelDarireri/HomePage/HomeTextButton.h"
+#include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
+#include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+
+#include <QPainter>
+
+namespace QuorvelDarireri {
+
+QColor homeEntrySourceColor(const ZazovoruVoda::CalendarAgendaEntry &entry, const ThemePalette &palette)
+{
+    if (entry.eventItem())
+        return QColor::fromRgbF(0.2, 0.52, 0.69);
+    if (entry.reminderItem()->origin == ZazovoruVoda::ReminderOrigin::local)
+        return QColor::fromRgbF(0.7, 0.51, 0.25);
+    return palette.accent();
+}
+
+HomeCalendarEntryRow::HomeCalendarEntryRow(ZazovoruVoda::CalendarAgendaEntry entry, WorkbenchOverviewModel &model,
+                                           QWidget *parent)
+    : HomeCalendarEntryRow(std::move(entry), model, false, parent)
+{
+}
+
+HomeCalendarEntryRow::HomeCalendarEntryRow(ZazovoruVoda::CalendarAgendaEntry entry, WorkbenchOverviewModel &model,
+                                           bool agenda, QWidget *parent)
+    : QWidget(parent)
+    , m_entry(std::move(entry))
+    , m_model(model)
+    , m_agenda(agenda)
+    , m_height(agenda ? 36 : 40)
+{
+    build();
+}
+
+QString HomeCalendarEntryRow::secondaryText() const
+{
+    const HomeClock clock = m_model.clock();
+    return QString::fromStdString(m_agenda ? homeAgendaTimeText(m_entry, clock) : homeEntryDetailText(m_entry, clock));
+}
+
+void HomeCalendarEntryRow::build()
+{
+    setFixedHeight(m_height);
+    const QString title = QString::fromStdString(m_entry.title());
+    const bool completed = m_entry.isCompleted();
+    const qreal ring = m_agenda ? 16 : 15;
+    if (const auto *reminder = m_entry.reminderItem()) {
+        const ZazovoruVoda::CalendarAgendaEntry entry = m_entry;
+        m_toggle = new HomeTextButton(
+            [entry, completed, ring](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool) {
+                const QColor colour = homeEntrySourceColor(entry, palette);
+                const QRectF circle(rect.center().x() - ring / 2 + 0.75, rect.center().y() - ring / 2 + 0.75,
+                                    ring - 1.5, ring - 1.5);
+                painter.setPen(QPen(colour, 1.5));
+                painter.setBrush(completed ? QBrush(colour) : QBrush(Qt::NoBrush));
+                painter.drawEllipse(circle);
+                if (completed)
+                    HomePainting::symbol(painter, circle.adjusted(3, 3, -3, -3), QStringLiteral("checkmark"),
+                                         Qt::white);
+            },
+            false, this);
+        m_toggle->setObjectName(QStringLiteral("qz.home.reminder.toggle.") +
+                                QString::fromStdString(std::string(reminder->origin == ZazovoruVoda::ReminderOrigin::system
+                                                                       ? "system:"
+                                                                       : "local:") +
+                                                       reminder->id));
+        m_toggle->setAccessibleName((completed ? QStringLiteral("恢复") : QStringLiteral("完成")) + title);
+        const bool busy = m_model.calendar() && m_model.calendar()->isWorking();
+        m_toggle->setEnabled(!busy && reminder->isWritable);
+        if (!m_agenda)
+            m_toggle->setToolTip(reminder->isWritable ? QStringLiteral("颜色按本机／系统来源类型区分，不代表来源自定义颜色。")
+                                                      : QStringLiteral("这条系统提醒为只读"));
+        const ZazovoruVoda::ReminderItem item = *reminder;
+        connect(m_toggle, &QPushButton::clicked, this, [this, item] { m_model.complete(item); });
+    } else {
+        const ZazovoruVoda::CalendarAgendaEntry entry = m_entry;
+        const qreal size = m_agenda ? 14 : 15;
+        m_marker = new HomeTextButton(
+            [entry, size](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool) {
+                HomePainting::symbol(painter,
+                                     QRectF(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size),
+                                     QStringLiteral("calendar"), homeEntrySourceColor(entry, palette));
+            },
+            false, this);
+        m_marker->setEnabled(false);
+        m_marker->setAccessibleName(QStringLiteral("系统日程，只读"));
+    }
+    const QString secondary = secondaryText();
+    const bool agenda = m_agenda;
+    m_open = new HomeTextButton(
+        [title, secondary, completed, agenda](QPainter &painter, const QRectF &rect, const ThemePalette &palette,
+                                              bool) {
+            QFont titleFont = homeFont(agenda ? 13 : 12);
+            titleFont.setStrikeOut(completed);
+            const QColor titleColour = completed ? palette.secondaryText() : palette.ink();
+            if (agenda) {
+                const QFont timeFont = homeFont(11);
+                const qreal timeWidth = HomePainting::textWidth(secondary, timeFont);
+                HomePainting::text(painter, QRectF(rect.right() - timeWidth, rect.top(), timeWidth + 1, rect.height()),
+                                   secondary, timeFont, palette.text());
+                HomePainting::text(painter, QRectF(rect.left(), rect.top(), rect.width() - timeWidth - 8, rect.height()),
+                                   title, titleFont, titleColour);
+                return;
+            }
+            const qreal top = rect.center().y() - 16;
+            HomePainting::text(painter, QRectF(rect.left(), top, rect.width(), 17), title, titleFont, titleColour);
+            HomePainting::text(painter, QRectF(rect.left(), top + 19, rect.width(), 15), secondary, homeFont(11),
+                               palette.text());
+        },
+        false, this);
+    m_open->setAccessibleName(title);
+    m_open->setAccessibleDescription(secondary);
+    m_open->setToolTip(title + QLatin1Char('\n') +
+                       QString::fromStdString(homeEntryDetailText(m_entry, m_model.clock())));
+    connect(m_open, &QPushButton::clicked, this, [this] { m_model.open(m_entry); });
+}
+
+void HomeCalendarEntryRow::resizeEvent(QResizeEvent *)
+{
+    QWidget *marker = m_toggle != nullptr ? static_cast<QWidget *>(m_toggle) : m_marker;
+    marker->setGeometry(0, (height() - 30) / 2, 20, 30);
+    m_open->setGeometry(30, 0, qMax(0, width() - 30), height());
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
+
+#include <QColor>
+#include <QWidget>
+
+namespace QuorvelDarireri {
+
+class HomeTextButton;
+class ThemePalette;
+class WorkbenchOverviewModel;
+
+/// The colour of an entry's marker by the kind of its source, never a calendar's own colour: events a fixed blue,
+/// local reminders a fixed amber, system reminders the accent.
+QColor homeEntrySourceColor(const ZazovoruVoda::CalendarAgendaEntry &entry, const ThemePalette &palette);
+
+/// One line of the home reminders list: a completion toggle for a reminder (a calendar symbol for an event), the
+/// title and the detail line. Completing and opening go through the calendar model.
+class HomeCalendarEntryRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HomeCalendarEntryRow(ZazovoruVoda::CalendarAgendaEntry entry, WorkbenchOverviewModel &model,
+                         QWidget *parent = nullptr);
+
+    const ZazovoruVoda::CalendarAgendaEntry &entry() const { return m_entry; }
+    /// The toggle of a reminder; none for an event.
+    HomeTextButton *toggle() const { return m_toggle; }
+    HomeTextButton *openButton() const { return m_open; }
+    /// The second line of the row (the detail line, or the short time of an agenda row).
+    QString secondaryText() const;
+
+    QSize sizeHint() const override { return {260, m_height}; }
+
+protected:
+    /// The agenda row of the day details: one line, 36 high, the short time at the right.
+    HomeCalendarEntryRow(ZazovoruVoda::CalendarAgendaEntry entry, WorkbenchOverviewModel &model, bool agenda,
+                         QWidget *parent);
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void build();
+
+    ZazovoruVoda::CalendarAgendaEntry m_entry;
+    WorkbenchOverviewModel &m_model;
+    bool m_agenda = false;
+    int m_height = 40;
+    HomeTextButton *m_toggle = nullptr;
+    HomeTextButton *m_open = nullptr;
+    QWidget *m_marker = nullptr;
+};
+
+/// One line of the home calendar's day details.
+class HomeCalendarAgendaRow final : public HomeCalendarEntryRow
+{
+    Q_OBJECT
+
+public:
+    HomeCalendarAgendaRow(ZazovoruVoda::CalendarAgendaEntry entry, WorkbenchOverviewModel &model,
+                          QWidget *parent = nullptr)
+        : HomeCalendarEntryRow(std::move(entry), model, true, parent)
+    {
+    }
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,204 @@
+#include "QuorvelDarireri/HomePage/WorkbenchHomeDeviceCard.h"
+
+#include "QuorvelDarireri/HomePage/HomePainting.h"
+#include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
+#include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
+
+#include <QPainter>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+using ZazovoruVoda::WorkbenchRoute;
+
+QString qt(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+class DeviceFace final : public WorkbenchHomeCardButton
+{
+public:
+    DeviceFace(WorkbenchOverviewModel &model, QWidget *parent)
+        : WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle::card(), true, parent)
+        , m_model(model)
+    {
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const ThemePalette &palette) override
+    {
+        using namespace HomePainting;
+        const HomeDeviceReading &reading = m_model.deviceReading();
+        const QRectF content = rect.adjusted(14, 14, -14, -14);
+        qreal y = content.top();
+        // Header: icon, "这台电脑", status pill.
+        HomePainting::symbol(painter, QRectF(content.left(), y + 1, 17, 17), QStringLiteral("laptopcomputer"), palette.ink());
+        HomePainting::text(painter, QRectF(content.left() + 24, y, content.width() - 24, 20), QStringLiteral("这台电脑"),
+             homeFont(13, QFont::Medium), palette.ink());
+        HomePainting::status(painter, content.right(), y + 10, qt(reading.statusTitle), homeToneColor(reading.statusTone, palette));
+        y += 20 + 11;
+        // Identity.
+        HomePainting::text(painter, QRectF(content.left(), y, content.width(), 22), qt(reading.deviceName),
+             homeFont(17, QFont::Medium), palette.ink());
+        y += 22 + 5;
+        HomePainting::text(painter, QRectF(content.left(), y, content.width(), 16), qt(reading.chipName), homeFont(12),
+             palette.text());
+        y += 16 + 11;
+        // Temperatures.
+        const QFont label = homeFont(12);
+        const QFont figure = homeFont(12, QFont::Medium);
+        qreal x = content.left();
+        HomePainting::symbol(painter, QRectF(x, y + 1, 14, 14), QStringLiteral("thermometer.medium"), palette.text());
+        x += 20;
+        const auto reading2 = [&](const QString &name, const std::string &value, HomeTone tone) {
+            x += HomePainting::text(painter, QRectF(x, y, 40, 16), name, label, palette.text()) + 3;
+            x += HomePainting::text(painter, QRectF(x, y, 60, 16), qt(value), figure, homeToneColor(tone, palette)) + 6;
+        };
+        reading2(QStringLiteral("CPU"), reading.cpuText, reading.cpuTone);
+        x += HomePainting::text(painter, QRectF(x, y, 10, 16), QStringLiteral("/"), label,
+                  withAlpha(palette.secondaryText(), 0.65)) +
+             6;
+        reading2(QStringLiteral("GPU"), reading.gpuText, reading.gpuTone);
+        y += 16 + 9;
+        // Fans.
+        x = content.left();
+        HomePainting::symbol(painter, QRectF(x, y + 1, 12, 12), QStringLiteral("fan"), palette.text());
+        x += 18;
+        if (reading.fanless) {
+            HomePainting::text(painter, QRectF(x, y, content.width() - 18, 15), QStringLiteral("无风扇设计"), homeFont(11),
+                 palette.text());
+        } else {
+            x += HomePainting::text(painter, QRectF(x, y, 40, 15), QStringLiteral("风扇"), homeFont(11), palette.text()) + 6;
+            x += HomePainting::text(painter, QRectF(x, y, content.right() - x - 30, 15), qt(reading.fanText),
+                      homeFont(11, QFont::Medium), palette.ink()) +
+                 6;
+            HomePainting::text(painter, QRectF(x, y, 30, 15), QStringLiteral("RPM"), homeFont(11), palette.text());
+        }
+        y += 15 + 9;
+        // Battery and power.
+        x = content.left();
+        const QColor batteryColour = homeToneColor(reading.batteryTone, palette);
+        x += HomePainting::text(painter, QRectF(x, y, 60, 16), qt(reading.batteryText), figure, batteryColour) + 5;
+        HomePainting::symbol(painter, QRectF(x, y + 2, 18, 12),
+               reading.pluggedIn ? QStringLiteral("battery.100.bolt") : QStringLiteral("battery.100"), batteryColour);
+        HomePainting::text(painter, QRectF(content.left(), y, content.width(), 16), qt(reading.powerText), homeFont(11),
+             palette.secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
+        y += 16 + 11 + 2;
+        // Memory.
+        x = content.left();
+        x += HomePainting::text(painter, QRectF(x, y, 60, 15), QStringLiteral("运行内存"), homeFont(11), palette.text()) + 5;
+        HomePainting::text(painter, QRectF(x, y, content.right() - x - 60, 15), qt(reading.memoryText),
+             homeFont(11, QFont::Medium), palette.ink());
+        const QColor pressure = homeToneColor(reading.pressureTone, palette);
+        HomePainting::text(painter, QRectF(content.left(), y, content.width(), 15), qt(reading.pressureText), homeFont(11),
+             pressure, Qt::AlignRight | Qt::AlignVCenter);
+        y += 15 + 7;
+        const QRectF track(content.left(), y, content.width(), 5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(palette.accent(), 0.14));
+        painter.drawRoundedRect(track, 2.5, 2.5);
+        if (reading.memoryFraction > 0) {
+            painter.setBrush(pressure);
+            painter.drawRoundedRect(QRectF(track.left(), y, track.width() * reading.memoryFraction, 5), 2.5, 2.5);
+        }
+    }
+
+private:
+    WorkbenchOverviewModel &m_model;
+};
+
+class Shortcut final : public WorkbenchHomeCardButton
+{
+public:
+    Shortcut(const QString &title, WorkbenchRoute route, QWidget *parent)
+        : WorkbenchHomeCardButton({7, QColor()}, false, parent)
+        , m_title(title)
+        , m_route(route)
+    {
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const ThemePalette &palette) override
+    {
+        const QFont font = homeFont(11);
+        const qreal width = 15 + 6 + HomePainting::textWidth(m_title, font);
+        const qreal left = rect.center().x() - width / 2;
+        HomePainting::symbol(painter, QRectF(left, rect.center().y() - 7.5, 15, 15),
+                             WorkbenchNavigationIcon::symbolName(m_route), palette.text());
+        HomePainting::text(painter, QRectF(left + 21, rect.top(), width, rect.height()), m_title, font,
+                           palette.text());
+    }
+
+private:
+    QString m_title;
+    WorkbenchRoute m_route;
+};
+
+} // namespace
+
+WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("home-device-metrics"));
+    m_face = new DeviceFace(model, this);
+    m_face->setObjectName(QStringLiteral("home-device-detail"));
+    // The role before any name: Qt keeps the first interface it makes for a widget.
+    DarireriAccessibility::setRole(m_face, QAccessible::Button);
+    m_face->setAccessibleName(QStringLiteral("查看设备状态"));
+    connect(m_face, &QPushButton::clicked, this, [this] { m_model.navigate(WorkbenchRoute::device); });
+    struct Item
+    {
+        const char *title;
+        WorkbenchRoute route;
+        const char *name;
+    };
+    const Item items[] = {{"设备", WorkbenchRoute::device, "设备状态"},
+                          {"清理", WorkbenchRoute::cleaning, "空间清理"},
+                          {"用量", WorkbenchRoute::ai, "用量与额度"}};
+    for (const Item &item : items) {
+        auto *button = new Shortcut(QString::fromUtf8(item.title), item.route, this);
+        button->setAccessibleName(QStringLiteral("打开") + QString::fromUtf8(item.name));
+        const WorkbenchRoute route = item.route;
+        connect(button, &QPushButton::clicked, this, [this, route] { m_model.navigate(route); });
+        m_shortcuts.push_back(button);
+    }
+    connect(&model, &WorkbenchOverviewModel::deviceChanged, this, &WorkbenchHomeDeviceCard::refresh);
+    refresh();
+}
+
+void WorkbenchHomeDeviceCard::refresh()
+{
+    const HomeDeviceReading &reading = m_model.deviceReading();
+    DarireriAccessibility::setValue(m_face, QString::fromStdString(reading.summary));
+    m_face->setToolTip(QString::fromStdString(reading.thermalDetail));
+    m_face->update();
+}
+
+void WorkbenchHomeDeviceCard::resizeEvent(QResizeEvent *)
+{
+    m_face->setGeometry(0, 0, width(), faceHeight);
+    const int barTop = faceHeight + 8;
+    const int inner = width() - 10;
+    const int share = (inner - 8) / 3;
+    for (std::size_t index = 0; index < m_shortcuts.size(); ++index)
+        m_shortcuts[index]->setGeometry(5 + int(index) * (share + 4), barTop + 5, share, 30);
+}
+
+void WorkbenchHomeDeviceCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::note, 10, false, std::nullopt)
+        .paint(painter, QRectF(0, faceHeight + 8, width(), barHeight), palette);
+}
+
+} // namespace QuorvelDarireri

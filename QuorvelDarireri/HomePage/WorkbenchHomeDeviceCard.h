@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+namespace QuorvelDarireri {
+
+class WorkbenchHomeCardButton;
+class WorkbenchOverviewModel;
+
+/// The home page's device card: the machine's name and processor, an overall status, temperatures, fans, power and
+/// memory, drawn as one button to the device page, with three shortcuts (device, cleaning, usage) beneath.
+class WorkbenchHomeDeviceCard final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int faceHeight = 238;
+    static constexpr int barHeight = 40;
+
+    explicit WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, QWidget *parent = nullptr);
+
+    WorkbenchHomeCardButton *face() const { return m_face; }
+    QSize sizeHint() const override { return {280, faceHeight + 8 + barHeight}; }
+    QSize minimumSizeHint() const override { return {0, faceHeight + 8 + barHeight}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+
+    WorkbenchOverviewModel &m_model;
+    WorkbenchHomeCardButton *m_face = nullptr;
+    std::vector<WorkbenchHomeCardButton *> m_shortcuts;
+};
+
+} // namespace QuorvelDarireri

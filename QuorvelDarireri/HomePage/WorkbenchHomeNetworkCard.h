@@ -1,0 +1,68 @@
+#pragma once
+
+#include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace QuorvelDarireri {
+
+class WorkbenchOverviewModel;
+
+/// The 60-second curve of the network card: real samples only, gaps left open, one canvas drawn per paint, and a
+/// readout of the nearest sample under the pointer.
+class WorkbenchHomeNetworkTrend final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchHomeNetworkTrend(WorkbenchOverviewModel &model, QWidget *parent = nullptr);
+
+    const std::optional<QPointF> &hover() const { return m_hover; }
+    /// The readout shown for the pointer now ("14:03:27  1.2 MB/s"), empty without one.
+    QString readoutText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void refresh();
+
+    WorkbenchOverviewModel &m_model;
+    std::optional<QPointF> m_hover;
+};
+
+/// The home page's network card: the whole machine's live rates, the 60-second curve and today's recorded bytes;
+/// one button to the network page.
+class WorkbenchHomeNetworkCard final : public WorkbenchHomeCardButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cardHeight = 232;
+
+    explicit WorkbenchHomeNetworkCard(WorkbenchOverviewModel &model, QWidget *parent = nullptr);
+
+    WorkbenchHomeNetworkTrend *trend() const { return m_trend; }
+    QSize sizeHint() const override { return {280, cardHeight}; }
+    QSize minimumSizeHint() const override { return {0, cardHeight}; }
+
+    /// "采集中", "读取中" or "暂无读数".
+    QString statusTitle() const;
+    QString recordedText() const;
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const ThemePalette &palette) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+
+    WorkbenchOverviewModel &m_model;
+    WorkbenchHomeNetworkTrend *m_trend = nullptr;
+};
+
+} // namespace QuorvelDarireri

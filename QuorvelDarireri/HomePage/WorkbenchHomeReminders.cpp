@@ -1,0 +1,193 @@
+#include "QuorvelDarireri/HomePage/WorkbenchHomeReminders.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
+#include "QuorvelDarireri/HomePage/HomePainting.h"
+#include "QuorvelDarireri/HomePage/HomeTextButton.h"
+#include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
+#include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+// Header 28 + 10 below, divider 10 + 1 + 9, footer 20, padding 14 around: the list keeps 126 of the 232.
+constexpr int kHomeListTop = 14 + 38;
+constexpr int kHomeListHeight = 126;
+
+HomeTextButton *homeQuietButton(const QString &title, QWidget *parent)
+{
+    return new HomeTextButton(
+        [title](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
+            HomePainting::text(painter, rect, title, homeFont(11),
+                               enabled ? palette.accent() : HomePainting::withAlpha(palette.accent(), 0.4),
+                               Qt::AlignCenter);
+        },
+        true, parent);
+}
+
+} // namespace
+
+WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("qz.home.reminders"));
+    m_add = new HomeTextButton(
+        [](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
+            HomePainting::symbol(painter, QRectF(rect.center().x() - 6, rect.center().y() - 6, 12, 12),
+                                 QStringLiteral("plus"),
+                                 enabled ? palette.text() : HomePainting::withAlpha(palette.text(), 0.4));
+        },
+        true, this);
+    m_add->setObjectName(QStringLiteral("qz.home.reminders.add"));
+    m_add->setAccessibleName(QStringLiteral("新建待办"));
+    connect(m_add, &QPushButton::clicked, this, [this] { m_model.addReminder(); });
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("qz.home.reminders.content"));
+    auto *rows = new QVBoxLayout(m_list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(3);
+    rows->addStretch(1);
+    m_scroll->setWidget(m_list);
+    // The scroll area paints its content opaque by default; the card's surface shows through instead.
+    m_list->setAutoFillBackground(false);
+
+    m_connect = homeQuietButton(QStringLiteral("连接系统日历与提醒"), this);
+    connect(m_connect, &QPushButton::clicked, this, [this] { m_model.connectSystemCalendar(); });
+    m_footerButton = homeQuietButton(QStringLiteral("查看日历"), this);
+    connect(m_footerButton, &QPushButton::clicked, this, [this] {
+        if (m_undoShown)
+            m_model.undo();
+        else
+            m_model.navigate(ZazovoruVoda::WorkbenchRoute::calendar);
+    });
+
+    connect(&model, &WorkbenchOverviewModel::calendarChanged, this, &WorkbenchHomeReminders::refresh);
+    refresh();
+}
+
+QString WorkbenchHomeReminders::footerText() const
+{
+    const CalendarModel *calendar = m_model.calendar();
+    if (calendar && calendar->undoMessage())
+        return QString::fromStdString(*calendar->undoMessage());
+    const auto &note = m_model.reminders().statusNote;
+    return note ? QString::fromStdString(*note) : QStringLiteral("全部未完成 · 含无期限");
+}
+
+QStringList WorkbenchHomeReminders::emptyTexts() const
+{
+    if (!m_model.reminders().entries.empty())
+        return {};
+    const CalendarModel *calendar = m_model.calendar();
+    const bool loading = calendar && calendar->isLoading();
+    const bool needsConnection = calendar == nullptr || calendar->hasUnconnectedSystemSource();
+    return {loading ? QStringLiteral("正在读取待办…") : QStringLiteral("暂时没有待办"),
+            needsConnection ? QStringLiteral("连接系统日历与提醒") : QStringLiteral("想到什么，随手记下来。")};
+}
+
+void WorkbenchHomeReminders::refresh()
+{
+    const CalendarModel *calendar = m_model.calendar();
+    m_add->setEnabled(!(calendar && calendar->storageError()));
+    for (HomeCalendarEntryRow *row : m_rows) {
+        // Later: the row may be the sender of the click that led here.
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    auto *rows = static_cast<QVBoxLayout *>(m_list->layout());
+    for (const auto &entry : m_model.reminders().entries) {
+        auto *row = new HomeCalendarEntryRow(entry, m_model, m_list);
+        rows->insertWidget(rows->count() - 1, row);
+        m_rows.push_back(row);
+    }
+    m_scroll->setVisible(!m_rows.empty());
+    const QStringList empty = emptyTexts();
+    m_connect->setVisible(!empty.isEmpty() && empty.value(1) == QStringLiteral("连接系统日历与提醒"));
+
+    m_undoShown = calendar && calendar->undoMessage();
+    const QString title = m_undoShown ? QStringLiteral("撤销") : QStringLiteral("查看日历");
+    m_footerButton->setObjectName(m_undoShown ? QStringLiteral("qz.home.reminders.undo")
+                                              : QStringLiteral("qz.home.reminders.openCalendar"));
+    m_footerButton->setAccessibleName(title);
+    m_footerButton->setPainter([title](QPainter &painter, const QRectF &rect, const ThemePalette &palette,
+                                       bool enabled) {
+        HomePainting::text(painter, rect, title, homeFont(11),
+                           enabled ? palette.accent() : HomePainting::withAlpha(palette.accent(), 0.4),
+                           Qt::AlignCenter);
+    });
+    m_footerButton->setEnabled(!(m_undoShown && calendar->isWorking()));
+    const auto &note = m_model.reminders().statusNote;
+    setToolTip(m_undoShown ? footerText()
+               : note      ? QString::fromStdString(*note)
+                           : QStringLiteral("日历选择不会筛掉待办；完整列表可在卡片内滚动查看。"));
+    layoutChildren();
+    update();
+}
+
+void WorkbenchHomeReminders::layoutChildren()
+{
+    const int inner = qMax(0, width() - 28);
+    m_add->setGeometry(14 + inner - 28, 14, 28, 28);
+    m_scroll->setGeometry(14, kHomeListTop, inner, kHomeListHeight);
+    m_connect->setGeometry(14 + inner / 2 - 70, kHomeListTop + kHomeListHeight / 2 + 4, 140, 20);
+    m_footerButton->setGeometry(14 + inner - 56, height() - 14 - 20, 56, 20);
+}
+
+void WorkbenchHomeReminders::resizeEvent(QResizeEvent *)
+{
+    layoutChildren();
+}
+
+void WorkbenchHomeReminders::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15, false, std::nullopt)
+        .paint(painter, QRectF(rect()), palette);
+    const qreal left = 14;
+    const qreal inner = width() - 28;
+    HomePainting::symbol(painter, QRectF(left, 20, 16, 16), QStringLiteral("checklist"), palette.text());
+    const qreal titleWidth = HomePainting::text(painter, QRectF(left + 23, 14, 80, 28), QStringLiteral("待办事项"),
+                                                homeFont(13, QFont::Medium), palette.ink());
+    const QString count = QString::number(m_model.reminders().openCount);
+    const QFont countFont = homeFont(11, QFont::Medium);
+    const QRectF badge(left + 23 + titleWidth + 7, 14 + 3.5, HomePainting::textWidth(count, countFont) + 12, 21);
+    QPainterPath shape;
+    shape.addRoundedRect(badge, 5, 5);
+    painter.fillPath(shape, HomePainting::withAlpha(palette.accent(), 0.08));
+    HomePainting::text(painter, badge, count, countFont, palette.accent(), Qt::AlignCenter);
+
+    const QStringList empty = emptyTexts();
+    if (!empty.isEmpty()) {
+        HomePainting::text(painter, QRectF(left, kHomeListTop + kHomeListHeight / 2 - 20, inner, 18), empty.at(0),
+                           homeFont(12), palette.text(), Qt::AlignCenter);
+        if (!m_connect->isVisible())
+            HomePainting::text(painter, QRectF(left, kHomeListTop + kHomeListHeight / 2 + 4, inner, 18),
+                               empty.at(1), homeFont(11), palette.secondaryText(), Qt::AlignCenter);
+    }
+    painter.fillRect(QRectF(left, kHomeListTop + kHomeListHeight + 10, inner, 1),
+                     HomePainting::withAlpha(palette.ink(), 0.09));
+    HomePainting::text(painter, QRectF(left, height() - 14 - 20, inner - 64, 20), footerText(), homeFont(11),
+                       palette.secondaryText());
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+class QScrollArea;
+
+namespace QuorvelDarireri {
+
+class HomeCalendarEntryRow;
+class HomeTextButton;
+class WorkbenchOverviewModel;
+
+/// The home page's reminders card: every open reminder and the coming week's events in one time-ordered list, the
+/// count of open reminders, a new to-do, and a footer with undo or a status line and the way to the calendar.
+class WorkbenchHomeReminders final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cardHeight = 232;
+
+    explicit WorkbenchHomeReminders(WorkbenchOverviewModel &model, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {280, cardHeight}; }
+    QSize minimumSizeHint() const override { return {0, cardHeight}; }
+
+    const std::vector<HomeCalendarEntryRow *> &rows() const { return m_rows; }
+    /// The footer's line: the undo message, the status note, or "全部未完成 · 含无期限".
+    QString footerText() const;
+    /// The empty list's two lines ("暂时没有待办" and the hint), empty while rows show.
+    QStringList emptyTexts() const;
+    HomeTextButton *addButton() const { return m_add; }
+    HomeTextButton *footerButton() const { return m_footerButton; }
+    HomeTextButton *connectButton() const { return m_connect; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void layoutChildren();
+
+    WorkbenchOverviewModel &m_model;
+    HomeTextButton *m_add = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_list = nullptr;
+    std::vector<HomeCalendarEntryRow *> m_rows;
+    HomeTextButton *m_connect = nullptr;
+    HomeTextButton *m_footerButton = nullptr;
+    bool m_undoShown = false;
+};
+
+} // namespace QuorvelDarireri

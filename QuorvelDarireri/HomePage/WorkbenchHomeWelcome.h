@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ZazovoruVoda/Foundation/Date.h"
+#include "ZazovoruVoda/Launcher/DarireriAppearance.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QTimer;
+
+namespace QuorvelDarireri {
+
+class HomeTextButton;
+class WorkbenchContextModel;
+class WorkbenchOutlinedText;
+class WorkbenchOverviewModel;
+
+/// The greeting column of the home page: "欢迎你" in animated outlines, today's date and the time in the
+/// workbench's zone, and a one-line weather summary; the date and the weather open the context dialog. Redrawn
+/// every second.
+class WorkbenchHomeWelcome final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool reduceMotion, QWidget *parent = nullptr);
+
+    /// Ink for the two light artworks with their own ink, white over every other backdrop.
+    static bool usesInk(ZazovoruVoda::DarireriAppearance appearance);
+    /// "5月1日 周五".
+    QString dateText(ZazovoruVoda::Date at) const;
+    QString timeText(ZazovoruVoda::Date at) const;
+    /// The weather line in its one-line form, or the context's summary without a reading.
+    QString weatherText(ZazovoruVoda::Date at) const;
+    WorkbenchOutlinedText *greeting() const { return m_greeting; }
+    void setReduceMotion(bool reduceMotion);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void tick();
+    QColor contentColour() const;
+
+    WorkbenchOverviewModel &m_model;
+    bool m_reduceMotion = false;
+    WorkbenchOutlinedText *m_greeting = nullptr;
+    HomeTextButton *m_dateTime = nullptr;
+    HomeTextButton *m_weather = nullptr;
+    QTimer *m_timer = nullptr;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ZazovoruVoda {
+
+/// The texts of the device figures shown on the workbench's cards.
+namespace DeviceFormat {
+
+/// A byte count in steps of 1024 ("—" when absent): B, KB and MB whole, GB and TB with one decimal; a value whose
+/// text reaches 1000 moves on to the next unit; number and unit separated by one space.
+std::string bytes(std::optional<std::uint64_t> value);
+
+/// A rate in bytes per second in steps of 1000 ("—" when absent, negative or not finite): whole for B/s and from
+/// 9.95 on, else one decimal; a value that would read 1000 moves on to the next unit.
+std::string rate(std::optional<double> bytesPerSecond);
+
+} // namespace DeviceFormat
+} // namespace ZazovoruVoda

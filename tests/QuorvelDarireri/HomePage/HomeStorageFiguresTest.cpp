@@ -1,0 +1,131 @@
+// Where the storage card takes each figure from, its usage share and tone, and what the cleanable corner says.
+#include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
+
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+
+namespace HomeStorageFiguresTestCases {
+
+namespace {
+
+using Screen = HomeStorageCleaningSource::Screen;
+using ScanMode = HomeStorageCleaningSource::ScanMode;
+
+ZazovoruVoda::DeviceDiskSnapshot disk(std::uint64_t total, std::uint64_t available)
+{
+    ZazovoruVoda::DeviceDiskSnapshot reading;
+    reading.name = "home";
+    reading.total = total;
+    reading.available = available;
+    reading.immediatelyFree = available;
+    return reading;
+}
+
+HomeStorageCleaningSource::State cleaningCapacity()
+{
+    HomeStorageCleaningSource::State state;
+    state.diskVolumeName = "数据盘";
+    state.diskTotal = 2'000'000'000'000;
+    state.diskAvailable = 500'000'000'000;
+    state.diskImmediatelyFree = 400'000'000'000;
+    state.diskReclaimableEstimate = 100'000'000'000;
+    return state;
+}
+
+TEST(HomeStorageFiguresTest, FiguresComeFromOneSourceChosenByTheDeviceDiskReading)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<ZazovoruVoda::DeviceDiskSnapshot> disk;
+        HomeStorageCleaningSource::State cleaning;
+        HomeStorageFigures::Source source;
+        std::string volume;
+        std::string used;
+        std::string total;
+        std::string reclaimable;
+        std::string percent;
+    };
+    const Case cases[] = {
+        {"neither source", std::nullopt, {}, HomeStorageFigures::Source::cleaningCapacity, "本机磁盘", "—", "—", "—",
+         "—"},
+        {"cleaning capacity only", std::nullopt, cleaningCapacity(), HomeStorageFigures::Source::cleaningCapacity,
+         "数据盘", "1.5 TB", "2.0 TB", "100.0 GB", "75%"},
+        {"device disk wins and never borrows the estimate", disk(1'000'000'000'000, 400'000'000'000),
+         cleaningCapacity(), HomeStorageFigures::Source::deviceDisk, "home", "600.0 GB", "1.0 TB", "—", "60%"},
+        {"available above total is no usage", disk(100, 200), {}, HomeStorageFigures::Source::deviceDisk, "home", "—",
+         "100 B", "—", "—"},
+        {"half a percent", disk(1000, 995), {}, HomeStorageFigures::Source::deviceDisk, "home", "5 B", "1 KB", "—",
+         "<1%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HomeStorageFigures figures = HomeStorageFigures::make(c.disk, c.cleaning);
+        EXPECT_EQ(figures.source, c.source);
+        EXPECT_EQ(figures.volumeName, c.volume);
+        EXPECT_EQ(homeByteText(figures.usedBytes), c.used);
+        EXPECT_EQ(homeByteText(figures.total), c.total);
+        EXPECT_EQ(homeByteText(figures.reclaimable), c.reclaimable);
+        EXPECT_EQ(figures.percentText, c.percent);
+    }
+}
+
+TEST(HomeStorageFiguresTest, UsageToneStepsAtSeventyAndNinety)
+{
+    struct Case
+    {
+        const char *name;
+        std::uint64_t available;
+        HomeTone tone;
+    };
+    const Case cases[] = {
+        {"69.9%", 301, HomeTone::success},
+        {"70%", 300, HomeTone::warning},
+        {"89.9%", 101, HomeTone::warning},
+        {"90%", 100, HomeTone::danger},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HomeStorageFigures::make(disk(1000, c.available), {}).usageTone, c.tone);
+    }
+    EXPECT_EQ(HomeStorageFigures::make(std::nullopt, {}).usageTone, HomeTone::secondaryText);
+}
+
+TEST(HomeStorageFiguresTest, CleanableCornerShowsASizeOnlyForAFinishedIdleCleanupScan)
+{
+    const auto state = [](bool scanned, bool rescan, ScanMode mode, Screen screen, bool busy) {
+        HomeStorageCleaningSource::State s;
+        s.hasLastScan = scanned;
+        s.requiresRescan = rescan;
+        s.scanMode = mode;
+        s.screen = screen;
+        s.isBusy = busy;
+        s.recommendedAllocatedBytes = 3'200'000'000;
+        return s;
+    };
+    struct Case
+    {
+        const char *name;
+        HomeStorageCleaningSource::State cleaning;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no scan yet (the empty source)", {}, "扫描后查看"},
+        {"scanning", state(true, false, ScanMode::cleanup, Screen::scanning, true), "扫描中"},
+        {"stale results", state(true, true, ScanMode::cleanup, Screen::results, false), "重新扫描后查看"},
+        {"finished cleanup scan", state(true, false, ScanMode::cleanup, Screen::results, false), "3.2 GB"},
+        {"large-file scan never shows a size", state(true, false, ScanMode::largeFiles, Screen::results, false),
+         "扫描后查看"},
+        {"busy on the results screen", state(true, false, ScanMode::cleanup, Screen::results, true), "扫描后查看"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HomeStorageFigures::make(std::nullopt, c.cleaning).cleanableText, c.text);
+    }
+    const HomeStorageFigures empty = HomeStorageFigures::make(std::nullopt, {});
+    EXPECT_EQ(empty.accessibilityValue, "磁盘已用 — / —，—，可用 —，立即空闲 —，系统可回收（估算） —");
+}
+
+} // namespace
+} // namespace HomeStorageFiguresTestCases

@@ -1,0 +1,69 @@
+// The texts of memory sizes (steps of 1024) and rates (steps of 1000) on the workbench's cards.
+#include "ZazovoruVoda/Device/DeviceFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace ZazovoruVoda;
+
+namespace DeviceFormatTestCases {
+
+namespace {
+
+TEST(DeviceFormatTest, BytesStepBy1024AndMoveOnBeforeReading1000)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<std::uint64_t> bytes;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, "—"},
+        {"zero", 0, "0 B"},
+        {"under a kilobyte", 999, "999 B"},
+        {"1000 bytes still reads in kilobytes", 1000, "1 KB"},
+        {"one kilobyte", 1024, "1 KB"},
+        {"just under a megabyte rounds into the next unit", 1024 * 1024 - 1, "1 MB"},
+        {"eight gigabytes", 8ull << 30, "8.0 GB"},
+        {"sixteen gigabytes", 16ull << 30, "16.0 GB"},
+        {"one terabyte", 1ull << 40, "1.0 TB"},
+        {"largest count stays in terabytes", std::numeric_limits<std::uint64_t>::max(), "16777216.0 TB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DeviceFormat::bytes(c.bytes), c.text);
+    }
+}
+
+TEST(DeviceFormatTest, RatesStepBy1000WithOneDecimalBelowTen)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<double> rate;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, "—"},
+        {"negative", -1, "—"},
+        {"not a number", std::nan(""), "—"},
+        {"infinite", std::numeric_limits<double>::infinity(), "—"},
+        {"bytes are whole", 999, "999 B/s"},
+        {"a rate that would read 1000 B/s moves on", 999.6, "1.0 KB/s"},
+        {"a kilobyte", 1000, "1.0 KB/s"},
+        {"below ten keeps a decimal", 9940, "9.9 KB/s"},
+        {"from 9.95 whole", 9950, "10 KB/s"},
+        {"999.7 KB reads as megabytes", 999'700, "1.0 MB/s"},
+        {"gigabytes", 2.5e9, "2.5 GB/s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DeviceFormat::rate(c.rate), c.text);
+    }
+}
+
+} // namespace
+} // namespace DeviceFormatTestCases
