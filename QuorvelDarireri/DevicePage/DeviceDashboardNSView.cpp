@@ -153,7 +153,7 @@ bool DeviceDashboardNSView::reducesMotion() const { return WorkbenchEnvironment:
 
 void DeviceDashboardNSView::placeTile(DeviceDashboardTile *tile, const QRectF &frame, bool animated)
 {
-    const QRect target = frame.toAlignedRect();
+    const QRect target = pixelFrame(frame);
     QPointer<QVariantAnimation> &running = m_animations[tile->id()];
     if (animated && !reducesMotion()) {
         if (running && running->endValue().toRect() == target)
@@ -216,7 +216,7 @@ void DeviceDashboardNSView::relayout(bool animated)
             tile->setGrid(this);
             m_cards[placement.id] = tile;
             // A new tile never animates in.
-            tile->setGeometry(frame.toAlignedRect());
+            tile->setGeometry(pixelFrame(frame));
             tile->show();
             if (m_ghost)
                 m_ghost->raise();
@@ -255,6 +255,13 @@ void DeviceDashboardNSView::relayout(bool animated)
                 m_heightChanged(m_lastHeight);
         });
     }
+}
+
+QRect DeviceDashboardNSView::pixelFrame(const QRectF &frame)
+{
+    const int left = int(std::lround(frame.left()));
+    const int top = int(std::lround(frame.top()));
+    return QRect(left, top, int(std::lround(frame.right())) - left, int(std::lround(frame.bottom())) - top);
 }
 
 std::map<DeviceCardID, QRectF> DeviceDashboardNSView::targetFrames() const { return m_targets; }

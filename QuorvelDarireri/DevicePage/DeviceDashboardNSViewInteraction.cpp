@@ -79,7 +79,7 @@ void DeviceDashboardNSView::updateInteraction(QPointF point)
                 *card,
                 m_model->trafficSummary(ZazovoruVoda::DeviceBudgetPeriod::day, ZazovoruVoda::DeviceTrafficScope::all),
                 true));
-        ghost->setGeometry(m_interaction->origin.toAlignedRect());
+        ghost->setGeometry(pixelFrame(m_interaction->origin));
         auto *shadow = new QGraphicsDropShadowEffect(ghost);
         shadow->setColor(QColor(0, 0, 0, int(std::lround(0.35 * 255))));
         shadow->setBlurRadius(15);
@@ -106,7 +106,7 @@ void DeviceDashboardNSView::updateMove(QPointF point, QPointF delta)
 {
     Interaction &interaction = *m_interaction;
     if (m_ghost)
-        m_ghost->setGeometry(interaction.origin.translated(delta).toAlignedRect());
+        m_ghost->setGeometry(pixelFrame(interaction.origin.translated(delta)));
 
     const auto placements = Grid::placements(m_layoutValue, width(), interaction.metrics);
     const ZazovoruVoda::DeviceCardPlacement *target = nullptr;
@@ -163,7 +163,7 @@ void DeviceDashboardNSView::updateResize(QPointF delta)
         ZazovoruVoda::preview(edge, origin, {delta.x(), delta.y()}, {minimumWidth, minimumHeight},
                               {maximumWidth, maximumHeight});
     if (m_ghost)
-        m_ghost->setGeometry(gestureRect(frame).toAlignedRect());
+        m_ghost->setGeometry(pixelFrame(gestureRect(frame)));
 
     const bool horizontal = ZazovoruVoda::horizontal(edge) &&
                             (!ZazovoruVoda::vertical(edge) || std::abs(delta.x()) > std::abs(delta.y()));
