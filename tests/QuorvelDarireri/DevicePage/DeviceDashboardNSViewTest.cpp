@@ -5,6 +5,8 @@
 
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
@@ -506,6 +508,84 @@ TEST_F(DeviceDashboardNSViewTest, EdgesAndCursorsFollowTheBandsAndCornersWhileEd
     }
     configure(false);
     EXPECT_EQ(tile->resizeEdge({2, 2}), std::nullopt) << "no edges in normal mode";
+}
+
+TEST_F(DeviceDashboardNSViewTest, HalfAPointOfWidthNeitherRelayoutsNorCancelsADrag)
+{
+    makeDashboard(true);
+    press(DeviceCardID::memory, frameOf(DeviceCardID::memory).center());
+    drag(frameOf(DeviceCardID::storage).center() + QPointF(20, 0));
+    ASSERT_TRUE(grid->interactionStarted());
+    // Widgets have whole-point widths; the rule is that only a real change of width ends the drag.
+    grid->resize(kWidth, 880);
+    EXPECT_TRUE(grid->interactionStarted()) << "a height change is no width change";
+    grid->resize(kWidth + 1, 880);
+    EXPECT_FALSE(grid->interaction());
+    EXPECT_EQ(grid->layoutValue(), DeviceDashboardLayout());
+}
+
+TEST_F(DeviceDashboardNSViewTest, TilesSlideUnlessMotionIsReducedAndNewTilesNeverAnimateIn)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        makeDashboard(true, {}, reduce);
+        const QRect storageBefore = grid->tile(DeviceCardID::storage)->geometry();
+        press(DeviceCardID::memory, frameOf(DeviceCardID::memory).center());
+        drag(frameOf(DeviceCardID::storage).center() + QPointF(20, 0));
+        const QRect storageTarget = DeviceDashboardNSView::pixelFrame(frameOf(DeviceCardID::storage));
+        ASSERT_NE(storageTarget, storageBefore);
+        if (reduce)
+            EXPECT_EQ(grid->tile(DeviceCardID::storage)->geometry(), storageTarget);
+        else {
+            EXPECT_EQ(grid->tile(DeviceCardID::storage)->geometry(), storageBefore) << "the slide has just begun";
+            QTRY_COMPARE_WITH_TIMEOUT(grid->tile(DeviceCardID::storage)->geometry(), storageTarget, 10000);
+        }
+        grid->cancelInteraction();
+        pressed = nullptr;
+        // A card that comes back stands at its place at once.
+        model->updateCard(DeviceCardID::network, [](ZazovoruVoda::DeviceCardPreference &card) { card.visible = true; });
+        ASSERT_TRUE(grid->tile(DeviceCardID::network));
+        EXPECT_EQ(grid->tile(DeviceCardID::network)->geometry(),
+                  DeviceDashboardNSView::pixelFrame(frameOf(DeviceCardID::network)));
+        window.reset();
+        model.reset();
+        std::filesystem::remove_all(directory());
+    }
+}
+
+TEST_F(DeviceDashboardNSViewTest, TheScrollOffsetIsSavedWhenACardOpensAndRestoredOnceWithinRange)
+{
+    makeModel();
+    model->setDashboardScrollOffset(5000);
+    window = std::make_unique<QWidget>();
+    window->resize(kWidth, 300);
+    auto *area = new QScrollArea(window.get());
+    area->setGeometry(0, 0, kWidth, 300);
+    area->setWidgetResizable(false);
+    grid = new DeviceDashboardNSView();
+    grid->resize(kWidth - 20, 900);
+    area->setWidget(grid);
+    configure(false);
+    window->show();
+    // Restored after the view first shows: a saved offset beyond the content is held to the largest offset.
+    QTRY_COMPARE_WITH_TIMEOUT(area->verticalScrollBar()->value(), area->verticalScrollBar()->maximum(), 10000);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
+
+    area->verticalScrollBar()->setValue(120);
+    sendKey(grid->tile(DeviceCardID::memory), Qt::Key_Space);
+    EXPECT_DOUBLE_EQ(model->dashboardScrollOffset(), 120) << "saved before the card opens";
+    EXPECT_EQ(opened, std::vector<DeviceCardID>{DeviceCardID::memory});
+
+    // Shown again, the view does not restore a second time.
+    model->setDashboardScrollOffset(0);
+    grid->hide();
+    grid->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->verticalScrollBar()->value(), 120);
+
+    area->verticalScrollBar()->setValue(40);
+    grid->dismantle();
+    EXPECT_DOUBLE_EQ(model->dashboardScrollOffset(), 40) << "saved when the page removes the view";
 }
 
 } // namespace
