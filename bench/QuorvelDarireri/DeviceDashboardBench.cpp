@@ -1,9 +1,10 @@
 // The device dashboard as it follows the machine: one sample taken through the device model (its sampler and live
 // sampler answering at once on stepped workers) to the end of a repaint of the whole dashboard with all eight cards
 // visible, 1440 × 900 on a 2x screen: the model's change, the relayout of every tile and the drawing. A frame is
-// 16 ms. The tiles carry the grid's own plain card surfaces (no card factory), so this measures the grid.
+// 16 ms. The tiles carry the real card widgets (`DeviceCards::factory()`): figures, meters and trend charts.
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
@@ -114,7 +115,7 @@ struct DashboardBench
         look.systemLight = false;
         WorkbenchEnvironment::apply(window.get(), look);
         window->resize(1440, 900);
-        grid = new DeviceDashboardNSView({}, window.get());
+        grid = new DeviceDashboardNSView(DeviceCards::factory(), window.get());
         grid->setGeometry(0, 0, 1440, 900);
         grid->configure(model.get(), false, false, DarireriTheme::qingbiMist, DarireriAppearance::dark, true);
         window->show();

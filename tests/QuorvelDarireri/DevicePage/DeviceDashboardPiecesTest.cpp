@@ -4,6 +4,7 @@
 #include "DeviceDashboardFixture.h"
 
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceMeterPopover.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
@@ -164,7 +165,7 @@ TEST_F(DeviceDashboardPiecesTest, TheStyleButtonOpensOnePopoverThatLeavingEditin
 
 TEST_F(DeviceDashboardPiecesTest, RendersOfTheDashboardNormalEditingAndMidDrag)
 {
-    makeDashboard(false);
+    makeDashboard(false, DeviceCards::factory());
     window->resize(kWidth, 720);
     for (const bool light : {true, false}) {
         setLook(light, false);
