@@ -97,7 +97,7 @@ struct DashboardBench
     DeviceDashboardNSView *grid = nullptr;
     QImage frame{QSize(1440, 900) * 2, QImage::Format_ARGB32_Premultiplied};
 
-    DashboardBench()
+    explicit DashboardBench(bool realCards = true)
     {
         QuorvelBench::benchApplication();
         frame.setDevicePixelRatio(2);
@@ -115,7 +115,7 @@ struct DashboardBench
         look.systemLight = false;
         WorkbenchEnvironment::apply(window.get(), look);
         window->resize(1440, 900);
-        grid = new DeviceDashboardNSView(DeviceCards::factory(), window.get());
+        grid = new DeviceDashboardNSView(realCards ? DeviceCards::factory() : DeviceCardFactory(), window.get());
         grid->setGeometry(0, 0, 1440, 900);
         grid->configure(model.get(), false, false, DarireriTheme::qingbiMist, DarireriAppearance::dark, true);
         window->show();
@@ -151,5 +151,48 @@ void BM_DeviceDashboardSampleToRepaint(benchmark::State &state)
         bench.sampleAndRepaint();
 }
 BENCHMARK(BM_DeviceDashboardSampleToRepaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+/// The two halves apart: the sample with the relayout it causes, and the repaint of an unchanged dashboard.
+void BM_DeviceDashboardSampleOnly(benchmark::State &state)
+{
+    DashboardBench bench;
+    for (auto _ : state) {
+        bench.clock.advance(1);
+        bench.model->requestSample();
+        bench.settle();
+    }
+}
+BENCHMARK(BM_DeviceDashboardSampleOnly)->Unit(benchmark::kMillisecond);
+
+void BM_DeviceDashboardRepaintOnly(benchmark::State &state)
+{
+    DashboardBench bench;
+    for (auto _ : state) {
+        bench.frame.fill(Qt::transparent);
+        QPainter painter(&bench.frame);
+        bench.window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+}
+BENCHMARK(BM_DeviceDashboardRepaintOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+/// The grid's own share: the same repaint with the tiles' plain surfaces in place of the card widgets.
+void BM_DeviceDashboardRepaintPlainTiles(benchmark::State &state)
+{
+    DashboardBench bench(false);
+    for (auto _ : state) {
+        bench.frame.fill(Qt::transparent);
+        QPainter painter(&bench.frame);
+        bench.window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+}
+BENCHMARK(BM_DeviceDashboardRepaintPlainTiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
