@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 #include "ZazovoruVoda/Device/DeviceDashboardGrid.h"
@@ -15,7 +16,6 @@
 #include <QRectF>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,7 +26,6 @@ class QVariantAnimation;
 
 namespace QuorvelDarireri {
 
-class DeviceDashboardTile;
 class DeviceStatusModel;
 
 /// The device dashboard: one tile per visible card of the layout, placed at the frames `DeviceDashboardGrid`

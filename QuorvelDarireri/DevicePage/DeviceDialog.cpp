@@ -12,11 +12,8 @@ namespace QuorvelDarireri {
 
 DeviceDialog::DeviceDialog(const QString &title, std::function<void()> dismiss, const QList<QWidget *> &content,
                            const QList<QWidget *> &actions, double width, double maximumBodyHeight, QWidget *parent)
-    : QWidget(parent)
-    , m_title(title)
-    , m_width(width)
-    , m_maximumBodyHeight(maximumBodyHeight)
-    , m_dismiss(std::move(dismiss))
+    : QWidget(parent), m_title(title), m_width(width), m_maximumBodyHeight(maximumBodyHeight),
+      m_dismiss(std::move(dismiss))
 {
     m_content = new QWidget;
     auto *stack = new QVBoxLayout(m_content);

@@ -12,10 +12,10 @@ QWidget *makeDeviceDiscardConfirmation(std::function<void()> keepEditing, std::f
     back->setObjectName(QStringLiteral("device-discard-keep-editing"));
     auto *drop = new WBButton(QStringLiteral("放弃修改"), WBButtonStyle());
     drop->setObjectName(QStringLiteral("device-discard-confirm"));
-    auto *dialog = new DeviceDialog(
-        QStringLiteral("放弃未保存的修改？"), keepEditing,
-        {new DeviceDialogText(QStringLiteral("你的修改尚未保存，关闭后将恢复之前的内容。"), 12)}, {back, drop},
-        DeviceDialog::kDefaultWidth, DeviceDialog::kDefaultMaximumBodyHeight);
+    auto *dialog =
+        new DeviceDialog(QStringLiteral("放弃未保存的修改？"), keepEditing,
+                         {new DeviceDialogText(QStringLiteral("你的修改尚未保存，关闭后将恢复之前的内容。"), 12)},
+                         {back, drop}, DeviceDialog::kDefaultWidth, DeviceDialog::kDefaultMaximumBodyHeight);
     dialog->setObjectName(QStringLiteral("device-discard-confirmation"));
     dialog->setCancelButton(back);
     QObject::connect(back, &QAbstractButton::clicked, dialog, [keepEditing] { keepEditing(); });
@@ -48,7 +48,10 @@ DeviceRuleCloseGuard::DeviceRuleCloseGuard(QWidget *anchor, Hooks hooks) : QObje
 
 DeviceRuleCloseGuard::~DeviceRuleCloseGuard() = default;
 
-bool DeviceRuleCloseGuard::discard() const { return m_confirmation->isPresented(); }
+bool DeviceRuleCloseGuard::discard() const
+{
+    return m_confirmation->isPresented();
+}
 
 void DeviceRuleCloseGuard::requestClose()
 {
@@ -70,7 +73,10 @@ void DeviceRuleCloseGuard::closeAfterSave()
         m_hooks.dismiss();
 }
 
-void DeviceRuleCloseGuard::keepEditing() { m_confirmation->setPresented(false); }
+void DeviceRuleCloseGuard::keepEditing()
+{
+    m_confirmation->setPresented(false);
+}
 
 void DeviceRuleCloseGuard::discardChanges()
 {

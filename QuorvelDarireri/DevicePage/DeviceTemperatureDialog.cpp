@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
 #include <cstring>
 
 namespace QuorvelDarireri {
@@ -53,7 +52,10 @@ private:
     DeviceDialogText *m_text = nullptr;
 };
 
-QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 } // namespace
 
@@ -121,8 +123,8 @@ DeviceTemperatureDialog::DeviceTemperatureDialog(DeviceStatusModel &model, Devic
     QHBoxLayout *row = nullptr;
     for (const Spec &spec : specs) {
         auto *field = new Field{spec.key};
-        field->box = numberField(this, QString::fromUtf8(spec.title), QString::fromUtf8(spec.unit), field->input,
-                                 field->error);
+        field->box =
+            numberField(this, QString::fromUtf8(spec.title), QString::fromUtf8(spec.unit), field->input, field->error);
         field->input->setObjectName(QStringLiteral("device-temperature-") + QString::fromLatin1(spec.key));
         const char *key = spec.key;
         connect(field->input, &QLineEdit::textEdited, this, [this, key](const QString &text) { edit(key, text); });
@@ -287,6 +289,9 @@ void DeviceTemperatureDialog::cancel()
         m_dismiss();
 }
 
-void DeviceTemperatureDialog::requestClose() { m_guard->requestClose(); }
+void DeviceTemperatureDialog::requestClose()
+{
+    m_guard->requestClose();
+}
 
 } // namespace QuorvelDarireri

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 class QLabel;
@@ -29,7 +28,8 @@ class DeviceTemperatureDialog final : public QWidget
 public:
     static constexpr double kWidth = 470;
     static constexpr const char *kNotice =
-        "CPU 85°C、GPU 80°C 为 Quorvel 默认提醒值，可按需调整，并非硬件厂商安全上限。颜色状态始终显示，系统高温独立标红。";
+        "CPU 85°C、GPU 80°C 为 Quorvel "
+        "默认提醒值，可按需调整，并非硬件厂商安全上限。颜色状态始终显示，系统高温独立标红。";
     static constexpr const char *kTiming =
         "连续超温达到设定时长才通知；缺失读数中断计时。恢复正常后重新计时，冷却期内不重复提醒。";
 

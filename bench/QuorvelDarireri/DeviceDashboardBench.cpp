@@ -101,10 +101,10 @@ struct DashboardBench
     {
         QuorvelBench::benchApplication();
         frame.setDevicePixelRatio(2);
-        model = std::make_unique<DeviceStatusModel>(
-            std::filesystem::path(folder.path().toStdString()) / "Device",
-            DeviceStatusServices{&sampler, &samplerExecutor, &liveSampler, &liveExecutor, &recorderExecutor, &clock,
-                                 &notifications, nullptr, nullptr});
+        model = std::make_unique<DeviceStatusModel>(std::filesystem::path(folder.path().toStdString()) / "Device",
+                                                    DeviceStatusServices{&sampler, &samplerExecutor, &liveSampler,
+                                                                         &liveExecutor, &recorderExecutor, &clock,
+                                                                         &notifications, nullptr, nullptr});
         DeviceDashboardLayout everything;
         for (auto &card : everything.cards)
             card.visible = true;
@@ -125,7 +125,8 @@ struct DashboardBench
     void settle()
     {
         for (int quiet = 0; quiet < 2;) {
-            std::size_t ran = samplerExecutor.runUntilIdle() + liveExecutor.runUntilIdle() + recorderExecutor.runUntilIdle();
+            std::size_t ran =
+                samplerExecutor.runUntilIdle() + liveExecutor.runUntilIdle() + recorderExecutor.runUntilIdle();
             QCoreApplication::sendPostedEvents();
             quiet = ran ? 0 : quiet + 1;
         }

@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
-
 #include <fstream>
 
 namespace QuorvelDarireri::DeviceDashboardTesting {
@@ -29,7 +28,7 @@ inline std::vector<ZazovoruVoda::DeviceCardID> visibleOrder(const ZazovoruVoda::
 }
 
 inline const ZazovoruVoda::DeviceCardPreference &cardOf(const ZazovoruVoda::DeviceDashboardLayout &layout,
-                                                         ZazovoruVoda::DeviceCardID id)
+                                                        ZazovoruVoda::DeviceCardID id)
 {
     for (const auto &card : layout.cards)
         if (card.id == id)

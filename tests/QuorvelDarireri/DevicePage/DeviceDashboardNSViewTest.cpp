@@ -2,7 +2,6 @@
 // starts past 4 points and reorders with 18 points of hysteresis, the resize that steps one allowed size past 34
 // points, everything that abandons a drag, the keyboard layout keys, and the commit into dashboard-layout.json.
 #include "DeviceDashboardFixture.h"
-
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 
 #include <QScrollArea>
@@ -33,9 +32,9 @@ TEST_F(DeviceDashboardNSViewTest, OneTileSitsAtEachVisibleCardsPlacementAndHidde
         SCOPED_TRACE(deviceCardRawValue(placement.id).toStdString());
         DeviceDashboardTile *tile = grid->tile(placement.id);
         ASSERT_TRUE(tile);
-        EXPECT_EQ(tile->geometry(), DeviceDashboardNSView::pixelFrame(QRectF(
-                                        placement.frame.x, placement.frame.y, placement.frame.width,
-                                        placement.frame.height)));
+        EXPECT_EQ(tile->geometry(),
+                  DeviceDashboardNSView::pixelFrame(
+                      QRectF(placement.frame.x, placement.frame.y, placement.frame.width, placement.frame.height)));
         EXPECT_EQ(tile->objectName(), QStringLiteral("qz.device.card.") + deviceCardRawValue(placement.id));
         EXPECT_EQ(tile->accessibleName(), deviceCardTitle(placement.id) + QStringLiteral("卡片"));
     }
@@ -101,9 +100,8 @@ TEST_F(DeviceDashboardNSViewTest, KeysOpenCardsInNormalModeAndChangeTheLayoutOnl
         std::pair<std::int64_t, std::int64_t> cpuSize;
     };
     const std::vector<DeviceCardID> start = visibleOrder(DeviceDashboardLayout());
-    const std::vector<DeviceCardID> cpuForward = {DeviceCardID::profile,   DeviceCardID::memory,
-                                                  DeviceCardID::storage,   DeviceCardID::thermal,
-                                                  DeviceCardID::processes, DeviceCardID::cpu};
+    const std::vector<DeviceCardID> cpuForward = {DeviceCardID::profile, DeviceCardID::memory,    DeviceCardID::storage,
+                                                  DeviceCardID::thermal, DeviceCardID::processes, DeviceCardID::cpu};
     const std::vector<DeviceCardID> cpuBackward = {DeviceCardID::profile, DeviceCardID::memory,
                                                    DeviceCardID::storage, DeviceCardID::cpu,
                                                    DeviceCardID::thermal, DeviceCardID::processes};
@@ -116,7 +114,12 @@ TEST_F(DeviceDashboardNSViewTest, KeysOpenCardsInNormalModeAndChangeTheLayoutOnl
         {"alt+up moves backward", true, Qt::Key_Up, Qt::AltModifier, false, cpuBackward, {6, 4}},
         {"alt+shift+right widens", true, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier, false, start, {8, 5}},
         {"alt+shift+left narrows", true, Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier, false, start, {4, 4}},
-        {"alt+shift+up has no shorter size", true, Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier, false, start,
+        {"alt+shift+up has no shorter size",
+         true,
+         Qt::Key_Up,
+         Qt::AltModifier | Qt::ShiftModifier,
+         false,
+         start,
          {6, 4}},
     };
     for (const Case &c : cases) {
@@ -248,15 +251,18 @@ TEST_F(DeviceDashboardNSViewTest, EverythingThatAbandonsADragRestoresTheLayoutBe
         std::function<void(DeviceDashboardFixture &)> abandon;
     };
     const Case cases[] = {
-        {"Escape anywhere in the application", [](DeviceDashboardFixture &f) { sendKey(f.window.get(), Qt::Key_Escape); }},
-        {"Escape on the tile", [](DeviceDashboardFixture &f) { sendKey(f.grid->tile(DeviceCardID::memory), Qt::Key_Escape); }},
+        {"Escape anywhere in the application",
+         [](DeviceDashboardFixture &f) { sendKey(f.window.get(), Qt::Key_Escape); }},
+        {"Escape on the tile",
+         [](DeviceDashboardFixture &f) { sendKey(f.grid->tile(DeviceCardID::memory), Qt::Key_Escape); }},
         {"the window is deactivated",
          [](DeviceDashboardFixture &f) {
              QEvent event(QEvent::WindowDeactivate);
              QApplication::sendEvent(f.window.get(), &event);
          }},
         {"the window closes", [](DeviceDashboardFixture &f) { f.window->close(); }},
-        {"the width changes by more than half a point", [](DeviceDashboardFixture &f) { f.grid->resize(kWidth - 40, 900); }},
+        {"the width changes by more than half a point",
+         [](DeviceDashboardFixture &f) { f.grid->resize(kWidth - 40, 900); }},
         {"the dashboard leaves the screen", [](DeviceDashboardFixture &f) { f.grid->hide(); }},
         {"editing ends", [](DeviceDashboardFixture &f) { f.configure(false); }},
         {"the page dismantles the view", [](DeviceDashboardFixture &f) { f.grid->dismantle(); }},
@@ -331,8 +337,12 @@ TEST_F(DeviceDashboardNSViewTest, AResizeStepsOneAllowedSizePast34PointsAndComes
         const bool south = c.edge == DeviceResizeEdge::s || c.edge == DeviceResizeEdge::se;
         const bool west = c.edge == DeviceResizeEdge::w;
         const bool east = c.edge == DeviceResizeEdge::e || c.edge == DeviceResizeEdge::se;
-        const QPointF local(west ? 3 : east ? frame.width() - 3 : frame.width() / 2,
-                            north ? 3 : south ? frame.height() - 3 : frame.height() / 2);
+        const QPointF local(west   ? 3
+                            : east ? frame.width() - 3
+                                   : frame.width() / 2,
+                            north   ? 3
+                            : south ? frame.height() - 3
+                                    : frame.height() / 2);
         ASSERT_EQ(tile->resizeEdge(local), c.edge);
         const QPointF start = frame.topLeft() + local;
         press(c.card, start);
@@ -371,13 +381,21 @@ TEST_F(DeviceDashboardNSViewTest, AResizeGhostStaysBetweenTheSmallestWidthTheGri
         std::function<void(const QRect &)> check;
     };
     const Case cases[] = {
-        {"west edge pushed far right", {3, memory.height() / 2}, {600, 0},
+        {"west edge pushed far right",
+         {3, memory.height() / 2},
+         {600, 0},
          [&](const QRect &ghost) { EXPECT_NEAR(ghost.width(), smallest, 1); }},
-        {"east edge pulled past the grid", {memory.width() - 3, memory.height() / 2}, {3000, 0},
+        {"east edge pulled past the grid",
+         {memory.width() - 3, memory.height() / 2},
+         {3000, 0},
          [&](const QRect &ghost) { EXPECT_LE(ghost.width(), kWidth); }},
-        {"south edge pulled far down", {memory.width() / 2, memory.height() - 3}, {0, 3000},
+        {"south edge pulled far down",
+         {memory.width() / 2, memory.height() - 3},
+         {0, 3000},
          [&](const QRect &ghost) { EXPECT_NEAR(ghost.height(), tallest, 1); }},
-        {"north edge pushed far down keeps the card's height as its floor", {memory.width() / 2, 3}, {0, 3000},
+        {"north edge pushed far down keeps the card's height as its floor",
+         {memory.width() / 2, 3},
+         {0, 3000},
          [&](const QRect &ghost) { EXPECT_NEAR(ghost.height(), memory.height(), 1); }},
     };
     for (const Case &c : cases) {
@@ -427,7 +445,8 @@ TEST_F(DeviceDashboardNSViewTest, AFailingSaveKeepsTheOldLayoutAndSetsTheLayoutE
 
     EXPECT_EQ(model->dashboardLayout(), saved);
     ASSERT_TRUE(model->layoutError());
-    EXPECT_TRUE(model->layoutError()->startsWith(QStringLiteral("布局未能保存："))) << model->layoutError()->toStdString();
+    EXPECT_TRUE(model->layoutError()->startsWith(QStringLiteral("布局未能保存：")))
+        << model->layoutError()->toStdString();
     EXPECT_EQ(grid->layoutValue(), saved) << "the grid shows the layout that is still on record";
     EXPECT_EQ(frameOf(DeviceCardID::memory),
               QRectF(ZazovoruVoda::DeviceDashboardGrid::placements(saved, kWidth)[1].frame.x,

@@ -2,13 +2,11 @@
 // meter-style popover that edits one card's meter through the model, and renders of the dashboard in normal mode,
 // while editing and in the middle of a drag, light and dark at ratio 2.
 #include "DeviceDashboardFixture.h"
-
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceMeterPopover.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
-
 #include "Support/TestPaths.h"
 
 #include <QDir>
@@ -46,7 +44,8 @@ public:
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        image.save(output + QLatin1Char('/') + name + (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
+        image.save(output + QLatin1Char('/') + name +
+                       (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
                    "PNG");
         return image;
     }

@@ -1,8 +1,9 @@
 // The rule dialogs' close guard on the workbench's real modal layer: closing an unedited dialog, the discard
 // confirmation and its two answers, requests dropped while a save runs, outside requests that close only the
 // confirmation, and the close after a save. Also the device dialog frame's keys and fixed width.
-#include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
+
+#include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -55,19 +56,18 @@ protected:
 
     QWidget *makeRuleDialog()
     {
-        auto *dialog = new DeviceDialog(
-            QStringLiteral("温度提醒"), [this] { guard->requestClose(); },
-            {new DeviceDialogText(QStringLiteral("表单"), 12)}, {});
-        guard = new DeviceRuleCloseGuard(
-            dialog, {[this] { return draft.saving; }, [this] { return draft.changed; }, [this] { return !draft.errors; },
-                     [this] {
-                         ++reverts;
-                         draft.changed = false;
-                     },
-                     [this] {
-                         ++dismissals;
-                         presenter->setPresented(false);
-                     }});
+        auto *dialog = new DeviceDialog(QStringLiteral("温度提醒"), [this] { guard->requestClose(); },
+                                        {new DeviceDialogText(QStringLiteral("表单"), 12)}, {});
+        guard = new DeviceRuleCloseGuard(dialog, {[this] { return draft.saving; }, [this] { return draft.changed; },
+                                                  [this] { return !draft.errors; },
+                                                  [this] {
+                                                      ++reverts;
+                                                      draft.changed = false;
+                                                  },
+                                                  [this] {
+                                                      ++dismissals;
+                                                      presenter->setPresented(false);
+                                                  }});
         return dialog;
     }
 
@@ -130,8 +130,12 @@ TEST_F(DeviceRuleCloseGuardTest, EachWayOfAskingToCloseFollowsTheDraftsState)
         auto *dialog = qobject_cast<DeviceDialog *>(topmost());
         ASSERT_TRUE(dialog);
         switch (c.ask) {
-        case Ask::closeControl: dialog->frame()->closeButton()->click(); break;
-        case Ask::outsideRequest: coordinator.requestDismissTopmost(); break;
+        case Ask::closeControl:
+            dialog->frame()->closeButton()->click();
+            break;
+        case Ask::outsideRequest:
+            coordinator.requestDismissTopmost();
+            break;
         case Ask::escapeOnHost: {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(dialog, &escape);

@@ -1,11 +1,12 @@
 // The temperature rule dialog on the workbench's modal layer over a real device model in a temporary folder: the
 // fields' strict limits, saving (with and without notifications), "恢复默认", "取消", the close guard reached
 // through the page's close-request counter, the disabled form while a save runs, and renders light and dark.
+#include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
+
 #include "../DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
-#include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
@@ -14,7 +15,6 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
-
 #include "Support/TestPaths.h"
 
 #include <QApplication>
