@@ -524,6 +524,9 @@ TEST_F(DeviceDashboardNSViewTest, EdgesAndCursorsFollowTheBandsAndCornersWhileEd
         SCOPED_TRACE(c.name);
         EXPECT_EQ(tile->resizeEdge(c.point), c.edge);
         EXPECT_EQ(tile->cursorShape(c.point), c.cursor);
+        // The pointer resting there shows that cursor.
+        sendMouse(tile, QEvent::MouseMove, c.point, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(tile->cursor().shape(), c.cursor);
     }
     configure(false);
     EXPECT_EQ(tile->resizeEdge({2, 2}), std::nullopt) << "no edges in normal mode";
