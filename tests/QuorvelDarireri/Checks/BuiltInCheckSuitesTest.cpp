@@ -23,7 +23,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},
     {"WorkbenchResponsiveLayoutChecks.run(fixed)", "43"},
     // Device detail and module checks (46)
-    {"DeviceModuleChecks.run", "46"},
     {"DeviceMonitoringFormChecks.run", "46"},
     // Device cadence, card, process and chart checks (47)
     {"DeviceCardActionInteractionChecks.run", "47"},
