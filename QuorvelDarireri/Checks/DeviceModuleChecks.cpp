@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace QuorvelDarireri {
@@ -51,12 +52,25 @@ void DeviceModuleCheckRun::skip(const char *title, const char *missing)
 
 int DeviceModuleChecks::run(const QStringList &)
 {
-    return exitStatus(runWith(Options{}));
+    return failureAnswer(runWith(Options{}));
 }
 
 CheckCounts DeviceModuleChecks::runWith(const Options &options)
 {
+    CheckCounts counts;
+    runFrame(options, counts, true);
+    return counts;
+}
+
+void DeviceModuleChecks::runStages(CheckCounts &counts, const QStringList &)
+{
+    runFrame(Options{}, counts, false);
+}
+
+void DeviceModuleChecks::runFrame(const Options &options, CheckCounts &counts, bool printsSummary)
+{
     DeviceModuleCheckRun run(options);
+    run.counts = counts;
 
     // The nested suites' checks count with their failures: a failure of theirs is one of the checks in the total,
     // so the passed figure can never fall below zero.
@@ -80,10 +94,12 @@ CheckCounts DeviceModuleChecks::runWith(const Options &options)
         runDeviceTrendChecks(run);
         runDeviceSamplerChecks(run);
     }
+    runPageStages(run.counts);
 
-    writeLine(summaryLine(run.counts));
+    counts = run.counts;
+    if (printsSummary)
+        writeLine(summaryLine(counts));
     removeFixtureItem(run.fixtureDirectory);
-    return run.counts;
 }
 
 std::string DeviceModuleChecks::summaryLine(const CheckCounts &counts)
@@ -93,9 +109,12 @@ std::string DeviceModuleChecks::summaryLine(const CheckCounts &counts)
     return "Device module checks: " + std::to_string(passed) + "/" + std::to_string(total) + " passed";
 }
 
-int DeviceModuleChecks::exitStatus(const CheckCounts &counts)
+int DeviceModuleChecks::failureAnswer(const CheckCounts &counts)
 {
-    return counts.checks < 1 || counts.failures != 0 ? 1 : 0;
+    if (counts.checks <= 0)
+        return 1;
+    const std::int64_t failures = std::max<std::int64_t>(0, counts.failures);
+    return static_cast<int>(std::min<std::int64_t>(failures, std::numeric_limits<int>::max()));
 }
 
 std::chrono::milliseconds DeviceModuleChecks::waitLimit(double seconds)

@@ -22,8 +22,9 @@ class DeviceStatusModel;
 /// layout's persistence, undo and older schema, the dashboard grid's projections on the core grid, the trend
 /// history's segments and cadence with only the top-entry summary watching, and what this machine's real CPU,
 /// memory, process, thermal and fan samplers deliver. Before its own checks it runs the nested suites it is given
-/// and the sensor reader's recovery suite, and folds their counts into its own. Ends with the sensor evidence line,
-/// the "Device module checks: " summary and the removal of its fixture folder.
+/// and the sensor reader's recovery suite, and folds their counts into its own; the device page's own stages follow
+/// the module checks. Ends with the sensor evidence line, the "Device module checks: " summary and the removal of
+/// its fixture folder.
 class DeviceModuleChecks
 {
 public:
@@ -43,14 +44,19 @@ public:
         bool samplesMachine = true;
     };
 
-    /// The registered suite: the failure count, at least 1 when no check ran.
+    /// Registered as "DeviceModuleChecks.run": the whole run with its summary line; answers `failureAnswer`.
     static int run(const QStringList &arguments);
+    /// The whole run with these options: the stages, the summary line, then the fixture folder's removal.
     static CheckCounts runWith(const Options &options);
+    /// The stages without the summary line, adding to `counts`; the fixture folder is gone when it returns.
+    static void runStages(CheckCounts &counts, const QStringList &arguments);
+    /// The device page's own stages (route, sheets, detail pages, formats on screen), adding to `counts`.
+    static void runPageStages(CheckCounts &counts);
 
     /// "Device module checks: " passed "/" total " passed", never with a negative figure.
     static std::string summaryLine(const CheckCounts &counts);
-    /// 0 only when checks ran and none failed.
-    static int exitStatus(const CheckCounts &counts);
+    /// The exit answer for what a run recorded: the failure count, or 1 when no check ran. Never negative.
+    static int failureAnswer(const CheckCounts &counts);
     /// A limit of the real-time waits, stretched by QUORVEL_CHECK_TIME_SCALE in sanitizer builds.
     static std::chrono::milliseconds waitLimit(double seconds);
 
@@ -87,6 +93,9 @@ public:
 
     /// Removes a fixture file or folder with everything in it; a failure is ignored.
     static void removeFixtureItem(const std::filesystem::path &item);
+
+private:
+    static void runFrame(const Options &options, CheckCounts &counts, bool printsSummary);
 };
 
 } // namespace QuorvelDarireri

@@ -1,0 +1,9 @@
+#include "QuorvelDarireri/Checks/DeviceModuleChecks.h"
+
+namespace QuorvelDarireri {
+
+void DeviceModuleChecks::runPageStages(CheckCounts &)
+{
+}
+
+} // namespace QuorvelDarireri
