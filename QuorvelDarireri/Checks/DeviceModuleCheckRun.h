@@ -35,6 +35,8 @@ struct DeviceModuleCheckRun
     /// The suite model; made by the layout checks.
     DeviceStatusModel *suiteModel = nullptr;
 
+    /// The dashboard checks' grid and what it opened; kept, without observers, until the end of the run.
+    std::shared_ptr<void> dashboard;
     /// The suite model's layout when the dashboard checks began; every later layout check compares against it.
     std::optional<ZazovoruVoda::DeviceDashboardLayout> referenceLayout;
 
