@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
 
+#include "QuorvelDarireri/Checks/DeviceCheckFixtures.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -46,10 +47,8 @@ struct DashboardFixture
     void configure(bool editing, bool expanded, double minimumHeight, bool recording)
     {
         std::function<void(DeviceCardID)> open = [](DeviceCardID) {};
-        if (recording) {
-            auto record = opened;
-            open = [record](DeviceCardID card) { *record = card; };
-        }
+        if (recording)
+            open = recordOpenedCard(opened);
         view.configure(&model, editing, false, ZazovoruVoda::DarireriTheme::arWorld,
                        ZazovoruVoda::DarireriAppearance::system, expanded, 0.7, 1, minimumHeight, std::move(open),
                        [](double) {});
@@ -161,7 +160,7 @@ void runDeviceDashboardChecks(DeviceModuleCheckRun &run)
 
     // ----- normal mode -----
     fixture.standard();
-    run.record(view.cards().size() == 6, "native hardware dashboard mounts six independent default cards");
+    run.record(dashboardHasSixTiles(view), "native hardware dashboard mounts six independent default cards");
     run.record(fixture.frame(DeviceCardID::profile) == QRect(0, 0, kViewWidth, 100),
                "normal device profile uses a full-width readable hardware strip");
     run.record(fixture.frame(DeviceCardID::cpu) == QRect(0, 324, 426, 240) &&
@@ -170,7 +169,7 @@ void runDeviceDashboardChecks(DeviceModuleCheckRun &run)
     run.record(fixture.summaries(true), "all three hardware summaries share the same compact 200-point band");
     {
         std::set<DeviceCardID> hidden;
-        for (const auto &card : DeviceModuleChecks::hiddenDashboardCards(model.dashboardLayout().cards))
+        for (const auto &card : hiddenDashboardCards(model.dashboardLayout().cards))
             hidden.insert(card.id);
         run.record(!fixture.tile(DeviceCardID::network) && !fixture.tile(DeviceCardID::traffic) &&
                        hidden == std::set<DeviceCardID>{DeviceCardID::network, DeviceCardID::traffic},
