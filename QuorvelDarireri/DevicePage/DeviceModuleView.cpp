@@ -39,24 +39,6 @@ WBButton *makeButton(const QString &title, const QString &symbol, bool primary, 
     return button;
 }
 
-/// A library row's icon: the card's symbol in the accent colour.
-class SymbolIcon final : public QWidget
-{
-public:
-    explicit SymbolIcon(QString symbol) : m_symbol(std::move(symbol)) { setFixedSize(16, 16); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        WorkbenchSymbol::paint(painter, QRectF(rect()), m_symbol, WorkbenchEnvironment::paletteOf(this).accent());
-    }
-
-private:
-    QString m_symbol;
-};
-
 /// A row with a 1-point separator over its bottom edge.
 class SeparatedRow final : public QWidget
 {
@@ -326,7 +308,7 @@ QWidget *DeviceModuleView::makeLibraryDialog()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        line->addWidget(new SymbolIcon(entry.symbol));
+        line->addWidget(new DeviceSymbolView(entry.symbol, 16));
         line->addWidget(new DeviceKitLabel(entry.title, 12, DeviceKitLabel::Role::ink));
         line->addStretch(1);
         if (entry.shown) {

@@ -142,9 +142,8 @@ QWidget *DeviceModuleView::makeDetailBody(DeviceCardID card)
 
 QWidget *DeviceModuleView::trendHeader(const QString &title)
 {
-    auto *icon = new QWidget;
-    icon->setFixedSize(16, 16);
-    auto *symbol = new DeviceKitLabel(title, 13, Role::ink, QFont::Medium);
+    auto *icon = new DeviceSymbolView(QStringLiteral("waveform.path.ecg"), 16);
+    auto *heading = new DeviceKitLabel(title, 13, Role::ink, QFont::Medium);
     QList<WBSelectOption> options{{5, QStringLiteral("最近 5 分钟")},
                                   {30, QStringLiteral("最近 30 分钟")},
                                   {60, QStringLiteral("最近 1 小时")}};
@@ -153,7 +152,14 @@ QWidget *DeviceModuleView::trendHeader(const QString &title)
     select->setFixedWidth(146);
     connect(select, &WBSelect::selectionChanged, m_page,
             [this](const QVariant &value) { m_page->setMinutes(value.toInt()); });
-    auto *header = row(7, {symbol, select}, true);
+    auto *header = new QWidget;
+    auto *line = new QHBoxLayout(header);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(7);
+    line->addWidget(icon);
+    line->addWidget(heading);
+    line->addStretch(1);
+    line->addWidget(select);
     return header;
 }
 
