@@ -90,10 +90,20 @@ bool DeviceKitLabel::event(QEvent *event)
     return QLabel::event(event);
 }
 
+void DeviceKitLabel::paintEvent(QPaintEvent *event)
+{
+    // The label may have been built before it joined the page; the colour is settled against the environment it
+    // is drawn in.
+    applyColor();
+    QLabel::paintEvent(event);
+}
+
 void DeviceKitLabel::applyColor()
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     const QColor color = m_role == Role::custom && m_color ? m_color(palette) : roleColor(m_role, palette);
+    if (this->palette().color(QPalette::WindowText) == color && this->palette().isBrushSet(QPalette::Active, QPalette::WindowText))
+        return;
     QPalette colors = this->palette();
     colors.setColor(QPalette::WindowText, color);
     colors.setColor(QPalette::Text, color);

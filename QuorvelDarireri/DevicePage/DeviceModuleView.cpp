@@ -201,6 +201,8 @@ void DeviceModuleView::synchronize()
     column->addStretch(1);
     QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
+    // The page draws on the window's backdrop; the scroll area would fill its content with the widget palette.
+    content->setAutoFillBackground(false);
     m_content = content;
     // Only the process explorer's list scrolls on the processes page.
     m_scroll->setVerticalScrollBarPolicy(detail == DeviceCardID::processes ? Qt::ScrollBarAlwaysOff

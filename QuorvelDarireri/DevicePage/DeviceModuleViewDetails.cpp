@@ -54,6 +54,8 @@ QWidget *stack(int spacing, const std::vector<QWidget *> &items)
     column->setSpacing(spacing);
     for (QWidget *item : items)
         column->addWidget(item);
+    // Rows keep their own heights; room left over stays below them.
+    column->addStretch(1);
     return box;
 }
 

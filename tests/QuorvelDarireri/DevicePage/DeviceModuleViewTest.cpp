@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 
 #include <QAbstractButton>
@@ -203,7 +204,8 @@ protected:
             view->synchronize();
             QCoreApplication::processEvents();
             // The page sits on the window's backdrop; a render shows it there.
-            const QColor backdrop = WorkbenchEnvironment::paletteOf(root.get()).windowBackground();
+            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
+            backdrop.setAlpha(255);
             QImage image = KitRender::grab(root.get(), 2.0);
             QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
             painted.setDevicePixelRatio(2.0);
