@@ -1,0 +1,656 @@
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+
+#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardText.h"
+#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
+#include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DeviceCardID;
+
+namespace {
+
+constexpr double kPadding = 14;
+constexpr double kTitleHeight = 22;
+constexpr double kTitleSpacing = 10;
+
+const ZazovoruVoda::DeviceSnapshot &placeholderSnapshot()
+{
+    static const ZazovoruVoda::DeviceSnapshot snapshot;
+    return snapshot;
+}
+
+void drawLine(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, const QColor &color,
+              Qt::Alignment alignment = Qt::AlignLeft, Qt::TextElideMode elide = Qt::ElideRight)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(rect, alignment | Qt::AlignVCenter, QFontMetricsF(font).elidedText(text, elide, rect.width()));
+}
+
+} // namespace
+
+DeviceCardContent::DeviceCardContent(DeviceCardID card, QWidget *parent) : QWidget(parent), m_card(card)
+{
+    m_context.card.id = card;
+    setObjectName(QStringLiteral("device-card-") + QString::fromUtf8(ZazovoruVoda::title(card).data()));
+    setAccessibleName(QString::fromUtf8(ZazovoruVoda::title(card).data(), ZazovoruVoda::title(card).size()));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (card == DeviceCardID::cpu || card == DeviceCardID::network) {
+        m_chart = new DeviceHistoryChart({}, card == DeviceCardID::cpu ? ZazovoruVoda::DeviceChartKind::cpu
+                                                                       : ZazovoruVoda::DeviceChartKind::network,
+                                         5, true, false, true, this);
+        m_chart->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (card == DeviceCardID::thermal) {
+        m_badge = new DeviceThermalStatusBadge(deviceThermalPresentation(placeholderSnapshot()), this);
+        m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+}
+
+const ZazovoruVoda::DeviceSnapshot &DeviceCardContent::snapshot() const
+{
+    return m_context.model ? m_context.model->snapshot() : placeholderSnapshot();
+}
+
+ZazovoruVoda::DeviceTemperatureRule DeviceCardContent::temperatureRule() const
+{
+    return m_context.model ? m_context.model->temperatureRule() : ZazovoruVoda::DeviceTemperatureRule{};
+}
+
+void DeviceCardContent::updateCard(const DeviceCardContext &context)
+{
+    m_context = context;
+    m_card = context.card.id;
+    if (m_chart)
+        m_chart->setPoints(context.model ? context.model->history() : std::vector<ZazovoruVoda::DeviceHistoryPoint>{});
+    if (m_badge)
+        m_badge->setStatus(deviceThermalPresentation(snapshot(), temperatureRule()));
+    placeChildren();
+    update();
+}
+
+QSizeF DeviceCardContent::contentSize(const QSizeF &tile)
+{
+    return {std::max(0.0, tile.width() - 2 * kPadding), std::max(0.0, tile.height() - 60)};
+}
+
+double DeviceCardContent::titleReserve(DeviceCardID card, bool editing)
+{
+    if (!editing)
+        return 0;
+    if (card == DeviceCardID::thermal)
+        return 24;
+    return ZazovoruVoda::supportsMeterStyle(card) ? 60 : 28;
+}
+
+QString DeviceCardContent::recordedTotalText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary)
+{
+    if (!summary || !(summary->coveredSeconds > 0))
+        return QStringLiteral("—");
+    const std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t total = summary->received > largest - summary->sent ? largest : summary->received + summary->sent;
+    return DeviceCardText::decimalBytes(total);
+}
+
+QString DeviceCardContent::trafficNoteText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary)
+{
+    return summary && summary->coveredSeconds > 0 ? QStringLiteral("本机连续采集时段") : QStringLiteral("暂无采集记录");
+}
+
+DeviceProfileLayout DeviceCardContent::profileLayout(const QSizeF &content)
+{
+    DeviceProfileLayout layout;
+    const double w = content.width();
+    const double h = content.height();
+    if (w > 520 && h < 120) {
+        layout.wideRow = true;
+        layout.identityWidth = std::min(230.0, std::max(160.0, w * 0.25));
+        layout.factUnit = std::max(0.0, w - layout.identityWidth - 64) / 4.6;
+        return layout;
+    }
+    layout.twoFactColumns = w > 450;
+    layout.spacing = h > 260 ? 23 : 14;
+    layout.topPadding = h > 260 ? 8 : 0;
+    layout.showsDisplay = h > 300;
+    return layout;
+}
+
+QString DeviceCardContent::coreSummary(const ZazovoruVoda::DeviceSnapshot &snapshot)
+{
+    if (!snapshot.sampledAt || snapshot.physicalCPUCount < 1)
+        return QStringLiteral("读取中");
+    if (snapshot.performanceCores && snapshot.efficiencyCores) {
+        return QStringLiteral("%1 核（%2 性能 + %3 能效）")
+            .arg(snapshot.physicalCPUCount)
+            .arg(*snapshot.performanceCores)
+            .arg(*snapshot.efficiencyCores);
+    }
+    return QStringLiteral("%1 核").arg(snapshot.physicalCPUCount);
+}
+
+std::vector<DeviceCardFact> DeviceCardContent::profileHardwareFacts(const ZazovoruVoda::DeviceSnapshot &snapshot)
+{
+    const bool awaiting = !snapshot.sampledAt;
+    const QString reading = QStringLiteral("读取中");
+    QString cores = awaiting || snapshot.physicalCPUCount == 0 ? reading
+                                                               : QStringLiteral("%1 核").arg(snapshot.physicalCPUCount);
+    QString makeup = reading;
+    if (!awaiting) {
+        makeup = snapshot.performanceCores && snapshot.efficiencyCores
+                     ? QStringLiteral("%1 性能核 + %2 能效核").arg(*snapshot.performanceCores).arg(*snapshot.efficiencyCores)
+                     : QStringLiteral("核心构成未提供");
+    }
+    const QString memory =
+        awaiting ? reading
+                 : DeviceCardText::bytes(snapshot.memory ? std::optional<std::uint64_t>(snapshot.memory->total)
+                                                         : std::nullopt);
+    return {{QStringLiteral("CPU 核心"), cores, std::nullopt, {}},
+            {QStringLiteral("核心构成"), makeup, std::nullopt, {}},
+            {QStringLiteral("统一内存"), memory, std::nullopt, {}}};
+}
+
+std::vector<DeviceCardFact> DeviceCardContent::profileSystemFacts(const ZazovoruVoda::DeviceSnapshot &snapshot)
+{
+    const QString capacity =
+        !snapshot.sampledAt
+            ? QStringLiteral("读取中")
+            : DeviceCardText::decimalBytes(snapshot.disk ? std::optional<std::uint64_t>(snapshot.disk->total)
+                                                         : std::nullopt);
+    const auto display = mainDisplay();
+    return {{QStringLiteral("总容量"), capacity, std::nullopt, {}},
+            {QStringLiteral("操作系统"), DeviceCardText::systemVersionText(), std::nullopt, {}},
+            {QStringLiteral("显示器"), display ? display->first : QStringLiteral("暂无读数"), std::nullopt, {}}};
+}
+
+QString DeviceCardContent::capacityUsageText(std::optional<double> percent)
+{
+    if (!percent)
+        return QStringLiteral("等待采样");
+    return QStringLiteral("已用 ") + DeviceCardText::percent(percent);
+}
+
+std::vector<DeviceCardFact> DeviceCardContent::memoryFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height)
+{
+    const std::optional<ZazovoruVoda::DeviceMemorySnapshot> &memory = snapshot.memory;
+    const auto figure = [&](std::uint64_t ZazovoruVoda::DeviceMemorySnapshot::*field) {
+        return DeviceCardText::bytes(memory ? std::optional<std::uint64_t>((*memory).*field) : std::nullopt);
+    };
+    const QString prefix = QStringLiteral("qz.device.capacity.memory.fact.");
+    std::vector<DeviceCardFact> facts = {
+        {QStringLiteral("可用内存"), figure(&ZazovoruVoda::DeviceMemorySnapshot::available), std::nullopt,
+         prefix + QLatin1Char('0')},
+        {QStringLiteral("内存压力"),
+         DeviceCardText::pressureTitle(memory ? memory->pressure : ZazovoruVoda::DevicePressure::unknown), std::nullopt,
+         prefix + QLatin1Char('1')},
+        {QStringLiteral("压缩 / 交换"),
+         figure(&ZazovoruVoda::DeviceMemorySnapshot::compressed) + QStringLiteral(" / ") +
+             DeviceCardText::bytes(memory ? memory->swapUsed : std::nullopt),
+         std::nullopt, prefix + QLatin1Char('2')},
+    };
+    if (height > 200)
+        facts.push_back({QStringLiteral("App 内存"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application),
+                         std::nullopt, {}});
+    if (height > 230)
+        facts.push_back({QStringLiteral("缓存文件"), figure(&ZazovoruVoda::DeviceMemorySnapshot::cached), std::nullopt, {}});
+    return facts;
+}
+
+std::vector<DeviceCardFact> DeviceCardContent::storageFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height,
+                                                            const ThemePalette &palette)
+{
+    const std::optional<ZazovoruVoda::DeviceDiskSnapshot> &disk = snapshot.disk;
+    const QString prefix = QStringLiteral("qz.device.capacity.storage.fact.");
+    std::vector<DeviceCardFact> facts = {
+        {QStringLiteral("可用空间"),
+         DeviceCardText::decimalBytes(disk ? std::optional<std::uint64_t>(disk->available) : std::nullopt), std::nullopt,
+         prefix + QLatin1Char('0')},
+        {QStringLiteral("立即空闲"), DeviceCardText::decimalBytes(disk ? disk->immediatelyFree : std::nullopt),
+         deviceStorageFreeTone(palette), prefix + QLatin1Char('1')},
+        {QStringLiteral("系统可回收（估算）"),
+         DeviceCardText::decimalBytes(disk ? disk->reclaimableEstimate : std::nullopt),
+         deviceStorageReclaimableTone(palette), prefix + QLatin1Char('2')},
+    };
+    if (height > 200)
+        facts.push_back({QStringLiteral("读取"), DeviceCardText::rate(disk ? disk->readBytesPerSecond : std::nullopt),
+                         std::nullopt, {}});
+    if (height > 230)
+        facts.push_back({QStringLiteral("写入"), DeviceCardText::rate(disk ? disk->writeBytesPerSecond : std::nullopt),
+                         std::nullopt, {}});
+    return facts;
+}
+
+std::pair<int, int> DeviceCardContent::processGrid(const QSizeF &content)
+{
+    const int rows = std::max(1, static_cast<int>(std::floor((content.height() - 20) / 24)));
+    const int columns = content.width() > 530 ? 2 : 1;
+    return {rows, columns};
+}
+
+std::vector<ZazovoruVoda::DeviceProcess> DeviceCardContent::shownProcesses(const ZazovoruVoda::DeviceSnapshot &snapshot,
+                                                                           const QSizeF &content)
+{
+    const auto [rows, columns] = processGrid(content);
+    std::vector<ZazovoruVoda::DeviceProcess> list =
+        ZazovoruVoda::DeviceProcess::filtered(snapshot.processes, "", ZazovoruVoda::DeviceProcessSort::cpu);
+    const std::size_t shown = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+    if (list.size() > shown)
+        list.resize(shown);
+    return list;
+}
+
+std::optional<std::pair<QString, QString>> DeviceCardContent::mainDisplay()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QSize size = screen->size() * screen->devicePixelRatio();
+    const QString resolution = size.width() >= 1 && size.height() >= 1
+                                   ? QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())
+                                   : QStringLiteral("分辨率暂无读数");
+    // X11 names outputs ("eDP-1") and may know the panel's model; a virtual screen has neither.
+    QString name = screen->model().isEmpty() ? screen->name() : screen->model();
+    if (name.isEmpty())
+        name = QStringLiteral("主显示器");
+    return std::pair{name, resolution};
+}
+
+void DeviceCardContent::resizeEvent(QResizeEvent *event)
+{
+    placeChildren();
+    QWidget::resizeEvent(event);
+}
+
+void DeviceCardContent::placeChildren()
+{
+    const QSizeF content = contentSize(size());
+    const double top = kPadding + kTitleHeight + kTitleSpacing;
+    if (m_chart) {
+        const double chartTop = top + 52 + 8;
+        m_chart->setGeometry(static_cast<int>(kPadding), static_cast<int>(chartTop), static_cast<int>(content.width()),
+                             static_cast<int>(std::max(0.0, top + content.height() - chartTop)));
+    }
+    if (m_badge) {
+        const QSize hint = m_badge->sizeHint();
+        const double right = width() - kPadding - (m_context.editing ? 24 : 0);
+        m_badge->setGeometry(static_cast<int>(right - hint.width()),
+                             static_cast<int>(kPadding + (kTitleHeight - hint.height()) / 2), hint.width(),
+                             hint.height());
+    }
+}
+
+void DeviceCardContent::paintSurface(QPainter &painter) const
+{
+    const ThemePalette &palette = m_context.palette;
+    const QRectF bounds(rect());
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15).paint(painter, bounds, palette);
+    if (m_context.hovered && !m_context.editing)
+        painter.fillPath(WorkbenchShapes::continuousRoundedRect(bounds, 15),
+                         QColor::fromRgbF(1, 1, 1, palette.light() ? 0.22 : 0.066));
+    if (m_context.editing) {
+        QPen dashed(palette.glassHighlight(), 1, Qt::CustomDashLine);
+        dashed.setDashPattern({4, 3});
+        dashed.setMiterLimit(10);
+        painter.setPen(dashed);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(WorkbenchShapes::continuousRoundedBorder(bounds, 15, 1));
+    } else if (m_context.keyboardFocused) {
+        QPen ring(palette.accent(), 2);
+        ring.setMiterLimit(10);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(WorkbenchShapes::continuousRoundedBorder(bounds, 15, 2));
+    }
+}
+
+void DeviceCardContent::paintTitle(QPainter &painter) const
+{
+    const ThemePalette &palette = m_context.palette;
+    const QRectF row(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight);
+    const std::string_view symbol = ZazovoruVoda::symbol(m_card);
+    WorkbenchSymbol::paint(painter, QRectF(row.left(), row.center().y() - 8, 16, 16),
+                           QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())), palette.accent());
+    double right = row.right() - titleReserve(m_card, m_context.editing);
+    if (m_badge)
+        right = m_badge->geometry().left() - 4;
+    const std::string_view title = ZazovoruVoda::title(m_card);
+    drawLine(painter, QRectF(row.left() + 23, row.top(), std::max(0.0, right - row.left() - 23), row.height()),
+             QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), deviceCardFont(13, QFont::Medium),
+             palette.ink());
+}
+
+void DeviceCardContent::paintMetric(QPainter &painter, const QRectF &rect, const QString &label,
+                                    const QString &value) const
+{
+    drawLine(painter, QRectF(rect.left(), rect.top(), rect.width(), 16), label, deviceCardFont(11),
+             m_context.palette.text());
+    DeviceReading::paint(painter, QRectF(rect.left(), rect.top() + 20, rect.width(), 32), value, 24,
+                         m_context.palette.ink(), m_context.palette);
+}
+
+void DeviceCardContent::paintProcessor(QPainter &painter, const QRectF &content) const
+{
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    const QString value = DeviceCardText::percent(current.cpuPercent);
+    paintMetric(painter, QRectF(content.left(), content.top(), content.width(), 52), QStringLiteral("当前使用率"), value);
+    const QFont font = deviceCardFont(11);
+    const double lineHeight = QFontMetricsF(font).height();
+    const double splitTop = content.top() + (52 - (2 * lineHeight + 5)) / 2;
+    drawLine(painter, QRectF(content.left(), splitTop, content.width(), lineHeight),
+             QStringLiteral("用户进程 ") + DeviceCardText::percent(current.cpuUserPercent), font,
+             m_context.palette.text(), Qt::AlignRight);
+    drawLine(painter, QRectF(content.left(), splitTop + lineHeight + 5, content.width(), lineHeight),
+             QStringLiteral("系统 ") + DeviceCardText::percent(current.cpuSystemPercent), font, m_context.palette.text(),
+             Qt::AlignRight);
+}
+
+void DeviceCardContent::paintNetwork(QPainter &painter, const QRectF &content) const
+{
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    const QString down = DeviceCardText::rate(current.network.downloadBytesPerSecond);
+    const QString up = DeviceCardText::rate(current.network.uploadBytesPerSecond);
+    const QString downLabel = QStringLiteral("↓ 下载");
+    const double downWidth = std::max(DeviceReading::width(down, 24),
+                                      QFontMetricsF(deviceCardFont(11)).horizontalAdvance(downLabel));
+    paintMetric(painter, QRectF(content.left(), content.top(), downWidth, 52), downLabel, down);
+    paintMetric(painter, QRectF(content.left() + downWidth + 8, content.top(),
+                                std::max(0.0, content.width() - downWidth - 8), 52),
+                QStringLiteral("↑ 上传"), up);
+}
+
+void DeviceCardContent::paintTraffic(QPainter &painter, const QRectF &content) const
+{
+    const ThemePalette &palette = m_context.palette;
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    const std::optional<ZazovoruVoda::DeviceTrafficSummary> summary = m_context.trafficSummary;
+    const double column = std::max(0.0, (content.width() - 12) / 2);
+    const QFont label = deviceCardFont(11);
+    const auto liveColumn = [&](double left, Qt::Alignment alignment, const QString &symbol, const QString &title,
+                                std::optional<double> rate) {
+        const QRectF labelRow(left, content.top(), column, 16);
+        const double titleWidth = QFontMetricsF(label).horizontalAdvance(title);
+        const double start = alignment & Qt::AlignRight ? labelRow.right() - titleWidth - 16 : labelRow.left();
+        WorkbenchSymbol::paint(painter, QRectF(start, labelRow.center().y() - 6, 12, 12), symbol, palette.text());
+        drawLine(painter, QRectF(start + 16, labelRow.top(), titleWidth + 1, 16), title, label, palette.text());
+        DeviceReading::paint(painter, QRectF(left, content.top() + 21, column, 32), DeviceCardText::rate(rate), 24,
+                             palette.ink(), palette, alignment);
+    };
+    liveColumn(content.left(), Qt::AlignLeft, QStringLiteral("arrow.down"), QStringLiteral("实时下载"),
+               current.network.downloadBytesPerSecond);
+    liveColumn(content.right() - column, Qt::AlignRight, QStringLiteral("arrow.up"), QStringLiteral("实时上传"),
+               current.network.uploadBytesPerSecond);
+
+    const double recordedTop = content.top() + 53 + 11;
+    painter.fillRect(QRectF(content.left(), recordedTop, content.width(), 1), palette.separator());
+    const QRectF recorded(content.left(), recordedTop + 11, content.width(), 24);
+    drawLine(painter, recorded, QStringLiteral("今日已记录"), label, palette.text());
+    DeviceReading::paint(painter, recorded, recordedTotalText(summary), 17, palette.ink(), palette, Qt::AlignRight);
+
+    const double notesTop = recorded.bottom() + 11;
+    const QString note = trafficNoteText(summary);
+    WorkbenchSymbol::paint(painter, QRectF(content.left(), notesTop + 2, 12, 12),
+                           QStringLiteral("dot.radiowaves.left.and.right"), palette.secondaryText());
+    drawLine(painter, QRectF(content.left() + 16, notesTop, content.width() - 16, 16), note, label,
+             palette.secondaryText());
+    drawLine(painter, QRectF(content.left(), notesTop + 20, content.width(), 16), QStringLiteral("关闭与睡眠期间不补记"),
+             label, palette.secondaryText());
+}
+
+void DeviceCardContent::paintThermal(QPainter &painter, const QRectF &content) const
+{
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    DeviceTemperatureReadings::paint(painter, QRectF(content.left(), content.top(), content.width(), 52), current, 24,
+                                     true, temperatureRule(), m_context.palette);
+    DeviceFanRows::paint(painter, QRectF(content.left(), content.top() + 60, content.width(), 40), current, true, true,
+                         m_context.palette);
+    DevicePowerLine::paint(painter, QRectF(content.left(), content.top() + 108 + 2, content.width(), 18), current, true,
+                           false, m_context.palette);
+}
+
+void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) const
+{
+    const ThemePalette &palette = m_context.palette;
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    const DeviceProfileLayout layout = profileLayout(content.size());
+    const auto identity = [&](const QRectF &rect, bool modelLine) {
+        drawLine(painter, QRectF(rect.left(), rect.top(), rect.width(), 22), QString::fromStdString(current.deviceName),
+                 deviceCardFont(17, QFont::Medium), palette.ink());
+        drawLine(painter, QRectF(rect.left(), rect.top() + 24, rect.width(), 16), QString::fromStdString(current.chipName),
+                 deviceCardFont(12), palette.text());
+        if (modelLine) {
+            drawLine(painter, QRectF(rect.left(), rect.top() + 44, rect.width(), 14),
+                     QStringLiteral("型号标识：") + QString::fromStdString(current.modelIdentifier), deviceCardFont(11),
+                     palette.secondaryText());
+        }
+        return modelLine ? 58.0 : 40.0;
+    };
+    if (layout.wideRow) {
+        const double identityHeight = 40;
+        identity(QRectF(content.left(), content.center().y() - identityHeight / 2, layout.identityWidth, identityHeight),
+                 false);
+        const bool awaiting = !current.sampledAt;
+        const QString reading = QStringLiteral("读取中");
+        const std::pair<QString, QString> facts[] = {
+            {QStringLiteral("CPU"), coreSummary(current)},
+            {QStringLiteral("统一内存"),
+             awaiting ? reading
+                      : DeviceCardText::bytes(current.memory ? std::optional<std::uint64_t>(current.memory->total)
+                                                             : std::nullopt)},
+            {QStringLiteral("总容量"),
+             awaiting ? reading
+                      : DeviceCardText::decimalBytes(current.disk ? std::optional<std::uint64_t>(current.disk->total)
+                                                                  : std::nullopt)},
+            {QStringLiteral("操作系统"), DeviceCardText::systemVersionText()},
+        };
+        double x = content.left() + layout.identityWidth + 16;
+        for (std::size_t i = 0; i < std::size(facts); ++i) {
+            const double factWidth = (i == 0 ? 1.6 : 1.0) * layout.factUnit;
+            const double top = content.center().y() - 17;
+            drawLine(painter, QRectF(x, top, factWidth, 14), facts[i].first, deviceCardFont(11), palette.secondaryText());
+            drawLine(painter, QRectF(x, top + 17, factWidth, 17), facts[i].second, deviceCardFont(13, QFont::Medium),
+                     palette.ink());
+            x += factWidth + 16;
+        }
+        return;
+    }
+    double y = content.top() + layout.topPadding;
+    y += identity(QRectF(content.left(), y, content.width(), 58), true) + layout.spacing;
+    const std::vector<DeviceCardFact> hardware = profileHardwareFacts(current);
+    const std::vector<DeviceCardFact> system = profileSystemFacts(current);
+    const auto column = [&](const std::vector<DeviceCardFact> &facts, double left, double width, double top,
+                            double spacing) {
+        for (const DeviceCardFact &fact : facts) {
+            DeviceCompactFact::paint(painter, QRectF(left, top, width, 16), fact.label, fact.value, fact.dot, palette);
+            top += 16 + spacing;
+        }
+        return top - spacing;
+    };
+    if (layout.twoFactColumns) {
+        const double width = (content.width() - 24) / 2;
+        column(hardware, content.left(), width, y, 9);
+        y = column(system, content.left() + width + 24, width, y, 9);
+    } else {
+        y = column(hardware, content.left(), content.width(), y, 15) + 15;
+        y = column(system, content.left(), content.width(), y, 15);
+    }
+    if (layout.showsDisplay) {
+        const auto display = mainDisplay();
+        const double top = content.bottom() - 14 - 7 - 14;
+        drawLine(painter, QRectF(content.left(), top, content.width(), 14),
+                 display ? display->first : QStringLiteral("显示器信息不可用"), deviceCardFont(11), palette.secondaryText());
+        drawLine(painter, QRectF(content.left(), top + 21, content.width(), 14),
+                 display ? display->second : QStringLiteral("分辨率暂无读数"), deviceCardFont(11),
+                 palette.secondaryText());
+    }
+}
+
+void DeviceCardContent::paintCapacitySummary(QPainter &painter, const QRectF &rect, const QString &label,
+                                             std::optional<std::uint64_t> used, std::optional<std::uint64_t> total,
+                                             std::optional<double> percent, bool decimal) const
+{
+    const ThemePalette &palette = m_context.palette;
+    const QFont font = deviceCardFont(11);
+    const QRectF labelRow(rect.left(), rect.top(), rect.width(), 16);
+    drawLine(painter, labelRow, label, font, palette.text());
+    drawLine(painter, labelRow, capacityUsageText(percent), font, palette.secondaryText(), Qt::AlignRight);
+    const auto text = [&](std::optional<std::uint64_t> bytes) {
+        return decimal ? DeviceCardText::decimalBytes(bytes) : DeviceCardText::bytes(bytes);
+    };
+    const QRectF valueRow(rect.left(), rect.top() + 20, rect.width(), 32);
+    const double width = DeviceReading::paint(painter, valueRow, text(used), 24, palette.ink(), palette);
+    const QFontMetricsF big(DeviceReading::numberFont(24));
+    const double baseline = valueRow.top() + (valueRow.height() - big.height()) / 2 + big.ascent();
+    painter.setFont(font);
+    painter.setPen(palette.text());
+    painter.drawText(QPointF(valueRow.left() + width + 3, baseline), QStringLiteral("/ ") + text(total));
+}
+
+void DeviceCardContent::paintCapacity(QPainter &painter, const QRectF &content, bool memory) const
+{
+    const ThemePalette &palette = m_context.palette;
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    std::optional<std::uint64_t> used;
+    std::optional<std::uint64_t> total;
+    std::optional<double> percent;
+    QColor tone = palette.secondaryText();
+    if (memory && current.memory) {
+        used = current.memory->used;
+        total = current.memory->total;
+        percent = current.memory->usedPercent();
+        tone = deviceMemoryPressureTone(current.memory->pressure, palette);
+    } else if (!memory && current.disk) {
+        used = current.disk->used;
+        total = current.disk->total;
+        percent = current.disk->usedPercent();
+        tone = deviceUsageLevelColor(percent, palette);
+    }
+    const QString label = memory ? QStringLiteral("已用内存") : QStringLiteral("已用空间");
+    double y = content.top();
+    if (m_context.card.meter == ZazovoruVoda::DeviceMeterStyle::ring) {
+        DeviceUsageRing::paint(painter, QRectF(content.left(), y + 8, 36, 36), percent, tone, palette.ink(), palette);
+        paintCapacitySummary(painter, QRectF(content.left() + 46, y, content.width() - 46, 52), label, used, total,
+                             percent, !memory);
+        y += 52 + 5 + 6;
+    } else {
+        paintCapacitySummary(painter, QRectF(content.left(), y, content.width(), 52), label, used, total, percent,
+                             !memory);
+        y += 52 + 6;
+        if (memory)
+            DeviceUsageBar::paint(painter, QRectF(content.left(), y, content.width(), 5), percent, tone, palette);
+        else
+            DeviceStorageBar::paint(painter, QRectF(content.left(), y, content.width(), 5), current.disk, palette);
+        y += 5 + 6;
+    }
+    const std::vector<DeviceCardFact> facts =
+        memory ? memoryFacts(current, content.height()) : storageFacts(current, content.height(), palette);
+    for (const DeviceCardFact &fact : facts) {
+        DeviceCompactFact::paint(painter, QRectF(content.left(), y, content.width(), 16), fact.label, fact.value,
+                                 fact.dot, palette);
+        y += 16 + 6;
+    }
+}
+
+void DeviceCardContent::paintProcesses(QPainter &painter, const QRectF &content) const
+{
+    const ThemePalette &palette = m_context.palette;
+    const auto [rows, columns] = processGrid(content.size());
+    const std::vector<ZazovoruVoda::DeviceProcess> list = shownProcesses(snapshot(), content.size());
+    const double columnWidth = (content.width() - 24 * (columns - 1)) / columns;
+    const QFont header = deviceCardFont(11);
+    const QFont row = deviceCardFont(12);
+    for (int c = 0; c < columns; ++c) {
+        const double left = content.left() + c * (columnWidth + 24);
+        const QRectF headerRow(left, content.top(), columnWidth, 16);
+        drawLine(painter, headerRow, QStringLiteral("名称"), header, palette.secondaryText());
+        drawLine(painter, headerRow, QStringLiteral("CPU 占用"), header, palette.secondaryText(), Qt::AlignRight);
+        double y = content.top() + 20;
+        if (c == 0 && list.empty()) {
+            drawLine(painter, QRectF(left, y, content.width(), 16), QStringLiteral("正在读取可访问的进程"), header,
+                     palette.secondaryText());
+        }
+        const std::size_t first = static_cast<std::size_t>(c) * static_cast<std::size_t>(rows);
+        for (std::size_t i = first; i < list.size() && i < first + static_cast<std::size_t>(rows); ++i) {
+            const ZazovoruVoda::DeviceProcess &process = list[i];
+            const QRectF line(left, y, columnWidth, 24);
+            const QRectF icon(line.left(), line.center().y() - 8, 16, 16);
+            painter.fillPath(WorkbenchShapes::continuousRoundedRect(icon, 4), palette.selectedFill());
+            const QString name = QString::fromStdString(process.displayName());
+            drawLine(painter, icon, name.left(1).toUpper(), deviceCardFont(10, QFont::Medium), palette.accent(),
+                     Qt::AlignHCenter);
+            const QString share = DeviceCardText::percent(process.cpuPercent);
+            const double shareWidth = std::max(37.0, QFontMetricsF(row).horizontalAdvance(share));
+            drawLine(painter, QRectF(line.right() - shareWidth, line.top(), shareWidth, line.height()), share, row,
+                     palette.text(), Qt::AlignRight);
+            drawLine(painter, QRectF(icon.right() + 8, line.top(), std::max(0.0, line.width() - 24 - shareWidth - 3 - 8),
+                                     line.height()),
+                     name, row, palette.ink());
+            y += 24;
+        }
+    }
+}
+
+void DeviceCardContent::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintSurface(painter);
+    paintTitle(painter);
+    const QSizeF size = contentSize(QSizeF(this->size()));
+    const QRectF content(kPadding, kPadding + kTitleHeight + kTitleSpacing, size.width(), size.height());
+    painter.save();
+    painter.setClipRect(content.adjusted(-2, -2, 2, 2));
+    switch (m_card) {
+    case DeviceCardID::cpu:
+        paintProcessor(painter, content);
+        break;
+    case DeviceCardID::thermal:
+        paintThermal(painter, content);
+        break;
+    case DeviceCardID::network:
+        paintNetwork(painter, content);
+        break;
+    case DeviceCardID::traffic:
+        paintTraffic(painter, content);
+        break;
+    case DeviceCardID::profile:
+        paintProfile(painter, content);
+        break;
+    case DeviceCardID::memory:
+        paintCapacity(painter, content, true);
+        break;
+    case DeviceCardID::storage:
+        paintCapacity(painter, content, false);
+        break;
+    case DeviceCardID::processes:
+        paintProcesses(painter, content);
+        break;
+    }
+    painter.restore();
+}
+
+QWidget *DeviceCards::make(DeviceCardID card, QWidget *parent)
+{
+    return new DeviceCardContent(card, parent);
+}
+
+DeviceCardFactory DeviceCards::factory()
+{
+    return [](DeviceCardID card, QWidget *parent) { return make(card, parent); };
+}
+
+} // namespace QuorvelDarireri

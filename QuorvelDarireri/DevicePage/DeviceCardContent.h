@@ -1,0 +1,129 @@
+#pragma once
+
+#include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
+#include "ZazovoruVoda/Device/DeviceCardID.h"
+#include "ZazovoruVoda/Device/DeviceProcess.h"
+#include "ZazovoruVoda/Device/DeviceSnapshot.h"
+#include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+class DeviceHistoryChart;
+class DeviceThermalStatusBadge;
+
+/// One label and value row of a card, with its optional dot.
+struct DeviceCardFact
+{
+    QString label;
+    QString value;
+    std::optional<QColor> dot;
+    /// The row's accessibility identifier; empty for the rows shown only in taller cards.
+    QString identifier;
+    friend bool operator==(const DeviceCardFact &, const DeviceCardFact &) = default;
+};
+
+/// How the profile card arranges itself in its content area.
+struct DeviceProfileLayout
+{
+    /// One row of identity and four facts (wide, low tiles).
+    bool wideRow = false;
+    /// Wide row: the identity block's width and the unit of the four facts' widths.
+    double identityWidth = 0;
+    double factUnit = 0;
+    /// Column: the two fact groups side by side.
+    bool twoFactColumns = false;
+    double spacing = 14;
+    double topPadding = 0;
+    bool showsDisplay = false;
+    friend bool operator==(const DeviceProfileLayout &, const DeviceProfileLayout &) = default;
+};
+
+/// What a dashboard tile draws: the card surface with its hover, editing and focus marks, the title row and the
+/// content chosen by the card identifier. Every figure comes from the device model's current snapshot and
+/// history, handed over by the grid with each relayout; the card keeps nothing else. The processor and network
+/// cards embed a `DeviceHistoryChart`; the thermal card the thermal status badge.
+class DeviceCardContent final : public QWidget, public DeviceCardSurface
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceCardContent(ZazovoruVoda::DeviceCardID card, QWidget *parent = nullptr);
+
+    void updateCard(const DeviceCardContext &context) override;
+    const DeviceCardContext &context() const { return m_context; }
+    ZazovoruVoda::DeviceCardID card() const { return m_card; }
+    DeviceHistoryChart *chart() const { return m_chart; }
+
+    // ----- layout and texts, pure -----
+    /// The tile less 28 of width and 60 of height, never negative.
+    static QSizeF contentSize(const QSizeF &tile);
+    /// The title row's flexible space: 0 outside editing; while editing 60 for memory and storage, 28 otherwise
+    /// (the thermal card keeps a clear 24 after its badge instead).
+    static double titleReserve(ZazovoruVoda::DeviceCardID card, bool editing);
+    /// Today's recorded total: "—" without a summary or coverage, else the saturated sum in decimal units.
+    static QString recordedTotalText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary);
+    static QString trafficNoteText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary);
+    static DeviceProfileLayout profileLayout(const QSizeF &content);
+    /// The core count: "读取中" before the first sample or below 1 core; wide "10 核（4 性能 + 6 能效）"; else "10 核".
+    static QString coreSummary(const ZazovoruVoda::DeviceSnapshot &snapshot);
+    /// The hardware and system facts of the profile column.
+    static std::vector<DeviceCardFact> profileHardwareFacts(const ZazovoruVoda::DeviceSnapshot &snapshot);
+    static std::vector<DeviceCardFact> profileSystemFacts(const ZazovoruVoda::DeviceSnapshot &snapshot);
+    /// "等待采样" without a percentage, else "已用 " and the percent text.
+    static QString capacityUsageText(std::optional<double> percent);
+    static std::vector<DeviceCardFact> memoryFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height);
+    static std::vector<DeviceCardFact> storageFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height,
+                                                    const ThemePalette &palette);
+    /// Rows per column and columns of the process card.
+    static std::pair<int, int> processGrid(const QSizeF &content);
+    /// The processes shown, highest processor share first (a missing share counts as −1).
+    static std::vector<ZazovoruVoda::DeviceProcess> shownProcesses(const ZazovoruVoda::DeviceSnapshot &snapshot,
+                                                                   const QSizeF &content);
+    /// The main display's name and pixel resolution ("分辨率暂无读数" when unknown); none without a display.
+    static std::optional<std::pair<QString, QString>> mainDisplay();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeChildren();
+    const ZazovoruVoda::DeviceSnapshot &snapshot() const;
+    ZazovoruVoda::DeviceTemperatureRule temperatureRule() const;
+
+    void paintSurface(QPainter &painter) const;
+    void paintTitle(QPainter &painter) const;
+    void paintProcessor(QPainter &painter, const QRectF &content) const;
+    void paintNetwork(QPainter &painter, const QRectF &content) const;
+    void paintTraffic(QPainter &painter, const QRectF &content) const;
+    void paintThermal(QPainter &painter, const QRectF &content) const;
+    void paintProfile(QPainter &painter, const QRectF &content) const;
+    void paintCapacity(QPainter &painter, const QRectF &content, bool memory) const;
+    void paintProcesses(QPainter &painter, const QRectF &content) const;
+    void paintMetric(QPainter &painter, const QRectF &rect, const QString &label, const QString &value) const;
+    void paintCapacitySummary(QPainter &painter, const QRectF &rect, const QString &label,
+                              std::optional<std::uint64_t> used, std::optional<std::uint64_t> total,
+                              std::optional<double> percent, bool decimal) const;
+
+    ZazovoruVoda::DeviceCardID m_card;
+    DeviceCardContext m_context;
+    DeviceHistoryChart *m_chart = nullptr;
+    DeviceThermalStatusBadge *m_badge = nullptr;
+};
+
+/// The dashboard's card widgets.
+namespace DeviceCards {
+/// The content widget of one card, for the grid's `DeviceCardFactory`.
+QWidget *make(ZazovoruVoda::DeviceCardID card, QWidget *parent);
+/// `make` as a factory.
+DeviceCardFactory factory();
+} // namespace DeviceCards
+
+} // namespace QuorvelDarireri

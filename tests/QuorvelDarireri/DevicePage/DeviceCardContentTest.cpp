@@ -1,0 +1,481 @@
+// The dashboard card contents: their texts and layout thresholds, the card surface's marks, and renders of every
+// card in light and dark at 2x over a real device model fed by fake samplers.
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
+#include "QuorvelDarireri/DevicePage/DeviceCardText.h"
+#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
+#include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
+
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace DeviceCardContentTestCases {
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::DeviceStatusTesting;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::DeviceCardID;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+const ThemePalette kLight(ZazovoruVoda::DarireriTheme::qingbiMist, true, DarireriAppearance::light);
+const ThemePalette kDark(ZazovoruVoda::DarireriTheme::qingbiMist, false, DarireriAppearance::dark);
+
+TEST(DeviceCardTextTest, FiguresFollowTheirStepsAndNeverShowAMissingValueAsZero)
+{
+    const std::uint64_t GiB = 1024ull * 1024 * 1024;
+    const struct
+    {
+        const char *name;
+        std::optional<std::uint64_t> count;
+        const char *text;
+    } bytes[] = {
+        {"absent", std::nullopt, "—"},
+        {"zero", 0, "0 B"},
+        {"999", 999, "999 B"},
+        {"1000 moves up", 1000, "1 KB"},
+        {"a mebibyte", 1'048'576, "1 MB"},
+        {"a decimal gigabyte", 1'000'000'000, "954 MB"},
+        {"16 GiB", 16 * GiB, "16.0 GB"},
+        {"1.5 GiB", GiB + GiB / 2, "1.5 GB"},
+        {"999 MiB", 999ull * 1024 * 1024, "999 MB"},
+        {"1023.6 MiB", static_cast<std::uint64_t>(1023.6 * 1024 * 1024), "1.0 GB"},
+        {"1 TiB", 1024 * GiB, "1.0 TB"},
+    };
+    for (const auto &row : bytes) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DeviceCardText::bytes(row.count), QString::fromUtf8(row.text));
+    }
+
+    const struct
+    {
+        const char *name;
+        std::optional<double> value;
+        const char *text;
+    } rates[] = {
+        {"absent", std::nullopt, "—"},
+        {"not a number", kNaN, "—"},
+        {"infinite", std::numeric_limits<double>::infinity(), "—"},
+        {"negative", -1, "—"},
+        {"zero", 0, "0 B/s"},
+        {"999", 999, "999 B/s"},
+        {"999.6 rounds up a unit", 999.6, "1.0 KB/s"},
+        {"1234.5", 1234.5, "1.2 KB/s"},
+        {"3300", 3300, "3.3 KB/s"},
+        {"9949", 9949, "9.9 KB/s"},
+        {"9950", 9950, "10 KB/s"},
+        {"126000", 126000, "126 KB/s"},
+        {"999999", 999999, "1.0 MB/s"},
+        {"a gigabyte", 1e9, "1.0 GB/s"},
+        {"beyond the last unit", 5e12, "5000 GB/s"},
+    };
+    for (const auto &row : rates) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DeviceCardText::rate(row.value), QString::fromUtf8(row.text));
+    }
+
+    const struct
+    {
+        const char *name;
+        std::optional<double> value;
+        const char *text;
+    } percents[] = {
+        {"absent", std::nullopt, "—"},
+        {"negative", -5, "—"},
+        {"small", 0.4, "<1%"},
+        {"zero", 0, "0%"},
+        {"rounded down", 42.7, "42%"},
+        {"above 100", 130, "130%"},
+    };
+    for (const auto &row : percents) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DeviceCardText::percent(row.value), QString::fromUtf8(row.text));
+    }
+    EXPECT_EQ(DeviceCardText::temperature(std::nullopt), "暂无读数");
+    EXPECT_EQ(DeviceCardText::temperature(84.6), "85 °C");
+    EXPECT_EQ(DeviceCardText::systemVersion(14, 0, 0), "系统 14.0");
+    EXPECT_EQ(DeviceCardText::systemVersion(14, 5, 1), "系统 14.5.1");
+}
+
+TEST(DeviceCardMetersTest, ReadingSplitsItsUnitAndMetersTakeTheirLevelColours)
+{
+    const struct
+    {
+        const char *value;
+        const char *number;
+        const char *unit;
+    } splits[] = {
+        {"42%", "42", "%"},     {"12 %", "12 ", "%"},   {"3.2 GB", "3.2", "GB"}, {"1.5 MB/s", "1.5", "MB/s"},
+        {"— °C", "—", "°C"},    {"—", "—", ""},         {"100", "100", ""},      {"1 2 3", "1 2", "3"},
+    };
+    for (const auto &row : splits) {
+        SCOPED_TRACE(row.value);
+        EXPECT_EQ(DeviceReading::parts(QString::fromUtf8(row.value)),
+                  (DeviceReading::Parts{QString::fromUtf8(row.number), QString::fromUtf8(row.unit)}));
+    }
+    EXPECT_EQ(DeviceReading::numberFont(19.9).weight(), QFont::Medium);
+    EXPECT_EQ(DeviceReading::numberFont(20).weight(), QFont::Normal);
+
+    const struct
+    {
+        const char *name;
+        std::optional<double> value;
+        QColor (ThemePalette::*role)() const;
+    } levels[] = {
+        {"absent", std::nullopt, &ThemePalette::secondaryText}, {"not a number", kNaN, &ThemePalette::secondaryText},
+        {"negative", -5, &ThemePalette::secondaryText},         {"69.99", 69.99, &ThemePalette::success},
+        {"70", 70, &ThemePalette::warning},                     {"90", 90, &ThemePalette::danger},
+    };
+    for (const auto &row : levels) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(deviceUsageLevelColor(row.value, kLight), (kLight.*row.role)());
+    }
+    EXPECT_DOUBLE_EQ(deviceMeterFraction(150), 1);
+    EXPECT_DOUBLE_EQ(deviceMeterFraction(-5), 0);
+    EXPECT_DOUBLE_EQ(deviceMeterFraction(kNaN), 0);
+    EXPECT_DOUBLE_EQ(deviceMeterFraction(42), 0.42);
+    EXPECT_EQ(deviceMeterPercentText(150), "150%");
+    EXPECT_EQ(deviceMeterPercentText(-5), "—");
+    EXPECT_EQ(DeviceUsageBar::accessibleText(std::nullopt), "暂无读数");
+    EXPECT_EQ(DeviceUsageBar::accessibleText(42.7), "已用 42%");
+
+    const struct
+    {
+        const char *name;
+        bool pluggedIn;
+        double percent;
+        QColor (ThemePalette::*role)() const;
+    } batteries[] = {
+        {"10 on battery", false, 10, &ThemePalette::danger},   {"10.5 on battery", false, 10.5, &ThemePalette::warning},
+        {"20 on battery", false, 20, &ThemePalette::warning},  {"20.5 on battery", false, 20.5, &ThemePalette::ink},
+        {"5 plugged in", true, 5, &ThemePalette::ink},         {"not a number", false, kNaN, &ThemePalette::secondaryText},
+        {"negative", true, -1, &ThemePalette::secondaryText},  {"negative zero", false, -0.0, &ThemePalette::danger},
+    };
+    for (const auto &row : batteries) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(deviceBatteryTone(row.pluggedIn, row.percent, kDark), (kDark.*row.role)());
+    }
+    EXPECT_EQ(deviceMemoryPressureTone(ZazovoruVoda::DevicePressure::warning, kLight), kLight.warning());
+    EXPECT_EQ(deviceMemoryPressureTone(std::nullopt, kLight), kLight.secondaryText());
+    EXPECT_NEAR(deviceStorageFreeTone(kLight).alphaF(), kLight.accent().alphaF() * 0.2, 0.005);
+    EXPECT_NEAR(deviceStorageReclaimableTone(kLight).alphaF(), kLight.accent().alphaF() * 0.34, 0.005);
+
+    ZazovoruVoda::DeviceDiskSnapshot disk;
+    disk.total = 1000;
+    disk.used = 630;
+    disk.reclaimableEstimate = 0;
+    EXPECT_EQ(DeviceStorageBar::accessibleText(disk), "已用 63%，系统可回收（估算）0 B，立即空闲 —");
+    EXPECT_EQ(DeviceStorageBar::accessibleText(std::nullopt), "暂无读数");
+}
+
+TEST(DeviceThermalReadingsTest, TemperaturesFansAndPowerReadAsTheCardShowsThem)
+{
+    ZazovoruVoda::DeviceSnapshot snapshot;
+    snapshot.thermalSampledAt = ZazovoruVoda::Date{1};
+    snapshot.thermalState = ZazovoruVoda::DeviceThermalState::nominal;
+    ZazovoruVoda::DeviceTemperatureRule rule;
+    const struct
+    {
+        const char *name;
+        std::optional<double> cpu;
+        ZazovoruVoda::DeviceThermalState state;
+        QColor (ThemePalette::*role)() const;
+        const char *text;
+    } temperatures[] = {
+        {"just below the threshold prints as it yet stays ink", 84.6, ZazovoruVoda::DeviceThermalState::nominal,
+         &ThemePalette::ink, "85 °C"},
+        {"at the threshold", 85.0, ZazovoruVoda::DeviceThermalState::nominal, &ThemePalette::warning, "85 °C"},
+        {"serious system state", 60, ZazovoruVoda::DeviceThermalState::serious, &ThemePalette::danger, "60 °C"},
+        {"missing", std::nullopt, ZazovoruVoda::DeviceThermalState::serious, &ThemePalette::secondaryText, "— °C"},
+        {"implausible", 180, ZazovoruVoda::DeviceThermalState::nominal, &ThemePalette::secondaryText, "180 °C"},
+    };
+    for (const auto &row : temperatures) {
+        SCOPED_TRACE(row.name);
+        snapshot.cpuTemperature = row.cpu;
+        snapshot.thermalState = row.state;
+        EXPECT_EQ(DeviceTemperatureReadings::colors(snapshot, rule, kLight).first, (kLight.*row.role)());
+        EXPECT_EQ(DeviceTemperatureReadings::valueText(row.cpu), QString::fromUtf8(row.text));
+    }
+
+    const QLocale english(QLocale::English);
+    using Fans = std::vector<DeviceFanReading>;
+    const struct
+    {
+        const char *name;
+        std::optional<std::vector<std::optional<double>>> rpm;
+        Fans fans;
+    } fanCases[] = {
+        {"unknown count", std::nullopt, {{"左风扇", "— RPM"}, {"右风扇", "— RPM"}}},
+        {"no fans", std::vector<std::optional<double>>{}, {}},
+        {"one unreadable fan", std::vector<std::optional<double>>{std::nullopt}, {{"风扇 1", "— RPM"}}},
+        {"two fans", std::vector<std::optional<double>>{1850, 0}, {{"左风扇", "1,850 RPM"}, {"右风扇", "0 RPM"}}},
+        {"three fans show two", std::vector<std::optional<double>>{1000.5, 2000, 3000},
+         {{"风扇 1", "1,001 RPM"}, {"风扇 2", "2,000 RPM"}}},
+    };
+    for (const auto &row : fanCases) {
+        SCOPED_TRACE(row.name);
+        snapshot.fanRPM = row.rpm;
+        EXPECT_EQ(DeviceFanRows::fans(snapshot, english), row.fans);
+    }
+    EXPECT_EQ(DeviceFanRows::speedText(kNaN, english), "— RPM");
+
+    EXPECT_EQ(DevicePowerLine::chargeText(56.5), "57%");
+    EXPECT_EQ(DevicePowerLine::chargeText(kNaN), "—%");
+    ZazovoruVoda::DeviceBatterySnapshot battery;
+    battery.isPluggedIn = true;
+    EXPECT_EQ(DevicePowerLine::statusText(battery), "已接电源");
+    battery.isCharging = true;
+    EXPECT_EQ(DevicePowerLine::statusText(battery), "正在充电");
+    battery = {};
+    EXPECT_EQ(DevicePowerLine::statusText(battery), "电池供电");
+}
+
+TEST(DeviceCardContentTest, LayoutThresholdsFollowTheContentArea)
+{
+    EXPECT_EQ(DeviceCardContent::contentSize(QSizeF(20, 50)), QSizeF(0, 0));
+    EXPECT_EQ(DeviceCardContent::contentSize(QSizeF(300, 200)), QSizeF(272, 140));
+
+    EXPECT_TRUE(DeviceCardContent::profileLayout(QSizeF(521, 119)).wideRow);
+    EXPECT_FALSE(DeviceCardContent::profileLayout(QSizeF(520, 119)).wideRow);
+    EXPECT_FALSE(DeviceCardContent::profileLayout(QSizeF(521, 120)).wideRow);
+    const DeviceProfileLayout narrow = DeviceCardContent::profileLayout(QSizeF(600, 100));
+    EXPECT_DOUBLE_EQ(narrow.identityWidth, 160);
+    EXPECT_DOUBLE_EQ(narrow.factUnit, (600 - 160 - 64) / 4.6);
+    EXPECT_DOUBLE_EQ(DeviceCardContent::profileLayout(QSizeF(1000, 100)).identityWidth, 230);
+    EXPECT_TRUE(DeviceCardContent::profileLayout(QSizeF(451, 200)).twoFactColumns);
+    EXPECT_FALSE(DeviceCardContent::profileLayout(QSizeF(450, 200)).twoFactColumns);
+    const DeviceProfileLayout tall = DeviceCardContent::profileLayout(QSizeF(300, 261));
+    EXPECT_DOUBLE_EQ(tall.spacing, 23);
+    EXPECT_DOUBLE_EQ(tall.topPadding, 8);
+    const DeviceProfileLayout shorter = DeviceCardContent::profileLayout(QSizeF(300, 260));
+    EXPECT_DOUBLE_EQ(shorter.spacing, 14);
+    EXPECT_DOUBLE_EQ(shorter.topPadding, 0);
+    EXPECT_TRUE(DeviceCardContent::profileLayout(QSizeF(300, 301)).showsDisplay);
+    EXPECT_FALSE(DeviceCardContent::profileLayout(QSizeF(300, 300)).showsDisplay);
+
+    const struct
+    {
+        const char *name;
+        QSizeF content;
+        std::pair<int, int> grid;
+    } processes[] = {
+        {"below 68 is one row", {300, 67.9}, {1, 1}},
+        {"68 is two rows", {300, 68}, {2, 1}},
+        {"530 is one column", {530, 200}, {7, 1}},
+        {"531 is two columns", {531, 200}, {7, 2}},
+        {"no height is still one row", {300, 0}, {1, 1}},
+    };
+    for (const auto &row : processes) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DeviceCardContent::processGrid(row.content), row.grid);
+    }
+
+    EXPECT_EQ(DeviceCardContent::titleReserve(DeviceCardID::memory, true), 60);
+    EXPECT_EQ(DeviceCardContent::titleReserve(DeviceCardID::cpu, true), 28);
+    EXPECT_EQ(DeviceCardContent::titleReserve(DeviceCardID::thermal, true), 24);
+    EXPECT_EQ(DeviceCardContent::titleReserve(DeviceCardID::storage, false), 0);
+}
+
+TEST(DeviceCardContentTest, TextsOfMissingReadingsNeverReadAsZero)
+{
+    ZazovoruVoda::DeviceTrafficSummary summary;
+    EXPECT_EQ(DeviceCardContent::recordedTotalText(std::nullopt), "—");
+    EXPECT_EQ(DeviceCardContent::recordedTotalText(summary), "—") << "nothing covered yet";
+    EXPECT_EQ(DeviceCardContent::trafficNoteText(summary), "暂无采集记录");
+    summary.coveredSeconds = 10;
+    summary.received = std::numeric_limits<std::uint64_t>::max() - 5;
+    summary.sent = 100;
+    EXPECT_EQ(DeviceCardContent::recordedTotalText(summary),
+              DeviceCardText::decimalBytes(std::numeric_limits<std::uint64_t>::max()));
+    EXPECT_EQ(DeviceCardContent::trafficNoteText(summary), "本机连续采集时段");
+
+    ZazovoruVoda::DeviceSnapshot snapshot;
+    EXPECT_EQ(DeviceCardContent::coreSummary(snapshot), "读取中");
+    for (const DeviceCardFact &fact : DeviceCardContent::profileHardwareFacts(snapshot))
+        EXPECT_EQ(fact.value, "读取中") << fact.label.toStdString();
+    snapshot.sampledAt = ZazovoruVoda::Date{1};
+    snapshot.physicalCPUCount = 10;
+    EXPECT_EQ(DeviceCardContent::coreSummary(snapshot), "10 核");
+    EXPECT_EQ(DeviceCardContent::profileHardwareFacts(snapshot)[1].value, "核心构成未提供");
+    EXPECT_EQ(DeviceCardContent::profileHardwareFacts(snapshot)[2].value, "—");
+    snapshot.performanceCores = 4;
+    snapshot.efficiencyCores = 6;
+    EXPECT_EQ(DeviceCardContent::coreSummary(snapshot), "10 核（4 性能 + 6 能效）");
+    EXPECT_EQ(DeviceCardContent::profileHardwareFacts(snapshot)[0].value, "10 核");
+    EXPECT_EQ(DeviceCardContent::profileHardwareFacts(snapshot)[1].value, "4 性能核 + 6 能效核");
+
+    EXPECT_EQ(DeviceCardContent::capacityUsageText(std::nullopt), "等待采样");
+    EXPECT_EQ(DeviceCardContent::capacityUsageText(0.4), "已用 <1%");
+    EXPECT_EQ(DeviceCardContent::capacityUsageText(42), "已用 42%");
+
+    const auto values = [](const std::vector<DeviceCardFact> &facts) {
+        QStringList list;
+        for (const DeviceCardFact &fact : facts)
+            list << fact.value;
+        return list;
+    };
+    EXPECT_EQ(values(DeviceCardContent::memoryFacts(snapshot, 200)),
+              (QStringList{"—", "等待压力通知", "— / —"}));
+    EXPECT_EQ(DeviceCardContent::memoryFacts(snapshot, 200.5).size(), 4u);
+    EXPECT_EQ(DeviceCardContent::memoryFacts(snapshot, 230).size(), 4u);
+    EXPECT_EQ(DeviceCardContent::memoryFacts(snapshot, 231).size(), 5u);
+    EXPECT_TRUE(DeviceCardContent::memoryFacts(snapshot, 300)[3].identifier.isEmpty());
+    EXPECT_EQ(DeviceCardContent::memoryFacts(snapshot, 300)[2].identifier, "qz.device.capacity.memory.fact.2");
+
+    snapshot.memory = ZazovoruVoda::DeviceMemorySnapshot{};
+    snapshot.memory->available = 1'048'576;
+    snapshot.disk = ZazovoruVoda::DeviceDiskSnapshot{};
+    snapshot.disk->available = 1'000'000'000'000;
+    EXPECT_EQ(DeviceCardContent::memoryFacts(snapshot, 0)[0].value, "1 MB") << "memory counts in steps of 1024";
+    EXPECT_EQ(DeviceCardContent::storageFacts(snapshot, 0, kLight)[0].value, "1.0 TB") << "storage in steps of 1000";
+    EXPECT_EQ(DeviceCardContent::storageFacts(snapshot, 0, kLight)[1].dot, deviceStorageFreeTone(kLight));
+    EXPECT_EQ(DeviceCardContent::storageFacts(snapshot, 231, kLight).size(), 5u);
+}
+
+TEST(DeviceCardContentTest, ProcessesSortByShareWithMissingSharesLast)
+{
+    ZazovoruVoda::DeviceSnapshot snapshot;
+    const auto process = [](std::int32_t pid, std::optional<double> share) {
+        ZazovoruVoda::DeviceProcess p;
+        p.pid = pid;
+        p.name = "p" + std::to_string(pid);
+        p.cpuPercent = share;
+        return p;
+    };
+    snapshot.processes = {process(5, std::nullopt), process(3, 0), process(9, 12.5), process(1, 12.5), process(7, 40)};
+    std::vector<std::int32_t> order;
+    for (const auto &p : DeviceCardContent::shownProcesses(snapshot, QSizeF(300, 500)))
+        order.push_back(p.pid);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{7, 1, 9, 3, 5}));
+    EXPECT_EQ(DeviceCardContent::shownProcesses(snapshot, QSizeF(300, 68)).size(), 2u);
+    EXPECT_EQ(DeviceCardContent::shownProcesses(snapshot, QSizeF(531, 68)).size(), 4u);
+}
+
+/// A device model whose fake samplers report a busy machine, with a few minutes of history.
+class DeviceCardRenderTest : public DeviceStatusModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ZazovoruVoda::DeviceSnapshot &next = sampler.next;
+        next.deviceName = "工作站";
+        next.chipName = "AMD Ryzen 7 7840U";
+        next.modelIdentifier = "20XW0055CD";
+        next.physicalCPUCount = 8;
+        next.performanceCores = 8;
+        next.efficiencyCores = 0;
+        next.gpuTemperature = 47;
+        next.fanRPM = std::vector<std::optional<double>>{1850, 2100};
+        next.thermalState = ZazovoruVoda::DeviceThermalState::nominal;
+        ZazovoruVoda::DeviceBatterySnapshot battery;
+        battery.percent = 57;
+        battery.isCharging = true;
+        battery.isPluggedIn = true;
+        next.battery = battery;
+        ZazovoruVoda::DeviceDiskSnapshot disk;
+        disk.total = 512'000'000'000;
+        disk.used = 322'000'000'000;
+        disk.available = 190'000'000'000;
+        disk.immediatelyFree = 150'200'000'000;
+        disk.reclaimableEstimate = 12'400'000'000;
+        disk.readBytesPerSecond = 1'200'000;
+        disk.writeBytesPerSecond = 56'000;
+        next.disk = disk;
+        for (int i = 0; i < 6; ++i) {
+            ZazovoruVoda::DeviceProcess process;
+            process.pid = 100 + i;
+            process.name = std::vector<std::string>{"firefox", "code", "Xorg", "pipewire", "quorvel", "kworker"}[i];
+            process.cpuPercent = 30.0 / (i + 1);
+            next.processes.push_back(process);
+        }
+        makeModel();
+        model->startSampling(2);
+        advance(120);
+    }
+
+    /// The card at its tile size with the given marks, rendered in both appearances; answers the two images.
+    std::vector<QImage> render(DeviceCardID id, QSize tile, const QString &name, bool editing = false,
+                               bool hovered = false, bool focused = false,
+                               ZazovoruVoda::DeviceMeterStyle meter = ZazovoruVoda::DeviceMeterStyle::bar)
+    {
+        std::vector<QImage> images;
+        for (const auto &appearance : {KitRender::AppearanceCase{DarireriAppearance::light, true},
+                                       KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+            QWidget host;
+            host.resize(tile);
+            KitRender::applyEnvironment(&host, appearance.appearance, appearance.systemLight);
+            auto *card = static_cast<DeviceCardContent *>(DeviceCards::make(id, &host));
+            card->resize(tile);
+            DeviceCardContext context;
+            context.card.id = id;
+            context.card.meter = meter;
+            context.model = model.get();
+            context.trafficSummary = model->trafficSummary(ZazovoruVoda::DeviceBudgetPeriod::day,
+                                                           ZazovoruVoda::DeviceTrafficScope::all);
+            context.palette = WorkbenchEnvironment::paletteOf(&host);
+            context.editing = editing;
+            context.hovered = hovered;
+            context.keyboardFocused = focused;
+            card->updateCard(context);
+            if (DeviceHistoryChart *chart = card->chart())
+                chart->setClock([this] { return clock.now(); });
+            images.push_back(KitRender::renderAndSave(&host, name, appearance.appearance, appearance.systemLight));
+        }
+        return images;
+    }
+};
+
+TEST_F(DeviceCardRenderTest, EveryCardRendersInBothAppearances)
+{
+    const struct
+    {
+        DeviceCardID id;
+        QSize tile;
+        const char *name;
+        ZazovoruVoda::DeviceMeterStyle meter;
+    } cards[] = {
+        {DeviceCardID::cpu, {360, 250}, "device-card-cpu", ZazovoruVoda::DeviceMeterStyle::bar},
+        {DeviceCardID::thermal, {360, 250}, "device-card-thermal", ZazovoruVoda::DeviceMeterStyle::bar},
+        {DeviceCardID::network, {360, 250}, "device-card-network", ZazovoruVoda::DeviceMeterStyle::bar},
+        {DeviceCardID::traffic, {360, 250}, "device-card-traffic", ZazovoruVoda::DeviceMeterStyle::bar},
+        {DeviceCardID::profile, {740, 160}, "device-card-profile-wide", ZazovoruVoda::DeviceMeterStyle::bar},
+        {DeviceCardID::profile, {360, 380}, "device-card-profile-column", ZazovoruVoda::DeviceMeterStyle::bar},
+        {DeviceCardID::memory, {360, 300}, "device-card-memory-bar", ZazovoruVoda::DeviceMeterStyle::bar},
+        {DeviceCardID::memory, {360, 250}, "device-card-memory-ring", ZazovoruVoda::DeviceMeterStyle::ring},
+        {DeviceCardID::storage, {360, 300}, "device-card-storage-bar", ZazovoruVoda::DeviceMeterStyle::bar},
+        {DeviceCardID::storage, {360, 250}, "device-card-storage-ring", ZazovoruVoda::DeviceMeterStyle::ring},
+        {DeviceCardID::processes, {740, 250}, "device-card-processes", ZazovoruVoda::DeviceMeterStyle::bar},
+    };
+    for (const auto &row : cards) {
+        SCOPED_TRACE(row.name);
+        const std::vector<QImage> images =
+            render(row.id, row.tile, QString::fromUtf8(row.name), false, false, false, row.meter);
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[0].size(), row.tile * 2);
+        EXPECT_NE(images[0], images[1]) << "light and dark differ";
+    }
+}
+
+TEST_F(DeviceCardRenderTest, EditingReplacesTheHoverFillAndTheFocusRing)
+{
+    const QSize tile(360, 250);
+    const std::vector<QImage> editing = render(DeviceCardID::storage, tile, QStringLiteral("device-card-editing"), true);
+    const std::vector<QImage> editingHovered =
+        render(DeviceCardID::storage, tile, QStringLiteral("device-card-editing-hovered"), true, true, true);
+    EXPECT_EQ(editing, editingHovered);
+    const std::vector<QImage> plain = render(DeviceCardID::storage, tile, QStringLiteral("device-card-plain"));
+    const std::vector<QImage> hovered = render(DeviceCardID::storage, tile, QStringLiteral("device-card-hovered"), false, true);
+    const std::vector<QImage> focused =
+        render(DeviceCardID::storage, tile, QStringLiteral("device-card-focused"), false, false, true);
+    EXPECT_NE(plain, hovered);
+    EXPECT_NE(plain, focused);
+    EXPECT_NE(plain, editing);
+}
+
+} // namespace
+
+} // namespace DeviceCardContentTestCases
