@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
 
+#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "ZazovoruVoda/Device/DeviceRuleNumber.h"
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 
 #include <fstream>
@@ -70,18 +72,21 @@ using namespace DeviceModuleChecksLayoutParts;
 
 void runDeviceFormatterChecks(DeviceModuleCheckRun &run)
 {
-    // The card texts forward byte counts of traffic and storage to the storage figures' formatter, so the core
-    // formatter is what the traffic and storage comparisons hold; the budget, rate and memory formatters belong to
-    // the device page.
-    DeviceModuleCheckRun::skip("traffic budget card keeps the exact decimal GB allowance", "formatTrafficBudgetGB");
-    DeviceModuleCheckRun::skip("traffic and rates use decimal units with the disk precision (现行规范 9.3)",
-                               "DeviceFormat.rate");
+    run.record(ZazovoruVoda::formatTrafficBudgetGB(100.0) == "100 GB" &&
+                   ZazovoruVoda::formatTrafficBudgetGB(0.01) == "0.01 GB",
+               "traffic budget card keeps the exact decimal GB allowance");
+    // The traffic and storage cards write their byte counts with the storage figures' formatter, in decimal units.
     const auto byteText = [](std::optional<std::uint64_t> bytes) {
         return ZazovoruVoda::DeviceStorageCapacity::formatted(bytes);
     };
+    run.record(byteText(100000000000ULL) == "100.0 GB" && byteText(1048576) == "1 MB" &&
+                   DeviceFormat::rate(3300.0) == QStringLiteral("3.3 KB/s") &&
+                   DeviceFormat::rate(126000.0) == QStringLiteral("126 KB/s"),
+               "traffic and rates use decimal units with the disk precision (现行规范 9.3)");
     run.record(byteText(999) == "999 B" && byteText(1000) == "1 KB" && byteText(std::nullopt) == "—",
                "traffic display preserves byte boundaries and missing data");
-    DeviceModuleCheckRun::skip("storage unit fix does not change memory formatting", "DeviceFormat.bytes");
+    run.record(DeviceFormat::bytes(1048576) == QStringLiteral("1 MB"),
+               "storage unit fix does not change memory formatting");
     run.record(byteText(1000000000000ULL) == "1.0 TB" && byteText(std::nullopt) == "—",
                "storage formatting uses decimal units and preserves missing readings");
 }
