@@ -14,7 +14,6 @@
 #include <QPixmap>
 #include <QWidget>
 #include <QWindow>
-
 #include <cstdlib>
 #include <set>
 
@@ -125,8 +124,7 @@ void captureHoverVisual(QWidget *view, const QString &name)
     if (pixmap.isNull())
         return;
     QDir().mkpath(folder);
-    pixmap.save(QDir(folder).filePath(QStringLiteral("device-detail-hover-") + name + QStringLiteral(".png")),
-                "PNG");
+    pixmap.save(QDir(folder).filePath(QStringLiteral("device-detail-hover-") + name + QStringLiteral(".png")), "PNG");
 }
 
 std::vector<ZazovoruVoda::DeviceCardPreference>

@@ -6,7 +6,6 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,12 +1,10 @@
 #include "QuorvelDarireri/Checks/DeviceModuleChecks.h"
-
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
-
-#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unistd.h>
 
 namespace QuorvelDarireri {
 
@@ -42,7 +40,7 @@ DeviceModuleChecks::ownProcessRow(const std::vector<ZazovoruVoda::DeviceProcess>
 bool DeviceModuleChecks::isProtectedProcess(const ZazovoruVoda::DeviceProcess &process)
 {
     return !ZazovoruVoda::DeviceProcessActions::isAllowed(process, ::getuid(), static_cast<std::int32_t>(::getpid()),
-                                                         std::nullopt);
+                                                          std::nullopt);
 }
 
 std::int64_t DeviceModuleChecks::countMatchingRecords(std::int64_t start,
@@ -106,8 +104,8 @@ std::string DeviceModuleChecks::sensorEvidenceLine(const ZazovoruVoda::DeviceSna
         for (std::size_t index = 0; index < texts.size(); ++index)
             fans += (index == 0 ? "" : ",") + texts[index];
     }
-    return "SENSOR EVIDENCE cpu=" + temperature(snapshot.cpuTemperature) + " gpu=" +
-           temperature(snapshot.gpuTemperature) + " fans=" + fans + " source=" + snapshot.sensorSource;
+    return "SENSOR EVIDENCE cpu=" + temperature(snapshot.cpuTemperature) +
+           " gpu=" + temperature(snapshot.gpuTemperature) + " fans=" + fans + " source=" + snapshot.sensorSource;
 }
 
 std::optional<ZazovoruVoda::DeviceCardPreference>

@@ -7,7 +7,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 
 #include <QUuid>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -68,7 +68,8 @@ public:
     ownProcessRow(const std::vector<ZazovoruVoda::DeviceProcess> &processes);
     /// True when the process-action policy refuses the process for this program and user.
     static bool isProtectedProcess(const ZazovoruVoda::DeviceProcess &process);
-    static std::int64_t countMatchingRecords(std::int64_t start, const std::vector<ZazovoruVoda::DeviceProcessGroup> &rows);
+    static std::int64_t countMatchingRecords(std::int64_t start,
+                                             const std::vector<ZazovoruVoda::DeviceProcessGroup> &rows);
     /// 0 <= t < 130 °C.
     static bool isPlausibleTemperature(double celsius);
     /// Every present reading lies in 0...20000; absent entries are skipped.

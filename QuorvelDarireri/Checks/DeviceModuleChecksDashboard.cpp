@@ -1,6 +1,5 @@
-#include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
-
 #include "QuorvelDarireri/Checks/DeviceCheckFixtures.h"
+#include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -10,7 +9,6 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEnterEvent>
-
 #include <memory>
 #include <set>
 
@@ -183,7 +181,8 @@ void runDeviceDashboardChecks(DeviceModuleCheckRun &run)
         fixture.begin(DeviceCardID::profile, *centre, std::nullopt);
         view.updateInteraction(QPointF(30, 420));
         view.endInteraction(QPointF(30, 420));
-        run.record(!view.interactionStarted() && fixture.layoutIs(reference), "normal mode cannot drag or reorder cards");
+        run.record(!view.interactionStarted() && fixture.layoutIs(reference),
+                   "normal mode cannot drag or reorder cards");
     } else {
         run.record(false, "normal mode cannot drag or reorder cards");
     }
@@ -247,7 +246,8 @@ void runDeviceDashboardChecks(DeviceModuleCheckRun &run)
         fixture.edit();
         const auto centre = fixture.centre(DeviceCardID::cpu);
         if (centre) {
-            const QPointF offset(name.contains(QLatin1Char('w')) ? -60 : 60, name.contains(QLatin1Char('n')) ? -60 : 60);
+            const QPointF offset(name.contains(QLatin1Char('w')) ? -60 : 60,
+                                 name.contains(QLatin1Char('n')) ? -60 : 60);
             fixture.begin(DeviceCardID::cpu, *centre, edge);
             view.updateInteraction(*centre + offset);
         }

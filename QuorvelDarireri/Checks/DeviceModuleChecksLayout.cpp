@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
-
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"

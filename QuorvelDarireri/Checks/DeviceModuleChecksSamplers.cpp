@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "ZazovoruVoda/Device/DeviceProcessExplorer.h"
 
@@ -21,10 +20,11 @@ void runDeviceSamplerChecks(DeviceModuleCheckRun &run)
     run.record(!snapshot.processes.empty() && DeviceModuleChecks::processRowsArePopulated(snapshot.processes),
                "real process sampler captures start identities and ownership");
     const auto own = DeviceModuleChecks::ownProcessRow(snapshot.processes);
-    run.record(own && DeviceModuleChecks::isProtectedProcess(*own), "real own process remains protected from termination");
-    const ZazovoruVoda::DeviceProcessPresentation grouped = ZazovoruVoda::DeviceProcessExplorer::groups(
-        snapshot.processes, true, ZazovoruVoda::DeviceProcessFilter::all, "", ZazovoruVoda::DeviceProcessSort::cpu,
-        false);
+    run.record(own && DeviceModuleChecks::isProtectedProcess(*own),
+               "real own process remains protected from termination");
+    const ZazovoruVoda::DeviceProcessPresentation grouped =
+        ZazovoruVoda::DeviceProcessExplorer::groups(snapshot.processes, true, ZazovoruVoda::DeviceProcessFilter::all,
+                                                    "", ZazovoruVoda::DeviceProcessSort::cpu, false);
     run.record(DeviceModuleChecks::countMatchingRecords(0, grouped.rows) ==
                    static_cast<std::int64_t>(snapshot.processes.size()),
                "real app grouping preserves every readable process without pagination");

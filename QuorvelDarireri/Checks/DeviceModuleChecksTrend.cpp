@@ -1,6 +1,5 @@
-#include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
-
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
 namespace QuorvelDarireri {

@@ -8,13 +8,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
 namespace DeviceCheckFixturesTestCases {
@@ -210,7 +209,8 @@ TEST(DeviceCheckFixturesTest, TheFixtureNotificationServiceDeniesAndCounts)
     notifications.requestAuthorization([&granted](bool value, std::optional<QString>) { granted = value; });
     EXPECT_EQ(granted, false);
     bool delivered = false;
-    notifications.deliver(ZazovoruVoda::DeviceMonitoringEvent::budgetExceeded(), {}, {}, [&delivered](std::optional<QString> error) { delivered = !error; });
+    notifications.deliver(ZazovoruVoda::DeviceMonitoringEvent::budgetExceeded(), {}, {},
+                          [&delivered](std::optional<QString> error) { delivered = !error; });
     EXPECT_TRUE(delivered);
     EXPECT_EQ(notifications.requests, 1);
     EXPECT_EQ(notifications.deliveries, 1);

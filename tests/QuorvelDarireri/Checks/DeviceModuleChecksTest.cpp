@@ -1,21 +1,18 @@
 #include "QuorvelDarireri/Checks/DeviceModuleChecks.h"
 
-#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
-
 #include "QuorvelDarireri/Checks/DeviceSensorRecoveryChecks.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -79,8 +76,9 @@ TEST(DeviceModuleChecksTest, TheSummaryAndTheExitAnswerFollowTheCountsAndAreNeve
         EXPECT_EQ(DeviceModuleChecks::summaryLine(row.counts), row.summary);
         EXPECT_EQ(DeviceModuleChecks::failureAnswer(row.counts), row.answer);
         const CheckCounts counts = row.counts;
-        EXPECT_EQ(deviceCheckStatus([counts](const QStringList &) { return DeviceModuleChecks::failureAnswer(counts); }),
-                  row.exitStatus);
+        EXPECT_EQ(
+            deviceCheckStatus([counts](const QStringList &) { return DeviceModuleChecks::failureAnswer(counts); }),
+            row.exitStatus);
     }
 }
 
@@ -163,9 +161,9 @@ TEST(DeviceModuleChecksTest, PlantedFaultsFailTheStageThatMeetsThem)
         EXPECT_EQ(verdicts.count(
                       "native loading preserves every legacy custom order, network visibility, size and meter choice"),
                   0u);
-        EXPECT_EQ(verdicts.count(
-                      "native custom-layout migration leaves its source file untouched and never starts sampling"),
-                  0u);
+        EXPECT_EQ(
+            verdicts.count("native custom-layout migration leaves its source file untouched and never starts sampling"),
+            0u);
         EXPECT_GT(counts.failures, 0);
         EXPECT_TRUE(std::filesystem::is_regular_file(file)) << "the run must not touch what is not its own";
     }
@@ -183,8 +181,7 @@ TEST(DeviceModuleChecksTest, AStalledSamplerFailsTheCadenceChecksOnThisMachine)
     const auto verdicts = QuorvelDarireriTests::checkVerdicts(output);
     EXPECT_EQ(verdicts.at("Mini alone records real trend samples before any workbench page is opened"), "PASS")
         << output;
-    EXPECT_EQ(verdicts.at("CPU and network history continue at background cadence without a visible consumer"),
-              "FAIL");
+    EXPECT_EQ(verdicts.at("CPU and network history continue at background cadence without a visible consumer"), "FAIL");
     EXPECT_EQ(verdicts.at("restoring an active consumer changes cadence without splitting the live series"), "FAIL");
     EXPECT_EQ(verdicts.at("real CPU / memory / identity sampler returns data"), "PASS");
     EXPECT_EQ(counts.failures, 2);
@@ -252,8 +249,8 @@ TEST(DeviceModuleChecksTest, SensorReadingsAreJudgedAndPrintedAsTheEvidenceLineN
         double celsius;
         bool plausible;
     };
-    for (const TemperatureCase row : {TemperatureCase{0, true}, {129.9, true}, {130, false}, {-0.1, false},
-                                      {kNaN, false}, {kInfinity, false}}) {
+    for (const TemperatureCase row :
+         {TemperatureCase{0, true}, {129.9, true}, {130, false}, {-0.1, false}, {kNaN, false}, {kInfinity, false}}) {
         SCOPED_TRACE(row.celsius);
         EXPECT_EQ(DeviceModuleChecks::isPlausibleTemperature(row.celsius), row.plausible);
     }
