@@ -3,11 +3,11 @@
 #include "QuorvelDarireri/Checks/CalendarMigrationChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
+#include "QuorvelDarireri/Checks/DeviceModuleChecks.h"
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchContextChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchQuitChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchWeatherRenderChecks.h"
@@ -70,6 +71,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchResponsiveLayoutChecks::runFixed);
+    registry.addStatus("DeviceModuleChecks.run", &DeviceModuleChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

@@ -201,7 +201,8 @@ void DeviceDashboardNSView::relayout(bool animated)
             ++it;
             continue;
         }
-        it->second->hide();
+        // The widget's own hide: the tile's `hide()` is its hide button's action.
+        it->second->QWidget::hide();
         it->second->deleteLater();
         m_targets.erase(card);
         m_animations.erase(card);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
+// Complete types for the QPointer members, whose inline accessors convert them: every includer compiles alone.
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "ZazovoruVoda/Device/DeviceCardID.h"

@@ -229,7 +229,7 @@ void DeviceDashboardNSView::clearInteraction()
     removeEscapeMonitor();
     m_scrollTimer.stop();
     if (m_ghost) {
-        m_ghost->hide();
+        m_ghost->QWidget::hide();
         m_ghost->deleteLater();
         m_ghost = nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverview.h"
@@ -54,6 +55,29 @@ WorkbenchPageRegistry WorkbenchPageRegistry::standard()
         };
         environment.isPresentingModal = [&model] { return model.modals().isPresenting(); };
         return new CalendarModuleView(*calendar, context ? &context->model() : nullptr, std::move(environment));
+    });
+    registry.add(ZazovoruVoda::WorkbenchRoute::device, [](WorkbenchAppModel &model) -> QWidget * {
+        const auto device = std::dynamic_pointer_cast<DeviceStatusModule>(model.modules().device);
+        if (!device)
+            return nullptr;
+        DeviceModulePageInputs inputs;
+        inputs.onOpenNetwork = [&model] { model.navigate(ZazovoruVoda::WorkbenchRoute::network); };
+        inputs.onOpenCleaning = [&model] { model.navigate(ZazovoruVoda::WorkbenchRoute::cleaning); };
+        inputs.requestedDetail = [&model] { return model.deviceDetail(); };
+        inputs.setRequestedDetail = [&model](std::optional<ZazovoruVoda::DeviceCardID> card) {
+            model.setDeviceDetail(card);
+        };
+        inputs.requestedDetailReturnTitle = model.readingReturnTitle();
+        inputs.onCloseRequestedDetail = [&model] {
+            if (model.readingReturnRoute())
+                model.returnFromReading();
+        };
+        DeviceModuleViewEnvironment environment;
+        environment.facts = DeviceSystemFacts::system();
+        auto *page = new DeviceModuleView(device->model(), std::move(inputs), std::move(environment));
+        // The shell's requested detail (a home card, a notification) reaches the page while it is shown.
+        QObject::connect(&model, &WorkbenchAppModel::changed, page, [page] { page->page().requestedDetailChanged(); });
+        return page;
     });
     return registry;
 }

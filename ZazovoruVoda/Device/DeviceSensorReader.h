@@ -31,6 +31,10 @@ public:
     /// The keys of the chip's table that give valid temperatures, averaged, and the fans.
     DeviceSensorReading read(std::string_view chipName);
 
+    /// The decoded value of one key, learning its size and type first when they are not known yet: none while the
+    /// key or the connection waits out its back-off, for a key whose encoding is unknown, and for any failure.
+    std::optional<double> keyInfo(const std::string &key) { return readValue(key); }
+
     bool isConnected() const { return m_connected; }
 
     /// The highest number of fans a reading accepts.

@@ -22,7 +22,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Responsive layout checks (43)
     {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},
     // Device detail and module checks (46)
-    {"DeviceModuleChecks.run", "46"},
     {"DeviceMonitoringFormChecks.run", "46"},
     // Device cadence, card, process and chart checks (47)
     {"DeviceCardActionInteractionChecks.run", "47"},

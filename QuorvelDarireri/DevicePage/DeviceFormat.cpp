@@ -1,0 +1,205 @@
+#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+
+#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <sys/utsname.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace QuorvelDarireri::DeviceFormat {
+
+namespace {
+
+std::string cFormat(const char *format, double value)
+{
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), format, value);
+    return buffer.data();
+}
+
+/// The number as its formatted text reads back: the unit steps are decided on what the user would see.
+double readBack(const char *format, double value)
+{
+    return std::strtod(cFormat(format, value).c_str(), nullptr);
+}
+
+QString unquoted(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+QString percent(std::optional<double> value)
+{
+    return QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(value));
+}
+
+QString bytes(std::optional<std::uint64_t> count)
+{
+    if (!count)
+        return QStringLiteral("—");
+    static constexpr std::array<const char *, 5> kUnits{"B", "KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(*count);
+    std::size_t unit = 0;
+    const char *format = "%.0f";
+    while (unit < 3 && readBack("%.0f", value) >= 1000) {
+        value /= 1024;
+        ++unit;
+    }
+    if (unit == 3) {
+        format = "%.1f";
+        if (readBack("%.1f", value) >= 1000) {
+            value /= 1024;
+            unit = 4;
+        }
+    }
+    return QString::fromStdString(cFormat(format, value) + " " + kUnits[unit]);
+}
+
+QString rate(std::optional<double> bytesPerSecond)
+{
+    if (!bytesPerSecond || !std::isfinite(*bytesPerSecond) || *bytesPerSecond < 0)
+        return QStringLiteral("—");
+    static constexpr std::array<const char *, 4> kUnits{"B/s", "KB/s", "MB/s", "GB/s"};
+    double value = *bytesPerSecond;
+    std::size_t unit = 0;
+    while (value >= 1000 && unit < 3) {
+        value /= 1000;
+        ++unit;
+    }
+    if (unit < 3) {
+        const char *check = unit == 0 ? "%.0f" : (value < 9.95 ? "%.1f" : "%.0f");
+        if (readBack(check, value) >= 1000) {
+            value /= 1000;
+            ++unit;
+        }
+    }
+    const char *format = unit != 0 && value < 9.95 ? "%.1f" : "%.0f";
+    return QString::fromStdString(cFormat(format, value) + " " + kUnits[unit]);
+}
+
+QString duration(double seconds)
+{
+    // Coverage and uptime are finite and far inside 64 bits; anything else reads as no time at all.
+    std::int64_t s = 0;
+    if (std::isfinite(seconds) && seconds > 0 && seconds < 9.2e18)
+        s = static_cast<std::int64_t>(seconds);
+    if (s >= 86400)
+        return QStringLiteral("%1 天 %2 小时").arg(s / 86400).arg((s / 3600) % 24);
+    if (s < 60)
+        return QStringLiteral("%1 秒").arg(s);
+    if (s < 3600)
+        return QStringLiteral("%1 分钟").arg(s / 60);
+    return QStringLiteral("%1 小时 %2 分钟").arg(s / 3600).arg((s / 60) % 60);
+}
+
+QString temperature(std::optional<double> celsius)
+{
+    if (!celsius || !std::isfinite(*celsius))
+        return QStringLiteral("暂无读数");
+    return QString::fromStdString(cFormat("%.0f", *celsius)) + QStringLiteral(" °C");
+}
+
+QString batteryCondition(const std::optional<std::string> &health)
+{
+    if (!health)
+        return QStringLiteral("来源未提供");
+    if (*health == "Good")
+        return QStringLiteral("正常");
+    if (*health == "Fair")
+        return QStringLiteral("一般");
+    if (*health == "Poor")
+        return QStringLiteral("建议维修");
+    return QString::fromStdString(*health);
+}
+
+QString usedShare(std::optional<double> usedPercent)
+{
+    if (!usedPercent)
+        return QStringLiteral("等待采样");
+    return percent(usedPercent);
+}
+
+QString osVersion(const QString &osReleaseText, const QString &kernelRelease)
+{
+    QString name;
+    QString version;
+    for (const QString &line : osReleaseText.split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0 || line.trimmed().startsWith(u'#'))
+            continue;
+        const QString key = line.left(equals).trimmed();
+        if (key == QLatin1String("NAME"))
+            name = unquoted(line.mid(equals + 1));
+        else if (key == QLatin1String("VERSION_ID"))
+            version = unquoted(line.mid(equals + 1));
+    }
+    QString text = name.isEmpty() ? QStringLiteral("Linux") : name;
+    if (!version.isEmpty())
+        text += u' ' + version;
+    const QString build = kernelRelease.trimmed();
+    if (!build.isEmpty())
+        text += QStringLiteral("（") + build + QStringLiteral("）");
+    return text;
+}
+
+QString osVersion()
+{
+    QString release;
+    for (const char *path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            release = QString::fromUtf8(file.read(64 * 1024));
+            break;
+        }
+    }
+    utsname names{};
+    const QString kernel = uname(&names) == 0 ? QString::fromUtf8(names.release) : QString();
+    return osVersion(release, kernel);
+}
+
+QString pressureTitle(ZazovoruVoda::DevicePressure pressure)
+{
+    using ZazovoruVoda::DevicePressure;
+    switch (pressure) {
+    case DevicePressure::normal:
+        return QStringLiteral("压力低");
+    case DevicePressure::warning:
+        return QStringLiteral("压力中等");
+    case DevicePressure::critical:
+        return QStringLiteral("压力高");
+    case DevicePressure::unknown:
+        break;
+    }
+    return QStringLiteral("等待压力通知");
+}
+
+QString thermalStateTitle(ZazovoruVoda::DeviceThermalState state)
+{
+    using ZazovoruVoda::DeviceThermalState;
+    switch (state) {
+    case DeviceThermalState::nominal:
+        return QStringLiteral("正常");
+    case DeviceThermalState::fair:
+        return QStringLiteral("轻度升温");
+    case DeviceThermalState::serious:
+        return QStringLiteral("热状态较高");
+    case DeviceThermalState::critical:
+        return QStringLiteral("热状态严重");
+    case DeviceThermalState::unknown:
+        break;
+    }
+    return QStringLiteral("不可用");
+}
+
+} // namespace QuorvelDarireri::DeviceFormat

@@ -1,0 +1,361 @@
+#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
+
+#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBPageHeader.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DeviceCardID;
+
+namespace {
+
+constexpr double kDialogWidth = 470;
+
+WBButton *makeButton(const QString &title, const QString &symbol, bool primary, QWidget *parent = nullptr)
+{
+    auto *button = new WBButton(title, primary ? WBButtonStyle(true) : WBButtonStyle(), parent);
+    if (!symbol.isEmpty())
+        button->setLabel({title, symbol, std::nullopt, std::nullopt});
+    return button;
+}
+
+/// A row with a 1-point separator over its bottom edge.
+class SeparatedRow final : public QWidget
+{
+public:
+    explicit SeparatedRow(bool top) : m_top(top) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const double y = m_top ? 0 : height() - 1;
+        painter.fillRect(QRectF(0, y, width(), 1), WorkbenchEnvironment::paletteOf(this).separator());
+    }
+
+private:
+    bool m_top;
+};
+
+} // namespace
+
+DeviceModuleView::DeviceModuleView(DeviceStatusModel &model, DeviceModulePageInputs inputs,
+                                   DeviceModuleViewEnvironment environment, QWidget *parent)
+    : QWidget(parent), m_page(new DeviceModulePageModel(model, std::move(inputs), this)),
+      m_environment(std::move(environment))
+{
+    setObjectName(QStringLiteral("qz.page.device"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new WorkbenchScrollView(nullptr, Qt::Vertical, true, this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_scroll);
+
+    m_grid = new DeviceDashboardNSView(m_environment.cardFactory);
+    m_grid->setObjectName(QStringLiteral("device-dashboard-grid"));
+
+    m_sheetPresenter = new WorkbenchModalPresenter(
+        this,
+        [this]() -> QWidget * {
+            const auto sheet = m_page->sheet();
+            return sheet ? makeSheet(*sheet, [this] { m_page->dismissSheet(); }) : new QWidget;
+        },
+        kDialogWidth);
+    m_libraryPresenter = new WorkbenchModalPresenter(this, [this] { return makeLibraryDialog(); }, kDialogWidth);
+    m_resetPresenter = new WorkbenchModalPresenter(this, [this] { return makeResetDialog(); }, kDialogWidth);
+    m_temperaturePresenter = new WorkbenchModalPresenter(
+        this,
+        [this]() -> QWidget * {
+            if (m_environment.temperatureDialogFactory)
+                return m_environment.temperatureDialogFactory(m_page->model(), [this] { m_page->closeTemperature(); });
+            return new WorkbenchDialogFrame(QStringLiteral("温度提醒"), [this] { m_page->closeTemperature(); },
+                                            new QWidget);
+        },
+        kDialogWidth);
+    // Every closing road of a dialog (its buttons, Escape, the dimming) ends in the page's own state.
+    connect(m_sheetPresenter, &WorkbenchModalPresenter::presentedChanged, this, [this](bool presented) {
+        if (!presented && m_page->sheet())
+            m_page->dismissSheet();
+    });
+    connect(m_libraryPresenter, &WorkbenchModalPresenter::presentedChanged, this, [this](bool presented) {
+        if (!presented && m_page->libraryOpen())
+            m_page->closeLibrary();
+    });
+    connect(m_resetPresenter, &WorkbenchModalPresenter::presentedChanged, this, [this](bool presented) {
+        if (!presented && m_page->resetConfirmationOpen())
+            m_page->cancelReset();
+    });
+    connect(m_temperaturePresenter, &WorkbenchModalPresenter::presentedChanged, this, [this](bool presented) {
+        if (!presented && m_page->temperatureOpen())
+            m_page->closeTemperature();
+    });
+
+    // A sample arrives every few seconds; the rebuild waits for the event loop so that a burst of changes (a
+    // sample and its traffic summary) builds the page once.
+    connect(m_page, &DeviceModulePageModel::changed, this, [this] {
+        if (m_pendingSync)
+            return;
+        m_pendingSync = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pendingSync = false;
+            synchronize();
+        });
+    });
+    connect(m_page, &DeviceModulePageModel::scrollToTopRequested, this,
+            [this] { QTimer::singleShot(0, this, [this] { scrollToTop(); }); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_page->model().refreshNotificationPermission();
+    });
+    synchronize();
+}
+
+DeviceModuleView::~DeviceModuleView()
+{
+    if (m_grid) {
+        m_grid->dismantle();
+        if (m_grid->parent() == nullptr)
+            delete m_grid;
+    }
+}
+
+double DeviceModuleView::viewportHeight() const
+{
+    const double content = WorkbenchEnvironment::of(this).page.contentHeight;
+    return content > 0 ? content : double(height());
+}
+
+void DeviceModuleView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_appeared) {
+        m_appeared = true;
+        m_page->appear();
+        m_page->model().refreshNotificationPermission();
+    }
+}
+
+void DeviceModuleView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_grid && !m_page->detail())
+        m_grid->setMinimumHeight(int(m_page->gridMinimumHeight(viewportHeight())));
+}
+
+bool DeviceModuleView::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        QTimer::singleShot(0, this, [this] { synchronize(); });
+    return QWidget::event(event);
+}
+
+void DeviceModuleView::scrollToTop()
+{
+    if (m_scroll && m_scroll->verticalScrollBar())
+        m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void DeviceModuleView::synchronize()
+{
+    if (m_synchronizing)
+        return;
+    m_synchronizing = true;
+    const auto detail = m_page->detail();
+    setUpdatesEnabled(false);
+    // The grid lives across rebuilds: it keeps its tiles, its scroll position and any drag in progress.
+    if (m_grid->parentWidget())
+        m_grid->setParent(nullptr);
+    auto *content = new QWidget;
+    content->setObjectName(m_page->pageIdentifier());
+    content->setAccessibleName(m_page->pageIdentifier());
+    auto *column = new QVBoxLayout(content);
+    const WorkbenchPageLayout pageLayout = WorkbenchEnvironment::of(this).page;
+    const QMarginsF insets = pageLayout.insets.isNull() ? QMarginsF(24, 24, 24, 24) : pageLayout.insets;
+    column->setContentsMargins(int(insets.left()), int(insets.top()), int(insets.right()), int(insets.bottom()));
+    column->setSpacing(0);
+    if (detail)
+        buildDetail(column, *detail);
+    else
+        buildDashboard(column);
+    column->addStretch(1);
+    QWidget *old = m_scroll->takeWidget();
+    m_scroll->setWidget(content);
+    // The page draws on the window's backdrop; the scroll area would fill its content with the widget palette.
+    content->setAutoFillBackground(false);
+    m_content = content;
+    // Only the process explorer's list scrolls on the processes page.
+    m_scroll->setVerticalScrollBarPolicy(detail == DeviceCardID::processes ? Qt::ScrollBarAlwaysOff
+                                                                          : Qt::ScrollBarAsNeeded);
+    delete old;
+    setUpdatesEnabled(true);
+    synchronizeModals();
+    m_synchronizing = false;
+}
+
+void DeviceModuleView::synchronizeModals()
+{
+    const auto sheet = m_page->sheet();
+    if (!sheet)
+        m_sheetPresenter->setPresented(false);
+    else if (!m_sheetPresenter->isPresented())
+        m_sheetPresenter->setPresented(true);
+    m_libraryPresenter->setPresented(m_page->libraryOpen());
+    m_resetPresenter->setPresented(m_page->resetConfirmationOpen());
+    m_temperaturePresenter->setPresented(m_page->temperatureOpen());
+}
+
+void DeviceModuleView::buildDashboard(QVBoxLayout *column)
+{
+    auto *header = new WBPageHeader(QStringLiteral("设备状态"), m_page->dashboardSubtitle(), std::nullopt,
+                                    makeHeaderActions());
+    column->addWidget(header);
+    const auto notice = m_page->notice();
+    if (notice) {
+        auto *line = new DeviceKitLabel(*notice, 11, DeviceKitLabel::Role::warning);
+        line->setObjectName(QStringLiteral("device-notice"));
+        line->setWordWrap(true);
+        column->addWidget(line);
+        column->addSpacing(12);
+    }
+    const auto light = WorkbenchEnvironment::of(this).resolvedLight();
+    const auto values = WorkbenchEnvironment::of(this);
+    m_grid->configure(
+        &m_page->model(), m_page->editing(), light, values.theme, values.appearance, values.page.deviceExpanded,
+        values.opacity, 1, m_page->gridMinimumHeight(viewportHeight()),
+        [this](DeviceCardID card) { m_page->openCard(card); },
+        [this](double height) { m_page->reportGridHeight(height); });
+    m_grid->setFixedHeight(int(std::ceil(std::max(m_page->gridHeight(), m_page->gridMinimumHeight(viewportHeight())))));
+    column->addWidget(m_grid);
+    if (m_page->showsEmptyState()) {
+        column->addSpacing(12);
+        auto *add = makeButton(QStringLiteral("从卡片库添加信息"), {}, false);
+        add->setObjectName(QStringLiteral("device-empty-add"));
+        connect(add, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::addFromEmptyState);
+        auto *row = new QHBoxLayout;
+        row->addWidget(add);
+        row->addStretch(1);
+        column->addLayout(row);
+    }
+}
+
+QWidget *DeviceModuleView::makeActionButton(const DeviceHeaderAction &action)
+{
+    auto *button = makeButton(action.title, action.symbol, action.style == DeviceHeaderAction::Style::primary);
+    if (!action.identifier.isEmpty())
+        button->setObjectName(action.identifier);
+    button->setAccessibleName(action.title);
+    const auto kind = action.kind;
+    connect(button, &QAbstractButton::clicked, m_page, [this, kind] { m_page->trigger(kind); });
+    return button;
+}
+
+QWidget *DeviceModuleView::makeHeaderActions()
+{
+    auto *actions = new QWidget;
+    auto *row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (const auto &action : m_page->headerActions())
+        row->addWidget(makeActionButton(action));
+    return actions;
+}
+
+void DeviceModuleView::buildDetail(QVBoxLayout *column, DeviceCardID card)
+{
+    QWidget *trailing = nullptr;
+    if (const auto action = m_page->detailAction(card))
+        trailing = makeActionButton(*action);
+    WBPageBack back;
+    back.title = m_page->backTitle();
+    back.identifier = QStringLiteral("device-detail-back");
+    back.escapes = true;
+    back.action = [this] { m_page->closeDetail(); };
+    column->addWidget(
+        new WBPageHeader(DeviceModulePageModel::cardTitle(card), m_page->detailSubtitle(card), back, trailing));
+    column->addWidget(makeDetailBody(card));
+}
+
+QWidget *DeviceModuleView::makeLibraryDialog()
+{
+    auto *list = new QWidget;
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (const auto &entry : m_page->libraryRows()) {
+        auto *row = new SeparatedRow(false);
+        row->setObjectName(QStringLiteral("device-library-") +
+                           QString::fromLatin1(ZazovoruVoda::rawValue(entry.card).data()));
+        row->setFixedHeight(36);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        line->addWidget(new DeviceSymbolView(entry.symbol, 16));
+        line->addWidget(new DeviceKitLabel(entry.title, 12, DeviceKitLabel::Role::ink));
+        line->addStretch(1);
+        if (entry.shown) {
+            line->addWidget(new DeviceKitLabel(QStringLiteral("已显示"), 11, DeviceKitLabel::Role::secondary));
+        } else {
+            auto *add = new WBButton(QStringLiteral("添加"), WBButtonStyle(false, false, true));
+            add->setAccessibleName(QStringLiteral("添加") + entry.title);
+            const auto card = entry.card;
+            connect(add, &QAbstractButton::clicked, m_page, [this, card] { m_page->addCard(card); });
+            line->addWidget(add);
+        }
+        rows->addWidget(row);
+    }
+    rows->addSpacing(10);
+    auto *note = new DeviceKitLabel(QStringLiteral("网络速度和今日流量也可在网络监控集中查看。"), 11,
+                                    DeviceKitLabel::Role::secondary);
+    note->setWordWrap(true);
+    rows->addWidget(note);
+    auto *done = makeButton(QStringLiteral("完成"), {}, true);
+    done->setDefault(true);
+    connect(done, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::closeLibrary);
+    auto *frame = new WorkbenchDialogFrame(QStringLiteral("卡片库"), [this] { m_page->closeLibrary(); }, list,
+                                           {nullptr, done});
+    frame->setObjectName(QStringLiteral("device-library"));
+    return frame;
+}
+
+QWidget *DeviceModuleView::makeResetDialog()
+{
+    auto *message = new DeviceKitLabel(QStringLiteral("卡片的位置、大小与显隐将恢复为默认设置。"), 12,
+                                       DeviceKitLabel::Role::text);
+    message->setWordWrap(true);
+    auto *cancel = makeButton(QStringLiteral("取消"), {}, false);
+    connect(cancel, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::cancelReset);
+    auto *reset = makeButton(QStringLiteral("恢复默认"), {}, true);
+    reset->setDefault(true);
+    reset->setObjectName(QStringLiteral("device-layout-reset-confirm"));
+    connect(reset, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::confirmReset);
+    auto *frame = new WorkbenchDialogFrame(QStringLiteral("恢复默认布局？"), [this] { m_page->cancelReset(); },
+                                           message, {nullptr, cancel, reset});
+    // Return resets, Escape cancels.
+    auto *confirm = new QShortcut(QKeySequence(Qt::Key_Return), frame);
+    connect(confirm, &QShortcut::activated, m_page, &DeviceModulePageModel::confirmReset);
+    frame->setObjectName(QStringLiteral("device-layout-reset-dialog"));
+    return frame;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
+#include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
+#include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+
+class DeviceDashboardNSView;
+class DeviceStatusModel;
+class WorkbenchModalPresenter;
+class WorkbenchScrollView;
+
+/// The kinds of trend chart the detail pages hold.
+enum class DeviceDetailChart { cpu, network, thermal };
+
+/// What the device page is built with beyond the device model: the system facts it reads, and the widgets that
+/// other parts of the workbench supply (dashboard cards, trend charts, the process explorer, the temperature-rule
+/// dialog). A missing factory leaves its place empty, drawn as the kit's empty state where a body is expected.
+struct DeviceModuleViewEnvironment
+{
+    DeviceSystemFacts facts;
+    DeviceCardFactory cardFactory;
+    /// A trend chart of `kind` over the page's range, `height` high.
+    std::function<QWidget *(DeviceDetailChart kind, const DeviceModulePageModel &page, int height)> chartFactory;
+    /// The body of the processes page: the process explorer over the page's search and order.
+    std::function<QWidget *(DeviceModulePageModel &page)> processExplorerFactory;
+    /// The temperature-rule dialog; `dismiss` closes it.
+    std::function<QWidget *(DeviceStatusModel &model, std::function<void()> dismiss)> temperatureDialogFactory;
+};
+
+/// The workbench page of the route `device`: the dashboard of tiles with its header, notice and empty state, or the
+/// detail page of one card, in one scroll view; and the page's dialogs (device sheet, card library, reset
+/// confirmation, temperature rule). Every figure comes from the device model through the page model; the view only
+/// builds widgets from it and forwards the user's actions.
+class DeviceModuleView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DeviceModuleView(DeviceStatusModel &model, DeviceModulePageInputs inputs, DeviceModuleViewEnvironment environment,
+                     QWidget *parent = nullptr);
+    ~DeviceModuleView() override;
+
+    DeviceModulePageModel &page() const { return *m_page; }
+    const DeviceModuleViewEnvironment &environment() const { return m_environment; }
+    DeviceDashboardNSView *grid() const { return m_grid; }
+    WorkbenchScrollView *scrollView() const { return m_scroll; }
+    /// The widget that holds the dashboard or the open detail page.
+    QWidget *content() const { return m_content; }
+
+    /// Builds the shown content again from the page model.
+    void synchronize();
+    /// The height the page content may use (the scene's content height, else this widget's).
+    double viewportHeight() const;
+
+    /// The dialogs' contents, as they are presented (also built alone by tests and checks).
+    QWidget *makeSheet(const DeviceSheet &sheet, std::function<void()> dismiss) const;
+    QWidget *makeLibraryDialog();
+    QWidget *makeResetDialog();
+
+    /// The detail pages' bodies, built from the page model (also built alone by tests and checks).
+    QWidget *makeDetailBody(ZazovoruVoda::DeviceCardID card);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void buildDashboard(QVBoxLayout *column);
+    void buildDetail(QVBoxLayout *column, ZazovoruVoda::DeviceCardID card);
+    QWidget *makeHeaderActions();
+    QWidget *makeActionButton(const DeviceHeaderAction &action);
+    void synchronizeModals();
+    void scrollToTop();
+
+    QWidget *profileDetail();
+    QWidget *cpuDetail();
+    QWidget *memoryDetail();
+    QWidget *thermalDetail();
+    QWidget *networkDetail();
+    QWidget *storageDetail();
+    QWidget *trafficDetail();
+    QWidget *processDetail();
+    QWidget *trendHeader(const QString &title);
+    QWidget *chart(DeviceDetailChart kind);
+
+    DeviceModulePageModel *m_page = nullptr;
+    DeviceModuleViewEnvironment m_environment;
+    WorkbenchScrollView *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    DeviceDashboardNSView *m_grid = nullptr;
+    WorkbenchModalPresenter *m_sheetPresenter = nullptr;
+    WorkbenchModalPresenter *m_libraryPresenter = nullptr;
+    WorkbenchModalPresenter *m_resetPresenter = nullptr;
+    WorkbenchModalPresenter *m_temperaturePresenter = nullptr;
+    bool m_appeared = false;
+    bool m_synchronizing = false;
+    bool m_pendingSync = false;
+};
+
+} // namespace QuorvelDarireri

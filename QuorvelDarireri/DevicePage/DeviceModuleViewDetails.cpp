@@ -1,0 +1,810 @@
+// The detail pages and the sheets of the device page, built from the page model on every change.
+#include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
+#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBCard.h"
+#include "QuorvelDarireri/Workbench/WBCheckbox.h"
+#include "QuorvelDarireri/Workbench/WBEmptyState.h"
+#include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+
+#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/Device/DeviceThermalPresentation.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <set>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DeviceCardID;
+using Role = DeviceKitLabel::Role;
+
+namespace {
+
+QString qs(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+QString storageText(std::optional<std::uint64_t> bytes)
+{
+    return qs(ZazovoruVoda::DeviceStorageCapacity::formatted(bytes));
+}
+
+QWidget *stack(int spacing, const std::vector<QWidget *> &items)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    for (QWidget *item : items)
+        column->addWidget(item);
+    // Rows keep their own heights; room left over stays below them.
+    column->addStretch(1);
+    return box;
+}
+
+QWidget *row(int spacing, const std::vector<QWidget *> &items, bool stretchAfterFirst = false)
+{
+    auto *box = new QWidget;
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(spacing);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        line->addWidget(items[i]);
+        if (stretchAfterFirst && i == 0)
+            line->addStretch(1);
+    }
+    if (!stretchAfterFirst)
+        line->addStretch(1);
+    return box;
+}
+
+DeviceKitLabel *caption(const QString &text)
+{
+    auto *label = new DeviceKitLabel(text, 11, Role::secondary);
+    label->setWordWrap(true);
+    return label;
+}
+
+/// The usage level colour: secondary without a figure, red from 90, amber from 70, else green.
+std::function<QColor(const ThemePalette &)> usageColor(std::optional<double> percent)
+{
+    return [percent](const ThemePalette &palette) {
+        if (!percent || !std::isfinite(*percent) || *percent < 0)
+            return palette.secondaryText();
+        if (*percent >= 90)
+            return palette.danger();
+        if (*percent >= 70)
+            return palette.warning();
+        return palette.success();
+    };
+}
+
+/// A threshold in the locale's plain number style: 85 as 85, 82.5 as 82.5.
+QString thresholdText(double value)
+{
+    return QLocale().toString(value, 'g', 15);
+}
+
+/// A trend chart's place while no chart widget is given: the card keeps its height and draws nothing in it.
+class ChartPlaceholder final : public QWidget
+{
+public:
+    explicit ChartPlaceholder(int height) { setFixedHeight(height); }
+};
+
+} // namespace
+
+QWidget *DeviceModuleView::makeDetailBody(DeviceCardID card)
+{
+    QWidget *body = nullptr;
+    switch (card) {
+    case DeviceCardID::cpu:
+        body = cpuDetail();
+        break;
+    case DeviceCardID::thermal:
+        body = thermalDetail();
+        break;
+    case DeviceCardID::network:
+        body = networkDetail();
+        break;
+    case DeviceCardID::traffic:
+        return trafficDetail();
+    case DeviceCardID::profile:
+        body = profileDetail();
+        break;
+    case DeviceCardID::memory:
+        body = memoryDetail();
+        break;
+    case DeviceCardID::storage:
+        body = storageDetail();
+        break;
+    case DeviceCardID::processes:
+        return processDetail();
+    }
+    body->setObjectName(QStringLiteral("device-detail-body-") + QString::fromLatin1(ZazovoruVoda::rawValue(card).data()));
+    return body;
+}
+
+QWidget *DeviceModuleView::trendHeader(const QString &title)
+{
+    auto *icon = new DeviceSymbolView(QStringLiteral("waveform.path.ecg"), 16);
+    auto *heading = new DeviceKitLabel(title, 13, Role::ink, QFont::Medium);
+    QList<WBSelectOption> options{{5, QStringLiteral("最近 5 分钟")},
+                                  {30, QStringLiteral("最近 30 分钟")},
+                                  {60, QStringLiteral("最近 1 小时")}};
+    auto *select = new WBSelect(QStringLiteral("趋势时间范围"), m_page->minutes(), options);
+    select->setObjectName(QStringLiteral("device-trend-range"));
+    select->setFixedWidth(146);
+    connect(select, &WBSelect::selectionChanged, m_page,
+            [this](const QVariant &value) { m_page->setMinutes(value.toInt()); });
+    auto *header = new QWidget;
+    auto *line = new QHBoxLayout(header);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(7);
+    line->addWidget(icon);
+    line->addWidget(heading);
+    line->addStretch(1);
+    line->addWidget(select);
+    return header;
+}
+
+QWidget *DeviceModuleView::chart(DeviceDetailChart kind)
+{
+    const int height = WorkbenchEnvironment::of(this).page.deviceExpanded ? 260 : 190;
+    QWidget *view = m_environment.chartFactory ? m_environment.chartFactory(kind, *m_page, height) : nullptr;
+    if (!view)
+        view = new ChartPlaceholder(height);
+    view->setFixedHeight(height);
+    return view;
+}
+
+QWidget *DeviceModuleView::profileDetail()
+{
+    const auto &snapshot = m_page->model().snapshot();
+    auto *hardware = new DeviceDetailCard(QStringLiteral("硬件信息"), QStringLiteral("laptopcomputer"), 12);
+    hardware->addItem(new DeviceFact(QStringLiteral("设备名称"), qs(snapshot.deviceName)));
+    hardware->addItem(new DeviceFact(QStringLiteral("型号标识符"), qs(snapshot.modelIdentifier)));
+    hardware->addItem(new DeviceFact(QStringLiteral("芯片"), qs(snapshot.chipName)));
+    hardware->addItem(new DeviceFact(QStringLiteral("CPU"), QStringLiteral("%1 核 · %2 个逻辑处理器")
+                                                               .arg(snapshot.physicalCPUCount)
+                                                               .arg(snapshot.logicalCPUCount)));
+    auto *composition = new DeviceFact(QStringLiteral("核心构成"), m_page->coreComposition());
+    composition->setObjectName(QStringLiteral("device-profile-core-composition"));
+    hardware->addItem(composition);
+    hardware->addItem(new DeviceFact(QStringLiteral("统一内存"), snapshot.memory ? DeviceFormat::bytes(snapshot.memory->total)
+                                                                                : QStringLiteral("—")));
+    const QStringList screens = m_environment.facts.screenNames ? m_environment.facts.screenNames() : QStringList();
+    hardware->addItem(new DeviceFact(QStringLiteral("显示器"), screens.join(QStringLiteral("、"))));
+
+    auto *system = new DeviceDetailCard(QStringLiteral("系统与存储"), QStringLiteral("internaldrive"), 12);
+    const auto &disk = snapshot.disk;
+    system->addItem(new DeviceFact(QStringLiteral("操作系统"),
+                                   m_environment.facts.osVersion ? m_environment.facts.osVersion() : QString()));
+    system->addItem(new DeviceFact(QStringLiteral("系统卷"), disk ? qs(disk->name) : QStringLiteral("暂无读数")));
+    system->addItem(new DeviceFact(QStringLiteral("文件系统"), disk ? qs(disk->fileSystem) : QStringLiteral("暂无读数")));
+    system->addItem(new DeviceFact(QStringLiteral("总容量"), disk ? storageText(disk->total) : QStringLiteral("—")));
+    system->addItem(new DeviceFact(QStringLiteral("可用空间"), disk ? storageText(disk->available) : QStringLiteral("—")));
+    system->addItem(new DeviceFact(QStringLiteral("运行时间"), DeviceFormat::duration(snapshot.uptime)));
+
+    auto *columns = new DeviceDetailColumns(12, 0.5, 0);
+    columns->addCard(hardware);
+    columns->addCard(system);
+    return stack(12, {columns, makeDeviceRuleHelp(QStringLiteral(
+                                                      "型号标识符是硬件厂商用来区分硬件机型的代码，不是系统版本。"
+                                                      "性能核适合编译、渲染等繁重任务；能效核用较低功耗处理日常与后台任务，由系统自动分配。"
+                                                      "设备信息来自本机系统，可读配置因机型而异。"),
+                                                  true, QStringLiteral("device-detail-profile-notice"))});
+}
+
+QWidget *DeviceModuleView::cpuDetail()
+{
+    const auto &snapshot = m_page->model().snapshot();
+    auto *usage = new DeviceDetailColumns(12, 0.5, 128.25);
+    struct Reading
+    {
+        QString title;
+        QString symbol;
+        std::optional<double> value;
+        int size;
+        QString caption;
+    };
+    for (const Reading &reading :
+         {Reading{QStringLiteral("当前使用率"), QStringLiteral("cpu"), snapshot.cpuPercent, 30,
+                  QStringLiteral("以全部 CPU 总算力为 100%")},
+          Reading{QStringLiteral("用户进程"), QStringLiteral("macwindow"), snapshot.cpuUserPercent, 24,
+                  QStringLiteral("当前应用与后台任务")},
+          Reading{QStringLiteral("系统"), QStringLiteral("gearshape"), snapshot.cpuSystemPercent, 24,
+                  QStringLiteral("系统内核与系统服务")}}) {
+        auto *card = new DeviceDetailCard(reading.title, reading.symbol, 8);
+        card->addItem(makeDeviceReading(DeviceFormat::percent(reading.value), reading.size));
+        card->addItem(caption(reading.caption));
+        usage->addCard(card);
+    }
+    auto *trend = new WBCard(std::nullopt);
+    trend->addContent(trendHeader(QStringLiteral("CPU 使用率趋势")));
+    trend->addContent(chart(DeviceDetailChart::cpu));
+
+    auto *processor = new DeviceDetailCard(QStringLiteral("处理器"), QStringLiteral("cpu"), 8,
+                                           QStringLiteral("qz.device.detail.card.cpu-processor"));
+    processor->addItem(new DeviceFact(QStringLiteral("芯片"), qs(snapshot.chipName)));
+    processor->addItem(new DeviceFact(QStringLiteral("CPU 核心"), snapshot.physicalCPUCount >= 1
+                                                                     ? QStringLiteral("%1 核").arg(snapshot.physicalCPUCount)
+                                                                     : QStringLiteral("读取中")));
+    processor->addItem(new DeviceFact(QStringLiteral("核心构成"), m_page->coreComposition()));
+    auto *processes = new DeviceLinkedDetailCard(
+        QStringLiteral("相关进程"), QStringLiteral("macwindow"), QStringLiteral("qz.device.detail.card.cpu-processes"),
+        QStringLiteral("查看全部进程"), QStringLiteral("查看全部进程"), 0, [this] { m_page->openAllProcesses(); });
+    processes->addItem(makeDevicePreviewHeader(QStringLiteral("名称"), QStringLiteral("CPU 占用")));
+    for (const auto &process : m_page->topCPUProcesses()) {
+        const QString path = process.executablePath ? qs(*process.executablePath) : QString();
+        auto *name = new DeviceKitLabel(qs(process.displayName()), 12, Role::text);
+        name->setToolTip(name->text());
+        auto *figure = new DeviceKitLabel(DeviceFormat::percent(process.cpuPercent), 12, Role::text);
+        figure->setMonospacedDigits();
+        const QIcon icon = path.isEmpty() || !m_environment.facts.processIcon ? QIcon()
+                                                                               : m_environment.facts.processIcon(path);
+        auto *line = new QWidget;
+        auto *cells = new QHBoxLayout(line);
+        cells->setContentsMargins(0, 0, 0, 0);
+        cells->setSpacing(8);
+        cells->addWidget(new DeviceProcessIconView(icon, 16));
+        cells->addWidget(name);
+        cells->addStretch(1);
+        cells->addWidget(figure);
+        line->setFixedHeight(24);
+        processes->addItem(line);
+    }
+    auto *processorRow = new DeviceDetailColumns(12, 0.5, 0);
+    processorRow->addCard(processor);
+    processorRow->addCard(processes);
+    return stack(12, {usage, trend, processorRow});
+}
+
+QWidget *DeviceModuleView::memoryDetail()
+{
+    const auto &memory = m_page->model().snapshot().memory;
+    const auto figure = [&memory](std::uint64_t ZazovoruVoda::DeviceMemorySnapshot::*field) {
+        return memory ? DeviceFormat::bytes((*memory).*field) : QStringLiteral("—");
+    };
+    auto *usage = new DeviceDetailCard(QStringLiteral("统一内存"), QStringLiteral("memorychip"), 8,
+                                       QStringLiteral("qz.device.detail.card.memory-usage"));
+    auto *total = new DeviceKitLabel(QStringLiteral("/ ") + figure(&ZazovoruVoda::DeviceMemorySnapshot::total), 11,
+                                     Role::text);
+    usage->addItem(row(4, {makeDeviceReading(figure(&ZazovoruVoda::DeviceMemorySnapshot::used), 30), total}));
+    std::vector<DeviceShareBar::Share> shares;
+    if (memory && memory->total > 0) {
+        const double whole = double(memory->total);
+        shares = {{double(memory->application) / whole, [](const ThemePalette &p) { return p.accent(); }},
+                  {double(memory->wired) / whole, [](const ThemePalette &p) { return p.info(); }},
+                  {double(memory->compressed) / whole, [](const ThemePalette &p) { return p.warning(); }}};
+    }
+    usage->addItem(new DeviceShareBar(shares, 5));
+    usage->addItem(row(14, {makeDeviceLegendItem(QStringLiteral("应用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application),
+                                                 [](const ThemePalette &p) { return p.accent(); }),
+                            makeDeviceLegendItem(QStringLiteral("固定"), figure(&ZazovoruVoda::DeviceMemorySnapshot::wired),
+                                                 [](const ThemePalette &p) { return p.info(); }),
+                            makeDeviceLegendItem(QStringLiteral("压缩"), figure(&ZazovoruVoda::DeviceMemorySnapshot::compressed),
+                                                 [](const ThemePalette &p) { return p.warning(); }),
+                            makeDeviceLegendItem(QStringLiteral("可用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::available),
+                                                 [](const ThemePalette &p) { return p.selectedFill(); })}));
+
+    auto *pressure = new DeviceDetailCard(QStringLiteral("内存压力"), QStringLiteral("waveform.path.ecg"), 8,
+                                          QStringLiteral("qz.device.detail.card.memory-pressure"));
+    const auto level = memory ? memory->pressure : ZazovoruVoda::DevicePressure::unknown;
+    auto *title = new DeviceKitLabel(DeviceFormat::pressureTitle(level), 17, Role::secondary, QFont::Medium);
+    title->setObjectName(QStringLiteral("device-memory-pressure-title"));
+    title->setColor([level](const ThemePalette &palette) {
+        switch (level) {
+        case ZazovoruVoda::DevicePressure::normal:
+            return palette.success();
+        case ZazovoruVoda::DevicePressure::warning:
+            return palette.warning();
+        case ZazovoruVoda::DevicePressure::critical:
+            return palette.danger();
+        case ZazovoruVoda::DevicePressure::unknown:
+            break;
+        }
+        return palette.secondaryText();
+    });
+    pressure->addItem(title);
+    pressure->addItem(new DeviceKitLabel(QStringLiteral("交换 ") +
+                                             DeviceFormat::bytes(memory ? memory->swapUsed : std::nullopt) +
+                                             QStringLiteral(" · 缓存文件 ") +
+                                             figure(&ZazovoruVoda::DeviceMemorySnapshot::cached),
+                                         11, Role::text));
+    pressure->addItem(caption(level == ZazovoruVoda::DevicePressure::normal
+                                  ? QStringLiteral("系统会利用空闲内存做缓存，当前无需主动清空。")
+                                  : QStringLiteral("结合持续压力与交换空间判断，先保存工作，再按需复核应用。")));
+    auto *columns = new DeviceDetailColumns(12, 11.0 / 21.0, 0);
+    columns->addCard(usage);
+    columns->addCard(pressure);
+
+    auto *top = new DeviceLinkedDetailCard(QStringLiteral("内存占用最多"), QStringLiteral("macwindow"),
+                                           QStringLiteral("qz.device.detail.card.memory-top"),
+                                           QStringLiteral("查看全部进程"), QStringLiteral("查看全部进程"), 0,
+                                           [this] { m_page->openProcessesByMemory(); });
+    const auto cell = [](QWidget *widget, int width) {
+        widget->setFixedWidth(width);
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return widget;
+    };
+    auto *header = row(12, {new DeviceKitLabel(QStringLiteral("名称"), 11, Role::text),
+                            cell(new DeviceKitLabel(QStringLiteral("进程数"), 11, Role::text), 90),
+                            cell(new DeviceKitLabel(QStringLiteral("内存"), 11, Role::text), 90)},
+                       true);
+    header->setFixedHeight(28);
+    top->addItem(header);
+    const auto groups = m_page->topMemoryGroups();
+    if (groups.empty()) {
+        auto *placeholder = new DeviceKitLabel(QStringLiteral("正在读取可访问的进程"), 11, Role::secondary);
+        placeholder->setFixedHeight(36);
+        top->addItem(placeholder);
+    }
+    for (const auto &group : groups) {
+        std::optional<std::string> path;
+        if (group.application)
+            path = group.application->executablePath;
+        else if (!group.processes.empty())
+            path = group.processes.front().executablePath;
+        const QIcon icon = path && m_environment.facts.processIcon ? m_environment.facts.processIcon(qs(*path)) : QIcon();
+        auto *name = new DeviceKitLabel(qs(group.name), 12, Role::text);
+        name->setToolTip(name->text());
+        auto *count = new DeviceKitLabel(group.application ? QStringLiteral("%1 个进程").arg(group.processes.size())
+                                                           : QStringLiteral("单个进程"),
+                                         11, Role::secondary);
+        auto *bytes = new DeviceKitLabel(DeviceFormat::bytes(group.residentBytes()), 12, Role::text);
+        bytes->setMonospacedDigits();
+        auto *line = row(12, {row(8, {new DeviceProcessIconView(icon, 20), name}), cell(count, 90), cell(bytes, 90)},
+                         true);
+        line->setFixedHeight(36);
+        top->addItem(line);
+    }
+    return stack(12, {columns, top});
+}
+
+QWidget *DeviceModuleView::thermalDetail()
+{
+    auto &model = m_page->model();
+    const auto &snapshot = model.snapshot();
+    const auto &rule = model.temperatureRule();
+    const ZazovoruVoda::DeviceThermalPresentation status = snapshot.thermalPresentation(rule);
+    auto *temperatures = new DeviceDetailColumns(12, 0.5, 128.25);
+    struct Sensor
+    {
+        QString title;
+        std::optional<double> value;
+        ZazovoruVoda::DeviceThermalLevel level;
+        double threshold;
+    };
+    for (const Sensor &sensor : {Sensor{QStringLiteral("CPU 温度"), snapshot.cpuTemperature, status.cpuLevel, rule.cpuThreshold},
+                                 Sensor{QStringLiteral("GPU 温度"), snapshot.gpuTemperature, status.gpuLevel, rule.gpuThreshold}}) {
+        auto *card = new DeviceDetailCard(sensor.title, QStringLiteral("thermometer.medium"), 8);
+        auto *reading = makeDeviceReading(DeviceFormat::temperature(sensor.value), 30);
+        const auto level = sensor.level;
+        reading->setColor([level](const ThemePalette &palette) {
+            return level == ZazovoruVoda::DeviceThermalLevel::normal ? palette.ink() : deviceThermalTone(level, palette);
+        });
+        card->addItem(reading);
+        card->addItem(caption(sensor.value ? QStringLiteral("提醒阈值 ") + thresholdText(sensor.threshold) + QStringLiteral("°C")
+                                           : QStringLiteral("暂无有效读数")));
+        temperatures->addCard(card);
+    }
+    auto *state = new DeviceDetailCard(QStringLiteral("散热状态"), qs(status.symbol), 8);
+    auto *badge = new DeviceThermalStatusBadge(status);
+    state->addItem(row(0, {badge}));
+    state->addItem(new DeviceKitLabel(QStringLiteral("系统报告：") + DeviceFormat::thermalStateTitle(snapshot.thermalState),
+                                      11, Role::text));
+    temperatures->addCard(state);
+
+    auto *trend = new WBCard(std::nullopt);
+    trend->addContent(trendHeader(QStringLiteral("温度趋势")));
+    trend->addContent(chart(DeviceDetailChart::thermal));
+
+    auto *fans = new DeviceDetailCard(QStringLiteral("风扇"), QStringLiteral("fan"), 8);
+    if (snapshot.fanRPM && !snapshot.fanRPM->empty()) {
+        int index = 1;
+        for (const auto &rpm : *snapshot.fanRPM)
+            fans->addItem(new DeviceFact(QStringLiteral("风扇 %1").arg(index++),
+                                         rpm ? QStringLiteral("%1 RPM").arg(std::lround(*rpm)) : QStringLiteral("—")));
+    } else {
+        const auto reason = snapshot.unavailableReasons.find("fan");
+        fans->addItem(caption(reason != snapshot.unavailableReasons.end() ? qs(reason->second)
+                                                                          : QStringLiteral("暂无读数")));
+    }
+    fans->addItem(new DeviceFact(QStringLiteral("控制方式"), QStringLiteral("系统自动")));
+    const auto now = ZazovoruVoda::Date::now();
+    auto *peaks = new DeviceFact(QStringLiteral("CPU / GPU 峰值"),
+                                 DeviceFormat::temperature(m_page->peakTemperature(false, now)) + QStringLiteral(" / ") +
+                                     DeviceFormat::temperature(m_page->peakTemperature(true, now)));
+    peaks->setObjectName(QStringLiteral("device-thermal-peaks"));
+    fans->addItem(peaks);
+
+    auto *power = new DeviceDetailCard(QStringLiteral("电池与供电"), QStringLiteral("battery.75percent"), 8);
+    const auto &battery = snapshot.battery;
+    if (battery)
+        power->addItem(new DeviceKitLabel(QStringLiteral("%1% · %2")
+                                              .arg(std::lround(battery->percent))
+                                              .arg(battery->isCharging   ? QStringLiteral("正在充电")
+                                                   : battery->isPluggedIn ? QStringLiteral("已接通电源")
+                                                                          : QStringLiteral("使用电池")),
+                                          13, Role::ink, QFont::Medium));
+    else
+        power->addItem(new DeviceKitLabel(QStringLiteral("交流电源"), 13, Role::ink, QFont::Medium));
+    power->addItem(new DeviceFact(QStringLiteral("电池健康"),
+                                  battery ? DeviceFormat::batteryCondition(battery->health) : QStringLiteral("无内置电池")));
+    auto *cycles = new DeviceFact(QStringLiteral("循环计数"), battery && battery->cycleCount
+                                                                  ? QString::number(*battery->cycleCount)
+                                                                  : QStringLiteral("系统未提供"));
+    cycles->setObjectName(QStringLiteral("device-battery-cycle-count"));
+    power->addItem(cycles);
+    const bool lowPower = m_environment.facts.lowPowerMode && m_environment.facts.lowPowerMode();
+    power->addItem(new DeviceFact(QStringLiteral("低电量模式"), lowPower ? QStringLiteral("开启") : QStringLiteral("关闭")));
+    auto *fanRow = new DeviceDetailColumns(12, 0.5, 0);
+    fanRow->addCard(fans);
+    fanRow->addCard(power);
+
+    std::vector<QWidget *> items{temperatures, trend, fanRow};
+    if (rule.notificationsEnabled && model.notificationPermission() != DeviceNotificationPermission::authorized) {
+        auto *card = new DeviceDetailCard(QStringLiteral("通知权限"), QStringLiteral("bell"), 8,
+                                          QStringLiteral("device-notification-status"));
+        card->addItem(caption(QStringLiteral("温度提醒已开启，但系统通知尚未允许。")));
+        if (m_environment.facts.openNotificationSettings) {
+            auto *open = new WBButton(QStringLiteral("打开通知设置"), WBButtonStyle());
+            const auto action = m_environment.facts.openNotificationSettings;
+            connect(open, &QAbstractButton::clicked, this, [action] { action(); });
+            card->addItem(row(0, {open}));
+        }
+        items.push_back(card);
+    }
+    return stack(12, items);
+}
+
+QWidget *DeviceModuleView::networkDetail()
+{
+    auto &model = m_page->model();
+    const auto &network = model.snapshot().network;
+    const QString summary = m_page->interfaceSelectionTitle();
+    auto *picker = new WBButton(summary, WBButtonStyle());
+    picker->setLabel({summary, QString(), std::nullopt, std::nullopt});
+    picker->setObjectName(QStringLiteral("device-network-interface-picker"));
+    picker->setAccessibleName(QStringLiteral("当前网络接口：") + summary);
+    picker->setToolTip(QStringLiteral("管理实时网卡；完整选择列表在接口设置中展示"));
+    picker->setFixedWidth(152 + 24);
+    connect(picker, &QAbstractButton::clicked, m_page, [this] { m_page->openSheet(DeviceSheet::Kind::networkOptions); });
+    auto *interfaceLine = row(0, {new DeviceKitLabel(QStringLiteral("当前网络接口"), 12, Role::text), picker}, true);
+
+    auto *rates = new DeviceDetailColumns(12, 0.5, 0);
+    auto *down = new DeviceDetailCard(QStringLiteral("下载速度"), QStringLiteral("arrow.down"), 8);
+    down->addItem(makeDeviceReading(DeviceFormat::rate(network.downloadBytesPerSecond), 30));
+    auto *up = new DeviceDetailCard(QStringLiteral("上传速度"), QStringLiteral("arrow.up"), 8);
+    up->addItem(makeDeviceReading(DeviceFormat::rate(network.uploadBytesPerSecond), 30));
+    rates->addCard(down);
+    rates->addCard(up);
+
+    auto *trend = new WBCard(QStringLiteral("网络速度趋势"), QStringLiteral("waveform.path.ecg"), 8);
+    trend->addContent(chart(DeviceDetailChart::network));
+
+    auto *info = new DeviceDetailCard(QStringLiteral("接口信息"), QStringLiteral("wifi"), 8);
+    QStringList names;
+    for (const auto &name : network.interfaceNames)
+        names << qs(name);
+    info->addItem(new DeviceFact(QStringLiteral("接口"), names.isEmpty() ? QStringLiteral("—") : names.join(QStringLiteral("、"))));
+    const QString status = network.liveReadingStatus ? qs(*network.liveReadingStatus)
+                           : !network.downloadBytesPerSecond ? QStringLiteral("等待有效采样")
+                                                             : QStringLiteral("正在采集");
+    info->addItem(new DeviceFact(QStringLiteral("状态"), status));
+    const double interval = model.samplingInterval();
+    info->addItem(new DeviceFact(QStringLiteral("采样间隔"),
+                                 QStringLiteral("%1 秒").arg(std::isfinite(interval) ? (long long)std::trunc(interval) : 0)));
+    auto *coverage = new WBButton(QStringLiteral("采集详情"), WBQuietButtonStyle());
+    coverage->setObjectName(QStringLiteral("device-network-coverage"));
+    connect(coverage, &QAbstractButton::clicked, m_page, [this] { m_page->openSheet(DeviceSheet::Kind::coverage); });
+    info->addItem(row(0, {coverage}));
+
+    auto *traffic = new DeviceLinkedDetailCard(QStringLiteral("流量记录"), QStringLiteral("chart.bar"),
+                                               QStringLiteral("qz.device.detail.card.network-traffic"),
+                                               QStringLiteral("查看网络监控"), std::nullopt, 8, [this] {
+                                                   if (m_page->inputs().onOpenNetwork)
+                                                       m_page->inputs().onOpenNetwork();
+                                               });
+    traffic->addItem(new DeviceFact(QStringLiteral("今日已记录"), m_page->todayTrafficText()));
+    traffic->addItem(caption(QStringLiteral("周期记录与预算可在网络监控中查看。实时接口选择不改变物理网络账本。")));
+    auto *infoRow = new DeviceDetailColumns(12, 0.5, 0);
+    infoRow->addCard(info);
+    infoRow->addCard(traffic);
+    return stack(12, {interfaceLine, rates, trend, infoRow});
+}
+
+QWidget *DeviceModuleView::storageDetail()
+{
+    const auto &disk = m_page->model().snapshot().disk;
+    const auto figure = [&disk](std::optional<std::uint64_t> value) {
+        return disk ? storageText(value) : QStringLiteral("—");
+    };
+    const auto percent = disk ? disk->usedPercent() : std::nullopt;
+    auto *usage = new DeviceDetailCard(disk && !disk->name.empty() ? qs(disk->name) : QStringLiteral("启动磁盘"),
+                                       QStringLiteral("internaldrive"), 8,
+                                       QStringLiteral("qz.device.detail.card.storage-usage"));
+    usage->addItem(caption(QStringLiteral("已用空间")));
+    auto *share = new DeviceKitLabel(disk ? DeviceFormat::usedShare(percent) : QStringLiteral("—"), 17, Role::custom,
+                                     QFont::Medium);
+    share->setColor(usageColor(percent));
+    share->setMonospacedDigits();
+    share->setObjectName(QStringLiteral("device-storage-percent"));
+    usage->addItem(row(4, {makeDeviceReading(figure(disk ? std::optional(disk->used) : std::nullopt), 30),
+                           new DeviceKitLabel(QStringLiteral("/ ") + figure(disk ? std::optional(disk->total) : std::nullopt), 11,
+                                              Role::text),
+                           share},
+                       false));
+    std::vector<DeviceShareBar::Share> shares;
+    if (disk && disk->total > 0) {
+        const double whole = double(disk->total);
+        shares = {{double(disk->used) / whole, usageColor(percent)},
+                  {double(disk->reclaimableEstimate.value_or(0)) / whole,
+                   [](const ThemePalette &p) {
+                       QColor c = p.accent();
+                       c.setAlphaF(0.34);
+                       return c;
+                   }}};
+    }
+    usage->addItem(new DeviceShareBar(shares, 8));
+    usage->addItem(row(14, {makeDeviceLegendItem(QStringLiteral("已用"), figure(disk ? std::optional(disk->used) : std::nullopt),
+                                                 usageColor(percent)),
+                            makeDeviceLegendItem(QStringLiteral("系统可回收（估算）"),
+                                                 figure(disk ? disk->reclaimableEstimate : std::nullopt),
+                                                 [](const ThemePalette &p) {
+                                                     QColor c = p.accent();
+                                                     c.setAlphaF(0.34);
+                                                     return c;
+                                                 }),
+                            makeDeviceLegendItem(QStringLiteral("立即空闲"), figure(disk ? disk->immediatelyFree : std::nullopt),
+                                                 [](const ThemePalette &p) {
+                                                     QColor c = p.accent();
+                                                     c.setAlphaF(0.2);
+                                                     return c;
+                                                 })}));
+    usage->addItem(new DeviceFact(QStringLiteral("可用空间"), figure(disk ? std::optional(disk->available) : std::nullopt)));
+    usage->addItem(new DeviceFact(QStringLiteral("总容量"), figure(disk ? std::optional(disk->total) : std::nullopt)));
+
+    auto *volume = new DeviceDetailCard(QStringLiteral("卷信息"), QStringLiteral("internaldrive"), 8);
+    volume->addItem(new DeviceFact(QStringLiteral("文件系统"), disk ? qs(disk->fileSystem) : QStringLiteral("暂无读数")));
+    volume->addItem(new DeviceFact(QStringLiteral("挂载位置"), disk && disk->mountPoint ? qs(*disk->mountPoint)
+                                                                                      : QStringLiteral("暂无读数")));
+    if (m_environment.facts.volumes)
+        for (const auto &entry : m_environment.facts.volumes())
+            volume->addItem(new DeviceFact(entry.name + QStringLiteral(" · ") + entry.format, entry.role));
+    volume->addItem(new DeviceFact(QStringLiteral("磁盘读写"),
+                                   QStringLiteral("读取 ") + DeviceFormat::rate(disk ? disk->readBytesPerSecond : std::nullopt) +
+                                       QStringLiteral(" · 写入 ") +
+                                       DeviceFormat::rate(disk ? disk->writeBytesPerSecond : std::nullopt)));
+    auto *columns = new DeviceDetailColumns(12, 0.5, 218.0625);
+    columns->addCard(usage);
+    columns->addCard(volume);
+    return stack(12, {columns, makeDeviceRuleHelp(QStringLiteral(
+                                                      "存储按十进制显示（1 GB = 10 亿字节），约 30 秒刷新。可用空间 = 立即空闲 + 系统可回收（估算）；"
+                                                      "读不到估算时只计立即空闲。这里是启动卷的容量，不等于硬盘标称容量；系统可回收不是 Quorvel 可以删除的文件。"),
+                                                  true, QStringLiteral("device-detail-storage-notice"))});
+}
+
+QWidget *DeviceModuleView::trafficDetail()
+{
+    auto *card = new WBCard(QStringLiteral("完整流量记录"), QStringLiteral("network"), 8);
+    auto *text = new DeviceKitLabel(QStringLiteral("今日与周期流量、流量预算及历史记录已集中在网络监控中。"), 12, Role::text);
+    text->setWordWrap(true);
+    card->addContent(text);
+    auto *open = new WBButton(QStringLiteral("打开网络监控"), WBButtonStyle(true));
+    open->setObjectName(QStringLiteral("device-traffic-open-network"));
+    connect(open, &QAbstractButton::clicked, this, [this] {
+        if (m_page->inputs().onOpenNetwork)
+            m_page->inputs().onOpenNetwork();
+    });
+    card->addContent(row(0, {open}));
+    card->setObjectName(QStringLiteral("device-detail-body-traffic"));
+    return card;
+}
+
+QWidget *DeviceModuleView::processDetail()
+{
+    QWidget *explorer = m_environment.processExplorerFactory ? m_environment.processExplorerFactory(*m_page) : nullptr;
+    if (!explorer)
+        explorer = new WBEmptyState(QStringLiteral("macwindow"), QStringLiteral("进程列表暂不可用"),
+                                    QStringLiteral("进程浏览器尚未接入此页面。"));
+    auto *frame = new QWidget;
+    frame->setObjectName(QStringLiteral("device-detail-body-processes"));
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(explorer);
+    frame->setFixedHeight(int(m_page->processPageHeight(viewportHeight())));
+    return frame;
+}
+
+QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<void()> dismiss) const
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const auto note = [column](const QString &text) {
+        column->addSpacing(2);
+        column->addWidget(caption(text));
+    };
+    const auto dateText = [](const std::optional<ZazovoruVoda::Date> &date) {
+        if (!date)
+            return QStringLiteral("尚无有效记录");
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(date->unixSeconds() * 1000)),
+                                                            QTimeZone::systemTimeZone());
+        return QLocale(QLocale::Chinese, QLocale::China).toString(at, QStringLiteral("yyyy年MM月dd日 HH:mm"));
+    };
+    const auto &model = m_page->model();
+    const auto &snapshot = model.snapshot();
+    QList<QWidget *> actions{nullptr};
+    switch (sheet.kind) {
+    case DeviceSheet::Kind::process: {
+        const auto &process = *sheet.process;
+        column->addWidget(new DeviceFact(QStringLiteral("进程 ID"), QString::number(process.pid)));
+        column->addWidget(new DeviceFact(QStringLiteral("CPU"), DeviceFormat::percent(process.cpuPercent)));
+        column->addWidget(new DeviceFact(QStringLiteral("驻留内存"), DeviceFormat::bytes(process.residentBytes)));
+        column->addWidget(new DeviceFact(QStringLiteral("线程"), QString::number(process.threadCount)));
+        column->addWidget(new DeviceFact(QStringLiteral("采样时间"), dateText(process.sampledAt)));
+        if (process.executablePath) {
+            auto *path = new DeviceKitLabel(qs(*process.executablePath), 11, Role::text);
+            path->setObjectName(QStringLiteral("device-process-path"));
+            path->setWordWrap(true);
+            path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            column->addWidget(path);
+        }
+        note(QStringLiteral("这是打开详情时的样本。CPU 以整台设备的处理能力为 100%。"));
+        break;
+    }
+    case DeviceSheet::Kind::coverage: {
+        const auto &network = snapshot.network;
+        QStringList names;
+        for (const auto &name : network.interfaceNames)
+            names << qs(name);
+        column->addWidget(new DeviceFact(QStringLiteral("当前统计网卡"),
+                                         names.isEmpty() ? QStringLiteral("没有活跃网卡") : names.join(QStringLiteral("、"))));
+        column->addWidget(new DeviceFact(QStringLiteral("今天首次有效采集"), dateText(network.todayFirstSample)));
+        column->addWidget(new DeviceFact(QStringLiteral("今天最近有效采集"), dateText(network.todayLastSample)));
+        column->addWidget(new DeviceFact(QStringLiteral("今天有效采集时长"), DeviceFormat::duration(network.todayCoverageSeconds)));
+        column->addWidget(new DeviceFact(QStringLiteral("检测到的排除区间"), QString::number(network.excludedIntervals)));
+        column->addWidget(new DeviceFact(QStringLiteral("本次记录开始"), dateText(network.recordedSince)));
+        column->addWidget(new DeviceFact(QStringLiteral("本次有效采集时长"), DeviceFormat::duration(network.sessionCoverageSeconds)));
+        note(QStringLiteral("只有两次连续有效、网卡范围相同的计数差才会累计。休眠、计数重置、网卡变化、跨日与超过采样容差的间隔均舍弃。"
+                            "应用未运行期间无法检测或补算；排除区间数不代表全部缺口。"));
+        note(QStringLiteral("隐藏工作台后保留至少每 10 秒一次的网络采样。曲线只保留当前运行中、窗口可见时最近 1 小时的有效读数，不为缺口补线。"
+                            "本次记录及最近 35 日汇总保存在本机。"));
+        break;
+    }
+    case DeviceSheet::Kind::sensors: {
+        const auto temperature = [](std::optional<double> value) { return DeviceFormat::temperature(value); };
+        const auto count = [](std::size_t keys) {
+            return keys == 0 ? QStringLiteral("暂无") : QStringLiteral("%1 个").arg(keys);
+        };
+        const std::vector<std::pair<QString, QString>> rows{
+            {QStringLiteral("CPU"), QStringLiteral("系统处理器计数 · 整机百分比")},
+            {QStringLiteral("内存"), QStringLiteral("系统内存统计与压力通知")},
+            {QStringLiteral("网络速度"), QStringLiteral("系统网卡计数 · 当前选择的网卡")},
+            {QStringLiteral("流量与预算"), QStringLiteral("物理 Wi-Fi／有线网卡的有效计数 · 本机累计")},
+            {QStringLiteral("电源"), QStringLiteral("系统电源信息")},
+            {QStringLiteral("系统热状态"), QStringLiteral("系统报告")},
+            {QStringLiteral("进程"), QStringLiteral("仅可访问的进程")},
+            {QStringLiteral("GPU 使用率"), QStringLiteral("不可用")},
+            {QStringLiteral("CPU／GPU 温度"),
+             temperature(snapshot.cpuTemperature) + QStringLiteral("／") + temperature(snapshot.gpuTemperature)},
+            {QStringLiteral("风扇转速"), snapshot.fanRPM ? QStringLiteral("硬件传感器 · 只读") : QStringLiteral("暂无读数")},
+            {QStringLiteral("温度传感器"), qs(snapshot.sensorSource)},
+            {QStringLiteral("CPU 采样点"), count(snapshot.cpuSensorKeys.size())},
+            {QStringLiteral("GPU 采样点"), count(snapshot.gpuSensorKeys.size())}};
+        for (const auto &[label, value] : rows)
+            column->addWidget(new DeviceFact(label, value));
+        note(QStringLiteral("温度取已识别的 CPU、GPU 传感器有效读数的平均值；只读取硬件传感器，不修改风扇或功耗，也不需要管理员权限。"
+                            "无效值不参与平均，缺失时不补零。首个 CPU 和网络样本只建立基准。"));
+        break;
+    }
+    case DeviceSheet::Kind::thresholds: {
+        const auto &rule = model.temperatureRule();
+        const std::vector<std::pair<QString, QString>> rows{
+            {QStringLiteral("正常"), QStringLiteral("使用率低于 70%")},
+            {QStringLiteral("注意"), QStringLiteral("使用率达到 70%")},
+            {QStringLiteral("紧张"), QStringLiteral("使用率达到 90%")},
+            {QStringLiteral("CPU 温度"), QStringLiteral("达到 ") + thresholdText(rule.cpuThreshold) + QStringLiteral("°C 为高温")},
+            {QStringLiteral("GPU 温度"), QStringLiteral("达到 ") + thresholdText(rule.gpuThreshold) + QStringLiteral("°C 为高温")},
+            {QStringLiteral("内存压力"), QStringLiteral("压力低为绿色，压力中等为琥珀色，压力高为红色")},
+            {QStringLiteral("无读数"), QStringLiteral("次要文字颜色，显示“—”")}};
+        for (const auto &[label, value] : rows)
+            column->addWidget(new DeviceFact(label, value));
+        note(QStringLiteral("卡片与详情页按同一组规则着色；温度阈值来自温度提醒设置。"));
+        break;
+    }
+    case DeviceSheet::Kind::networkOptions: {
+        auto *automatic = new WBCheckbox(QStringLiteral("自动统计物理 Wi-Fi / 有线网卡"));
+        automatic->setObjectName(QStringLiteral("device-network-automatic"));
+        automatic->setCheckable(true);
+        const auto &selected = model.selectedInterfaceIDs();
+        automatic->setChecked(!selected.has_value());
+        column->addWidget(automatic);
+        column->addSpacing(3);
+        std::set<std::string> chosen;
+        if (selected)
+            chosen.insert(selected->begin(), selected->end());
+        else
+            for (const auto &interface : model.interfaces())
+                if (interface.isDefault)
+                    chosen.insert(interface.id);
+        std::vector<std::pair<std::string, WBCheckbox *>> boxes;
+        for (const auto &interface : model.interfaces()) {
+            const QString state = interface.isVirtual  ? QStringLiteral("虚拟网卡")
+                                  : interface.isActive ? QStringLiteral("活跃")
+                                                       : QStringLiteral("未连接");
+            auto *box = new WBCheckbox(qs(interface.name) + QStringLiteral(" · ") + qs(interface.id));
+            box->setCheckable(true);
+            box->setChecked(chosen.count(interface.id) > 0);
+            box->setEnabled(!automatic->isChecked());
+            box->setObjectName(QStringLiteral("device-interface-") + qs(interface.id));
+            connect(automatic, &QAbstractButton::toggled, box, [box](bool on) { box->setEnabled(!on); });
+            column->addWidget(row(8, {box, new DeviceKitLabel(state, 12, Role::secondary)}, true));
+            boxes.emplace_back(interface.id, box);
+        }
+        if (model.interfaces().empty())
+            note(QStringLiteral("当前尚未读到网卡。请稍后刷新。"));
+        note(QStringLiteral("默认不统计 VPN 与其他虚拟网卡，始终排除回环。手动同时选物理网卡和 VPN 可能重复计算同一流量。"
+                            "修改后从下一组连续样本开始；历史累计保留原统计范围。"));
+        auto *restart = new WBButton(QStringLiteral("开始新记录"), WBButtonStyle());
+        restart->setObjectName(QStringLiteral("device-network-new-record"));
+        DeviceStatusModel *target = &m_page->model();
+        connect(restart, &QAbstractButton::clicked, restart, [target, dismiss] {
+            target->beginNewRecording();
+            dismiss();
+        });
+        auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
+        connect(cancel, &QAbstractButton::clicked, cancel, [dismiss] { dismiss(); });
+        auto *save = new WBButton(QStringLiteral("保存"), WBButtonStyle(true));
+        save->setObjectName(QStringLiteral("device-network-save"));
+        save->setDefault(true);
+        connect(save, &QAbstractButton::clicked, save, [target, automatic, boxes, dismiss] {
+            if (automatic->isChecked()) {
+                target->selectInterfaces(std::nullopt);
+            } else {
+                std::vector<std::string> ids;
+                for (const auto &[id, box] : boxes)
+                    if (box->isChecked())
+                        ids.push_back(id);
+                target->selectInterfaces(ids);
+            }
+            dismiss();
+        });
+        actions = {restart, nullptr, cancel, save};
+        break;
+    }
+    }
+    if (sheet.kind != DeviceSheet::Kind::networkOptions) {
+        auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));
+        done->setDefault(true);
+        done->setObjectName(QStringLiteral("device-sheet-done"));
+        connect(done, &QAbstractButton::clicked, done, [dismiss] { dismiss(); });
+        actions.push_back(done);
+    }
+    auto *frame = new WorkbenchDialogFrame(sheet.title(), dismiss, content, actions, 390);
+    frame->setObjectName(QStringLiteral("device-sheet-") + sheet.id());
+    return frame;
+}
+
+} // namespace QuorvelDarireri

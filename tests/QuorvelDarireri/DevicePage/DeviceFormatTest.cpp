@@ -1,0 +1,137 @@
+// The device page's value texts against the figures users read: unit steps decided on the rounded text, "—" for
+// what could not be read, and the system line from os-release text.
+#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace DeviceFormatTestCases {
+
+using namespace QuorvelDarireri;
+
+constexpr std::uint64_t KiB = 1024;
+constexpr std::uint64_t MiB = 1024 * KiB;
+constexpr std::uint64_t GiB = 1024 * MiB;
+
+TEST(DeviceFormatTest, ByteCountsStepBy1024OnTheRoundedText)
+{
+    struct Case
+    {
+        std::optional<std::uint64_t> count;
+        const char *expected;
+    };
+    for (const Case &c : {Case{std::nullopt, "—"}, Case{0, "0 B"}, Case{999, "999 B"}, Case{1000, "1 KB"},
+                          Case{1048576, "1 MB"}, Case{1000000000, "954 MB"}, Case{16 * GiB, "16.0 GB"},
+                          Case{GiB + GiB / 2, "1.5 GB"}, Case{999 * MiB, "999 MB"},
+                          Case{1023 * MiB + 629146, "1.0 GB"}, Case{1024 * GiB, "1.0 TB"},
+                          Case{std::numeric_limits<std::uint64_t>::max(), "16777216.0 TB"}})
+        EXPECT_EQ(DeviceFormat::bytes(c.count), QString::fromUtf8(c.expected)) << (c.count ? *c.count : 0);
+}
+
+TEST(DeviceFormatTest, RatesStepBy1000WithOneDecimalBelowTen)
+{
+    struct Case
+    {
+        std::optional<double> value;
+        const char *expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const Case &c :
+         {Case{std::nullopt, "—"}, Case{nan, "—"}, Case{infinity, "—"}, Case{-1, "—"}, Case{0, "0 B/s"},
+          Case{999, "999 B/s"}, Case{999.6, "1.0 KB/s"}, Case{1234.5, "1.2 KB/s"}, Case{3300, "3.3 KB/s"},
+          Case{9949, "9.9 KB/s"}, Case{9950, "10 KB/s"}, Case{126000, "126 KB/s"}, Case{999999, "1.0 MB/s"},
+          Case{1e9, "1.0 GB/s"}, Case{5e12, "5000 GB/s"}})
+        EXPECT_EQ(DeviceFormat::rate(c.value), QString::fromUtf8(c.expected)) << (c.value ? *c.value : -99);
+}
+
+TEST(DeviceFormatTest, DurationsNameTheirLargestUnits)
+{
+    struct Case
+    {
+        double seconds;
+        const char *expected;
+    };
+    for (const Case &c : {Case{-5, "0 秒"}, Case{0, "0 秒"}, Case{59.9, "59 秒"}, Case{60, "1 分钟"},
+                          Case{3599, "59 分钟"}, Case{3600, "1 小时 0 分钟"}, Case{86399, "23 小时 59 分钟"},
+                          Case{86400, "1 天 0 小时"}, Case{200000, "2 天 7 小时"},
+                          Case{std::numeric_limits<double>::quiet_NaN(), "0 秒"},
+                          Case{std::numeric_limits<double>::infinity(), "0 秒"}})
+        EXPECT_EQ(DeviceFormat::duration(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
+}
+
+TEST(DeviceFormatTest, PercentagesTemperaturesAndSharesShowUnknownAsUnknown)
+{
+    struct Case
+    {
+        QString shown;
+        const char *expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case &c : {Case{DeviceFormat::percent(std::nullopt), "—"}, Case{DeviceFormat::percent(nan), "—"},
+                          Case{DeviceFormat::percent(-3), "—"}, Case{DeviceFormat::percent(0), "0%"},
+                          Case{DeviceFormat::percent(0.4), "<1%"}, Case{DeviceFormat::percent(12.7), "12%"},
+                          Case{DeviceFormat::percent(99.9), "99%"}, Case{DeviceFormat::percent(100), "100%"},
+                          Case{DeviceFormat::temperature(std::nullopt), "暂无读数"},
+                          Case{DeviceFormat::temperature(52.4), "52 °C"}, Case{DeviceFormat::temperature(52.6), "53 °C"},
+                          Case{DeviceFormat::temperature(nan), "暂无读数"},
+                          // A volume or memory of total 0 has no share yet: it waits for a sample, never 0%.
+                          Case{DeviceFormat::usedShare(std::nullopt), "等待采样"},
+                          Case{DeviceFormat::usedShare(0.5), "<1%"}, Case{DeviceFormat::usedShare(92), "92%"}})
+        EXPECT_EQ(c.shown, QString::fromUtf8(c.expected));
+}
+
+TEST(DeviceFormatTest, BatteryConditionsAndTitlesAreExact)
+{
+    struct Case
+    {
+        QString shown;
+        const char *expected;
+    };
+    using ZazovoruVoda::DevicePressure;
+    using ZazovoruVoda::DeviceThermalState;
+    for (const Case &c :
+         {Case{DeviceFormat::batteryCondition(std::nullopt), "来源未提供"},
+          Case{DeviceFormat::batteryCondition("Good"), "正常"}, Case{DeviceFormat::batteryCondition("Fair"), "一般"},
+          Case{DeviceFormat::batteryCondition("Poor"), "建议维修"},
+          Case{DeviceFormat::batteryCondition("good"), "good"},
+          Case{DeviceFormat::batteryCondition("Check Battery"), "Check Battery"},
+          Case{DeviceFormat::pressureTitle(DevicePressure::normal), "压力低"},
+          Case{DeviceFormat::pressureTitle(DevicePressure::warning), "压力中等"},
+          Case{DeviceFormat::pressureTitle(DevicePressure::critical), "压力高"},
+          Case{DeviceFormat::pressureTitle(DevicePressure::unknown), "等待压力通知"},
+          Case{DeviceFormat::thermalStateTitle(DeviceThermalState::nominal), "正常"},
+          Case{DeviceFormat::thermalStateTitle(DeviceThermalState::fair), "轻度升温"},
+          Case{DeviceFormat::thermalStateTitle(DeviceThermalState::serious), "热状态较高"},
+          Case{DeviceFormat::thermalStateTitle(DeviceThermalState::critical), "热状态严重"},
+          Case{DeviceFormat::thermalStateTitle(DeviceThermalState::unknown), "不可用"}})
+        EXPECT_EQ(c.shown, QString::fromUtf8(c.expected));
+}
+
+TEST(DeviceFormatTest, SystemLineComesFromOsReleaseAndTheKernel)
+{
+    struct Case
+    {
+        const char *release;
+        const char *kernel;
+        const char *expected;
+    };
+    for (const Case &c : {
+             Case{"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n",
+                  "6.1.0-18-amd64", "Debian GNU/Linux 12（6.1.0-18-amd64）"},
+             Case{"NAME=Fedora Linux\nVERSION_ID=40\n", "", "Fedora Linux 40"},
+             // Arch has no version; comments and unknown keys are skipped.
+             Case{"# generated\nNAME='Arch Linux'\nBUILD_ID=rolling\n", "6.9.1-arch1-1", "Arch Linux（6.9.1-arch1-1）"},
+             Case{"", "5.15.0", "Linux（5.15.0）"},
+             Case{"garbage without equals\n=novalue\n", " ", "Linux"},
+         })
+        EXPECT_EQ(DeviceFormat::osVersion(QString::fromUtf8(c.release), QString::fromUtf8(c.kernel)),
+                  QString::fromUtf8(c.expected))
+            << c.release;
+    // The running system always names something.
+    EXPECT_FALSE(DeviceFormat::osVersion().isEmpty());
+}
+
+} // namespace DeviceFormatTestCases

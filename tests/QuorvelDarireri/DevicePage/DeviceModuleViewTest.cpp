@@ -1,0 +1,442 @@
+// The device page's widgets over a real device model fed with a fixed reading: the dashboard's header, notice and
+// empty state, every detail page's figures, the five sheets, and renders of the page and each detail page.
+#include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
+
+#include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/Workbench/WBContentPopup.h"
+#include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBPageHeader.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace DeviceModuleViewTestCases {
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::DeviceStatusTesting;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::DeviceCardID;
+
+constexpr std::uint64_t GiB = 1024ull * 1024 * 1024;
+
+/// Live readings of the page's fixture machine: its memory, processor use and uptime, over one Ethernet interface.
+class PageLiveSampler final : public DeviceLiveSampling
+{
+public:
+    explicit PageLiveSampler(HandDeviceSamplingClock &clock) : m_clock(clock) {}
+
+    DeviceLiveSample sample(const ZazovoruVoda::Uuid &, const std::optional<std::vector<std::string>> &, double,
+                            double interval) override
+    {
+        DeviceLiveSample sample;
+        sample.date = m_clock.now();
+        sample.uptime = 200000;
+        sample.maximumGap = std::max(2.5 * interval, 6.0);
+        sample.cpu = cpu;
+        sample.memory = memory;
+        DeviceInterfaceReading reading;
+        reading.interfaces = {{"eth0", "有线网络", false, true, true}};
+        m_bytes += 126000;
+        reading.activeCounters = {{"eth0", {m_bytes, m_bytes / 2}}};
+        reading.ethernet = reading.activeCounters;
+        sample.network = reading;
+        const ZazovoruVoda::DeviceNetworkDelta delta{126000, 3300, interval};
+        sample.selected = ZazovoruVoda::DeviceLiveNetworkRate::Reading::measured(delta);
+        sample.all = ZazovoruVoda::DeviceLiveNetworkRate::Reading::measured(delta);
+        return sample;
+    }
+
+    std::optional<DeviceCPUUsage> cpu = DeviceCPUUsage{37.9, 0.4, 99.9};
+    std::optional<ZazovoruVoda::DeviceMemorySnapshot> memory;
+
+private:
+    HandDeviceSamplingClock &m_clock;
+    std::uint64_t m_bytes = 0;
+};
+
+class DeviceModuleViewTest : public DeviceStatusModelFixture
+{
+protected:
+    std::optional<DeviceCardID> hostDetail;
+    int networkOpens = 0;
+    std::unique_ptr<QWidget> root;
+    DeviceModuleView *view = nullptr;
+    PageLiveSampler pageLive{clock};
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(directory());
+        pageLive.memory = reading().memory;
+        auto pageServices = services();
+        pageServices.liveSampler = &pageLive;
+        model = std::make_unique<DeviceStatusModel>(directory(), pageServices);
+    }
+
+    static ZazovoruVoda::DeviceSnapshot reading()
+    {
+        auto snapshot = ZazovoruVoda::DeviceSnapshot::placeholder();
+        snapshot.deviceName = "工作站";
+        snapshot.modelIdentifier = "ThinkPad T14 Gen 4";
+        snapshot.chipName = "AMD Ryzen 7 7840U";
+        snapshot.physicalCPUCount = 8;
+        snapshot.logicalCPUCount = 16;
+        snapshot.uptime = 200000;
+        ZazovoruVoda::DeviceMemorySnapshot memory;
+        memory.total = 16 * GiB;
+        memory.used = 9 * GiB;
+        memory.available = 7 * GiB;
+        memory.application = 6 * GiB;
+        memory.wired = 2 * GiB;
+        memory.cached = 3 * GiB;
+        memory.pressure = ZazovoruVoda::DevicePressure::warning;
+        snapshot.memory = memory;
+        ZazovoruVoda::DeviceDiskSnapshot disk;
+        disk.name = "系统";
+        disk.fileSystem = "EXT4";
+        disk.total = 500'000'000'000;
+        disk.used = 460'000'000'000;
+        disk.available = 40'000'000'000;
+        disk.immediatelyFree = 40'000'000'000;
+        disk.mountPoint = "/";
+        disk.readBytesPerSecond = 3300;
+        snapshot.disk = disk;
+        snapshot.gpuTemperature = std::nullopt;
+        snapshot.thermalState = ZazovoruVoda::DeviceThermalState::fair;
+        snapshot.cpuSensorKeys = {"k10temp Tctl", "k10temp Tccd1", "k10temp Tccd2"};
+        ZazovoruVoda::DeviceBatterySnapshot battery;
+        battery.percent = 81;
+        battery.health = "Fair";
+        battery.cycleCount = 212;
+        snapshot.battery = battery;
+        ZazovoruVoda::DeviceProcess editor;
+        editor.pid = 4242;
+        editor.name = "editor";
+        editor.executablePath = "/opt/editor/bin/editor";
+        editor.cpuPercent = 12.7;
+        editor.residentBytes = 512 * 1024 * 1024;
+        editor.threadCount = 31;
+        ZazovoruVoda::DeviceProcess shell = editor;
+        shell.pid = 77;
+        shell.name = "bash";
+        shell.executablePath.reset();
+        shell.cpuPercent = 0.2;
+        shell.residentBytes = 4 * 1024 * 1024;
+        snapshot.processes = {editor, shell};
+        return snapshot;
+    }
+
+    DeviceSystemFacts facts()
+    {
+        DeviceSystemFacts facts;
+        facts.screenNames = [] { return QStringList{QStringLiteral("eDP-1"), QStringLiteral("DP-2")}; };
+        facts.osVersion = [] { return QStringLiteral("Debian GNU/Linux 12（6.1.0-18-amd64）"); };
+        facts.volumes = [] {
+            return std::vector<DeviceVolume>{{"/", "系统", "EXT4", "系统卷"}, {"/home", "/home", "BTRFS", "数据卷"}};
+        };
+        facts.lowPowerMode = [] { return false; };
+        return facts;
+    }
+
+    void makeView(double contentHeight = 900, int width = 1120)
+    {
+        sampler.temperature = 52.4;
+        sampler.next = reading();
+        model->setWindowVisible(true);
+        model->startSampling(2);
+        settle();
+        root = std::make_unique<QWidget>();
+        WorkbenchPageLayout layout;
+        layout.contentHeight = contentHeight;
+        WorkbenchEnvironment::apply(root.get(), WorkbenchEnvironmentValues{});
+        WorkbenchEnvironment::setPageLayout(root.get(), layout);
+        DeviceModulePageInputs inputs;
+        inputs.onOpenNetwork = [this] { ++networkOpens; };
+        inputs.requestedDetail = [this] { return hostDetail; };
+        inputs.setRequestedDetail = [this](std::optional<DeviceCardID> card) { hostDetail = card; };
+        DeviceModuleViewEnvironment environment;
+        environment.facts = facts();
+        view = new DeviceModuleView(*model, std::move(inputs), std::move(environment), root.get());
+        root->resize(width, int(contentHeight));
+        view->setGeometry(0, 0, width, int(contentHeight));
+        view->page().appear();
+        view->synchronize();
+    }
+
+    void show(std::optional<DeviceCardID> card)
+    {
+        if (card)
+            view->page().openCard(*card);
+        else if (view->page().detail())
+            view->page().closeDetail();
+        view->synchronize();
+        QCoreApplication::processEvents();
+    }
+
+    /// The value of the first fact with this label on the page (or in `in`).
+    static std::optional<QString> fact(QWidget *in, const QString &label)
+    {
+        for (auto *row : in->findChildren<DeviceFact *>())
+            if (row->label() == label)
+                return row->value();
+        return std::nullopt;
+    }
+
+    static bool hasText(QWidget *in, const QString &text)
+    {
+        for (auto *label : in->findChildren<QLabel *>())
+            if (label->text() == text)
+                return true;
+        return false;
+    }
+
+    void render(const QString &name)
+    {
+        for (const auto &[appearance, light] :
+             {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}}) {
+            KitRender::applyEnvironment(root.get(), appearance, light);
+            view->synchronize();
+            QCoreApplication::processEvents();
+            // The page sits on the window's backdrop; a render shows it there.
+            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
+            backdrop.setAlpha(255);
+            QImage image = KitRender::grab(root.get(), 2.0);
+            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
+            painted.setDevicePixelRatio(2.0);
+            painted.fill(QColor(backdrop.red(), backdrop.green(), backdrop.blue()));
+            QPainter painter(&painted);
+            painter.drawImage(QPoint(0, 0), image);
+            painter.end();
+            EXPECT_TRUE(KitRender::save(painted, name, appearance, light));
+            EXPECT_EQ(painted.width(), root->width() * 2);
+        }
+    }
+
+    void TearDown() override
+    {
+        root.reset();
+        DeviceStatusModelFixture::TearDown();
+    }
+};
+
+TEST_F(DeviceModuleViewTest, DashboardShowsItsHeaderNoticeAndEmptyState)
+{
+    makeView();
+    auto *content = view->content();
+    EXPECT_EQ(content->objectName(), QStringLiteral("qz.page.device"));
+    EXPECT_TRUE(hasText(content, QStringLiteral("本机状态 · 每 2 秒更新")) ||
+                !content->findChildren<WBPageHeader *>().isEmpty());
+    EXPECT_EQ(view->grid()->parentWidget() != nullptr, true);
+    EXPECT_EQ(content->findChild<QWidget *>(QStringLiteral("device-empty-add")), nullptr);
+    EXPECT_NE(content->findChild<QWidget *>(QStringLiteral("device-data-sources")), nullptr);
+    EXPECT_NE(content->findChild<QWidget *>(QStringLiteral("qz.action.device.edit")), nullptr);
+
+    for (const auto id : {DeviceCardID::cpu, DeviceCardID::memory, DeviceCardID::profile, DeviceCardID::storage,
+                          DeviceCardID::thermal, DeviceCardID::processes})
+        model->updateCard(id, [](auto &card) { card.visible = false; });
+    std::ofstream(directory() / "dashboard-layout.json") << "{";
+    model->updateCard(DeviceCardID::cpu, [](auto &card) { card.visible = true; });
+    view->synchronize();
+    content = view->content();
+    auto *notice = content->findChild<QLabel *>(QStringLiteral("device-notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), *model->layoutError());
+    auto *add = content->findChild<QAbstractButton *>(QStringLiteral("device-empty-add"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    EXPECT_TRUE(view->page().editing());
+    EXPECT_TRUE(view->page().libraryOpen());
+    view->synchronize();
+    // Editing mode shows its own header actions.
+    EXPECT_NE(view->content()->findChild<QWidget *>(QStringLiteral("device-layout-reset")), nullptr);
+    EXPECT_EQ(view->content()->findChild<QWidget *>(QStringLiteral("device-data-sources")), nullptr);
+}
+
+TEST_F(DeviceModuleViewTest, DetailPagesShowTheReadingsOrSayWhatIsMissing)
+{
+    makeView();
+    struct Case
+    {
+        DeviceCardID card;
+        const char *label;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {DeviceCardID::profile, "设备名称", "工作站"},
+        {DeviceCardID::profile, "CPU", "8 核 · 16 个逻辑处理器"},
+        {DeviceCardID::profile, "核心构成", "系统未提供"},
+        {DeviceCardID::profile, "统一内存", "16.0 GB"},
+        {DeviceCardID::profile, "显示器", "eDP-1、DP-2"},
+        {DeviceCardID::profile, "操作系统", "Debian GNU/Linux 12（6.1.0-18-amd64）"},
+        {DeviceCardID::profile, "总容量", "500.0 GB"},
+        {DeviceCardID::profile, "运行时间", "2 天 7 小时"},
+        {DeviceCardID::cpu, "CPU 核心", "8 核"},
+        {DeviceCardID::cpu, "芯片", "AMD Ryzen 7 7840U"},
+        {DeviceCardID::memory, "nothing", ""},
+        {DeviceCardID::thermal, "低电量模式", "关闭"},
+        {DeviceCardID::thermal, "电池健康", "一般"},
+        {DeviceCardID::thermal, "循环计数", "212"},
+        {DeviceCardID::thermal, "控制方式", "系统自动"},
+        {DeviceCardID::storage, "挂载位置", "/"},
+        {DeviceCardID::storage, "系统 · EXT4", "系统卷"},
+        {DeviceCardID::storage, "/home · BTRFS", "数据卷"},
+        {DeviceCardID::storage, "磁盘读写", "读取 3.3 KB/s · 写入 —"},
+        {DeviceCardID::storage, "可用空间", "40.0 GB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(ZazovoruVoda::rawValue(c.card)) + " " + c.label);
+        show(std::nullopt);
+        show(c.card);
+        EXPECT_EQ(view->content()->objectName(),
+                  QStringLiteral("qz.page.device.") + QString::fromLatin1(ZazovoruVoda::rawValue(c.card).data()));
+        if (QLatin1String(c.label) == QLatin1String("nothing"))
+            continue;
+        EXPECT_EQ(fact(view->content(), QString::fromUtf8(c.label)), QString::fromUtf8(c.expected));
+    }
+    // Readings: 0.4% is "<1%", 99.9% is "99%"; the memory page names its pressure; storage 92% in red.
+    show(std::nullopt);
+    show(DeviceCardID::cpu);
+    EXPECT_TRUE(hasText(view->content(), QStringLiteral("<1%")));
+    EXPECT_TRUE(hasText(view->content(), QStringLiteral("37%")));
+    EXPECT_TRUE(hasText(view->content(), QStringLiteral("99%")));
+    // The processes link lists the busiest processes first.
+    EXPECT_TRUE(hasText(view->content(), QStringLiteral("12%")));
+    show(std::nullopt);
+    show(DeviceCardID::memory);
+    auto *pressure = view->content()->findChild<QLabel *>(QStringLiteral("device-memory-pressure-title"));
+    ASSERT_NE(pressure, nullptr);
+    EXPECT_EQ(pressure->text(), QStringLiteral("压力中等"));
+    EXPECT_TRUE(hasText(view->content(), QStringLiteral("结合持续压力与交换空间判断，先保存工作，再按需复核应用。")));
+    show(std::nullopt);
+    show(DeviceCardID::storage);
+    auto *share = view->content()->findChild<QLabel *>(QStringLiteral("device-storage-percent"));
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->text(), QStringLiteral("92%"));
+    EXPECT_EQ(share->palette().color(QPalette::WindowText), WorkbenchEnvironment::paletteOf(share).danger());
+}
+
+TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
+{
+    makeView(1000);
+    show(DeviceCardID::processes);
+    auto *body = view->content()->findChild<QWidget *>(QStringLiteral("device-detail-body-processes"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->height() == 650 || body->maximumHeight() == 650, true);
+    const auto refresh = view->content()->findChildren<WBButton *>();
+    bool found = false;
+    for (auto *button : refresh)
+        found = found || button->label().text == QStringLiteral("刷新");
+    EXPECT_TRUE(found);
+
+    // A supplied explorer body takes the frame.
+    DeviceModuleViewEnvironment environment;
+    environment.facts = facts();
+    environment.processExplorerFactory = [](DeviceModulePageModel &) {
+        auto *explorer = new QWidget;
+        explorer->setObjectName(QStringLiteral("explorer"));
+        return explorer;
+    };
+    DeviceModulePageInputs inputs;
+    DeviceModuleView other(*model, std::move(inputs), std::move(environment));
+    other.page().openCard(DeviceCardID::processes);
+    other.synchronize();
+    EXPECT_NE(other.content()->findChild<QWidget *>(QStringLiteral("explorer")), nullptr);
+}
+
+TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)
+{
+    makeView();
+    const auto processes = model->snapshot().processes;
+    ASSERT_EQ(processes.size(), 2u);
+    struct Case
+    {
+        DeviceSheet sheet;
+        const char *title;
+        const char *label;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {DeviceSheet::ofProcess(processes[0]), "editor", "CPU", "12%"},
+        {DeviceSheet::ofProcess(processes[0]), "editor", "驻留内存", "512 MB"},
+        {DeviceSheet::ofProcess(processes[1]), "bash", "进程 ID", "77"},
+        {DeviceSheet::of(DeviceSheet::Kind::coverage), "网络采集详情", "今天有效采集时长", "0 秒"},
+        {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "CPU／GPU 温度", "52 °C／暂无读数"},
+        {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "CPU 采样点", "3 个"},
+        {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "GPU 采样点", "暂无"},
+        {DeviceSheet::of(DeviceSheet::Kind::thresholds), "状态颜色规则", "CPU 温度", "达到 85°C 为高温"},
+        {DeviceSheet::of(DeviceSheet::Kind::thresholds), "状态颜色规则", "紧张", "使用率达到 90%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        int dismissed = 0;
+        std::unique_ptr<QWidget> sheet(view->makeSheet(c.sheet, [&dismissed] { ++dismissed; }));
+        auto *frame = qobject_cast<WorkbenchDialogFrame *>(sheet.get());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(fact(sheet.get(), QString::fromUtf8(c.label)), QString::fromUtf8(c.expected));
+        auto *done = sheet->findChild<QAbstractButton *>(QStringLiteral("device-sheet-done"));
+        ASSERT_NE(done, nullptr);
+        done->click();
+        EXPECT_EQ(dismissed, 1);
+    }
+    // Only a process with a path shows its path line.
+    std::unique_ptr<QWidget> withPath(view->makeSheet(DeviceSheet::ofProcess(processes[0]), [] {}));
+    std::unique_ptr<QWidget> withoutPath(view->makeSheet(DeviceSheet::ofProcess(processes[1]), [] {}));
+    EXPECT_NE(withPath->findChild<QLabel *>(QStringLiteral("device-process-path")), nullptr);
+    EXPECT_EQ(withoutPath->findChild<QLabel *>(QStringLiteral("device-process-path")), nullptr);
+}
+
+TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
+{
+    makeView();
+    ASSERT_FALSE(model->interfaces().empty());
+    const std::string id = model->interfaces().front().id;
+    int dismissed = 0;
+    std::unique_ptr<QWidget> sheet(
+        view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::networkOptions), [&dismissed] { ++dismissed; }));
+    auto *automatic = sheet->findChild<QAbstractButton *>(QStringLiteral("device-network-automatic"));
+    auto *box = sheet->findChild<QAbstractButton *>(QStringLiteral("device-interface-") + QString::fromStdString(id));
+    ASSERT_NE(automatic, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(automatic->isChecked());
+    // The automatic choice shows the default interfaces ticked and disabled.
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(box->isEnabled());
+    automatic->click();
+    EXPECT_TRUE(box->isEnabled());
+    box->click();
+    sheet->findChild<QAbstractButton *>(QStringLiteral("device-network-save"))->click();
+    settle();
+    EXPECT_EQ(dismissed, 1);
+    ASSERT_TRUE(model->selectedInterfaceIDs());
+    EXPECT_TRUE(model->selectedInterfaceIDs()->empty());
+}
+
+TEST_F(DeviceModuleViewTest, RendersThePageAndEachDetailPage)
+{
+    makeView(900, 1120);
+    render(QStringLiteral("device-page"));
+    for (const auto card : {DeviceCardID::profile, DeviceCardID::cpu, DeviceCardID::memory, DeviceCardID::thermal,
+                            DeviceCardID::storage, DeviceCardID::processes}) {
+        show(std::nullopt);
+        show(card);
+        render(QStringLiteral("device-detail-") + QString::fromLatin1(ZazovoruVoda::rawValue(card).data()));
+    }
+    // Network and traffic details open at the host's request (their tiles lead to the network page).
+    for (const auto card : {DeviceCardID::network, DeviceCardID::traffic}) {
+        show(std::nullopt);
+        hostDetail = card;
+        view->page().requestedDetailChanged();
+        view->synchronize();
+        EXPECT_EQ(view->page().detail(), card);
+        render(QStringLiteral("device-detail-") + QString::fromLatin1(ZazovoruVoda::rawValue(card).data()));
+    }
+}
+
+} // namespace DeviceModuleViewTestCases
