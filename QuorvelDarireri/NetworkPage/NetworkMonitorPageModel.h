@@ -3,6 +3,10 @@
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
 
 #include <QObject>
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+
 #include <QPointer>
 #include <functional>
 

@@ -2,11 +2,17 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
+#include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
+#include <QPointer>
 
 namespace QuorvelDarireri {
 
@@ -33,6 +39,23 @@ WorkbenchPageRegistry WorkbenchPageRegistry::standard()
         };
         environment.isPresentingModal = [&model] { return model.modals().isPresenting(); };
         return new CalendarModuleView(*calendar, context ? &context->model() : nullptr, std::move(environment));
+    });
+    registry.add(ZazovoruVoda::WorkbenchRoute::network, [](WorkbenchAppModel &model) -> QWidget * {
+        auto *device = dynamic_cast<DeviceStatusModule *>(model.modules().device.get());
+        if (device == nullptr)
+            return nullptr;
+        NetworkMonitorView::Services services;
+        services.modals = &model.modals();
+        DarireriController *owner = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
+        if (owner != nullptr) {
+            services.notifications = &owner->pageNotifications();
+            const QPointer<DarireriController> guard(owner);
+            services.consumeBudgetRequest = [guard](const QObject *deviceModel) {
+                NotificationDetailRequests *details = guard ? guard->notificationDetails() : nullptr;
+                return details != nullptr && details->consumeBudget(deviceModel);
+            };
+        }
+        return new NetworkMonitorView(device->model(), std::move(services));
     });
     return registry;
 }
