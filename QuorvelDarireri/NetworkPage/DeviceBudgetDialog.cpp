@@ -392,4 +392,12 @@ void DeviceBudgetDialog::rebuildBody()
     m_save->setEnabled(!saving);
 }
 
+bool DeviceBudgetDialog::event(QEvent *event)
+{
+    // Colours are taken when the views are made: a new look makes them again.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        rebuildBody();
+    return QWidget::event(event);
+}
+
 } // namespace QuorvelDarireri

@@ -42,6 +42,9 @@ public:
     QString previewText() const;
     WorkbenchDialogFrame *frame() const { return m_frame; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void rebuildBody();
     void setDiscard(bool discard);

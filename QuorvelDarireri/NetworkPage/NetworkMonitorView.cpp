@@ -231,7 +231,8 @@ void NetworkMonitorView::showEvent(QShowEvent *event)
 void NetworkMonitorView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const double width = std::max(0, m_scroll->viewport()->width() - 48);
+    // The cards sit inside the page insets of 24 points on either side.
+    const double width = std::max(0, this->width() - 48);
     if (width > 0 && NetworkCardMetrics::forContentWidth(width).compact != m_page.isCompact()) {
         m_page.setContentWidth(width);
         scheduleRebuild();
@@ -538,6 +539,14 @@ QWidget *NetworkMonitorView::makeOptionsDialog()
     });
     return new WorkbenchDialogFrame(QStringLiteral("网络选项"), [this] { m_page.setInterfaceSheetOpen(false); }, body,
                                     {nullptr, restart, done});
+}
+
+bool NetworkMonitorView::event(QEvent *event)
+{
+    // Colours are taken when the views are made: a new look makes them again.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        rebuild();
+    return QWidget::event(event);
 }
 
 } // namespace QuorvelDarireri

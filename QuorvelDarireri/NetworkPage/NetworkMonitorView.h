@@ -54,6 +54,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     QWidget *makePeriodCard();
     QWidget *makeLiveCard();

@@ -543,4 +543,12 @@ QWidget *NetworkRecordsPage::makeNote()
     return new WBPageNote(content);
 }
 
+bool NetworkRecordsPage::event(QEvent *event)
+{
+    // Colours are taken when the views are made: a new look makes them again.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        rebuild();
+    return QWidget::event(event);
+}
+
 } // namespace QuorvelDarireri

@@ -62,6 +62,9 @@ public:
 Q_SIGNALS:
     void rebuilt();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     QWidget *makeHeader();
     QWidget *makeSummaryCard();
