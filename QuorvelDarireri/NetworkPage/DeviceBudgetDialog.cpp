@@ -221,8 +221,11 @@ void DeviceBudgetDialog::rebuildBody()
     if (!m_drafts || !m_model)
         return;
     while (auto *item = m_bodyLayout->takeAt(0)) {
-        if (auto *widget = item->widget())
+        if (auto *widget = item->widget()) {
+            // Out of sight at once: it is deleted only when the event loop next turns.
+            widget->hide();
             widget->deleteLater();
+        }
         else if (auto *layout = item->layout())
             delete layout;
         delete item;

@@ -261,8 +261,11 @@ void NetworkMonitorView::rebuild()
     m_stack->setCurrentWidget(m_monitor);
 
     while (auto *item = m_cardsLayout->takeAt(0)) {
-        if (auto *widget = item->widget())
+        if (auto *widget = item->widget()) {
+            // Out of sight at once: it is deleted only when the event loop next turns.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WBPageNote.h"
 #include "QuorvelDarireri/Workbench/WBProgress.h"
+#include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -214,8 +215,11 @@ void NetworkRecordsPage::rebuild()
     if (m_grid)
         m_grid->setParent(nullptr);
     while (auto *item = m_contentLayout->takeAt(0)) {
-        if (auto *widget = item->widget())
+        if (auto *widget = item->widget()) {
+            // Out of sight at once: it is deleted only when the event loop next turns.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_contentLayout->addWidget(makeHeader());
@@ -458,7 +462,7 @@ QWidget *NetworkRecordsPage::makeTableCard()
         QString label = name;
         if (state.sort == columnCase)
             label += state.descending ? QStringLiteral(" ▾") : QStringLiteral(" ▴");
-        auto *button = new WBButton(label, WBButtonStyle(false, false, true));
+        auto *button = new WBButton(label, WBQuietButtonStyle());
         button->setAccessibleName(QStringLiteral("按") + name + QStringLiteral("排序"));
         button->setAccessibleDescription(state.sort == columnCase
                                              ? (state.descending ? QStringLiteral("降序") : QStringLiteral("升序"))
@@ -487,7 +491,7 @@ QWidget *NetworkRecordsPage::makeTableCard()
         row->setContentsMargins(0, 4, 0, 4);
         row->setSpacing(10);
         auto *date = new WBButton(NetworkRecordsTablePage::rowLabel(bucket, state.grain, calendar),
-                                  WBButtonStyle(false, false, true));
+                                  WBQuietButtonStyle());
         const auto grain = state.grain;
         connect(date, &WBButton::clicked, this, [this, grain, bucket] { openDetail(grain, bucket.span); });
         row->addWidget(date, 1);

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -273,6 +274,10 @@ TEST_F(NetworkRecordsPageTest, RendersTheRecordsPage)
         auto *page = new NetworkRecordsPage(*model, [] {}, windows());
         layout->addWidget(page);
         host.resize(1100, 1300);
+        KitRender::applyEnvironment(&host, light ? ZazovoruVoda::DarireriAppearance::light
+                                                 : ZazovoruVoda::DarireriAppearance::dark,
+                                    light);
+        settle();
         const QImage image = KitRender::renderAndSave(
             &host, QStringLiteral("network-records-page"),
             light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
@@ -294,7 +299,8 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
             host.resize(width, 1000);
             host.show();
             settle();
-            view->rebuild();
+            KitRender::applyEnvironment(&host, appearance, light);
+            settle();
             const QImage image = KitRender::renderAndSave(
                 &host, width > 800 ? QStringLiteral("network-page-regular") : QStringLiteral("network-page-compact"),
                 appearance, light);
@@ -302,7 +308,8 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
             EXPECT_EQ(view->pageModel().isCompact(), width < 800);
         }
         NetworkBudgetDrafts drafts;
-        QWidget host;
+        // The modal host lays the panel under a dialog; the render stands in for it.
+        WorkbenchMaterialSurfaceWidget host(WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 16));
         auto *layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *dialog = new DeviceBudgetDialog(*model, drafts, [] {});
@@ -312,6 +319,9 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
         drafts.touch();
         settle();
         host.resize(470, 900);
+        host.show();
+        KitRender::applyEnvironment(&host, appearance, light);
+        settle();
         EXPECT_FALSE(KitRender::renderAndSave(&host, QStringLiteral("network-budget-dialog"), appearance, light).isNull());
     }
 }
