@@ -10,7 +10,10 @@
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityCells.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+#include "QuorvelDarireri/Notifications/NotificationNames.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
 #include <QAccessible>
@@ -324,6 +327,38 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
         settle();
         EXPECT_FALSE(KitRender::renderAndSave(&host, QStringLiteral("network-budget-dialog"), appearance, light).isNull());
     }
+}
+
+TEST_F(NetworkRecordsPageTest, TheNetworkPageSwitchesToRecordsAndTakesBudgetRequests)
+{
+    model->setShowingNetworkHistory(false);
+    NotificationCenter center;
+    const QObject *pending = nullptr;
+    NetworkMonitorView::Services services;
+    services.notifications = &center;
+    services.consumeBudgetRequest = [&pending](const QObject *device) {
+        const bool match = pending != nullptr && pending == device;
+        if (match)
+            pending = nullptr;
+        return match;
+    };
+    NetworkMonitorView view(*model, services);
+    view.resize(1100, 900);
+    auto *records = view.findChild<WBButton *>(QStringLiteral("qz.action.network.records"));
+    ASSERT_NE(records, nullptr);
+    records->click();
+    settle();
+    EXPECT_TRUE(model->showingNetworkHistory());
+    ASSERT_NE(view.recordsPage(), nullptr);
+    EXPECT_TRUE(view.recordsPage()->isVisibleTo(&view));
+
+    pending = model.get();
+    center.post(NotificationNames::openBudget, {{NotificationNames::objectKey, QVariant::fromValue<QObject *>(model.get())}});
+    settle();
+    EXPECT_TRUE(view.pageModel().budgetOpen());
+    EXPECT_FALSE(model->showingNetworkHistory()) << "the records page gives way to the budget dialog";
+    EXPECT_EQ(pending, nullptr);
+    EXPECT_EQ(view.recordsPage(), nullptr);
 }
 
 } // namespace NetworkRecordsTestCases
