@@ -61,9 +61,9 @@ public:
 /// One model over a fresh folder, never sampling, and the drafts loaded from it.
 struct FormFixture
 {
-    std::filesystem::path directory = checkTemporaryFolder() /
-                                      ("quorvel-device-forms-" +
-                                       QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    std::filesystem::path directory =
+        checkTemporaryFolder() /
+        ("quorvel-device-forms-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
     FormCheckNotifications notifications;
     std::unique_ptr<DeviceStatusModule> module;
     NetworkBudgetDrafts drafts;
@@ -118,8 +118,7 @@ void runTooltipChecks(Counter &record)
 {
     const QRectF columns[] = {{0, 0, 20, 100}, {198, 41, 20, 59}, {400, 98, 20, 2}};
     for (const QRectF &column : columns) {
-        const QRectF tooltip =
-            NetworkTrafficTooltipPlacement::tooltipFrame(column, QSizeF(420, 124), QSizeF(108, 82));
+        const QRectF tooltip = NetworkTrafficTooltipPlacement::tooltipFrame(column, QSizeF(420, 124), QSizeF(108, 82));
         const double mid = column.center().x();
         const bool passed = column.top() > tooltip.bottom() && tooltip.left() >= 0 && tooltip.right() <= 420 &&
                             tooltip.left() <= mid && mid <= tooltip.right() && tooltip.height() == 82 &&
@@ -134,7 +133,8 @@ void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
 {
     auto &drafts = fixture.drafts;
     auto &model = fixture.model();
-    record(!drafts.budgetHasChanges(), QStringLiteral("monitoring forms start from persisted rules without a dirty state"));
+    record(!drafts.budgetHasChanges(),
+           QStringLiteral("monitoring forms start from persisted rules without a dirty state"));
     record(fixture.notifications.requests == 0,
            QStringLiteral("loading form drafts never prompts for notification permission"));
 
@@ -146,7 +146,8 @@ void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
                drafts.budgetErrors.count(QStringLiteral("warning")) == 1,
            QStringLiteral("form validation rejects numeric suffixes and fractional warning percentages"));
     record(!model.budget().enabled, QStringLiteral("invalid budget draft does not change the active rule"));
-    record(!DeviceBudgetDraft::parseNumber(QStringLiteral("1abc")) && !DeviceBudgetDraft::parseNumber(QStringLiteral("nan")),
+    record(!DeviceBudgetDraft::parseNumber(QStringLiteral("1abc")) &&
+               !DeviceBudgetDraft::parseNumber(QStringLiteral("nan")),
            QStringLiteral("whole-string number parser never accepts a numeric prefix"));
 
     drafts.budget.limit = QStringLiteral("0.01");
@@ -187,13 +188,16 @@ void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
     const ZazovoruVoda::Date january31 = civilDate(calendar, 2026, 1, 31, 12);
     const ZazovoruVoda::Date leapDay = civilDate(calendar, 2024, 2, 29, 12);
     using Component = NetworkBudgetDateSelection::Component;
-    record(civilDateIs(NetworkBudgetDateSelection::date(Component::month, 2, january31, calendar), calendar, 2026, 2, 28),
-           QStringLiteral("budget month dropdown clamps January 31 to February's last real day instead of "
-                          "overflowing to March"));
-    record(civilDateIs(NetworkBudgetDateSelection::date(Component::year, 2025, leapDay, calendar), calendar, 2025, 2, 28),
-           QStringLiteral("budget year dropdown clamps a leap day while preserving the ledger calendar timezone"));
-    record(civilDateIs(NetworkBudgetDateSelection::date(Component::day, 15, january31, calendar), calendar, 2026, 1, 15),
-           QStringLiteral("budget day dropdown changes the chosen civil day without replacing its year or month"));
+    record(
+        civilDateIs(NetworkBudgetDateSelection::date(Component::month, 2, january31, calendar), calendar, 2026, 2, 28),
+        QStringLiteral("budget month dropdown clamps January 31 to February's last real day instead of "
+                       "overflowing to March"));
+    record(
+        civilDateIs(NetworkBudgetDateSelection::date(Component::year, 2025, leapDay, calendar), calendar, 2025, 2, 28),
+        QStringLiteral("budget year dropdown clamps a leap day while preserving the ledger calendar timezone"));
+    record(
+        civilDateIs(NetworkBudgetDateSelection::date(Component::day, 15, january31, calendar), calendar, 2026, 1, 15),
+        QStringLiteral("budget day dropdown changes the chosen civil day without replacing its year or month"));
     runTooltipChecks(record);
 
     drafts.budget.anchor = civilDate(calendar, 2026, 10, 15);
@@ -201,8 +205,8 @@ void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
     record(anchorSaved && model.budget().cycleAnchor == DeviceBudgetDate(2026, 10, 15),
            QStringLiteral("billing anchor date saves without conversion into the machine's current timezone"));
     const auto &summary = model.currentTrafficSummary();
-    const auto interval = model.budget().interval(summary.measuredAt, ZazovoruVoda::DeviceCalendar::ledger(
-                                                                          summary.timeZoneIdentifier));
+    const auto interval =
+        model.budget().interval(summary.measuredAt, ZazovoruVoda::DeviceCalendar::ledger(summary.timeZoneIdentifier));
     record(summary.periodStart == interval.start,
            QStringLiteral("saved billing rules refresh the dashboard's real accounting interval immediately"));
 
@@ -244,9 +248,9 @@ CheckCounts runProductionDialogChecks(FormFixture &fixture)
     layout->addWidget(dialog);
     window.resize(470, 640);
     window.show();
-    const bool ready = CheckWait::until([&window] { return window.isVisible() && window.windowHandle() &&
-                                                           window.windowHandle()->isExposed(); },
-                                        std::chrono::seconds(10));
+    const bool ready = CheckWait::until(
+        [&window] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); },
+        std::chrono::seconds(10));
     record(ready, QStringLiteral("the budget dialog has an active key-capable visible host with its real switch "
                                  "before interaction checks"));
     CheckWait::settle(std::chrono::milliseconds(50));
@@ -267,8 +271,9 @@ CheckCounts runProductionDialogChecks(FormFixture &fixture)
                              .arg(bodyRect.height()));
         record(switchRect.width() <= 60 && switchRect.height() <= 32,
                QStringLiteral("the real budget enable switch uses compact dimensions without a stretched label"));
-        record(std::abs((switchRect.right() + 1) - (bodyRect.right() + 1 - 18)) <= 4,
-               QStringLiteral("the actual budget enable switch sits at the far-right 18-point dialog content boundary"));
+        record(
+            std::abs((switchRect.right() + 1) - (bodyRect.right() + 1 - 18)) <= 4,
+            QStringLiteral("the actual budget enable switch sits at the far-right 18-point dialog content boundary"));
         const bool before = drafts.budget.enabled;
         const QPointF centre = QRectF(control->rect()).center();
         QMouseEvent press(QEvent::MouseButtonPress, centre, control->mapToGlobal(centre), Qt::LeftButton,

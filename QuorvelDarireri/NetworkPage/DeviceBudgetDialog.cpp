@@ -59,8 +59,8 @@ DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, NetworkBudgetDr
     m_save = new WBButton(QStringLiteral("保存预算"), WBButtonStyle(true));
     m_save->setObjectName(QStringLiteral("qz.network.budget.save"));
     connect(m_save, &WBButton::clicked, this, [this] { save(); });
-    m_frame = new WorkbenchDialogFrame(QStringLiteral("流量预算"), [this] { requestClose(); }, m_body,
-                                       {nullptr, cancel, m_save}, 470, this);
+    m_frame = new WorkbenchDialogFrame(
+        QStringLiteral("流量预算"), [this] { requestClose(); }, m_body, {nullptr, cancel, m_save}, 470, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
@@ -225,8 +225,7 @@ void DeviceBudgetDialog::rebuildBody()
             // Out of sight at once: it is deleted only when the event loop next turns.
             widget->hide();
             widget->deleteLater();
-        }
-        else if (auto *layout = item->layout())
+        } else if (auto *layout = item->layout())
             delete layout;
         delete item;
     }
@@ -309,7 +308,8 @@ void DeviceBudgetDialog::rebuildBody()
                         1);
     cycle->addLayout(cycleRow);
     const bool usesCycleAnchor = draft.period == DeviceBudgetPeriod::month ||
-                                 draft.period == DeviceBudgetPeriod::quarter || draft.period == DeviceBudgetPeriod::year;
+                                 draft.period == DeviceBudgetPeriod::quarter ||
+                                 draft.period == DeviceBudgetPeriod::year;
     if (usesCycleAnchor) {
         auto *anchorToggle = new WBCheckbox(QStringLiteral("自定义账期起点"));
         anchorToggle->setChecked(draft.usesAnchor);
@@ -376,8 +376,9 @@ void DeviceBudgetDialog::rebuildBody()
     previewColumn->addWidget(Views::text(QStringLiteral("当前账期"), 11, palette.secondaryText()));
     previewColumn->addWidget(Views::text(previewText(), 13, palette.ink(), true));
     const auto summary = m_model->trafficSummary(draft.makeBudget(m_model->budget()));
-    previewColumn->addWidget(Views::text(
-        QStringLiteral("记录时区 · ") + QString::fromStdString(summary.timeZoneIdentifier), 11, palette.secondaryText()));
+    previewColumn->addWidget(
+        Views::text(QStringLiteral("记录时区 · ") + QString::fromStdString(summary.timeZoneIdentifier), 11,
+                    palette.secondaryText()));
     sectionColumn->addWidget(preview);
     m_bodyLayout->addWidget(sections);
 

@@ -134,7 +134,8 @@ ZazovoruVoda::DeviceTrafficBudget DeviceBudgetDraft::makeBudget(const ZazovoruVo
     budget.notificationsEnabled = notifications;
     budget.limitGB = parseNumber(limit).value_or(fallback.limitGB);
     budget.warningPercent = parseInteger(warning).value_or(fallback.warningPercent);
-    budget.cycleAnchor = usesAnchor ? std::optional<DeviceBudgetDate>(DeviceBudgetDate(anchor, calendar)) : std::nullopt;
+    budget.cycleAnchor =
+        usesAnchor ? std::optional<DeviceBudgetDate>(DeviceBudgetDate(anchor, calendar)) : std::nullopt;
     budget.customStart = DeviceBudgetDate(customStart, calendar);
     budget.customEndInclusive = DeviceBudgetDate(customEnd, calendar);
     return budget;

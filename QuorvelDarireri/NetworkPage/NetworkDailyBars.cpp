@@ -59,7 +59,8 @@ std::optional<ZazovoruVoda::Date> NetworkDailyBars::activeDate() const
 double NetworkDailyBars::axisWidth() const
 {
     const QFontMetricsF metrics(dailyBarsFont(11));
-    const double widest = std::max(metrics.horizontalAdvance(m_layout.axisTop()), metrics.horizontalAdvance(QStringLiteral("0")));
+    const double widest =
+        std::max(metrics.horizontalAdvance(m_layout.axisTop()), metrics.horizontalAdvance(QStringLiteral("0")));
     return std::max(32.0, 2 + std::ceil(widest));
 }
 
@@ -126,7 +127,8 @@ std::optional<QRectF> NetworkDailyBars::tooltipRect() const
         return std::nullopt;
     const QRectF chart = chartRect();
     const QRectF anchor = barRect(*index).translated(-chart.left(), 0);
-    return NetworkTrafficTooltipPlacement::tooltipFrame(anchor, chart.size(), tooltipSize()).translated(chart.left(), 0);
+    return NetworkTrafficTooltipPlacement::tooltipFrame(anchor, chart.size(), tooltipSize())
+        .translated(chart.left(), 0);
 }
 
 void NetworkDailyBars::toggleSelection(std::size_t index)
@@ -250,8 +252,7 @@ void NetworkDailyBars::mouseMoveEvent(QMouseEvent *event)
 {
     const QRectF chart = chartRect();
     const auto index = m_layout.dayIndexAt(event->position().x() - chart.left(), chart.width());
-    const std::optional<ZazovoruVoda::Date> date =
-        index ? std::optional(m_layout.days()[*index].date) : std::nullopt;
+    const std::optional<ZazovoruVoda::Date> date = index ? std::optional(m_layout.days()[*index].date) : std::nullopt;
     // Moving within one column changes nothing and draws nothing.
     if (date != m_hovered) {
         m_hovered = date;

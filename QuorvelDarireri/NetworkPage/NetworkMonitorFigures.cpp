@@ -122,16 +122,17 @@ NetworkPeriodFigures NetworkPeriodFigures::make(const NetworkMonitorReading &rea
     if (b.enabled) {
         figures.budgetText = QStringLiteral("预算 ") + NetworkTrafficText::budgetGB(b.limitGB);
         if (figures.recorded)
-            figures.budgetTrailing = reading.overBytes > 0
-                                         ? QStringLiteral("超出 ") + NetworkTrafficText::bytes(reading.overBytes)
-                                         : QStringLiteral("剩余 ") +
-                                               NetworkTrafficText::bytes(reading.remainingBytes.value_or(0));
+            figures.budgetTrailing =
+                reading.overBytes > 0
+                    ? QStringLiteral("超出 ") + NetworkTrafficText::bytes(reading.overBytes)
+                    : QStringLiteral("剩余 ") + NetworkTrafficText::bytes(reading.remainingBytes.value_or(0));
     }
 
-    figures.caption = period +
-                      (s.measuredAt >= s.periodStart && s.measuredAt < s.periodEnd ? QStringLiteral(" · 今日未结束")
-                                                                                  : QStringLiteral(" · 所选周期内记录")) +
-                      QStringLiteral(" · — 未采集");
+    figures.caption =
+        period +
+        (s.measuredAt >= s.periodStart && s.measuredAt < s.periodEnd ? QStringLiteral(" · 今日未结束")
+                                                                     : QStringLiteral(" · 所选周期内记录")) +
+        QStringLiteral(" · — 未采集");
 
     figures.coverage = QStringLiteral("有效采集 ") + NetworkTrafficText::duration(s.coveredSeconds);
     if (s.includesMonthlyHistory)
@@ -179,9 +180,9 @@ std::vector<Option> interfaceOptions(const std::vector<ZazovoruVoda::DeviceNetwo
     if (selected && selected->size() != 1)
         options.push_back({QStringLiteral("custom"), QStringLiteral("手动 · %1 个接口").arg(selected->size())});
     for (const auto &interface : interfaces)
-        options.push_back({QString::fromStdString(interface.id),
-                           QString::fromStdString(interface.name) + QStringLiteral(" · ") +
-                               QString::fromStdString(interface.id)});
+        options.push_back(
+            {QString::fromStdString(interface.id),
+             QString::fromStdString(interface.name) + QStringLiteral(" · ") + QString::fromStdString(interface.id)});
     return options;
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
-
-#include <QObject>
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 
+#include <QObject>
 #include <QPointer>
 #include <functional>
 
@@ -26,8 +24,8 @@ public:
     /// Takes the pending request when it names the given model (true, once); none: no requests ever arrive.
     using ConsumeBudgetRequest = std::function<bool(const QObject *deviceModel)>;
 
-    NetworkMonitorPageModel(DeviceStatusModel &model, ConsumeBudgetRequest consume,
-                            WorkbenchModalCoordinator *modals, QObject *parent = nullptr);
+    NetworkMonitorPageModel(DeviceStatusModel &model, ConsumeBudgetRequest consume, WorkbenchModalCoordinator *modals,
+                            QObject *parent = nullptr);
 
     DeviceStatusModel &model() const { return *m_model; }
     NetworkBudgetDrafts &drafts() { return m_drafts; }

@@ -66,8 +66,8 @@ protected:
         double largest = 1;
         for (const auto &point : m_points)
             if (point.date.secondsSinceReferenceDate >= start)
-                largest = std::max({largest, point.downloadBytesPerSecond.value_or(0),
-                                    point.uploadBytesPerSecond.value_or(0)});
+                largest = std::max(
+                    {largest, point.downloadBytesPerSecond.value_or(0), point.uploadBytesPerSecond.value_or(0)});
         auto series = [&](bool download, const QColor &color) {
             QPainterPath path;
             bool open = false;
@@ -95,8 +95,7 @@ protected:
         painter.setFont(font);
         painter.setPen(palette.secondaryText());
         painter.drawText(QRectF(0, plot.bottom() + 2, width(), 14), Qt::AlignLeft, QStringLiteral("下载 · 上传"));
-        painter.drawText(QRectF(0, plot.bottom() + 2, width(), 14), Qt::AlignRight,
-                         NetworkTrafficText::rate(largest));
+        painter.drawText(QRectF(0, plot.bottom() + 2, width(), 14), Qt::AlignRight, NetworkTrafficText::rate(largest));
     }
 
 private:
@@ -182,7 +181,8 @@ NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services servic
     // The modal host's request to close only counts; the dialog decides.
     m_budgetPresenter->setOnRequestDismiss([this] { m_page.budgetDismissRequested(); });
     m_budgetPresenter->setOnDismiss([this] { m_page.setBudgetOpen(false); });
-    m_optionsPresenter = new WorkbenchModalPresenter(this, [this] { return makeOptionsDialog(); }, 470);
+    m_optionsPresenter = new WorkbenchModalPresenter(
+        this, [this] { return makeOptionsDialog(); }, 470);
     m_optionsPresenter->setOnDismiss([this] { m_page.setInterfaceSheetOpen(false); });
 
     connect(&m_page, &NetworkMonitorPageModel::changed, this, [this] {
@@ -272,15 +272,16 @@ void NetworkMonitorView::rebuild()
     auto *budgetButton = new WBButton(QStringLiteral("流量预算"));
     budgetButton->setObjectName(QStringLiteral("qz.action.network.budget"));
     connect(budgetButton, &WBButton::clicked, this, [this] { m_page.openBudget(); });
-    m_cardsLayout->addWidget(new WBPageHeader(QStringLiteral("网络监控"), QStringLiteral("实时连接、今日记录与周期流量"),
-                                              std::nullopt, budgetButton));
+    m_cardsLayout->addWidget(new WBPageHeader(
+        QStringLiteral("网络监控"), QStringLiteral("实时连接、今日记录与周期流量"), std::nullopt, budgetButton));
     m_cardsLayout->addWidget(makePeriodCard());
     m_cardsLayout->addWidget(makeLiveCard());
     auto *note = new QWidget;
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(0, 0, 0, 0);
     noteRow->setSpacing(16);
-    auto *left = Views::text(QStringLiteral("睡眠、退出和采集间断不补记流量；预算仅提醒，不限速。"), 11, palette.text());
+    auto *left =
+        Views::text(QStringLiteral("睡眠、退出和采集间断不补记流量；预算仅提醒，不限速。"), 11, palette.text());
     left->setWordWrap(true);
     noteRow->addWidget(left, 1);
     noteRow->addWidget(Views::text(QStringLiteral("记录时区 · ") +
@@ -340,10 +341,13 @@ QWidget *NetworkMonitorView::makePeriodCard()
             budgetRow->addWidget(Views::text(figures.budgetTrailing, 11, palette.secondaryText()));
         figuresLayout->addLayout(budgetRow);
     }
-    figuresLayout->addWidget(networkTrafficRow(QStringLiteral("下载"), reading.summary.received, !figures.recorded, palette));
-    figuresLayout->addWidget(networkTrafficRow(QStringLiteral("上传"), reading.summary.sent, !figures.recorded, palette));
+    figuresLayout->addWidget(
+        networkTrafficRow(QStringLiteral("下载"), reading.summary.received, !figures.recorded, palette));
+    figuresLayout->addWidget(
+        networkTrafficRow(QStringLiteral("上传"), reading.summary.sent, !figures.recorded, palette));
     figuresLayout->addStretch(1);
-    figuresLayout->addWidget(Views::text(NetworkTrafficText::scopeName(reading.budget.scope), 11, palette.secondaryText()));
+    figuresLayout->addWidget(
+        Views::text(NetworkTrafficText::scopeName(reading.budget.scope), 11, palette.secondaryText()));
 
     auto *chartColumn = new QWidget;
     auto *chartLayout = new QVBoxLayout(chartColumn);
@@ -419,8 +423,9 @@ QWidget *NetworkMonitorView::makeLiveCard()
     header->setSpacing(8);
     header->addWidget(networkCardTitle(QStringLiteral("waveform.path.ecg"), QStringLiteral("实时网速"), palette));
     const bool measured = reading.network.downloadBytesPerSecond.has_value();
-    header->addWidget(Views::text(QStringLiteral("● ") + NetworkLiveFigures::statusText(reading.network, reading.sampledAt),
-                                  11, measured ? palette.success() : palette.secondaryText()));
+    header->addWidget(
+        Views::text(QStringLiteral("● ") + NetworkLiveFigures::statusText(reading.network, reading.sampledAt), 11,
+                    measured ? palette.success() : palette.secondaryText()));
     header->addStretch(1);
     QList<WBSelectOption> options;
     for (const auto &option : NetworkLiveFigures::interfaceOptions(reading.interfaces, reading.selectedInterfaceIDs))
@@ -428,7 +433,8 @@ QWidget *NetworkMonitorView::makeLiveCard()
     auto *select = new WBSelect(QStringLiteral("实时接口"),
                                 NetworkLiveFigures::interfaceChoice(reading.selectedInterfaceIDs), options);
     select->setObjectName(QStringLiteral("qz.field.networkInterface"));
-    select->setFixedWidth(m_services.modals && false ? 180 : 155);
+    // The workbench shell never shows the page expanded, which is what would widen the select to 180.
+    select->setFixedWidth(155);
     connect(select, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         const QString choice = value.toString();
         if (choice == QStringLiteral("custom"))
@@ -450,9 +456,11 @@ QWidget *NetworkMonitorView::makeLiveCard()
     ratesLayout->setContentsMargins(0, 0, 0, 0);
     ratesLayout->setSpacing(12);
     ratesLayout->addWidget(Views::text(QStringLiteral("↓ 下载"), 11, palette.accent()));
-    ratesLayout->addWidget(Views::text(NetworkTrafficText::rate(reading.network.downloadBytesPerSecond), 24, palette.ink()));
+    ratesLayout->addWidget(
+        Views::text(NetworkTrafficText::rate(reading.network.downloadBytesPerSecond), 24, palette.ink()));
     ratesLayout->addWidget(Views::text(QStringLiteral("↑ 上传"), 11, palette.highlight()));
-    ratesLayout->addWidget(Views::text(NetworkTrafficText::rate(reading.network.uploadBytesPerSecond), 24, palette.ink()));
+    ratesLayout->addWidget(
+        Views::text(NetworkTrafficText::rate(reading.network.uploadBytesPerSecond), 24, palette.ink()));
     rates->setFixedWidth(static_cast<int>(metrics.ratesWidth));
 
     auto *chart = new NetworkRateChart(m_model->history());
@@ -462,16 +470,17 @@ QWidget *NetworkMonitorView::makeLiveCard()
     todayLayout->setSpacing(5);
     const bool recorded = reading.today.coveredSeconds > 0;
     todayLayout->addWidget(Views::text(QStringLiteral("今日已记录"), 11, palette.text()));
-    todayLayout->addWidget(Views::text(
-        recorded ? NetworkTrafficText::bytes(NetworkTrafficText::saturatingSum(reading.today.received, reading.today.sent))
-                 : QStringLiteral("—"),
-        24, palette.ink()));
+    todayLayout->addWidget(Views::text(recorded ? NetworkTrafficText::bytes(NetworkTrafficText::saturatingSum(
+                                                      reading.today.received, reading.today.sent))
+                                                : QStringLiteral("—"),
+                                       24, palette.ink()));
     todayLayout->addWidget(networkTrafficRow(QStringLiteral("下载"), reading.today.received, !recorded, palette));
     todayLayout->addWidget(networkTrafficRow(QStringLiteral("上传"), reading.today.sent, !recorded, palette));
     todayLayout->addStretch(1);
     todayLayout->addWidget(Views::text(QStringLiteral("全部网络 · 已采集时段"), 11, palette.secondaryText()));
 
-    const bool stacked = m_page.contentWidth() - 28 < metrics.ratesWidth + metrics.todayWidth + 220 + 2 * metrics.liveSpacing;
+    const bool stacked =
+        m_page.contentWidth() - 28 < metrics.ratesWidth + metrics.todayWidth + 220 + 2 * metrics.liveSpacing;
     if (stacked) {
         auto *top = new QHBoxLayout;
         top->setSpacing(18);
@@ -498,7 +507,8 @@ QWidget *NetworkMonitorView::makeLiveCard()
     }
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);
-    footer->addWidget(Views::text(NetworkLiveFigures::samplingText(reading.samplingInterval), 11, palette.secondaryText()));
+    footer->addWidget(
+        Views::text(NetworkLiveFigures::samplingText(reading.samplingInterval), 11, palette.secondaryText()));
     footer->addStretch(1);
     footer->addWidget(Views::text(QStringLiteral("切换实时接口不改变流量统计范围"), 11, palette.secondaryText()));
     column->addLayout(footer);
@@ -524,7 +534,8 @@ QWidget *NetworkMonitorView::makeOptionsDialog()
         column->addWidget(box);
         boxes.emplace_back(interface.id, box);
     }
-    column->addWidget(Views::text(QStringLiteral("开始新记录会从现在起重新累计本次记录。"), 11, palette.secondaryText()));
+    column->addWidget(
+        Views::text(QStringLiteral("开始新记录会从现在起重新累计本次记录。"), 11, palette.secondaryText()));
     auto *restart = new WBButton(QStringLiteral("开始新记录"));
     connect(restart, &WBButton::clicked, this, [this] { m_model->beginNewRecording(); });
     auto *done = new WBButton(QStringLiteral("完成"), WBButtonStyle(true));

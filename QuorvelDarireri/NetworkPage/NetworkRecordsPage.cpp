@@ -35,7 +35,9 @@ namespace {
 
 QVariant recordsPeriodKey(const NetworkTrafficPeriod &period)
 {
-    return QStringLiteral("%1:%2").arg(static_cast<int>(period.kind)).arg(period.date.secondsSinceReferenceDate, 0, 'f', 3);
+    return QStringLiteral("%1:%2")
+        .arg(static_cast<int>(period.kind))
+        .arg(period.date.secondsSinceReferenceDate, 0, 'f', 3);
 }
 
 QString recordsPeriodLabel(const NetworkTrafficPeriod &period, const ZazovoruVoda::DeviceCalendar &calendar)
@@ -75,9 +77,8 @@ NetworkRecordsPage::NetworkRecordsPage(DeviceStatusModel &model, std::function<v
     if (!m_windows) {
         const QPointer<DeviceStatusModel> guard(&model);
         m_windows = [guard](ZazovoruVoda::DeviceTrafficScope scope, const NetworkTrafficPeriod &period,
-                            const std::optional<ZazovoruVoda::DeviceDateInterval> &range, bool archives) {
-            return guard->trafficHistoryWindow(scope, period, range, archives);
-        };
+                            const std::optional<ZazovoruVoda::DeviceDateInterval> &range,
+                            bool archives) { return guard->trafficHistoryWindow(scope, period, range, archives); };
     }
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +189,8 @@ QStringList NetworkRecordsPage::noteLines() const
     if (m_window->olderHistoryExpired())
         lines << QStringLiteral("此范围的部分旧记录已超出保留期限。");
     if (m_window->containsArchive())
-        lines << QStringLiteral("总量含月度归档。完整归档在最后一个归档日结束后计入后续累计值，日、周明细只显示仍保留的日记录。");
+        lines << QStringLiteral(
+            "总量含月度归档。完整归档在最后一个归档日结束后计入后续累计值，日、周明细只显示仍保留的日记录。");
     if (single && m_window->hasArchivedDates())
         lines << QStringLiteral("此期间含已归档日期，仅统计仍保留的日记录。");
     if (m_window->omitsPartialArchive())
@@ -254,9 +256,8 @@ QWidget *NetworkRecordsPage::makeHeader()
     auto *scopeSelect = new WBSelect(QStringLiteral("统计范围"), static_cast<int>(m_scope), scopes);
     scopeSelect->setObjectName(QStringLiteral("qz.network.history.scope"));
     scopeSelect->setFixedWidth(112);
-    connect(scopeSelect, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
-        setScope(static_cast<ZazovoruVoda::DeviceTrafficScope>(value.toInt()));
-    });
+    connect(scopeSelect, &WBSelect::selectionChanged, this,
+            [this](const QVariant &value) { setScope(static_cast<ZazovoruVoda::DeviceTrafficScope>(value.toInt())); });
     row->addWidget(scopeSelect);
     if (!single) {
         std::vector<NetworkTrafficPeriod> periods = m_window->periods();
@@ -307,15 +308,14 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
     if (sum != 0)
         split = static_cast<double>(total.received) /
                 (static_cast<double>(total.received) + static_cast<double>(total.sent));
-    column->addWidget(new Views::SplitBar(split, palette.accent(),
-                                          split ? palette.highlight() : palette.separator()));
+    column->addWidget(new Views::SplitBar(split, palette.accent(), split ? palette.highlight() : palette.separator()));
     auto *download = new QWidget;
     auto *downloadColumn = new QVBoxLayout(download);
     downloadColumn->setContentsMargins(0, 0, 0, 0);
     downloadColumn->setSpacing(3);
     downloadColumn->addWidget(Views::text(QStringLiteral("■ 下载"), 11, palette.accent()));
-    downloadColumn->addWidget(
-        Views::text(covered ? NetworkTrafficText::bytes(total.received) : QStringLiteral("—"), 13, palette.ink(), true));
+    downloadColumn->addWidget(Views::text(covered ? NetworkTrafficText::bytes(total.received) : QStringLiteral("—"), 13,
+                                          palette.ink(), true));
     auto *upload = new QWidget;
     auto *uploadColumn = new QVBoxLayout(upload);
     uploadColumn->setContentsMargins(0, 0, 0, 0);
@@ -324,14 +324,14 @@ QWidget *NetworkRecordsPage::makeSummaryCard()
     uploadColumn->addWidget(
         Views::text(covered ? NetworkTrafficText::bytes(total.sent) : QStringLiteral("—"), 13, palette.ink(), true));
     column->addWidget(recordsRow(download, upload));
-    column->addWidget(recordsRow(Views::text(QStringLiteral("有效采集"), 11, palette.text()),
-                                 Views::text(covered ? NetworkTrafficText::duration(total.coveredSeconds)
-                                                     : QStringLiteral("—"),
-                                             11, palette.text())));
+    column->addWidget(
+        recordsRow(Views::text(QStringLiteral("有效采集"), 11, palette.text()),
+                   Views::text(covered ? NetworkTrafficText::duration(total.coveredSeconds) : QStringLiteral("—"), 11,
+                               palette.text())));
     if (state.detail != NetworkTrafficGrain::day)
-        column->addWidget(recordsRow(Views::text(QStringLiteral("有记录天数"), 11, palette.text()),
-                                     Views::text(QStringLiteral("%1 天").arg(m_window->recordedDays()), 11,
-                                                 palette.text())));
+        column->addWidget(
+            recordsRow(Views::text(QStringLiteral("有记录天数"), 11, palette.text()),
+                       Views::text(QStringLiteral("%1 天").arg(m_window->recordedDays()), 11, palette.text())));
     column->addStretch(1);
     row->addWidget(totals);
     auto *line = new QWidget;
@@ -386,7 +386,8 @@ QWidget *NetworkRecordsPage::makeRightPane()
                                  (day.value ? NetworkTrafficText::bytes(sum) : QStringLiteral("未采集"));
             auto *button = new WBButton(text, WBButtonStyle(false, false, true));
             button->setEnabled(day.value.has_value());
-            button->setAccessibleDescription(QString::number(static_cast<double>(sum) / static_cast<double>(largest) * 56, 'f', 1));
+            button->setAccessibleDescription(
+                QString::number(static_cast<double>(sum) / static_cast<double>(largest) * 56, 'f', 1));
             const ZazovoruVoda::Date id = day.id;
             connect(button, &WBButton::clicked, this, [this, id] {
                 openDetail(NetworkTrafficGrain::day, m_window->clippedRange(NetworkTrafficGrain::day, id));
@@ -403,8 +404,8 @@ QWidget *NetworkRecordsPage::makeRightPane()
     chipRow->setSpacing(4);
     chipRow->addWidget(Views::text(QStringLiteral("流量活动"), 13, palette.ink(), true));
     chipRow->addStretch(1);
-    for (const auto mode : {NetworkTrafficActivityMode::day, NetworkTrafficActivityMode::week,
-                            NetworkTrafficActivityMode::cumulative}) {
+    for (const auto mode :
+         {NetworkTrafficActivityMode::day, NetworkTrafficActivityMode::week, NetworkTrafficActivityMode::cumulative}) {
         auto *chip = new WBButton(NetworkTrafficActivityCells::rawValue(mode), WBButtonStyle(false, false, true));
         chip->setObjectName(QStringLiteral("qz.network.history.mode.") + NetworkTrafficActivityCells::caseName(mode));
         chip->setSelected(mode == state.mode);
@@ -414,11 +415,10 @@ QWidget *NetworkRecordsPage::makeRightPane()
     }
     column->addWidget(chips);
     if (!m_grid)
-        m_grid = new NetworkTrafficActivityGrid(*m_window, state.mode,
-                                                [this](NetworkTrafficGrain grain,
-                                                       const ZazovoruVoda::DeviceDateInterval &interval) {
-                                                    openDetail(grain, interval);
-                                                });
+        m_grid = new NetworkTrafficActivityGrid(
+            *m_window, state.mode, [this](NetworkTrafficGrain grain, const ZazovoruVoda::DeviceDateInterval &interval) {
+                openDetail(grain, interval);
+            });
     else
         m_grid->setHistory(*m_window, state.mode);
     column->addWidget(m_grid);
@@ -490,8 +490,8 @@ QWidget *NetworkRecordsPage::makeTableCard()
         auto *row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 4, 0, 4);
         row->setSpacing(10);
-        auto *date = new WBButton(NetworkRecordsTablePage::rowLabel(bucket, state.grain, calendar),
-                                  WBQuietButtonStyle());
+        auto *date =
+            new WBButton(NetworkRecordsTablePage::rowLabel(bucket, state.grain, calendar), WBQuietButtonStyle());
         const auto grain = state.grain;
         connect(date, &WBButton::clicked, this, [this, grain, bucket] { openDetail(grain, bucket.span); });
         row->addWidget(date, 1);

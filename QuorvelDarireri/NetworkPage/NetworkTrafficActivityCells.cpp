@@ -31,7 +31,8 @@ NetworkTrafficActivityCells::NetworkTrafficActivityCells(const ZazovoruVoda::Net
         return;
     const auto week = m_calendar.interval(DeviceCalendarUnit::weekOfYear, days.front().id);
     const Date weekStart = week ? week->start : days.front().id;
-    const auto offsetDays = week ? std::max<std::int64_t>(NetworkTrafficText::daysBetween(week->start, days.front().id), 0) : 0;
+    const auto offsetDays =
+        week ? std::max<std::int64_t>(NetworkTrafficText::daysBetween(week->start, days.front().id), 0) : 0;
     const auto d = static_cast<int>(offsetDays);
 
     if (mode == NetworkTrafficActivityMode::week) {
@@ -201,7 +202,8 @@ std::optional<std::size_t> NetworkTrafficActivityCells::cellIndex(QPointF point,
     if (geometry.pitch <= 0 || point.x() < 0 || point.y() < 0)
         return std::nullopt;
     const int column = static_cast<int>(std::floor(point.x() / geometry.pitch));
-    const int row = m_mode == NetworkTrafficActivityMode::week ? 0 : static_cast<int>(std::floor(point.y() / geometry.pitch));
+    const int row =
+        m_mode == NetworkTrafficActivityMode::week ? 0 : static_cast<int>(std::floor(point.y() / geometry.pitch));
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         const auto &cell = m_cells[i];
         if (cell.column == column && cell.row == row) {
@@ -219,8 +221,7 @@ std::optional<std::size_t> NetworkTrafficActivityCells::step(std::optional<std::
 {
     if (m_cells.empty())
         return std::nullopt;
-    const std::size_t start =
-        keyboard && *keyboard < m_cells.size() ? *keyboard : lastRecordedIndex().value_or(0);
+    const std::size_t start = keyboard && *keyboard < m_cells.size() ? *keyboard : lastRecordedIndex().value_or(0);
     const bool week = m_mode == NetworkTrafficActivityMode::week;
     std::int64_t delta = 0;
     if (dy != 0)
@@ -229,8 +230,8 @@ std::optional<std::size_t> NetworkTrafficActivityCells::step(std::optional<std::
         delta = week ? dx : 7 * dx;
     else
         return keyboard;
-    const std::int64_t next =
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(start) + delta, 0, static_cast<std::int64_t>(m_cells.size()) - 1);
+    const std::int64_t next = std::clamp<std::int64_t>(static_cast<std::int64_t>(start) + delta, 0,
+                                                       static_cast<std::int64_t>(m_cells.size()) - 1);
     return static_cast<std::size_t>(next);
 }
 

@@ -30,8 +30,7 @@ QFont activityGridFont(double pixels, bool medium = false)
 }
 
 /// The grid as assistive technology sees it: one adjustable element whose value is the selected cell's description.
-class NetworkTrafficActivityGridAccessible final : public QAccessibleWidget,
-                                                   public QAccessibleValueInterface
+class NetworkTrafficActivityGridAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
     explicit NetworkTrafficActivityGridAccessible(NetworkTrafficActivityGrid *grid)
@@ -192,9 +191,9 @@ QSize NetworkTrafficActivityGrid::sizeHint() const
 int NetworkTrafficActivityGrid::heightForWidth(int width) const
 {
     const auto geometry = m_cells->geometry(width);
-    const bool twoLines = QFontMetricsF(activityGridFont(10)).horizontalAdvance(
-                              NetworkTrafficActivityCells::caption(m_cells->mode()) +
-                              QStringLiteral("未采集 0 B 少 多")) +
+    const bool twoLines = QFontMetricsF(activityGridFont(10))
+                                  .horizontalAdvance(NetworkTrafficActivityCells::caption(m_cells->mode()) +
+                                                     QStringLiteral("未采集 0 B 少 多")) +
                               6 + 60 >
                           width;
     return static_cast<int>(std::ceil(geometry.canvasHeight() + spacing + labelRowHeight + spacing +

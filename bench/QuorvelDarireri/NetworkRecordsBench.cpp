@@ -2,9 +2,8 @@
 // page's state in the device model (the table page), rebuilds the history window and the page's views as a model
 // change does, and repaints the activity grid into a 1440 × 900 window's image at device pixel ratio 2. The goal is
 // one frame of a 60 Hz screen (16 ms); read the median of five repetitions of a release build.
-#include "BenchApplication.h"
 #include "../BenchSmoke.h"
-
+#include "BenchApplication.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
@@ -65,19 +64,18 @@ void BM_NetworkRecordsWindowAndGridRepaint(benchmark::State &state)
     DeviceStatusModule module(std::filesystem::path(folder.path().toStdString()) / "Device", {});
     DeviceStatusModel &model = module.model();
     const Date now = model.currentTrafficSummary().measuredAt;
-    const DeviceTrafficLedger ledger =
-        fullLedger(now, QuorvelBench::scaled(400), QuorvelBench::smokeRun() ? 2 : 120);
+    const DeviceTrafficLedger ledger = fullLedger(now, QuorvelBench::scaled(400), QuorvelBench::smokeRun() ? 2 : 120);
     model.setShowingNetworkHistory(true);
 
     QWidget window;
     WorkbenchEnvironment::apply(&window, WorkbenchEnvironmentValues{});
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *page = new NetworkRecordsPage(model, [] {},
-                                        [&ledger, now](DeviceTrafficScope scope, const NetworkTrafficPeriod &period,
-                                                       const std::optional<DeviceDateInterval> &range, bool archives) {
-                                            return ledger.historyWindow(scope, period, range, archives, now);
-                                        });
+    auto *page = new NetworkRecordsPage(
+        model, [] {},
+        [&ledger, now](DeviceTrafficScope scope, const NetworkTrafficPeriod &period,
+                       const std::optional<DeviceDateInterval> &range,
+                       bool archives) { return ledger.historyWindow(scope, period, range, archives, now); });
     layout->addWidget(page);
     window.resize(1440, 900);
     window.show();

@@ -287,12 +287,15 @@ TEST_F(NetworkBudgetModelTest, BudgetRequestsOpenTheDialogOnlyWhenNothingElseIsO
 TEST_F(NetworkBudgetModelTest, ABudgetRequestFromAnotherSenderIsIgnored)
 {
     const QObject *pending = model.get();
-    NetworkMonitorPageModel page(*model, [&pending](const QObject *device) {
-        const bool match = pending == device;
-        if (match)
-            pending = nullptr;
-        return match;
-    }, nullptr);
+    NetworkMonitorPageModel page(
+        *model,
+        [&pending](const QObject *device) {
+            const bool match = pending == device;
+            if (match)
+                pending = nullptr;
+            return match;
+        },
+        nullptr);
     QObject stranger;
     page.budgetNotificationArrived(&stranger);
     page.budgetNotificationArrived(nullptr);

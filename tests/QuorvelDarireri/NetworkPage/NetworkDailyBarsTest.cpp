@@ -1,13 +1,14 @@
 // The period card's day chart: which days are listed, which count as recorded, the scale, the hover arithmetic, the
 // identifiers, the tooltip placement rule, and the painted widget's selection.
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
+
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBarsLayout.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;

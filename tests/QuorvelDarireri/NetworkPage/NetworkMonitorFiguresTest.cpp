@@ -1,6 +1,7 @@
 // The period card's status, colours and texts, the live card's interface choice and texts, and the width classes,
 // each as a table of the cases that decide them.
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorFigures.h"
+
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
@@ -207,7 +208,9 @@ TEST(NetworkCardMetrics, CompactBelowEightHundredPoints)
         double rates;
         double today;
     };
-    const Case cases[] = {{799, true, 200, 112, 162}, {799.5, true, 200, 112, 162}, {800, false, 222, 138, 182},
+    const Case cases[] = {{799, true, 200, 112, 162},
+                          {799.5, true, 200, 112, 162},
+                          {800, false, 222, 138, 182},
                           {864, false, 222, 138, 182}};
     for (const Case &c : cases) {
         const auto metrics = NetworkCardMetrics::forContentWidth(c.width);

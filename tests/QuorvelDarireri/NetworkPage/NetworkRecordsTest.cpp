@@ -90,8 +90,9 @@ TEST(NetworkTrafficActivityCells, WeekCellsAreWholeColumnsShadedByLevel)
     for (const auto &cell : cells.cells()) {
         if (!cell.value)
             continue;
-        const double share = static_cast<double>(NetworkTrafficText::saturatingSum(cell.value->received, cell.value->sent)) /
-                             static_cast<double>(cells.maximum());
+        const double share =
+            static_cast<double>(NetworkTrafficText::saturatingSum(cell.value->received, cell.value->sent)) /
+            static_cast<double>(cells.maximum());
         const auto squares = cells.fill(cell);
         const auto filled = std::count_if(squares.begin(), squares.end(), [](const auto &square) {
             return square.kind == NetworkTrafficActivityCells::SquareKind::level;
@@ -191,7 +192,8 @@ protected:
 TEST_F(NetworkRecordsPageTest, OpensOnTheRecentPeriodAndDrillsDownAndBack)
 {
     bool dismissed = false;
-    NetworkRecordsPage page(*model, [&dismissed] { dismissed = true; }, windows());
+    NetworkRecordsPage page(
+        *model, [&dismissed] { dismissed = true; }, windows());
     EXPECT_EQ(page.title(), QStringLiteral("流量历史"));
     EXPECT_EQ(page.backTitle(), QStringLiteral("网络监控"));
     ASSERT_NE(page.grid(), nullptr);
@@ -216,7 +218,8 @@ TEST_F(NetworkRecordsPageTest, OpensOnTheRecentPeriodAndDrillsDownAndBack)
 
 TEST_F(NetworkRecordsPageTest, SortingModeAndScopeReturnToTheFirstPage)
 {
-    NetworkRecordsPage page(*model, [] {}, windows());
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
     struct Case
     {
         const char *name;
@@ -241,7 +244,8 @@ TEST_F(NetworkRecordsPageTest, SortingModeAndScopeReturnToTheFirstPage)
 
 TEST_F(NetworkRecordsPageTest, TheRetentionNoteQuotesTheLedgerLimits)
 {
-    NetworkRecordsPage page(*model, [] {}, windows());
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
     const QStringList lines = page.noteLines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.back(), QStringLiteral("保留最近 400 个记录日，较早记录按月汇总，最多保留 120 个月。记录时区 · ") +
@@ -250,7 +254,8 @@ TEST_F(NetworkRecordsPageTest, TheRetentionNoteQuotesTheLedgerLimits)
 
 TEST_F(NetworkRecordsPageTest, TheGridSpeaksItsSelectedCellAndMovesByAccessibility)
 {
-    NetworkRecordsPage page(*model, [] {}, windows());
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
     page.resize(1000, 900);
     auto *grid = page.grid();
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(grid);
@@ -274,12 +279,12 @@ TEST_F(NetworkRecordsPageTest, RendersTheRecordsPage)
         QWidget host;
         auto *layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *page = new NetworkRecordsPage(*model, [] {}, windows());
+        auto *page = new NetworkRecordsPage(
+            *model, [] {}, windows());
         layout->addWidget(page);
         host.resize(1100, 1300);
-        KitRender::applyEnvironment(&host, light ? ZazovoruVoda::DarireriAppearance::light
-                                                 : ZazovoruVoda::DarireriAppearance::dark,
-                                    light);
+        KitRender::applyEnvironment(
+            &host, light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
         settle();
         const QImage image = KitRender::renderAndSave(
             &host, QStringLiteral("network-records-page"),
@@ -292,7 +297,8 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
 {
     model->setShowingNetworkHistory(false);
     for (const bool light : {true, false}) {
-        const auto appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        const auto appearance =
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
         for (const int width : {1100, 760}) {
             QWidget host;
             auto *layout = new QVBoxLayout(&host);
@@ -325,7 +331,8 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
         host.show();
         KitRender::applyEnvironment(&host, appearance, light);
         settle();
-        EXPECT_FALSE(KitRender::renderAndSave(&host, QStringLiteral("network-budget-dialog"), appearance, light).isNull());
+        EXPECT_FALSE(
+            KitRender::renderAndSave(&host, QStringLiteral("network-budget-dialog"), appearance, light).isNull());
     }
 }
 
@@ -353,7 +360,8 @@ TEST_F(NetworkRecordsPageTest, TheNetworkPageSwitchesToRecordsAndTakesBudgetRequ
     EXPECT_TRUE(view.recordsPage()->isVisibleTo(&view));
 
     pending = model.get();
-    center.post(NotificationNames::openBudget, {{NotificationNames::objectKey, QVariant::fromValue<QObject *>(model.get())}});
+    center.post(NotificationNames::openBudget,
+                {{NotificationNames::objectKey, QVariant::fromValue<QObject *>(model.get())}});
     settle();
     EXPECT_TRUE(view.pageModel().budgetOpen());
     EXPECT_FALSE(model->showingNetworkHistory()) << "the records page gives way to the budget dialog";
