@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Checks/CalendarDeadlineEditorChecks.h"
+#include "QuorvelDarireri/Checks/DeviceMonitoringFormChecks.h"
 #include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
 #include "QuorvelDarireri/Checks/CalendarMigrationChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
@@ -73,6 +74,11 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchResponsiveLayoutChecks::runFixed);
     registry.addStatus("DeviceModuleChecks.run", &DeviceModuleChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
+    registry.addStatus("DeviceMonitoringFormChecks.run", &DeviceMonitoringFormChecks::run);
+    registry.addCounted("DeviceMonitoringFormChecks.runWindowless", &DeviceMonitoringFormChecks::runWindowless);
+    registry.addCounted("NetworkRecordsPageChecks.run", &NetworkRecordsPageChecks::run);
+    if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
+        DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);
     return registry;
 }
 

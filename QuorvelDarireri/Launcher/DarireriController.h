@@ -372,6 +372,10 @@ public:
     void setUpdates(std::unique_ptr<AppUpdateControlling> updates);
     /// What the notification router reads of the launcher.
     NotificationRouteOwner &notificationRouteOwner();
+    /// The budget requests of clicked notifications and the centre they are posted on, for the network page; none
+    /// before the notification router is made.
+    NotificationDetailRequests *notificationDetails() const { return m_notificationDetails; }
+    NotificationCenter &pageNotifications() { return inProcessNotifications(); }
 
     // ===== end of start-up =====
 
@@ -780,6 +784,7 @@ private:
     QPointer<DarireriPanel> m_madePanel;
     NotificationCenter &inProcessNotifications();
     std::unique_ptr<NotificationDetailRequests> m_ownNotificationDetails;
+    NotificationDetailRequests *m_notificationDetails = nullptr;
     std::unique_ptr<QuorvelNotificationDelegate> m_notificationDelegate;
     std::unique_ptr<NotificationRouteOwner> m_routeOwner;
     std::unique_ptr<AppUpdateControlling> m_updates;

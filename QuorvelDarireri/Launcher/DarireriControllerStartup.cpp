@@ -114,6 +114,7 @@ void DarireriController::applicationDidFinishLaunching()
         m_ownNotificationDetails = std::make_unique<NotificationDetailRequests>(inProcessNotifications());
         details = m_ownNotificationDetails.get();
     }
+    m_notificationDetails = details;
     std::function<bool()> isActive = m_environment.isApplicationActive;
     if (!isActive)
         isActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };

@@ -189,8 +189,9 @@ std::vector<Row> makeRows()
             if (arguments.contains(QStringLiteral("--offscreen-only"))) {
                 dispatch.setActivationPolicy(ActivationPolicy::accessory);
                 dispatch.probeBridge(); // its answer does not decide this run
-                const CheckCounts counts = dispatch.runCounted("NetworkRecordsPageChecks.run(offscreen)", arguments);
-                dispatch.printSummary("Network offscreen history: ", counts);
+                // The form suite's groups that open no window: a run that checks nothing still fails.
+                const CheckCounts counts = dispatch.runCounted("DeviceMonitoringFormChecks.runWindowless", arguments);
+                dispatch.printSummary("Device monitoring form checks (windowless): ", counts);
                 return CheckDispatch::countRule(counts);
             }
             if (const auto failed = dispatch.prepareHost(arguments))

@@ -7,11 +7,16 @@
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverview.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
+#include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
+#include <QPointer>
 
 namespace QuorvelDarireri {
 
@@ -78,6 +83,23 @@ WorkbenchPageRegistry WorkbenchPageRegistry::standard()
         // The shell's requested detail (a home card, a notification) reaches the page while it is shown.
         QObject::connect(&model, &WorkbenchAppModel::changed, page, [page] { page->page().requestedDetailChanged(); });
         return page;
+    });
+    registry.add(ZazovoruVoda::WorkbenchRoute::network, [](WorkbenchAppModel &model) -> QWidget * {
+        auto *device = dynamic_cast<DeviceStatusModule *>(model.modules().device.get());
+        if (device == nullptr)
+            return nullptr;
+        NetworkMonitorView::Services services;
+        services.modals = &model.modals();
+        DarireriController *owner = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
+        if (owner != nullptr) {
+            services.notifications = &owner->pageNotifications();
+            const QPointer<DarireriController> guard(owner);
+            services.consumeBudgetRequest = [guard](const QObject *deviceModel) {
+                NotificationDetailRequests *details = guard ? guard->notificationDetails() : nullptr;
+                return details != nullptr && details->consumeBudget(deviceModel);
+            };
+        }
+        return new NetworkMonitorView(device->model(), std::move(services));
     });
     return registry;
 }

@@ -189,19 +189,33 @@ TEST(CheckDispatch, HostPreparationFailuresEndWithStatusTwo)
     }
 }
 
-TEST(CheckDispatch, FormCheckOffscreenOnlyRunsEvenWhenTheProbeFails)
+TEST(CheckDispatch, FormCheckOffscreenOnlyRunsTheWindowlessGroupsEvenWhenTheProbeFails)
 {
-    RecordingSuites suites;
-    suites.counted("NetworkRecordsPageChecks.run(offscreen)", {4, 0});
-    FakeHost host;
-    host.probeAnswer = false;
-    CheckDispatch dispatch(suites.registry, host.environment());
-    const QStringList args = arguments({"--form-check", "--offscreen-only"});
-    EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), 0);
-    EXPECT_EQ(host.output, "Network offscreen history: 4 checks, 0 failures\n");
-    EXPECT_EQ(host.policy, ActivationPolicy::accessory);
-    EXPECT_EQ(host.probeCalls, 1);
-    EXPECT_EQ(host.error, "");
+    struct Case
+    {
+        const char *name;
+        CheckCounts counts;
+        int status;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"all passed", {4, 0}, 0, "Device monitoring form checks (windowless): 4 checks, 0 failures\n"},
+        {"a failure", {4, 1}, 1, "Device monitoring form checks (windowless): 4 checks, 1 failures\n"},
+        {"nothing checked", {0, 0}, 1, "Device monitoring form checks (windowless): 0 checks, 0 failures\n"},
+    };
+    for (const Case &testCase : cases) {
+        RecordingSuites suites;
+        suites.counted("DeviceMonitoringFormChecks.runWindowless", testCase.counts);
+        FakeHost host;
+        host.probeAnswer = false;
+        CheckDispatch dispatch(suites.registry, host.environment());
+        const QStringList args = arguments({"--form-check", "--offscreen-only"});
+        EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), testCase.status) << testCase.name;
+        EXPECT_EQ(host.output, testCase.output) << testCase.name;
+        EXPECT_EQ(host.policy, ActivationPolicy::accessory) << testCase.name;
+        EXPECT_EQ(host.probeCalls, 1) << testCase.name;
+        EXPECT_EQ(host.error, "") << testCase.name;
+    }
 }
 
 TEST(CheckDispatch, UpdateRowsChooseTheirVariant)

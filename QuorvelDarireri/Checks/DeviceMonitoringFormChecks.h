@@ -1,0 +1,33 @@
+#pragma once
+
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace QuorvelDarireri {
+
+/// The self-checks of the device monitor's budget form: the budget drafts against a real device model in a
+/// temporary folder, the date selects, the day tooltip placement, and the production budget dialog mounted in a
+/// window with its real switch. Reached by `--form-check`; `--form-check --offscreen-only` runs the groups that
+/// need no window.
+namespace DeviceMonitoringFormChecks {
+
+/// The suite run first, whose counts seed this suite's counters; none: nothing runs before the form groups.
+using NestedSuite = std::function<CheckCounts(const QStringList &arguments)>;
+void setProcessActionMenuChecks(NestedSuite suite);
+
+/// The groups that open no window: the battery snapshot, the budget drafts on the real model, the date selects
+/// and the tooltip placement.
+void runWindowless(CheckCounts &counts, const QStringList &arguments);
+/// The whole suite with its summary line; the exit status is 1 when a check failed or none ran.
+int run(const QStringList &arguments);
+
+} // namespace DeviceMonitoringFormChecks
+
+/// The traffic records page's own suite, nested last in the form suite; it has no checks yet.
+namespace NetworkRecordsPageChecks {
+void run(CheckCounts &counts, const QStringList &arguments);
+}
+
+} // namespace QuorvelDarireri

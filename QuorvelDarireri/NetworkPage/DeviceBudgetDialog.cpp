@@ -1,0 +1,407 @@
+#include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
+
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
+#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
+#include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBCheckbox.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DeviceBudgetPeriod;
+namespace Views = NetworkPageViews;
+
+namespace {
+
+enum BudgetDateField { anchorField, startField, endField };
+
+ZazovoruVoda::Date &budgetDateField(DeviceBudgetDraft &draft, int field)
+{
+    switch (field) {
+    case startField:
+        return draft.customStart;
+    case endField:
+        return draft.customEnd;
+    default:
+        return draft.anchor;
+    }
+}
+
+} // namespace
+
+DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, NetworkBudgetDrafts &drafts,
+                                       std::function<void()> dismiss, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_drafts(&drafts), m_dismiss(std::move(dismiss))
+{
+    setObjectName(QStringLiteral("qz.network.budget.dialog"));
+    drafts.loadIfNeeded(model);
+    m_body = new QWidget;
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(18);
+
+    auto *cancel = new WBButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("qz.network.budget.cancel"));
+    connect(cancel, &WBButton::clicked, this, [this] { requestClose(); });
+    m_save = new WBButton(QStringLiteral("保存预算"), WBButtonStyle(true));
+    m_save->setObjectName(QStringLiteral("qz.network.budget.save"));
+    connect(m_save, &WBButton::clicked, this, [this] { save(); });
+    m_frame = new WorkbenchDialogFrame(
+        QStringLiteral("流量预算"), [this] { requestClose(); }, m_body, {nullptr, cancel, m_save}, 470, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+    setFixedWidth(470);
+
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_discard)
+            continueEditing();
+        else
+            requestClose();
+    });
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (!m_discard)
+                save();
+        });
+    }
+
+    m_discardPresenter = new WorkbenchModalPresenter(
+        this,
+        [this]() -> QWidget * {
+            auto *message = Views::text(QStringLiteral("你的修改尚未保存，关闭后将恢复之前的内容。"), 12,
+                                        WorkbenchEnvironment::paletteOf(this).text());
+            message->setWordWrap(true);
+            auto *keep = new WBButton(QStringLiteral("继续编辑"));
+            connect(keep, &WBButton::clicked, this, [this] { continueEditing(); });
+            auto *discard = new WBButton(QStringLiteral("放弃修改"));
+            connect(discard, &WBButton::clicked, this, [this] { discardChanges(); });
+            return new WorkbenchDialogFrame(QStringLiteral("放弃未保存的修改？"), [this] { continueEditing(); },
+                                            message, {nullptr, keep, discard});
+        },
+        470);
+    // An outside request while the confirmation is up closes only the confirmation.
+    m_discardPresenter->setOnRequestDismiss([this] { continueEditing(); });
+
+    connect(&drafts, &NetworkBudgetDrafts::closeRequested, this, [this] { requestClose(); });
+    connect(&drafts, &NetworkBudgetDrafts::changed, this, [this] {
+        if (m_rebuildPending)
+            return;
+        m_rebuildPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rebuildPending = false;
+            rebuildBody();
+        });
+    });
+    rebuildBody();
+}
+
+DeviceBudgetDialog::~DeviceBudgetDialog() = default;
+
+void DeviceBudgetDialog::requestClose()
+{
+    if (!m_drafts)
+        return;
+    switch (networkCloseDecision(m_drafts->savingBudget, m_drafts->budgetHasChanges())) {
+    case NetworkCloseDecision::ignore:
+        return;
+    case NetworkCloseDecision::confirmDiscard:
+        setDiscard(true);
+        return;
+    case NetworkCloseDecision::close:
+        if (m_dismiss)
+            m_dismiss();
+        return;
+    }
+}
+
+void DeviceBudgetDialog::save()
+{
+    if (!m_drafts || !m_model || m_drafts->savingBudget)
+        return;
+    const QPointer<DeviceBudgetDialog> guard(this);
+    m_drafts->saveBudget(*m_model, [guard] {
+        if (!guard || !guard->m_drafts)
+            return;
+        if (!guard->m_drafts->budgetHasChanges() && guard->m_drafts->budgetErrors.empty() && guard->m_dismiss)
+            guard->m_dismiss();
+    });
+}
+
+void DeviceBudgetDialog::setDiscard(bool discard)
+{
+    m_discard = discard;
+    m_discardPresenter->setPresented(discard);
+}
+
+void DeviceBudgetDialog::continueEditing()
+{
+    setDiscard(false);
+}
+
+void DeviceBudgetDialog::discardChanges()
+{
+    if (m_drafts && m_model)
+        m_drafts->loadBudget(*m_model);
+    setDiscard(false);
+    if (m_dismiss)
+        m_dismiss();
+}
+
+QString DeviceBudgetDialog::previewText() const
+{
+    if (!m_model || !m_drafts)
+        return {};
+    const auto summary = m_model->trafficSummary(m_drafts->budget.makeBudget(m_model->budget()));
+    const auto calendar = NetworkTrafficText::calendar(summary.timeZoneIdentifier);
+    return NetworkTrafficText::range(summary.periodStart, summary.periodEnd.addingSeconds(-1), calendar, true);
+}
+
+QWidget *DeviceBudgetDialog::dateRow(const QString &title, int field)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    auto &draft = m_drafts->budget;
+    const auto calendar = draft.calendar();
+    const ZazovoruVoda::Date bound = budgetDateField(draft, field);
+    const auto parts = calendar.yearMonthDay(bound).value_or(ZazovoruVoda::DeviceYearMonthDay{});
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("qz.network.budget.date.") + title);
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(Views::text(title, 11, palette.text()));
+    auto *selects = new QHBoxLayout;
+    selects->setSpacing(8);
+    auto add = [this, selects, field](const QString &selectTitle, NetworkBudgetDateSelection::Component component,
+                                      std::int64_t current, const std::vector<std::int64_t> &values,
+                                      const QString &unit) {
+        QList<WBSelectOption> options;
+        for (const auto value : values)
+            options.append({static_cast<qlonglong>(value), QStringLiteral("%1 %2").arg(value).arg(unit)});
+        auto *select = new WBSelect(selectTitle, static_cast<qlonglong>(current), options);
+        connect(select, &WBSelect::selectionChanged, this, [this, field, component](const QVariant &value) {
+            auto &date = budgetDateField(m_drafts->budget, field);
+            date = NetworkBudgetDateSelection::date(component, value.toLongLong(), date, m_drafts->budget.calendar());
+            m_drafts->touch();
+        });
+        selects->addWidget(select);
+    };
+    std::vector<std::int64_t> months;
+    for (std::int64_t month = 1; month <= 12; ++month)
+        months.push_back(month);
+    add(title + QStringLiteral("年份"), NetworkBudgetDateSelection::Component::year, parts.year,
+        NetworkBudgetDateSelection::years(bound, ZazovoruVoda::Date::now(), calendar), QStringLiteral("年"));
+    add(title + QStringLiteral("月份"), NetworkBudgetDateSelection::Component::month, parts.month, months,
+        QStringLiteral("月"));
+    add(title + QStringLiteral("日期"), NetworkBudgetDateSelection::Component::day, parts.day,
+        NetworkBudgetDateSelection::days(bound, calendar), QStringLiteral("日"));
+    column->addLayout(selects);
+    return row;
+}
+
+void DeviceBudgetDialog::rebuildBody()
+{
+    if (!m_drafts || !m_model)
+        return;
+    while (auto *item = m_bodyLayout->takeAt(0)) {
+        if (auto *widget = item->widget()) {
+            // Out of sight at once: it is deleted only when the event loop next turns.
+            widget->hide();
+            widget->deleteLater();
+        } else if (auto *layout = item->layout())
+            delete layout;
+        delete item;
+    }
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    auto &draft = m_drafts->budget;
+    const bool saving = m_drafts->savingBudget;
+
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(12);
+    auto *labels = new QVBoxLayout;
+    labels->setSpacing(5);
+    labels->addWidget(Views::text(QStringLiteral("启用流量预算"), 13, palette.ink(), true));
+    labels->addWidget(Views::text(QStringLiteral("按选定周期记录，接近额度时提醒"), 11, palette.secondaryText()));
+    headerRow->addLayout(labels);
+    headerRow->addStretch(1);
+    auto *enabled = new WBCheckbox(QString());
+    enabled->setObjectName(QStringLiteral("qz.network.budget.enabled"));
+    enabled->setAccessibleName(QStringLiteral("启用流量预算"));
+    enabled->setChecked(draft.enabled);
+    enabled->setEnabled(!saving);
+    connect(enabled, &QCheckBox::toggled, this, [this](bool on) {
+        m_drafts->budget.enabled = on;
+        m_drafts->touch();
+    });
+    headerRow->addWidget(enabled);
+    m_bodyLayout->addWidget(header);
+
+    auto *sections = new QWidget;
+    sections->setEnabled(draft.enabled && !saving);
+    auto *sectionColumn = new QVBoxLayout(sections);
+    sectionColumn->setContentsMargins(0, 0, 0, 0);
+    sectionColumn->setSpacing(18);
+
+    auto numberField = [this, &palette](const QString &title, const QString &value, const QString &unit,
+                                        const QString &key, std::function<void(const QString &)> write) {
+        auto *field = new QWidget;
+        auto *column = new QVBoxLayout(field);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        column->addWidget(Views::text(title, 11, palette.text()));
+        auto *row = new QHBoxLayout;
+        auto *edit = new WBTextField(value);
+        edit->setAccessibleName(title);
+        // Typing only writes the draft: rebuilding the form would take the field's focus, and the numbers play no
+        // part in the preview.
+        connect(edit, &QLineEdit::textEdited, this, [write](const QString &text) { write(text); });
+        row->addWidget(edit, 1);
+        row->addWidget(Views::text(unit, 11, palette.secondaryText()));
+        column->addLayout(row);
+        const auto error = m_drafts->budgetErrors.find(key);
+        if (error != m_drafts->budgetErrors.end())
+            column->addWidget(Views::text(error->second, 11, palette.warning()));
+        return field;
+    };
+
+    auto *cycle = new QVBoxLayout;
+    cycle->setSpacing(12);
+    cycle->addWidget(Views::text(QStringLiteral("周期与额度"), 13, palette.ink(), true));
+    auto *cycleRow = new QHBoxLayout;
+    cycleRow->setSpacing(12);
+    QList<WBSelectOption> periods;
+    for (const auto period : {DeviceBudgetPeriod::day, DeviceBudgetPeriod::week, DeviceBudgetPeriod::month,
+                              DeviceBudgetPeriod::quarter, DeviceBudgetPeriod::year, DeviceBudgetPeriod::custom})
+        periods.append({static_cast<int>(period), NetworkTrafficText::cycleName(period)});
+    auto *periodField = new QVBoxLayout;
+    periodField->setSpacing(6);
+    periodField->addWidget(Views::text(QStringLiteral("统计周期"), 11, palette.text()));
+    auto *periodSelect = new WBSelect(QStringLiteral("统计周期"), static_cast<int>(draft.period), periods);
+    connect(periodSelect, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        m_drafts->budget.period = static_cast<DeviceBudgetPeriod>(value.toInt());
+        m_drafts->touch();
+    });
+    periodField->addWidget(periodSelect);
+    cycleRow->addLayout(periodField, 1);
+    cycleRow->addWidget(numberField(QStringLiteral("可用额度"), draft.limit, QStringLiteral("GB"),
+                                    QStringLiteral("limit"),
+                                    [this](const QString &text) { m_drafts->budget.limit = text; }),
+                        1);
+    cycle->addLayout(cycleRow);
+    const bool usesCycleAnchor = draft.period == DeviceBudgetPeriod::month ||
+                                 draft.period == DeviceBudgetPeriod::quarter ||
+                                 draft.period == DeviceBudgetPeriod::year;
+    if (usesCycleAnchor) {
+        auto *anchorToggle = new WBCheckbox(QStringLiteral("自定义账期起点"));
+        anchorToggle->setChecked(draft.usesAnchor);
+        connect(anchorToggle, &QCheckBox::toggled, this, [this](bool on) {
+            m_drafts->budget.usesAnchor = on;
+            m_drafts->touch();
+        });
+        cycle->addWidget(anchorToggle);
+        if (draft.usesAnchor) {
+            cycle->addWidget(dateRow(QStringLiteral("账期起算日"), anchorField));
+            cycle->addWidget(Views::text(QStringLiteral("按该日期重复计算账期；月份天数不足时采用月末。"), 11,
+                                         palette.secondaryText()));
+        }
+    }
+    if (draft.period == DeviceBudgetPeriod::custom) {
+        cycle->addWidget(dateRow(QStringLiteral("开始日期"), startField));
+        cycle->addWidget(dateRow(QStringLiteral("结束日期 · 包含当天"), endField));
+    }
+    if (const auto dates = m_drafts->budgetErrors.find(QStringLiteral("dates")); dates != m_drafts->budgetErrors.end())
+        cycle->addWidget(Views::text(dates->second, 11, palette.warning()));
+    sectionColumn->addLayout(cycle);
+
+    auto *alerts = new QVBoxLayout;
+    alerts->setSpacing(12);
+    alerts->addWidget(Views::text(QStringLiteral("范围与提醒"), 13, palette.ink(), true));
+    auto *alertRow = new QHBoxLayout;
+    alertRow->setSpacing(12);
+    QList<WBSelectOption> scopes;
+    for (const auto scope : {ZazovoruVoda::DeviceTrafficScope::all, ZazovoruVoda::DeviceTrafficScope::wifi,
+                             ZazovoruVoda::DeviceTrafficScope::ethernet})
+        scopes.append({static_cast<int>(scope), NetworkTrafficText::scopeName(scope)});
+    auto *scopeField = new QVBoxLayout;
+    scopeField->setSpacing(6);
+    scopeField->addWidget(Views::text(QStringLiteral("统计范围"), 11, palette.text()));
+    auto *scopeSelect = new WBSelect(QStringLiteral("统计范围"), static_cast<int>(draft.scope), scopes);
+    connect(scopeSelect, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        m_drafts->budget.scope = static_cast<ZazovoruVoda::DeviceTrafficScope>(value.toInt());
+        m_drafts->touch();
+    });
+    scopeField->addWidget(scopeSelect);
+    alertRow->addLayout(scopeField, 1);
+    alertRow->addWidget(numberField(QStringLiteral("接近额度时提醒"), draft.warning, QStringLiteral("%"),
+                                    QStringLiteral("warning"),
+                                    [this](const QString &text) { m_drafts->budget.warning = text; }),
+                        1);
+    alerts->addLayout(alertRow);
+    auto *notify = new WBCheckbox(QStringLiteral("发送系统通知"));
+    notify->setChecked(draft.notifications);
+    connect(notify, &QCheckBox::toggled, this, [this](bool on) {
+        m_drafts->budget.notifications = on;
+        m_drafts->touch();
+    });
+    alerts->addWidget(notify);
+    sectionColumn->addLayout(alerts);
+
+    auto *preview = new QWidget;
+    preview->setAutoFillBackground(true);
+    QPalette wash = preview->palette();
+    wash.setColor(QPalette::Window, palette.accentWash());
+    preview->setPalette(wash);
+    auto *previewColumn = new QVBoxLayout(preview);
+    previewColumn->setContentsMargins(12, 12, 12, 12);
+    previewColumn->setSpacing(7);
+    previewColumn->addWidget(Views::text(QStringLiteral("当前账期"), 11, palette.secondaryText()));
+    previewColumn->addWidget(Views::text(previewText(), 13, palette.ink(), true));
+    const auto summary = m_model->trafficSummary(draft.makeBudget(m_model->budget()));
+    previewColumn->addWidget(
+        Views::text(QStringLiteral("记录时区 · ") + QString::fromStdString(summary.timeZoneIdentifier), 11,
+                    palette.secondaryText()));
+    sectionColumn->addWidget(preview);
+    m_bodyLayout->addWidget(sections);
+
+    auto *note = Views::text(
+        QStringLiteral("统计范围只含 Wi-Fi、有线等物理网卡，不含 VPN 等虚拟接口。用量颜色统一在 70% 转黄、90% "
+                       "转红；通知按上方设置的比例触发。预算仅提醒，不会限速或断网；未采集的时段不补记流量。"),
+        11, palette.secondaryText());
+    note->setWordWrap(true);
+    m_bodyLayout->addWidget(note);
+    if (m_drafts->budgetStatus != NetworkBudgetDrafts::savedStatus) {
+        auto *status = Views::text(m_drafts->budgetStatus, 11, palette.warning());
+        status->setObjectName(QStringLiteral("qz.network.budget.status"));
+        m_bodyLayout->addWidget(status);
+    }
+    m_save->setEnabled(!saving);
+}
+
+bool DeviceBudgetDialog::event(QEvent *event)
+{
+    // Colours are taken when the views are made: a new look makes them again.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        rebuildBody();
+    return QWidget::event(event);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+
+class DeviceStatusModel;
+class NetworkBudgetDrafts;
+class WorkbenchDialogFrame;
+class WorkbenchModalPresenter;
+class WBButton;
+
+/// "流量预算": edits the page's budget draft (never the live rule) with a live preview of the period the draft would
+/// give, saves it through the drafts into the device model, and guards every close: nothing while saving, a
+/// "放弃未保存的修改？" confirmation while the draft differs from its saved baseline, otherwise closed.
+class DeviceBudgetDialog final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DeviceBudgetDialog(DeviceStatusModel &model, NetworkBudgetDrafts &drafts, std::function<void()> dismiss,
+                       QWidget *parent = nullptr);
+    ~DeviceBudgetDialog() override;
+
+    /// The close control, "取消" and every outside request to close.
+    void requestClose();
+    /// "保存预算".
+    void save();
+    bool isConfirmingDiscard() const { return m_discard; }
+    /// "放弃修改" and "继续编辑" of the confirmation.
+    void discardChanges();
+    void continueEditing();
+    /// The period the preview box shows ("2026年3月1日–2026年3月31日").
+    QString previewText() const;
+    WorkbenchDialogFrame *frame() const { return m_frame; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void rebuildBody();
+    void setDiscard(bool discard);
+    QWidget *dateRow(const QString &title, int field);
+
+    QPointer<DeviceStatusModel> m_model;
+    QPointer<NetworkBudgetDrafts> m_drafts;
+    std::function<void()> m_dismiss;
+    bool m_discard = false;
+    WorkbenchDialogFrame *m_frame = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    WBButton *m_save = nullptr;
+    WorkbenchModalPresenter *m_discardPresenter = nullptr;
+    bool m_rebuildPending = false;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,316 @@
+#include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
+
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr double kLabelHeight = 16;
+constexpr double kLabelGap = 7;
+
+QFont dailyBarsFont(double pixels, bool medium = false)
+{
+    QFont font;
+    font.setPixelSize(static_cast<int>(pixels));
+    if (medium)
+        font.setWeight(QFont::Medium);
+    return font;
+}
+
+} // namespace
+
+NetworkDailyBars::NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &summary, QWidget *parent)
+    : QWidget(parent), m_layout(summary)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumHeight(124);
+    setAccessibleName(QStringLiteral("每日已记录流量"));
+}
+
+void NetworkDailyBars::setSummary(const ZazovoruVoda::DeviceTrafficSummary &summary)
+{
+    m_layout = NetworkDailyBarsLayout(summary);
+    update();
+}
+
+std::optional<ZazovoruVoda::Date> NetworkDailyBars::activeDate() const
+{
+    if (m_hovered)
+        return m_hovered;
+    if (m_focused)
+        return m_focused;
+    return m_selected;
+}
+
+double NetworkDailyBars::axisWidth() const
+{
+    const QFontMetricsF metrics(dailyBarsFont(11));
+    const double widest =
+        std::max(metrics.horizontalAdvance(m_layout.axisTop()), metrics.horizontalAdvance(QStringLiteral("0")));
+    return std::max(32.0, 2 + std::ceil(widest));
+}
+
+QRectF NetworkDailyBars::chartRect() const
+{
+    const double left = axisWidth() + 9;
+    return {left, 0, std::max(width() - left, 0.0), static_cast<double>(height())};
+}
+
+QRectF NetworkDailyBars::barRect(std::size_t index) const
+{
+    const auto &days = m_layout.days();
+    const QRectF chart = chartRect();
+    const double n = static_cast<double>(days.size());
+    const double column = std::max((chart.width() - (n - 1) * NetworkDailyBarsLayout::columnSpacing) / n, 1.0);
+    const double x = chart.left() + static_cast<double>(index) * (column + NetworkDailyBarsLayout::columnSpacing);
+    const double slot = std::max(chart.height() - kLabelHeight - kLabelGap, 0.0);
+    const auto &day = days[index];
+    if (!day.recorded)
+        return {x + column / 2 - 8, slot - 14, 16, 14};
+    const double barWidth = std::min(column, 36.0);
+    const double total = static_cast<double>(day.total());
+    const double height = day.total() == 0 ? 2 : total * slot / m_layout.scale();
+    return {x + (column - barWidth) / 2, slot - height, barWidth, height};
+}
+
+std::optional<std::size_t> NetworkDailyBars::indexOf(std::optional<ZazovoruVoda::Date> date) const
+{
+    if (!date)
+        return std::nullopt;
+    const auto &days = m_layout.days();
+    for (std::size_t i = 0; i < days.size(); ++i)
+        if (days[i].date == *date)
+            return i;
+    return std::nullopt;
+}
+
+QSizeF NetworkDailyBars::tooltipSize() const
+{
+    const auto index = indexOf(activeDate());
+    if (!index)
+        return {};
+    const auto &day = m_layout.days()[*index];
+    const QFontMetricsF metrics(dailyBarsFont(11));
+    double width = metrics.horizontalAdvance(m_layout.monthDay(day));
+    double height = metrics.height();
+    if (!day.recorded) {
+        width = std::max(width, metrics.horizontalAdvance(QStringLiteral("未采集")));
+        height += 4 + metrics.height();
+    } else {
+        const double amounts = std::max({metrics.horizontalAdvance(NetworkTrafficText::bytes(day.recorded->received)),
+                                         metrics.horizontalAdvance(NetworkTrafficText::bytes(day.recorded->sent)),
+                                         metrics.horizontalAdvance(NetworkTrafficText::bytes(day.total()))});
+        width = std::max(width, metrics.horizontalAdvance(QStringLiteral("合计")) + 12 + amounts);
+        height += 4 + 3 * metrics.height() + 2 * 3;
+    }
+    return {std::ceil(width) + 18, std::ceil(height) + 12};
+}
+
+std::optional<QRectF> NetworkDailyBars::tooltipRect() const
+{
+    const auto index = indexOf(activeDate());
+    if (!index)
+        return std::nullopt;
+    const QRectF chart = chartRect();
+    const QRectF anchor = barRect(*index).translated(-chart.left(), 0);
+    return NetworkTrafficTooltipPlacement::tooltipFrame(anchor, chart.size(), tooltipSize())
+        .translated(chart.left(), 0);
+}
+
+void NetworkDailyBars::toggleSelection(std::size_t index)
+{
+    if (index >= m_layout.days().size())
+        return;
+    const auto date = m_layout.days()[index].date;
+    m_selected = m_selected == date ? std::nullopt : std::optional(date);
+    update();
+}
+
+void NetworkDailyBars::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const QRectF chart = chartRect();
+    const double slot = std::max(chart.height() - kLabelHeight - kLabelGap, 0.0);
+
+    painter.setFont(dailyBarsFont(11));
+    painter.setPen(palette.secondaryText());
+    const double axis = axisWidth();
+    painter.drawText(QRectF(0, 0, axis, 14), Qt::AlignRight | Qt::AlignTop, m_layout.axisTop());
+    painter.drawText(QRectF(0, height() - 23 - 14, axis, 14), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("0"));
+
+    const auto &days = m_layout.days();
+    if (days.empty()) {
+        painter.setFont(dailyBarsFont(12));
+        painter.drawText(chart, Qt::AlignCenter, m_layout.emptyText());
+        return;
+    }
+    const auto active = indexOf(activeDate());
+    const double n = static_cast<double>(days.size());
+    const double column = std::max((chart.width() - (n - 1) * NetworkDailyBarsLayout::columnSpacing) / n, 1.0);
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const auto &day = days[i];
+        const QRectF bar = barRect(i);
+        if (!day.recorded) {
+            painter.setPen(palette.secondaryText());
+            painter.drawText(bar, Qt::AlignCenter, QStringLiteral("—"));
+        } else {
+            QPainterPath clip;
+            clip.addRoundedRect(bar.adjusted(0, 0, 0, 4), 4, 4);
+            painter.save();
+            painter.setClipPath(clip);
+            painter.setClipRect(bar, Qt::IntersectClip);
+            const double total = static_cast<double>(day.total());
+            if (day.total() == 0) {
+                painter.fillRect(bar, palette.accent());
+            } else {
+                const double upload = static_cast<double>(day.recorded->sent) * slot / m_layout.scale();
+                const double download = static_cast<double>(day.recorded->received) * slot / m_layout.scale();
+                (void)total;
+                painter.fillRect(QRectF(bar.left(), bar.top(), bar.width(), upload), palette.highlight());
+                const QRectF down(bar.left(), bar.top() + upload, bar.width(), download);
+                painter.fillRect(down, palette.accent());
+                if (day.recorded->sent > 0 && day.recorded->received > 0)
+                    painter.fillRect(QRectF(down.left(), down.top(), down.width(), 0.5), palette.windowBackground());
+            }
+            painter.restore();
+        }
+        const double x = chart.left() + static_cast<double>(i) * (column + NetworkDailyBarsLayout::columnSpacing);
+        const QRectF label(x, slot + kLabelGap, column, kLabelHeight);
+        painter.setFont(dailyBarsFont(11));
+        painter.setPen(active == i ? palette.ink() : palette.secondaryText());
+        const auto parts = m_layout.calendar().yearMonthDay(day.date);
+        const QString number = QString::number(parts ? parts->day : 0);
+        const double textWidth = QFontMetricsF(painter.font()).horizontalAdvance(number);
+        const double dotSpace = day.isMeasurementDay ? 7 : 0;
+        const double start = label.center().x() - (textWidth + dotSpace) / 2;
+        painter.drawText(QRectF(start, label.top(), textWidth + 1, label.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         number);
+        if (day.isMeasurementDay) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette.accent());
+            painter.drawEllipse(QRectF(start + textWidth + 3, label.center().y() - 2, 4, 4));
+            painter.setBrush(Qt::NoBrush);
+        }
+    }
+
+    if (const auto tooltip = tooltipRect(); tooltip && active) {
+        const QRectF anchor = barRect(*active);
+        QPainterPath pointer;
+        pointer.moveTo(anchor.center().x(), anchor.top());
+        pointer.lineTo(anchor.center().x() - 5, anchor.top() - 7);
+        pointer.lineTo(anchor.center().x() + 5, anchor.top() - 7);
+        pointer.closeSubpath();
+        painter.fillPath(pointer, palette.panelBackground());
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 8).paint(painter, *tooltip, palette);
+        const auto &day = days[*active];
+        const QRectF inner = tooltip->adjusted(9, 6, -9, -6);
+        const QFontMetricsF metrics(dailyBarsFont(11));
+        QFont title = dailyBarsFont(11, true);
+        painter.setFont(title);
+        painter.setPen(palette.ink());
+        painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), metrics.height()), Qt::AlignLeft,
+                         m_layout.monthDay(day));
+        painter.setFont(dailyBarsFont(11));
+        double y = inner.top() + metrics.height() + 4;
+        if (!day.recorded) {
+            painter.setPen(palette.text());
+            painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignLeft,
+                             QStringLiteral("未采集"));
+        } else {
+            const std::pair<QString, QString> rows[] = {
+                {QStringLiteral("下载"), NetworkTrafficText::bytes(day.recorded->received)},
+                {QStringLiteral("上传"), NetworkTrafficText::bytes(day.recorded->sent)},
+                {QStringLiteral("合计"), NetworkTrafficText::bytes(day.total())}};
+            for (const auto &row : rows) {
+                painter.setPen(palette.text());
+                painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignLeft, row.first);
+                painter.setPen(palette.ink());
+                painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignRight, row.second);
+                y += metrics.height() + 3;
+            }
+        }
+    }
+}
+
+void NetworkDailyBars::mouseMoveEvent(QMouseEvent *event)
+{
+    const QRectF chart = chartRect();
+    const auto index = m_layout.dayIndexAt(event->position().x() - chart.left(), chart.width());
+    const std::optional<ZazovoruVoda::Date> date = index ? std::optional(m_layout.days()[*index].date) : std::nullopt;
+    // Moving within one column changes nothing and draws nothing.
+    if (date != m_hovered) {
+        m_hovered = date;
+        update();
+    }
+}
+
+void NetworkDailyBars::mousePressEvent(QMouseEvent *event)
+{
+    const QRectF chart = chartRect();
+    if (const auto index = m_layout.dayIndexAt(event->position().x() - chart.left(), chart.width()))
+        toggleSelection(*index);
+}
+
+void NetworkDailyBars::leaveEvent(QEvent *)
+{
+    if (m_hovered) {
+        m_hovered.reset();
+        update();
+    }
+}
+
+void NetworkDailyBars::keyPressEvent(QKeyEvent *event)
+{
+    const auto &days = m_layout.days();
+    if (event->key() == Qt::Key_Escape && (m_selected || m_focused)) {
+        m_selected.reset();
+        m_focused.reset();
+        update();
+        return;
+    }
+    if (days.empty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const auto current = indexOf(m_focused);
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        std::size_t next = days.size() - 1;
+        if (current)
+            next = event->key() == Qt::Key_Left ? (*current == 0 ? 0 : *current - 1)
+                                                : std::min(*current + 1, days.size() - 1);
+        m_focused = days[next].date;
+        update();
+        return;
+    }
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && current) {
+        toggleSelection(*current);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void NetworkDailyBars::focusOutEvent(QFocusEvent *)
+{
+    if (m_focused) {
+        m_focused.reset();
+        update();
+    }
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "QuorvelDarireri/NetworkPage/NetworkDailyBarsLayout.h"
+
+#include <QWidget>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+/// The period card's day chart: one painted widget with an axis, a column per listed day (download under upload),
+/// the day numbers with a dot on the measurement day, and a tooltip above the active day. The active day is the
+/// hovered one, else the keyboard's, else the clicked one.
+class NetworkDailyBars final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &summary, QWidget *parent = nullptr);
+
+    void setSummary(const ZazovoruVoda::DeviceTrafficSummary &summary);
+    const NetworkDailyBarsLayout &layout() const { return m_layout; }
+
+    std::optional<ZazovoruVoda::Date> selectedDate() const { return m_selected; }
+    std::optional<ZazovoruVoda::Date> hoveredDate() const { return m_hovered; }
+    std::optional<ZazovoruVoda::Date> focusedDate() const { return m_focused; }
+    std::optional<ZazovoruVoda::Date> activeDate() const;
+    /// The chart row's rectangle (right of the axis).
+    QRectF chartRect() const;
+    /// The bar (or "—" frame) of a listed day, in widget coordinates.
+    QRectF barRect(std::size_t index) const;
+    /// The tooltip's rectangle while a listed day is active.
+    std::optional<QRectF> tooltipRect() const;
+    void toggleSelection(std::size_t index);
+
+    QSize sizeHint() const override { return {420, 124}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    double axisWidth() const;
+    std::optional<std::size_t> indexOf(std::optional<ZazovoruVoda::Date> date) const;
+    QSizeF tooltipSize() const;
+
+    NetworkDailyBarsLayout m_layout;
+    std::optional<ZazovoruVoda::Date> m_selected;
+    std::optional<ZazovoruVoda::Date> m_hovered;
+    std::optional<ZazovoruVoda::Date> m_focused;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
+#include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+
+class DeviceStatusModel;
+class NetworkDailyBars;
+class NetworkRecordsPage;
+class NotificationCenter;
+class WorkbenchModalCoordinator;
+class WorkbenchModalPresenter;
+class WorkbenchScrollView;
+
+/// The workbench page of the route `network`: the period traffic and budget card above the live interface card and
+/// a note with the recording time zone; in their place the traffic records page while the model asks for it. It
+/// presents the budget dialog from its two buttons and from a clicked budget notification, and the network options
+/// dialog for the live interface choice.
+class NetworkMonitorView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        /// Where "local.quorvel.notification.open-budget" is posted; none: no notification requests.
+        NotificationCenter *notifications = nullptr;
+        /// Takes a pending budget request for a model.
+        NetworkMonitorPageModel::ConsumeBudgetRequest consumeBudgetRequest;
+        WorkbenchModalCoordinator *modals = nullptr;
+    };
+
+    NetworkMonitorView(DeviceStatusModel &model, Services services, QWidget *parent = nullptr);
+    ~NetworkMonitorView() override;
+
+    NetworkMonitorPageModel &pageModel() { return m_page; }
+    NetworkRecordsPage *recordsPage() const { return m_records; }
+    NetworkDailyBars *dailyBars() const { return m_bars; }
+    QWidget *monitorContent() const { return m_monitor; }
+    QWidget *budgetDialog() const;
+    /// Builds the views from the model now (otherwise they follow each change once the event loop turns).
+    void rebuild();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QWidget *makePeriodCard();
+    QWidget *makeLiveCard();
+    QWidget *makeOptionsDialog();
+    void scheduleRebuild();
+
+    QPointer<DeviceStatusModel> m_model;
+    Services m_services;
+    NetworkMonitorPageModel m_page;
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_monitor = nullptr;
+    WorkbenchScrollView *m_scroll = nullptr;
+    QWidget *m_cards = nullptr;
+    QVBoxLayout *m_cardsLayout = nullptr;
+    QPointer<NetworkRecordsPage> m_records;
+    QPointer<NetworkDailyBars> m_bars;
+    WorkbenchModalPresenter *m_budgetPresenter = nullptr;
+    WorkbenchModalPresenter *m_optionsPresenter = nullptr;
+    QPointer<QWidget> m_budgetDialog;
+    bool m_rebuildPending = false;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,66 @@
+#include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
+
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace QuorvelDarireri::NetworkPageViews {
+
+QLabel *text(const QString &text, double pixels, const QColor &color, bool medium, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(static_cast<int>(pixels));
+    font.setWeight(medium ? QFont::Medium : QFont::Normal);
+    label->setFont(font);
+    setTextColor(label, color);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+}
+
+CardSurface::CardSurface(QWidget *parent) : QWidget(parent) {}
+
+void CardSurface::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15)
+        .paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this));
+}
+
+SplitBar::SplitBar(std::optional<double> fraction, QColor first, QColor second, QWidget *parent)
+    : QWidget(parent), m_fraction(fraction), m_first(std::move(first)), m_second(std::move(second))
+{
+    setFixedHeight(5);
+}
+
+void SplitBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    QPainterPath capsule;
+    capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+    painter.setClipPath(capsule);
+    if (!m_fraction) {
+        painter.fillRect(bounds, m_second);
+        return;
+    }
+    const double split = bounds.width() * std::clamp(*m_fraction, 0.0, 1.0);
+    painter.fillRect(QRectF(0, 0, split, bounds.height()), m_first);
+    painter.fillRect(QRectF(split, 0, bounds.width() - split, bounds.height()), m_second);
+}
+
+} // namespace QuorvelDarireri::NetworkPageViews

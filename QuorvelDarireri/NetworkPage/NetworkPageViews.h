@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+
+namespace QuorvelDarireri {
+
+class ThemePalette;
+
+/// Small views the network pages share: a text in a given size and colour, and the card surface of the device
+/// cards painted behind a plain container.
+namespace NetworkPageViews {
+
+QLabel *text(const QString &text, double pixels, const QColor &color, bool medium = false, QWidget *parent = nullptr);
+void setTextColor(QLabel *label, const QColor &color);
+
+/// A container that paints the device card surface (radius 15) behind its children.
+class CardSurface final : public QWidget
+{
+public:
+    explicit CardSurface(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+/// A thin bar of two colours, or of one when the split is none.
+class SplitBar final : public QWidget
+{
+public:
+    SplitBar(std::optional<double> fraction, QColor first, QColor second, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<double> m_fraction;
+    QColor m_first;
+    QColor m_second;
+};
+
+} // namespace NetworkPageViews
+} // namespace QuorvelDarireri

@@ -1,0 +1,558 @@
+#include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
+
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
+#include "QuorvelDarireri/NetworkPage/NetworkRecordsTablePage.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBPageHeader.h"
+#include "QuorvelDarireri/Workbench/WBPageNote.h"
+#include "QuorvelDarireri/Workbench/WBProgress.h"
+#include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
+#include "ZazovoruVoda/Device/NetworkHistoryColumn.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::NetworkHistoryColumn;
+using ZazovoruVoda::NetworkTrafficActivityMode;
+using ZazovoruVoda::NetworkTrafficGrain;
+using ZazovoruVoda::NetworkTrafficPeriod;
+namespace Views = NetworkPageViews;
+
+namespace {
+
+QVariant recordsPeriodKey(const NetworkTrafficPeriod &period)
+{
+    return QStringLiteral("%1:%2")
+        .arg(static_cast<int>(period.kind))
+        .arg(period.date.secondsSinceReferenceDate, 0, 'f', 3);
+}
+
+QString recordsPeriodLabel(const NetworkTrafficPeriod &period, const ZazovoruVoda::DeviceCalendar &calendar)
+{
+    switch (period.kind) {
+    case NetworkTrafficPeriod::Kind::recent:
+        return QStringLiteral("近 12 个月");
+    case NetworkTrafficPeriod::Kind::year: {
+        const auto parts = calendar.yearMonthDay(period.date);
+        return QStringLiteral("%1年").arg(parts ? parts->year : 0);
+    }
+    case NetworkTrafficPeriod::Kind::month:
+        return NetworkTrafficText::yearMonth(period.date, calendar);
+    }
+    return {};
+}
+
+QWidget *recordsRow(QWidget *left, QWidget *right)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(left);
+    layout->addStretch(1);
+    layout->addWidget(right);
+    return row;
+}
+
+} // namespace
+
+NetworkRecordsPage::NetworkRecordsPage(DeviceStatusModel &model, std::function<void()> dismiss, WindowSource windows,
+                                       QWidget *parent)
+    : QWidget(parent), m_model(&model), m_dismiss(std::move(dismiss)), m_windows(std::move(windows)),
+      m_scope(model.budget().scope)
+{
+    setObjectName(QStringLiteral("qz.page.network.history"));
+    if (!m_windows) {
+        const QPointer<DeviceStatusModel> guard(&model);
+        m_windows = [guard](ZazovoruVoda::DeviceTrafficScope scope, const NetworkTrafficPeriod &period,
+                            const std::optional<ZazovoruVoda::DeviceDateInterval> &range,
+                            bool archives) { return guard->trafficHistoryWindow(scope, period, range, archives); };
+    }
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget;
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(24, 16, 24, 24);
+    m_contentLayout->setSpacing(12);
+    m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical, this);
+    outer->addWidget(m_scroll);
+    connect(&model, &DeviceStatusModel::changed, this, [this] {
+        // Controls of the old views may be sending this change: rebuild once the event has returned.
+        if (m_rebuildPending)
+            return;
+        m_rebuildPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rebuildPending = false;
+            rebuild();
+        });
+    });
+    rebuild();
+}
+
+NetworkRecordsPage::~NetworkRecordsPage() = default;
+
+void NetworkRecordsPage::setScope(ZazovoruVoda::DeviceTrafficScope scope)
+{
+    if (scope == m_scope)
+        return;
+    m_scope = scope;
+    setTablePage(0);
+}
+
+void NetworkRecordsPage::openDetail(NetworkTrafficGrain grain, const ZazovoruVoda::DeviceDateInterval &interval)
+{
+    if (m_model)
+        m_model->openNetworkHistoryDetail(grain, interval);
+}
+
+void NetworkRecordsPage::goBack()
+{
+    if (!m_model)
+        return;
+    if (!m_model->networkHistoryParents().empty())
+        m_model->goBackInNetworkHistory();
+    else if (m_dismiss)
+        m_dismiss();
+}
+
+void NetworkRecordsPage::selectPeriod(const NetworkTrafficPeriod &period)
+{
+    if (m_model)
+        m_model->selectNetworkHistoryPeriod(period);
+}
+
+void NetworkRecordsPage::selectGrain(NetworkTrafficGrain grain)
+{
+    if (m_model)
+        m_model->selectNetworkHistoryGrain(grain);
+}
+
+void NetworkRecordsPage::selectMode(NetworkTrafficActivityMode mode)
+{
+    if (m_model)
+        m_model->selectNetworkHistoryMode(mode);
+}
+
+void NetworkRecordsPage::toggleSort(NetworkHistoryColumn column)
+{
+    if (m_model)
+        m_model->toggleNetworkHistorySort(column);
+}
+
+void NetworkRecordsPage::setTablePage(std::int64_t page)
+{
+    if (m_model)
+        m_model->setNetworkHistoryTablePage(page);
+}
+
+QString NetworkRecordsPage::title() const
+{
+    const auto &detail = m_model->networkHistoryPage().detail;
+    if (detail == NetworkTrafficGrain::day)
+        return QStringLiteral("每日流量");
+    if (detail == NetworkTrafficGrain::week)
+        return QStringLiteral("每周流量");
+    return QStringLiteral("流量历史");
+}
+
+QString NetworkRecordsPage::subtitle() const
+{
+    const auto &range = m_window->range();
+    const ZazovoruVoda::Date last = std::max(range.start, range.end.addingSeconds(-1));
+    return NetworkTrafficText::range(range.start, last, m_window->calendar(), false);
+}
+
+QString NetworkRecordsPage::backTitle() const
+{
+    return m_model->networkHistoryParents().empty() ? QStringLiteral("网络监控") : QStringLiteral("流量历史");
+}
+
+QStringList NetworkRecordsPage::noteLines() const
+{
+    const auto &state = m_model->networkHistoryPage();
+    const bool single = state.detail == NetworkTrafficGrain::day || state.detail == NetworkTrafficGrain::week;
+    QStringList lines;
+    if (m_model->lastError())
+        lines << *m_model->lastError();
+    if (m_window->olderHistoryExpired())
+        lines << QStringLiteral("此范围的部分旧记录已超出保留期限。");
+    if (m_window->containsArchive())
+        lines << QStringLiteral(
+            "总量含月度归档。完整归档在最后一个归档日结束后计入后续累计值，日、周明细只显示仍保留的日记录。");
+    if (single && m_window->hasArchivedDates())
+        lines << QStringLiteral("此期间含已归档日期，仅统计仍保留的日记录。");
+    if (m_window->omitsPartialArchive())
+        lines << QStringLiteral("部分归档跨出所选期间，无法拆分，该部分未计入。");
+    // The limits are the traffic records' own, so the note can never promise more than is kept.
+    lines << QStringLiteral("保留最近 %1 个记录日，较早记录按月汇总，最多保留 %2 个月。记录时区 · %3")
+                 .arg(ZazovoruVoda::DeviceNetworkLedger::maximumDailyRecords)
+                 .arg(ZazovoruVoda::DeviceNetworkLedger::maximumArchivedMonths)
+                 .arg(QString::fromStdString(m_window->calendar().timeZoneIdentifier()));
+    return lines;
+}
+
+void NetworkRecordsPage::rebuild()
+{
+    if (!m_model)
+        return;
+    const auto &state = m_model->networkHistoryPage();
+    const bool single = state.detail == NetworkTrafficGrain::day || state.detail == NetworkTrafficGrain::week;
+    m_window = std::make_unique<ZazovoruVoda::NetworkTrafficHistoryWindow>(
+        m_windows(m_scope, state.period, state.range, !single));
+    ++m_windowBuilds;
+
+    // The grid keeps its hover, keyboard position and focus across rebuilds: it is taken out before the old views go.
+    if (m_grid)
+        m_grid->setParent(nullptr);
+    while (auto *item = m_contentLayout->takeAt(0)) {
+        if (auto *widget = item->widget()) {
+            // Out of sight at once: it is deleted only when the event loop next turns.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_contentLayout->addWidget(makeHeader());
+    m_contentLayout->addWidget(makeSummaryCard());
+    if (state.detail != NetworkTrafficGrain::day)
+        m_contentLayout->addWidget(makeTableCard());
+    m_contentLayout->addWidget(makeNote());
+    m_contentLayout->addStretch(1);
+    if (m_grid && !m_grid->parent())
+        delete m_grid.data();
+
+    if (m_lastRange != state.range) {
+        m_lastRange = state.range;
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
+    Q_EMIT rebuilt();
+}
+
+QWidget *NetworkRecordsPage::makeHeader()
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const auto &state = m_model->networkHistoryPage();
+    const bool single = state.detail == NetworkTrafficGrain::day || state.detail == NetworkTrafficGrain::week;
+    auto *trailing = new QWidget;
+    auto *row = new QHBoxLayout(trailing);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QList<WBSelectOption> scopes;
+    for (const auto scope : {ZazovoruVoda::DeviceTrafficScope::all, ZazovoruVoda::DeviceTrafficScope::wifi,
+                             ZazovoruVoda::DeviceTrafficScope::ethernet})
+        scopes.append({static_cast<int>(scope), NetworkTrafficText::scopeName(scope)});
+    auto *scopeSelect = new WBSelect(QStringLiteral("统计范围"), static_cast<int>(m_scope), scopes);
+    scopeSelect->setObjectName(QStringLiteral("qz.network.history.scope"));
+    scopeSelect->setFixedWidth(112);
+    connect(scopeSelect, &WBSelect::selectionChanged, this,
+            [this](const QVariant &value) { setScope(static_cast<ZazovoruVoda::DeviceTrafficScope>(value.toInt())); });
+    row->addWidget(scopeSelect);
+    if (!single) {
+        std::vector<NetworkTrafficPeriod> periods = m_window->periods();
+        if (std::find(periods.begin(), periods.end(), state.period) == periods.end())
+            periods.push_back(state.period);
+        QList<WBSelectOption> options;
+        for (const auto &period : periods)
+            options.append({recordsPeriodKey(period), recordsPeriodLabel(period, m_window->calendar())});
+        auto *periodSelect = new WBSelect(QStringLiteral("查看期间"), recordsPeriodKey(state.period), options);
+        periodSelect->setObjectName(QStringLiteral("qz.network.history.period"));
+        periodSelect->setFixedWidth(134);
+        connect(periodSelect, &WBSelect::selectionChanged, this, [this, periods](const QVariant &value) {
+            for (const auto &period : periods)
+                if (recordsPeriodKey(period) == value)
+                    selectPeriod(period);
+        });
+        row->addWidget(periodSelect);
+    }
+    WBPageBack back;
+    back.title = backTitle();
+    back.identifier = QStringLiteral("qz.network.history.back");
+    back.action = [this] { goBack(); };
+    auto *header = new WBPageHeader(title(), subtitle(), back, trailing);
+    (void)palette;
+    return header;
+}
+
+QWidget *NetworkRecordsPage::makeSummaryCard()
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const auto &state = m_model->networkHistoryPage();
+    auto *card = new Views::CardSurface;
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(16);
+
+    const auto &total = m_window->total();
+    const bool covered = total.coveredSeconds > 0;
+    auto *totals = new QWidget;
+    totals->setFixedWidth(154);
+    auto *column = new QVBoxLayout(totals);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(9);
+    column->addWidget(Views::text(QStringLiteral("本期已记录流量"), 12, palette.text(), true));
+    const std::uint64_t sum = NetworkTrafficText::saturatingSum(total.received, total.sent);
+    column->addWidget(Views::text(covered ? NetworkTrafficText::bytes(sum) : QStringLiteral("—"), 30, palette.ink()));
+    std::optional<double> split;
+    if (sum != 0)
+        split = static_cast<double>(total.received) /
+                (static_cast<double>(total.received) + static_cast<double>(total.sent));
+    column->addWidget(new Views::SplitBar(split, palette.accent(), split ? palette.highlight() : palette.separator()));
+    auto *download = new QWidget;
+    auto *downloadColumn = new QVBoxLayout(download);
+    downloadColumn->setContentsMargins(0, 0, 0, 0);
+    downloadColumn->setSpacing(3);
+    downloadColumn->addWidget(Views::text(QStringLiteral("■ 下载"), 11, palette.accent()));
+    downloadColumn->addWidget(Views::text(covered ? NetworkTrafficText::bytes(total.received) : QStringLiteral("—"), 13,
+                                          palette.ink(), true));
+    auto *upload = new QWidget;
+    auto *uploadColumn = new QVBoxLayout(upload);
+    uploadColumn->setContentsMargins(0, 0, 0, 0);
+    uploadColumn->setSpacing(3);
+    uploadColumn->addWidget(Views::text(QStringLiteral("■ 上传"), 11, palette.highlight()));
+    uploadColumn->addWidget(
+        Views::text(covered ? NetworkTrafficText::bytes(total.sent) : QStringLiteral("—"), 13, palette.ink(), true));
+    column->addWidget(recordsRow(download, upload));
+    column->addWidget(
+        recordsRow(Views::text(QStringLiteral("有效采集"), 11, palette.text()),
+                   Views::text(covered ? NetworkTrafficText::duration(total.coveredSeconds) : QStringLiteral("—"), 11,
+                               palette.text())));
+    if (state.detail != NetworkTrafficGrain::day)
+        column->addWidget(
+            recordsRow(Views::text(QStringLiteral("有记录天数"), 11, palette.text()),
+                       Views::text(QStringLiteral("%1 天").arg(m_window->recordedDays()), 11, palette.text())));
+    column->addStretch(1);
+    row->addWidget(totals);
+    auto *line = new QWidget;
+    line->setFixedWidth(1);
+    line->setAutoFillBackground(true);
+    QPalette linePalette = line->palette();
+    linePalette.setColor(QPalette::Window, palette.separator());
+    line->setPalette(linePalette);
+    row->addWidget(line);
+    row->addWidget(makeRightPane(), 1);
+    return card;
+}
+
+QWidget *NetworkRecordsPage::makeRightPane()
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const auto &state = m_model->networkHistoryPage();
+    auto *pane = new QWidget;
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const auto &calendar = m_window->calendar();
+    if (state.detail == NetworkTrafficGrain::day) {
+        const auto dayInterval = calendar.interval(ZazovoruVoda::DeviceCalendarUnit::day, m_window->range().start);
+        const double length = dayInterval ? dayInterval->durationSeconds() : m_window->range().durationSeconds();
+        column->addWidget(Views::text(QStringLiteral("采集覆盖"), 13, palette.ink(), true));
+        column->addWidget(
+            Views::text(NetworkTrafficText::monthDayWeekday(m_window->range().start, calendar), 24, palette.ink()));
+        const double fraction = std::min(length, m_window->total().coveredSeconds) / std::max(length, 1.0);
+        column->addWidget(new WBProgress(fraction * 100, palette.accent()));
+        column->addWidget(Views::text(QStringLiteral("当日 ") + NetworkTrafficText::duration(length) +
+                                          QStringLiteral(" · 仅统计有效采集时段"),
+                                      11, palette.text()));
+        column->addStretch(1);
+        return pane;
+    }
+    if (state.detail == NetworkTrafficGrain::week) {
+        column->addWidget(Views::text(QStringLiteral("该周每日流量"), 13, palette.ink(), true));
+        auto *days = new QWidget;
+        auto *row = new QHBoxLayout(days);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        std::uint64_t largest = 0;
+        for (const auto &day : m_window->days())
+            if (day.value)
+                largest = std::max(largest, NetworkTrafficText::saturatingSum(day.value->received, day.value->sent));
+        largest = std::max<std::uint64_t>(largest, 1);
+        for (const auto &day : m_window->days()) {
+            const std::uint64_t sum =
+                day.value ? NetworkTrafficText::saturatingSum(day.value->received, day.value->sent) : 0;
+            const QString text = NetworkTrafficText::shortMonthDay(day.id, calendar) + QLatin1Char('\n') +
+                                 (day.value ? NetworkTrafficText::bytes(sum) : QStringLiteral("未采集"));
+            auto *button = new WBButton(text, WBButtonStyle(false, false, true));
+            button->setEnabled(day.value.has_value());
+            button->setAccessibleDescription(
+                QString::number(static_cast<double>(sum) / static_cast<double>(largest) * 56, 'f', 1));
+            const ZazovoruVoda::Date id = day.id;
+            connect(button, &WBButton::clicked, this, [this, id] {
+                openDetail(NetworkTrafficGrain::day, m_window->clippedRange(NetworkTrafficGrain::day, id));
+            });
+            row->addWidget(button, 1);
+        }
+        column->addWidget(days);
+        column->addStretch(1);
+        return pane;
+    }
+    auto *chips = new QWidget;
+    auto *chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(4);
+    chipRow->addWidget(Views::text(QStringLiteral("流量活动"), 13, palette.ink(), true));
+    chipRow->addStretch(1);
+    for (const auto mode :
+         {NetworkTrafficActivityMode::day, NetworkTrafficActivityMode::week, NetworkTrafficActivityMode::cumulative}) {
+        auto *chip = new WBButton(NetworkTrafficActivityCells::rawValue(mode), WBButtonStyle(false, false, true));
+        chip->setObjectName(QStringLiteral("qz.network.history.mode.") + NetworkTrafficActivityCells::caseName(mode));
+        chip->setSelected(mode == state.mode);
+        chip->setAccessibleDescription(mode == state.mode ? QStringLiteral("已选择") : QString());
+        connect(chip, &WBButton::clicked, this, [this, mode] { selectMode(mode); });
+        chipRow->addWidget(chip);
+    }
+    column->addWidget(chips);
+    if (!m_grid)
+        m_grid = new NetworkTrafficActivityGrid(
+            *m_window, state.mode, [this](NetworkTrafficGrain grain, const ZazovoruVoda::DeviceDateInterval &interval) {
+                openDetail(grain, interval);
+            });
+    else
+        m_grid->setHistory(*m_window, state.mode);
+    column->addWidget(m_grid);
+    return pane;
+}
+
+QWidget *NetworkRecordsPage::makeTableCard()
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const auto &state = m_model->networkHistoryPage();
+    const NetworkRecordsTablePage table = NetworkRecordsTablePage::make(*m_window, state);
+    auto *card = new Views::CardSurface;
+    card->setObjectName(QStringLiteral("qz.network.history.table"));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(0);
+
+    auto *titleRow = new QHBoxLayout;
+    if (state.detail == NetworkTrafficGrain::week) {
+        titleRow->addWidget(Views::text(QStringLiteral("逐日记录"), 13, palette.ink(), true));
+    } else {
+        QList<WBSelectOption> grains;
+        for (const auto grain : state.availableGrains())
+            grains.append({static_cast<int>(grain), NetworkRecordsTablePage::grainLabel(grain)});
+        auto *grainSelect = new WBSelect(QStringLiteral("明细粒度"), static_cast<int>(state.grain), grains);
+        grainSelect->setObjectName(QStringLiteral("qz.network.history.granularity"));
+        grainSelect->setFixedWidth(116);
+        connect(grainSelect, &WBSelect::selectionChanged, this,
+                [this](const QVariant &value) { selectGrain(static_cast<NetworkTrafficGrain>(value.toInt())); });
+        titleRow->addWidget(grainSelect);
+    }
+    titleRow->addStretch(1);
+    titleRow->addWidget(Views::text(QStringLiteral("%1 条记录").arg(table.rows.size()), 11, palette.text()));
+    column->addLayout(titleRow);
+    column->addSpacing(7);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    for (const auto columnCase : ZazovoruVoda::NetworkHistoryColumns::allCases) {
+        const QString name = QString::fromUtf8(ZazovoruVoda::NetworkHistoryColumns::text(columnCase).data());
+        QString label = name;
+        if (state.sort == columnCase)
+            label += state.descending ? QStringLiteral(" ▾") : QStringLiteral(" ▴");
+        auto *button = new WBButton(label, WBQuietButtonStyle());
+        button->setAccessibleName(QStringLiteral("按") + name + QStringLiteral("排序"));
+        button->setAccessibleDescription(state.sort == columnCase
+                                             ? (state.descending ? QStringLiteral("降序") : QStringLiteral("升序"))
+                                             : QString());
+        if (const auto width = ZazovoruVoda::NetworkHistoryColumns::width(columnCase))
+            button->setFixedWidth(static_cast<int>(*width));
+        connect(button, &WBButton::clicked, this, [this, columnCase] { toggleSort(columnCase); });
+        header->addWidget(button, ZazovoruVoda::NetworkHistoryColumns::width(columnCase) ? 0 : 1);
+    }
+    column->addLayout(header);
+
+    if (table.rows.empty()) {
+        auto *empty = Views::text(table.emptyText, 12, palette.secondaryText());
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(60);
+        column->addWidget(empty);
+        return card;
+    }
+    const auto &calendar = m_window->calendar();
+    for (std::size_t i = table.start; i < table.end; ++i) {
+        const auto bucket = table.rows[i];
+        auto *rowWidget = new QWidget;
+        rowWidget->setObjectName(QStringLiteral("qz.network.history.row.") +
+                                 NetworkRecordsTablePage::rowKey(bucket, state.grain, calendar));
+        auto *row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 4, 0, 4);
+        row->setSpacing(10);
+        auto *date =
+            new WBButton(NetworkRecordsTablePage::rowLabel(bucket, state.grain, calendar), WBQuietButtonStyle());
+        const auto grain = state.grain;
+        connect(date, &WBButton::clicked, this, [this, grain, bucket] { openDetail(grain, bucket.span); });
+        row->addWidget(date, 1);
+        const QString cells[] = {
+            NetworkTrafficText::bytes(bucket.value.received), NetworkTrafficText::bytes(bucket.value.sent),
+            NetworkTrafficText::bytes(NetworkTrafficText::saturatingSum(bucket.value.received, bucket.value.sent)),
+            NetworkTrafficText::duration(bucket.value.coveredSeconds)};
+        const int widths[] = {76, 76, 76, 105};
+        for (int c = 0; c < 4; ++c) {
+            auto *text = Views::text(cells[c], 11, c == 2 ? palette.ink() : palette.text(), c == 2);
+            text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            text->setFixedWidth(widths[c]);
+            row->addWidget(text);
+        }
+        column->addWidget(rowWidget);
+    }
+    if (table.showsPager()) {
+        auto *pager = new QHBoxLayout;
+        pager->addWidget(Views::text(table.rangeText(), 11, palette.text()));
+        pager->addStretch(1);
+        auto *previous = WBButton::icon(QStringLiteral("chevron.left"));
+        previous->setObjectName(QStringLiteral("qz.network.history.previous"));
+        previous->setEnabled(table.hasPrevious());
+        const std::int64_t shown = table.shownPage;
+        connect(previous, &WBButton::clicked, this, [this, shown] { setTablePage(shown - 1); });
+        auto *next = WBButton::icon(QStringLiteral("chevron.right"));
+        next->setObjectName(QStringLiteral("qz.network.history.next"));
+        next->setEnabled(table.hasNext());
+        connect(next, &WBButton::clicked, this, [this, shown] { setTablePage(shown + 1); });
+        pager->addWidget(previous);
+        pager->addWidget(Views::text(table.pageText(), 11, palette.text()));
+        pager->addWidget(next);
+        column->addLayout(pager);
+    }
+    return card;
+}
+
+QWidget *NetworkRecordsPage::makeNote()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("network-records-coverage"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const QStringList lines = noteLines();
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool warning = i == 0 && m_model->lastError();
+        auto *label = Views::text(lines[i], 11, warning ? palette.warning() : palette.text());
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    return new WBPageNote(content);
+}
+
+bool NetworkRecordsPage::event(QEvent *event)
+{
+    // Colours are taken when the views are made: a new look makes them again.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        rebuild();
+    return QWidget::event(event);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
+#include "ZazovoruVoda/Device/DeviceTrafficScope.h"
+#include "ZazovoruVoda/Device/NetworkHistoryPageState.h"
+#include "ZazovoruVoda/Device/NetworkTrafficHistoryWindow.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+
+class DeviceStatusModel;
+class NetworkTrafficActivityGrid;
+class WBButton;
+
+/// The traffic records page the network page shows in place of its cards: for one scope and one history period the
+/// totals, the activity grid or the detail of one day or week, the sortable six-row table and the retention note.
+/// Its navigation lives in the device model; the page rebuilds its window and its views whenever the model changes,
+/// never while painting.
+class NetworkRecordsPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using WindowSource = std::function<ZazovoruVoda::NetworkTrafficHistoryWindow(
+        ZazovoruVoda::DeviceTrafficScope, const ZazovoruVoda::NetworkTrafficPeriod &,
+        const std::optional<ZazovoruVoda::DeviceDateInterval> &, bool includesArchives)>;
+
+    /// `windows` defaults to the model's own traffic records.
+    NetworkRecordsPage(DeviceStatusModel &model, std::function<void()> dismiss, WindowSource windows = {},
+                       QWidget *parent = nullptr);
+    ~NetworkRecordsPage() override;
+
+    ZazovoruVoda::DeviceTrafficScope scope() const { return m_scope; }
+    void setScope(ZazovoruVoda::DeviceTrafficScope scope);
+    const ZazovoruVoda::NetworkTrafficHistoryWindow &window() const { return *m_window; }
+    NetworkTrafficActivityGrid *grid() const { return m_grid; }
+    /// How many times the window was built (once per model change).
+    int windowBuilds() const { return m_windowBuilds; }
+
+    void openDetail(ZazovoruVoda::NetworkTrafficGrain grain, const ZazovoruVoda::DeviceDateInterval &interval);
+    void goBack();
+    void selectPeriod(const ZazovoruVoda::NetworkTrafficPeriod &period);
+    void selectGrain(ZazovoruVoda::NetworkTrafficGrain grain);
+    void selectMode(ZazovoruVoda::NetworkTrafficActivityMode mode);
+    void toggleSort(ZazovoruVoda::NetworkHistoryColumn column);
+    void setTablePage(std::int64_t page);
+    QString title() const;
+    QString subtitle() const;
+    QString backTitle() const;
+    /// The note's lines in their order.
+    QStringList noteLines() const;
+
+    /// Builds the window and the views from the model now.
+    void rebuild();
+
+Q_SIGNALS:
+    void rebuilt();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QWidget *makeHeader();
+    QWidget *makeSummaryCard();
+    QWidget *makeRightPane();
+    QWidget *makeTableCard();
+    QWidget *makeNote();
+
+    QPointer<DeviceStatusModel> m_model;
+    std::function<void()> m_dismiss;
+    WindowSource m_windows;
+    ZazovoruVoda::DeviceTrafficScope m_scope;
+    std::unique_ptr<ZazovoruVoda::NetworkTrafficHistoryWindow> m_window;
+    std::optional<ZazovoruVoda::DeviceDateInterval> m_lastRange;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QPointer<NetworkTrafficActivityGrid> m_grid;
+    class WorkbenchScrollView *m_scroll = nullptr;
+    int m_windowBuilds = 0;
+    bool m_rebuildPending = false;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityCells.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+/// The records page's heat grid: one painted widget with the squares, month labels, the mode's caption and the
+/// legend, and a tooltip over the selected cell. Pointer, arrow keys and the accessibility value actions move the
+/// selection; Return, Space, a click or the default action open a recorded cell.
+class NetworkTrafficActivityGrid final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Open = std::function<void(ZazovoruVoda::NetworkTrafficGrain, const ZazovoruVoda::DeviceDateInterval &)>;
+
+    static constexpr double labelRowHeight = 14;
+    static constexpr double legendHeight = 14;
+    static constexpr double spacing = 6;
+
+    NetworkTrafficActivityGrid(const ZazovoruVoda::NetworkTrafficHistoryWindow &history,
+                               ZazovoruVoda::NetworkTrafficActivityMode mode, Open open, QWidget *parent = nullptr);
+
+    /// A new window or mode; hover and keyboard position are cleared when the mode or the range changes.
+    void setHistory(const ZazovoruVoda::NetworkTrafficHistoryWindow &history,
+                    ZazovoruVoda::NetworkTrafficActivityMode mode);
+    const NetworkTrafficActivityCells &cells() const { return *m_cells; }
+    NetworkTrafficActivityCells::Geometry geometry() const { return m_cells->geometry(width()); }
+
+    std::optional<std::size_t> hovered() const { return m_hovered; }
+    std::optional<std::size_t> keyboard() const { return m_keyboard; }
+    std::optional<std::size_t> selectedIndex() const;
+    QString accessibilityValue() const;
+    /// The adjustable actions: one cell on or back, taking focus.
+    void adjust(int delta);
+    /// The default action.
+    void activate();
+    void openCell(std::size_t index);
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Open m_open;
+    std::unique_ptr<ZazovoruVoda::NetworkTrafficHistoryWindow> m_history;
+    std::unique_ptr<NetworkTrafficActivityCells> m_cells;
+    std::optional<std::size_t> m_hovered;
+    std::optional<std::size_t> m_keyboard;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,308 @@
+// The budget form: strict parsing and validation of the draft, the date selects' clamping, the close guard of the
+// dialog, saving into a real device model in a temporary folder, and budget requests from a clicked notification.
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
+#include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
+#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "ZazovoruVoda/Device/DeviceBudgetDate.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::DeviceStatusTesting;
+using ZazovoruVoda::Date;
+using ZazovoruVoda::DeviceBudgetDate;
+using ZazovoruVoda::DeviceBudgetPeriod;
+using ZazovoruVoda::DeviceCalendar;
+
+namespace NetworkBudgetFormTestCases {
+
+namespace {
+
+using Component = NetworkBudgetDateSelection::Component;
+
+Date noonOf(const DeviceCalendar &calendar, int year, int month, int day)
+{
+    return *NetworkBudgetDateSelection::noon(year, month, day, calendar);
+}
+
+} // namespace
+
+TEST(NetworkBudgetDateSelection, ChangesOnePartAndClampsTheDay)
+{
+    for (const char *zone : {"Asia/Shanghai", "America/Los_Angeles"}) {
+        const DeviceCalendar calendar = DeviceCalendar::ledger(zone);
+        struct Case
+        {
+            const char *name;
+            DeviceBudgetDate from;
+            Component component;
+            int value;
+            DeviceBudgetDate expected;
+        };
+        const Case cases[] = {
+            {"31 January to February", {2026, 1, 31}, Component::month, 2, {2026, 2, 28}},
+            {"leap day to a common year", {2024, 2, 29}, Component::year, 2025, {2025, 2, 28}},
+            {"day keeps year and month", {2026, 1, 31}, Component::day, 15, {2026, 1, 15}},
+            {"30 April to May", {2026, 4, 30}, Component::month, 5, {2026, 5, 30}},
+            {"month out of range changes nothing", {2026, 4, 30}, Component::month, 13, {2026, 4, 30}},
+            {"other component changes nothing", {2026, 4, 30}, Component::hour, 3, {2026, 4, 30}},
+        };
+        for (const Case &c : cases) {
+            const Date from = noonOf(calendar, static_cast<int>(c.from.year), static_cast<int>(c.from.month),
+                                     static_cast<int>(c.from.day));
+            const Date result = NetworkBudgetDateSelection::date(c.component, c.value, from, calendar);
+            EXPECT_EQ(DeviceBudgetDate(result, calendar), c.expected) << zone << ": " << c.name;
+            EXPECT_EQ(result.secondsSinceReferenceDate - calendar.startOfDay(result)->secondsSinceReferenceDate,
+                      12 * 3600)
+                << zone << ": " << c.name << " lands at noon";
+        }
+        const Date leap = noonOf(calendar, 2024, 2, 29);
+        const Date common = NetworkBudgetDateSelection::date(Component::year, 2025, leap, calendar);
+        EXPECT_EQ(DeviceBudgetDate(NetworkBudgetDateSelection::date(Component::year, 2024, common, calendar), calendar),
+                  DeviceBudgetDate(2024, 2, 28))
+            << "the lost day is not restored";
+        EXPECT_EQ(NetworkBudgetDateSelection::days(leap, calendar).back(), 29);
+        EXPECT_EQ(NetworkBudgetDateSelection::days(common, calendar).back(), 28);
+        const Date now = noonOf(calendar, 2026, 6, 1);
+        const auto years = NetworkBudgetDateSelection::years(noonOf(calendar, 1986, 3, 3), now, calendar);
+        EXPECT_EQ(years.size(), 62U);
+        EXPECT_EQ(years.front(), 1986) << "a bound date outside the window is listed too";
+        EXPECT_EQ(years.back(), 2056);
+    }
+}
+
+TEST(DeviceBudgetDraft, ValidatesWholeTextsOnlyForAnEnabledDraft)
+{
+    struct Case
+    {
+        const char *name;
+        bool enabled;
+        const char *limit;
+        const char *warning;
+        bool reversed;
+        std::vector<const char *> errors;
+    };
+    const Case cases[] = {
+        {"valid", true, "20", "80", false, {}},
+        {"limits at the edges", true, " 0.01 ", "1", false, {}},
+        {"largest", true, "100000", "99", false, {}},
+        {"suffix and fraction", true, "10abc", "80.5", false, {"limit", "warning"}},
+        {"empty limit", true, "", "80", false, {"limit"}},
+        {"below and above", true, "0.001", "100", false, {"limit", "warning"}},
+        {"not a number", true, "nan", "0", false, {"limit", "warning"}},
+        {"reversed custom dates", true, "20", "80", true, {"dates"}},
+        {"off is never validated", false, "junk", "junk", true, {}},
+    };
+    for (const Case &c : cases) {
+        DeviceBudgetDraft draft;
+        draft.timeZoneIdentifier = "Asia/Shanghai";
+        draft.enabled = c.enabled;
+        draft.limit = QString::fromUtf8(c.limit);
+        draft.warning = QString::fromUtf8(c.warning);
+        const DeviceCalendar calendar = draft.calendar();
+        draft.period = c.reversed ? DeviceBudgetPeriod::custom : DeviceBudgetPeriod::month;
+        draft.customStart = noonOf(calendar, 2026, 10, 15);
+        draft.customEnd = noonOf(calendar, 2026, 10, c.reversed ? 14 : 15);
+        const auto errors = draft.validate();
+        ASSERT_EQ(errors.size(), c.errors.size()) << c.name;
+        for (const char *key : c.errors)
+            EXPECT_EQ(errors.count(QString::fromUtf8(key)), 1U) << c.name << " " << key;
+    }
+}
+
+TEST(DeviceBudgetDraft, MakesTheBudgetToSaveFromTheFallback)
+{
+    ZazovoruVoda::DeviceTrafficBudget fallback;
+    fallback.limitGB = 7;
+    fallback.warningPercent = 60;
+    fallback.period = DeviceBudgetPeriod::week;
+    DeviceBudgetDraft draft = DeviceBudgetDraft::of(fallback, "Asia/Shanghai", Date{});
+    draft.period = DeviceBudgetPeriod::year;
+    draft.limit = QStringLiteral("nope");
+    EXPECT_EQ(draft.makeBudget(fallback), fallback) << "a draft that is off saves the fallback, still off";
+    draft.enabled = true;
+    draft.usesAnchor = true;
+    draft.anchor = noonOf(draft.calendar(), 2026, 10, 15);
+    const auto budget = draft.makeBudget(fallback);
+    EXPECT_TRUE(budget.enabled);
+    EXPECT_EQ(budget.period, DeviceBudgetPeriod::year);
+    EXPECT_EQ(budget.limitGB, 7) << "an unreadable limit keeps the fallback's";
+    EXPECT_EQ(budget.cycleAnchor, DeviceBudgetDate(2026, 10, 15));
+}
+
+TEST(NetworkCloseDecision, SavingIgnoresChangesAskOtherwiseClose)
+{
+    EXPECT_EQ(networkCloseDecision(true, true), NetworkCloseDecision::ignore);
+    EXPECT_EQ(networkCloseDecision(true, false), NetworkCloseDecision::ignore);
+    EXPECT_EQ(networkCloseDecision(false, true), NetworkCloseDecision::confirmDiscard);
+    EXPECT_EQ(networkCloseDecision(false, false), NetworkCloseDecision::close);
+}
+
+class NetworkBudgetModelTest : public DeviceStatusModelFixture
+{
+protected:
+    void SetUp() override { makeModel(); }
+
+    bool saveAndSettle(NetworkBudgetDrafts &drafts)
+    {
+        bool finished = false;
+        drafts.saveBudget(*model, [&finished] { finished = true; });
+        for (int i = 0; i < 100 && !finished; ++i)
+            settle();
+        return finished;
+    }
+};
+
+TEST_F(NetworkBudgetModelTest, SavingGoesThroughTheDraftsIntoTheRulesFile)
+{
+    NetworkBudgetDrafts drafts;
+    drafts.loadIfNeeded(*model);
+    EXPECT_FALSE(drafts.budgetHasChanges());
+    drafts.budget.enabled = true;
+    drafts.budget.limit = QStringLiteral("10abc");
+    ASSERT_TRUE(saveAndSettle(drafts));
+    EXPECT_EQ(drafts.budgetStatus, QStringLiteral("请检查标出的设置"));
+    EXPECT_FALSE(model->budget().enabled) << "an invalid draft never reaches the live rule";
+
+    drafts.budget.limit = QStringLiteral("25");
+    ASSERT_TRUE(saveAndSettle(drafts));
+    EXPECT_EQ(drafts.budgetStatus, QStringLiteral("设置已保存"));
+    EXPECT_FALSE(drafts.budgetHasChanges());
+    EXPECT_TRUE(model->budget().enabled);
+    EXPECT_EQ(model->budget().limitGB, 25);
+    EXPECT_TRUE(std::filesystem::exists(directory() / "monitoring-rules.json"));
+
+    drafts.budget.limit = QStringLiteral("30");
+    drafts.loadIfNeeded(*model);
+    EXPECT_EQ(drafts.budget.limit, QStringLiteral("30")) << "a second load keeps the edits";
+    drafts.loadBudget(*model);
+    EXPECT_EQ(drafts.budget.limit, QStringLiteral("25"));
+}
+
+TEST_F(NetworkBudgetModelTest, TheDialogGuardsEveryClose)
+{
+    NetworkBudgetDrafts drafts;
+    int dismissals = 0;
+    DeviceBudgetDialog dialog(*model, drafts, [&dismissals] { ++dismissals; });
+    dialog.requestClose();
+    EXPECT_EQ(dismissals, 1) << "an unedited dialog closes at once";
+
+    drafts.budget.limit = QStringLiteral("42");
+    dialog.requestClose();
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(dialog.isConfirmingDiscard());
+    dialog.continueEditing();
+    EXPECT_FALSE(dialog.isConfirmingDiscard());
+    EXPECT_EQ(drafts.budget.limit, QStringLiteral("42")) << "continue editing keeps the edit";
+
+    drafts.savingBudget = true;
+    drafts.requestClose();
+    EXPECT_FALSE(dialog.isConfirmingDiscard()) << "a close request while saving is dropped";
+    EXPECT_EQ(dismissals, 1);
+    drafts.savingBudget = false;
+
+    drafts.requestClose();
+    EXPECT_TRUE(dialog.isConfirmingDiscard()) << "an outside request counts and the dialog asks";
+    EXPECT_EQ(drafts.budgetCloseRequest, 2);
+    dialog.discardChanges();
+    EXPECT_EQ(dismissals, 2);
+    EXPECT_FALSE(drafts.budgetHasChanges()) << "discarding reverts to the saved budget";
+
+    drafts.budget.limit = QStringLiteral("43");
+    drafts.budget.limit = drafts.savedBudget.limit;
+    dialog.requestClose();
+    EXPECT_EQ(dismissals, 3) << "typing the saved value back counts as unchanged";
+}
+
+TEST_F(NetworkBudgetModelTest, TheDialogPreviewFollowsTheDraftWithBothYears)
+{
+    NetworkBudgetDrafts drafts;
+    DeviceBudgetDialog dialog(*model, drafts, [] {});
+    drafts.budget.enabled = true;
+    drafts.budget.period = DeviceBudgetPeriod::custom;
+    const DeviceCalendar calendar = drafts.budget.calendar();
+    drafts.budget.customStart = noonOf(calendar, 2026, 3, 1);
+    drafts.budget.customEnd = noonOf(calendar, 2026, 3, 31);
+    EXPECT_EQ(dialog.previewText(), QStringLiteral("2026年3月1日–2026年3月31日"));
+    EXPECT_FALSE(model->budget().enabled) << "the preview saves nothing";
+}
+
+TEST_F(NetworkBudgetModelTest, BudgetRequestsOpenTheDialogOnlyWhenNothingElseIsOpen)
+{
+    DeviceStatusModel other(std::filesystem::path(folder.path().toStdString()) / "Other", services());
+    struct Case
+    {
+        const char *name;
+        bool forOtherModel;
+        bool modalOpen;
+        bool dialogOpen;
+        bool sheetOpen;
+        bool recordsShown;
+        bool opens;
+        bool requestLeft;
+    };
+    const Case cases[] = {
+        {"own model", false, false, false, false, false, true, false},
+        {"records page gives way", false, false, false, false, true, true, false},
+        {"another model's request", true, false, false, false, false, false, true},
+        {"another modal is open", false, true, false, false, false, false, false},
+        {"the dialog is open", false, false, true, false, false, false, false},
+        {"the options sheet is open", false, false, false, true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        const QObject *pending = c.forOtherModel ? static_cast<QObject *>(&other) : model.get();
+        WorkbenchModalCoordinator modals;
+        NetworkMonitorPageModel page(
+            *model,
+            [&pending](const QObject *device) {
+                if (pending == nullptr || pending != device)
+                    return false;
+                pending = nullptr;
+                return true;
+            },
+            &modals);
+        if (c.modalOpen) {
+            WorkbenchModalCoordinator::Presentation presentation;
+            presentation.id = QUuid::createUuid();
+            presentation.isStillPresented = [] { return true; };
+            modals.present(presentation);
+        }
+        page.setBudgetOpen(c.dialogOpen);
+        page.setInterfaceSheetOpen(c.sheetOpen);
+        model->setShowingNetworkHistory(c.recordsShown);
+
+        page.budgetNotificationArrived(pending);
+        EXPECT_EQ(page.budgetOpen() && !c.dialogOpen, c.opens) << c.name;
+        EXPECT_EQ(pending != nullptr, c.requestLeft) << c.name;
+        if (c.opens)
+            EXPECT_FALSE(model->showingNetworkHistory()) << c.name;
+        model->setShowingNetworkHistory(false);
+    }
+}
+
+TEST_F(NetworkBudgetModelTest, ABudgetRequestFromAnotherSenderIsIgnored)
+{
+    const QObject *pending = model.get();
+    NetworkMonitorPageModel page(
+        *model,
+        [&pending](const QObject *device) {
+            const bool match = pending == device;
+            if (match)
+                pending = nullptr;
+            return match;
+        },
+        nullptr);
+    QObject stranger;
+    page.budgetNotificationArrived(&stranger);
+    page.budgetNotificationArrived(nullptr);
+    EXPECT_FALSE(page.budgetOpen());
+    EXPECT_NE(pending, nullptr);
+    EXPECT_TRUE(page.openRequestedBudget()) << "the page coming on screen takes the pending request";
+    EXPECT_TRUE(page.budgetOpen());
+}
+
+} // namespace NetworkBudgetFormTestCases

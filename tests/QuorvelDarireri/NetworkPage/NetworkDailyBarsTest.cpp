@@ -1,0 +1,202 @@
+// The period card's day chart: which days are listed, which count as recorded, the scale, the hover arithmetic, the
+// identifiers, the tooltip placement rule, and the painted widget's selection.
+#include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
+
+#include "QuorvelDarireri/NetworkPage/NetworkDailyBarsLayout.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::Date;
+using ZazovoruVoda::DeviceCalendar;
+
+namespace NetworkDailyBarsTestCases {
+
+namespace {
+
+const DeviceCalendar &shanghai()
+{
+    static const DeviceCalendar calendar = DeviceCalendar::ledger("Asia/Shanghai");
+    return calendar;
+}
+
+Date day(int year, int month, int dayOfMonth, double hours = 0)
+{
+    return shanghai().date(year, month, dayOfMonth)->addingSeconds(hours * 3600);
+}
+
+ZazovoruVoda::DeviceTrafficSummary summary(Date start, Date end, Date measured)
+{
+    ZazovoruVoda::DeviceTrafficSummary s;
+    s.timeZoneIdentifier = "Asia/Shanghai";
+    s.periodStart = start;
+    s.periodEnd = end;
+    s.measuredAt = measured;
+    return s;
+}
+
+ZazovoruVoda::DeviceTrafficDay usage(Date date, std::uint64_t received, std::uint64_t sent, double covered = 600)
+{
+    ZazovoruVoda::DeviceTrafficDay entry;
+    entry.date = date;
+    entry.received = received;
+    entry.sent = sent;
+    entry.coveredSeconds = covered;
+    return entry;
+}
+
+} // namespace
+
+TEST(NetworkDailyBarsLayout, ListsAtMostTheLastFourteenDaysOfThePeriod)
+{
+    struct Case
+    {
+        const char *name;
+        ZazovoruVoda::DeviceTrafficSummary summary;
+        std::size_t count;
+        std::optional<int> firstDay;
+        std::optional<int> lastDay;
+        bool lastHasDot;
+        const char *empty;
+    };
+    const Case cases[] = {
+        {"started today at midnight", summary(day(2026, 5, 7), day(2026, 5, 8), day(2026, 5, 7, 10)), 1, 7, 7, true,
+         ""},
+        {"twentieth day of a thirty-day period", summary(day(2026, 6, 1), day(2026, 7, 1), day(2026, 6, 20, 9)), 14, 7,
+         20, true, ""},
+        {"ended yesterday", summary(day(2026, 4, 1), day(2026, 5, 1), day(2026, 5, 1, 9)), 14, 17, 30, false, ""},
+        {"short period that ended", summary(day(2026, 4, 1), day(2026, 4, 4), day(2026, 5, 1)), 3, 1, 3, false, ""},
+        {"not started", summary(day(2026, 6, 1), day(2026, 7, 1), day(2026, 5, 20)), 0, std::nullopt, std::nullopt,
+         false, "账期尚未开始"},
+    };
+    for (const Case &c : cases) {
+        const NetworkDailyBarsLayout layout(c.summary);
+        ASSERT_EQ(layout.days().size(), c.count) << c.name;
+        if (c.count == 0) {
+            EXPECT_EQ(layout.emptyText(), QString::fromUtf8(c.empty)) << c.name;
+            EXPECT_EQ(layout.axisTop(), QStringLiteral("—")) << c.name;
+            continue;
+        }
+        EXPECT_EQ(shanghai().yearMonthDay(layout.days().front().date)->day, *c.firstDay) << c.name;
+        EXPECT_EQ(shanghai().yearMonthDay(layout.days().back().date)->day, *c.lastDay) << c.name;
+        EXPECT_EQ(layout.days().back().isMeasurementDay, c.lastHasDot) << c.name;
+    }
+}
+
+TEST(NetworkDailyBarsLayout, OnlyCoveredEntriesCountAndScaleTheChart)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
+    s.dailyUsage = {usage(day(2026, 5, 2), 5000, 0, 0), usage(day(2026, 5, 3), 3000, 1000),
+                    usage(day(2026, 5, 4), 0, 0)};
+    const NetworkDailyBarsLayout layout(s);
+    ASSERT_EQ(layout.days().size(), 5U);
+    EXPECT_FALSE(layout.days()[1].recorded) << "bytes without covered time are not a record";
+    EXPECT_EQ(layout.accessibilityLabel(layout.days()[1]), QStringLiteral("5月2日 · 未采集，不代表零流量"));
+    ASSERT_TRUE(layout.days()[2].recorded);
+    EXPECT_EQ(layout.days()[2].total(), 4000U);
+    EXPECT_EQ(layout.scale(), 4000);
+    EXPECT_EQ(layout.axisTop(), NetworkTrafficText::bytes(4000));
+    EXPECT_EQ(layout.accessibilityLabel(layout.days()[2]),
+              QStringLiteral("5月3日 · 下载 ") + NetworkTrafficText::bytes(3000) + QStringLiteral(" · 上传 ") +
+                  NetworkTrafficText::bytes(1000) + QStringLiteral(" · 合计 ") + NetworkTrafficText::bytes(4000));
+    ASSERT_TRUE(layout.days()[3].recorded);
+    EXPECT_EQ(layout.days()[3].total(), 0U);
+
+    auto onlyZero = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 2, 12));
+    onlyZero.dailyUsage = {usage(day(2026, 5, 2), 0, 0)};
+    const NetworkDailyBarsLayout zero(onlyZero);
+    EXPECT_EQ(zero.scale(), 1);
+    EXPECT_EQ(zero.axisTop(), NetworkTrafficText::bytes(0)) << "a recorded zero day is not \"—\"";
+}
+
+TEST(NetworkDailyBarsLayout, HoverFindsTheColumnWithBoundariesInTheGaps)
+{
+    auto s = summary(day(2026, 6, 1), day(2026, 7, 1), day(2026, 6, 14, 9));
+    const NetworkDailyBarsLayout layout(s);
+    ASSERT_EQ(layout.days().size(), 14U);
+    const double rowWidth = 14 * 20 + 13 * 10; // columns 20 wide
+    struct Case
+    {
+        const char *name;
+        double x;
+        std::optional<std::size_t> index;
+    };
+    const Case cases[] = {{"left half of the first gap", 24, 0},
+                          {"right half of the first gap", 26, 1},
+                          {"left of the row", -40, 0},
+                          {"beyond the row", rowWidth + 100, 13}};
+    for (const Case &c : cases)
+        EXPECT_EQ(layout.dayIndexAt(c.x, rowWidth), c.index) << c.name;
+    EXPECT_EQ(layout.dayIndexAt(10, 0), std::nullopt) << "a row without width hovers nothing";
+}
+
+TEST(NetworkDailyBarsLayout, IdentifiersUseTheLocalMidnightOfTheDay)
+{
+    auto s = summary(day(2026, 5, 7), day(2026, 5, 8), day(2026, 5, 7, 10));
+    const NetworkDailyBarsLayout layout(s);
+    ASSERT_EQ(layout.days().size(), 1U);
+    // Midnight of 7 May in Shanghai is 16:00 UTC on 6 May.
+    EXPECT_EQ(NetworkDailyBarsLayout::barIdentifier(layout.days()[0]), QStringLiteral("qz.network.day-bar.1778083200"));
+    EXPECT_EQ(layout.labelIdentifier(layout.days()[0]), QStringLiteral("qz.network.day-label.5月7日"));
+}
+
+TEST(NetworkTrafficTooltipPlacement, CentresInsideTheContainerAndNeverShrinksItsHeight)
+{
+    struct Case
+    {
+        const char *name;
+        QRectF anchor;
+        QSizeF container;
+        QSizeF tooltip;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"centred", {200, 40, 20, 60}, {420, 124}, {108, 82}, {156, -48, 108, 82}},
+        {"pushed in at the left", {10, 40, 20, 60}, {420, 124}, {108, 82}, {0, -48, 108, 82}},
+        {"pushed in at the right", {400, 40, 20, 60}, {420, 124}, {108, 82}, {312, -48, 108, 82}},
+        {"wider than the container", {200, 40, 20, 60}, {420, 124}, {500, 82}, {0, -48, 420, 82}},
+        {"near the top stands above", {200, 30, 20, 60}, {420, 124}, {108, 82}, {156, -58, 108, 82}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NetworkTrafficTooltipPlacement::tooltipFrame(c.anchor, c.container, c.tooltip), c.expected) << c.name;
+    for (double mid = 0; mid <= 420; mid += 7) {
+        const QRectF anchor(mid - 10, 50, 20, 50);
+        const QRectF frame = NetworkTrafficTooltipPlacement::tooltipFrame(anchor, {420, 124}, {108, 82});
+        EXPECT_GE(frame.left(), 0) << mid;
+        EXPECT_LE(frame.right(), 420) << mid;
+        EXPECT_LT(frame.bottom(), anchor.top()) << mid;
+        EXPECT_LE(frame.left(), mid) << mid;
+        EXPECT_GE(frame.right(), mid) << mid;
+    }
+    EXPECT_EQ(NetworkTrafficTooltipPlacement::sizeThatFits({-1, -1}), QSizeF(10, 10));
+}
+
+TEST(NetworkDailyBars, ClickSelectsAndEscapeClears)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
+    s.dailyUsage = {usage(day(2026, 5, 3), 3000, 1000)};
+    NetworkDailyBars bars(s);
+    bars.resize(420, 124);
+    const QPointF inThird(bars.chartRect().left() + bars.barRect(2).center().x() - bars.chartRect().left(), 60);
+    QMouseEvent press(QEvent::MouseButtonPress, inThird, bars.mapToGlobal(inThird), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&bars, &press);
+    ASSERT_TRUE(bars.selectedDate());
+    EXPECT_EQ(*bars.selectedDate(), day(2026, 5, 3));
+    ASSERT_TRUE(bars.tooltipRect());
+    EXPECT_LT(bars.tooltipRect()->bottom(), bars.barRect(2).top());
+    QApplication::sendEvent(&bars, &press);
+    EXPECT_FALSE(bars.selectedDate()) << "a second click clears";
+    QApplication::sendEvent(&bars, &press);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&bars, &escape);
+    EXPECT_FALSE(bars.selectedDate());
+    EXPECT_FALSE(bars.tooltipRect());
+}
+
+} // namespace NetworkDailyBarsTestCases

@@ -1,0 +1,372 @@
+// The records page: activity cells and their geometry, the six-row pager, and the page over a real device model
+// (drill-down, back, sorting, scope) with its window built on model changes, plus renders of the pages.
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
+#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
+#include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"
+#include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
+#include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
+#include "QuorvelDarireri/NetworkPage/NetworkRecordsTablePage.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityCells.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
+#include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+#include "QuorvelDarireri/Notifications/NotificationNames.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::DeviceStatusTesting;
+using ZazovoruVoda::Date;
+using ZazovoruVoda::DeviceCalendar;
+using ZazovoruVoda::NetworkHistoryPageState;
+using ZazovoruVoda::NetworkTrafficActivityMode;
+using ZazovoruVoda::NetworkTrafficGrain;
+using ZazovoruVoda::NetworkTrafficPeriod;
+
+namespace NetworkRecordsTestCases {
+
+namespace {
+
+const DeviceCalendar &shanghai()
+{
+    static const DeviceCalendar calendar = DeviceCalendar::ledger("Asia/Shanghai");
+    return calendar;
+}
+
+Date day(int year, int month, int dayOfMonth, double hours = 0)
+{
+    return shanghai().date(year, month, dayOfMonth)->addingSeconds(hours * 3600);
+}
+
+ZazovoruVoda::NetworkTrafficHistoryWindow monthWindow(int year, int month, Date now, int days = 120)
+{
+    const auto ledger = NetworkLedgerFixture::ledger(now, days);
+    return ledger.historyWindow(ZazovoruVoda::DeviceTrafficScope::all, NetworkTrafficPeriod::month(day(year, month, 1)),
+                                std::nullopt, true, now);
+}
+
+} // namespace
+
+TEST(NetworkTrafficActivityCells, DayCellsStartOnTheWeekdayOfTheFirstDay)
+{
+    // April 2026 begins on a Wednesday.
+    const auto window = monthWindow(2026, 4, day(2026, 5, 20, 12));
+    const NetworkTrafficActivityCells cells(window, NetworkTrafficActivityMode::day);
+    ASSERT_EQ(cells.cells().size(), 30U);
+    EXPECT_EQ(cells.cells()[0].column, 0);
+    EXPECT_EQ(cells.cells()[0].row, 2);
+    EXPECT_EQ(cells.cells()[5].column, 1) << "the sixth day is a Monday";
+    EXPECT_EQ(cells.cells()[5].row, 0);
+    EXPECT_EQ(cells.cellTitle(cells.cells()[0]), QStringLiteral("2026年04月01日"));
+    const auto geometry = cells.geometry(700);
+    EXPECT_EQ(geometry.gap, 3);
+    EXPECT_EQ(cells.cellIndex(QPointF(1, 1), geometry), std::nullopt) << "no cell before the first day";
+    const QRectF first = cells.cellRect(cells.cells()[0], geometry);
+    EXPECT_EQ(cells.cellIndex(first.center(), geometry), std::optional<std::size_t>(0));
+    EXPECT_EQ(cells.cellIndex(QPointF(first.right() + geometry.gap / 2, first.center().y()), geometry), std::nullopt)
+        << "a gap finds no cell";
+}
+
+TEST(NetworkTrafficActivityCells, WeekCellsAreWholeColumnsShadedByLevel)
+{
+    const auto window = monthWindow(2026, 4, day(2026, 5, 20, 12));
+    const NetworkTrafficActivityCells cells(window, NetworkTrafficActivityMode::week);
+    ASSERT_EQ(cells.cells().size(), 5U) << "30 days from a Wednesday span five weeks";
+    EXPECT_EQ(cells.cells()[0].range.start, day(2026, 4, 1)) << "the first week is clipped to the window";
+    EXPECT_EQ(cells.cells()[0].date, day(2026, 3, 30)) << "its date is the Monday before";
+    const auto geometry = cells.geometry(300);
+    EXPECT_EQ(geometry.gap, 1.5);
+    const QRectF column = cells.cellRect(cells.cells()[1], geometry);
+    EXPECT_EQ(cells.cellIndex(QPointF(column.center().x(), geometry.canvasHeight() - 1), geometry),
+              std::optional<std::size_t>(1))
+        << "anywhere in a week's column finds the week";
+    for (const auto &cell : cells.cells()) {
+        if (!cell.value)
+            continue;
+        const double share =
+            static_cast<double>(NetworkTrafficText::saturatingSum(cell.value->received, cell.value->sent)) /
+            static_cast<double>(cells.maximum());
+        const auto squares = cells.fill(cell);
+        const auto filled = std::count_if(squares.begin(), squares.end(), [](const auto &square) {
+            return square.kind == NetworkTrafficActivityCells::SquareKind::level;
+        });
+        EXPECT_EQ(filled, static_cast<long>(std::ceil(7 * share)));
+        EXPECT_EQ(squares.back().level, std::clamp(static_cast<int>(std::ceil(4 * share)), 0, 4));
+    }
+}
+
+TEST(NetworkTrafficActivityCells, KeyboardStepsFromTheLastRecordedCell)
+{
+    const auto window = monthWindow(2026, 4, day(2026, 5, 20, 12));
+    const NetworkTrafficActivityCells day(window, NetworkTrafficActivityMode::day);
+    const auto last = *day.lastRecordedIndex();
+    struct Case
+    {
+        const char *name;
+        std::optional<std::size_t> from;
+        int dx;
+        int dy;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"right from nothing", std::nullopt, 1, 0, std::min(last + 7, day.cells().size() - 1)},
+        {"down from the first", 0, 0, 1, 1},
+        {"up from the first stays", 0, 0, -1, 0},
+        {"left a week", 10, -1, 0, 3},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(day.step(c.from, c.dx, c.dy), std::optional<std::size_t>(c.expected)) << c.name;
+    const NetworkTrafficActivityCells week(window, NetworkTrafficActivityMode::week);
+    EXPECT_EQ(week.step(0, -1, 0), std::optional<std::size_t>(0)) << "left in week mode from the first week";
+}
+
+TEST(NetworkRecordsTablePage, SixRowsAPageAndAClampedShownPage)
+{
+    const auto window = monthWindow(2026, 4, day(2026, 5, 20, 12), 120);
+    NetworkHistoryPageState state = NetworkHistoryPageState::forPeriod(NetworkTrafficPeriod::month(day(2026, 4, 1)));
+    const auto rows = window.rows().at(NetworkTrafficGrain::day).size();
+    struct Case
+    {
+        const char *name;
+        std::int64_t page;
+        std::int64_t shown;
+        bool previous;
+        bool next;
+    };
+    const std::int64_t pages = static_cast<std::int64_t>((rows + 5) / 6);
+    const Case cases[] = {{"first", 0, 0, false, true},
+                          {"last", pages - 1, pages - 1, true, false},
+                          {"beyond the end shows the last", pages + 3, pages - 1, true, false}};
+    for (const Case &c : cases) {
+        state.page = c.page;
+        const auto page = NetworkRecordsTablePage::make(window, state);
+        EXPECT_EQ(page.shownPage, c.shown) << c.name;
+        EXPECT_EQ(page.hasPrevious(), c.previous) << c.name;
+        EXPECT_EQ(page.hasNext(), c.next) << c.name;
+        EXPECT_EQ(page.pageText(), QStringLiteral("%1 / %2").arg(c.shown + 1).arg(pages)) << c.name;
+        EXPECT_LE(page.end - page.start, 6U) << c.name;
+    }
+    state.page = 0;
+    const auto first = NetworkRecordsTablePage::make(window, state);
+    EXPECT_EQ(first.rangeText(), QStringLiteral("第 1–6 条，共 %1 条").arg(rows));
+    EXPECT_TRUE(first.showsPager());
+    EXPECT_GT(first.rows.front().id, first.rows.back().id) << "newest first";
+    EXPECT_EQ(NetworkRecordsTablePage::rowKey(first.rows.front(), NetworkTrafficGrain::month, shanghai()).size(), 7);
+    EXPECT_EQ(NetworkRecordsTablePage::rowKey(first.rows.front(), NetworkTrafficGrain::year, shanghai()).size(), 4);
+
+    state.grain = NetworkTrafficGrain::year;
+    const auto empty = NetworkRecordsTablePage::make(monthWindow(2026, 4, day(2026, 5, 20, 12), 0), state);
+    EXPECT_TRUE(empty.rows.empty());
+    EXPECT_FALSE(empty.showsPager());
+    EXPECT_EQ(empty.emptyText, QStringLiteral("此期间暂无有效采集记录"));
+}
+
+class NetworkRecordsPageTest : public DeviceStatusModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        makeModel();
+        ledger = NetworkLedgerFixture::ledger(model->currentTrafficSummary().measuredAt, 400);
+        model->setShowingNetworkHistory(true);
+    }
+
+    NetworkRecordsPage::WindowSource windows()
+    {
+        return [this](ZazovoruVoda::DeviceTrafficScope scope, const NetworkTrafficPeriod &period,
+                      const std::optional<ZazovoruVoda::DeviceDateInterval> &range, bool archives) {
+            return ledger.historyWindow(scope, period, range, archives, model->currentTrafficSummary().measuredAt);
+        };
+    }
+
+    ZazovoruVoda::DeviceTrafficLedger ledger;
+};
+
+TEST_F(NetworkRecordsPageTest, OpensOnTheRecentPeriodAndDrillsDownAndBack)
+{
+    bool dismissed = false;
+    NetworkRecordsPage page(
+        *model, [&dismissed] { dismissed = true; }, windows());
+    EXPECT_EQ(page.title(), QStringLiteral("流量历史"));
+    EXPECT_EQ(page.backTitle(), QStringLiteral("网络监控"));
+    ASSERT_NE(page.grid(), nullptr);
+    EXPECT_EQ(page.grid()->cells().mode(), NetworkTrafficActivityMode::day);
+    const int builds = page.windowBuilds();
+
+    const auto last = *page.grid()->cells().lastRecordedIndex();
+    page.grid()->openCell(last);
+    settle();
+    EXPECT_EQ(model->networkHistoryPage().detail, NetworkTrafficGrain::day);
+    EXPECT_EQ(page.title(), QStringLiteral("每日流量"));
+    EXPECT_EQ(page.backTitle(), QStringLiteral("流量历史"));
+    EXPECT_GT(page.windowBuilds(), builds) << "the window follows the model's change";
+
+    page.goBack();
+    settle();
+    EXPECT_EQ(model->networkHistoryPage(), NetworkHistoryPageState{});
+    EXPECT_FALSE(dismissed);
+    page.goBack();
+    EXPECT_TRUE(dismissed) << "back at the top closes the page";
+}
+
+TEST_F(NetworkRecordsPageTest, SortingModeAndScopeReturnToTheFirstPage)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"sort", [&page] { page.toggleSort(ZazovoruVoda::NetworkHistoryColumn::total); }},
+        {"mode", [&page] { page.selectMode(NetworkTrafficActivityMode::week); }},
+        {"grain", [&page] { page.selectGrain(NetworkTrafficGrain::month); }},
+        {"scope", [&page] { page.setScope(ZazovoruVoda::DeviceTrafficScope::wifi); }},
+    };
+    for (const Case &c : cases) {
+        page.setTablePage(3);
+        settle();
+        ASSERT_EQ(model->networkHistoryPage().page, 3) << c.name;
+        c.act();
+        settle();
+        EXPECT_EQ(model->networkHistoryPage().page, 0) << c.name;
+    }
+    EXPECT_EQ(model->networkHistoryPage().grain, NetworkTrafficGrain::month);
+}
+
+TEST_F(NetworkRecordsPageTest, TheRetentionNoteQuotesTheLedgerLimits)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    const QStringList lines = page.noteLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.back(), QStringLiteral("保留最近 400 个记录日，较早记录按月汇总，最多保留 120 个月。记录时区 · ") +
+                                QString::fromStdString(page.window().calendar().timeZoneIdentifier()));
+}
+
+TEST_F(NetworkRecordsPageTest, TheGridSpeaksItsSelectedCellAndMovesByAccessibility)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    page.resize(1000, 900);
+    auto *grid = page.grid();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("流量活动，每天"));
+    auto *value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    const auto last = *grid->cells().lastRecordedIndex();
+    EXPECT_EQ(value->currentValue().toString(), grid->cells().cellDescription(grid->cells().cells()[last]));
+    grid->adjust(-1);
+    EXPECT_EQ(grid->keyboard(), std::optional<std::size_t>(last - 1));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &enter);
+    settle();
+    EXPECT_TRUE(model->networkHistoryPage().detail.has_value() || !grid->cells().cells()[last - 1].value);
+}
+
+TEST_F(NetworkRecordsPageTest, RendersTheRecordsPage)
+{
+    for (const bool light : {true, false}) {
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new NetworkRecordsPage(
+            *model, [] {}, windows());
+        layout->addWidget(page);
+        host.resize(1100, 1300);
+        KitRender::applyEnvironment(
+            &host, light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
+        settle();
+        const QImage image = KitRender::renderAndSave(
+            &host, QStringLiteral("network-records-page"),
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
+        EXPECT_FALSE(image.isNull());
+    }
+}
+
+TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
+{
+    model->setShowingNetworkHistory(false);
+    for (const bool light : {true, false}) {
+        const auto appearance =
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        for (const int width : {1100, 760}) {
+            QWidget host;
+            auto *layout = new QVBoxLayout(&host);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto *view = new NetworkMonitorView(*model, {});
+            layout->addWidget(view);
+            host.resize(width, 1000);
+            host.show();
+            settle();
+            KitRender::applyEnvironment(&host, appearance, light);
+            settle();
+            const QImage image = KitRender::renderAndSave(
+                &host, width > 800 ? QStringLiteral("network-page-regular") : QStringLiteral("network-page-compact"),
+                appearance, light);
+            EXPECT_FALSE(image.isNull());
+            EXPECT_EQ(view->pageModel().isCompact(), width < 800);
+        }
+        NetworkBudgetDrafts drafts;
+        // The modal host lays the panel under a dialog; the render stands in for it.
+        WorkbenchMaterialSurfaceWidget host(WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 16));
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *dialog = new DeviceBudgetDialog(*model, drafts, [] {});
+        layout->addWidget(dialog);
+        drafts.budget.enabled = true;
+        drafts.budget.period = ZazovoruVoda::DeviceBudgetPeriod::custom;
+        drafts.touch();
+        settle();
+        host.resize(470, 900);
+        host.show();
+        KitRender::applyEnvironment(&host, appearance, light);
+        settle();
+        EXPECT_FALSE(
+            KitRender::renderAndSave(&host, QStringLiteral("network-budget-dialog"), appearance, light).isNull());
+    }
+}
+
+TEST_F(NetworkRecordsPageTest, TheNetworkPageSwitchesToRecordsAndTakesBudgetRequests)
+{
+    model->setShowingNetworkHistory(false);
+    NotificationCenter center;
+    const QObject *pending = nullptr;
+    NetworkMonitorView::Services services;
+    services.notifications = &center;
+    services.consumeBudgetRequest = [&pending](const QObject *device) {
+        const bool match = pending != nullptr && pending == device;
+        if (match)
+            pending = nullptr;
+        return match;
+    };
+    NetworkMonitorView view(*model, services);
+    view.resize(1100, 900);
+    auto *records = view.findChild<WBButton *>(QStringLiteral("qz.action.network.records"));
+    ASSERT_NE(records, nullptr);
+    records->click();
+    settle();
+    EXPECT_TRUE(model->showingNetworkHistory());
+    ASSERT_NE(view.recordsPage(), nullptr);
+    EXPECT_TRUE(view.recordsPage()->isVisibleTo(&view));
+
+    pending = model.get();
+    center.post(NotificationNames::openBudget,
+                {{NotificationNames::objectKey, QVariant::fromValue<QObject *>(model.get())}});
+    settle();
+    EXPECT_TRUE(view.pageModel().budgetOpen());
+    EXPECT_FALSE(model->showingNetworkHistory()) << "the records page gives way to the budget dialog";
+    EXPECT_EQ(pending, nullptr);
+    EXPECT_EQ(view.recordsPage(), nullptr);
+}
+
+} // namespace NetworkRecordsTestCases
