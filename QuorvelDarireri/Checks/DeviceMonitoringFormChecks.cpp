@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
