@@ -1,6 +1,9 @@
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
@@ -72,6 +75,8 @@ DeviceModuleView::DeviceModuleView(DeviceStatusModel &model, DeviceModulePageInp
     m_scroll->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_scroll);
 
+    if (!m_environment.cardFactory)
+        m_environment.cardFactory = DeviceCards::factory();
     m_grid = new DeviceDashboardNSView(m_environment.cardFactory);
     m_grid->setObjectName(QStringLiteral("device-dashboard-grid"));
 

@@ -22,8 +22,9 @@ class WorkbenchScrollView;
 enum class DeviceDetailChart { cpu, network, thermal };
 
 /// What the device page is built with beyond the device model: the system facts it reads, and the widgets that
-/// other parts of the workbench supply (dashboard cards, trend charts, the process explorer, the temperature-rule
-/// dialog). A missing factory leaves its place empty, drawn as the kit's empty state where a body is expected.
+/// other parts of the workbench supply. The dashboard cards default to the device cards and the trend charts to the
+/// device history chart; without a process explorer the processes page shows the kit's empty state, and without a
+/// temperature-rule dialog an empty dialog frame.
 struct DeviceModuleViewEnvironment
 {
     DeviceSystemFacts facts;

@@ -1,6 +1,7 @@
 // The detail pages and the sheets of the device page, built from the page model on every change.
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
@@ -169,6 +170,23 @@ QWidget *DeviceModuleView::chart(DeviceDetailChart kind)
 {
     const int height = WorkbenchEnvironment::of(this).page.deviceExpanded ? 260 : 190;
     QWidget *view = m_environment.chartFactory ? m_environment.chartFactory(kind, *m_page, height) : nullptr;
+    if (!view) {
+        const auto &model = m_page->model();
+        switch (kind) {
+        case DeviceDetailChart::cpu:
+            view = new DeviceHistoryChart(model.history(), ZazovoruVoda::DeviceChartKind::cpu, m_page->minutes(), false,
+                                          false, true);
+            break;
+        case DeviceDetailChart::network:
+            view = new DeviceHistoryChart(model.history(), ZazovoruVoda::DeviceChartKind::network, m_page->minutes(),
+                                          false, true, true);
+            break;
+        case DeviceDetailChart::thermal:
+            view = new DeviceHistoryChart(model.thermalHistory(), ZazovoruVoda::DeviceChartKind::thermal,
+                                          m_page->minutes(), false, false, true);
+            break;
+        }
+    }
     if (!view)
         view = new ChartPlaceholder(height);
     view->setFixedHeight(height);
