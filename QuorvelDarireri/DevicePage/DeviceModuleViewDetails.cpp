@@ -163,6 +163,7 @@ QWidget *DeviceModuleView::trendHeader(const QString &title)
     line->addWidget(heading);
     line->addStretch(1);
     line->addWidget(select);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return header;
 }
 
@@ -190,6 +191,8 @@ QWidget *DeviceModuleView::chart(DeviceDetailChart kind)
     if (!view)
         view = new ChartPlaceholder(height);
     view->setFixedHeight(height);
+    // The chart spans the card.
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return view;
 }
 
@@ -627,6 +630,7 @@ QWidget *DeviceModuleView::trafficDetail()
     auto *card = new WBCard(QStringLiteral("完整流量记录"), QStringLiteral("network"), 8);
     auto *text = new DeviceKitLabel(QStringLiteral("今日与周期流量、流量预算及历史记录已集中在网络监控中。"), 12, Role::text);
     text->setWordWrap(true);
+    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     card->addContent(text);
     auto *open = new WBButton(QStringLiteral("打开网络监控"), WBButtonStyle(true));
     open->setObjectName(QStringLiteral("device-traffic-open-network"));

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
+#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
@@ -150,7 +151,8 @@ protected:
         sampler.next = reading();
         model->setWindowVisible(true);
         model->startSampling(2);
-        settle();
+        // A few samples, so the trend charts have a line to draw.
+        advance(8);
         root = std::make_unique<QWidget>();
         WorkbenchPageLayout layout;
         layout.contentHeight = contentHeight;
@@ -162,6 +164,17 @@ protected:
         inputs.setRequestedDetail = [this](std::optional<DeviceCardID> card) { hostDetail = card; };
         DeviceModuleViewEnvironment environment;
         environment.facts = facts();
+        // The charts' right edge is the fixture clock's now, where the samples are.
+        environment.chartFactory = [this](DeviceDetailChart kind, const DeviceModulePageModel &page, int) -> QWidget * {
+            const bool thermal = kind == DeviceDetailChart::thermal;
+            auto *chart = new DeviceHistoryChart(thermal ? model->thermalHistory() : model->history(),
+                                                 kind == DeviceDetailChart::cpu       ? ZazovoruVoda::DeviceChartKind::cpu
+                                                 : kind == DeviceDetailChart::network ? ZazovoruVoda::DeviceChartKind::network
+                                                                                      : ZazovoruVoda::DeviceChartKind::thermal,
+                                                 page.minutes(), false, kind == DeviceDetailChart::network, true);
+            chart->setClock([this] { return clock.now(); });
+            return chart;
+        };
         view = new DeviceModuleView(*model, std::move(inputs), std::move(environment), root.get());
         root->resize(width, int(contentHeight));
         view->setGeometry(0, 0, width, int(contentHeight));
@@ -365,7 +378,7 @@ TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)
         {DeviceSheet::ofProcess(processes[0]), "editor", "CPU", "12%"},
         {DeviceSheet::ofProcess(processes[0]), "editor", "驻留内存", "512 MB"},
         {DeviceSheet::ofProcess(processes[1]), "bash", "进程 ID", "77"},
-        {DeviceSheet::of(DeviceSheet::Kind::coverage), "网络采集详情", "今天有效采集时长", "0 秒"},
+        {DeviceSheet::of(DeviceSheet::Kind::coverage), "网络采集详情", "今天有效采集时长", "8 秒"},
         {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "CPU／GPU 温度", "52 °C／暂无读数"},
         {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "CPU 采样点", "3 个"},
         {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "GPU 采样点", "暂无"},
