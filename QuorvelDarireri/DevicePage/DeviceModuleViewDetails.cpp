@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Device/DeviceThermalPresentation.h"
@@ -792,20 +793,54 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
         auto *restart = new WBButton(QStringLiteral("开始新记录"), WBButtonStyle());
         restart->setObjectName(QStringLiteral("device-network-new-record"));
         DeviceStatusModel *target = &m_page->model();
-        connect(restart, &QAbstractButton::clicked, restart, [target, dismiss] {
-            target->beginNewRecording();
-            dismiss();
-        });
+        // Starting a new record asks first, and leaves the options (and their unsaved ticks) open.
+        auto presenter = std::make_shared<QPointer<WorkbenchModalPresenter>>();
+        auto *confirmation = new WorkbenchModalPresenter(
+            restart,
+            [target, presenter]() -> QWidget * {
+                const auto close = [presenter] {
+                    if (*presenter)
+                        (*presenter)->setPresented(false);
+                };
+                auto *message = new DeviceKitLabel(
+                    QStringLiteral("清零本次速度记录的累计值。今日已记录流量与预算的周期累计会保留。"), 12, Role::text);
+                message->setWordWrap(true);
+                auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
+                QObject::connect(cancel, &QAbstractButton::clicked, cancel, close);
+                auto *start = new WBButton(QStringLiteral("开始新记录"), WBButtonStyle(true));
+                start->setObjectName(QStringLiteral("device-network-new-record-confirm"));
+                QObject::connect(start, &QAbstractButton::clicked, start, [target, close] {
+                    target->beginNewRecording();
+                    close();
+                });
+                auto *frame = new WorkbenchDialogFrame(QStringLiteral("开始新的网络记录？"), close, message,
+                                                       {nullptr, cancel, start});
+                frame->setObjectName(QStringLiteral("device-network-new-record-dialog"));
+                return frame;
+            },
+            470);
+        *presenter = confirmation;
+        confirmation->setObjectName(QStringLiteral("device-network-new-record-presenter"));
+        connect(restart, &QAbstractButton::clicked, confirmation, [confirmation] { confirmation->setPresented(true); });
         auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
         connect(cancel, &QAbstractButton::clicked, cancel, [dismiss] { dismiss(); });
         auto *save = new WBButton(QStringLiteral("保存"), WBButtonStyle(true));
         save->setObjectName(QStringLiteral("device-network-save"));
         save->setDefault(true);
-        connect(save, &QAbstractButton::clicked, save, [target, automatic, boxes, dismiss] {
+        // A stored interface that has gone has no row, but stays chosen and is stored again.
+        std::vector<std::string> unlisted;
+        for (const auto &id : chosen) {
+            bool listed = false;
+            for (const auto &interface : model.interfaces())
+                listed = listed || interface.id == id;
+            if (!listed)
+                unlisted.push_back(id);
+        }
+        connect(save, &QAbstractButton::clicked, save, [target, automatic, boxes, unlisted, dismiss] {
             if (automatic->isChecked()) {
                 target->selectInterfaces(std::nullopt);
             } else {
-                std::vector<std::string> ids;
+                std::vector<std::string> ids = unlisted;
                 for (const auto &[id, box] : boxes)
                     if (box->isChecked())
                         ids.push_back(id);

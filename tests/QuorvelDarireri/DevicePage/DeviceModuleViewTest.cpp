@@ -429,6 +429,23 @@ TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
     EXPECT_EQ(dismissed, 1);
     ASSERT_TRUE(model->selectedInterfaceIDs());
     EXPECT_TRUE(model->selectedInterfaceIDs()->empty());
+
+    // A stored interface that has gone keeps its place in the choice; "开始新记录" asks before it acts.
+    model->selectInterfaces(std::vector<std::string>{"gone0"});
+    settle();
+    std::unique_ptr<QWidget> again(view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::networkOptions), [] {}));
+    auto *automaticAgain = again->findChild<QAbstractButton *>(QStringLiteral("device-network-automatic"));
+    auto *boxAgain = again->findChild<QAbstractButton *>(QStringLiteral("device-interface-") + QString::fromStdString(id));
+    EXPECT_FALSE(automaticAgain->isChecked());
+    EXPECT_FALSE(boxAgain->isChecked());
+    EXPECT_NE(again->findChild<QObject *>(QStringLiteral("device-network-new-record-presenter")), nullptr);
+    boxAgain->click();
+    again->findChild<QAbstractButton *>(QStringLiteral("device-network-save"))->click();
+    settle();
+    ASSERT_TRUE(model->selectedInterfaceIDs());
+    auto stored = *model->selectedInterfaceIDs();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{id, "gone0"}));
 }
 
 TEST_F(DeviceModuleViewTest, RendersThePageAndEachDetailPage)
