@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include <QString>
-
 #include <optional>
 #include <utility>
 

@@ -12,7 +12,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +24,10 @@ namespace Grid = ZazovoruVoda::DeviceDashboardGrid;
 
 namespace {
 
-QRectF placementRect(const ZazovoruVoda::DeviceRect &rect) { return QRectF(rect.x, rect.y, rect.width, rect.height); }
+QRectF placementRect(const ZazovoruVoda::DeviceRect &rect)
+{
+    return QRectF(rect.x, rect.y, rect.width, rect.height);
+}
 
 void setTileAlpha(QWidget *tile, double alpha)
 {
@@ -51,11 +53,11 @@ DeviceDashboardNSView::DeviceDashboardNSView(DeviceCardFactory factory, QWidget 
     setAccessibleName(QString());
     m_scrollTimer.setInterval(kAutoscrollMilliseconds);
     connect(&m_scrollTimer, &QTimer::timeout, this, [this] { autoscrollTick(); });
-    m_applicationObserver = connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                                    [this](Qt::ApplicationState state) {
-                                        if (state != Qt::ApplicationActive)
-                                            cancelInteraction();
-                                    });
+    m_applicationObserver =
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                cancelInteraction();
+        });
 }
 
 DeviceDashboardNSView::~DeviceDashboardNSView()
@@ -135,8 +137,7 @@ const DeviceCardPreference *DeviceDashboardNSView::preference(const DeviceDashbo
 }
 
 DeviceCardContext DeviceDashboardNSView::contextFor(const DeviceCardPreference &card,
-                                                    const ZazovoruVoda::DeviceTrafficSummary &summary,
-                                                    bool ghost) const
+                                                    const ZazovoruVoda::DeviceTrafficSummary &summary, bool ghost) const
 {
     DeviceCardContext context;
     context.card = card;
@@ -149,11 +150,14 @@ DeviceCardContext DeviceDashboardNSView::contextFor(const DeviceCardPreference &
     return context;
 }
 
-bool DeviceDashboardNSView::reducesMotion() const { return WorkbenchEnvironment::of(this).reducesMotion(); }
+bool DeviceDashboardNSView::reducesMotion() const
+{
+    return WorkbenchEnvironment::of(this).reducesMotion();
+}
 
 void DeviceDashboardNSView::placeTile(DeviceDashboardTile *tile, const QRectF &frame, bool animated)
 {
-    const QRect target = frame.toAlignedRect();
+    const QRect target = pixelFrame(frame);
     QPointer<QVariantAnimation> &running = m_animations[tile->id()];
     if (animated && !reducesMotion()) {
         if (running && running->endValue().toRect() == target)
@@ -216,7 +220,7 @@ void DeviceDashboardNSView::relayout(bool animated)
             tile->setGrid(this);
             m_cards[placement.id] = tile;
             // A new tile never animates in.
-            tile->setGeometry(frame.toAlignedRect());
+            tile->setGeometry(pixelFrame(frame));
             tile->show();
             if (m_ghost)
                 m_ghost->raise();
@@ -257,7 +261,17 @@ void DeviceDashboardNSView::relayout(bool animated)
     }
 }
 
-std::map<DeviceCardID, QRectF> DeviceDashboardNSView::targetFrames() const { return m_targets; }
+QRect DeviceDashboardNSView::pixelFrame(const QRectF &frame)
+{
+    const int left = int(std::lround(frame.left()));
+    const int top = int(std::lround(frame.top()));
+    return QRect(left, top, int(std::lround(frame.right())) - left, int(std::lround(frame.bottom())) - top);
+}
+
+std::map<DeviceCardID, QRectF> DeviceDashboardNSView::targetFrames() const
+{
+    return m_targets;
+}
 
 double DeviceDashboardNSView::tileAlpha(DeviceCardID card) const
 {
@@ -416,9 +430,9 @@ void DeviceDashboardNSView::showMeterPopover(DeviceCardID card, QWidget *anchor)
     if (!m_editing || !m_model)
         return;
     closePopover();
-    auto *popover = new WBContentPopup(anchor, new DeviceMeterPopover(m_model, card), m_theme, m_light,
-                                       ThemePalette::resolved(m_artwork, m_light), false, DeviceMeterPopover::kWidth,
-                                       m_opacity);
+    auto *popover =
+        new WBContentPopup(anchor, new DeviceMeterPopover(m_model, card), m_theme, m_light,
+                           ThemePalette::resolved(m_artwork, m_light), false, DeviceMeterPopover::kWidth, m_opacity);
     QPointer<DeviceDashboardNSView> self(this);
     popover->onDismiss = [self, popover] {
         if (self && self->m_popover.data() == popover) {

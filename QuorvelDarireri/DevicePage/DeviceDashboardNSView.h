@@ -1,6 +1,8 @@
 #pragma once
 
 #include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 #include "ZazovoruVoda/Device/DeviceDashboardGrid.h"
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
@@ -14,7 +16,6 @@
 #include <QRectF>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,9 +26,7 @@ class QVariantAnimation;
 
 namespace QuorvelDarireri {
 
-class DeviceDashboardTile;
 class DeviceStatusModel;
-class WBContentPopup;
 
 /// The device dashboard: one tile per visible card of the layout, placed at the frames `DeviceDashboardGrid`
 /// computes for the widget's width, kept in step with every sample and layout change of the device model. While
@@ -125,6 +124,9 @@ public:
     bool autoscrollRunning() const { return m_scrollTimer.isActive(); }
 
     QSize sizeHint() const override;
+
+    /// The widget rectangle of a frame in points: each edge rounded on its own, so neighbours never overlap.
+    static QRect pixelFrame(const QRectF &frame);
 
 Q_SIGNALS:
     /// A tile was opened (normal mode), after `open` ran.

@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
-
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
@@ -8,7 +7,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +23,10 @@ namespace Grid = ZazovoruVoda::DeviceDashboardGrid;
 
 namespace {
 
-QRectF gestureRect(const ZazovoruVoda::DeviceRect &rect) { return QRectF(rect.x, rect.y, rect.width, rect.height); }
+QRectF gestureRect(const ZazovoruVoda::DeviceRect &rect)
+{
+    return QRectF(rect.x, rect.y, rect.width, rect.height);
+}
 
 bool hasWest(DeviceResizeEdge edge)
 {
@@ -39,7 +40,10 @@ bool hasNorth(DeviceResizeEdge edge)
 
 } // namespace
 
-bool DeviceDashboardNSView::interactionStarted() const { return m_interaction && m_interaction->started; }
+bool DeviceDashboardNSView::interactionStarted() const
+{
+    return m_interaction && m_interaction->started;
+}
 
 void DeviceDashboardNSView::beginInteraction(DeviceCardID card, QPointF point, QPointF windowPoint,
                                              std::optional<DeviceResizeEdge> edge)
@@ -79,7 +83,7 @@ void DeviceDashboardNSView::updateInteraction(QPointF point)
                 *card,
                 m_model->trafficSummary(ZazovoruVoda::DeviceBudgetPeriod::day, ZazovoruVoda::DeviceTrafficScope::all),
                 true));
-        ghost->setGeometry(m_interaction->origin.toAlignedRect());
+        ghost->setGeometry(pixelFrame(m_interaction->origin));
         auto *shadow = new QGraphicsDropShadowEffect(ghost);
         shadow->setColor(QColor(0, 0, 0, int(std::lround(0.35 * 255))));
         shadow->setBlurRadius(15);
@@ -106,7 +110,7 @@ void DeviceDashboardNSView::updateMove(QPointF point, QPointF delta)
 {
     Interaction &interaction = *m_interaction;
     if (m_ghost)
-        m_ghost->setGeometry(interaction.origin.translated(delta).toAlignedRect());
+        m_ghost->setGeometry(pixelFrame(interaction.origin.translated(delta)));
 
     const auto placements = Grid::placements(m_layoutValue, width(), interaction.metrics);
     const ZazovoruVoda::DeviceCardPlacement *target = nullptr;
@@ -159,14 +163,13 @@ void DeviceDashboardNSView::updateResize(QPointF delta)
 
     const ZazovoruVoda::DeviceRect origin{interaction.origin.x(), interaction.origin.y(), interaction.origin.width(),
                                           interaction.origin.height()};
-    const ZazovoruVoda::DeviceRect frame =
-        ZazovoruVoda::preview(edge, origin, {delta.x(), delta.y()}, {minimumWidth, minimumHeight},
-                              {maximumWidth, maximumHeight});
+    const ZazovoruVoda::DeviceRect frame = ZazovoruVoda::preview(
+        edge, origin, {delta.x(), delta.y()}, {minimumWidth, minimumHeight}, {maximumWidth, maximumHeight});
     if (m_ghost)
-        m_ghost->setGeometry(gestureRect(frame).toAlignedRect());
+        m_ghost->setGeometry(pixelFrame(gestureRect(frame)));
 
-    const bool horizontal = ZazovoruVoda::horizontal(edge) &&
-                            (!ZazovoruVoda::vertical(edge) || std::abs(delta.x()) > std::abs(delta.y()));
+    const bool horizontal =
+        ZazovoruVoda::horizontal(edge) && (!ZazovoruVoda::vertical(edge) || std::abs(delta.x()) > std::abs(delta.y()));
     double amount = horizontal ? delta.x() : delta.y();
     if ((horizontal && hasWest(edge)) || (!horizontal && hasNorth(edge)))
         amount = -amount;

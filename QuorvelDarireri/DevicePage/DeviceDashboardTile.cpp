@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -31,8 +30,7 @@ QString deviceCardRawValue(DeviceCardID id)
     return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
 }
 
-DeviceDashboardTile::DeviceDashboardTile(DeviceCardID id, const DeviceCardFactory &factory, bool ghost,
-                                         QWidget *parent)
+DeviceDashboardTile::DeviceDashboardTile(DeviceCardID id, const DeviceCardFactory &factory, bool ghost, QWidget *parent)
     : QWidget(parent), m_id(id), m_ghost(ghost)
 {
     setFocusPolicy(ghost ? Qt::NoFocus : Qt::StrongFocus);
@@ -79,11 +77,20 @@ DeviceDashboardTile::DeviceDashboardTile(DeviceCardID id, const DeviceCardFactor
 
 DeviceDashboardTile::~DeviceDashboardTile() = default;
 
-QString DeviceDashboardTile::titleText() const { return deviceCardTitle(m_id); }
+QString DeviceDashboardTile::titleText() const
+{
+    return deviceCardTitle(m_id);
+}
 
-void DeviceDashboardTile::setGrid(DeviceDashboardNSView *grid) { m_grid = grid; }
+void DeviceDashboardTile::setGrid(DeviceDashboardNSView *grid)
+{
+    m_grid = grid;
+}
 
-DeviceDashboardNSView *DeviceDashboardTile::grid() const { return m_grid.data(); }
+DeviceDashboardNSView *DeviceDashboardTile::grid() const
+{
+    return m_grid.data();
+}
 
 void DeviceDashboardTile::update(const DeviceCardContext &context)
 {
@@ -373,8 +380,8 @@ bool DeviceDashboardTile::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPointF point = static_cast<QWidget *>(watched)->mapTo(this, mouse->position());
-        QMouseEvent forwarded(mouse->type(), point, mouse->scenePosition(), mouse->globalPosition(),
-                              mouse->button(), mouse->buttons(), mouse->modifiers());
+        QMouseEvent forwarded(mouse->type(), point, mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                              mouse->buttons(), mouse->modifiers());
         if (event->type() == QEvent::MouseMove)
             mouseMoveEvent(&forwarded);
         else

@@ -20,7 +20,8 @@ DeviceMeterPopover::DeviceMeterPopover(DeviceStatusModel *model, ZazovoruVoda::D
     column->setSpacing(14);
 
     const std::string_view title = ZazovoruVoda::title(card);
-    m_title = new QLabel(QString::fromUtf8(title.data(), qsizetype(title.size())) + QStringLiteral(" · 显示设置"), this);
+    m_title =
+        new QLabel(QString::fromUtf8(title.data(), qsizetype(title.size())) + QStringLiteral(" · 显示设置"), this);
     QFont font = m_title->font();
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);
@@ -31,11 +32,10 @@ DeviceMeterPopover::DeviceMeterPopover(DeviceStatusModel *model, ZazovoruVoda::D
     row->setSpacing(8);
     auto *label = new QLabel(QStringLiteral("进度展示"), this);
     row->addWidget(label);
-    m_picker = new WBSegmentedChoice(
-        QVariant(int(shownMeter())),
-        {{QVariant(int(DeviceMeterStyle::bar)), QStringLiteral("长条")},
-         {QVariant(int(DeviceMeterStyle::ring)), QStringLiteral("圆环")}},
-        std::nullopt, QStringLiteral("device-meter-style"), std::nullopt, this);
+    m_picker = new WBSegmentedChoice(QVariant(int(shownMeter())),
+                                     {{QVariant(int(DeviceMeterStyle::bar)), QStringLiteral("长条")},
+                                      {QVariant(int(DeviceMeterStyle::ring)), QStringLiteral("圆环")}},
+                                     std::nullopt, QStringLiteral("device-meter-style"), std::nullopt, this);
     row->addWidget(m_picker);
     row->addStretch(1);
     column->addLayout(row);
@@ -59,9 +59,8 @@ DeviceMeterStyle DeviceMeterPopover::shownMeter() const
 void DeviceMeterPopover::choose(DeviceMeterStyle meter)
 {
     if (m_model)
-        m_model->updateCard(m_card, [meter](ZazovoruVoda::DeviceCardPreference &preference) {
-            preference.meter = meter;
-        });
+        m_model->updateCard(m_card,
+                            [meter](ZazovoruVoda::DeviceCardPreference &preference) { preference.meter = meter; });
     // A refused save leaves the layout as it was; the picker shows the stored meter again.
     refresh();
 }

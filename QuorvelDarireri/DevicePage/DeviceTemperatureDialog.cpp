@@ -1,0 +1,297 @@
+#include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
+
+#include "QuorvelDarireri/DevicePage/DeviceDialog.h"
+#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBCheckbox.h"
+#include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// The information box of the form: the "info.circle" symbol and a wrapping text on the accent wash.
+class TemperatureNotice final : public QWidget
+{
+public:
+    explicit TemperatureNotice(const QString &text, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10 + 14 + 6, 10, 10, 10);
+        m_text = new DeviceDialogText(text, 11);
+        row->addWidget(m_text);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(box, palette.accentWash());
+        WorkbenchSymbol::paint(painter, QRectF(10, 11, 14, 14), QStringLiteral("info.circle"), palette.text());
+    }
+
+private:
+    DeviceDialogText *m_text = nullptr;
+};
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+struct DeviceTemperatureDialog::Field
+{
+    const char *key;
+    WBTextField *input = nullptr;
+    DeviceDialogText *error = nullptr;
+    QWidget *box = nullptr;
+};
+
+namespace {
+
+/// A titled number field with its unit and its error line.
+QWidget *numberField(DeviceTemperatureDialog *owner, const QString &title, const QString &unit, WBTextField *&input,
+                     DeviceDialogText *&error)
+{
+    auto *box = new QWidget(owner);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(new DeviceDialogText(title, 11));
+    auto *row = new QHBoxLayout();
+    row->setSpacing(6);
+    input = new WBTextField();
+    input->setPlaceholderText(title);
+    input->setAccessibleName(title);
+    input->setFixedHeight(32);
+    row->addWidget(input, 1);
+    auto *unitLabel = new DeviceDialogText(unit, 12, DeviceDialogText::Role::secondary);
+    unitLabel->setWordWrap(false);
+    unitLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(unitLabel);
+    column->addLayout(row);
+    error = new DeviceDialogText(QString(), 11, DeviceDialogText::Role::warning);
+    error->hide();
+    column->addWidget(error);
+    return box;
+}
+
+} // namespace
+
+DeviceTemperatureDialog::DeviceTemperatureDialog(DeviceStatusModel &model, DeviceMonitoringDrafts &drafts,
+                                                 std::function<void()> dismiss, QWidget *parent)
+    : QWidget(parent), m_model(model), m_drafts(&drafts), m_dismiss(std::move(dismiss))
+{
+    setObjectName(QStringLiteral("device-temperature-dialog"));
+    drafts.loadIfNeeded(model);
+    m_seenCloseRequest = drafts.temperatureCloseRequest;
+
+    m_form = new QWidget;
+    auto *form = new QVBoxLayout(m_form);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(16);
+    struct Spec
+    {
+        const char *key;
+        const char *title;
+        const char *unit;
+    };
+    const Spec specs[] = {{"cpu", "CPU 阈值", "°C"},
+                          {"gpu", "GPU 阈值", "°C"},
+                          {"duration", "连续超温", "秒"},
+                          {"cooldown", "提醒冷却", "分钟"}};
+    QHBoxLayout *row = nullptr;
+    for (const Spec &spec : specs) {
+        auto *field = new Field{spec.key};
+        field->box =
+            numberField(this, QString::fromUtf8(spec.title), QString::fromUtf8(spec.unit), field->input, field->error);
+        field->input->setObjectName(QStringLiteral("device-temperature-") + QString::fromLatin1(spec.key));
+        const char *key = spec.key;
+        connect(field->input, &QLineEdit::textEdited, this, [this, key](const QString &text) { edit(key, text); });
+        if (!row || row->count() == 2) {
+            row = new QHBoxLayout();
+            row->setSpacing(12);
+            form->addLayout(row);
+        }
+        row->addWidget(field->box, 1, Qt::AlignTop);
+        m_fields.push_back(field);
+    }
+    form->addWidget(new TemperatureNotice(QString::fromUtf8(kNotice)));
+    m_notifications = new WBCheckbox(QStringLiteral("发送温度通知"));
+    m_notifications->setObjectName(QStringLiteral("device-temperature-notifications"));
+    applyClickableCursor(m_notifications);
+    connect(m_notifications, &QAbstractButton::clicked, this, [this](bool on) {
+        if (!m_drafts)
+            return;
+        ZazovoruVoda::DeviceTemperatureDraft draft = m_drafts->temperature;
+        draft.notifications = on;
+        m_drafts->setTemperature(draft);
+    });
+    form->addWidget(m_notifications, 0, Qt::AlignLeft);
+    form->addWidget(new DeviceDialogText(QString::fromUtf8(kTiming), 11));
+
+    m_status = new DeviceDialogText(QString(), 11, DeviceDialogText::Role::warning);
+    m_status->setObjectName(QStringLiteral("device-temperature-status"));
+
+    m_restore = new WBButton(QStringLiteral("恢复默认"), WBButtonStyle());
+    m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
+    m_save = new WBButton(QStringLiteral("保存提醒"), WBButtonStyle(true));
+    m_restore->setObjectName(QStringLiteral("device-temperature-restore"));
+    m_cancel->setObjectName(QStringLiteral("device-temperature-cancel"));
+    m_save->setObjectName(QStringLiteral("device-temperature-save"));
+    connect(m_restore, &QAbstractButton::clicked, this, [this] {
+        if (m_drafts)
+            m_drafts->restoreTemperatureDefaults();
+    });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { cancel(); });
+    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+
+    m_dialog = new DeviceDialog(
+        QStringLiteral("温度提醒"), [this] { requestClose(); }, {m_form, m_status}, {m_restore, m_cancel, m_save},
+        kWidth, DeviceDialog::kDefaultMaximumBodyHeight, this);
+    m_dialog->setCancelButton(m_cancel);
+    m_dialog->setDefaultButton(m_save);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_dialog);
+    setFixedWidth(int(kWidth));
+
+    QPointer<DeviceTemperatureDialog> self(this);
+    m_guard = new DeviceRuleCloseGuard(
+        this, {[self] { return self && self->m_drafts && self->m_drafts->savingTemperature; },
+               [self] { return self && self->m_drafts && self->m_drafts->temperatureHasChanges(); },
+               [self] { return !self || !self->m_drafts || self->m_drafts->temperatureErrors.empty(); },
+               [self] {
+                   if (self && self->m_drafts)
+                       self->m_drafts->loadTemperature(self->m_model);
+               },
+               [self] {
+                   if (self && self->m_dismiss)
+                       self->m_dismiss();
+               }});
+
+    connect(&drafts, &DeviceMonitoringDrafts::changed, this, [this] {
+        refresh();
+        // Each new close request of the page asks the dialog, which decides.
+        if (m_drafts && m_drafts->temperatureCloseRequest != m_seenCloseRequest) {
+            m_seenCloseRequest = m_drafts->temperatureCloseRequest;
+            m_guard->requestClose();
+        }
+    });
+    refresh();
+}
+
+DeviceTemperatureDialog::~DeviceTemperatureDialog()
+{
+    for (Field *field : m_fields)
+        delete field;
+}
+
+WBTextField *DeviceTemperatureDialog::field(const char *key) const
+{
+    for (Field *field : m_fields)
+        if (std::strcmp(field->key, key) == 0)
+            return field->input;
+    return nullptr;
+}
+
+QLabel *DeviceTemperatureDialog::errorLabel(const char *key) const
+{
+    for (Field *field : m_fields)
+        if (std::strcmp(field->key, key) == 0)
+            return field->error;
+    return nullptr;
+}
+
+void DeviceTemperatureDialog::edit(const char *key, const QString &text)
+{
+    if (!m_drafts)
+        return;
+    ZazovoruVoda::DeviceTemperatureDraft draft = m_drafts->temperature;
+    const std::string value = text.toStdString();
+    if (std::strcmp(key, "cpu") == 0)
+        draft.cpu = value;
+    else if (std::strcmp(key, "gpu") == 0)
+        draft.gpu = value;
+    else if (std::strcmp(key, "duration") == 0)
+        draft.duration = value;
+    else
+        draft.cooldown = value;
+    m_drafts->setTemperature(draft);
+}
+
+void DeviceTemperatureDialog::refresh()
+{
+    if (!m_drafts)
+        return;
+    const ZazovoruVoda::DeviceTemperatureDraft &draft = m_drafts->temperature;
+    for (Field *field : m_fields) {
+        const std::string &value = std::strcmp(field->key, "cpu") == 0        ? draft.cpu
+                                   : std::strcmp(field->key, "gpu") == 0      ? draft.gpu
+                                   : std::strcmp(field->key, "duration") == 0 ? draft.duration
+                                                                              : draft.cooldown;
+        // Only a real difference is written back, so typing keeps its cursor.
+        if (field->input->text() != fromUtf8(value))
+            field->input->setText(fromUtf8(value));
+        const auto error = m_drafts->temperatureErrors.find(field->key);
+        const bool wrong = error != m_drafts->temperatureErrors.end();
+        field->error->setText(wrong ? fromUtf8(error->second) : QString());
+        field->error->setVisible(wrong);
+    }
+    m_notifications->setChecked(draft.notifications);
+    const bool saving = m_drafts->savingTemperature;
+    m_form->setEnabled(!saving);
+    m_restore->setEnabled(!saving);
+    m_cancel->setEnabled(!saving);
+    m_save->setEnabled(!saving);
+    const QString status = m_drafts->temperatureStatus;
+    m_status->setText(status);
+    m_status->setVisible(status != QString::fromUtf8(DeviceMonitoringDrafts::kSaved));
+}
+
+void DeviceTemperatureDialog::save()
+{
+    if (!m_drafts)
+        return;
+    QPointer<DeviceTemperatureDialog> self(this);
+    m_drafts->saveTemperature(m_model, [self] {
+        if (self)
+            self->m_guard->closeAfterSave();
+    });
+}
+
+void DeviceTemperatureDialog::cancel()
+{
+    // Unlike the budget dialog, "取消" drops the edits without asking.
+    if (m_drafts)
+        m_drafts->loadTemperature(m_model);
+    if (m_dismiss)
+        m_dismiss();
+}
+
+void DeviceTemperatureDialog::requestClose()
+{
+    m_guard->requestClose();
+}
+
+} // namespace QuorvelDarireri
