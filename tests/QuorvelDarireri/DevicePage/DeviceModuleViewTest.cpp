@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -240,6 +241,10 @@ protected:
 
 TEST_F(DeviceModuleViewTest, DashboardShowsItsHeaderNoticeAndEmptyState)
 {
+    // The workbench reaches the page on its route, filling the page area and scrolling itself.
+    EXPECT_TRUE(WorkbenchPageRegistry::standard().contains(ZazovoruVoda::WorkbenchRoute::device));
+    EXPECT_EQ(WorkbenchPageRegistry::placementOf(ZazovoruVoda::WorkbenchRoute::device),
+              WorkbenchPageRegistry::Placement::fullHeight);
     makeView();
     auto *content = view->content();
     EXPECT_EQ(content->objectName(), QStringLiteral("qz.page.device"));
