@@ -4,6 +4,7 @@
 #include "DeviceDashboardFixture.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 
+#include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -608,6 +609,58 @@ TEST_F(DeviceDashboardNSViewTest, TheScrollOffsetIsSavedWhenACardOpensAndRestore
     area->verticalScrollBar()->setValue(40);
     grid->dismantle();
     EXPECT_DOUBLE_EQ(model->dashboardScrollOffset(), 40) << "saved when the page removes the view";
+}
+
+TEST_F(DeviceDashboardNSViewTest, AutoScrollStepsTenPointsNearTheEdgesOnlyDuringADrag)
+{
+    makeModel();
+    window = std::make_unique<QWidget>();
+    window->resize(kWidth, 300);
+    auto *area = new QScrollArea(window.get());
+    area->setGeometry(0, 0, kWidth, 300);
+    grid = new DeviceDashboardNSView();
+    grid->resize(kWidth - 20, 900);
+    area->setWidget(grid);
+    configure(true);
+    window->show();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 20);
+    QWidget *viewport = area->viewport();
+    const auto pointerAt = [viewport](int y) { QCursor::setPos(viewport->mapToGlobal(QPoint(400, y))); };
+    pointerAt(150);
+    if (QCursor::pos() != viewport->mapToGlobal(QPoint(400, 150)))
+        GTEST_SKIP() << "this display does not let the test place the pointer";
+
+    struct Case
+    {
+        const char *name;
+        bool dragging;
+        int from;
+        int pointerY;
+        int to;
+    };
+    const Case cases[] = {
+        {"no drag: nothing", false, 50, 295, 50},  {"near the bottom: down 10", true, 50, 290, 60},
+        {"near the top: up 10", true, 50, 10, 40}, {"in the middle: nothing", true, 50, 150, 50},
+        {"at the top already", true, 0, 10, 0},    {"at the bottom already", true, -1, 290, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int from = c.from < 0 ? bar->maximum() : c.from;
+        bar->setValue(from);
+        if (c.dragging) {
+            const QRectF memory = frameOf(DeviceCardID::memory);
+            press(DeviceCardID::memory, memory.center());
+            drag(memory.center() + QPointF(6, 0));
+            ASSERT_TRUE(grid->interactionStarted());
+        }
+        pointerAt(c.pointerY);
+        grid->autoscrollTick();
+        EXPECT_EQ(bar->value(), c.to < 0 ? bar->maximum() : c.to);
+        grid->cancelInteraction();
+        pressed = nullptr;
+    }
 }
 
 } // namespace
