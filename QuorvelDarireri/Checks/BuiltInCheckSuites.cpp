@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchChartPerformanceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchContextChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
@@ -68,6 +69,8 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
+    registry.addCounted("WorkbenchChartPerformanceChecks.run",
+                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchChartPerformanceChecks::run(); });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
