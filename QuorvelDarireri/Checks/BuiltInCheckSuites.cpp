@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchChartPerformanceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchContextChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
@@ -70,6 +71,8 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
     registry.addStatus("DeviceModuleChecks.run", &DeviceModuleChecks::run);
+    registry.addCounted("WorkbenchChartPerformanceChecks.run",
+                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchChartPerformanceChecks::run(); });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
