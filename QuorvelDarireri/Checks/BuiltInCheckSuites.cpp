@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchChartPerformanceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchContextChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
@@ -73,6 +74,8 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchResponsiveLayoutChecks::runFixed);
     registry.addStatus("DeviceModuleChecks.run", &DeviceModuleChecks::run);
+    registry.addCounted("WorkbenchChartPerformanceChecks.run",
+                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchChartPerformanceChecks::run(); });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     registry.addStatus("DeviceMonitoringFormChecks.run", &DeviceMonitoringFormChecks::run);
     registry.addCounted("DeviceMonitoringFormChecks.runWindowless", &DeviceMonitoringFormChecks::runWindowless);

@@ -129,6 +129,44 @@ double paintLegendItem(QPainter &painter, double x, double centreY, const QStrin
     return 19 + width;
 }
 
+/// A run thinned to what one pixel column can show: where several samples share a column, only the lowest and the
+/// highest of them (in their order) and the run's ends stay, so the drawn envelope is unchanged while an hour of
+/// one-second samples costs no more to draw than the plot has columns. Never joins across runs.
+std::vector<ZazovoruVoda::DevicePoint> chartColumnEnvelope(const std::vector<ZazovoruVoda::DevicePoint> &run,
+                                                           double column)
+{
+    if (run.size() <= 2 || column <= 0)
+        return run;
+    std::vector<ZazovoruVoda::DevicePoint> kept;
+    kept.reserve(std::min(run.size(), static_cast<std::size_t>(4 * (run.back().x - run.front().x) / column + 8)));
+    std::size_t start = 0;
+    while (start < run.size()) {
+        const double bucket = std::floor(run[start].x / column);
+        std::size_t end = start;
+        std::size_t low = start;
+        std::size_t high = start;
+        while (end < run.size() && std::floor(run[end].x / column) == bucket) {
+            if (run[end].y < run[low].y)
+                low = end;
+            if (run[end].y > run[high].y)
+                high = end;
+            ++end;
+        }
+        const std::size_t first = std::min(low, high);
+        const std::size_t second = std::max(low, high);
+        if (start == 0)
+            kept.push_back(run[0]);
+        for (const std::size_t index : {first, second}) {
+            if (index != 0 && index != run.size() - 1 && (kept.empty() || kept.back().x < run[index].x))
+                kept.push_back(run[index]);
+        }
+        start = end;
+    }
+    if (kept.back().x < run.back().x)
+        kept.push_back(run.back());
+    return kept;
+}
+
 void paintRuns(QPainter &painter, const QRectF &plot, const DeviceHistoryChartOptions &options,
                const DeviceHistoryChartData &data, const ThemePalette &palette)
 {
@@ -142,14 +180,25 @@ void paintRuns(QPainter &painter, const QRectF &plot, const DeviceHistoryChartOp
         if (options.kind == DeviceChartKind::thermal && s == 1)
             stroke.setDashPattern({4 / 1.5, 3 / 1.5});
         const bool area = s == 0 && options.kind != DeviceChartKind::thermal;
-        for (const std::vector<ZazovoruVoda::DevicePoint> &run : data.runs(s, plot.width(), plot.height())) {
-            if (run.empty())
+        for (const std::vector<ZazovoruVoda::DevicePoint> &measured : data.runs(s, plot.width(), plot.height())) {
+            if (measured.empty())
                 continue;
+            const std::vector<ZazovoruVoda::DevicePoint> run = chartColumnEnvelope(measured, 1);
+            // Where the samples are denser than the pixels, the smoothing cannot be seen: straight segments
+            // through the column envelope draw the same line at a fraction of the cost.
+            const bool dense = measured.size() > run.size() ||
+                               static_cast<double>(run.size()) > (run.back().x - run.front().x) / 2 + 1;
             QPainterPath curve(QPointF(plot.left() + run.front().x, plot.top() + run.front().y));
-            for (const ZazovoruVoda::DeviceTrendCurve::Segment &segment : ZazovoruVoda::DeviceTrendCurve::segments(run)) {
-                curve.cubicTo(QPointF(plot.left() + segment.control1.x, plot.top() + segment.control1.y),
-                              QPointF(plot.left() + segment.control2.x, plot.top() + segment.control2.y),
-                              QPointF(plot.left() + segment.end.x, plot.top() + segment.end.y));
+            if (dense) {
+                for (std::size_t i = 1; i < run.size(); ++i)
+                    curve.lineTo(plot.left() + run[i].x, plot.top() + run[i].y);
+            } else {
+                for (const ZazovoruVoda::DeviceTrendCurve::Segment &segment :
+                     ZazovoruVoda::DeviceTrendCurve::segments(run)) {
+                    curve.cubicTo(QPointF(plot.left() + segment.control1.x, plot.top() + segment.control1.y),
+                                  QPointF(plot.left() + segment.control2.x, plot.top() + segment.control2.y),
+                                  QPointF(plot.left() + segment.end.x, plot.top() + segment.end.y));
+                }
             }
             if (run.size() == 1) {
                 painter.setPen(Qt::NoPen);
@@ -157,6 +206,9 @@ void paintRuns(QPainter &painter, const QRectF &plot, const DeviceHistoryChartOp
                 painter.drawEllipse(QPointF(plot.left() + run.front().x, plot.top() + run.front().y), 1.5, 1.5);
                 painter.setBrush(Qt::NoBrush);
             }
+            // A dense run's columns already carry their whole envelope; antialiasing them only blurs what the
+            // pixels show, at several times the cost.
+            painter.setRenderHint(QPainter::Antialiasing, !dense);
             if (area && run.size() > 1) {
                 QPainterPath under = curve;
                 under.lineTo(plot.left() + run.back().x, plot.bottom());
@@ -168,6 +220,7 @@ void paintRuns(QPainter &painter, const QRectF &plot, const DeviceHistoryChartOp
                 painter.setPen(stroke);
                 painter.drawPath(curve);
             }
+            painter.setRenderHint(QPainter::Antialiasing, true);
         }
     }
 }

@@ -25,7 +25,7 @@ QString text(std::string_view value)
 
 DeviceModulePageModel::DeviceModulePageModel(DeviceStatusModel &model, DeviceModulePageInputs inputs,
                                              QObject *parent)
-    : QObject(parent), m_model(&model), m_inputs(std::move(inputs))
+    : QObject(parent), m_model(&model), m_inputs(std::move(inputs)), m_drafts(new DeviceMonitoringDrafts(this))
 {
     // Every figure the views show comes from the device model, so its changes are the page's changes.
     connect(&model, &DeviceStatusModel::changed, this, &DeviceModulePageModel::changed);
@@ -73,6 +73,8 @@ void DeviceModulePageModel::setDetail(std::optional<DeviceCardID> detail)
 
 void DeviceModulePageModel::appear()
 {
+    if (m_model)
+        m_drafts->loadIfNeeded(*m_model);
     const auto request = requested();
     m_detailWasRequested = request.has_value();
     setDetail(request ? request : m_inputs.initialDetail);

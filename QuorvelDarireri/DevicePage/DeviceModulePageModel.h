@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DevicePage/DeviceSheet.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 
@@ -76,6 +77,9 @@ public:
 
     DeviceStatusModel &model() const { return *m_model; }
     const DeviceModulePageInputs &inputs() const { return m_inputs; }
+    /// The monitoring-rule form drafts of this page instance, handed to the temperature-rule dialog; they load from
+    /// the model when the page first comes on screen.
+    DeviceMonitoringDrafts &monitoringDrafts() const { return *m_drafts; }
 
     // ----- state -----
     std::optional<ZazovoruVoda::DeviceCardID> detail() const { return m_detail; }
@@ -176,6 +180,7 @@ private:
 
     QPointer<DeviceStatusModel> m_model;
     DeviceModulePageInputs m_inputs;
+    DeviceMonitoringDrafts *m_drafts = nullptr;
     std::optional<ZazovoruVoda::DeviceCardID> m_detail;
     bool m_detailWasRequested = false;
     bool m_editing = false;

@@ -1,7 +1,11 @@
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
+#include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
+#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
+#include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
@@ -72,6 +76,8 @@ DeviceModuleView::DeviceModuleView(DeviceStatusModel &model, DeviceModulePageInp
     m_scroll->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_scroll);
 
+    if (!m_environment.cardFactory)
+        m_environment.cardFactory = DeviceCards::factory();
     m_grid = new DeviceDashboardNSView(m_environment.cardFactory);
     m_grid->setObjectName(QStringLiteral("device-dashboard-grid"));
 
@@ -89,10 +95,12 @@ DeviceModuleView::DeviceModuleView(DeviceStatusModel &model, DeviceModulePageInp
         [this]() -> QWidget * {
             if (m_environment.temperatureDialogFactory)
                 return m_environment.temperatureDialogFactory(m_page->model(), [this] { m_page->closeTemperature(); });
-            return new WorkbenchDialogFrame(QStringLiteral("温度提醒"), [this] { m_page->closeTemperature(); },
-                                            new QWidget);
+            return new DeviceTemperatureDialog(m_page->model(), m_page->monitoringDrafts(),
+                                               [this] { m_page->closeTemperature(); });
         },
         kDialogWidth);
+    // Escape or the dimming only ask the temperature dialog to close: it keeps an edited form and asks first.
+    m_temperaturePresenter->setOnRequestDismiss([this] { m_page->monitoringDrafts().requestTemperatureClose(); });
     // Every closing road of a dialog (its buttons, Escape, the dimming) ends in the page's own state.
     connect(m_sheetPresenter, &WorkbenchModalPresenter::presentedChanged, this, [this](bool presented) {
         if (!presented && m_page->sheet())

@@ -22,8 +22,9 @@ class WorkbenchScrollView;
 enum class DeviceDetailChart { cpu, network, thermal };
 
 /// What the device page is built with beyond the device model: the system facts it reads, and the widgets that
-/// other parts of the workbench supply (dashboard cards, trend charts, the process explorer, the temperature-rule
-/// dialog). A missing factory leaves its place empty, drawn as the kit's empty state where a body is expected.
+/// other parts of the workbench supply. The dashboard cards default to the device cards and the trend charts to the
+/// device history chart and the temperature-rule dialog to the device one; without a process explorer the processes
+/// page shows the kit's empty state.
 struct DeviceModuleViewEnvironment
 {
     DeviceSystemFacts facts;
@@ -32,7 +33,7 @@ struct DeviceModuleViewEnvironment
     std::function<QWidget *(DeviceDetailChart kind, const DeviceModulePageModel &page, int height)> chartFactory;
     /// The body of the processes page: the process explorer over the page's search and order.
     std::function<QWidget *(DeviceModulePageModel &page)> processExplorerFactory;
-    /// The temperature-rule dialog; `dismiss` closes it.
+    /// Replaces the temperature-rule dialog; `dismiss` closes it.
     std::function<QWidget *(DeviceStatusModel &model, std::function<void()> dismiss)> temperatureDialogFactory;
 };
 

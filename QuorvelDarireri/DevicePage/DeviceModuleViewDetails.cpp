@@ -1,6 +1,7 @@
 // The detail pages and the sheets of the device page, built from the page model on every change.
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
@@ -15,6 +16,7 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Device/DeviceThermalPresentation.h"
@@ -162,6 +164,7 @@ QWidget *DeviceModuleView::trendHeader(const QString &title)
     line->addWidget(heading);
     line->addStretch(1);
     line->addWidget(select);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return header;
 }
 
@@ -169,9 +172,28 @@ QWidget *DeviceModuleView::chart(DeviceDetailChart kind)
 {
     const int height = WorkbenchEnvironment::of(this).page.deviceExpanded ? 260 : 190;
     QWidget *view = m_environment.chartFactory ? m_environment.chartFactory(kind, *m_page, height) : nullptr;
+    if (!view) {
+        const auto &model = m_page->model();
+        switch (kind) {
+        case DeviceDetailChart::cpu:
+            view = new DeviceHistoryChart(model.history(), ZazovoruVoda::DeviceChartKind::cpu, m_page->minutes(), false,
+                                          false, true);
+            break;
+        case DeviceDetailChart::network:
+            view = new DeviceHistoryChart(model.history(), ZazovoruVoda::DeviceChartKind::network, m_page->minutes(),
+                                          false, true, true);
+            break;
+        case DeviceDetailChart::thermal:
+            view = new DeviceHistoryChart(model.thermalHistory(), ZazovoruVoda::DeviceChartKind::thermal,
+                                          m_page->minutes(), false, false, true);
+            break;
+        }
+    }
     if (!view)
         view = new ChartPlaceholder(height);
     view->setFixedHeight(height);
+    // The chart spans the card.
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return view;
 }
 
@@ -609,6 +631,7 @@ QWidget *DeviceModuleView::trafficDetail()
     auto *card = new WBCard(QStringLiteral("完整流量记录"), QStringLiteral("network"), 8);
     auto *text = new DeviceKitLabel(QStringLiteral("今日与周期流量、流量预算及历史记录已集中在网络监控中。"), 12, Role::text);
     text->setWordWrap(true);
+    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     card->addContent(text);
     auto *open = new WBButton(QStringLiteral("打开网络监控"), WBButtonStyle(true));
     open->setObjectName(QStringLiteral("device-traffic-open-network"));
@@ -770,20 +793,54 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
         auto *restart = new WBButton(QStringLiteral("开始新记录"), WBButtonStyle());
         restart->setObjectName(QStringLiteral("device-network-new-record"));
         DeviceStatusModel *target = &m_page->model();
-        connect(restart, &QAbstractButton::clicked, restart, [target, dismiss] {
-            target->beginNewRecording();
-            dismiss();
-        });
+        // Starting a new record asks first, and leaves the options (and their unsaved ticks) open.
+        auto presenter = std::make_shared<QPointer<WorkbenchModalPresenter>>();
+        auto *confirmation = new WorkbenchModalPresenter(
+            restart,
+            [target, presenter]() -> QWidget * {
+                const auto close = [presenter] {
+                    if (*presenter)
+                        (*presenter)->setPresented(false);
+                };
+                auto *message = new DeviceKitLabel(
+                    QStringLiteral("清零本次速度记录的累计值。今日已记录流量与预算的周期累计会保留。"), 12, Role::text);
+                message->setWordWrap(true);
+                auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
+                QObject::connect(cancel, &QAbstractButton::clicked, cancel, close);
+                auto *start = new WBButton(QStringLiteral("开始新记录"), WBButtonStyle(true));
+                start->setObjectName(QStringLiteral("device-network-new-record-confirm"));
+                QObject::connect(start, &QAbstractButton::clicked, start, [target, close] {
+                    target->beginNewRecording();
+                    close();
+                });
+                auto *frame = new WorkbenchDialogFrame(QStringLiteral("开始新的网络记录？"), close, message,
+                                                       {nullptr, cancel, start});
+                frame->setObjectName(QStringLiteral("device-network-new-record-dialog"));
+                return frame;
+            },
+            470);
+        *presenter = confirmation;
+        confirmation->setObjectName(QStringLiteral("device-network-new-record-presenter"));
+        connect(restart, &QAbstractButton::clicked, confirmation, [confirmation] { confirmation->setPresented(true); });
         auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
         connect(cancel, &QAbstractButton::clicked, cancel, [dismiss] { dismiss(); });
         auto *save = new WBButton(QStringLiteral("保存"), WBButtonStyle(true));
         save->setObjectName(QStringLiteral("device-network-save"));
         save->setDefault(true);
-        connect(save, &QAbstractButton::clicked, save, [target, automatic, boxes, dismiss] {
+        // A stored interface that has gone has no row, but stays chosen and is stored again.
+        std::vector<std::string> unlisted;
+        for (const auto &id : chosen) {
+            bool listed = false;
+            for (const auto &interface : model.interfaces())
+                listed = listed || interface.id == id;
+            if (!listed)
+                unlisted.push_back(id);
+        }
+        connect(save, &QAbstractButton::clicked, save, [target, automatic, boxes, unlisted, dismiss] {
             if (automatic->isChecked()) {
                 target->selectInterfaces(std::nullopt);
             } else {
-                std::vector<std::string> ids;
+                std::vector<std::string> ids = unlisted;
                 for (const auto &[id, box] : boxes)
                     if (box->isChecked())
                         ids.push_back(id);

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
+#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
@@ -13,6 +14,7 @@
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -150,7 +152,8 @@ protected:
         sampler.next = reading();
         model->setWindowVisible(true);
         model->startSampling(2);
-        settle();
+        // A few samples, so the trend charts have a line to draw.
+        advance(8);
         root = std::make_unique<QWidget>();
         WorkbenchPageLayout layout;
         layout.contentHeight = contentHeight;
@@ -162,6 +165,17 @@ protected:
         inputs.setRequestedDetail = [this](std::optional<DeviceCardID> card) { hostDetail = card; };
         DeviceModuleViewEnvironment environment;
         environment.facts = facts();
+        // The charts' right edge is the fixture clock's now, where the samples are.
+        environment.chartFactory = [this](DeviceDetailChart kind, const DeviceModulePageModel &page, int) -> QWidget * {
+            const bool thermal = kind == DeviceDetailChart::thermal;
+            auto *chart = new DeviceHistoryChart(thermal ? model->thermalHistory() : model->history(),
+                                                 kind == DeviceDetailChart::cpu       ? ZazovoruVoda::DeviceChartKind::cpu
+                                                 : kind == DeviceDetailChart::network ? ZazovoruVoda::DeviceChartKind::network
+                                                                                      : ZazovoruVoda::DeviceChartKind::thermal,
+                                                 page.minutes(), false, kind == DeviceDetailChart::network, true);
+            chart->setClock([this] { return clock.now(); });
+            return chart;
+        };
         view = new DeviceModuleView(*model, std::move(inputs), std::move(environment), root.get());
         root->resize(width, int(contentHeight));
         view->setGeometry(0, 0, width, int(contentHeight));
@@ -227,6 +241,10 @@ protected:
 
 TEST_F(DeviceModuleViewTest, DashboardShowsItsHeaderNoticeAndEmptyState)
 {
+    // The workbench reaches the page on its route, filling the page area and scrolling itself.
+    EXPECT_TRUE(WorkbenchPageRegistry::standard().contains(ZazovoruVoda::WorkbenchRoute::device));
+    EXPECT_EQ(WorkbenchPageRegistry::placementOf(ZazovoruVoda::WorkbenchRoute::device),
+              WorkbenchPageRegistry::Placement::fullHeight);
     makeView();
     auto *content = view->content();
     EXPECT_EQ(content->objectName(), QStringLiteral("qz.page.device"));
@@ -365,7 +383,7 @@ TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)
         {DeviceSheet::ofProcess(processes[0]), "editor", "CPU", "12%"},
         {DeviceSheet::ofProcess(processes[0]), "editor", "驻留内存", "512 MB"},
         {DeviceSheet::ofProcess(processes[1]), "bash", "进程 ID", "77"},
-        {DeviceSheet::of(DeviceSheet::Kind::coverage), "网络采集详情", "今天有效采集时长", "0 秒"},
+        {DeviceSheet::of(DeviceSheet::Kind::coverage), "网络采集详情", "今天有效采集时长", "8 秒"},
         {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "CPU／GPU 温度", "52 °C／暂无读数"},
         {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "CPU 采样点", "3 个"},
         {DeviceSheet::of(DeviceSheet::Kind::sensors), "设备数据来源", "GPU 采样点", "暂无"},
@@ -416,6 +434,23 @@ TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
     EXPECT_EQ(dismissed, 1);
     ASSERT_TRUE(model->selectedInterfaceIDs());
     EXPECT_TRUE(model->selectedInterfaceIDs()->empty());
+
+    // A stored interface that has gone keeps its place in the choice; "开始新记录" asks before it acts.
+    model->selectInterfaces(std::vector<std::string>{"gone0"});
+    settle();
+    std::unique_ptr<QWidget> again(view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::networkOptions), [] {}));
+    auto *automaticAgain = again->findChild<QAbstractButton *>(QStringLiteral("device-network-automatic"));
+    auto *boxAgain = again->findChild<QAbstractButton *>(QStringLiteral("device-interface-") + QString::fromStdString(id));
+    EXPECT_FALSE(automaticAgain->isChecked());
+    EXPECT_FALSE(boxAgain->isChecked());
+    EXPECT_NE(again->findChild<QObject *>(QStringLiteral("device-network-new-record-presenter")), nullptr);
+    boxAgain->click();
+    again->findChild<QAbstractButton *>(QStringLiteral("device-network-save"))->click();
+    settle();
+    ASSERT_TRUE(model->selectedInterfaceIDs());
+    auto stored = *model->selectedInterfaceIDs();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{id, "gone0"}));
 }
 
 TEST_F(DeviceModuleViewTest, RendersThePageAndEachDetailPage)

@@ -1,0 +1,140 @@
+#include "QuorvelDarireri/DevicePage/DeviceNotificationStatusView.h"
+
+#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
+#include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+const QString kOpenSettings = QStringLiteral("打开通知设置");
+const QString kRequest = QStringLiteral("允许系统通知");
+const QString kCheck = QStringLiteral("检查权限状态");
+
+} // namespace
+
+DeviceNotificationStatusView::DeviceNotificationStatusView(DeviceStatusModel &model, std::function<void()> openSettings,
+                                                           QWidget *parent)
+    : QWidget(parent), m_model(&model), m_openSettings(std::move(openSettings))
+{
+    setObjectName(QStringLiteral("device-notification-status"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(10);
+
+    auto *header = new QHBoxLayout();
+    auto *heading = new DeviceRuleLabel(QStringLiteral("系统通知"), 13, &ThemePalette::ink, this);
+    heading->setFont(deviceCardFont(13, QFont::Medium));
+    heading->setWordWrap(false);
+    auto *bell = new WorkbenchContentIcon(QStringLiteral("bell.badge"), 13, this);
+    header->addWidget(bell);
+    header->addWidget(heading);
+    header->addStretch(1);
+    m_title = new DeviceRuleLabel(QString(), 11, &ThemePalette::text, this);
+    m_title->setWordWrap(false);
+    header->addWidget(m_title);
+    layout->addLayout(header);
+
+    layout->addWidget(new DeviceRuleHelp(
+        QStringLiteral("保存并启用通知时才会申请授权。通知关闭或被拒绝不会停止数据采集，也不会影响卡片上的状态颜色。"), false,
+        this));
+
+    auto *actions = new QHBoxLayout();
+    const WBButtonStyle compact(false, false, true);
+    m_open = new WBButton(kOpenSettings, compact, this);
+    m_request = new WBButton(kRequest, compact, this);
+    m_check = new WBButton(kCheck, compact, this);
+    actions->addWidget(m_open);
+    actions->addWidget(m_request);
+    actions->addWidget(m_check);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+
+    m_error = new DeviceRuleLabel(QString(), 11, &ThemePalette::warning, this);
+    layout->addWidget(m_error);
+
+    connect(m_open, &QAbstractButton::clicked, this, [this] {
+        if (m_openSettings)
+            m_openSettings();
+    });
+    connect(m_request, &QAbstractButton::clicked, this, [this] {
+        if (m_model)
+            m_model->requestNotificationPermission();
+    });
+    connect(m_check, &QAbstractButton::clicked, this, [this] {
+        if (m_model)
+            m_model->refreshNotificationPermission();
+    });
+    connect(&model, &DeviceStatusModel::changed, this, &DeviceNotificationStatusView::refresh);
+    refresh();
+}
+
+QString DeviceNotificationStatusView::title(DeviceNotificationPermission permission)
+{
+    return QuorvelDarireri::title(permission);
+}
+
+QStringList DeviceNotificationStatusView::actions(DeviceNotificationPermission permission, bool canOpenSettings)
+{
+    QStringList shown;
+    if (permission == DeviceNotificationPermission::denied && canOpenSettings)
+        shown << kOpenSettings;
+    if (permission == DeviceNotificationPermission::notDetermined)
+        shown << kRequest;
+    shown << kCheck;
+    return shown;
+}
+
+QStringList DeviceNotificationStatusView::shownActions() const
+{
+    QStringList shown;
+    for (const WBButton *button : {m_open, m_request, m_check}) {
+        if (!button->isHidden())
+            shown << button->text();
+    }
+    return shown;
+}
+
+QString DeviceNotificationStatusView::shownTitle() const
+{
+    return m_title->text();
+}
+
+QString DeviceNotificationStatusView::shownError() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void DeviceNotificationStatusView::refresh()
+{
+    if (!m_model)
+        return;
+    const DeviceNotificationPermission permission = m_model->notificationPermission();
+    m_title->setText(title(permission));
+    const QStringList shown = actions(permission, static_cast<bool>(m_openSettings));
+    m_open->setHidden(!shown.contains(kOpenSettings));
+    m_request->setHidden(!shown.contains(kRequest));
+    const std::optional<QString> &error = m_model->monitoringError();
+    m_error->setText(error.value_or(QString()));
+    m_error->setHidden(!error.has_value());
+}
+
+void DeviceNotificationStatusView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 12)
+        .paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this));
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,147 @@
+// The traffic budget panel over a real device model and drafts: which sections show for each period and switch,
+// the period summary and its hiding on bad dates, the panel disabled during a save, and renders.
+#include "QuorvelDarireri/DevicePage/DeviceBudgetSettingsView.h"
+
+#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace DeviceBudgetSettingsViewTestCases {
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::DeviceStatusTesting;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::DeviceBudgetPeriod;
+
+namespace {
+
+class DeviceBudgetSettingsViewTest : public DeviceStatusModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        makeModel();
+        settle();
+        drafts.setDecimalSeparator(QStringLiteral("."));
+        drafts.loadIfNeeded(*model);
+        host.resize(460, 720);
+        KitRender::applyEnvironment(&host, DarireriAppearance::light, true);
+        auto *layout = new QVBoxLayout(&host);
+        view = new DeviceBudgetSettingsView(*model, drafts, &host);
+        layout->addWidget(view);
+        layout->addStretch(1);
+    }
+
+    void TearDown() override
+    {
+        delete view;
+        DeviceStatusModelFixture::TearDown();
+    }
+
+    void editDraft(const std::function<void(ZazovoruVoda::DeviceBudgetDraft &)> &change)
+    {
+        ZazovoruVoda::DeviceBudgetDraft draft = drafts.budget;
+        change(draft);
+        drafts.setBudget(draft);
+    }
+
+    DeviceMonitoringDrafts drafts;
+    QWidget host;
+    DeviceBudgetSettingsView *view = nullptr;
+};
+
+TEST_F(DeviceBudgetSettingsViewTest, SectionsFollowTheSwitchAndThePeriod)
+{
+    EXPECT_FALSE(view->showsSummary()) << "a budget that is off shows no period";
+    EXPECT_EQ(view->statusHelp(), "预算已关闭，流量采集与统计继续保留。");
+    KitRender::renderAndSave(&host, QStringLiteral("device-budget-settings-off"), DarireriAppearance::dark, false);
+
+    const struct
+    {
+        const char *name;
+        DeviceBudgetPeriod period;
+        bool usesAnchor;
+        bool toggle;
+        bool anchorDate;
+        bool customDates;
+    } cases[] = {
+        {"day", DeviceBudgetPeriod::day, false, false, false, false},
+        {"week", DeviceBudgetPeriod::week, true, false, false, false},
+        {"month without anchor", DeviceBudgetPeriod::month, false, true, false, false},
+        {"quarter with anchor", DeviceBudgetPeriod::quarter, true, true, true, false},
+        {"year with anchor", DeviceBudgetPeriod::year, true, true, true, false},
+        {"custom", DeviceBudgetPeriod::custom, false, false, false, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        editDraft([&row](auto &d) {
+            d.enabled = true;
+            d.period = row.period;
+            d.usesAnchor = row.usesAnchor;
+        });
+        EXPECT_EQ(view->cycleAnchorToggleShown(), row.toggle);
+        EXPECT_EQ(view->anchorDateShown(), row.anchorDate);
+        EXPECT_EQ(view->customDatesShown(), row.customDates);
+        EXPECT_TRUE(view->showsSummary());
+        EXPECT_FALSE(view->summaryRange().isEmpty());
+        EXPECT_TRUE(view->statusHelp().startsWith(QStringLiteral("按记录时区 ") +
+                                                  QString::fromStdString(model->currentTrafficSummary().timeZoneIdentifier)));
+    }
+}
+
+TEST_F(DeviceBudgetSettingsViewTest, BadCustomDatesHideTheSummaryAndKeepTheActiveRule)
+{
+    const ZazovoruVoda::DeviceTrafficBudget before = model->budget();
+    editDraft([](auto &d) {
+        d.enabled = true;
+        d.period = DeviceBudgetPeriod::custom;
+        d.customEnd = d.customStart.addingSeconds(-86400 * 2);
+    });
+    EXPECT_FALSE(view->showsSummary());
+    view->save();
+    settle();
+    EXPECT_EQ(view->datesError(), "结束日期不能早于开始日期。");
+    EXPECT_EQ(view->actions()->shownStatus(), "请检查标出的设置");
+    EXPECT_EQ(model->budget(), before);
+    KitRender::renderAndSave(&host, QStringLiteral("device-budget-settings-custom-error"), DarireriAppearance::light,
+                             true);
+
+    editDraft([](auto &d) { d.customEnd = d.customStart; });
+    EXPECT_TRUE(view->showsSummary()) << "a one-day period is valid";
+    EXPECT_EQ(view->summaryNote().contains(QStringLiteral("包含结束日期当天")) ||
+                  view->summaryNote().contains(QStringLiteral("此期间")),
+              true);
+}
+
+TEST_F(DeviceBudgetSettingsViewTest, TypingEditsTheDraftAndSavingThroughThePanelStoresIt)
+{
+    editDraft([](auto &d) {
+        d.enabled = true;
+        d.period = DeviceBudgetPeriod::month;
+    });
+    QLineEdit *limit = view->limitField()->input();
+    limit->selectAll();
+    QTest::keyClicks(limit, QStringLiteral("12.5"));
+    EXPECT_EQ(drafts.budget.limit, "12.5");
+    EXPECT_EQ(view->actions()->shownStatus(), "有未保存的修改");
+    EXPECT_TRUE(view->actions()->saveButton()->isEnabled());
+    KitRender::renderAndSave(&host, QStringLiteral("device-budget-settings-month"), DarireriAppearance::light, true);
+    KitRender::renderAndSave(&host, QStringLiteral("device-budget-settings-month"), DarireriAppearance::dark, false);
+    view->actions()->saveButton()->click();
+    settle();
+    EXPECT_EQ(view->actions()->shownStatus(), "设置已保存");
+    EXPECT_DOUBLE_EQ(model->budget().limitGB, 12.5);
+    EXPECT_TRUE(model->budget().enabled);
+    EXPECT_TRUE(view->isEnabled());
+}
+
+} // namespace
+
+} // namespace DeviceBudgetSettingsViewTestCases
