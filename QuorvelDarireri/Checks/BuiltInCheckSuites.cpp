@@ -69,8 +69,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
-    registry.addCounted("WorkbenchChartPerformanceChecks.run",
-                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchChartPerformanceChecks::run(); });
+    registry.addCounted("WorkbenchChartPerformanceChecks.run", [](CheckCounts &counts, const QStringList &) {
+        counts += WorkbenchChartPerformanceChecks::run();
+    });
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }
