@@ -82,14 +82,15 @@ CheckCounts WorkbenchChartPerformanceChecks::run()
         chartCheckPoint(4, a, std::nullopt, std::nullopt, 7, std::nullopt, 7, std::nullopt),
         chartCheckPoint(6, a, 30, 30, 8, 30, 8, 30),
         chartCheckPoint(8, b, 40, 40, 9, 40, 9, 40),
-        chartCheckPoint(10, b, kChartCheckNaN, kChartCheckNaN, kChartCheckInfinity, kChartCheckNaN,
-                        kChartCheckInfinity, kChartCheckNaN),
+        chartCheckPoint(10, b, kChartCheckNaN, kChartCheckNaN, kChartCheckInfinity, kChartCheckNaN, kChartCheckInfinity,
+                        kChartCheckNaN),
         chartCheckPoint(12, b, 50, 50, 10, 50, 10, 50),
     };
     const DeviceHistoryChartData gapData = project(gaps, DeviceChartKind::network, at(12));
     const auto downloadRuns = gapData.runs(0, 300, 100);
-    counts.record(chartCheckRunSizes(downloadRuns) == std::vector<std::size_t>{2, 1, 1, 1},
-                  QStringLiteral("missing values, sample discontinuities and nonfinite reads each break download lines"));
+    counts.record(
+        chartCheckRunSizes(downloadRuns) == std::vector<std::size_t>{2, 1, 1, 1},
+        QStringLiteral("missing values, sample discontinuities and nonfinite reads each break download lines"));
     counts.record(chartCheckRunSizes(gapData.runs(1, 300, 100)) == std::vector<std::size_t>{4, 1, 1},
                   QStringLiteral("upload retains its independent valid samples across a missing download"));
     bool finite = true;
@@ -102,9 +103,8 @@ CheckCounts WorkbenchChartPerformanceChecks::run()
                   QStringLiteral("small network samples keep the minimum decimal axis of 1 KB/s"));
 
     // 7–9: axis bounds.
-    const DeviceHistoryChartData peak =
-        project({chartCheckPoint(0, a, 1000, 1000, 3'000'000, 1000, 3'000'000, 1000)}, DeviceChartKind::network,
-                kChartCheckT);
+    const DeviceHistoryChartData peak = project({chartCheckPoint(0, a, 1000, 1000, 3'000'000, 1000, 3'000'000, 1000)},
+                                                DeviceChartKind::network, kChartCheckT);
     counts.record(peak.maxValue == 5'000'000,
                   QStringLiteral("network axis includes upload peaks and rounds up to a 1-2-5 decimal step"));
     const DeviceHistoryChartData thermal =
@@ -174,8 +174,7 @@ CheckCounts WorkbenchChartPerformanceChecks::run()
         }
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    counts.record(drawn == 60'400,
-                  QStringLiteral("repeated chart projections preserve both complete network series"));
+    counts.record(drawn == 60'400, QStringLiteral("repeated chart projections preserve both complete network series"));
     counts.record(elapsed < chartCheckBudgetSeconds(),
                   QStringLiteral("200 redraw projections of an hour-long history stay below a two-second aggregate "
                                  "budget"));

@@ -31,7 +31,8 @@ namespace {
 
 QDateTime budgetQDate(ZazovoruVoda::Date date)
 {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(date.unixSeconds() * 1000)), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(date.unixSeconds() * 1000)),
+                                          QTimeZone::utc());
 }
 
 ZazovoruVoda::Date budgetDate(const QDateTime &date)
@@ -114,9 +115,10 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
     grid->setHorizontalSpacing(12);
     m_period = new WBSelect(QStringLiteral("统计周期"), {}, periodOptions());
     m_scope = new WBSelect(QStringLiteral("统计范围"), {}, scopeOptions());
-    m_limit = new DeviceRuleNumberField(QStringLiteral("周期额度"), QString(), QStringLiteral("GB"), std::nullopt, m_grid);
-    m_warning =
-        new DeviceRuleNumberField(QStringLiteral("接近额度时提示"), QString(), QStringLiteral("%"), std::nullopt, m_grid);
+    m_limit =
+        new DeviceRuleNumberField(QStringLiteral("周期额度"), QString(), QStringLiteral("GB"), std::nullopt, m_grid);
+    m_warning = new DeviceRuleNumberField(QStringLiteral("接近额度时提示"), QString(), QStringLiteral("%"),
+                                          std::nullopt, m_grid);
     grid->addWidget(new DeviceRuleField(QStringLiteral("统计周期"), m_period, m_grid), 0, 0, Qt::AlignTop);
     grid->addWidget(m_limit, 0, 1, Qt::AlignTop);
     grid->addWidget(new DeviceRuleField(QStringLiteral("统计范围"), m_scope, m_grid), 1, 0, Qt::AlignTop);
@@ -136,11 +138,12 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
     auto *anchorLayout = new QVBoxLayout(m_anchorRow);
     anchorLayout->setContentsMargins(0, 0, 0, 0);
     anchorLayout->setSpacing(12);
-    m_anchor = new WBDateInput(QStringLiteral("参考起算日"), QDateTime::currentDateTimeUtc(), WBDateInputComponents::date,
-                               calendar);
+    m_anchor = new WBDateInput(QStringLiteral("参考起算日"), QDateTime::currentDateTimeUtc(),
+                               WBDateInputComponents::date, calendar);
     anchorLayout->addWidget(new DeviceRuleField(QStringLiteral("参考起算日"), m_anchor, m_anchorRow));
     anchorLayout->addWidget(new DeviceRuleHelp(
-        QStringLiteral("按参考日期的日号循环。\n每季间隔 3 个月，每年间隔 12 个月。\n该月无对应日期时取月末，下期恢复原日号。"),
+        QStringLiteral(
+            "按参考日期的日号循环。\n每季间隔 3 个月，每年间隔 12 个月。\n该月无对应日期时取月末，下期恢复原日号。"),
         false, m_anchorRow));
     cycle->addWidget(m_anchorRow);
     m_customRows = new QWidget(m_cycle);
@@ -183,7 +186,8 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
     layout->addWidget(m_notifications);
     m_statusHelp = new DeviceRuleLabel(QString(), 11, &ThemePalette::secondaryText, this);
     layout->addWidget(m_statusHelp);
-    layout->addWidget(new DeviceRuleHelp(QStringLiteral("仅提醒，不自动限速或断网。1 GB = 1,000,000,000 字节。"), false, this));
+    layout->addWidget(
+        new DeviceRuleHelp(QStringLiteral("仅提醒，不自动限速或断网。1 GB = 1,000,000,000 字节。"), false, this));
     m_actions = new DeviceRuleActions(false, false, QString(), this);
     layout->addWidget(m_actions);
 
@@ -255,7 +259,8 @@ void DeviceBudgetSettingsView::refresh()
 
     // The date pickers pick civil days of the ledger's zone, not of the machine's.
     const QTimeZone zone(QByteArray::fromStdString(draft.calendar().timeZoneIdentifier()));
-    const WorkbenchDateInputCalendar calendar = zone.isValid() ? WorkbenchDateInputCalendar(zone) : WorkbenchDateInputCalendar();
+    const WorkbenchDateInputCalendar calendar =
+        zone.isValid() ? WorkbenchDateInputCalendar(zone) : WorkbenchDateInputCalendar();
     for (WBDateInput *input : {m_anchor, m_customStart, m_customEnd})
         input->setCalendar(calendar);
     m_anchor->setSelection(budgetQDate(draft.anchor));

@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -52,9 +51,9 @@ DeviceCardContent::DeviceCardContent(DeviceCardID card, QWidget *parent) : QWidg
     setAccessibleName(QString::fromUtf8(ZazovoruVoda::title(card).data(), ZazovoruVoda::title(card).size()));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (card == DeviceCardID::cpu || card == DeviceCardID::network) {
-        m_chart = new DeviceHistoryChart({}, card == DeviceCardID::cpu ? ZazovoruVoda::DeviceChartKind::cpu
-                                                                       : ZazovoruVoda::DeviceChartKind::network,
-                                         5, true, false, true, this);
+        m_chart = new DeviceHistoryChart(
+            {}, card == DeviceCardID::cpu ? ZazovoruVoda::DeviceChartKind::cpu : ZazovoruVoda::DeviceChartKind::network,
+            5, true, false, true, this);
         m_chart->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     if (card == DeviceCardID::thermal) {
@@ -104,7 +103,8 @@ QString DeviceCardContent::recordedTotalText(const std::optional<ZazovoruVoda::D
     if (!summary || !(summary->coveredSeconds > 0))
         return QStringLiteral("—");
     const std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
-    const std::uint64_t total = summary->received > largest - summary->sent ? largest : summary->received + summary->sent;
+    const std::uint64_t total =
+        summary->received > largest - summary->sent ? largest : summary->received + summary->sent;
     return DeviceCardText::decimalBytes(total);
 }
 
@@ -148,13 +148,14 @@ std::vector<DeviceCardFact> DeviceCardContent::profileHardwareFacts(const Zazovo
 {
     const bool awaiting = !snapshot.sampledAt;
     const QString reading = QStringLiteral("读取中");
-    QString cores = awaiting || snapshot.physicalCPUCount == 0 ? reading
-                                                               : QStringLiteral("%1 核").arg(snapshot.physicalCPUCount);
+    QString cores =
+        awaiting || snapshot.physicalCPUCount == 0 ? reading : QStringLiteral("%1 核").arg(snapshot.physicalCPUCount);
     QString makeup = reading;
     if (!awaiting) {
-        makeup = snapshot.performanceCores && snapshot.efficiencyCores
-                     ? QStringLiteral("%1 性能核 + %2 能效核").arg(*snapshot.performanceCores).arg(*snapshot.efficiencyCores)
-                     : QStringLiteral("核心构成未提供");
+        makeup =
+            snapshot.performanceCores && snapshot.efficiencyCores
+                ? QStringLiteral("%1 性能核 + %2 能效核").arg(*snapshot.performanceCores).arg(*snapshot.efficiencyCores)
+                : QStringLiteral("核心构成未提供");
     }
     const QString memory =
         awaiting ? reading
@@ -168,10 +169,9 @@ std::vector<DeviceCardFact> DeviceCardContent::profileHardwareFacts(const Zazovo
 std::vector<DeviceCardFact> DeviceCardContent::profileSystemFacts(const ZazovoruVoda::DeviceSnapshot &snapshot)
 {
     const QString capacity =
-        !snapshot.sampledAt
-            ? QStringLiteral("读取中")
-            : DeviceCardText::decimalBytes(snapshot.disk ? std::optional<std::uint64_t>(snapshot.disk->total)
-                                                         : std::nullopt);
+        !snapshot.sampledAt ? QStringLiteral("读取中")
+                            : DeviceCardText::decimalBytes(
+                                  snapshot.disk ? std::optional<std::uint64_t>(snapshot.disk->total) : std::nullopt);
     const auto display = mainDisplay();
     return {{QStringLiteral("总容量"), capacity, std::nullopt, {}},
             {QStringLiteral("操作系统"), DeviceCardText::systemVersionText(), std::nullopt, {}},
@@ -204,10 +204,11 @@ std::vector<DeviceCardFact> DeviceCardContent::memoryFacts(const ZazovoruVoda::D
          std::nullopt, prefix + QLatin1Char('2')},
     };
     if (height > 200)
-        facts.push_back({QStringLiteral("App 内存"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application),
-                         std::nullopt, {}});
+        facts.push_back(
+            {QStringLiteral("App 内存"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application), std::nullopt, {}});
     if (height > 230)
-        facts.push_back({QStringLiteral("缓存文件"), figure(&ZazovoruVoda::DeviceMemorySnapshot::cached), std::nullopt, {}});
+        facts.push_back(
+            {QStringLiteral("缓存文件"), figure(&ZazovoruVoda::DeviceMemorySnapshot::cached), std::nullopt, {}});
     return facts;
 }
 
@@ -218,8 +219,8 @@ std::vector<DeviceCardFact> DeviceCardContent::storageFacts(const ZazovoruVoda::
     const QString prefix = QStringLiteral("qz.device.capacity.storage.fact.");
     std::vector<DeviceCardFact> facts = {
         {QStringLiteral("可用空间"),
-         DeviceCardText::decimalBytes(disk ? std::optional<std::uint64_t>(disk->available) : std::nullopt), std::nullopt,
-         prefix + QLatin1Char('0')},
+         DeviceCardText::decimalBytes(disk ? std::optional<std::uint64_t>(disk->available) : std::nullopt),
+         std::nullopt, prefix + QLatin1Char('0')},
         {QStringLiteral("立即空闲"), DeviceCardText::decimalBytes(disk ? disk->immediatelyFree : std::nullopt),
          deviceStorageFreeTone(palette), prefix + QLatin1Char('1')},
         {QStringLiteral("系统可回收（估算）"),
@@ -227,11 +228,15 @@ std::vector<DeviceCardFact> DeviceCardContent::storageFacts(const ZazovoruVoda::
          deviceStorageReclaimableTone(palette), prefix + QLatin1Char('2')},
     };
     if (height > 200)
-        facts.push_back({QStringLiteral("读取"), DeviceCardText::rate(disk ? disk->readBytesPerSecond : std::nullopt),
-                         std::nullopt, {}});
+        facts.push_back({QStringLiteral("读取"),
+                         DeviceCardText::rate(disk ? disk->readBytesPerSecond : std::nullopt),
+                         std::nullopt,
+                         {}});
     if (height > 230)
-        facts.push_back({QStringLiteral("写入"), DeviceCardText::rate(disk ? disk->writeBytesPerSecond : std::nullopt),
-                         std::nullopt, {}});
+        facts.push_back({QStringLiteral("写入"),
+                         DeviceCardText::rate(disk ? disk->writeBytesPerSecond : std::nullopt),
+                         std::nullopt,
+                         {}});
     return facts;
 }
 
@@ -347,7 +352,8 @@ void DeviceCardContent::paintProcessor(QPainter &painter, const QRectF &content)
 {
     const ZazovoruVoda::DeviceSnapshot &current = snapshot();
     const QString value = DeviceCardText::percent(current.cpuPercent);
-    paintMetric(painter, QRectF(content.left(), content.top(), content.width(), 52), QStringLiteral("当前使用率"), value);
+    paintMetric(painter, QRectF(content.left(), content.top(), content.width(), 52), QStringLiteral("当前使用率"),
+                value);
     const QFont font = deviceCardFont(11);
     const double lineHeight = QFontMetricsF(font).height();
     const double splitTop = content.top() + (52 - (2 * lineHeight + 5)) / 2;
@@ -355,8 +361,8 @@ void DeviceCardContent::paintProcessor(QPainter &painter, const QRectF &content)
              QStringLiteral("用户进程 ") + DeviceCardText::percent(current.cpuUserPercent), font,
              m_context.palette.text(), Qt::AlignRight);
     drawLine(painter, QRectF(content.left(), splitTop + lineHeight + 5, content.width(), lineHeight),
-             QStringLiteral("系统 ") + DeviceCardText::percent(current.cpuSystemPercent), font, m_context.palette.text(),
-             Qt::AlignRight);
+             QStringLiteral("系统 ") + DeviceCardText::percent(current.cpuSystemPercent), font,
+             m_context.palette.text(), Qt::AlignRight);
 }
 
 void DeviceCardContent::paintNetwork(QPainter &painter, const QRectF &content) const
@@ -365,12 +371,13 @@ void DeviceCardContent::paintNetwork(QPainter &painter, const QRectF &content) c
     const QString down = DeviceCardText::rate(current.network.downloadBytesPerSecond);
     const QString up = DeviceCardText::rate(current.network.uploadBytesPerSecond);
     const QString downLabel = QStringLiteral("↓ 下载");
-    const double downWidth = std::max(DeviceReading::width(down, 24),
-                                      QFontMetricsF(deviceCardFont(11)).horizontalAdvance(downLabel));
+    const double downWidth =
+        std::max(DeviceReading::width(down, 24), QFontMetricsF(deviceCardFont(11)).horizontalAdvance(downLabel));
     paintMetric(painter, QRectF(content.left(), content.top(), downWidth, 52), downLabel, down);
-    paintMetric(painter, QRectF(content.left() + downWidth + 8, content.top(),
-                                std::max(0.0, content.width() - downWidth - 8), 52),
-                QStringLiteral("↑ 上传"), up);
+    paintMetric(
+        painter,
+        QRectF(content.left() + downWidth + 8, content.top(), std::max(0.0, content.width() - downWidth - 8), 52),
+        QStringLiteral("↑ 上传"), up);
 }
 
 void DeviceCardContent::paintTraffic(QPainter &painter, const QRectF &content) const
@@ -407,8 +414,8 @@ void DeviceCardContent::paintTraffic(QPainter &painter, const QRectF &content) c
                            QStringLiteral("dot.radiowaves.left.and.right"), palette.secondaryText());
     drawLine(painter, QRectF(content.left() + 16, notesTop, content.width() - 16, 16), note, label,
              palette.secondaryText());
-    drawLine(painter, QRectF(content.left(), notesTop + 20, content.width(), 16), QStringLiteral("关闭与睡眠期间不补记"),
-             label, palette.secondaryText());
+    drawLine(painter, QRectF(content.left(), notesTop + 20, content.width(), 16),
+             QStringLiteral("关闭与睡眠期间不补记"), label, palette.secondaryText());
 }
 
 void DeviceCardContent::paintThermal(QPainter &painter, const QRectF &content) const
@@ -430,8 +437,8 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
     const auto identity = [&](const QRectF &rect, bool modelLine) {
         drawLine(painter, QRectF(rect.left(), rect.top(), rect.width(), 22), QString::fromStdString(current.deviceName),
                  deviceCardFont(17, QFont::Medium), palette.ink());
-        drawLine(painter, QRectF(rect.left(), rect.top() + 24, rect.width(), 16), QString::fromStdString(current.chipName),
-                 deviceCardFont(12), palette.text());
+        drawLine(painter, QRectF(rect.left(), rect.top() + 24, rect.width(), 16),
+                 QString::fromStdString(current.chipName), deviceCardFont(12), palette.text());
         if (modelLine) {
             drawLine(painter, QRectF(rect.left(), rect.top() + 44, rect.width(), 14),
                      QStringLiteral("型号标识：") + QString::fromStdString(current.modelIdentifier), deviceCardFont(11),
@@ -441,8 +448,9 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
     };
     if (layout.wideRow) {
         const double identityHeight = 40;
-        identity(QRectF(content.left(), content.center().y() - identityHeight / 2, layout.identityWidth, identityHeight),
-                 false);
+        identity(
+            QRectF(content.left(), content.center().y() - identityHeight / 2, layout.identityWidth, identityHeight),
+            false);
         const bool awaiting = !current.sampledAt;
         const QString reading = QStringLiteral("读取中");
         const std::pair<QString, QString> facts[] = {
@@ -461,7 +469,8 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
         for (std::size_t i = 0; i < std::size(facts); ++i) {
             const double factWidth = (i == 0 ? 1.6 : 1.0) * layout.factUnit;
             const double top = content.center().y() - 17;
-            drawLine(painter, QRectF(x, top, factWidth, 14), facts[i].first, deviceCardFont(11), palette.secondaryText());
+            drawLine(painter, QRectF(x, top, factWidth, 14), facts[i].first, deviceCardFont(11),
+                     palette.secondaryText());
             drawLine(painter, QRectF(x, top + 17, factWidth, 17), facts[i].second, deviceCardFont(13, QFont::Medium),
                      palette.ink());
             x += factWidth + 16;
@@ -492,7 +501,8 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
         const auto display = mainDisplay();
         const double top = content.bottom() - 14 - 7 - 14;
         drawLine(painter, QRectF(content.left(), top, content.width(), 14),
-                 display ? display->first : QStringLiteral("显示器信息不可用"), deviceCardFont(11), palette.secondaryText());
+                 display ? display->first : QStringLiteral("显示器信息不可用"), deviceCardFont(11),
+                 palette.secondaryText());
         drawLine(painter, QRectF(content.left(), top + 21, content.width(), 14),
                  display ? display->second : QStringLiteral("分辨率暂无读数"), deviceCardFont(11),
                  palette.secondaryText());
@@ -596,8 +606,9 @@ void DeviceCardContent::paintProcesses(QPainter &painter, const QRectF &content)
             const double shareWidth = std::max(37.0, QFontMetricsF(row).horizontalAdvance(share));
             drawLine(painter, QRectF(line.right() - shareWidth, line.top(), shareWidth, line.height()), share, row,
                      palette.text(), Qt::AlignRight);
-            drawLine(painter, QRectF(icon.right() + 8, line.top(), std::max(0.0, line.width() - 24 - shareWidth - 3 - 8),
-                                     line.height()),
+            drawLine(painter,
+                     QRectF(icon.right() + 8, line.top(), std::max(0.0, line.width() - 24 - shareWidth - 3 - 8),
+                            line.height()),
                      name, row, palette.ink());
             y += 24;
         }

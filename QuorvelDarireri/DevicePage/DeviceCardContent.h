@@ -9,7 +9,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
 #include <vector>
 

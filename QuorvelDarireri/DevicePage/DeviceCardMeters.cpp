@@ -8,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 
@@ -240,8 +239,7 @@ void DeviceStorageBar::paint(QPainter &painter, const QRectF &rect,
         painter.fillRect(QRectF(x, bar.top(), used, bar.height()), deviceUsageLevelColor(disk->usedPercent(), palette));
         x += used + 1;
         if (disk->reclaimableEstimate && *disk->reclaimableEstimate > 0) {
-            const double reclaimable =
-                width * std::min(static_cast<double>(*disk->reclaimableEstimate) / total, 1.0);
+            const double reclaimable = width * std::min(static_cast<double>(*disk->reclaimableEstimate) / total, 1.0);
             painter.fillRect(QRectF(x, bar.top(), reclaimable, bar.height()), deviceStorageReclaimableTone(palette));
             x += reclaimable + 1;
         }
@@ -255,9 +253,9 @@ QString DeviceStorageBar::accessibleText(const std::optional<ZazovoruVoda::Devic
 {
     if (!disk)
         return QStringLiteral("暂无读数");
-    return QStringLiteral("已用 ") + deviceMeterPercentText(disk->usedPercent()) + QStringLiteral("，系统可回收（估算）") +
-           DeviceCardText::decimalBytes(disk->reclaimableEstimate) + QStringLiteral("，立即空闲 ") +
-           DeviceCardText::decimalBytes(disk->immediatelyFree);
+    return QStringLiteral("已用 ") + deviceMeterPercentText(disk->usedPercent()) +
+           QStringLiteral("，系统可回收（估算）") + DeviceCardText::decimalBytes(disk->reclaimableEstimate) +
+           QStringLiteral("，立即空闲 ") + DeviceCardText::decimalBytes(disk->immediatelyFree);
 }
 
 void DeviceBatteryGlyph::paint(QPainter &painter, const QRectF &box, double fraction, std::optional<QColor> tone,

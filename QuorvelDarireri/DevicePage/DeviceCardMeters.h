@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
-
 #include <optional>
 
 class QPainter;
@@ -92,8 +91,8 @@ public:
 class DeviceStorageBar
 {
 public:
-    static void paint(QPainter &painter, const QRectF &rect, const std::optional<ZazovoruVoda::DeviceDiskSnapshot> &disk,
-                      const ThemePalette &palette);
+    static void paint(QPainter &painter, const QRectF &rect,
+                      const std::optional<ZazovoruVoda::DeviceDiskSnapshot> &disk, const ThemePalette &palette);
     /// "暂无读数" without a disk; otherwise "已用 P，系统可回收（估算）R，立即空闲 F".
     static QString accessibleText(const std::optional<ZazovoruVoda::DeviceDiskSnapshot> &disk);
 };

@@ -5,7 +5,6 @@
 
 #include <QStringList>
 #include <QSysInfo>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

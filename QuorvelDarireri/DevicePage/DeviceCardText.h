@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Device/DevicePressure.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +37,8 @@ struct ChartLayout
     QRectF legend;
 };
 
-ChartLayout chartLayout(const QRectF &rect, const DeviceHistoryChartOptions &options, const DeviceHistoryChartData &data)
+ChartLayout chartLayout(const QRectF &rect, const DeviceHistoryChartOptions &options,
+                        const DeviceHistoryChartData &data)
 {
     ChartLayout layout;
     double top = rect.top();
@@ -239,11 +239,8 @@ double DeviceChartAxisMetrics::labelWidth(const QStringList &labels, double mini
 DeviceHistoryChart::DeviceHistoryChart(std::vector<ZazovoruVoda::DeviceHistoryPoint> points, DeviceChartKind kind,
                                        int minutes, bool compact, bool networkScale, bool showsSeriesLegend,
                                        QWidget *parent)
-    : QWidget(parent),
-      m_options{kind, minutes, compact, networkScale, showsSeriesLegend},
-      m_points(std::move(points)),
-      m_clock([] { return ZazovoruVoda::Date::now(); }),
-      m_redraw(new QTimer(this))
+    : QWidget(parent), m_options{kind, minutes, compact, networkScale, showsSeriesLegend}, m_points(std::move(points)),
+      m_clock([] { return ZazovoruVoda::Date::now(); }), m_redraw(new QTimer(this))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -327,7 +324,8 @@ QStringList DeviceHistoryChart::footerTexts(const DeviceHistoryChartOptions &opt
     case DeviceChartKind::thermal:
         break;
     }
-    const QString window = options.minutes == 60 ? QStringLiteral("1 小时") : QStringLiteral("%1 分钟").arg(options.minutes);
+    const QString window =
+        options.minutes == 60 ? QStringLiteral("1 小时") : QStringLiteral("%1 分钟").arg(options.minutes);
     return {QStringLiteral("CPU"), QStringLiteral("GPU"),
             QStringLiteral("%1–%2°C · ")
                     .arg(static_cast<qlonglong>(data.minValue))
@@ -341,7 +339,8 @@ QString DeviceHistoryChart::emptyMessage(const DeviceHistoryChartOptions &option
         if (const std::optional<std::string> status = DeviceHistoryChartData::status(data.visible.back(), options.kind))
             return QString::fromStdString(*status);
     }
-    return options.kind == DeviceChartKind::thermal ? QStringLiteral("暂无温度读数") : QStringLiteral("等待连续有效样本");
+    return options.kind == DeviceChartKind::thermal ? QStringLiteral("暂无温度读数")
+                                                    : QStringLiteral("等待连续有效样本");
 }
 
 QString DeviceHistoryChart::accessibleLabel(const DeviceHistoryChartOptions &options,
@@ -354,7 +353,8 @@ QString DeviceHistoryChart::accessibleLabel(const DeviceHistoryChartOptions &opt
 
 QString DeviceHistoryChart::timeText(ZazovoruVoda::Date date)
 {
-    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(date.unixSeconds() * 1000)));
+    const QDateTime moment =
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(date.unixSeconds() * 1000)));
     QString format = QLocale().timeFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1Char('s')))
         format.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
@@ -435,7 +435,8 @@ QRectF DeviceHistoryChart::paint(QPainter &painter, const QRectF &rect, const De
         dashed.setColor(line);
         dashed.setDashPattern({2, 3});
         painter.setPen(dashed);
-        painter.drawLine(QPointF(plot.left() + hover->x(), plot.top()), QPointF(plot.left() + hover->x(), plot.bottom()));
+        painter.drawLine(QPointF(plot.left() + hover->x(), plot.top()),
+                         QPointF(plot.left() + hover->x(), plot.bottom()));
     }
     if (!data.hasReadings) {
         painter.setFont(font);

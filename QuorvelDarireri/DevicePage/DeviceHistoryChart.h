@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -64,8 +63,8 @@ public:
     using Clock = std::function<ZazovoruVoda::Date()>;
 
     DeviceHistoryChart(std::vector<ZazovoruVoda::DeviceHistoryPoint> points, ZazovoruVoda::DeviceChartKind kind,
-                       int minutes = 5, bool compact = false, bool networkScale = false,
-                       bool showsSeriesLegend = false, QWidget *parent = nullptr);
+                       int minutes = 5, bool compact = false, bool networkScale = false, bool showsSeriesLegend = false,
+                       QWidget *parent = nullptr);
 
     const DeviceHistoryChartOptions &options() const { return m_options; }
     void setPoints(std::vector<ZazovoruVoda::DeviceHistoryPoint> points);

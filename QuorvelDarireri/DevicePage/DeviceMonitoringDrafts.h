@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <map>
 #include <string>
 

@@ -46,8 +46,8 @@ DeviceNotificationStatusView::DeviceNotificationStatusView(DeviceStatusModel &mo
     layout->addLayout(header);
 
     layout->addWidget(new DeviceRuleHelp(
-        QStringLiteral("保存并启用通知时才会申请授权。通知关闭或被拒绝不会停止数据采集，也不会影响卡片上的状态颜色。"), false,
-        this));
+        QStringLiteral("保存并启用通知时才会申请授权。通知关闭或被拒绝不会停止数据采集，也不会影响卡片上的状态颜色。"),
+        false, this));
 
     auto *actions = new QHBoxLayout();
     const WBButtonStyle compact(false, false, true);

@@ -198,8 +198,7 @@ protected:
 
 } // namespace
 
-DeviceRuleActions::DeviceRuleActions(bool dirty, bool saving, const QString &status, QWidget *parent)
-    : QWidget(parent)
+DeviceRuleActions::DeviceRuleActions(bool dirty, bool saving, const QString &status, QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -54,8 +53,8 @@ class DeviceRuleNumberField final : public QWidget
     Q_OBJECT
 
 public:
-    DeviceRuleNumberField(const QString &title, const QString &value, const QString &unit,
-                          std::optional<QString> error, QWidget *parent = nullptr);
+    DeviceRuleNumberField(const QString &title, const QString &value, const QString &unit, std::optional<QString> error,
+                          QWidget *parent = nullptr);
 
     QLineEdit *input() const { return m_input; }
     QString value() const;

@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 #include <limits>
 
@@ -94,14 +93,14 @@ void DeviceFanRows::paint(QPainter &painter, const QRectF &rect, const ZazovoruV
             painter.setPen(palette.text());
             painter.drawText(QRectF(column.left(), column.top(), column.width(), 16), alignment | Qt::AlignVCenter,
                              shown[i].name);
-            DeviceReading::paint(painter, QRectF(column.left(), column.top() + 18, column.width(), 22),
-                                 shown[i].speed, 17, palette.ink(), palette, alignment);
+            DeviceReading::paint(painter, QRectF(column.left(), column.top() + 18, column.width(), 22), shown[i].speed,
+                                 17, palette.ink(), palette, alignment);
         }
         return;
     }
     if (noFans) {
-        DeviceCompactFact::paint(painter, QRectF(rect.left(), rect.top(), rect.width(), 16),
-                                 QStringLiteral("散热方式"), QStringLiteral("无风扇"), std::nullopt, palette);
+        DeviceCompactFact::paint(painter, QRectF(rect.left(), rect.top(), rect.width(), 16), QStringLiteral("散热方式"),
+                                 QStringLiteral("无风扇"), std::nullopt, palette);
         return;
     }
     double y = rect.top();

@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QRectF>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -35,8 +34,8 @@ public:
     static std::pair<QColor, QColor> colors(const ZazovoruVoda::DeviceSnapshot &snapshot,
                                             const ZazovoruVoda::DeviceTemperatureRule &rule,
                                             const ThemePalette &palette);
-    static void paint(QPainter &painter, const QRectF &rect, const ZazovoruVoda::DeviceSnapshot &snapshot,
-                      double size, bool alignedColumns, const ZazovoruVoda::DeviceTemperatureRule &rule,
+    static void paint(QPainter &painter, const QRectF &rect, const ZazovoruVoda::DeviceSnapshot &snapshot, double size,
+                      bool alignedColumns, const ZazovoruVoda::DeviceTemperatureRule &rule,
                       const ThemePalette &palette);
 };
 

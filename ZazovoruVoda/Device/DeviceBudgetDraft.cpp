@@ -32,8 +32,7 @@ DeviceBudgetDraft::DeviceBudgetDraft(const DeviceTrafficBudget &budget, std::str
     const DeviceCalendar days = calendar();
     const std::optional<DeviceDateInterval> month = days.interval(DeviceCalendarUnit::month, now);
     const Date monthStart = month ? month->start : now;
-    const Date monthLastDay =
-        month ? days.adding(DeviceCalendarUnit::day, -1, month->end).value_or(month->start) : now;
+    const Date monthLastDay = month ? days.adding(DeviceCalendarUnit::day, -1, month->end).value_or(month->start) : now;
 
     anchor = draftDayStart(budget.cycleAnchor, days, monthStart);
     customStart = draftDayStart(budget.customStart, days, monthStart);

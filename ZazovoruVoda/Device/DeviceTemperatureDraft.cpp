@@ -7,10 +7,8 @@
 namespace ZazovoruVoda {
 
 DeviceTemperatureDraft::DeviceTemperatureDraft(const DeviceTemperatureRule &rule)
-    : cpu(deviceRuleNumberText(rule.cpuThreshold)),
-      gpu(deviceRuleNumberText(rule.gpuThreshold)),
-      duration(std::to_string(rule.sustainedSeconds)),
-      cooldown(std::to_string(rule.cooldownMinutes)),
+    : cpu(deviceRuleNumberText(rule.cpuThreshold)), gpu(deviceRuleNumberText(rule.gpuThreshold)),
+      duration(std::to_string(rule.sustainedSeconds)), cooldown(std::to_string(rule.cooldownMinutes)),
       notifications(rule.enabled && rule.notificationsEnabled)
 {
 }

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 
 namespace {

@@ -91,8 +91,8 @@ TEST_F(DeviceBudgetSettingsViewTest, SectionsFollowTheSwitchAndThePeriod)
         EXPECT_EQ(view->customDatesShown(), row.customDates);
         EXPECT_TRUE(view->showsSummary());
         EXPECT_FALSE(view->summaryRange().isEmpty());
-        EXPECT_TRUE(view->statusHelp().startsWith(QStringLiteral("按记录时区 ") +
-                                                  QString::fromStdString(model->currentTrafficSummary().timeZoneIdentifier)));
+        EXPECT_TRUE(view->statusHelp().startsWith(
+            QStringLiteral("按记录时区 ") + QString::fromStdString(model->currentTrafficSummary().timeZoneIdentifier)));
     }
 }
 

@@ -1,11 +1,11 @@
 // The dashboard card contents: their texts and layout thresholds, the card surface's marks, and renders of every
 // card in light and dark at 2x over a real device model fed by fake samplers.
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardText.h"
 #include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
@@ -84,12 +84,8 @@ TEST(DeviceCardTextTest, FiguresFollowTheirStepsAndNeverShowAMissingValueAsZero)
         std::optional<double> value;
         const char *text;
     } percents[] = {
-        {"absent", std::nullopt, "—"},
-        {"negative", -5, "—"},
-        {"small", 0.4, "<1%"},
-        {"zero", 0, "0%"},
-        {"rounded down", 42.7, "42%"},
-        {"above 100", 130, "130%"},
+        {"absent", std::nullopt, "—"}, {"negative", -5, "—"},      {"small", 0.4, "<1%"}, {"zero", 0, "0%"},
+        {"rounded down", 42.7, "42%"}, {"above 100", 130, "130%"},
     };
     for (const auto &row : percents) {
         SCOPED_TRACE(row.name);
@@ -109,8 +105,8 @@ TEST(DeviceCardMetersTest, ReadingSplitsItsUnitAndMetersTakeTheirLevelColours)
         const char *number;
         const char *unit;
     } splits[] = {
-        {"42%", "42", "%"},     {"12 %", "12 ", "%"},   {"3.2 GB", "3.2", "GB"}, {"1.5 MB/s", "1.5", "MB/s"},
-        {"— °C", "—", "°C"},    {"—", "—", ""},         {"100", "100", ""},      {"1 2 3", "1 2", "3"},
+        {"42%", "42", "%"},  {"12 %", "12 ", "%"}, {"3.2 GB", "3.2", "GB"}, {"1.5 MB/s", "1.5", "MB/s"},
+        {"— °C", "—", "°C"}, {"—", "—", ""},       {"100", "100", ""},      {"1 2 3", "1 2", "3"},
     };
     for (const auto &row : splits) {
         SCOPED_TRACE(row.value);
@@ -126,9 +122,12 @@ TEST(DeviceCardMetersTest, ReadingSplitsItsUnitAndMetersTakeTheirLevelColours)
         std::optional<double> value;
         QColor (ThemePalette::*role)() const;
     } levels[] = {
-        {"absent", std::nullopt, &ThemePalette::secondaryText}, {"not a number", kNaN, &ThemePalette::secondaryText},
-        {"negative", -5, &ThemePalette::secondaryText},         {"69.99", 69.99, &ThemePalette::success},
-        {"70", 70, &ThemePalette::warning},                     {"90", 90, &ThemePalette::danger},
+        {"absent", std::nullopt, &ThemePalette::secondaryText},
+        {"not a number", kNaN, &ThemePalette::secondaryText},
+        {"negative", -5, &ThemePalette::secondaryText},
+        {"69.99", 69.99, &ThemePalette::success},
+        {"70", 70, &ThemePalette::warning},
+        {"90", 90, &ThemePalette::danger},
     };
     for (const auto &row : levels) {
         SCOPED_TRACE(row.name);
@@ -150,10 +149,14 @@ TEST(DeviceCardMetersTest, ReadingSplitsItsUnitAndMetersTakeTheirLevelColours)
         double percent;
         QColor (ThemePalette::*role)() const;
     } batteries[] = {
-        {"10 on battery", false, 10, &ThemePalette::danger},   {"10.5 on battery", false, 10.5, &ThemePalette::warning},
-        {"20 on battery", false, 20, &ThemePalette::warning},  {"20.5 on battery", false, 20.5, &ThemePalette::ink},
-        {"5 plugged in", true, 5, &ThemePalette::ink},         {"not a number", false, kNaN, &ThemePalette::secondaryText},
-        {"negative", true, -1, &ThemePalette::secondaryText},  {"negative zero", false, -0.0, &ThemePalette::danger},
+        {"10 on battery", false, 10, &ThemePalette::danger},
+        {"10.5 on battery", false, 10.5, &ThemePalette::warning},
+        {"20 on battery", false, 20, &ThemePalette::warning},
+        {"20.5 on battery", false, 20.5, &ThemePalette::ink},
+        {"5 plugged in", true, 5, &ThemePalette::ink},
+        {"not a number", false, kNaN, &ThemePalette::secondaryText},
+        {"negative", true, -1, &ThemePalette::secondaryText},
+        {"negative zero", false, -0.0, &ThemePalette::danger},
     };
     for (const auto &row : batteries) {
         SCOPED_TRACE(row.name);
@@ -213,7 +216,8 @@ TEST(DeviceThermalReadingsTest, TemperaturesFansAndPowerReadAsTheCardShowsThem)
         {"no fans", std::vector<std::optional<double>>{}, {}},
         {"one unreadable fan", std::vector<std::optional<double>>{std::nullopt}, {{"风扇 1", "— RPM"}}},
         {"two fans", std::vector<std::optional<double>>{1850, 0}, {{"左风扇", "1,850 RPM"}, {"右风扇", "0 RPM"}}},
-        {"three fans show two", std::vector<std::optional<double>>{1000.5, 2000, 3000},
+        {"three fans show two",
+         std::vector<std::optional<double>>{1000.5, 2000, 3000},
          {{"风扇 1", "1,001 RPM"}, {"风扇 2", "2,000 RPM"}}},
     };
     for (const auto &row : fanCases) {
@@ -263,10 +267,8 @@ TEST(DeviceCardContentTest, LayoutThresholdsFollowTheContentArea)
         QSizeF content;
         std::pair<int, int> grid;
     } processes[] = {
-        {"below 68 is one row", {300, 67.9}, {1, 1}},
-        {"68 is two rows", {300, 68}, {2, 1}},
-        {"530 is one column", {530, 200}, {7, 1}},
-        {"531 is two columns", {531, 200}, {7, 2}},
+        {"below 68 is one row", {300, 67.9}, {1, 1}},     {"68 is two rows", {300, 68}, {2, 1}},
+        {"530 is one column", {530, 200}, {7, 1}},        {"531 is two columns", {531, 200}, {7, 2}},
         {"no height is still one row", {300, 0}, {1, 1}},
     };
     for (const auto &row : processes) {
@@ -318,8 +320,7 @@ TEST(DeviceCardContentTest, TextsOfMissingReadingsNeverReadAsZero)
             list << fact.value;
         return list;
     };
-    EXPECT_EQ(values(DeviceCardContent::memoryFacts(snapshot, 200)),
-              (QStringList{"—", "等待压力通知", "— / —"}));
+    EXPECT_EQ(values(DeviceCardContent::memoryFacts(snapshot, 200)), (QStringList{"—", "等待压力通知", "— / —"}));
     EXPECT_EQ(DeviceCardContent::memoryFacts(snapshot, 200.5).size(), 4u);
     EXPECT_EQ(DeviceCardContent::memoryFacts(snapshot, 230).size(), 4u);
     EXPECT_EQ(DeviceCardContent::memoryFacts(snapshot, 231).size(), 5u);
@@ -414,8 +415,8 @@ protected:
             context.card.id = id;
             context.card.meter = meter;
             context.model = model.get();
-            context.trafficSummary = model->trafficSummary(ZazovoruVoda::DeviceBudgetPeriod::day,
-                                                           ZazovoruVoda::DeviceTrafficScope::all);
+            context.trafficSummary =
+                model->trafficSummary(ZazovoruVoda::DeviceBudgetPeriod::day, ZazovoruVoda::DeviceTrafficScope::all);
             context.palette = WorkbenchEnvironment::paletteOf(&host);
             context.editing = editing;
             context.hovered = hovered;
@@ -463,12 +464,14 @@ TEST_F(DeviceCardRenderTest, EveryCardRendersInBothAppearances)
 TEST_F(DeviceCardRenderTest, EditingReplacesTheHoverFillAndTheFocusRing)
 {
     const QSize tile(360, 250);
-    const std::vector<QImage> editing = render(DeviceCardID::storage, tile, QStringLiteral("device-card-editing"), true);
+    const std::vector<QImage> editing =
+        render(DeviceCardID::storage, tile, QStringLiteral("device-card-editing"), true);
     const std::vector<QImage> editingHovered =
         render(DeviceCardID::storage, tile, QStringLiteral("device-card-editing-hovered"), true, true, true);
     EXPECT_EQ(editing, editingHovered);
     const std::vector<QImage> plain = render(DeviceCardID::storage, tile, QStringLiteral("device-card-plain"));
-    const std::vector<QImage> hovered = render(DeviceCardID::storage, tile, QStringLiteral("device-card-hovered"), false, true);
+    const std::vector<QImage> hovered =
+        render(DeviceCardID::storage, tile, QStringLiteral("device-card-hovered"), false, true);
     const std::vector<QImage> focused =
         render(DeviceCardID::storage, tile, QStringLiteral("device-card-focused"), false, false, true);
     EXPECT_NE(plain, hovered);

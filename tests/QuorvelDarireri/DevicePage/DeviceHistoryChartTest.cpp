@@ -56,8 +56,8 @@ std::vector<DeviceHistoryPoint> wave(std::pair<double, double> gap = {-1, -1})
     return points;
 }
 
-DeviceHistoryChart *makeChart(QWidget *host, std::vector<DeviceHistoryPoint> points, DeviceChartKind kind,
-                              bool compact, bool networkScale = false, bool legend = false, int minutes = 5)
+DeviceHistoryChart *makeChart(QWidget *host, std::vector<DeviceHistoryPoint> points, DeviceChartKind kind, bool compact,
+                              bool networkScale = false, bool legend = false, int minutes = 5)
 {
     auto *chart = new DeviceHistoryChart(std::move(points), kind, minutes, compact, networkScale, legend, host);
     chart->setClock([] { return kEnd; });
@@ -91,16 +91,31 @@ TEST(DeviceHistoryChartTest, AxesAndFootersFollowKindAndFlags)
         {"compact cpu", options(DeviceChartKind::cpu, true), empty, {}, {"5 分钟前", "使用率 · 0–100%", "现在"}},
         {"compact memory", options(DeviceChartKind::memory, true), empty, {}, {"5 分钟前", "内存 · 0–100%", "现在"}},
         {"full cpu", options(DeviceChartKind::cpu, false), empty, {"100%", "50%", "0%"}, {"5 分钟前", "现在"}},
-        {"full thermal", options(DeviceChartKind::thermal, false), thermalData, {"90°C", "65°C", "40°C"},
+        {"full thermal",
+         options(DeviceChartKind::thermal, false),
+         thermalData,
+         {"90°C", "65°C", "40°C"},
          {"5 分钟前", "现在"}},
-        {"compact thermal", options(DeviceChartKind::thermal, true), thermalData, {},
+        {"compact thermal",
+         options(DeviceChartKind::thermal, true),
+         thermalData,
+         {},
          {"CPU", "GPU", "40–90°C · 5 分钟"}},
-        {"compact thermal, an hour", options(DeviceChartKind::thermal, true, false, false, 60), thermalData, {},
+        {"compact thermal, an hour",
+         options(DeviceChartKind::thermal, true, false, false, 60),
+         thermalData,
+         {},
          {"CPU", "GPU", "40–90°C · 1 小时"}},
-        {"compact network with legend", options(DeviceChartKind::network, true, false, true), empty, {},
+        {"compact network with legend",
+         options(DeviceChartKind::network, true, false, true),
+         empty,
+         {},
          {"5 分钟前", "↓ 下载", "↑ 上传", "现在"}},
         {"compact network without legend", options(DeviceChartKind::network, true), empty, {}, {"5 分钟前", "现在"}},
-        {"network scale, an hour", options(DeviceChartKind::network, false, true, false, 60), empty, {},
+        {"network scale, an hour",
+         options(DeviceChartKind::network, false, true, false, 60),
+         empty,
+         {},
          {"1 小时前", "现在"}},
         {"full network has no value axis", options(DeviceChartKind::network, false), empty, {}, {"5 分钟前", "现在"}},
     };
@@ -176,8 +191,8 @@ TEST(DeviceHistoryChartTest, APaintedGapHoldsNoSeriesColour)
         layout->setContentsMargins(0, 0, 0, 0);
         DeviceHistoryChart *chart = makeChart(&host, withGap, kind, false, kind == DeviceChartKind::network);
         layout->addWidget(chart);
-        const QImage gapped = KitRender::renderAndSave(&host, QStringLiteral("device-chart-gap"),
-                                                       DarireriAppearance::dark, false);
+        const QImage gapped =
+            KitRender::renderAndSave(&host, QStringLiteral("device-chart-gap"), DarireriAppearance::dark, false);
         chart->setPoints(leftRun);
         const QImage reference = KitRender::grab(&host, 2.0);
 

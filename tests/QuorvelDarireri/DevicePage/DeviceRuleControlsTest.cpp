@@ -1,8 +1,8 @@
 // The rule editors' controls and the notification permission panel: the footer's status and buttons, the number
 // field's error border, the panel's actions per permission state over a real device model, and renders.
-#include "QuorvelDarireri/DevicePage/DeviceNotificationStatusView.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 
+#include "QuorvelDarireri/DevicePage/DeviceNotificationStatusView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
@@ -62,7 +62,8 @@ TEST(DeviceRuleControlsTest, NumberFieldShowsItsErrorWithAWarningBorderAndReport
                                              QStringLiteral("%"), QStringLiteral("请输入 1–99 的整数比例。"), &host);
     layout->addWidget(field);
     layout->addWidget(faulty);
-    layout->addWidget(new DeviceRuleHelp(QStringLiteral("仅提醒，不自动限速或断网。1 GB = 1,000,000,000 字节。"), false, &host));
+    layout->addWidget(
+        new DeviceRuleHelp(QStringLiteral("仅提醒，不自动限速或断网。1 GB = 1,000,000,000 字节。"), false, &host));
     layout->addWidget(new DeviceRuleHelp(QStringLiteral("按记录时区统计。"), true, &host));
     layout->addWidget(new DeviceRuleActions(true, false, QStringLiteral("设置已保存"), &host));
     host.resize(380, 360);
@@ -115,7 +116,10 @@ TEST_F(DeviceNotificationStatusViewTest, EachPermissionStateOffersItsOwnAction)
         {"authorized", DeviceNotificationPermission::authorized, true, "已允许通知", {"检查权限状态"}},
         {"unavailable", DeviceNotificationPermission::unavailable, true, "通知服务不可用", {"检查权限状态"}},
         {"denied", DeviceNotificationPermission::denied, true, "通知未获允许", {"打开通知设置", "检查权限状态"}},
-        {"denied without a settings program", DeviceNotificationPermission::denied, false, "通知未获允许",
+        {"denied without a settings program",
+         DeviceNotificationPermission::denied,
+         false,
+         "通知未获允许",
          {"检查权限状态"}},
         {"undecided", DeviceNotificationPermission::notDetermined, true, "尚未授权", {"允许系统通知", "检查权限状态"}},
     };
@@ -145,7 +149,8 @@ TEST_F(DeviceNotificationStatusViewTest, AllowingAsksTheModelAndTheAnswerUpdates
     int opened = 0;
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
-    auto *view = new DeviceNotificationStatusView(*model, [&opened] { ++opened; }, &host);
+    auto *view = new DeviceNotificationStatusView(
+        *model, [&opened] { ++opened; }, &host);
     layout->addWidget(view);
     host.resize(440, 180);
     ASSERT_EQ(view->shownActions(), (QStringList{"允许系统通知", "检查权限状态"}));

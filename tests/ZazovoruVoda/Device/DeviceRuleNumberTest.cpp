@@ -46,7 +46,10 @@ TEST(DeviceRuleNumberTest, DecimalParseTakesTheWholeTrimmedTextOnly)
         {"plain", "85", ".", 85},
         {"spaces around", " 85 ", ".", 85},
         {"tab and line break around", "\t12.5\n", ".", 12.5},
-        {"ideographic and no-break spaces around", "\u3000" "40\u00a0", ".", 40},
+        {"ideographic and no-break spaces around",
+         "\u3000"
+         "40\u00a0",
+         ".", 40},
         {"sign", "+80", ".", 80},
         {"exponent", "1e3", ".", 1000},
         {"hexadecimal", "0x10", ".", 16},
