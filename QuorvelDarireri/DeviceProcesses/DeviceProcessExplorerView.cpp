@@ -469,6 +469,13 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
         m_leave = [] {};
     m_presentation = new DeviceProcessPresentationModel(this);
     m_listModel = new DeviceProcessListModel(this);
+    // Rows offer actions as the service that carries them out sees the machine.
+    m_listModel->setAvailabilityRule(
+        [identity = m_service.identity()](const std::string &name, const std::vector<DeviceProcess> &processes,
+                                          bool wholeApplication) {
+            return DeviceProcessActionAvailability::decide(name, processes, wholeApplication, identity.userID,
+                                                           identity.processID, identity.applicationPath);
+        });
     connect(m_presentation, &DeviceProcessPresentationModel::snapshotChanged, this,
             &DeviceProcessExplorerView::presentationChanged);
 
@@ -644,6 +651,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
             pending.request,
             [this] {
                 m_actionRequest.reset();
+                m_dialog.clear();
                 m_dialogPresenter->setItem(std::nullopt);
             },
             [this] {
@@ -659,7 +667,10 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
         m_dialog = dialog;
         return dialog;
     });
-    m_dialogPresenter->setOnDismiss([this] { m_actionRequest.reset(); });
+    m_dialogPresenter->setOnDismiss([this] {
+        m_actionRequest.reset();
+        m_dialog.clear();
+    });
     m_protectionPresenter = new WorkbenchModalPresenter(this, [this] { return makeProtectionNote(); }, 440);
     connect(m_protectionPresenter, &WorkbenchModalPresenter::presentedChanged, this, [this](bool presented) {
         if (!presented)
@@ -938,6 +949,7 @@ void DeviceProcessExplorerView::showProtection(const QModelIndex &row)
 void DeviceProcessExplorerView::dismissProtection()
 {
     m_processProtection.reset();
+    m_protectionNote.clear();
     m_protectionPresenter->setPresented(false);
 }
 
