@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/Checks/CalendarMigrationChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
+#include "QuorvelDarireri/Checks/DeviceProcessActionMenuChecks.h"
+#include "QuorvelDarireri/Checks/DeviceProcessPresentationChecks.h"
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
@@ -68,6 +70,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
+    registry.addCounted("DeviceProcessPresentationChecks.run", &DeviceProcessPresentationChecks::run);
+    // The first stage of the form suite, which runs it through this registry.
+    registry.addCounted("DeviceProcessActionMenuChecks.run", &DeviceProcessActionMenuChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     return registry;
 }

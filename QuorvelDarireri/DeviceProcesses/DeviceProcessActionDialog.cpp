@@ -163,7 +163,8 @@ DeviceProcessActionDialog::DeviceProcessActionDialog(DeviceProcessActionRequest 
 bool DeviceProcessActionDialog::event(QEvent *event)
 {
     const bool handled = WorkbenchDialogFrame::event(event);
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show)
         applyColors();
     return handled;
 }

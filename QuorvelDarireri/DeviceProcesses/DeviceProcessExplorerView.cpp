@@ -123,6 +123,41 @@ private:
     bool m_top;
 };
 
+/// The search field's rounded control surface.
+class SearchSurface final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(path, WorkbenchEnvironment::paletteOf(this).controlFill());
+    }
+};
+
+/// A kit symbol in the secondary text colour.
+class SymbolView final : public QWidget
+{
+public:
+    SymbolView(QString symbol, QWidget *parent) : QWidget(parent), m_symbol(std::move(symbol)) { setFixedSize(13, 13); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        WorkbenchSymbol::paint(painter, QRectF(rect()), m_symbol, WorkbenchEnvironment::paletteOf(this).secondaryText());
+    }
+
+private:
+    QString m_symbol;
+};
+
 } // namespace
 
 /// The five filter entries with their counts, the rules note and, while narrowing, the reset button.
@@ -497,22 +532,21 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     auto *top = new QHBoxLayout(topBar);
     top->setContentsMargins(12, 12, 12, 12);
     top->setSpacing(8);
-    auto *searchBox = new QWidget(topBar);
+    auto *searchBox = new SearchSurface(topBar);
     searchBox->setObjectName(QStringLiteral("process-search-box"));
     searchBox->setFixedHeight(32);
     searchBox->setMinimumWidth(120);
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(10, 0, 4, 0);
     searchRow->setSpacing(7);
-    auto *glass = new QLabel(QStringLiteral("⌕"), searchBox);
-    glass->setObjectName(QStringLiteral("process-search-symbol"));
+    auto *glass = new SymbolView(QStringLiteral("magnifyingglass"), searchBox);
     searchRow->addWidget(glass);
     m_search = new QLineEdit(searchBox);
     m_search->setObjectName(QStringLiteral("process-search"));
     m_search->setPlaceholderText(QStringLiteral("搜索名称或 PID"));
     m_search->setFrame(false);
     m_search->setFont(pixelFont(font(), 12));
-    m_search->setAttribute(Qt::WA_TranslucentBackground);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_search->installEventFilter(this);
     searchRow->addWidget(m_search, 1);
     m_clearSearch = WBButton::icon(QStringLiteral("xmark.circle.fill"), WBIconButtonStyle(), searchBox);
