@@ -189,7 +189,10 @@ std::vector<Row> makeRows()
             if (arguments.contains(QStringLiteral("--offscreen-only"))) {
                 dispatch.setActivationPolicy(ActivationPolicy::accessory);
                 dispatch.probeBridge(); // its answer does not decide this run
-                const CheckCounts counts = dispatch.runCounted("NetworkRecordsPageChecks.run(offscreen)", arguments);
+                // The windowless groups of the form suite: the process action rules, menu and planner first, then
+                // the records page; a run without any check still fails.
+                CheckCounts counts = dispatch.runCounted("DeviceProcessActionMenuChecks.run", arguments);
+                counts += dispatch.runCounted("NetworkRecordsPageChecks.run(offscreen)", arguments);
                 dispatch.printSummary("Network offscreen history: ", counts);
                 return CheckDispatch::countRule(counts);
             }
