@@ -125,6 +125,10 @@ public:
     /// Width of the filter column at the page's current width.
     int filterColumnWidth() const;
 
+    /// Brings the list to the model's published rows; runs on every publication (public so that a measurement can
+    /// time the interface thread's share apart from the worker's).
+    void presentationChanged();
+
 Q_SIGNALS:
     void queryChanged(const QString &query);
     void sortChanged(ZazovoruVoda::DeviceProcessSort sort, bool ascending);
@@ -139,7 +143,6 @@ private:
     class ListView;
 
     void feedPresentation(bool resetOrder);
-    void presentationChanged();
     void applyExpansion();
     void refreshChrome();
     void perform(const ZazovoruVoda::DeviceProcessActionRequest &request);
