@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Workbench/WBButton.h"
 
 #include <QLineEdit>
+#include <QTreeView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,43 @@ TEST_F(DeviceProcessExplorerViewTest, FooterCountsAndColumnWidth)
         explorer->resize(w.width, 600);
         EXPECT_EQ(explorer->filterColumnWidth(), w.column);
     }
+}
+
+TEST_F(DeviceProcessExplorerViewTest, ANewReadingKeepsRowsOpenGroupsAndTheirPlaces)
+{
+    const ZazovoruVoda::DeviceProcessApplication app{"/usr/share/applications/a.desktop", "a", "App", "/opt/bin/main"};
+    const auto reading = [&app](double at, double mainCPU) {
+        std::vector<DeviceProcess> processes{process(2, "main", mainCPU), process(3, "helper", 1), process(4, "tool", 3),
+                                             process(5, "idle", 0)};
+        processes[0].application = app;
+        processes[1].application = app;
+        for (auto &p : processes)
+            p.sampledAt = ZazovoruVoda::Date{at};
+        return processes;
+    };
+    explorer->setReading(reading(100, 9), 4);
+    settle();
+    const std::string group = "app:" + app.key();
+    explorer->toggleGroup(group);
+    const QModelIndex header = explorer->listModel().indexOfGroup(group);
+    ASSERT_TRUE(header.isValid());
+    ASSERT_EQ(header.row(), 0);
+    const int resets = explorer->listModel().resetCount();
+
+    // The application falls below the tool in CPU, yet stays where it was, open.
+    explorer->setReading(reading(102, 0), 4);
+    settle();
+    EXPECT_EQ(explorer->listModel().resetCount(), resets);
+    EXPECT_EQ(explorer->listModel().indexOfGroup(group).row(), 0);
+    EXPECT_TRUE(explorer->listView()->isExpanded(explorer->listModel().indexOfGroup(group)));
+    EXPECT_EQ(explorer->listModel().groupAt(explorer->listModel().indexOfGroup(group))->processes.front().sampledAt,
+              ZazovoruVoda::Date{102});
+
+    // The re-sort button puts it in its place.
+    explorer->resortRows();
+    settle();
+    EXPECT_EQ(explorer->listModel().indexOfGroup(group).row(), 1);
+    EXPECT_TRUE(explorer->listView()->isExpanded(explorer->listModel().indexOfGroup(group)));
 }
 
 TEST(DeviceProcessFormatTest, FiguresReadAsTheRowsShowThem)
