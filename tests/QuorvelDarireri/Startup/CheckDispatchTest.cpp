@@ -192,13 +192,16 @@ TEST(CheckDispatch, HostPreparationFailuresEndWithStatusTwo)
 TEST(CheckDispatch, FormCheckOffscreenOnlyRunsEvenWhenTheProbeFails)
 {
     RecordingSuites suites;
+    suites.counted("DeviceProcessActionMenuChecks.run", {33, 0});
     suites.counted("NetworkRecordsPageChecks.run(offscreen)", {4, 0});
     FakeHost host;
     host.probeAnswer = false;
     CheckDispatch dispatch(suites.registry, host.environment());
     const QStringList args = arguments({"--form-check", "--offscreen-only"});
     EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), 0);
-    EXPECT_EQ(host.output, "Network offscreen history: 4 checks, 0 failures\n");
+    EXPECT_EQ(suites.ran, (std::vector<std::string>{"DeviceProcessActionMenuChecks.run",
+                                                    "NetworkRecordsPageChecks.run(offscreen)"}));
+    EXPECT_EQ(host.output, "Network offscreen history: 37 checks, 0 failures\n");
     EXPECT_EQ(host.policy, ActivationPolicy::accessory);
     EXPECT_EQ(host.probeCalls, 1);
     EXPECT_EQ(host.error, "");
