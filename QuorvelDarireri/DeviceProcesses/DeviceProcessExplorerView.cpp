@@ -158,6 +158,55 @@ private:
     QString m_symbol;
 };
 
+/// The protection note's body: the name with a shield, the reasons and the guidance, in the colours of the look
+/// the note is shown in.
+class ProtectionBody final : public QWidget
+{
+public:
+    explicit ProtectionBody(const DeviceProcessProtectionInfo &note)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        auto *nameRow = new QHBoxLayout;
+        nameRow->setSpacing(6);
+        nameRow->addWidget(new SymbolView(QStringLiteral("lock.shield"), this));
+        m_name = new QLabel(QString::fromStdString(note.name), this);
+        m_name->setObjectName(QStringLiteral("process-protection-name"));
+        m_name->setFont(pixelFont(font(), 13, QFont::Medium));
+        nameRow->addWidget(m_name, 1);
+        column->addLayout(nameRow);
+        m_reason = new QLabel(QString::fromStdString(note.reason), this);
+        m_reason->setObjectName(QStringLiteral("process-protection-reason"));
+        m_reason->setFont(pixelFont(font(), 12));
+        m_reason->setWordWrap(true);
+        column->addWidget(m_reason);
+        m_guidance = new QLabel(QString::fromStdString(note.guidance), this);
+        m_guidance->setObjectName(QStringLiteral("process-protection-guidance"));
+        m_guidance->setFont(pixelFont(font(), 11));
+        m_guidance->setWordWrap(true);
+        column->addWidget(m_guidance);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::Show ||
+            event->type() == QEvent::ParentChange) {
+            const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+            setTextColor(m_name, palette.ink());
+            setTextColor(m_reason, palette.text());
+            setTextColor(m_guidance, palette.secondaryText());
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    QLabel *m_name = nullptr;
+    QLabel *m_reason = nullptr;
+    QLabel *m_guidance = nullptr;
+};
+
 } // namespace
 
 /// The five filter entries with their counts, the rules note and, while narrowing, the reset button.
@@ -991,28 +1040,7 @@ QWidget *DeviceProcessExplorerView::makeProtectionNote()
 {
     const DeviceProcessProtectionInfo note = m_processProtection.value_or(
         DeviceProcessProtectionInfo{"进程", "只读", "进程身份暂不可核验，请重新选择。", "你仍可查看进程详情。"});
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto *name = new QLabel(QStringLiteral("🛡 ") + QString::fromStdString(note.name));
-    name->setObjectName(QStringLiteral("process-protection-name"));
-    name->setFont(pixelFont(font(), 13, QFont::Medium));
-    auto *reason = new QLabel(QString::fromStdString(note.reason));
-    reason->setObjectName(QStringLiteral("process-protection-reason"));
-    reason->setFont(pixelFont(font(), 12));
-    reason->setWordWrap(true);
-    auto *guidance = new QLabel(QString::fromStdString(note.guidance));
-    guidance->setObjectName(QStringLiteral("process-protection-guidance"));
-    guidance->setFont(pixelFont(font(), 11));
-    guidance->setWordWrap(true);
-    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-    setTextColor(name, palette.ink());
-    setTextColor(reason, palette.text());
-    setTextColor(guidance, palette.secondaryText());
-    column->addWidget(name);
-    column->addWidget(reason);
-    column->addWidget(guidance);
+    auto *body = new ProtectionBody(note);
     auto *understood = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true, false, false));
     understood->setObjectName(QStringLiteral("process-protection-done"));
     connect(understood, &QPushButton::clicked, this, [this] { dismissProtection(); });
@@ -1053,6 +1081,15 @@ void DeviceProcessExplorerView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_filterColumn->setFixedWidth(filterColumnWidth());
+}
+
+bool DeviceProcessExplorerView::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // Colours of labels follow the look the page is shown in.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        refreshChrome();
+    return handled;
 }
 
 bool DeviceProcessExplorerView::eventFilter(QObject *watched, QEvent *event)
