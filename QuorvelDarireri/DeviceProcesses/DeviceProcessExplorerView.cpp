@@ -771,6 +771,16 @@ QTreeView *DeviceProcessExplorerView::listView() const
     return m_list;
 }
 
+DeviceProcessActionDialog *DeviceProcessExplorerView::actionDialog() const
+{
+    return m_dialog;
+}
+
+WorkbenchDialogFrame *DeviceProcessExplorerView::protectionNote() const
+{
+    return m_protectionNote;
+}
+
 DeviceProcessExplorerView *DeviceProcessExplorerView::forDeviceModel(DeviceStatusModel &model,
                                                                      DeviceProcessActionService &service,
                                                                      std::function<void(const DeviceProcess &)> open,

@@ -100,14 +100,14 @@ public:
     void requestAction(const QModelIndex &row, ZazovoruVoda::DeviceProcessActionMode mode);
     const std::optional<PendingRequest> &actionRequest() const { return m_actionRequest; }
     /// The confirmation shown for the pending request, if any.
-    DeviceProcessActionDialog *actionDialog() const { return m_dialog; }
+    DeviceProcessActionDialog *actionDialog() const;
     const std::optional<QString> &actionMessage() const { return m_actionMessage; }
     bool actionFailed() const { return m_actionFailed; }
     void closeActionMessage();
     /// Shows a row's protection note.
     void showProtection(const QModelIndex &row);
     const std::optional<DeviceProcessProtectionInfo> &processProtection() const { return m_processProtection; }
-    WorkbenchDialogFrame *protectionNote() const { return m_protectionNote; }
+    WorkbenchDialogFrame *protectionNote() const;
     void dismissProtection();
 
     /// The shared actions button, set up for `row` and placed over the row's actions cell.
