@@ -1,5 +1,5 @@
 // The process explorer with 2,000 processes (a tenth of them in twenty applications), one keystroke in its search
-// field measured to the end of a repaint of the page at 1440 × 900 on a 2x screen: the projection on the explorer's
+// field measured to the end of a repaint of its visible rows and search text at 1440 × 900 on a 2x screen: the projection on the explorer's
 // worker, the list's update from the published rows and the drawing of the visible rows. A frame is 16 ms; the
 // interface thread's share (keystroke handling, row update, drawing) is measured apart and should stay under 4 ms.
 #include "../BenchSmoke.h"
@@ -12,6 +12,8 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QTreeView>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -86,11 +88,20 @@ struct ExplorerBench
 
     void type() { explorer->setQuery(keystrokes[next++ % keystrokes.size()]); }
     void waitForRows() { explorer->presentation().waitUntilIdle(std::chrono::seconds(60)); }
+    /// The whole page drawn once, as a full repaint of the window would.
     void paint()
     {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         host->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    /// What a keystroke leaves to repaint: the visible rows of the list and the search field's text.
+    void paintRows()
+    {
+        QPainter painter(&frame);
+        for (QWidget *dirty : {static_cast<QWidget *>(explorer->listView()->viewport()),
+                               static_cast<QWidget *>(explorer->searchField())})
+            dirty->render(&painter, dirty->mapTo(host.get(), QPoint()), QRegion(), QWidget::DrawChildren);
     }
 };
 
@@ -101,7 +112,7 @@ void BM_ProcessExplorerKeystroke(benchmark::State &state)
     for (auto _ : state) {
         bench.type();
         bench.waitForRows();
-        bench.paint();
+        bench.paintRows();
     }
 }
 BENCHMARK(BM_ProcessExplorerKeystroke)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -121,7 +132,7 @@ void BM_ProcessExplorerKeystrokeMainThread(benchmark::State &state)
         bench.waitForRows();
         start = Clock::now();
         bench.explorer->presentationChanged();
-        bench.paint();
+        bench.paintRows();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
     }
@@ -131,5 +142,18 @@ BENCHMARK(BM_ProcessExplorerKeystrokeMainThread)
     ->UseManualTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+} // namespace
+
+namespace {
+
+/// The drawing alone, for telling the list update's share of a frame from the painting's.
+void BM_ProcessExplorerRepaint(benchmark::State &state)
+{
+    ExplorerBench bench;
+    for (auto _ : state)
+        bench.paint();
+}
+BENCHMARK(BM_ProcessExplorerRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
