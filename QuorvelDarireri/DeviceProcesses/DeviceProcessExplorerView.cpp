@@ -978,11 +978,16 @@ void DeviceProcessExplorerView::refreshChrome()
     for (WBButton *cell : m_headerCells) {
         const auto sort = DeviceProcessSort(cell->property("quorvelSort").toInt());
         WBButtonLabel label = cell->label();
-        label.symbol = sort == m_sort ? (m_ascending ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"))
-                                      : QString();
-        label.font = pixelFont(font(), 11);
-        label.color = palette.text();
-        cell->setLabel(label);
+        const QString symbol = sort == m_sort
+                                   ? (m_ascending ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"))
+                                   : QString();
+        // Setting a label lays the button out again; most refreshes change none of them.
+        if (label.symbol != symbol || !label.color || *label.color != palette.text() || !label.font) {
+            label.symbol = symbol;
+            label.font = pixelFont(font(), 11);
+            label.color = palette.text();
+            cell->setLabel(label);
+        }
         cell->setAccessibleDescription(sort == m_sort ? (m_ascending ? QStringLiteral("升序") : QStringLiteral("降序"))
                                                       : QString());
     }
