@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -176,9 +175,9 @@ void DeviceProcessActionMenuChecks::run(CheckCounts &counts, const QStringList &
                       "invoke a disabled action");
     }
     counts.record(details == 4 && requested == std::vector<DeviceProcessActionMode>{DeviceProcessActionMode::quit,
-                                                                                     DeviceProcessActionMode::force,
-                                                                                     DeviceProcessActionMode::quit,
-                                                                                     DeviceProcessActionMode::force},
+                                                                                    DeviceProcessActionMode::force,
+                                                                                    DeviceProcessActionMode::quit,
+                                                                                    DeviceProcessActionMode::force},
                   "menu callbacks preserve distinct normal/force confirmation modes and never execute an OS action");
     {
         DeviceProcessMenuButton single;
@@ -219,7 +218,9 @@ void DeviceProcessActionMenuChecks::run(CheckCounts &counts, const QStringList &
     }
     {
         CountingRereader reread;
-        reread.answer = [&p21, &p22](std::int32_t pid, int) { return std::optional<DeviceProcess>(pid == 21 ? p21 : p22); };
+        reread.answer = [&p21, &p22](std::int32_t pid, int) {
+            return std::optional<DeviceProcess>(pid == 21 ? p21 : p22);
+        };
         try {
             ZazovoruVoda::DeviceProcessActions::perform(
                 DeviceProcessActionRequest("Synthetic Menu", {p21, p22}, DeviceProcessActionMode::quit, true), kUser,
@@ -231,8 +232,8 @@ void DeviceProcessActionMenuChecks::run(CheckCounts &counts, const QStringList &
                 });
             counts.record(dispatches == 1, "normal quit does not dispatch force or kill helpers");
         } catch (const DeviceProcessActionError &error) {
-            counts.record(false, QStringLiteral("synthetic verified quit policy fixture: ") +
-                                     QString::fromUtf8(error.what()));
+            counts.record(false,
+                          QStringLiteral("synthetic verified quit policy fixture: ") + QString::fromUtf8(error.what()));
         }
     }
 

@@ -4,7 +4,6 @@
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -157,8 +156,9 @@ void DeviceProcessPresentationChecks::run(CheckCounts &counts, const QStringList
     counts.record(idle && model.snapshot().grouped && model.snapshot().rows.size() == 2 &&
                       model.snapshot().matchingCount == 3,
                   "group mode and grouped rows change together in one published snapshot");
-    counts.record(idle && countOf(model, DeviceProcessFilter::applications, &found) ==
-                              ZazovoruVoda::DeviceProcessFilterCount{1, 2} &&
+    counts.record(idle &&
+                      countOf(model, DeviceProcessFilter::applications, &found) ==
+                          ZazovoruVoda::DeviceProcessFilterCount{1, 2} &&
                       found,
                   "application totals distinguish one group from its two real members");
 
@@ -194,7 +194,8 @@ void DeviceProcessPresentationChecks::run(CheckCounts &counts, const QStringList
     const DeviceProcessPresentationKey k1(r1, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu, false);
     const DeviceProcessPresentationKey k2(r1, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu, false);
     const DeviceProcessPresentationKey k3(r2, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu, false);
-    counts.record(k1 == k2 && !(k1 == k3), "the view observation key stays stable on hover and changes for a new sample");
+    counts.record(k1 == k2 && !(k1 == k3),
+                  "the view observation key stays stable on hover and changes for a new sample");
 
     runLegacyComparison(counts);
 }
@@ -216,8 +217,7 @@ DeviceProcessPresentationChecks::legacyGroups(const std::vector<DeviceProcess> &
 {
     std::map<std::string, std::vector<DeviceProcess>> members;
     for (const DeviceProcess &process : processes) {
-        const std::string key = process.application ? "app:" + process.application->key()
-                                                    : "pid:" + process.identity();
+        const std::string key = process.application ? "app:" + process.application->key() : "pid:" + process.identity();
         members[key].push_back(process);
     }
     const std::string needle = trimmed(query);
@@ -229,7 +229,8 @@ DeviceProcessPresentationChecks::legacyGroups(const std::vector<DeviceProcess> &
         group.processes = list;
         std::stable_sort(group.processes.begin(), group.processes.end(),
                          [](const DeviceProcess &a, const DeviceProcess &b) { return a.pid < b.pid; });
-        const bool anyApplication = std::any_of(list.begin(), list.end(), [](const auto &p) { return p.application.has_value(); });
+        const bool anyApplication =
+            std::any_of(list.begin(), list.end(), [](const auto &p) { return p.application.has_value(); });
         std::uint64_t memory = 0;
         for (const DeviceProcess &process : list)
             memory = memory > std::numeric_limits<std::uint64_t>::max() - process.residentBytes

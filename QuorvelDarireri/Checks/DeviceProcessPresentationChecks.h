@@ -5,7 +5,6 @@
 #include "ZazovoruVoda/Device/DeviceProcessFilter.h"
 
 #include <QStringList>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +30,10 @@ public:
     /// The 1,324-process comparison and the timed diagnostic line.
     static void runLegacyComparison(CheckCounts &counts);
 
-    static ZazovoruVoda::DeviceProcess syntheticProcess(std::int32_t pid, const std::string &name, double cpuPercent,
-                                                        std::optional<ZazovoruVoda::DeviceProcessApplication> application,
-                                                        std::optional<double> sampledAt);
+    static ZazovoruVoda::DeviceProcess
+    syntheticProcess(std::int32_t pid, const std::string &name, double cpuPercent,
+                     std::optional<ZazovoruVoda::DeviceProcessApplication> application,
+                     std::optional<double> sampledAt);
     /// The grouping, filtering, search and order the explorer had before projections were cached.
     static std::vector<LegacyGroup> legacyGroups(const std::vector<ZazovoruVoda::DeviceProcess> &processes,
                                                  ZazovoruVoda::DeviceProcessFilter filter, const std::string &query);

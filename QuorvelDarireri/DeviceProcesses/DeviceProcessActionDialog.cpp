@@ -89,12 +89,13 @@ QWidget *makeBody(const DeviceProcessActionRequest &request)
     scopeRow->addWidget(scopeValue, 1);
     column->addWidget(scope);
 
-    column->addWidget(textLabel(request.mode == DeviceProcessActionMode::quit
-                                    ? QStringLiteral("先请求正常退出，让应用有机会保存内容。不直接强制结束；应用提示保存时"
-                                                     "会等待你处理。")
-                                    : QStringLiteral("强制结束不会等待应用保存内容。仅在正常退出无响应时使用；不会扩大到"
-                                                     "之后新出现的进程。"),
-                                12, "text"));
+    column->addWidget(
+        textLabel(request.mode == DeviceProcessActionMode::quit
+                      ? QStringLiteral("先请求正常退出，让应用有机会保存内容。不直接强制结束；应用提示保存时"
+                                       "会等待你处理。")
+                      : QStringLiteral("强制结束不会等待应用保存内容。仅在正常退出无响应时使用；不会扩大到"
+                                       "之后新出现的进程。"),
+                  12, "text"));
     column->addWidget(textLabel(QStringLiteral("提交前重新核验应用身份、PID 与启动时间。系统、自身或身份无法核验的目标"
                                                "不会执行。"),
                                 11, "secondary"));

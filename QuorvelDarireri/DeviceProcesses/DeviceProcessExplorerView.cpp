@@ -30,7 +30,6 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
-
 #include <array>
 
 namespace QuorvelDarireri {
@@ -151,7 +150,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        WorkbenchSymbol::paint(painter, QRectF(rect()), m_symbol, WorkbenchEnvironment::paletteOf(this).secondaryText());
+        WorkbenchSymbol::paint(painter, QRectF(rect()), m_symbol,
+                               WorkbenchEnvironment::paletteOf(this).secondaryText());
     }
 
 private:
@@ -263,9 +263,9 @@ public:
             painter.setFont(font());
             painter.setPen(m_selected ? palette.ink() : palette.text());
             const QRect titleRect = inner.adjusted(0, 0, -(countWidth + 7), 0);
-            painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                             fontMetrics().elidedText(QString::fromUtf8(m_entry.title), Qt::ElideRight,
-                                                      titleRect.width()));
+            painter.drawText(
+                titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                fontMetrics().elidedText(QString::fromUtf8(m_entry.title), Qt::ElideRight, titleRect.width()));
         }
 
     private:
@@ -554,12 +554,12 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     m_presentation = new DeviceProcessPresentationModel(this);
     m_listModel = new DeviceProcessListModel(this);
     // Rows offer actions as the service that carries them out sees the machine.
-    m_listModel->setAvailabilityRule(
-        [identity = m_service.identity()](const std::string &name, const std::vector<DeviceProcess> &processes,
-                                          bool wholeApplication) {
-            return DeviceProcessActionAvailability::decide(name, processes, wholeApplication, identity.userID,
-                                                           identity.processID, identity.applicationPath);
-        });
+    m_listModel->setAvailabilityRule([identity = m_service.identity()](const std::string &name,
+                                                                       const std::vector<DeviceProcess> &processes,
+                                                                       bool wholeApplication) {
+        return DeviceProcessActionAvailability::decide(name, processes, wholeApplication, identity.userID,
+                                                       identity.processID, identity.applicationPath);
+    });
     connect(m_presentation, &DeviceProcessPresentationModel::snapshotChanged, this,
             &DeviceProcessExplorerView::presentationChanged);
 
@@ -605,8 +605,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     connect(m_clearSearch, &QPushButton::clicked, this, [this] { setQuery(QString()); });
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { setQuery(text); });
     top->addWidget(searchBox, 1);
-    m_mode = new WBSegmentedChoice(true,
-                                   {{true, QStringLiteral("按应用")}, {false, QStringLiteral("按进程")}}, 64.0,
+    m_mode = new WBSegmentedChoice(true, {{true, QStringLiteral("按应用")}, {false, QStringLiteral("按进程")}}, 64.0,
                                    QStringLiteral("process-display-mode"), std::nullopt, topBar);
     m_mode->setAccessibleName(QStringLiteral("进程显示方式"));
     if (m_mode->segments().size() == 2) {
@@ -754,7 +753,8 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
         m_actionRequest.reset();
         m_dialog.clear();
     });
-    m_protectionPresenter = new WorkbenchModalPresenter(this, [this] { return makeProtectionNote(); }, 440);
+    m_protectionPresenter = new WorkbenchModalPresenter(
+        this, [this] { return makeProtectionNote(); }, 440);
     connect(m_protectionPresenter, &WorkbenchModalPresenter::presentedChanged, this, [this](bool presented) {
         if (!presented)
             m_processProtection.reset();
@@ -781,12 +781,10 @@ WorkbenchDialogFrame *DeviceProcessExplorerView::protectionNote() const
     return m_protectionNote;
 }
 
-DeviceProcessExplorerView *DeviceProcessExplorerView::forDeviceModel(DeviceStatusModel &model,
-                                                                     DeviceProcessActionService &service,
-                                                                     std::function<void(const DeviceProcess &)> open,
-                                                                     std::function<void()> leave, QString query,
-                                                                     DeviceProcessSort sort, bool ascending,
-                                                                     QWidget *parent)
+DeviceProcessExplorerView *
+DeviceProcessExplorerView::forDeviceModel(DeviceStatusModel &model, DeviceProcessActionService &service,
+                                          std::function<void(const DeviceProcess &)> open, std::function<void()> leave,
+                                          QString query, DeviceProcessSort sort, bool ascending, QWidget *parent)
 {
     auto *view = new DeviceProcessExplorerView(service, std::move(open), std::move(leave), parent);
     view->setQuery(query);
@@ -978,9 +976,8 @@ void DeviceProcessExplorerView::refreshChrome()
     for (WBButton *cell : m_headerCells) {
         const auto sort = DeviceProcessSort(cell->property("quorvelSort").toInt());
         WBButtonLabel label = cell->label();
-        const QString symbol = sort == m_sort
-                                   ? (m_ascending ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"))
-                                   : QString();
+        const QString symbol =
+            sort == m_sort ? (m_ascending ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down")) : QString();
         // Setting a label lays the button out again; most refreshes change none of them.
         if (label.symbol != symbol || !label.color || *label.color != palette.text() || !label.font) {
             label.symbol = symbol;
@@ -1070,7 +1067,8 @@ DeviceProcessMenuButton *DeviceProcessExplorerView::menuButtonFor(const QModelIn
     if (!row.isValid())
         return nullptr;
     const auto &availability = m_listModel->availabilityAt(row);
-    const RowDelegate::Cells cells = RowDelegate::cellsFor(m_list->visualRect(row), availability.protection.has_value());
+    const RowDelegate::Cells cells =
+        RowDelegate::cellsFor(m_list->visualRect(row), availability.protection.has_value());
     bool whole = false;
     const std::vector<DeviceProcess> targets = m_listModel->targetsAt(row, &whole);
     m_menuButton->setProcessName(QString::fromStdString(m_listModel->nameAt(row)));

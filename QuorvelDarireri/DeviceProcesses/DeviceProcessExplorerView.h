@@ -10,7 +10,6 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <set>
@@ -59,19 +58,19 @@ public:
     };
 
     /// `open` shows the sampling details of one process; `leave` returns to the dashboard.
-    DeviceProcessExplorerView(DeviceProcessActionService &service, std::function<void(const ZazovoruVoda::DeviceProcess &)> open,
+    DeviceProcessExplorerView(DeviceProcessActionService &service,
+                              std::function<void(const ZazovoruVoda::DeviceProcess &)> open,
                               std::function<void()> leave, QWidget *parent = nullptr);
     ~DeviceProcessExplorerView() override;
 
     /// The explorer as the body of the device page's processes detail: it follows `model`'s readings (processes and
     /// the system's process count) for as long as it lives. The search text, sort and direction start from the
     /// given values; the host reads them back through `queryChanged` and `sortChanged` to keep them across pages.
-    static DeviceProcessExplorerView *forDeviceModel(DeviceStatusModel &model, DeviceProcessActionService &service,
-                                                     std::function<void(const ZazovoruVoda::DeviceProcess &)> open,
-                                                     std::function<void()> leave, QString query = {},
-                                                     ZazovoruVoda::DeviceProcessSort sort =
-                                                         ZazovoruVoda::DeviceProcessSort::cpu,
-                                                     bool ascending = false, QWidget *parent = nullptr);
+    static DeviceProcessExplorerView *
+    forDeviceModel(DeviceStatusModel &model, DeviceProcessActionService &service,
+                   std::function<void(const ZazovoruVoda::DeviceProcess &)> open, std::function<void()> leave,
+                   QString query = {}, ZazovoruVoda::DeviceProcessSort sort = ZazovoruVoda::DeviceProcessSort::cpu,
+                   bool ascending = false, QWidget *parent = nullptr);
 
     /// A new reading: its processes and the number of processes the system reported.
     void setReading(std::vector<ZazovoruVoda::DeviceProcess> processes, std::int64_t systemCount);

@@ -21,9 +21,7 @@ QString bytes(std::optional<std::uint64_t> value)
     static constexpr std::array<const char *, 5> units{"B", "KB", "MB", "GB", "TB"};
     double number = static_cast<double>(*value);
     std::size_t unit = 0;
-    const auto shown = [&] {
-        return unit >= 3 ? std::round(number * 10) / 10 : std::round(number);
-    };
+    const auto shown = [&] { return unit >= 3 ? std::round(number * 10) / 10 : std::round(number); };
     while (unit + 1 < units.size() && shown() >= 1000) {
         number /= 1024;
         ++unit;

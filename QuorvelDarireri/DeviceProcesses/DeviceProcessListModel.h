@@ -4,7 +4,6 @@
 #include "ZazovoruVoda/Device/DeviceProcessPresentation.h"
 
 #include <QAbstractItemModel>
-
 #include <memory>
 #include <optional>
 #include <string>

@@ -6,10 +6,7 @@
 
 #include <QMenu>
 #include <QPointer>
-
 #include <functional>
-
-
 
 namespace QuorvelDarireri {
 

@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -146,8 +145,7 @@ void DeviceProcessPresentationModel::update(std::vector<DeviceProcess> processes
     ++m_requestID;
     m_task.request_stop();
     m_task = std::stop_source();
-    m_worker->enqueue(Worker::Job{m_requestID,
-                                  std::make_shared<const std::vector<DeviceProcess>>(std::move(processes)),
+    m_worker->enqueue(Worker::Job{m_requestID, std::make_shared<const std::vector<DeviceProcess>>(std::move(processes)),
                                   std::move(key), std::move(previousOrder), m_task.get_token()});
 }
 

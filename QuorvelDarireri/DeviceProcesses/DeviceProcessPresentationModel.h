@@ -7,7 +7,6 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QObject>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>

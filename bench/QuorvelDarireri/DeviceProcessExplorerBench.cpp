@@ -1,7 +1,8 @@
 // The process explorer with 2,000 processes (a tenth of them in twenty applications), one keystroke in its search
-// field measured to the end of a repaint of its visible rows and search text at 1440 × 900 on a 2x screen: the projection on the explorer's
-// worker, the list's update from the published rows and the drawing of the visible rows. A frame is 16 ms; the
-// interface thread's share (keystroke handling, row update, drawing) is measured apart and should stay under 4 ms.
+// field measured to the end of a repaint of its visible rows and search text at 1440 × 900 on a 2x screen: the
+// projection on the explorer's worker, the list's update from the published rows and the drawing of the visible rows. A
+// frame is 16 ms; the interface thread's share (keystroke handling, row update, drawing) is measured apart and should
+// stay under 4 ms.
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
@@ -13,8 +14,8 @@
 
 #include <QImage>
 #include <QLineEdit>
-#include <QTreeView>
 #include <QPainter>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -47,10 +48,9 @@ std::vector<DeviceProcess> explorerBenchReading(int count)
         process.ownerUID = 1000;
         if (index % 10 == 0) {
             const int app = (index / 10) % 20;
-            process.application = DeviceProcessApplication{"/usr/share/applications/app" + std::to_string(app) +
-                                                               ".desktop",
-                                                           "app" + std::to_string(app), "应用 " + std::to_string(app),
-                                                           "/opt/app" + std::to_string(app) + "/app"};
+            process.application = DeviceProcessApplication{
+                "/usr/share/applications/app" + std::to_string(app) + ".desktop", "app" + std::to_string(app),
+                "应用 " + std::to_string(app), "/opt/app" + std::to_string(app) + "/app"};
         }
         processes.push_back(std::move(process));
     }
@@ -66,8 +66,8 @@ struct ExplorerBench
     DeviceProcessExplorerView *explorer = nullptr;
     QImage frame{QSize(1440, 900) * 2, QImage::Format_ARGB32_Premultiplied};
     // Typing and erasing one letter after another, so every keystroke changes the query.
-    std::vector<QString> keystrokes{QStringLiteral("k"), QStringLiteral("ka"), QStringLiteral("kar"),
-                                    QStringLiteral("ka"), QStringLiteral("k"), QString()};
+    std::vector<QString> keystrokes{QStringLiteral("k"),  QStringLiteral("ka"), QStringLiteral("kar"),
+                                    QStringLiteral("ka"), QStringLiteral("k"),  QString()};
     std::size_t next = 0;
 
     ExplorerBench()

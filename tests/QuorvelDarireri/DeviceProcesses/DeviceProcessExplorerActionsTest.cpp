@@ -5,21 +5,19 @@
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
-#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTreeView>
 #include <QVBoxLayout>
-
 #include <csignal>
 #include <filesystem>
 #include <grp.h>
@@ -110,7 +108,8 @@ protected:
         window->resize(1100, 700);
         auto *layout = new QVBoxLayout(window.get());
         service = std::make_unique<DeviceProcessActionService>(
-            reader, windows, DeviceProcessActionIdentity{childUser(), ::getpid(), std::string("/opt/quorvel/quorvel.desktop")});
+            reader, windows,
+            DeviceProcessActionIdentity{childUser(), ::getpid(), std::string("/opt/quorvel/quorvel.desktop")});
         explorer = new DeviceProcessExplorerView(*service, {}, {});
         layout->addWidget(explorer);
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
@@ -183,8 +182,7 @@ TEST_F(DeviceProcessExplorerActionsTest, ConfirmedActionsEndTheChosenChild)
         SCOPED_TRACE(c.name);
         Child child({c.ignoresTerm, false});
         Child bystander({});
-        const QModelIndex row =
-            show({listed(child, childUser()), listed(bystander, childUser())}, child.pid());
+        const QModelIndex row = show({listed(child, childUser()), listed(bystander, childUser())}, child.pid());
         ASSERT_TRUE(row.isValid());
         EXPECT_FALSE(explorer->listModel().availabilityAt(row).protection);
 
@@ -197,9 +195,8 @@ TEST_F(DeviceProcessExplorerActionsTest, ConfirmedActionsEndTheChosenChild)
             const auto quitID = dialog->request().id();
             ASSERT_NE(dialog->switchToForceButton(), nullptr);
             dialog->switchToForceButton()->click();
-            ASSERT_TRUE(processUntil([&] {
-                return explorer->actionDialog() && explorer->actionDialog()->request().id() != quitID;
-            }));
+            ASSERT_TRUE(processUntil(
+                [&] { return explorer->actionDialog() && explorer->actionDialog()->request().id() != quitID; }));
             dialog = explorer->actionDialog();
             EXPECT_EQ(dialog->request().mode, DeviceProcessActionMode::force);
             EXPECT_EQ(dialog->switchToForceButton(), nullptr);
@@ -259,8 +256,7 @@ TEST_F(DeviceProcessExplorerActionsTest, ProtectedRowsAreReadOnlyAndAForgedReque
              return std::nullopt;
          },
          "此进程属于其他用户，不能在此结束。"},
-        {"this program", [&]() { return reader.currentProcess(::getpid()); },
-         "Quorvel 及其辅助进程由应用自身管理。"},
+        {"this program", [&]() { return reader.currentProcess(::getpid()); }, "Quorvel 及其辅助进程由应用自身管理。"},
         {"an executable below /usr/sbin",
          [&]() -> std::optional<DeviceProcess> {
              DeviceProcess forged = real;

@@ -4,26 +4,24 @@
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionDialog.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
-#include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QTreeView>
-
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
-using ZazovoruVoda::Date;
 using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::Date;
 using ZazovoruVoda::DeviceProcess;
 using ZazovoruVoda::DeviceProcessActionMode;
 using ZazovoruVoda::DeviceProcessApplication;
@@ -147,8 +145,8 @@ TEST_F(DeviceProcessExplorerRenderTest, GroupedAndSingleListsRender)
     EXPECT_EQ(explorer->listModel().rowCount(browser), 3);
     EXPECT_TRUE(explorer->listView()->isExpanded(browser));
     for (const Look &look : kLooks) {
-        const QImage image = KitRender::renderAndSave(window.get(), "device-process-explorer-grouped", look.appearance,
-                                                      look.light);
+        const QImage image =
+            KitRender::renderAndSave(window.get(), "device-process-explorer-grouped", look.appearance, look.light);
         EXPECT_FALSE(image.isNull());
     }
 

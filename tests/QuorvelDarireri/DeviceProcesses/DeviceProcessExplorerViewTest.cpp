@@ -1,18 +1,17 @@
 // The explorer page's own behaviour on its real presentation model: search field and Escape, sort toggles, the
 // filter column's counts and reset, the footer, and the empty state.
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
+
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessFormat.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 
 #include <QLineEdit>
-#include <QTreeView>
 #include <QTest>
-
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
@@ -114,9 +113,15 @@ TEST_F(DeviceProcessExplorerViewTest, NarrowingShowsItsWayBackAndTheEmptyStateSa
     };
     const Case cases[] = {
         {"empty reading", {}, DeviceProcessFilter::all, "", "当前尚未读到可访问的进程。"},
-        {"nothing above the threshold", {process(2, "idle", 1)}, DeviceProcessFilter::highCPU, "",
+        {"nothing above the threshold",
+         {process(2, "idle", 1)},
+         DeviceProcessFilter::highCPU,
+         "",
          "更换筛选条件，或搜索其他名称与 PID。"},
-        {"a search of spaces lists everything yet narrows", {process(2, "idle", 1)}, DeviceProcessFilter::all, "  ",
+        {"a search of spaces lists everything yet narrows",
+         {process(2, "idle", 1)},
+         DeviceProcessFilter::all,
+         "  ",
          ""},
     };
     for (const Case &c : cases) {
@@ -162,8 +167,8 @@ TEST_F(DeviceProcessExplorerViewTest, ANewReadingKeepsRowsOpenGroupsAndTheirPlac
 {
     const ZazovoruVoda::DeviceProcessApplication app{"/usr/share/applications/a.desktop", "a", "App", "/opt/bin/main"};
     const auto reading = [&app](double at, double mainCPU) {
-        std::vector<DeviceProcess> processes{process(2, "main", mainCPU), process(3, "helper", 1), process(4, "tool", 3),
-                                             process(5, "idle", 0)};
+        std::vector<DeviceProcess> processes{process(2, "main", mainCPU), process(3, "helper", 1),
+                                             process(4, "tool", 3), process(5, "idle", 0)};
         processes[0].application = app;
         processes[1].application = app;
         for (auto &p : processes)
@@ -201,8 +206,8 @@ TEST(DeviceProcessFormatTest, FiguresReadAsTheRowsShowThem)
     {
         std::optional<double> value;
         const char *text;
-    } percents[] = {{0.0, "0%"}, {0.4, "<1%"}, {99.9, "99%"}, {-1.0, "—"}, {std::nan(""), "—"}, {std::nullopt, "—"},
-                    {37.9, "37%"}};
+    } percents[] = {{0.0, "0%"},         {0.4, "<1%"},        {99.9, "99%"}, {-1.0, "—"},
+                    {std::nan(""), "—"}, {std::nullopt, "—"}, {37.9, "37%"}};
     for (const auto &c : percents)
         EXPECT_EQ(DeviceProcessFormat::percent(c.value), QString::fromUtf8(c.text));
     const struct

@@ -7,7 +7,6 @@
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
@@ -56,7 +55,8 @@ std::vector<std::string> modelIDs(const DeviceProcessListModel &model, const QMo
 {
     std::vector<std::string> result;
     for (int row = 0; row < model.rowCount(parent); ++row)
-        result.push_back(model.data(model.index(row, 0, parent), DeviceProcessListModel::IdRole).toString().toStdString());
+        result.push_back(
+            model.data(model.index(row, 0, parent), DeviceProcessListModel::IdRole).toString().toStdString());
     return result;
 }
 
@@ -73,14 +73,26 @@ TEST(DeviceProcessListModelTest, ANewReadingUpdatesRowsInPlace)
         int inserted;
     };
     const Case cases[] = {
-        {"same rows, new figures", {process(1, 5), process(2, 4), process(3, 3)},
-         {process(1, 0), process(2, 9), process(3, 1)}, 0, 0},
-        {"one vanished, two new", {process(1, 5), process(2, 4), process(3, 3)},
-         {process(1, 5), process(3, 3), process(4, 8), process(5, 1)}, 1, 1},
-        {"a pid restarted under a new start time", {process(1, 5), process(2, 4)},
-         {process(1, 5), process(2, 4, false, 99)}, 1, 1},
-        {"application members change", {process(10, 1, true), process(11, 1, true), process(3, 3)},
-         {process(10, 1, true), process(12, 2, true), process(3, 3)}, 1, 1},
+        {"same rows, new figures",
+         {process(1, 5), process(2, 4), process(3, 3)},
+         {process(1, 0), process(2, 9), process(3, 1)},
+         0,
+         0},
+        {"one vanished, two new",
+         {process(1, 5), process(2, 4), process(3, 3)},
+         {process(1, 5), process(3, 3), process(4, 8), process(5, 1)},
+         1,
+         1},
+        {"a pid restarted under a new start time",
+         {process(1, 5), process(2, 4)},
+         {process(1, 5), process(2, 4, false, 99)},
+         1,
+         1},
+        {"application members change",
+         {process(10, 1, true), process(11, 1, true), process(3, 3)},
+         {process(10, 1, true), process(12, 2, true), process(3, 3)},
+         1,
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
@@ -25,10 +24,18 @@ TEST(DeviceProcessMenuButtonTest, ItemsFollowTheRowAndItsAvailability)
         std::vector<DeviceProcessActionMode> requested;
     };
     const Case cases[] = {
-        {"group with both", true, true, true, {"查看详情", "退出整个应用", "强制结束此组"},
+        {"group with both",
+         true,
+         true,
+         true,
+         {"查看详情", "退出整个应用", "强制结束此组"},
          {DeviceProcessActionMode::quit, DeviceProcessActionMode::force}},
         {"single read-only", false, false, false, {"查看详情", "退出进程", "强制结束进程"}, {}},
-        {"group force only", true, false, true, {"查看详情", "退出整个应用", "强制结束此组"},
+        {"group force only",
+         true,
+         false,
+         true,
+         {"查看详情", "退出整个应用", "强制结束此组"},
          {DeviceProcessActionMode::force}},
     };
     for (const Case &c : cases) {

@@ -5,9 +5,8 @@
 
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -151,8 +150,8 @@ TEST(DeviceProcessPresentationModelTest, NewRowsFollowInSortOrderAndVanishedRows
     DeviceProcessPresentationModel model;
     send(model, {{process(1, "a", 5), process(2, "b", 4), process(3, "c", 3)}, ""});
     ASSERT_TRUE(model.waitUntilIdle(kWait));
-    send(model, {{process(1, "a", 0, 102), process(3, "c", 9, 102), process(4, "d", 1, 102), process(5, "e", 7, 102)},
-                 ""});
+    send(model,
+         {{process(1, "a", 0, 102), process(3, "c", 9, 102), process(4, "d", 1, 102), process(5, "e", 7, 102)}, ""});
     ASSERT_TRUE(model.waitUntilIdle(kWait));
     EXPECT_EQ(names(model), (std::vector<std::string>{"a", "c", "e", "d"}));
 }
@@ -200,9 +199,12 @@ TEST(DeviceProcessPresentationModelTest, AFreshModelIsIdleAndEmptyAndAKeyFollows
     EXPECT_TRUE(model.snapshot().grouped);
     EXPECT_FALSE(model.displayedKey());
 
-    const DeviceProcessPresentationKey first(kFirst, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu, false);
-    const DeviceProcessPresentationKey again(kFirst, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu, false);
-    const DeviceProcessPresentationKey later(kSecond, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu, false);
+    const DeviceProcessPresentationKey first(kFirst, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu,
+                                             false);
+    const DeviceProcessPresentationKey again(kFirst, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu,
+                                             false);
+    const DeviceProcessPresentationKey later(kSecond, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu,
+                                             false);
     const DeviceProcessPresentationKey spaced(kFirst, false, DeviceProcessFilter::all, " ", DeviceProcessSort::cpu,
                                               false);
     const DeviceProcessPresentationKey empty({}, false, DeviceProcessFilter::all, "", DeviceProcessSort::cpu, false);
