@@ -20,7 +20,7 @@
 namespace QuorvelDarireri {
 
 /// The identity of one reading together with the explorer's view options: a change of it is what starts a new
-/// projection. Hover and other view-only state are not part of it.
+/// projection. Hover and other view-only state never change it.
 struct DeviceProcessPresentationKey
 {
     DeviceProcessPresentationKey(const std::vector<ZazovoruVoda::DeviceProcess> &processes, bool grouped,
