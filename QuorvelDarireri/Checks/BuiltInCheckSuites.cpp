@@ -1,10 +1,12 @@
 #include "QuorvelDarireri/Checks/CalendarDeadlineEditorChecks.h"
-#include "QuorvelDarireri/Checks/DeviceMonitoringFormChecks.h"
 #include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
 #include "QuorvelDarireri/Checks/CalendarMigrationChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/DeviceModuleChecks.h"
+#include "QuorvelDarireri/Checks/DeviceMonitoringFormChecks.h"
+#include "QuorvelDarireri/Checks/DeviceProcessActionMenuChecks.h"
+#include "QuorvelDarireri/Checks/DeviceProcessPresentationChecks.h"
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Checks/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
@@ -76,6 +78,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addStatus("DeviceModuleChecks.run", &DeviceModuleChecks::run);
     registry.addCounted("WorkbenchChartPerformanceChecks.run",
                         [](CheckCounts &counts, const QStringList &) { counts += WorkbenchChartPerformanceChecks::run(); });
+    registry.addCounted("DeviceProcessPresentationChecks.run", &DeviceProcessPresentationChecks::run);
+    // The first stage of the form suite, which runs it through this registry.
+    registry.addCounted("DeviceProcessActionMenuChecks.run", &DeviceProcessActionMenuChecks::run);
     registry.addStatus("VaultSigningChecks.run", [](const QStringList &) { return VaultSigningChecks::run(); });
     registry.addStatus("DeviceMonitoringFormChecks.run", &DeviceMonitoringFormChecks::run);
     registry.addCounted("DeviceMonitoringFormChecks.runWindowless", &DeviceMonitoringFormChecks::runWindowless);

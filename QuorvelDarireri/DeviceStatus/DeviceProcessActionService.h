@@ -51,6 +51,9 @@ public:
                                DeviceProcessActionIdentity identity = DeviceProcessActionIdentity::current(),
                                SignalSender sendSignal = {});
 
+    /// Who the service acts as; the explorer offers actions by the same identity.
+    const DeviceProcessActionIdentity &identity() const { return m_identity; }
+
     /// Never throws.
     DeviceProcessActionResult perform(const ZazovoruVoda::DeviceProcessActionRequest &request);
     /// Throws `DeviceProcessActionError::failed` when the operation could not be sent.

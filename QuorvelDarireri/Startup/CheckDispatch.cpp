@@ -189,8 +189,11 @@ std::vector<Row> makeRows()
             if (arguments.contains(QStringLiteral("--offscreen-only"))) {
                 dispatch.setActivationPolicy(ActivationPolicy::accessory);
                 dispatch.probeBridge(); // its answer does not decide this run
-                // The form suite's groups that open no window: a run that checks nothing still fails.
-                const CheckCounts counts = dispatch.runCounted("DeviceMonitoringFormChecks.runWindowless", arguments);
+                // The windowless groups of the form suite: the process action rules, menu and planner first, then
+                // the budget drafts and the records page; a run that checks nothing still fails.
+                CheckCounts counts = dispatch.runCounted("DeviceProcessActionMenuChecks.run", arguments);
+                counts += dispatch.runCounted("DeviceMonitoringFormChecks.runWindowless", arguments);
+                counts += dispatch.runCounted("NetworkRecordsPageChecks.run(offscreen)", arguments);
                 dispatch.printSummary("Device monitoring form checks (windowless): ", counts);
                 return CheckDispatch::countRule(counts);
             }

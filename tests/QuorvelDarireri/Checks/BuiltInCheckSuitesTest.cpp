@@ -25,7 +25,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"DeviceMonitoringFormChecks.run", "46"},
     // Device cadence, card, process and chart checks (47)
     {"DeviceCardActionInteractionChecks.run", "47"},
-    {"DeviceProcessPresentationChecks.run", "47"},
     {"NetworkRecordsPageChecks.run", "47"},
     {"NetworkRecordsPageChecks.run(offscreen)", "47"},
     // Top-entry checks (48)

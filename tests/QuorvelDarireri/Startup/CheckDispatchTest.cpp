@@ -194,23 +194,30 @@ TEST(CheckDispatch, FormCheckOffscreenOnlyRunsTheWindowlessGroupsEvenWhenTheProb
     struct Case
     {
         const char *name;
-        CheckCounts counts;
+        CheckCounts menu;
+        CheckCounts windowless;
         int status;
         std::string output;
     };
     const Case cases[] = {
-        {"all passed", {4, 0}, 0, "Device monitoring form checks (windowless): 4 checks, 0 failures\n"},
-        {"a failure", {4, 1}, 1, "Device monitoring form checks (windowless): 4 checks, 1 failures\n"},
-        {"nothing checked", {0, 0}, 1, "Device monitoring form checks (windowless): 0 checks, 0 failures\n"},
+        {"all passed", {33, 0}, {4, 0}, 0, "Device monitoring form checks (windowless): 37 checks, 0 failures\n"},
+        {"a failure", {33, 0}, {4, 1}, 1, "Device monitoring form checks (windowless): 37 checks, 1 failures\n"},
+        {"nothing checked", {0, 0}, {0, 0}, 1, "Device monitoring form checks (windowless): 0 checks, 0 failures\n"},
     };
     for (const Case &testCase : cases) {
         RecordingSuites suites;
-        suites.counted("DeviceMonitoringFormChecks.runWindowless", testCase.counts);
+        suites.counted("DeviceProcessActionMenuChecks.run", testCase.menu);
+        suites.counted("DeviceMonitoringFormChecks.runWindowless", testCase.windowless);
+        suites.counted("NetworkRecordsPageChecks.run(offscreen)", {0, 0});
         FakeHost host;
         host.probeAnswer = false;
         CheckDispatch dispatch(suites.registry, host.environment());
         const QStringList args = arguments({"--form-check", "--offscreen-only"});
         EXPECT_EQ(dispatch.run(*CheckDispatch::rowFor(args), args), testCase.status) << testCase.name;
+        EXPECT_EQ(suites.ran, (std::vector<std::string>{"DeviceProcessActionMenuChecks.run",
+                                                        "DeviceMonitoringFormChecks.runWindowless",
+                                                        "NetworkRecordsPageChecks.run(offscreen)"}))
+            << testCase.name;
         EXPECT_EQ(host.output, testCase.output) << testCase.name;
         EXPECT_EQ(host.policy, ActivationPolicy::accessory) << testCase.name;
         EXPECT_EQ(host.probeCalls, 1) << testCase.name;

@@ -1,0 +1,1121 @@
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
+
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionDialog.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessFormat.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Workbench/ClickableButton.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <array>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DeviceProcess;
+using ZazovoruVoda::DeviceProcessActionMode;
+using ZazovoruVoda::DeviceProcessActionRequest;
+using ZazovoruVoda::DeviceProcessFilter;
+using ZazovoruVoda::DeviceProcessGroup;
+using ZazovoruVoda::DeviceProcessSort;
+
+namespace {
+
+constexpr int kSpacing = 10;
+constexpr int kPadding = 13;
+
+struct FilterEntry
+{
+    DeviceProcessFilter filter;
+    const char *title;
+    const char *groupedNote;
+    const char *singleNote;
+};
+
+const std::array<FilterEntry, 5> kFilterEntries{{
+    {DeviceProcessFilter::all, "全部进程", "当前可访问的进程", "当前可访问的进程"},
+    {DeviceProcessFilter::applications, "应用进程", "含所属辅助进程", "含所属辅助进程"},
+    {DeviceProcessFilter::highCPU, "CPU 较高", "应用合计 ≥ 5%", "单进程 ≥ 5%"},
+    {DeviceProcessFilter::highMemory, "内存较高", "应用合计 ≥ 500 MB", "单进程 ≥ 500 MB"},
+    {DeviceProcessFilter::background, "独立后台", "未归属应用包", "未归属应用包"},
+}};
+
+QString rawName(DeviceProcessFilter filter)
+{
+    const std::string_view raw = ZazovoruVoda::rawValue(filter);
+    return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
+}
+
+QFont pixelFont(const QFont &base, int pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+/// A card behind a column of the page.
+class CardSurface : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
+        painter.fillPath(path, palette.panelBackground());
+        painter.setPen(QPen(palette.separator(), 1));
+        painter.drawPath(path);
+    }
+};
+
+/// A bar with a 1-point separator line along one edge.
+class RuledBar : public QWidget
+{
+public:
+    RuledBar(bool top, QWidget *parent = nullptr) : QWidget(parent), m_top(top) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int y = m_top ? 0 : height() - 1;
+        painter.fillRect(QRect(0, y, width(), 1), WorkbenchEnvironment::paletteOf(this).separator());
+    }
+
+private:
+    bool m_top;
+};
+
+/// The search field's rounded control surface.
+class SearchSurface final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(path, WorkbenchEnvironment::paletteOf(this).controlFill());
+    }
+};
+
+/// A kit symbol in the secondary text colour.
+class SymbolView final : public QWidget
+{
+public:
+    SymbolView(QString symbol, QWidget *parent) : QWidget(parent), m_symbol(std::move(symbol)) { setFixedSize(13, 13); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        WorkbenchSymbol::paint(painter, QRectF(rect()), m_symbol,
+                               WorkbenchEnvironment::paletteOf(this).secondaryText());
+    }
+
+private:
+    QString m_symbol;
+};
+
+/// The protection note's body: the name with a shield, the reasons and the guidance, in the colours of the look
+/// the note is shown in.
+class ProtectionBody final : public QWidget
+{
+public:
+    explicit ProtectionBody(const DeviceProcessProtectionInfo &note)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        auto *nameRow = new QHBoxLayout;
+        nameRow->setSpacing(6);
+        nameRow->addWidget(new SymbolView(QStringLiteral("lock.shield"), this));
+        m_name = new QLabel(QString::fromStdString(note.name), this);
+        m_name->setObjectName(QStringLiteral("process-protection-name"));
+        m_name->setFont(pixelFont(font(), 13, QFont::Medium));
+        nameRow->addWidget(m_name, 1);
+        column->addLayout(nameRow);
+        m_reason = new QLabel(QString::fromStdString(note.reason), this);
+        m_reason->setObjectName(QStringLiteral("process-protection-reason"));
+        m_reason->setFont(pixelFont(font(), 12));
+        m_reason->setWordWrap(true);
+        column->addWidget(m_reason);
+        m_guidance = new QLabel(QString::fromStdString(note.guidance), this);
+        m_guidance->setObjectName(QStringLiteral("process-protection-guidance"));
+        m_guidance->setFont(pixelFont(font(), 11));
+        m_guidance->setWordWrap(true);
+        column->addWidget(m_guidance);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::Show ||
+            event->type() == QEvent::ParentChange) {
+            const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+            setTextColor(m_name, palette.ink());
+            setTextColor(m_reason, palette.text());
+            setTextColor(m_guidance, palette.secondaryText());
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    QLabel *m_name = nullptr;
+    QLabel *m_reason = nullptr;
+    QLabel *m_guidance = nullptr;
+};
+
+} // namespace
+
+/// The five filter entries with their counts, the rules note and, while narrowing, the reset button.
+class DeviceProcessExplorerView::FilterColumn final : public CardSurface
+{
+public:
+    class Entry final : public ClickableButton
+    {
+    public:
+        Entry(const FilterEntry &entry, QWidget *parent) : ClickableButton(parent), m_entry(entry)
+        {
+            setFixedHeight(36);
+            setObjectName(QStringLiteral("process-filter-") + rawName(entry.filter));
+            setFont(pixelFont(font(), 12));
+        }
+        void setState(bool selected, bool grouped, bool snapshotGrouped, ZazovoruVoda::DeviceProcessFilterCount count)
+        {
+            m_selected = selected;
+            m_count = snapshotGrouped ? QString::number(count.groupCount) + QStringLiteral(" 组")
+                                      : QString::number(count.processCount) + QStringLiteral(" 项");
+            const QString note = QString::fromUtf8(grouped ? m_entry.groupedNote : m_entry.singleNote);
+            setToolTip(note);
+            QString label = QString::fromUtf8(m_entry.title) + QStringLiteral("，");
+            if (snapshotGrouped)
+                label += QString::number(count.groupCount) + QStringLiteral(" 组，包含");
+            label += QString::number(count.processCount) + QStringLiteral(" 个进程，") + note;
+            setAccessibleName(label);
+            setAccessibleDescription(selected ? QStringLiteral("已选择") : QString());
+            update();
+        }
+        QString countText() const { return m_count; }
+        bool selected() const { return m_selected; }
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (m_selected || underMouse()) {
+                QPainterPath path;
+                path.addRoundedRect(QRectF(rect()), 8, 8);
+                QColor fill = palette.accentWash();
+                if (!m_selected)
+                    fill.setAlphaF(fill.alphaF() * 0.5);
+                painter.fillPath(path, fill);
+            }
+            const QRect inner = rect().adjusted(8, 0, -8, 0);
+            const QFont countFont = pixelFont(font(), 11);
+            const int countWidth = QFontMetrics(countFont).horizontalAdvance(m_count);
+            painter.setFont(countFont);
+            painter.setPen(palette.secondaryText());
+            painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, m_count);
+            painter.setFont(font());
+            painter.setPen(m_selected ? palette.ink() : palette.text());
+            const QRect titleRect = inner.adjusted(0, 0, -(countWidth + 7), 0);
+            painter.drawText(
+                titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                fontMetrics().elidedText(QString::fromUtf8(m_entry.title), Qt::ElideRight, titleRect.width()));
+        }
+
+    private:
+        FilterEntry m_entry;
+        bool m_selected = false;
+        QString m_count;
+    };
+
+    explicit FilterColumn(DeviceProcessExplorerView &page) : CardSurface(&page), m_page(page)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(10, 10, 10, 10);
+        column->setSpacing(4);
+        for (const FilterEntry &entry : kFilterEntries) {
+            auto *button = new Entry(entry, this);
+            const DeviceProcessFilter filter = entry.filter;
+            connect(button, &QPushButton::clicked, this, [this, filter] { m_page.setFilter(filter); });
+            m_entries.push_back(button);
+            column->addWidget(button);
+        }
+        auto *separator = new RuledBar(true, this);
+        separator->setFixedHeight(17);
+        column->addWidget(separator);
+        m_rules = new QLabel(this);
+        m_rules->setFont(pixelFont(font(), 11));
+        m_rules->setWordWrap(true);
+        m_rules->setContentsMargins(8, 6, 8, 6);
+        column->addWidget(m_rules);
+        m_reset = new WBButton(QStringLiteral("清除筛选与搜索"), WBQuietButtonStyle(), this);
+        m_reset->setObjectName(QStringLiteral("process-filter-reset"));
+        connect(m_reset, &QPushButton::clicked, this, [this] { m_page.resetNarrowing(); });
+        auto *resetRow = new QHBoxLayout;
+        resetRow->setContentsMargins(8, 0, 8, 0);
+        resetRow->addWidget(m_reset);
+        resetRow->addStretch();
+        column->addLayout(resetRow);
+        column->addStretch();
+    }
+
+    void refresh(const ZazovoruVoda::DeviceProcessPresentation &snapshot)
+    {
+        for (std::size_t index = 0; index < m_entries.size(); ++index) {
+            const DeviceProcessFilter filter = kFilterEntries[index].filter;
+            const auto found = snapshot.counts.find(filter);
+            m_entries[index]->setState(filter == m_page.filter(), m_page.grouped(), snapshot.grouped,
+                                       found == snapshot.counts.end() ? ZazovoruVoda::DeviceProcessFilterCount{}
+                                                                      : found->second);
+        }
+        const QString scope = m_page.grouped() ? QStringLiteral("应用合计") : QStringLiteral("单进程");
+        m_rules->setText(scope + QStringLiteral(" CPU ≥ 5%\n") + scope +
+                         QStringLiteral(" ≥ 500 MB\n独立后台按单进程计算\n\n数值更新时保持顺序。\n系统进程仅供查看。"));
+        setTextColor(m_rules, WorkbenchEnvironment::paletteOf(this).secondaryText());
+        m_reset->setVisible(m_page.narrowing());
+    }
+
+    const std::vector<Entry *> &entries() const { return m_entries; }
+
+private:
+    DeviceProcessExplorerView &m_page;
+    std::vector<Entry *> m_entries;
+    QLabel *m_rules = nullptr;
+    WBButton *m_reset = nullptr;
+};
+
+/// Paints one list row: group header or process row, metric cells, protection badge and the actions symbol.
+class DeviceProcessExplorerView::RowDelegate final : public QStyledItemDelegate
+{
+public:
+    RowDelegate(DeviceProcessExplorerView &page) : QStyledItemDelegate(&page), m_page(page) {}
+
+    struct Cells
+    {
+        QRect name;
+        QRect cpu;
+        QRect memory;
+        QRect pid;
+        QRect actions;
+        QRect badge;
+        QRect more;
+    };
+
+    static Cells cellsFor(const QRect &row, bool hasBadge)
+    {
+        Cells cells;
+        const QRect inner = row.adjusted(kPadding, 0, -kPadding, 0);
+        int right = inner.right() + 1;
+        cells.actions = QRect(right - kActionWidth, inner.top(), kActionWidth, inner.height());
+        right -= kActionWidth + kSpacing;
+        cells.pid = QRect(right - kPIDWidth, inner.top(), kPIDWidth, inner.height());
+        right -= kPIDWidth + kSpacing;
+        cells.memory = QRect(right - kMemoryWidth, inner.top(), kMemoryWidth, inner.height());
+        right -= kMemoryWidth + kSpacing;
+        cells.cpu = QRect(right - kCPUWidth, inner.top(), kCPUWidth, inner.height());
+        right -= kCPUWidth + kSpacing;
+        cells.name = QRect(inner.left(), inner.top(), std::max(0, right - inner.left()), inner.height());
+        cells.more = QRect(cells.actions.right() + 1 - 28, cells.actions.center().y() - 14, 28, 28);
+        if (hasBadge)
+            cells.badge = QRect(cells.more.left() - 4 - 38, cells.actions.center().y() - 11, 38, 22);
+        return cells;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, kRowHeight}; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const DeviceProcessListModel &model = m_page.listModel();
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(m_page.listView());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect row = option.rect;
+        if (option.state & QStyle::State_MouseOver)
+            painter->fillRect(row, palette.accentWash());
+        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), palette.separator());
+
+        const DeviceProcessActionAvailability &availability = model.availabilityAt(index);
+        const Cells cells = cellsFor(row, availability.protection.has_value());
+        const QFont base = pixelFont(option.font, 12);
+        const bool header = model.isGroupHeader(index);
+        const DeviceProcessGroup *group = model.groupAt(index);
+        const DeviceProcess *process = model.processAt(index);
+
+        QRect name = cells.name;
+        if (header) {
+            const bool open = m_page.listView()->isExpanded(index);
+            WorkbenchSymbol::paint(*painter, QRectF(name.left(), name.center().y() - 5, 10, 10),
+                                   open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                                   palette.ink());
+            name.setLeft(name.left() + 17);
+            paintIcon(*painter, QRect(name.left(), name.center().y() - 10, 20, 20), palette, true);
+            name.setLeft(name.left() + 27);
+            const QFont nameFont = pixelFont(option.font, 13, QFont::Medium);
+            const QString count = QString::number(group->processes.size());
+            const QFont countFont = pixelFont(option.font, 10);
+            const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
+            painter->setFont(nameFont);
+            painter->setPen(palette.ink());
+            const QString text = QString::fromStdString(group->name);
+            const QRect textRect = name.adjusted(0, 0, -(countWidth + 7), 0);
+            const QString shown = QFontMetrics(nameFont).elidedText(text, Qt::ElideRight, textRect.width());
+            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+            painter->setFont(countFont);
+            painter->setPen(palette.secondaryText());
+            const int textWidth = QFontMetrics(nameFont).horizontalAdvance(shown);
+            painter->drawText(QRect(textRect.left() + textWidth + 7, name.top(), countWidth + 2, name.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, count);
+        } else if (process) {
+            const bool child = model.isChild(index);
+            if (child)
+                name.setLeft(name.left() + 12);
+            const int iconSize = child ? 17 : 20;
+            paintIcon(*painter, QRect(name.left(), name.center().y() - iconSize / 2, iconSize, iconSize), palette,
+                      process->application.has_value());
+            name.setLeft(name.left() + iconSize + 8);
+            painter->setFont(base);
+            painter->setPen(palette.ink());
+            painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                              QFontMetrics(base).elidedText(QString::fromStdString(process->displayName()),
+                                                            Qt::ElideRight, name.width()));
+        }
+
+        std::optional<double> cpu;
+        std::uint64_t memory = 0;
+        QString pid = QStringLiteral("—");
+        if (header || !process) {
+            cpu = group ? group->cpuPercent() : std::nullopt;
+            memory = group ? group->residentBytes() : 0;
+        } else {
+            cpu = process->cpuPercent;
+            memory = process->residentBytes;
+            pid = QString::number(process->pid);
+        }
+        QFont digits = base;
+        digits.setStyleHint(QFont::Monospace);
+        painter->setFont(digits);
+        painter->setPen(palette.ink());
+        painter->drawText(cells.cpu, Qt::AlignRight | Qt::AlignVCenter, DeviceProcessFormat::percent(cpu));
+        painter->drawText(cells.memory, Qt::AlignRight | Qt::AlignVCenter, DeviceProcessFormat::bytes(memory));
+        painter->setPen(palette.secondaryText());
+        painter->drawText(cells.pid, Qt::AlignRight | Qt::AlignVCenter, pid);
+
+        if (availability.protection) {
+            QPainterPath badge;
+            badge.addRoundedRect(QRectF(cells.badge), 6, 6);
+            QColor fill = palette.controlFill();
+            painter->fillPath(badge, fill);
+            painter->setFont(pixelFont(option.font, 11, QFont::Medium));
+            painter->setPen(palette.text());
+            painter->drawText(cells.badge, Qt::AlignCenter, QString::fromStdString(availability.protection->badge));
+        }
+        WorkbenchSymbol::paint(*painter, QRectF(cells.more.center().x() - 6, cells.more.center().y() - 6, 12, 12),
+                               QStringLiteral("ellipsis"), palette.ink());
+        painter->restore();
+    }
+
+private:
+    static void paintIcon(QPainter &painter, const QRect &rect, const ThemePalette &palette, bool application)
+    {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+        QColor fill = application ? palette.accent() : palette.secondaryText();
+        fill.setAlphaF(0.22);
+        painter.fillPath(path, fill);
+        painter.setPen(QPen(application ? palette.accent() : palette.secondaryText(), 1));
+        painter.drawPath(path);
+    }
+
+    DeviceProcessExplorerView &m_page;
+};
+
+/// The list: a tree of groups and processes with one row height; clicks on the name, the badge and the actions
+/// cell go to the page.
+class DeviceProcessExplorerView::ListView final : public QTreeView
+{
+public:
+    explicit ListView(DeviceProcessExplorerView &page) : QTreeView(&page), m_page(page)
+    {
+        setObjectName(QStringLiteral("process-results-scroll"));
+        setHeaderHidden(true);
+        setRootIsDecorated(false);
+        setIndentation(0);
+        setUniformRowHeights(true);
+        setItemsExpandable(false);
+        setExpandsOnDoubleClick(false);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setMouseTracking(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAttribute(Qt::WA_Hover);
+        viewport()->setAutoFillBackground(false);
+        setAttribute(Qt::WA_TranslucentBackground);
+        QPalette transparent = palette();
+        transparent.setColor(QPalette::Base, Qt::transparent);
+        setPalette(transparent);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (!index.isValid() || event->button() != Qt::LeftButton) {
+            QTreeView::mousePressEvent(event);
+            return;
+        }
+        const DeviceProcessListModel &model = m_page.listModel();
+        const auto &availability = model.availabilityAt(index);
+        const RowDelegate::Cells cells = RowDelegate::cellsFor(visualRect(index), availability.protection.has_value());
+        const QPoint point = event->position().toPoint();
+        if (cells.badge.contains(point)) {
+            m_page.showProtection(index);
+        } else if (cells.more.contains(point)) {
+            if (DeviceProcessMenuButton *button = m_page.menuButtonFor(index))
+                button->openActionsMenu();
+        } else if (cells.name.contains(point)) {
+            if (model.isGroupHeader(index))
+                m_page.toggleGroup(model.groupAt(index)->id);
+            else if (const DeviceProcess *process = model.processAt(index))
+                m_page.m_open(*process);
+        }
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QTreeView::mouseMoveEvent(event);
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid())
+            m_page.menuButtonFor(index);
+    }
+    void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
+
+private:
+    DeviceProcessExplorerView &m_page;
+};
+
+DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService &service,
+                                                     std::function<void(const DeviceProcess &)> open,
+                                                     std::function<void()> leave, QWidget *parent)
+    : QWidget(parent), m_service(service), m_open(std::move(open)), m_leave(std::move(leave))
+{
+    setObjectName(QStringLiteral("qz.device.processes"));
+    if (!m_open)
+        m_open = [](const DeviceProcess &) {};
+    if (!m_leave)
+        m_leave = [] {};
+    m_presentation = new DeviceProcessPresentationModel(this);
+    m_listModel = new DeviceProcessListModel(this);
+    // Rows offer actions as the service that carries them out sees the machine.
+    m_listModel->setAvailabilityRule([identity = m_service.identity()](const std::string &name,
+                                                                       const std::vector<DeviceProcess> &processes,
+                                                                       bool wholeApplication) {
+        return DeviceProcessActionAvailability::decide(name, processes, wholeApplication, identity.userID,
+                                                       identity.processID, identity.applicationPath);
+    });
+    connect(m_presentation, &DeviceProcessPresentationModel::snapshotChanged, this,
+            &DeviceProcessExplorerView::presentationChanged);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    m_filterColumn = new FilterColumn(*this);
+    row->addWidget(m_filterColumn, 0, Qt::AlignTop);
+
+    auto *main = new CardSurface(this);
+    m_main = main;
+    auto *mainColumn = new QVBoxLayout(main);
+    mainColumn->setContentsMargins(0, 0, 0, 0);
+    mainColumn->setSpacing(0);
+    row->addWidget(main, 1);
+
+    // Top bar: search field and grouping switch.
+    auto *topBar = new RuledBar(false, main);
+    auto *top = new QHBoxLayout(topBar);
+    top->setContentsMargins(12, 12, 12, 12);
+    top->setSpacing(8);
+    auto *searchBox = new SearchSurface(topBar);
+    searchBox->setObjectName(QStringLiteral("process-search-box"));
+    searchBox->setFixedHeight(32);
+    searchBox->setMinimumWidth(120);
+    auto *searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(10, 0, 4, 0);
+    searchRow->setSpacing(7);
+    auto *glass = new SymbolView(QStringLiteral("magnifyingglass"), searchBox);
+    searchRow->addWidget(glass);
+    m_search = new QLineEdit(searchBox);
+    m_search->setObjectName(QStringLiteral("process-search"));
+    m_search->setPlaceholderText(QStringLiteral("搜索名称或 PID"));
+    m_search->setFrame(false);
+    m_search->setFont(pixelFont(font(), 12));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    m_search->installEventFilter(this);
+    searchRow->addWidget(m_search, 1);
+    m_clearSearch = WBButton::icon(QStringLiteral("xmark.circle.fill"), WBIconButtonStyle(), searchBox);
+    m_clearSearch->setAccessibleName(QStringLiteral("清除进程搜索"));
+    m_clearSearch->setObjectName(QStringLiteral("process-search-clear"));
+    searchRow->addWidget(m_clearSearch);
+    connect(m_clearSearch, &QPushButton::clicked, this, [this] { setQuery(QString()); });
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { setQuery(text); });
+    top->addWidget(searchBox, 1);
+    m_mode = new WBSegmentedChoice(true, {{true, QStringLiteral("按应用")}, {false, QStringLiteral("按进程")}}, 64.0,
+                                   QStringLiteral("process-display-mode"), std::nullopt, topBar);
+    m_mode->setAccessibleName(QStringLiteral("进程显示方式"));
+    if (m_mode->segments().size() == 2) {
+        m_mode->segments()[0]->setObjectName(QStringLiteral("process-mode-applications"));
+        m_mode->segments()[0]->setToolTip(QStringLiteral("按真实应用归属聚合；点击应用名称展开其进程"));
+        m_mode->segments()[1]->setObjectName(QStringLiteral("process-mode-processes"));
+        m_mode->segments()[1]->setToolTip(QStringLiteral("每个进程单独一行，不按应用分组"));
+    }
+    connect(m_mode, &WBSegmentedChoice::selectionChanged, this,
+            [this](const QVariant &value) { setGrouped(value.toBool()); });
+    top->addWidget(m_mode);
+    mainColumn->addWidget(topBar);
+
+    // Column header with the sort buttons.
+    auto *headerBar = new RuledBar(false, main);
+    headerBar->setFixedHeight(32);
+    auto *header = new QHBoxLayout(headerBar);
+    header->setContentsMargins(kPadding, 0, kPadding, 0);
+    header->setSpacing(kSpacing);
+    const struct
+    {
+        const char *title;
+        DeviceProcessSort sort;
+        int width;
+    } columns[] = {{"进程名称", DeviceProcessSort::name, 0},
+                   {"CPU", DeviceProcessSort::cpu, kCPUWidth},
+                   {"内存", DeviceProcessSort::memory, kMemoryWidth},
+                   {"PID", DeviceProcessSort::pid, kPIDWidth}};
+    for (const auto &column : columns) {
+        auto *cell = new WBButton(QString::fromUtf8(column.title), WBTextActionButtonStyle(), headerBar);
+        cell->setProperty("quorvelSort", int(column.sort));
+        cell->setAccessibleName(QStringLiteral("按") + QString::fromUtf8(column.title) + QStringLiteral("排序"));
+        const DeviceProcessSort sort = column.sort;
+        connect(cell, &QPushButton::clicked, this, [this, sort] { toggleSort(sort); });
+        if (column.width > 0) {
+            auto *holder = new QWidget(headerBar);
+            holder->setFixedWidth(column.width);
+            auto *holderRow = new QHBoxLayout(holder);
+            holderRow->setContentsMargins(0, 0, 0, 0);
+            holderRow->addStretch();
+            holderRow->addWidget(cell);
+            header->addWidget(holder);
+        } else {
+            header->addWidget(cell);
+            header->addStretch(1);
+        }
+        m_headerCells.push_back(cell);
+    }
+    header->addSpacing(kActionWidth);
+    mainColumn->addWidget(headerBar);
+
+    // The list, or the empty state.
+    m_listStack = new QStackedWidget(main);
+    m_list = new ListView(*this);
+    m_list->setModel(m_listModel);
+    m_list->setItemDelegate(new RowDelegate(*this));
+    m_listStack->addWidget(m_list);
+    auto *empty = new QWidget(main);
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setContentsMargins(0, 28, 0, 28);
+    emptyColumn->setSpacing(9);
+    m_emptyTitle = new QLabel(QStringLiteral("没有匹配的应用或进程"), empty);
+    m_emptyTitle->setFont(pixelFont(font(), 13, QFont::Medium));
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    m_emptyText = new QLabel(empty);
+    m_emptyText->setObjectName(QStringLiteral("process-empty-text"));
+    m_emptyText->setFont(pixelFont(font(), 11));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_showAll = new WBButton(QStringLiteral("显示全部进程"), WBButtonStyle(false, false, true), empty);
+    m_showAll->setObjectName(QStringLiteral("process-show-all"));
+    connect(m_showAll, &QPushButton::clicked, this, [this] { resetNarrowing(); });
+    emptyColumn->addWidget(m_emptyTitle);
+    emptyColumn->addWidget(m_emptyText);
+    emptyColumn->addWidget(m_showAll, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch();
+    m_listStack->addWidget(empty);
+    mainColumn->addWidget(m_listStack, 1);
+
+    // Footer with the counts and the re-sort button.
+    auto *footerBar = new RuledBar(true, main);
+    footerBar->setFixedHeight(34);
+    auto *footer = new QHBoxLayout(footerBar);
+    footer->setContentsMargins(kPadding, 0, kPadding, 0);
+    footer->setSpacing(6);
+    m_counts = new QLabel(footerBar);
+    m_counts->setObjectName(QStringLiteral("process-counts"));
+    m_counts->setFont(pixelFont(font(), 11));
+    footer->addWidget(m_counts);
+    footer->addStretch();
+    auto *resort = new WBButton(QStringLiteral("重新排序"), WBQuietButtonStyle(), footerBar);
+    resort->setObjectName(QStringLiteral("process-resort"));
+    connect(resort, &QPushButton::clicked, this, [this] { resortRows(); });
+    footer->addWidget(resort);
+    mainColumn->addWidget(footerBar);
+
+    // The result of the last action.
+    m_banner = new QWidget(main);
+    auto *bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(12, 12, 12, 12);
+    bannerRow->setSpacing(6);
+    m_bannerText = new QLabel(m_banner);
+    m_bannerText->setObjectName(QStringLiteral("process-action-result"));
+    m_bannerText->setWordWrap(true);
+    m_bannerText->setFont(pixelFont(font(), 11));
+    m_bannerText->setMaximumHeight(QFontMetrics(m_bannerText->font()).lineSpacing() * 3);
+    m_bannerText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    bannerRow->addWidget(m_bannerText, 1);
+    auto *closeBanner = WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(), m_banner);
+    closeBanner->setAccessibleName(QStringLiteral("关闭操作结果"));
+    closeBanner->setObjectName(QStringLiteral("process-action-result-close"));
+    connect(closeBanner, &QPushButton::clicked, this, [this] { closeActionMessage(); });
+    bannerRow->addWidget(closeBanner, 0, Qt::AlignTop);
+    m_banner->hide();
+    mainColumn->addWidget(m_banner);
+
+    m_menuButton = new DeviceProcessMenuButton(m_list->viewport());
+    m_menuButton->hide();
+    m_menuButton->setRequest([this](DeviceProcessActionMode mode) {
+        if (m_menuRow.isValid())
+            requestAction(m_menuRow, mode);
+    });
+
+    m_dialogPresenter = new WorkbenchItemModalPresenter<PendingRequest>(this, [this](const PendingRequest &pending) {
+        auto *dialog = new DeviceProcessActionDialog(
+            pending.request,
+            [this] {
+                m_actionRequest.reset();
+                m_dialog.clear();
+                m_dialogPresenter->setItem(std::nullopt);
+            },
+            [this] {
+                if (!m_actionRequest)
+                    return;
+                const DeviceProcessActionRequest &current = m_actionRequest->request;
+                DeviceProcessActionRequest forced(current.name, current.processes, DeviceProcessActionMode::force,
+                                                  current.wholeApplication);
+                m_actionRequest = PendingRequest{forced.id(), forced};
+                m_dialogPresenter->setItem(m_actionRequest);
+            },
+            [this](const DeviceProcessActionRequest &request) { perform(request); });
+        m_dialog = dialog;
+        return dialog;
+    });
+    m_dialogPresenter->setOnDismiss([this] {
+        m_actionRequest.reset();
+        m_dialog.clear();
+    });
+    m_protectionPresenter = new WorkbenchModalPresenter(
+        this, [this] { return makeProtectionNote(); }, 440);
+    connect(m_protectionPresenter, &WorkbenchModalPresenter::presentedChanged, this, [this](bool presented) {
+        if (!presented)
+            m_processProtection.reset();
+    });
+
+    refreshChrome();
+    feedPresentation(false);
+}
+
+DeviceProcessExplorerView::~DeviceProcessExplorerView() = default;
+
+QTreeView *DeviceProcessExplorerView::listView() const
+{
+    return m_list;
+}
+
+DeviceProcessActionDialog *DeviceProcessExplorerView::actionDialog() const
+{
+    return m_dialog;
+}
+
+WorkbenchDialogFrame *DeviceProcessExplorerView::protectionNote() const
+{
+    return m_protectionNote;
+}
+
+DeviceProcessExplorerView *
+DeviceProcessExplorerView::forDeviceModel(DeviceStatusModel &model, DeviceProcessActionService &service,
+                                          std::function<void(const DeviceProcess &)> open, std::function<void()> leave,
+                                          QString query, DeviceProcessSort sort, bool ascending, QWidget *parent)
+{
+    auto *view = new DeviceProcessExplorerView(service, std::move(open), std::move(leave), parent);
+    view->setQuery(query);
+    view->setSort(sort, ascending);
+    const auto read = [view, &model] {
+        const auto &snapshot = model.snapshot();
+        // A reading that did not change the processes starts no projection.
+        if (snapshot.processes != view->m_processes || snapshot.processTotalCount != view->m_systemCount)
+            view->setReading(snapshot.processes, snapshot.processTotalCount);
+    };
+    read();
+    connect(&model, &DeviceStatusModel::changed, view, read);
+    return view;
+}
+
+void DeviceProcessExplorerView::setReading(std::vector<DeviceProcess> processes, std::int64_t systemCount)
+{
+    m_processes = std::move(processes);
+    m_systemCount = systemCount;
+    feedPresentation(false);
+    refreshChrome();
+}
+
+void DeviceProcessExplorerView::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    if (m_search->text() != query)
+        m_search->setText(query);
+    Q_EMIT queryChanged(query);
+    feedPresentation(false);
+    applyExpansion();
+    refreshChrome();
+}
+
+void DeviceProcessExplorerView::setSort(DeviceProcessSort sort, bool ascending)
+{
+    if (sort == m_sort && ascending == m_ascending)
+        return;
+    m_sort = sort;
+    m_ascending = ascending;
+    Q_EMIT sortChanged(sort, ascending);
+    feedPresentation(false);
+    refreshChrome();
+}
+
+void DeviceProcessExplorerView::toggleSort(DeviceProcessSort column)
+{
+    if (column == m_sort)
+        setSort(column, !m_ascending);
+    else
+        setSort(column, column == DeviceProcessSort::name || column == DeviceProcessSort::pid);
+}
+
+void DeviceProcessExplorerView::setFilter(DeviceProcessFilter filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    feedPresentation(false);
+    refreshChrome();
+}
+
+void DeviceProcessExplorerView::setGrouped(bool grouped)
+{
+    if (grouped == m_grouped)
+        return;
+    m_grouped = grouped;
+    m_mode->setSelection(grouped);
+    feedPresentation(false);
+    refreshChrome();
+}
+
+void DeviceProcessExplorerView::resetNarrowing()
+{
+    m_filter = DeviceProcessFilter::all;
+    setQuery(QString());
+    feedPresentation(false);
+    refreshChrome();
+}
+
+bool DeviceProcessExplorerView::narrowing() const
+{
+    return m_filter != DeviceProcessFilter::all || !m_query.isEmpty();
+}
+
+void DeviceProcessExplorerView::resortRows()
+{
+    m_pendingResort = true;
+    feedPresentation(true);
+}
+
+void DeviceProcessExplorerView::toggleGroup(const std::string &id)
+{
+    if (!m_expandedGroups.erase(id))
+        m_expandedGroups.insert(id);
+    applyExpansion();
+}
+
+void DeviceProcessExplorerView::feedPresentation(bool resetOrder)
+{
+    const std::string query = m_query.toStdString();
+    const DeviceProcessPresentationKey key(m_processes, m_grouped, m_filter, query, m_sort, m_ascending);
+    // Only a change of the key (or the re-sort button) starts a projection; hover and modals never do.
+    if (!resetOrder && m_fed && m_lastKey && *m_lastKey == key)
+        return;
+    m_fed = true;
+    m_lastKey = key;
+    m_presentation->update(m_processes, m_grouped, m_filter, query, m_sort, m_ascending, resetOrder);
+
+    // Changing the filter, the search or the grouping brings the list back to its top.
+    const std::string scrollKey = rawName(m_filter).toStdString() + "|" + query + "|" + (m_grouped ? "true" : "false");
+    if (scrollKey != m_scrollKey) {
+        m_scrollKey = scrollKey;
+        m_list->verticalScrollBar()->setValue(0);
+    }
+}
+
+void DeviceProcessExplorerView::presentationChanged()
+{
+    const auto &displayed = m_presentation->displayedKey();
+    const bool optionsChanged = !m_appliedOptions || !displayed || !displayed->hasSameOptions(*m_appliedOptions) ||
+                                m_presentation->snapshot().grouped != m_appliedGrouped;
+    if (displayed)
+        m_appliedOptions = *displayed;
+    m_appliedGrouped = m_presentation->snapshot().grouped;
+    const int scroll = m_list->verticalScrollBar()->value();
+    m_listModel->apply(m_presentation->snapshot(), optionsChanged || m_pendingResort);
+    m_pendingResort = false;
+    applyExpansion();
+    if (!optionsChanged)
+        m_list->verticalScrollBar()->setValue(scroll);
+    else
+        m_list->verticalScrollBar()->setValue(0);
+    refreshChrome();
+}
+
+void DeviceProcessExplorerView::applyExpansion()
+{
+    const bool allOpen = !m_query.isEmpty();
+    const int rows = m_listModel->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = m_listModel->index(row, 0);
+        if (!m_listModel->isGroupHeader(index))
+            continue;
+        const bool open = allOpen || m_expandedGroups.count(m_listModel->groupAt(index)->id) > 0;
+        if (m_list->isExpanded(index) != open)
+            m_list->setExpanded(index, open);
+    }
+}
+
+QString DeviceProcessExplorerView::countsText() const
+{
+    const auto &snapshot = m_presentation->snapshot();
+    if (snapshot.grouped)
+        return QString::number(snapshot.rows.size()) + QStringLiteral(" 组 · 含 ") +
+               QString::number(snapshot.matchingCount) + QStringLiteral(" 个进程");
+    return QString::number(snapshot.matchingCount) + QStringLiteral(" 个进程");
+}
+
+QString DeviceProcessExplorerView::countsToolTip() const
+{
+    const std::int64_t read = std::int64_t(m_processes.size());
+    return QStringLiteral("已读取 ") + QString::number(read) + QStringLiteral(" / ") +
+           QString::number(std::max(m_systemCount, read)) + QStringLiteral(" 项；未读取 ") +
+           QString::number(std::max<std::int64_t>(m_systemCount - read, 0)) + QStringLiteral(" 项");
+}
+
+QString DeviceProcessExplorerView::emptyStateText() const
+{
+    if (!m_presentation->snapshot().rows.empty())
+        return {};
+    return narrowing() ? QStringLiteral("更换筛选条件，或搜索其他名称与 PID。")
+                       : QStringLiteral("当前尚未读到可访问的进程。");
+}
+
+int DeviceProcessExplorerView::filterColumnWidth() const
+{
+    return width() < 800 ? 145 : 166;
+}
+
+void DeviceProcessExplorerView::refreshChrome()
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    m_filterColumn->setFixedWidth(filterColumnWidth());
+    m_filterColumn->refresh(m_presentation->snapshot());
+    m_clearSearch->setVisible(!m_query.isEmpty());
+    for (WBButton *cell : m_headerCells) {
+        const auto sort = DeviceProcessSort(cell->property("quorvelSort").toInt());
+        WBButtonLabel label = cell->label();
+        const QString symbol =
+            sort == m_sort ? (m_ascending ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down")) : QString();
+        // Setting a label lays the button out again; most refreshes change none of them.
+        if (label.symbol != symbol || !label.color || *label.color != palette.text() || !label.font) {
+            label.symbol = symbol;
+            label.font = pixelFont(font(), 11);
+            label.color = palette.text();
+            cell->setLabel(label);
+        }
+        cell->setAccessibleDescription(sort == m_sort ? (m_ascending ? QStringLiteral("升序") : QStringLiteral("降序"))
+                                                      : QString());
+    }
+    const bool empty = m_presentation->snapshot().rows.empty();
+    m_listStack->setCurrentIndex(empty ? 1 : 0);
+    m_emptyText->setText(emptyStateText());
+    m_showAll->setVisible(narrowing());
+    setTextColor(m_emptyTitle, palette.ink());
+    setTextColor(m_emptyText, palette.secondaryText());
+    setTextColor(m_search, palette.ink());
+    m_counts->setText(countsText());
+    m_counts->setToolTip(countsToolTip());
+    setTextColor(m_counts, palette.text());
+    m_banner->setVisible(m_actionMessage.has_value());
+    if (m_actionMessage) {
+        m_bannerText->setText(*m_actionMessage);
+        setTextColor(m_bannerText, m_actionFailed ? palette.warning() : palette.text());
+    }
+    m_list->viewport()->update();
+}
+
+void DeviceProcessExplorerView::requestAction(const QModelIndex &row, DeviceProcessActionMode mode)
+{
+    bool whole = false;
+    std::vector<DeviceProcess> targets = m_listModel->targetsAt(row, &whole);
+    DeviceProcessActionRequest request(m_listModel->nameAt(row), std::move(targets), mode, whole);
+    m_actionRequest = PendingRequest{request.id(), request};
+    m_dialogPresenter->setItem(m_actionRequest);
+}
+
+void DeviceProcessExplorerView::perform(const DeviceProcessActionRequest &request)
+{
+    const DeviceProcessActionResult result = m_service.perform(request);
+    m_actionMessage = result.text;
+    m_actionFailed = result.isError;
+    refreshChrome();
+}
+
+void DeviceProcessExplorerView::closeActionMessage()
+{
+    m_actionMessage.reset();
+    refreshChrome();
+}
+
+void DeviceProcessExplorerView::showProtection(const QModelIndex &row)
+{
+    const auto &availability = m_listModel->availabilityAt(row);
+    if (!availability.protection)
+        return;
+    m_processProtection = availability.protection;
+    if (m_protectionPresenter->isPresented())
+        m_protectionPresenter->setPresented(false);
+    m_processProtection = availability.protection;
+    m_protectionPresenter->setPresented(true);
+}
+
+void DeviceProcessExplorerView::dismissProtection()
+{
+    m_processProtection.reset();
+    m_protectionNote.clear();
+    m_protectionPresenter->setPresented(false);
+}
+
+QWidget *DeviceProcessExplorerView::makeProtectionNote()
+{
+    const DeviceProcessProtectionInfo note = m_processProtection.value_or(
+        DeviceProcessProtectionInfo{"进程", "只读", "进程身份暂不可核验，请重新选择。", "你仍可查看进程详情。"});
+    auto *body = new ProtectionBody(note);
+    auto *understood = new WBButton(QStringLiteral("知道了"), WBButtonStyle(true, false, false));
+    understood->setObjectName(QStringLiteral("process-protection-done"));
+    connect(understood, &QPushButton::clicked, this, [this] { dismissProtection(); });
+    auto *frame = new WorkbenchDialogFrame(QStringLiteral("进程保护说明"), [this] { dismissProtection(); }, body,
+                                           {nullptr, understood});
+    m_protectionNote = frame;
+    return frame;
+}
+
+DeviceProcessMenuButton *DeviceProcessExplorerView::menuButtonFor(const QModelIndex &row)
+{
+    if (!row.isValid())
+        return nullptr;
+    const auto &availability = m_listModel->availabilityAt(row);
+    const RowDelegate::Cells cells =
+        RowDelegate::cellsFor(m_list->visualRect(row), availability.protection.has_value());
+    bool whole = false;
+    const std::vector<DeviceProcess> targets = m_listModel->targetsAt(row, &whole);
+    m_menuButton->setProcessName(QString::fromStdString(m_listModel->nameAt(row)));
+    m_menuButton->setWholeApplication(whole);
+    m_menuButton->setCanQuit(availability.canQuit);
+    m_menuButton->setCanForce(availability.canForce);
+    m_menuButton->setTextColor(WorkbenchEnvironment::paletteOf(this).ink());
+    m_menuRow = QPersistentModelIndex(row);
+    m_menuButton->setViewDetails([this, targets] {
+        if (targets.empty())
+            return;
+        const auto main = std::find_if(targets.begin(), targets.end(),
+                                       [](const DeviceProcess &process) { return process.isApplicationMain(); });
+        m_open(main != targets.end() ? *main : targets.front());
+    });
+    m_menuButton->setGeometry(cells.more);
+    m_menuButton->show();
+    m_menuButton->raise();
+    return m_menuButton;
+}
+
+void DeviceProcessExplorerView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_filterColumn->setFixedWidth(filterColumnWidth());
+}
+
+bool DeviceProcessExplorerView::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // Colours of labels follow the look the page is shown in.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        refreshChrome();
+    return handled;
+}
+
+bool DeviceProcessExplorerView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (!m_query.isEmpty())
+            setQuery(QString());
+        else
+            m_leave();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,357 @@
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
+
+#include <unordered_set>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DeviceProcess;
+using ZazovoruVoda::DeviceProcessGroup;
+using ZazovoruVoda::DeviceProcessPresentation;
+
+namespace {
+
+// Brings `current` to the ids of `fresh` without disturbing the rows that stay: removes the vanished rows, then
+// inserts the new ones where they belong. False (and nothing changed beyond the removals) when the rows that stay
+// are in another order, which only a change of the view options causes.
+template <typename Item, typename Remove, typename Insert>
+bool syncInPlace(std::vector<std::unique_ptr<Item>> &current, std::vector<std::unique_ptr<Item>> &fresh,
+                 Remove &&remove, Insert &&insert)
+{
+    std::unordered_set<std::string> freshIDs;
+    freshIDs.reserve(fresh.size());
+    for (const auto &item : fresh)
+        freshIDs.insert(item->id);
+    for (int end = int(current.size()); end > 0;) {
+        if (freshIDs.count(current[end - 1]->id)) {
+            --end;
+            continue;
+        }
+        int first = end - 1;
+        while (first > 0 && !freshIDs.count(current[first - 1]->id))
+            --first;
+        remove(first, end - 1, [&] { current.erase(current.begin() + first, current.begin() + end); });
+        end = first;
+    }
+    // The rows that stay must come in the fresh order; then every fresh row is either the next one of them or new.
+    std::size_t next = 0;
+    for (const auto &item : fresh)
+        if (next < current.size() && item->id == current[next]->id)
+            ++next;
+    if (next != current.size())
+        return false;
+    std::size_t position = 0;
+    for (std::size_t index = 0; index < fresh.size();) {
+        if (position < current.size() && current[position]->id == fresh[index]->id) {
+            ++position;
+            ++index;
+            continue;
+        }
+        std::size_t last = index;
+        while (last + 1 < fresh.size() && !(position < current.size() && current[position]->id == fresh[last + 1]->id))
+            ++last;
+        const int count = int(last - index + 1);
+        insert(int(position), int(position) + count - 1, [&] {
+            for (std::size_t item = index; item <= last; ++item)
+                current.insert(current.begin() + position + (item - index), std::move(fresh[item]));
+        });
+        position += count;
+        index = last + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+DeviceProcessListModel::DeviceProcessListModel(QObject *parent) : QAbstractItemModel(parent)
+{
+    m_rule = [](const std::string &name, const std::vector<DeviceProcess> &processes, bool wholeApplication) {
+        return DeviceProcessActionAvailability::decide(name, processes, wholeApplication);
+    };
+}
+
+std::unique_ptr<DeviceProcessListModel::Node> DeviceProcessListModel::makeNode(const DeviceProcessGroup &group,
+                                                                               bool grouped) const
+{
+    auto node = std::make_unique<Node>();
+    node->id = group.id;
+    node->group = group;
+    node->header = grouped && group.application.has_value();
+    if (node->header)
+        for (const DeviceProcess &process : group.processes)
+            node->children.push_back(std::make_unique<Child>(Child{process.identity(), process, std::nullopt}));
+    return node;
+}
+
+void DeviceProcessListModel::apply(const DeviceProcessPresentation &presentation, bool optionsChanged)
+{
+    std::vector<std::unique_ptr<Node>> fresh;
+    fresh.reserve(presentation.rows.size());
+    for (const DeviceProcessGroup &group : presentation.rows)
+        fresh.push_back(makeNode(group, presentation.grouped));
+
+    const auto reset = [&] {
+        beginResetModel();
+        m_nodes = std::move(fresh);
+        reindex();
+        endResetModel();
+        ++m_resetCount;
+    };
+    if (optionsChanged) {
+        reset();
+        return;
+    }
+    // Kept for the in-place update of the children and figures of the rows that stay.
+    std::unordered_map<std::string, std::unique_ptr<Node>> byID;
+    std::vector<std::unique_ptr<Node>> placeholders;
+    placeholders.reserve(fresh.size());
+    for (auto &node : fresh) {
+        auto placeholder = std::make_unique<Node>();
+        placeholder->id = node->id;
+        placeholders.push_back(std::move(placeholder));
+        byID.emplace(node->id, std::move(node));
+    }
+    const bool inPlace = syncInPlace(
+        m_nodes, placeholders,
+        [this](int first, int last, const auto &erase) {
+            beginRemoveRows({}, first, last);
+            erase();
+            reindex();
+            endRemoveRows();
+        },
+        [this](int first, int last, const auto &add) {
+            beginInsertRows({}, first, last);
+            add();
+            reindex();
+            endInsertRows();
+        });
+    if (!inPlace) {
+        fresh.clear();
+        for (const DeviceProcessGroup &group : presentation.rows)
+            fresh.push_back(makeNode(group, presentation.grouped));
+        reset();
+        return;
+    }
+    // Inserted rows are placeholders so far; every row now takes its fresh figures and children.
+    for (int row = 0; row < int(m_nodes.size()); ++row) {
+        Node &node = *m_nodes[std::size_t(row)];
+        auto found = byID.find(node.id);
+        if (found == byID.end())
+            continue;
+        Node &update = *found->second;
+        node.group = std::move(update.group);
+        node.header = update.header;
+        node.availability.reset();
+        syncChildren(row, node, update);
+    }
+    if (!m_nodes.empty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_nodes.size()) - 1, 0));
+}
+
+void DeviceProcessListModel::syncChildren(int row, Node &node, const Node &fresh)
+{
+    std::vector<std::unique_ptr<Child>> children;
+    children.reserve(fresh.children.size());
+    for (const auto &child : fresh.children)
+        children.push_back(std::make_unique<Child>(Child{child->id, child->process, std::nullopt}));
+    const QModelIndex parent = index(row, 0);
+    std::unordered_map<std::string, DeviceProcess> processes;
+    for (const auto &child : children)
+        processes.emplace(child->id, child->process);
+    const bool inPlace = syncInPlace(
+        node.children, children,
+        [this, &parent](int first, int last, const auto &erase) {
+            beginRemoveRows(parent, first, last);
+            erase();
+            endRemoveRows();
+        },
+        [this, &parent](int first, int last, const auto &add) {
+            beginInsertRows(parent, first, last);
+            add();
+            endInsertRows();
+        });
+    if (!inPlace) {
+        // Members are kept in pid order, so this only happens when a pid came back under another start time.
+        if (!node.children.empty()) {
+            beginRemoveRows(parent, 0, int(node.children.size()) - 1);
+            node.children.clear();
+            endRemoveRows();
+        }
+        if (!fresh.children.empty()) {
+            beginInsertRows(parent, 0, int(fresh.children.size()) - 1);
+            for (const auto &child : fresh.children)
+                node.children.push_back(std::make_unique<Child>(Child{child->id, child->process, std::nullopt}));
+            endInsertRows();
+        }
+        return;
+    }
+    for (auto &child : node.children) {
+        child->process = processes.at(child->id);
+        child->availability.reset();
+    }
+    if (!node.children.empty())
+        Q_EMIT dataChanged(index(0, 0, parent), index(int(node.children.size()) - 1, 0, parent));
+}
+
+void DeviceProcessListModel::reindex()
+{
+    m_rows.clear();
+    m_rows.reserve(m_nodes.size());
+    for (std::size_t row = 0; row < m_nodes.size(); ++row)
+        m_rows[m_nodes[row]->id] = int(row);
+}
+
+int DeviceProcessListModel::rowOf(const Node *node) const
+{
+    const auto found = m_rows.find(node->id);
+    return found == m_rows.end() ? -1 : found->second;
+}
+
+QModelIndex DeviceProcessListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return row < int(m_nodes.size()) ? createIndex(row, 0, nullptr) : QModelIndex();
+    if (parent.internalPointer() != nullptr || parent.row() >= int(m_nodes.size()))
+        return {};
+    Node *node = m_nodes[std::size_t(parent.row())].get();
+    return row < int(node->children.size()) ? createIndex(row, 0, node) : QModelIndex();
+}
+
+QModelIndex DeviceProcessListModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid() || child.internalPointer() == nullptr)
+        return {};
+    const int row = rowOf(static_cast<const Node *>(child.internalPointer()));
+    return row < 0 ? QModelIndex() : createIndex(row, 0, nullptr);
+}
+
+int DeviceProcessListModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return int(m_nodes.size());
+    if (parent.internalPointer() != nullptr || parent.row() >= int(m_nodes.size()))
+        return 0;
+    return int(m_nodes[std::size_t(parent.row())]->children.size());
+}
+
+int DeviceProcessListModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+bool DeviceProcessListModel::isGroupHeader(const QModelIndex &index) const
+{
+    return index.isValid() && index.internalPointer() == nullptr && index.row() < int(m_nodes.size()) &&
+           m_nodes[std::size_t(index.row())]->header;
+}
+
+bool DeviceProcessListModel::isChild(const QModelIndex &index) const
+{
+    return index.isValid() && index.internalPointer() != nullptr;
+}
+
+const DeviceProcessGroup *DeviceProcessListModel::groupAt(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    if (index.internalPointer() != nullptr)
+        return &static_cast<const Node *>(index.internalPointer())->group;
+    return index.row() < int(m_nodes.size()) ? &m_nodes[std::size_t(index.row())]->group : nullptr;
+}
+
+const DeviceProcess *DeviceProcessListModel::processAt(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    if (index.internalPointer() != nullptr) {
+        const Node *node = static_cast<const Node *>(index.internalPointer());
+        return index.row() < int(node->children.size()) ? &node->children[std::size_t(index.row())]->process : nullptr;
+    }
+    if (index.row() >= int(m_nodes.size()))
+        return nullptr;
+    const Node &node = *m_nodes[std::size_t(index.row())];
+    if (node.header || node.group.processes.empty())
+        return nullptr;
+    return &node.group.processes.front();
+}
+
+std::string DeviceProcessListModel::nameAt(const QModelIndex &index) const
+{
+    if (const DeviceProcess *process = processAt(index))
+        return process->displayName();
+    const DeviceProcessGroup *group = groupAt(index);
+    return group ? group->name : std::string();
+}
+
+std::vector<DeviceProcess> DeviceProcessListModel::targetsAt(const QModelIndex &index, bool *wholeApplication) const
+{
+    const bool header = isGroupHeader(index);
+    if (wholeApplication)
+        *wholeApplication = header;
+    if (header)
+        return groupAt(index)->processes;
+    if (const DeviceProcess *process = processAt(index))
+        return {*process};
+    return {};
+}
+
+const DeviceProcessActionAvailability &DeviceProcessListModel::availabilityAt(const QModelIndex &index) const
+{
+    std::optional<DeviceProcessActionAvailability> *cache = nullptr;
+    if (index.internalPointer() != nullptr)
+        cache = &static_cast<const Node *>(index.internalPointer())->children[std::size_t(index.row())]->availability;
+    else
+        cache = &m_nodes[std::size_t(index.row())]->availability;
+    if (!*cache) {
+        bool whole = false;
+        const std::vector<DeviceProcess> targets = targetsAt(index, &whole);
+        *cache = m_rule(nameAt(index), targets, whole);
+    }
+    return **cache;
+}
+
+QModelIndex DeviceProcessListModel::indexOfGroup(const std::string &id) const
+{
+    const auto found = m_rows.find(id);
+    return found == m_rows.end() ? QModelIndex() : index(found->second, 0);
+}
+
+QModelIndex DeviceProcessListModel::indexOfProcess(std::int32_t pid) const
+{
+    for (std::size_t row = 0; row < m_nodes.size(); ++row) {
+        const Node &node = *m_nodes[row];
+        if (!node.header) {
+            if (!node.group.processes.empty() && node.group.processes.front().pid == pid)
+                return index(int(row), 0);
+            continue;
+        }
+        for (std::size_t child = 0; child < node.children.size(); ++child)
+            if (node.children[child]->process.pid == pid)
+                return index(int(child), 0, index(int(row), 0));
+    }
+    return {};
+}
+
+QVariant DeviceProcessListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(nameAt(index));
+    case IdRole:
+        if (const DeviceProcess *process = processAt(index); process && isChild(index))
+            return QString::fromStdString(process->identity());
+        return QString::fromStdString(groupAt(index)->id);
+    case GroupHeaderRole:
+        return isGroupHeader(index);
+    case ChildRole:
+        return isChild(index);
+    default:
+        return {};
+    }
+}
+
+} // namespace QuorvelDarireri

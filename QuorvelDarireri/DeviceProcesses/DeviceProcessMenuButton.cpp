@@ -1,0 +1,146 @@
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
+
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+
+#include <QAction>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DeviceProcessActionMode;
+
+DeviceProcessMenuButton::DeviceProcessMenuButton(QWidget *parent) : ClickableButton(parent)
+{
+    setFixedSize(28, 28);
+    setFlat(true);
+    setFocusPolicy(Qt::TabFocus);
+    setToolTip(QStringLiteral("更多进程操作"));
+    setObjectName(QStringLiteral("qz.device.process.more"));
+    setAccessibleName(m_processName + QStringLiteral(" 的进程操作"));
+    setLayoutDirection(Qt::RightToLeft);
+    connect(this, &QPushButton::clicked, this, &DeviceProcessMenuButton::openActionsMenu);
+}
+
+void DeviceProcessMenuButton::setProcessName(const QString &name)
+{
+    m_processName = name;
+    setAccessibleName(name + QStringLiteral(" 的进程操作"));
+}
+
+void DeviceProcessMenuButton::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
+QMenu *DeviceProcessMenuButton::makeActionsMenu()
+{
+    auto *menu = new QMenu(m_processName + QStringLiteral(" 的进程操作"));
+    menu->setObjectName(QStringLiteral("qz.device.process.menu"));
+    QFont font = menu->font();
+    font.setPixelSize(12);
+    menu->setFont(font);
+    WorkbenchEnvironment::setOwner(menu, this);
+
+    // Each item keeps the enablement it was built with: a disabled item's call is never reachable.
+    const auto addItem = [menu](const QString &title, bool enabled, std::function<void()> call) {
+        QAction *action = menu->addAction(title);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, menu, [enabled, call = std::move(call)] {
+            if (enabled && call)
+                call();
+        });
+        return action;
+    };
+    QPointer<DeviceProcessMenuButton> self(this);
+    addItem(QStringLiteral("查看详情"), true, [self] {
+        if (self && self->m_viewDetails)
+            self->m_viewDetails();
+    });
+    menu->addSeparator();
+    const auto request = [self](DeviceProcessActionMode mode) {
+        return [self, mode] {
+            if (self && self->m_request)
+                self->m_request(mode);
+        };
+    };
+    addItem(m_wholeApplication ? QStringLiteral("退出整个应用") : QStringLiteral("退出进程"), m_canQuit,
+            request(DeviceProcessActionMode::quit));
+    QAction *force = addItem(m_wholeApplication ? QStringLiteral("强制结束此组") : QStringLiteral("强制结束进程"),
+                             m_canForce, request(DeviceProcessActionMode::force));
+    force->setObjectName(QStringLiteral("qz.device.process.force"));
+    force->setProperty("destructive", m_canForce);
+    return menu;
+}
+
+void DeviceProcessMenuButton::openActionsMenu()
+{
+    if (!isEnabled() || !window() || !isVisible())
+        return;
+    QMenu *menu = makeActionsMenu();
+    m_activeMenu = menu;
+    setDown(true);
+    update();
+    const QSize size = menu->sizeHint();
+    const QPoint bottomRight = mapToGlobal(QPoint(width(), height() + 4));
+    menu->exec(QPoint(bottomRight.x() - size.width(), bottomRight.y()));
+    m_activeMenu = nullptr;
+    delete menu;
+    setDown(false);
+    update();
+}
+
+void DeviceProcessMenuButton::paintEvent(QPaintEvent *)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool active = isEnabled() && (m_hovering || hasFocus());
+    const bool highlighted = isDown();
+    const bool background = isEnabled() && (active || highlighted);
+    if (background) {
+        QColor fill = palette.nsAccent();
+        fill.setAlphaF(highlighted ? 0.25 : 0.15);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        painter.fillPath(path, fill);
+    }
+    QColor color = background ? palette.nsInk() : m_textColor.value_or(palette.nsText());
+    color.setAlphaF(color.alphaF() * (isEnabled() ? 1.0 : 0.4));
+    const QPointF centre = QRectF(rect()).center();
+    WorkbenchSymbol::paint(painter, QRectF(centre.x() - 6, centre.y() - 6, 12, 12), QStringLiteral("ellipsis"), color);
+}
+
+void DeviceProcessMenuButton::enterEvent(QEnterEvent *event)
+{
+    ClickableButton::enterEvent(event);
+    m_hovering = isEnabled();
+    update();
+}
+
+void DeviceProcessMenuButton::leaveEvent(QEvent *event)
+{
+    ClickableButton::leaveEvent(event);
+    m_hovering = false;
+    update();
+}
+
+void DeviceProcessMenuButton::changeEvent(QEvent *event)
+{
+    ClickableButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_hovering = false;
+    update();
+}
+
+void DeviceProcessMenuButton::hideEvent(QHideEvent *event)
+{
+    ClickableButton::hideEvent(event);
+    m_hovering = false;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,198 @@
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
+
+#include "ZazovoruVoda/Device/DeviceProcessProjection.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DeviceProcess;
+using ZazovoruVoda::DeviceProcessPresentation;
+using ZazovoruVoda::DeviceProcessProjection;
+
+DeviceProcessPresentationKey::DeviceProcessPresentationKey(const std::vector<DeviceProcess> &processes, bool grouped,
+                                                           ZazovoruVoda::DeviceProcessFilter filter, std::string query,
+                                                           ZazovoruVoda::DeviceProcessSort sort, bool ascending)
+    : processCount(static_cast<int>(processes.size())), grouped(grouped), filter(filter), query(std::move(query)),
+      sort(sort), ascending(ascending)
+{
+    if (!processes.empty())
+        sampledAt = processes.front().sampledAt;
+}
+
+bool DeviceProcessPresentationKey::hasSameOptions(const DeviceProcessPresentationKey &other) const
+{
+    return grouped == other.grouped && filter == other.filter && query == other.query && sort == other.sort &&
+           ascending == other.ascending;
+}
+
+/// The one thread that projects readings, in the order they were asked for. It keeps the grouping of the last
+/// reading, so a change of filter, query, sort or direction between two readings only filters and sorts again.
+class DeviceProcessPresentationModel::Worker
+{
+public:
+    struct Job
+    {
+        std::uint64_t request;
+        std::shared_ptr<const std::vector<DeviceProcess>> processes;
+        DeviceProcessPresentationKey key;
+        std::vector<std::string> previousOrder;
+        std::stop_token stop;
+    };
+    using Reply = std::function<void(std::uint64_t, std::optional<DeviceProcessPresentation>,
+                                     const DeviceProcessPresentationKey &)>;
+
+    explicit Worker(Reply reply) : m_reply(std::move(reply))
+    {
+        m_thread = std::jthread([this](std::stop_token stop) { loop(stop); });
+    }
+    ~Worker() { m_thread.request_stop(); }
+
+    void enqueue(Job job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void loop(std::stop_token stop)
+    {
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait(lock, stop, [&] { return !m_jobs.empty(); }))
+                return;
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            std::optional<DeviceProcessPresentation> result = project(job);
+            m_reply(job.request, std::move(result), job.key);
+        }
+    }
+
+    std::optional<DeviceProcessPresentation> project(const Job &job)
+    {
+        if (job.stop.stop_requested())
+            return std::nullopt;
+        const bool cached = m_projection && m_grouped == job.key.grouped && m_processes &&
+                            (m_processes == job.processes || *m_processes == *job.processes);
+        if (!cached) {
+            m_projection.emplace(*job.processes, job.key.grouped);
+            m_processes = job.processes;
+            m_grouped = job.key.grouped;
+        }
+        if (job.stop.stop_requested())
+            return std::nullopt;
+        return m_projection->presentation(job.key.filter, job.key.query, job.key.sort, job.key.ascending,
+                                          job.previousOrder);
+    }
+
+    Reply m_reply;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::deque<Job> m_jobs;
+    // Touched only on the worker thread.
+    std::shared_ptr<const std::vector<DeviceProcess>> m_processes;
+    bool m_grouped = true;
+    std::optional<DeviceProcessProjection> m_projection;
+    // Last, so that the thread has stopped before the members it uses go.
+    std::jthread m_thread;
+};
+
+DeviceProcessPresentationModel::DeviceProcessPresentationModel(QObject *parent) : QObject(parent)
+{
+    m_snapshot.grouped = true;
+    // The reply runs on the worker thread and queues the acceptance on the model's thread. The worker is joined in
+    // the destructor before the model goes, so the queued call never outlives the object it is bound to.
+    m_worker = std::make_unique<Worker>([this](std::uint64_t request, std::optional<DeviceProcessPresentation> result,
+                                               const DeviceProcessPresentationKey &key) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, result = std::move(result), key]() mutable { finished(request, std::move(result), key); },
+            Qt::QueuedConnection);
+    });
+}
+
+DeviceProcessPresentationModel::~DeviceProcessPresentationModel()
+{
+    m_task.request_stop();
+    m_worker.reset();
+}
+
+void DeviceProcessPresentationModel::update(std::vector<DeviceProcess> processes, bool grouped,
+                                            ZazovoruVoda::DeviceProcessFilter filter, std::string query,
+                                            ZazovoruVoda::DeviceProcessSort sort, bool ascending, bool resetOrder)
+{
+    DeviceProcessPresentationKey key(processes, grouped, filter, std::move(query), sort, ascending);
+    if (resetOrder || !m_displayedKey || !key.hasSameOptions(*m_displayedKey))
+        m_needsOrderReset = true;
+    std::vector<std::string> previousOrder;
+    if (!m_needsOrderReset) {
+        previousOrder.reserve(m_snapshot.rows.size());
+        for (const auto &row : m_snapshot.rows)
+            previousOrder.push_back(row.id);
+    }
+    ++m_requestID;
+    m_task.request_stop();
+    m_task = std::stop_source();
+    m_worker->enqueue(Worker::Job{m_requestID, std::make_shared<const std::vector<DeviceProcess>>(std::move(processes)),
+                                  std::move(key), std::move(previousOrder), m_task.get_token()});
+}
+
+void DeviceProcessPresentationModel::finished(std::uint64_t request, std::optional<DeviceProcessPresentation> result,
+                                              const DeviceProcessPresentationKey &key)
+{
+    m_finishedID = std::max(m_finishedID, request);
+    if (result && request == m_requestID && !m_task.stop_requested()) {
+        m_displayedKey = key;
+        m_needsOrderReset = false;
+        m_snapshot = std::move(*result);
+        Q_EMIT snapshotChanged();
+    }
+    // Requests end in the order they were made, so every waiter up to this one is done.
+    std::vector<Waiter> ready;
+    const auto split = std::stable_partition(m_waiters.begin(), m_waiters.end(),
+                                             [this](const Waiter &waiter) { return waiter.request > m_finishedID; });
+    std::move(split, m_waiters.end(), std::back_inserter(ready));
+    m_waiters.erase(split, m_waiters.end());
+    for (Waiter &waiter : ready)
+        waiter.done();
+}
+
+void DeviceProcessPresentationModel::whenIdle(std::function<void()> done)
+{
+    if (m_finishedID >= m_requestID) {
+        done();
+        return;
+    }
+    m_waiters.push_back(Waiter{m_requestID, std::move(done)});
+}
+
+bool DeviceProcessPresentationModel::waitUntilIdle(std::chrono::milliseconds timeout)
+{
+    auto idle = std::make_shared<bool>(false);
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    whenIdle([idle, guard] {
+        *idle = true;
+        if (guard)
+            guard->quit();
+    });
+    if (*idle)
+        return true;
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+    return *idle;
+}
+
+} // namespace QuorvelDarireri

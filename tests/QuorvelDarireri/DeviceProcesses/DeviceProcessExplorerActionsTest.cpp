@@ -1,0 +1,344 @@
+// Quit and force-quit from the explorer on real processes: children of the test listed from /proc, chosen in the
+// row's actions menu, confirmed in the dialog and carried out by the service, checked by waitpid. The children run
+// as `nobody` when the test runs as root, and the service acts as that user (a root session acts on nothing).
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionDialog.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <csignal>
+#include <filesystem>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::DeviceProcess;
+using ZazovoruVoda::DeviceProcessActionMode;
+using ZazovoruVoda::DeviceProcessActionRequest;
+
+namespace DeviceProcessExplorerActionsTestCases {
+
+namespace {
+
+using QuorvelDarireri::TestSupport::processUntil;
+
+constexpr std::uint32_t kNobody = 65534;
+std::uint32_t childUser()
+{
+    return ::getuid() == 0 ? kNobody : ::getuid();
+}
+
+/// A `sleep 300` child of the test; reaped (and killed if still running) when the object goes.
+class Child
+{
+public:
+    struct Options
+    {
+        bool ignoresTerm = false;
+        bool keepsRoot = false;
+    };
+    explicit Child(Options options)
+    {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (options.ignoresTerm)
+                ::signal(SIGTERM, SIG_IGN);
+            if (::getuid() == 0 && !options.keepsRoot &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(127);
+            ::execlp("sleep", "sleep", "300", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Child()
+    {
+        if (!m_reaped && m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return m_pid; }
+    /// The signal that ended the child, waiting for it; 0 when it ended otherwise.
+    int endingSignal()
+    {
+        int status = 0;
+        if (::waitpid(m_pid, &status, 0) != m_pid)
+            return 0;
+        m_reaped = true;
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    bool running() const
+    {
+        int status = 0;
+        return ::waitpid(m_pid, &status, WNOHANG) == 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+};
+
+class NoWindows final : public ApplicationWindowClosing
+{
+public:
+    int closeWindows(std::int32_t) override { return 0; }
+};
+
+/// The explorer in a window with the workbench's modal layer, acting through a real service on /proc.
+class DeviceProcessExplorerActionsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 700);
+        auto *layout = new QVBoxLayout(window.get());
+        service = std::make_unique<DeviceProcessActionService>(
+            reader, windows,
+            DeviceProcessActionIdentity{childUser(), ::getpid(), std::string("/opt/quorvel/quorvel.desktop")});
+        explorer = new DeviceProcessExplorerView(*service, {}, {});
+        layout->addWidget(explorer);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(window->rect());
+        window->show();
+    }
+    void TearDown() override { window.reset(); }
+
+    /// The process as the sampler would list it, once the child runs `sleep` as its user.
+    DeviceProcess listed(const Child &child, std::uint32_t owner)
+    {
+        std::optional<DeviceProcess> process;
+        EXPECT_TRUE(processUntil([&] {
+            process = reader.currentProcess(child.pid());
+            return process && process->ownerUID == owner && process->executablePath &&
+                   std::filesystem::path(*process->executablePath).filename() == "sleep";
+        }));
+        return process.value_or(DeviceProcess{});
+    }
+
+    /// Shows a reading of these processes (single rows) and answers the row of `pid`.
+    QModelIndex show(std::vector<DeviceProcess> processes, std::int32_t pid)
+    {
+        explorer->setGrouped(false);
+        explorer->setReading(std::move(processes), 1);
+        EXPECT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30)));
+        return explorer->listModel().indexOfProcess(pid);
+    }
+
+    /// Chooses `item` (2 quit, 3 force) in the row's real actions menu.
+    void choose(const QModelIndex &row, int item)
+    {
+        DeviceProcessMenuButton *button = explorer->menuButtonFor(row);
+        ASSERT_NE(button, nullptr);
+        std::unique_ptr<QMenu> menu(button->makeActionsMenu());
+        ASSERT_EQ(menu->actions().size(), 4);
+        menu->actions()[item]->trigger();
+    }
+
+    ProcfsProcessRereader reader{"/proc"};
+    NoWindows windows;
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<DeviceProcessActionService> service;
+    std::unique_ptr<QWidget> window;
+    WorkbenchModalHost *host = nullptr;
+    DeviceProcessExplorerView *explorer = nullptr;
+};
+
+} // namespace
+
+TEST_F(DeviceProcessExplorerActionsTest, ConfirmedActionsEndTheChosenChild)
+{
+    struct Case
+    {
+        const char *name;
+        bool ignoresTerm;
+        int item;
+        bool switchToForce;
+        int signal;
+        QString text;
+    };
+    const Case cases[] = {
+        {"quit", false, 2, false, SIGTERM, "已发送退出请求，等待进程结束或应用的保存确认。"},
+        {"force", false, 3, false, SIGKILL, "已向 1 个已确认进程发送强制结束请求。"},
+        {"quit switched to force on a child that ignores SIGTERM", true, 2, true, SIGKILL,
+         "已向 1 个已确认进程发送强制结束请求。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Child child({c.ignoresTerm, false});
+        Child bystander({});
+        const QModelIndex row = show({listed(child, childUser()), listed(bystander, childUser())}, child.pid());
+        ASSERT_TRUE(row.isValid());
+        EXPECT_FALSE(explorer->listModel().availabilityAt(row).protection);
+
+        choose(row, c.item);
+        // The menu only asks for a confirmation.
+        ASSERT_TRUE(processUntil([&] { return explorer->actionDialog() != nullptr; }));
+        EXPECT_TRUE(child.running());
+        DeviceProcessActionDialog *dialog = explorer->actionDialog();
+        if (c.switchToForce) {
+            const auto quitID = dialog->request().id();
+            ASSERT_NE(dialog->switchToForceButton(), nullptr);
+            dialog->switchToForceButton()->click();
+            ASSERT_TRUE(processUntil(
+                [&] { return explorer->actionDialog() && explorer->actionDialog()->request().id() != quitID; }));
+            dialog = explorer->actionDialog();
+            EXPECT_EQ(dialog->request().mode, DeviceProcessActionMode::force);
+            EXPECT_EQ(dialog->switchToForceButton(), nullptr);
+            EXPECT_TRUE(child.running());
+        }
+        dialog->confirmButton()->click();
+        EXPECT_EQ(child.endingSignal(), c.signal);
+        EXPECT_TRUE(bystander.running());
+        EXPECT_EQ(explorer->actionMessage(), std::optional<QString>(c.text));
+        EXPECT_FALSE(explorer->actionFailed());
+        EXPECT_FALSE(explorer->actionRequest());
+    }
+}
+
+TEST_F(DeviceProcessExplorerActionsTest, AChildThatIgnoresQuitKeepsRunningUntilForced)
+{
+    Child child({true, false});
+    const QModelIndex row = show({listed(child, childUser())}, child.pid());
+    ASSERT_TRUE(row.isValid());
+    choose(row, 2);
+    ASSERT_TRUE(processUntil([&] { return explorer->actionDialog() != nullptr; }));
+    explorer->actionDialog()->confirmButton()->click();
+    EXPECT_EQ(explorer->actionMessage(), std::optional<QString>("已发送退出请求，等待进程结束或应用的保存确认。"));
+    // SIGTERM was delivered and ignored: the child is still there.
+    EXPECT_TRUE(child.running());
+    choose(explorer->listModel().indexOfProcess(child.pid()), 3);
+    ASSERT_TRUE(processUntil([&] { return explorer->actionDialog() != nullptr; }));
+    explorer->actionDialog()->confirmButton()->click();
+    EXPECT_EQ(child.endingSignal(), SIGKILL);
+}
+
+TEST_F(DeviceProcessExplorerActionsTest, ProtectedRowsAreReadOnlyAndAForgedRequestSendsNothing)
+{
+    Child target({});
+    const DeviceProcess real = listed(target, childUser());
+
+    struct Case
+    {
+        const char *name;
+        std::function<std::optional<DeviceProcess>()> row;
+        std::string reason;
+    };
+    Child rootChild({false, true});
+    const Case cases[] = {
+        {"a root-owned process",
+         [&]() -> std::optional<DeviceProcess> {
+             if (::getuid() == 0)
+                 return listed(rootChild, 0); // the service acts as nobody here, so root is another user
+             for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+                 const std::string name = entry.path().filename().string();
+                 if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) <= 1)
+                     continue;
+                 if (auto process = reader.currentProcess(std::stoi(name));
+                     process && process->ownerUID == 0u && process->executablePath)
+                     return process;
+             }
+             return std::nullopt;
+         },
+         "此进程属于其他用户，不能在此结束。"},
+        {"this program", [&]() { return reader.currentProcess(::getpid()); }, "Quorvel 及其辅助进程由应用自身管理。"},
+        {"an executable below /usr/sbin",
+         [&]() -> std::optional<DeviceProcess> {
+             DeviceProcess forged = real;
+             forged.executablePath = "/usr/sbin/cron";
+             return forged;
+         },
+         "系统服务受保护，避免影响系统的正常运行。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DeviceProcess> process = c.row();
+        if (!process) {
+            ADD_FAILURE() << "no root-owned process besides pid 1 is readable on this machine";
+            continue;
+        }
+        const QModelIndex row = show({*process}, process->pid);
+        ASSERT_TRUE(row.isValid());
+        const auto &availability = explorer->listModel().availabilityAt(row);
+        EXPECT_FALSE(availability.canQuit);
+        EXPECT_FALSE(availability.canForce);
+        ASSERT_TRUE(availability.protection);
+        EXPECT_EQ(availability.protection->badge, "只读");
+        EXPECT_EQ(availability.protection->reason, c.reason);
+
+        // The disabled menu items ask for nothing.
+        choose(row, 2);
+        choose(row, 3);
+        EXPECT_FALSE(explorer->actionRequest());
+
+        // The badge shows the note, and its button closes it.
+        explorer->showProtection(row);
+        ASSERT_TRUE(processUntil([&] { return explorer->protectionNote() != nullptr; }));
+        EXPECT_EQ(explorer->processProtection(), availability.protection);
+        explorer->dismissProtection();
+        EXPECT_FALSE(explorer->processProtection());
+
+        // A request forged past the menu is refused by the service before anything is sent.
+        for (const auto mode : {DeviceProcessActionMode::quit, DeviceProcessActionMode::force}) {
+            explorer->requestAction(row, mode);
+            ASSERT_TRUE(processUntil([&] { return explorer->actionDialog() != nullptr; }));
+            explorer->actionDialog()->confirmButton()->click();
+            EXPECT_TRUE(explorer->actionFailed());
+            ASSERT_TRUE(explorer->actionMessage());
+            EXPECT_FALSE(explorer->actionMessage()->isEmpty());
+        }
+        EXPECT_TRUE(target.running());
+        if (::getuid() == 0)
+            EXPECT_TRUE(rootChild.running());
+    }
+    EXPECT_EQ(::kill(::getpid(), 0), 0);
+}
+
+TEST_F(DeviceProcessExplorerActionsTest, AChangedStartTimeIsRefusedWithItsMessage)
+{
+    Child child({});
+    DeviceProcess stale = listed(child, childUser());
+    stale.startedMicroseconds += 1'000'000; // the pid now names a process that started at another time
+    for (const int item : {2, 3}) {
+        SCOPED_TRACE(item);
+        const QModelIndex row = show({stale}, child.pid());
+        ASSERT_TRUE(row.isValid());
+        choose(row, item);
+        ASSERT_TRUE(processUntil([&] { return explorer->actionDialog() != nullptr; }));
+        explorer->actionDialog()->confirmButton()->click();
+        EXPECT_EQ(explorer->actionMessage(), std::optional<QString>("进程已经退出或身份已变化，请重新选择。"));
+        EXPECT_TRUE(explorer->actionFailed());
+        EXPECT_TRUE(child.running());
+        explorer->closeActionMessage();
+        EXPECT_FALSE(explorer->actionMessage());
+    }
+}
+
+TEST_F(DeviceProcessExplorerActionsTest, CancellingTheConfirmationSendsNothing)
+{
+    Child child({});
+    const QModelIndex row = show({listed(child, childUser())}, child.pid());
+    choose(row, 3);
+    ASSERT_TRUE(processUntil([&] { return explorer->actionDialog() != nullptr; }));
+    explorer->actionDialog()->cancelButton()->click();
+    EXPECT_TRUE(processUntil([&] { return !explorer->actionRequest(); }));
+    EXPECT_FALSE(explorer->actionMessage());
+    EXPECT_TRUE(child.running());
+}
+
+} // namespace DeviceProcessExplorerActionsTestCases

@@ -1,0 +1,197 @@
+// The explorer as a person sees it, light and dark at 2x: grouped with an open application group, one process a
+// row, a protection note and a confirmation. The pictures go to the renders folder; the checks read back what a
+// person would notice first.
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionDialog.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::DarireriAppearance;
+using ZazovoruVoda::Date;
+using ZazovoruVoda::DeviceProcess;
+using ZazovoruVoda::DeviceProcessActionMode;
+using ZazovoruVoda::DeviceProcessApplication;
+
+namespace DeviceProcessExplorerRenderTestCases {
+
+namespace {
+
+using QuorvelDarireri::TestSupport::processUntil;
+
+class NoWindows final : public ApplicationWindowClosing
+{
+public:
+    int closeWindows(std::int32_t) override { return 0; }
+};
+
+/// A page's background behind the explorer, so the pictures show its cards as the device page would.
+class Backdrop final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), WorkbenchEnvironment::paletteOf(this).windowBackground());
+    }
+};
+
+DeviceProcess process(std::int32_t pid, std::string name, std::optional<double> cpu, std::uint64_t memory,
+                      std::string path, std::optional<DeviceProcessApplication> application = std::nullopt,
+                      std::uint32_t owner = 1000)
+{
+    DeviceProcess p;
+    p.pid = pid;
+    p.name = std::move(name);
+    p.executablePath = std::move(path);
+    p.cpuPercent = cpu;
+    p.residentBytes = memory;
+    p.threadCount = 4;
+    p.sampledAt = Date{800'000'000};
+    p.startedMicroseconds = 1'700'000'000'000'000ULL + std::uint64_t(pid);
+    p.parentPID = 1;
+    p.ownerUID = owner;
+    p.application = std::move(application);
+    return p;
+}
+
+std::vector<DeviceProcess> reading()
+{
+    const DeviceProcessApplication browser{"/usr/share/applications/firefox.desktop", "firefox", "Firefox",
+                                           "/usr/lib/firefox/firefox"};
+    const DeviceProcessApplication editor{"/usr/share/applications/code.desktop", "code", "Visual Studio Code",
+                                          "/opt/code/code"};
+    return {
+        process(2101, "firefox", 12.4, 812ull << 20, "/usr/lib/firefox/firefox", browser),
+        process(2140, "Web Content", 6.1, 402ull << 20, "/usr/lib/firefox/firefox", browser),
+        process(2188, "Isolated Web Co", 0.4, 96ull << 20, "/usr/lib/firefox/firefox", browser),
+        process(3300, "code", 3.9, 640ull << 20, "/opt/code/code", editor),
+        process(3321, "code", std::nullopt, 120ull << 20, "/opt/code/code", editor),
+        process(812, "cron", 0.0, 3ull << 20, "/usr/sbin/cron", std::nullopt, 0),
+        process(4410, "python3", 37.9, 1500ull << 20, "/usr/bin/python3"),
+        process(4520, "node", 1.2, 210ull << 20, "/usr/bin/node"),
+        process(5001, "sleep", 0.0, 999, "/usr/bin/sleep"),
+    };
+}
+
+class DeviceProcessExplorerRenderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<Backdrop>();
+        window->resize(1100, 620);
+        service = std::make_unique<DeviceProcessActionService>(
+            reader, windows, DeviceProcessActionIdentity{1000, 99, std::string("/opt/quorvel/quorvel.desktop")});
+        explorer = new DeviceProcessExplorerView(*service, {}, {}, window.get());
+        explorer->setGeometry(window->rect().adjusted(16, 16, -16, -16));
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(window->rect());
+        host->raise();
+        window->show();
+    }
+
+    void settle()
+    {
+        ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30)));
+        QCoreApplication::processEvents();
+    }
+
+    ProcfsProcessRereader reader{"/proc"};
+    NoWindows windows;
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<DeviceProcessActionService> service;
+    std::unique_ptr<QWidget> window;
+    WorkbenchModalHost *host = nullptr;
+    DeviceProcessExplorerView *explorer = nullptr;
+};
+
+const std::string kBrowserGroup = "app:/usr/share/applications/firefox.desktop|firefox";
+
+struct Look
+{
+    DarireriAppearance appearance;
+    bool light;
+};
+constexpr Look kLooks[] = {{DarireriAppearance::light, true}, {DarireriAppearance::dark, false}};
+
+} // namespace
+
+TEST_F(DeviceProcessExplorerRenderTest, GroupedAndSingleListsRender)
+{
+    explorer->setReading(reading(), 240);
+    settle();
+    explorer->toggleGroup(kBrowserGroup);
+    EXPECT_EQ(explorer->countsText(), "6 组 · 含 9 个进程");
+    EXPECT_EQ(explorer->countsToolTip(), "已读取 9 / 240 项；未读取 231 项");
+    const QModelIndex browser = explorer->listModel().indexOfGroup(kBrowserGroup);
+    EXPECT_EQ(explorer->listModel().nameAt(browser), "Firefox");
+    EXPECT_EQ(explorer->listModel().rowCount(browser), 3);
+    EXPECT_TRUE(explorer->listView()->isExpanded(browser));
+    for (const Look &look : kLooks) {
+        const QImage image =
+            KitRender::renderAndSave(window.get(), "device-process-explorer-grouped", look.appearance, look.light);
+        EXPECT_FALSE(image.isNull());
+    }
+
+    explorer->setGrouped(false);
+    settle();
+    EXPECT_EQ(explorer->countsText(), "9 个进程");
+    EXPECT_EQ(explorer->listModel().rowCount(), 9);
+    for (const Look &look : kLooks)
+        KitRender::renderAndSave(window.get(), "device-process-explorer-single", look.appearance, look.light);
+
+    explorer->setFilter(ZazovoruVoda::DeviceProcessFilter::highMemory);
+    explorer->setQuery("nothing matches");
+    settle();
+    EXPECT_EQ(explorer->emptyStateText(), "更换筛选条件，或搜索其他名称与 PID。");
+    for (const Look &look : kLooks)
+        KitRender::renderAndSave(window.get(), "device-process-explorer-empty", look.appearance, look.light);
+    explorer->resetNarrowing();
+    EXPECT_EQ(explorer->filter(), ZazovoruVoda::DeviceProcessFilter::all);
+    EXPECT_TRUE(explorer->query().isEmpty());
+    EXPECT_FALSE(explorer->grouped());
+}
+
+TEST_F(DeviceProcessExplorerRenderTest, ProtectionNoteAndConfirmationRender)
+{
+    explorer->setReading(reading(), 9);
+    explorer->setGrouped(false);
+    settle();
+    const QModelIndex cron = explorer->listModel().indexOfProcess(812);
+    ASSERT_TRUE(cron.isValid());
+    explorer->showProtection(cron);
+    ASSERT_TRUE(processUntil([&] { return explorer->protectionNote() != nullptr; }));
+    for (const Look &look : kLooks)
+        KitRender::renderAndSave(window.get(), "device-process-protection-note", look.appearance, look.light);
+    explorer->dismissProtection();
+
+    explorer->setGrouped(true);
+    settle();
+    const QModelIndex browser = explorer->listModel().indexOfGroup(kBrowserGroup);
+    explorer->requestAction(browser, DeviceProcessActionMode::quit);
+    ASSERT_TRUE(processUntil([&] { return explorer->actionDialog() != nullptr; }));
+    EXPECT_EQ(explorer->actionDialog()->titleLabel()->text(), "确认退出 Firefox？");
+    EXPECT_EQ(DeviceProcessActionDialog::scopeFor(explorer->actionDialog()->request()), "此应用及已确认的 3 个进程");
+    EXPECT_TRUE(explorer->actionDialog()->objectName().startsWith("device-process-confirmation-"));
+    for (const Look &look : kLooks)
+        KitRender::renderAndSave(window.get(), "device-process-confirmation", look.appearance, look.light);
+}
+
+} // namespace DeviceProcessExplorerRenderTestCases

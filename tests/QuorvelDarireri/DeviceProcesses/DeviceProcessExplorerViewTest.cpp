@@ -1,0 +1,222 @@
+// The explorer page's own behaviour on its real presentation model: search field and Escape, sort toggles, the
+// filter column's counts and reset, the footer, and the empty state.
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
+
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessFormat.h"
+#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+#include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+#include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::DeviceProcess;
+using ZazovoruVoda::DeviceProcessFilter;
+using ZazovoruVoda::DeviceProcessSort;
+
+namespace DeviceProcessExplorerViewTestCases {
+
+namespace {
+
+class NoWindows final : public ApplicationWindowClosing
+{
+public:
+    int closeWindows(std::int32_t) override { return 0; }
+};
+
+DeviceProcess process(std::int32_t pid, std::string name, double cpu)
+{
+    DeviceProcess p;
+    p.pid = pid;
+    p.name = std::move(name);
+    p.executablePath = "/opt/bin/" + p.name;
+    p.cpuPercent = cpu;
+    p.startedMicroseconds = 1;
+    p.ownerUID = 1000;
+    return p;
+}
+
+class DeviceProcessExplorerViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        service = std::make_unique<DeviceProcessActionService>(reader, windows,
+                                                               DeviceProcessActionIdentity{1000, 99, std::nullopt});
+        explorer = std::make_unique<DeviceProcessExplorerView>(*service, nullptr, [this] { ++leaves; });
+        explorer->resize(1000, 600);
+        explorer->show();
+    }
+    void settle() { ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30))); }
+
+    ProcfsProcessRereader reader{"/proc"};
+    NoWindows windows;
+    std::unique_ptr<DeviceProcessActionService> service;
+    std::unique_ptr<DeviceProcessExplorerView> explorer;
+    int leaves = 0;
+};
+
+} // namespace
+
+TEST_F(DeviceProcessExplorerViewTest, EscapeClearsTheSearchFirstAndThenLeaves)
+{
+    explorer->setReading({process(2, "alpha", 1), process(3, "beta", 2)}, 2);
+    settle();
+    QLineEdit *search = explorer->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, "al");
+    EXPECT_EQ(explorer->query(), "al");
+    settle();
+    EXPECT_EQ(explorer->listModel().rowCount(), 1);
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_EQ(explorer->query(), "");
+    EXPECT_EQ(leaves, 0);
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_EQ(leaves, 1);
+}
+
+TEST_F(DeviceProcessExplorerViewTest, SortHeadersStartInTheirNaturalDirectionAndReverseOnASecondClick)
+{
+    struct Step
+    {
+        DeviceProcessSort click;
+        DeviceProcessSort sort;
+        bool ascending;
+    };
+    explorer->setSort(DeviceProcessSort::name, true);
+    const Step steps[] = {{DeviceProcessSort::cpu, DeviceProcessSort::cpu, false},
+                          {DeviceProcessSort::cpu, DeviceProcessSort::cpu, true},
+                          {DeviceProcessSort::pid, DeviceProcessSort::pid, true},
+                          {DeviceProcessSort::memory, DeviceProcessSort::memory, false},
+                          {DeviceProcessSort::name, DeviceProcessSort::name, true}};
+    for (const Step &step : steps) {
+        explorer->toggleSort(step.click);
+        EXPECT_EQ(explorer->sort(), step.sort);
+        EXPECT_EQ(explorer->ascending(), step.ascending);
+    }
+}
+
+TEST_F(DeviceProcessExplorerViewTest, NarrowingShowsItsWayBackAndTheEmptyStateSaysWhy)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<DeviceProcess> reading;
+        DeviceProcessFilter filter;
+        QString query;
+        QString empty;
+    };
+    const Case cases[] = {
+        {"empty reading", {}, DeviceProcessFilter::all, "", "当前尚未读到可访问的进程。"},
+        {"nothing above the threshold",
+         {process(2, "idle", 1)},
+         DeviceProcessFilter::highCPU,
+         "",
+         "更换筛选条件，或搜索其他名称与 PID。"},
+        {"a search of spaces lists everything yet narrows",
+         {process(2, "idle", 1)},
+         DeviceProcessFilter::all,
+         "  ",
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        explorer->setGrouped(false);
+        explorer->setReading(c.reading, std::int64_t(c.reading.size()));
+        explorer->setFilter(c.filter);
+        explorer->setQuery(c.query);
+        settle();
+        EXPECT_EQ(explorer->emptyStateText(), c.empty);
+        EXPECT_EQ(explorer->narrowing(), c.filter != DeviceProcessFilter::all || !c.query.isEmpty());
+        explorer->resetNarrowing();
+        EXPECT_EQ(explorer->filter(), DeviceProcessFilter::all);
+        EXPECT_EQ(explorer->query(), "");
+        EXPECT_FALSE(explorer->grouped());
+    }
+}
+
+TEST_F(DeviceProcessExplorerViewTest, FooterCountsAndColumnWidth)
+{
+    std::vector<DeviceProcess> reading;
+    for (int pid = 2; pid < 482; ++pid)
+        reading.push_back(process(pid, "w" + std::to_string(pid), 1));
+    explorer->setReading(reading, 500);
+    explorer->setGrouped(false);
+    settle();
+    EXPECT_EQ(explorer->countsText(), "480 个进程");
+    EXPECT_EQ(explorer->countsToolTip(), "已读取 480 / 500 项；未读取 20 项");
+    explorer->setReading(reading, 400);
+    EXPECT_EQ(explorer->countsToolTip(), "已读取 480 / 480 项；未读取 0 项");
+    const struct
+    {
+        int width;
+        int column;
+    } widths[] = {{799, 145}, {800, 166}};
+    for (const auto &w : widths) {
+        explorer->resize(w.width, 600);
+        EXPECT_EQ(explorer->filterColumnWidth(), w.column);
+    }
+}
+
+TEST_F(DeviceProcessExplorerViewTest, ANewReadingKeepsRowsOpenGroupsAndTheirPlaces)
+{
+    const ZazovoruVoda::DeviceProcessApplication app{"/usr/share/applications/a.desktop", "a", "App", "/opt/bin/main"};
+    const auto reading = [&app](double at, double mainCPU) {
+        std::vector<DeviceProcess> processes{process(2, "main", mainCPU), process(3, "helper", 1),
+                                             process(4, "tool", 3), process(5, "idle", 0)};
+        processes[0].application = app;
+        processes[1].application = app;
+        for (auto &p : processes)
+            p.sampledAt = ZazovoruVoda::Date{at};
+        return processes;
+    };
+    explorer->setReading(reading(100, 9), 4);
+    settle();
+    const std::string group = "app:" + app.key();
+    explorer->toggleGroup(group);
+    const QModelIndex header = explorer->listModel().indexOfGroup(group);
+    ASSERT_TRUE(header.isValid());
+    ASSERT_EQ(header.row(), 0);
+    const int resets = explorer->listModel().resetCount();
+
+    // The application falls below the tool in CPU, yet stays where it was, open.
+    explorer->setReading(reading(102, 0), 4);
+    settle();
+    EXPECT_EQ(explorer->listModel().resetCount(), resets);
+    EXPECT_EQ(explorer->listModel().indexOfGroup(group).row(), 0);
+    EXPECT_TRUE(explorer->listView()->isExpanded(explorer->listModel().indexOfGroup(group)));
+    EXPECT_EQ(explorer->listModel().groupAt(explorer->listModel().indexOfGroup(group))->processes.front().sampledAt,
+              ZazovoruVoda::Date{102});
+
+    // The re-sort button puts it in its place.
+    explorer->resortRows();
+    settle();
+    EXPECT_EQ(explorer->listModel().indexOfGroup(group).row(), 1);
+    EXPECT_TRUE(explorer->listView()->isExpanded(explorer->listModel().indexOfGroup(group)));
+}
+
+TEST(DeviceProcessFormatTest, FiguresReadAsTheRowsShowThem)
+{
+    const struct
+    {
+        std::optional<double> value;
+        const char *text;
+    } percents[] = {{0.0, "0%"},         {0.4, "<1%"},        {99.9, "99%"}, {-1.0, "—"},
+                    {std::nan(""), "—"}, {std::nullopt, "—"}, {37.9, "37%"}};
+    for (const auto &c : percents)
+        EXPECT_EQ(DeviceProcessFormat::percent(c.value), QString::fromUtf8(c.text));
+    const struct
+    {
+        std::uint64_t value;
+        const char *text;
+    } sizes[] = {{999, "999 B"}, {1000, "1 KB"}, {1'048'575, "1 MB"}, {5ull << 30, "5.0 GB"}, {0, "0 B"}};
+    for (const auto &c : sizes)
+        EXPECT_EQ(DeviceProcessFormat::bytes(c.value), QString::fromUtf8(c.text));
+}
+
+} // namespace DeviceProcessExplorerViewTestCases
