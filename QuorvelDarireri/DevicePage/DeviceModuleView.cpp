@@ -194,6 +194,10 @@ void DeviceModuleView::synchronize()
     // The grid lives across rebuilds: it keeps its tiles, its scroll position and any drag in progress.
     if (m_grid->parentWidget())
         m_grid->setParent(nullptr);
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const bool explorerHadFocus = m_processExplorer && focused && m_processExplorer->isAncestorOf(focused);
+    if (m_processExplorer && m_processExplorer->parentWidget())
+        m_processExplorer->setParent(nullptr);
     auto *content = new QWidget;
     content->setObjectName(m_page->pageIdentifier());
     content->setAccessibleName(m_page->pageIdentifier());
@@ -216,6 +220,11 @@ void DeviceModuleView::synchronize()
     m_scroll->setVerticalScrollBarPolicy(detail == DeviceCardID::processes ? Qt::ScrollBarAlwaysOff
                                                                           : Qt::ScrollBarAsNeeded);
     delete old;
+    // The explorer goes with the processes page; on it, it keeps the keyboard focus it had.
+    if (m_processExplorer && !m_processExplorer->parentWidget())
+        delete m_processExplorer.data();
+    else if (explorerHadFocus && focused)
+        focused->setFocus(Qt::OtherFocusReason);
     setUpdatesEnabled(true);
     synchronizeModals();
     m_synchronizing = false;

@@ -99,6 +99,9 @@ private:
     WorkbenchScrollView *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     DeviceDashboardNSView *m_grid = nullptr;
+    /// The processes page's explorer, kept across rebuilds while that page is shown (its search field, scroll
+    /// position and open menu live through every sample).
+    QPointer<QWidget> m_processExplorer;
     WorkbenchModalPresenter *m_sheetPresenter = nullptr;
     WorkbenchModalPresenter *m_libraryPresenter = nullptr;
     WorkbenchModalPresenter *m_resetPresenter = nullptr;

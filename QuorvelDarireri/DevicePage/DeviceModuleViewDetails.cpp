@@ -646,7 +646,9 @@ QWidget *DeviceModuleView::trafficDetail()
 
 QWidget *DeviceModuleView::processDetail()
 {
-    QWidget *explorer = m_environment.processExplorerFactory ? m_environment.processExplorerFactory(*m_page) : nullptr;
+    if (!m_processExplorer && m_environment.processExplorerFactory)
+        m_processExplorer = m_environment.processExplorerFactory(*m_page);
+    QWidget *explorer = m_processExplorer.data();
     if (!explorer)
         explorer = new WBEmptyState(QStringLiteral("macwindow"), QStringLiteral("进程列表暂不可用"),
                                     QStringLiteral("进程浏览器尚未接入此页面。"));

@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
+#include <QPointer>
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -364,7 +365,16 @@ TEST_F(DeviceModuleViewTest, ProcessesPageHasItsFrameRefreshAndAnExplorerSlot)
     DeviceModuleView other(*model, std::move(inputs), std::move(environment));
     other.page().openCard(DeviceCardID::processes);
     other.synchronize();
-    EXPECT_NE(other.content()->findChild<QWidget *>(QStringLiteral("explorer")), nullptr);
+    QPointer<QWidget> explorer = other.content()->findChild<QWidget *>(QStringLiteral("explorer"));
+    ASSERT_NE(explorer, nullptr);
+
+    // The same explorer lives through the rebuild of every sample and goes with the processes page.
+    advance(2);
+    other.synchronize();
+    EXPECT_EQ(other.content()->findChild<QWidget *>(QStringLiteral("explorer")), explorer.data());
+    other.page().closeDetail();
+    other.synchronize();
+    EXPECT_TRUE(explorer.isNull());
 }
 
 TEST_F(DeviceModuleViewTest, EachSheetHasItsTitleRowsAndDone)
