@@ -236,9 +236,10 @@ void CalendarModuleView::synchronize()
 {
     m_synchronizeQueued = false;
     // Source reset: a source that left the options falls back to every source (only on a change of the keys).
-    const auto options = CalendarUpcomingList::sourceOptions(m_model);
+    // Read once per model change: the options walk every reminder.
+    m_sourceOptions = CalendarUpcomingList::sourceOptions(m_model);
     std::vector<std::string> keys;
-    for (const auto &option : options)
+    for (const auto &option : m_sourceOptions)
         keys.push_back(option.key);
     if (keys != m_sourceKeys) {
         m_sourceKeys = keys;
@@ -423,8 +424,7 @@ void CalendarModuleView::synchronizePending()
 
 void CalendarModuleView::synchronizeUpcoming(bool rangeChanged)
 {
-    m_upcomingCard->synchronize(m_upcomingRange, m_upcomingSource, CalendarUpcomingList::sourceOptions(m_model),
-                                rangeChanged);
+    m_upcomingCard->synchronize(m_upcomingRange, m_upcomingSource, m_sourceOptions, rangeChanged);
 }
 
 void CalendarModuleView::synchronizeSources()

@@ -105,6 +105,7 @@ private:
     std::string m_upcomingSource = "all";
     CalendarUpcomingRange m_upcomingRange = CalendarUpcomingRange::week;
     std::vector<std::string> m_sourceKeys;
+    std::vector<CalendarUpcomingList::SourceOption> m_sourceOptions;
     std::optional<std::string> m_shownUndoMessage;
     bool m_synchronizeQueued = false;
     bool m_firstSynchronize = true;
