@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderList.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
+#include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
@@ -437,6 +438,67 @@ TEST_F(CalendarDialogsTest, TheReminderListFiltersSearchesAndStartsANewTask)
     ASSERT_TRUE(model->editor().has_value());
     EXPECT_FALSE(model->editor()->item.due.has_value());
     EXPECT_NE(dialogs->editorView(), nullptr);
+}
+
+TEST_F(CalendarDialogsTest, TheReminderListShowsEveryToDoAsATwoLineAgendaRow)
+{
+    model->setShowReminderList(true);
+    model->setFilter(ZazovoruVoda::ReminderFilter::all);
+    pump();
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶", timedDue(2026, 3, 6, 14, 5)), true,
+                                                    clock, model->calendar(), clock));
+    pump();
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L2", "交房租"), true, clock, model->calendar(), clock));
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    const auto rowsOf = [](CalendarReminderList *dialog) {
+        std::vector<CalendarAgendaRow *> rows;
+        for (auto *row : dialog->findChildren<CalendarAgendaRow *>())
+            if (!row->isHidden())
+                rows.push_back(row);
+        std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+        return rows;
+    };
+    std::vector<CalendarAgendaRow *> rows = rowsOf(list);
+    ASSERT_EQ(rows.size(), 2u);
+    struct Expected
+    {
+        const char *title;
+        QString detail;
+        bool last;
+    };
+    const Expected expected[] = {
+        {"买牛奶", QStringLiteral("3月6日 14:05 截止 · Quorvel 本机"), false},
+        {"交房租", QStringLiteral("无期限 · Quorvel 本机"), true},
+    };
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        SCOPED_TRACE(expected[index].title);
+        CalendarAgendaRow *row = rows[index];
+        EXPECT_EQ(row->entry().title(), expected[index].title);
+        EXPECT_FALSE(row->showTime());
+        EXPECT_EQ(row->height(), CalendarAgendaRow::kDetailRowHeight);
+        EXPECT_EQ(row->isLast(), expected[index].last);
+        EXPECT_EQ(CalendarAgendaRow::detailText(row->entry(), model->calendar()), expected[index].detail);
+        EXPECT_EQ(row->objectName(), QStringLiteral("qz.calendar.entry.") + QString::fromStdString(row->entry().id()));
+        ASSERT_NE(row->completionButton(), nullptr);
+        EXPECT_TRUE(row->completionButton()->objectName().startsWith(QStringLiteral("qz.calendar.complete.local:")));
+    }
+
+    // The circle completes the to-do through the model: it leaves the open list and the undo bar offers it back.
+    rows.front()->completionButton()->click();
+    pump();
+    list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    rows = rowsOf(list);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->entry().title(), "交房租");
+    EXPECT_TRUE(rows.front()->isLast());
+    EXPECT_FALSE(list->undoBar()->isHidden());
+    ASSERT_EQ(model->localReminders().size(), 2u);
+    list->undoButton()->click();
+    pump();
+    EXPECT_EQ(rowsOf(topmost<CalendarReminderList>()).size(), 2u);
 }
 
 TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)
