@@ -206,6 +206,9 @@ TEST_F(CalendarModuleViewTest, SelectedDayListRebindsItsRowsForAnotherDay)
     auto root = host(800);
     auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
     place(*root, *page, 1000);
+    // Scroll ranges follow resize events, which a widget only gets once shown.
+    root->show();
+    QCoreApplication::processEvents();
     const auto selectedList = [&] {
         return page->selectedCard()->findChild<CalendarEntryList *>(QStringLiteral("qz.calendar.selected.scroll"));
     };

@@ -185,8 +185,9 @@ TEST(WorkbenchMaterialSurfaceTest, CachedPictureGivesTheLayersPixels)
         EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1);
         const QImage again = paintedSurface(c.surface, c.rect, *c.palette, c.ratio, false);
         EXPECT_EQ(WorkbenchMaterialSurface::cachedPictureCount(), 1) << "the second paint reuses the picture";
-        // Blending the layers into a picture first rounds once more than blending them onto the ground.
-        EXPECT_LE(largestDifference(direct, first), 2);
+        // Blending the layers into a picture first rounds once more than blending them onto the ground, and a
+        // surface off the pixel grid is placed to within a 64th of a pixel.
+        EXPECT_LE(largestDifference(direct, first), 4);
         EXPECT_EQ(largestDifference(first, again), 0);
     }
 }
