@@ -1,22 +1,19 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderList.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarClockText.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
+#include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
-#include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -24,7 +21,6 @@ namespace QuorvelDarireri {
 
 using ZazovoruVoda::CalendarAgendaEntry;
 using ZazovoruVoda::ReminderFilter;
-using ZazovoruVoda::ReminderItem;
 
 namespace {
 
@@ -52,75 +48,6 @@ protected:
         const QRectF glass(WBFieldSurface::kHorizontalPadding, (height() - 13) / 2.0, 13, 13);
         WorkbenchSymbol::paint(painter, glass, QStringLiteral("magnifyingglass"), palette.secondaryText());
     }
-};
-
-/// One to-do of the list: a completion box, the title and a line of deadline and source; a click beside the box
-/// selects the to-do in the model, which opens its details.
-class ReminderRow final : public QWidget
-{
-public:
-    ReminderRow(CalendarModel &model, const ReminderItem &item, bool last, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_model(model)
-        , m_item(item)
-        , m_last(last)
-    {
-        setObjectName(QStringLiteral("calendar-reminder-row"));
-        setAccessibleName(QString::fromStdString(item.title));
-        setCursor(Qt::PointingHandCursor);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 8, 0, 8);
-        row->setSpacing(10);
-        auto *box = new WBCheckbox(QString());
-        box->setChecked(item.isCompleted);
-        box->setEnabled(item.isWritable);
-        box->setAccessibleName(item.isCompleted ? QStringLiteral("恢复待办") : QStringLiteral("完成待办"));
-        QObject::connect(box, &QAbstractButton::clicked, this, [this] {
-            if (!m_model.isWorking())
-                m_model.complete(m_item);
-        });
-        row->addWidget(box, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto *title = new CalendarText(QString::fromStdString(item.title), 12,
-                                       item.isCompleted ? CalendarText::Role::secondary : CalendarText::Role::ink);
-        texts->addWidget(title);
-        texts->addWidget(new CalendarText(details(item, model.calendar()), 11, CalendarText::Role::secondary));
-        row->addLayout(texts, 1);
-    }
-
-    static QString details(const ReminderItem &item, const ZazovoruVoda::Calendar &calendar)
-    {
-        QString deadline = QStringLiteral("未定日期");
-        if (const auto date = CalendarAgendaEntry::reminder(item).date()) {
-            deadline = QString::fromStdString(ZazovoruVoda::WorkbenchDateText::monthDayWeekday(*date, calendar));
-            if (item.due && item.due->hasTime())
-                if (const auto clock = calendarClockText(*date, calendar))
-                    deadline += QLatin1Char(' ') + *clock;
-        }
-        return deadline + QStringLiteral(" · ") + QString::fromStdString(item.sourceTitle());
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_model.setSelectedReminder(m_item);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_last)
-            return;
-        QPainter painter(this);
-        painter.setPen(QPen(WorkbenchEnvironment::paletteOf(this).separator(), 1));
-        painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
-    }
-
-private:
-    CalendarModel &m_model;
-    ReminderItem m_item;
-    bool m_last;
 };
 
 } // namespace
@@ -220,39 +147,36 @@ void CalendarReminderList::sync()
 
 void CalendarReminderList::rebuildRows()
 {
-    const std::vector<CalendarAgendaEntry> entries = m_model.visibleReminders();
-    QStringList keys;
-    QStringList titles;
-    for (const CalendarAgendaEntry &entry : entries) {
-        const ReminderItem *item = entry.reminderItem();
-        if (!item)
-            continue;
-        keys << QString::fromStdString(entry.id()) + QString::number(item->isCompleted) +
-                    QString::fromStdString(item->title) + QString::number(item->isWritable) +
-                    QString::fromStdString(item->due ? item->due->toJson().dump() : std::string());
-        titles << QString::fromStdString(item->title);
-    }
-    m_empty->setVisible(titles.isEmpty());
-    m_rows->setVisible(!titles.isEmpty());
-    if (keys == m_rowKeys && m_rowsLayout->count() == keys.size())
+    std::vector<CalendarAgendaEntry> entries = m_model.visibleReminders();
+    std::erase_if(entries, [](const CalendarAgendaEntry &entry) { return !entry.reminderItem(); });
+    m_empty->setVisible(entries.empty());
+    m_rows->setVisible(!entries.empty());
+    if (entries == m_rowEntries)
         return;
-    m_rowKeys = keys;
-    m_rowTitles = titles;
-    while (QLayoutItem *child = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = child->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete child;
+    m_rowTitles.clear();
+    for (const CalendarAgendaEntry &entry : entries)
+        m_rowTitles << QString::fromStdString(entry.title());
+    // Every to-do is an agenda row in its two-line form; the rows already built take the new entries in order, so a
+    // keystroke in the search field rebinds rows instead of building them all again.
+    std::vector<CalendarAgendaRow *> rows;
+    for (int index = 0; index < m_rowsLayout->count(); ++index)
+        if (auto *row = qobject_cast<CalendarAgendaRow *>(m_rowsLayout->itemAt(index)->widget()))
+            rows.push_back(row);
+    while (rows.size() > entries.size()) {
+        CalendarAgendaRow *row = rows.back();
+        rows.pop_back();
+        m_rowsLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
     }
-    int index = 0;
-    for (const CalendarAgendaEntry &entry : entries) {
-        const ReminderItem *item = entry.reminderItem();
-        if (!item)
-            continue;
-        ++index;
-        m_rowsLayout->addWidget(new ReminderRow(m_model, *item, index == titles.size()));
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const bool last = index + 1 == entries.size();
+        if (index < rows.size())
+            rows[index]->bind(entries[index], false, last);
+        else
+            m_rowsLayout->addWidget(new CalendarAgendaRow(m_model, entries[index], false, last));
     }
+    m_rowEntries = std::move(entries);
 }
 
 } // namespace QuorvelDarireri

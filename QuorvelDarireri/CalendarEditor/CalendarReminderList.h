@@ -2,7 +2,10 @@
 
 #include "QuorvelDarireri/CalendarEditor/CalendarDialog.h"
 
+#include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
+
 #include <QStringList>
+#include <vector>
 
 class QLineEdit;
 class QVBoxLayout;
@@ -16,7 +19,7 @@ class WBSegmentedChoice;
 class WBSelect;
 
 /// "全部待办": every to-do of the calendar, narrowed by state, source and a search text that all live in the model,
-/// one row per to-do (clicking opens its details, the box completes or restores it), an undo bar for the last
+/// one agenda row per to-do in its two-line form (clicking opens its details, the circle completes or restores it), an undo bar for the last
 /// change and "新建待办". The rows are rebuilt on each model change; the choices and the search field stay, so
 /// typing is never interrupted.
 class CalendarReminderList final : public CalendarDialog
@@ -51,7 +54,7 @@ private:
     CalendarText *m_undoText = nullptr;
     WBButton *m_undo = nullptr;
     WBButton *m_new = nullptr;
-    QStringList m_rowKeys;
+    std::vector<ZazovoruVoda::CalendarAgendaEntry> m_rowEntries;
     QStringList m_rowTitles;
 };
 

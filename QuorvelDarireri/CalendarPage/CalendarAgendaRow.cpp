@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <optional>
 
 namespace QuorvelDarireri {
 
@@ -131,10 +132,18 @@ QString CalendarAgendaRow::completionLabel(const ZazovoruVoda::ReminderItem &rem
 class CalendarAgendaRow::CompletionMark final : public ClickableButton
 {
 public:
-    CompletionMark(bool completed, QWidget *parent) : ClickableButton(parent), m_completed(completed)
+    explicit CompletionMark(QWidget *parent) : ClickableButton(parent)
     {
         setFixedSize(22, 22);
         setFocusPolicy(Qt::TabFocus);
+    }
+
+    void setCompleted(bool completed)
+    {
+        if (completed == m_completed)
+            return;
+        m_completed = completed;
+        update();
     }
 
 protected:
@@ -157,7 +166,7 @@ protected:
     }
 
 private:
-    bool m_completed;
+    bool m_completed = false;
 };
 
 /// Everything right of the leading element: title, and the time or the details line; a click selects the entry.
@@ -175,42 +184,90 @@ protected:
         const CalendarAgendaEntry &entry = m_row->m_entry;
         const bool completed = entry.reminderItem() && entry.reminderItem()->isCompleted;
         const QRectF bounds = rect();
+        const Shaped &shaped = shapedFor(completed);
 
         double titleRight = bounds.right();
         if (m_row->m_showTime) {
-            const QFont timeFont = agendaRowFont(font(), 11);
-            const QString time = timeText(entry, m_row->m_calendar);
-            const double timeWidth = std::ceil(QFontMetricsF(timeFont).horizontalAdvance(time));
-            painter.setFont(timeFont);
+            painter.setFont(shaped.timeFont);
             painter.setPen(palette.text());
-            painter.drawText(QRectF(bounds.right() - timeWidth, bounds.top(), timeWidth, bounds.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, time);
-            titleRight = bounds.right() - timeWidth - 8;
+            painter.drawText(QRectF(bounds.right() - shaped.timeWidth, bounds.top(), shaped.timeWidth, bounds.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, m_row->m_timeText);
+            titleRight = bounds.right() - shaped.timeWidth - 8;
         }
 
-        QFont titleFont = agendaRowFont(font(), 13, QFont::Medium);
-        titleFont.setStrikeOut(completed);
-        const QFontMetricsF titleMetrics(titleFont);
-        const double titleHeight = std::ceil(titleMetrics.height());
-        const QFont detailFont = agendaRowFont(font(), 11);
-        const double detailHeight = std::ceil(QFontMetricsF(detailFont).height());
-        const double blockHeight = m_row->m_showTime ? titleHeight : titleHeight + 3 + detailHeight;
+        const double blockHeight =
+            m_row->m_showTime ? shaped.titleHeight : shaped.titleHeight + 3 + shaped.detailHeight;
         const double top = bounds.top() + (bounds.height() - blockHeight) / 2;
-        const QRectF titleRect(bounds.left(), top, std::max(0.0, titleRight - bounds.left()), titleHeight);
-        painter.setFont(titleFont);
+        const QRectF titleRect(bounds.left(), top, std::max(0.0, titleRight - bounds.left()), shaped.titleHeight);
+        painter.setFont(shaped.titleFont);
         painter.setPen(completed ? palette.secondaryText() : palette.ink());
-        painter.drawText(
-            titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-            titleMetrics.elidedText(QString::fromStdString(entry.title()), Qt::ElideRight, titleRect.width()));
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, shaped.title);
         if (!m_row->m_showTime) {
-            const QRectF detailRect(bounds.left(), top + titleHeight + 3, bounds.width(), detailHeight);
-            painter.setFont(detailFont);
+            const QRectF detailRect(bounds.left(), top + shaped.titleHeight + 3, bounds.width(), shaped.detailHeight);
+            painter.setFont(shaped.detailFont);
             painter.setPen(palette.secondaryText());
-            painter.drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetricsF(detailFont)
-                                 .elidedText(detailText(entry, m_row->m_calendar), Qt::ElideRight, detailRect.width()));
+            painter.drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter, shaped.detail);
         }
     }
+
+public:
+    /// Forgets the measured texts: the row shows another entry.
+    void invalidate()
+    {
+        m_shaped.reset();
+        update();
+    }
+
+private:
+    /// The fonts, measures and elided lines of the row's texts at the current width and font, measured on the
+    /// first paint after a change instead of on every paint.
+    struct Shaped
+    {
+        QFont baseFont;
+        int width = -1;
+        bool completed = false;
+        QFont timeFont;
+        QFont titleFont;
+        QFont detailFont;
+        double timeWidth = 0;
+        double titleHeight = 0;
+        double detailHeight = 0;
+        QString title;
+        QString detail;
+    };
+
+    const Shaped &shapedFor(bool completed)
+    {
+        if (m_shaped && m_shaped->width == width() && m_shaped->completed == completed &&
+            m_shaped->baseFont == font())
+            return *m_shaped;
+        Shaped shaped;
+        shaped.baseFont = font();
+        shaped.width = width();
+        shaped.completed = completed;
+        const QRectF bounds = rect();
+        double titleRight = bounds.right();
+        shaped.timeFont = agendaRowFont(font(), 11);
+        if (m_row->m_showTime) {
+            shaped.timeWidth = std::ceil(QFontMetricsF(shaped.timeFont).horizontalAdvance(m_row->m_timeText));
+            titleRight = bounds.right() - shaped.timeWidth - 8;
+        }
+        shaped.titleFont = agendaRowFont(font(), 13, QFont::Medium);
+        shaped.titleFont.setStrikeOut(completed);
+        const QFontMetricsF titleMetrics(shaped.titleFont);
+        shaped.titleHeight = std::ceil(titleMetrics.height());
+        shaped.detailFont = agendaRowFont(font(), 11);
+        const QFontMetricsF detailMetrics(shaped.detailFont);
+        shaped.detailHeight = std::ceil(detailMetrics.height());
+        shaped.title =
+            titleMetrics.elidedText(m_row->m_title, Qt::ElideRight, std::max(0.0, titleRight - bounds.left()));
+        if (!m_row->m_showTime)
+            shaped.detail = detailMetrics.elidedText(m_row->m_detailText, Qt::ElideRight, bounds.width());
+        m_shaped = std::move(shaped);
+        return *m_shaped;
+    }
+
+    std::optional<Shaped> m_shaped;
 
 private:
     CalendarAgendaRow *m_row;
@@ -221,31 +278,72 @@ CalendarAgendaRow::CalendarAgendaRow(CalendarModel &model, CalendarAgendaEntry e
     : QWidget(parent), m_model(model), m_entry(std::move(entry)), m_calendar(model.calendar()), m_showTime(showTime),
       m_last(last)
 {
-    setObjectName(QStringLiteral("qz.calendar.entry.") + QString::fromStdString(m_entry.id()));
-    setAccessibleName(objectName());
-    setFixedHeight(rowHeight(showTime));
     setAttribute(Qt::WA_Hover, true);
-
-    if (const auto *reminder = m_entry.reminderItem()) {
-        m_completion = new CompletionMark(reminder->isCompleted, this);
-        m_completion->setObjectName(QStringLiteral("qz.calendar.complete.") +
-                                    QString::fromStdString(reminder->stableID()));
-        m_completion->setAccessibleName(completionLabel(*reminder));
-        m_completion->setProperty("accessibleLabel", completionLabel(*reminder));
-        const ZazovoruVoda::ReminderItem snapshot = *reminder;
-        connect(m_completion, &QAbstractButton::clicked, this,
-                [model = &m_model, snapshot] { model->complete(snapshot); });
-        refreshEnabled();
-        connect(&m_model, &CalendarModel::changed, this, &CalendarAgendaRow::refreshEnabled);
-    }
     m_main = new MainArea(this);
-    m_main->setAccessibleName(QString::fromStdString(m_entry.title()));
     connect(m_main, &QAbstractButton::clicked, this, [this] {
         if (const auto *event = m_entry.eventItem())
             m_model.setSelectedEvent(*event);
         else
             m_model.setSelectedReminder(*m_entry.reminderItem());
     });
+    connect(&m_model, &CalendarModel::changed, this, &CalendarAgendaRow::refreshEnabled);
+    bind(m_entry, showTime, last);
+}
+
+ClickableButton *CalendarAgendaRow::completionButton() const
+{
+    return m_completion;
+}
+
+void CalendarAgendaRow::bind(CalendarAgendaEntry entry, bool showTime, bool last)
+{
+    const bool heightChanged = showTime != m_showTime;
+    m_entry = std::move(entry);
+    m_calendar = m_model.calendar();
+    m_showTime = showTime;
+    m_last = last;
+    setObjectName(QStringLiteral("qz.calendar.entry.") + QString::fromStdString(m_entry.id()));
+    setAccessibleName(objectName());
+    setFixedHeight(rowHeight(showTime));
+    m_main->setAccessibleName(QString::fromStdString(m_entry.title()));
+    prepareTexts();
+    bindCompletion();
+    if (heightChanged)
+        layoutChildren();
+    m_main->invalidate();
+    update();
+}
+
+void CalendarAgendaRow::prepareTexts()
+{
+    m_title = QString::fromStdString(m_entry.title());
+    m_timeText = m_showTime ? timeText(m_entry, m_calendar) : QString();
+    m_detailText = m_showTime ? QString() : detailText(m_entry, m_calendar);
+}
+
+void CalendarAgendaRow::bindCompletion()
+{
+    const auto *reminder = m_entry.reminderItem();
+    if (!reminder) {
+        delete m_completion;
+        m_completion = nullptr;
+        return;
+    }
+    if (!m_completion) {
+        m_completion = new CompletionMark(this);
+        // The reminder as this row shows it when clicked: the model toggles that state.
+        connect(m_completion, &QAbstractButton::clicked, this, [this] {
+            if (const auto *shown = m_entry.reminderItem())
+                m_model.complete(*shown);
+        });
+        m_completion->show();
+        layoutChildren();
+    }
+    m_completion->setCompleted(reminder->isCompleted);
+    m_completion->setObjectName(QStringLiteral("qz.calendar.complete.") + QString::fromStdString(reminder->stableID()));
+    m_completion->setAccessibleName(completionLabel(*reminder));
+    m_completion->setProperty("accessibleLabel", completionLabel(*reminder));
+    refreshEnabled();
 }
 
 void CalendarAgendaRow::refreshEnabled()
@@ -257,6 +355,11 @@ void CalendarAgendaRow::refreshEnabled()
 void CalendarAgendaRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void CalendarAgendaRow::layoutChildren()
+{
     const int leadingLeft = 4;
     if (m_completion)
         m_completion->move(leadingLeft, (height() - 22) / 2);

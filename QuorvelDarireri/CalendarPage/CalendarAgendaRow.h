@@ -24,12 +24,16 @@ public:
     CalendarAgendaRow(CalendarModel &model, ZazovoruVoda::CalendarAgendaEntry entry, bool showTime, bool last,
                       QWidget *parent = nullptr);
 
+    /// Shows another entry in this row, as a new row made with these values would (a scrolling list keeps its row
+    /// widgets and hands them the entries that come into view instead of building new ones).
+    void bind(ZazovoruVoda::CalendarAgendaEntry entry, bool showTime, bool last);
+
     const ZazovoruVoda::CalendarAgendaEntry &entry() const { return m_entry; }
     bool showTime() const { return m_showTime; }
     bool isLast() const { return m_last; }
     bool hovering() const { return m_hovering; }
     /// The completion control of a to-do; none for an event.
-    ClickableButton *completionButton() const { return m_completion; }
+    ClickableButton *completionButton() const;
     static int rowHeight(bool showTime) { return showTime ? kTimeRowHeight : kDetailRowHeight; }
 
     /// The trailing time of the one-line layout ("全天", "09:00–10:30", "无期限", "当天截止", "18:00 截止").
@@ -55,6 +59,10 @@ private:
     class CompletionMark;
 
     void refreshEnabled();
+    void bindCompletion();
+    void layoutChildren();
+    /// The texts of the entry in the model's calendar, formatted once per binding rather than on every paint.
+    void prepareTexts();
 
     CalendarModel &m_model;
     ZazovoruVoda::CalendarAgendaEntry m_entry;
@@ -62,8 +70,11 @@ private:
     bool m_showTime;
     bool m_last;
     bool m_hovering = false;
-    ClickableButton *m_completion = nullptr;
+    CompletionMark *m_completion = nullptr;
     MainArea *m_main = nullptr;
+    QString m_title;
+    QString m_timeText;
+    QString m_detailText;
 };
 
 } // namespace QuorvelDarireri

@@ -81,11 +81,11 @@ int CalendarEntryList::heightOf(const Item &item)
 
 void CalendarEntryList::setItems(std::vector<Item> items)
 {
+    // The rows on screen stay as widgets and take the new entries: a model change rebinds a screenful of rows
+    // instead of building and polishing new ones.
     for (auto &[index, row] : m_live)
-        if (row) {
-            row->hide();
-            row->deleteLater();
-        }
+        if (row)
+            m_spare.push_back(static_cast<CalendarAgendaRow *>(row.data()));
     m_live.clear();
     m_items = std::move(items);
     m_tops.assign(m_items.size(), 0);
@@ -133,17 +133,15 @@ void CalendarEntryList::scrollContentsBy(int dx, int dy)
 
 void CalendarEntryList::materialize()
 {
-    // One screen above and below stays built, so a wheel step never shows an empty gap.
+    // Half a screen above and below stays built, so a wheel step mostly meets rows that exist already.
     const int viewportHeight = std::max(viewport()->height(), 200);
-    const int from = verticalScrollBar()->value() - viewportHeight;
-    const int to = verticalScrollBar()->value() + 2 * viewportHeight;
+    const int from = verticalScrollBar()->value() - viewportHeight / 2;
+    const int to = verticalScrollBar()->value() + viewportHeight + viewportHeight / 2;
     for (auto it = m_live.begin(); it != m_live.end();) {
         const int top = m_tops[it->first];
         if (top + heightOf(m_items[it->first]) < from || top > to) {
-            if (it->second) {
-                it->second->hide();
-                it->second->deleteLater();
-            }
+            if (it->second)
+                m_spare.push_back(static_cast<CalendarAgendaRow *>(it->second.data()));
             it = m_live.erase(it);
         } else {
             ++it;
@@ -155,11 +153,26 @@ void CalendarEntryList::materialize()
         const Item &item = m_items[index];
         if (item.kind != Item::Kind::row || m_live.count(index))
             continue;
-        auto *row = new CalendarAgendaRow(m_model, *item.entry, item.showTime, item.last, m_canvas);
+        CalendarAgendaRow *row = nullptr;
+        while (!row && !m_spare.empty()) {
+            row = m_spare.back();
+            m_spare.pop_back();
+        }
+        if (row)
+            row->bind(*item.entry, item.showTime, item.last);
+        else
+            row = new CalendarAgendaRow(m_model, *item.entry, item.showTime, item.last, m_canvas);
         row->setGeometry(0, m_tops[index], m_canvas->width(), heightOf(item));
         row->show();
         m_live.emplace(index, row);
     }
+    // Rows no entry needs now go; a list that shrank keeps no hidden widgets around.
+    for (const QPointer<CalendarAgendaRow> &spare : m_spare)
+        if (spare) {
+            spare->hide();
+            spare->deleteLater();
+        }
+    m_spare.clear();
 }
 
 } // namespace QuorvelDarireri

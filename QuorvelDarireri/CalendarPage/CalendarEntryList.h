@@ -11,6 +11,7 @@
 
 namespace QuorvelDarireri {
 
+class CalendarAgendaRow;
 class CalendarModel;
 
 /// The scrolling list of the page's cards: day headings, status lines and agenda rows of fixed heights, built
@@ -62,6 +63,8 @@ private:
     std::vector<Item> m_items;
     std::vector<int> m_tops;
     std::map<std::size_t, QPointer<QWidget>> m_live;
+    /// Rows out of view or of the previous items, waiting to be handed another entry.
+    std::vector<QPointer<CalendarAgendaRow>> m_spare;
 };
 
 } // namespace QuorvelDarireri

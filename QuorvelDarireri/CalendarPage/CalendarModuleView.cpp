@@ -236,9 +236,10 @@ void CalendarModuleView::synchronize()
 {
     m_synchronizeQueued = false;
     // Source reset: a source that left the options falls back to every source (only on a change of the keys).
-    const auto options = CalendarUpcomingList::sourceOptions(m_model);
+    // Read once per model change: the options walk every reminder.
+    m_sourceOptions = CalendarUpcomingList::sourceOptions(m_model);
     std::vector<std::string> keys;
-    for (const auto &option : options)
+    for (const auto &option : m_sourceOptions)
         keys.push_back(option.key);
     if (keys != m_sourceKeys) {
         m_sourceKeys = keys;
@@ -347,39 +348,60 @@ void CalendarModuleView::synchronizeSelectedDay()
     m_selectedCard->setTitle(QString::fromStdString(ZazovoruVoda::WorkbenchDateText::monthDayWeekday(day, calendar)));
     const auto agenda = CalendarPageAgenda::selectedDay(m_model);
     const CalendarCivilDay civil = CalendarCivilDay::make(day, calendar, m_model.holidaysEnabled());
+    const bool empty = agenda.empty();
+    const bool canAdd = !m_model.storageError();
 
-    auto *body = new QWidget;
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *named = new CalendarNamedDayLabel(body);
-    named->setDay(civil);
-    layout->addWidget(named);
-    if (civil.namedLabel)
-        layout->addSpacing(4);
-    if (agenda.empty()) {
+    // The card's parts are built when it turns from empty to listing or back; otherwise they take the new day.
+    if (!m_selectedBody || m_selectedCard->body() != m_selectedBody || m_selectedCard->isEmpty() != empty) {
+        auto *body = new QWidget;
+        auto *layout = new QVBoxLayout(body);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        m_selectedNamed = new CalendarNamedDayLabel(body);
+        layout->addWidget(m_selectedNamed);
+        m_selectedNamedSpacing = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout->addSpacerItem(m_selectedNamedSpacing);
+        m_selectedEmptyAdd = nullptr;
         m_selectedList = nullptr;
-        m_selectedCard->setHeaderAction(nullptr);
-        auto *add = new WBButton(QStringLiteral("添加安排"), WBButtonStyle(false, false, true));
-        add->setLabel({QStringLiteral("添加安排"), QStringLiteral("plus"), {}, {}});
-        add->setObjectName(QStringLiteral("qz.calendar.empty.add-action"));
-        add->setEnabled(!m_model.storageError());
-        connect(add, &QAbstractButton::clicked, this, [this] { m_model.beginNewEntry(m_model.selectedDay()); });
-        layout->addWidget(emptyState(QStringLiteral("这一天还没有安排"), add), 1);
-    } else {
-        WBButton *add = addButton(QStringLiteral("为选中日期添加安排"), QStringLiteral("qz.calendar.day.add"));
-        connect(add, &QAbstractButton::clicked, this, [this] { m_model.beginNewEntry(m_model.selectedDay()); });
-        m_selectedCard->setHeaderAction(add);
-        m_selectedList = new CalendarEntryList(m_model, body);
-        m_selectedList->setObjectName(m_selectedCard->scrollIdentifier());
+        if (empty) {
+            m_selectedCard->setHeaderAction(nullptr);
+            auto *add = new WBButton(QStringLiteral("添加安排"), WBButtonStyle(false, false, true));
+            add->setLabel({QStringLiteral("添加安排"), QStringLiteral("plus"), {}, {}});
+            add->setObjectName(QStringLiteral("qz.calendar.empty.add-action"));
+            connect(add, &QAbstractButton::clicked, this, [this] { m_model.beginNewEntry(m_model.selectedDay()); });
+            m_selectedEmptyAdd = add;
+            layout->addWidget(emptyState(QStringLiteral("这一天还没有安排"), add), 1);
+        } else {
+            WBButton *add = addButton(QStringLiteral("为选中日期添加安排"), QStringLiteral("qz.calendar.day.add"));
+            connect(add, &QAbstractButton::clicked, this, [this] { m_model.beginNewEntry(m_model.selectedDay()); });
+            m_selectedCard->setHeaderAction(add);
+            m_selectedList = new CalendarEntryList(m_model, body);
+            m_selectedList->setObjectName(m_selectedCard->scrollIdentifier());
+            layout->addWidget(m_selectedList, 1);
+        }
+        m_selectedBody = body;
+        m_selectedListDay.reset();
+        m_selectedCard->setBody(body, empty);
+    }
+    static_cast<CalendarNamedDayLabel *>(m_selectedNamed)->setDay(civil);
+    m_selectedNamedSpacing->changeSize(0, civil.namedLabel ? 4 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_selectedBody->layout()->invalidate();
+    if (m_selectedEmptyAdd)
+        m_selectedEmptyAdd->setEnabled(canAdd);
+    if (auto *add = qobject_cast<WBButton *>(m_selectedCard->headerAction()))
+        add->setEnabled(canAdd);
+    if (m_selectedList) {
         std::vector<CalendarEntryList::Item> items;
+        items.reserve(agenda.size());
         for (std::size_t index = 0; index < agenda.size(); ++index)
             items.push_back(
                 {CalendarEntryList::Item::Kind::row, {}, false, agenda[index], true, index + 1 == agenda.size()});
+        // Another day starts at its top; the same day keeps its place across model changes.
+        if (m_selectedListDay != day)
+            m_selectedList->scrollToItem(0);
+        m_selectedListDay = day;
         m_selectedList->setItems(std::move(items));
-        layout->addWidget(m_selectedList, 1);
     }
-    m_selectedCard->setBody(body, agenda.empty());
 }
 
 void CalendarModuleView::synchronizePending()
@@ -388,13 +410,18 @@ void CalendarModuleView::synchronizePending()
     m_pendingCard->setTrailing(pending.empty()
                                    ? std::nullopt
                                    : std::optional<QString>(QString::number(pending.size()) + QStringLiteral(" 项")));
-    WBButton *add = addButton(QStringLiteral("新建长期待办"), QStringLiteral("qz.calendar.pending.add"));
-    connect(add, &QAbstractButton::clicked, this, [this] { m_model.beginNewEntry(std::nullopt); });
-    m_pendingCard->setHeaderAction(add);
+    if (!m_pendingAdd) {
+        m_pendingAdd = addButton(QStringLiteral("新建长期待办"), QStringLiteral("qz.calendar.pending.add"));
+        connect(m_pendingAdd, &QAbstractButton::clicked, this, [this] { m_model.beginNewEntry(std::nullopt); });
+        m_pendingCard->setHeaderAction(m_pendingAdd);
+    }
+    m_pendingAdd->setEnabled(!m_model.storageError());
     if (pending.empty()) {
         m_pendingList = nullptr;
-        m_pendingCard->setBody(emptyState(QStringLiteral("暂无长期待办"), showAllTasksButton()), true);
-        m_pendingCard->setFooter(nullptr);
+        if (!m_pendingCard->body() || !m_pendingCard->isEmpty()) {
+            m_pendingCard->setBody(emptyState(QStringLiteral("暂无长期待办"), showAllTasksButton()), true);
+            m_pendingCard->setFooter(nullptr);
+        }
         return;
     }
     // The list keeps its scroll position across model changes: only its rows are replaced.
@@ -402,8 +429,16 @@ void CalendarModuleView::synchronizePending()
         m_pendingList = new CalendarEntryList(m_model);
         m_pendingList->setObjectName(m_pendingCard->scrollIdentifier());
         m_pendingCard->setBody(m_pendingList, false);
+        auto *footer = new QWidget;
+        auto *row = new QHBoxLayout(footer);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        row->addWidget(showAllTasksButton());
+        row->addStretch(1);
+        m_pendingCard->setFooter(footer);
     }
     std::vector<CalendarEntryList::Item> items;
+    items.reserve(pending.size());
     for (std::size_t index = 0; index < pending.size(); ++index)
         items.push_back({CalendarEntryList::Item::Kind::row,
                          {},
@@ -412,19 +447,11 @@ void CalendarModuleView::synchronizePending()
                          false,
                          index + 1 == pending.size()});
     m_pendingList->setItems(std::move(items));
-    auto *footer = new QWidget;
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(showAllTasksButton());
-    row->addStretch(1);
-    m_pendingCard->setFooter(footer);
 }
 
 void CalendarModuleView::synchronizeUpcoming(bool rangeChanged)
 {
-    m_upcomingCard->synchronize(m_upcomingRange, m_upcomingSource, CalendarUpcomingList::sourceOptions(m_model),
-                                rangeChanged);
+    m_upcomingCard->synchronize(m_upcomingRange, m_upcomingSource, m_sourceOptions, rangeChanged);
 }
 
 void CalendarModuleView::synchronizeSources()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingList.h"
+#include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -8,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class QSpacerItem;
 
 namespace QuorvelDarireri {
 
@@ -105,6 +108,7 @@ private:
     std::string m_upcomingSource = "all";
     CalendarUpcomingRange m_upcomingRange = CalendarUpcomingRange::week;
     std::vector<std::string> m_sourceKeys;
+    std::vector<CalendarUpcomingList::SourceOption> m_sourceOptions;
     std::optional<std::string> m_shownUndoMessage;
     bool m_synchronizeQueued = false;
     bool m_firstSynchronize = true;
@@ -120,6 +124,12 @@ private:
     CalendarMonthCard *m_monthCard = nullptr;
     CalendarSideCard *m_selectedCard = nullptr;
     CalendarEntryList *m_selectedList = nullptr;
+    QPointer<QWidget> m_selectedBody;
+    QWidget *m_selectedNamed = nullptr;
+    QSpacerItem *m_selectedNamedSpacing = nullptr;
+    WBButton *m_selectedEmptyAdd = nullptr;
+    std::optional<ZazovoruVoda::Date> m_selectedListDay;
+    WBButton *m_pendingAdd = nullptr;
     CalendarSideCard *m_pendingCard = nullptr;
     CalendarEntryList *m_pendingList = nullptr;
     CalendarUpcomingCard *m_upcomingCard = nullptr;

@@ -51,8 +51,9 @@ void CalendarSideCard::setHeaderAction(QWidget *action)
         m_headerAction->hide();
         m_headerAction->deleteLater();
     }
+    const bool kept = m_headerAction == action;
     m_headerAction = action;
-    if (action) {
+    if (action && !kept) {
         action->setParent(this);
         action->show();
     }
@@ -65,9 +66,10 @@ void CalendarSideCard::setBody(QWidget *body, bool empty)
         m_body->hide();
         m_body->deleteLater();
     }
+    const bool kept = m_body == body;
     m_body = body;
     m_empty = empty;
-    if (body) {
+    if (body && !kept) {
         body->setParent(this);
         body->show();
     }
@@ -80,8 +82,9 @@ void CalendarSideCard::setFooter(QWidget *footer)
         m_footer->hide();
         m_footer->deleteLater();
     }
+    const bool kept = m_footer == footer;
     m_footer = footer;
-    if (footer) {
+    if (footer && !kept) {
         footer->setParent(this);
         footer->show();
     }

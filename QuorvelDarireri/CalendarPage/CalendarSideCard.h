@@ -29,6 +29,7 @@ public:
     void setFooter(QWidget *footer);
     bool isEmpty() const { return m_empty; }
     QWidget *body() const { return m_body; }
+    QWidget *headerAction() const { return m_headerAction; }
 
     static constexpr double kPadding = 14;
     static constexpr double kHeaderHeight = 22;

@@ -18,10 +18,17 @@ namespace Queries = ZazovoruVoda::CalendarWorkspaceQueries;
 std::vector<SourceOption> sourceOptions(const CalendarModel &model)
 {
     std::map<std::string, std::string> labels;
-    for (const auto &reminder : model.allReminders()) {
-        const auto entry = CalendarAgendaEntry::reminder(reminder);
-        labels.emplace(Queries::sourceKey(entry), Queries::sourceTitle(entry));
-    }
+    // Every local reminder has the one source "local": its label is made once, not once per reminder.
+    if (!model.localReminders().empty())
+        labels.emplace(Queries::sourceKey(CalendarAgendaEntry::reminder(model.localReminders().front())),
+                       Queries::sourceTitle(CalendarAgendaEntry::reminder(model.localReminders().front())));
+    for (const auto *list : {&model.localReminders(), &model.systemReminders()})
+        for (const auto &reminder : *list) {
+            if (reminder.origin == ZazovoruVoda::ReminderOrigin::local && labels.contains("local"))
+                continue;
+            const auto entry = CalendarAgendaEntry::reminder(reminder);
+            labels.emplace(Queries::sourceKey(entry), Queries::sourceTitle(entry));
+        }
     for (const auto &event : model.visibleOverviewEvents()) {
         const auto entry = CalendarAgendaEntry::event(event);
         labels.emplace(Queries::sourceKey(entry), Queries::sourceTitle(entry));
@@ -44,13 +51,15 @@ std::vector<SourceOption> sourceOptions(const CalendarModel &model)
 std::vector<ZazovoruVoda::ReminderItem> pendingReminders(const CalendarModel &model, const std::string &source)
 {
     std::vector<ZazovoruVoda::ReminderItem> list;
-    for (const auto &reminder : model.allReminders()) {
-        if (reminder.isCompleted || reminder.due)
-            continue;
-        if (source != Queries::kAllSources && Queries::sourceKey(CalendarAgendaEntry::reminder(reminder)) != source)
-            continue;
-        list.push_back(reminder);
-    }
+    for (const auto *reminders : {&model.localReminders(), &model.systemReminders()})
+        for (const auto &reminder : *reminders) {
+            if (reminder.isCompleted || reminder.due)
+                continue;
+            if (source != Queries::kAllSources &&
+                Queries::sourceKey(CalendarAgendaEntry::reminder(reminder)) != source)
+                continue;
+            list.push_back(reminder);
+        }
     std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
         if (a.createdAt != b.createdAt)
             return a.createdAt > b.createdAt;
@@ -98,8 +107,20 @@ std::vector<CalendarAgendaEntry> entries(const CalendarModel &model, CalendarUpc
 {
     if (range == CalendarUpcomingRange::month)
         return monthEntries(model, source);
-    return Queries::upcoming(model.allReminders(), weekEvents(model), model.upcomingInterval(), source,
-                             model.calendar());
+    // The seven days come from the month agenda, built once per model change in one pass; a view that would
+    // otherwise place all the reminders again per redraw only narrows it. Events count only while the loaded
+    // overview covers the whole seven days.
+    const auto agenda = model.monthAgenda();
+    const bool withEvents = isSevenDayCoverageComplete(model);
+    std::vector<CalendarAgendaEntry> list;
+    for (const CalendarAgendaEntry *entry : agenda->upcomingEntries()) {
+        if (!withEvents && entry->eventItem())
+            continue;
+        if (source != Queries::kAllSources && Queries::sourceKey(*entry) != source)
+            continue;
+        list.push_back(*entry);
+    }
+    return list;
 }
 
 std::vector<DayGroup> groups(const CalendarModel &model, const std::vector<CalendarAgendaEntry> &entries,

@@ -62,7 +62,26 @@ public:
     /// what lies behind a Qt widget, so the frost is this material's flat wash.
     static QColor backdropMaterial(bool light);
 
+    /// Paints the surface layer by layer, never from the picture cache (the cache's own drawing, and the reference
+    /// its pictures are checked against).
+    void paintDirect(QPainter &painter, const QRectF &rect, const ThemePalette &palette) const;
+
+    /// The surfaces painted on the interface thread are kept as pictures (shadow, frost, fill, edge and sheen in
+    /// one image) per kind, radius, tint, size, device pixel ratio, position within a device pixel and appearance,
+    /// and a repaint copies the picture: a page repaints its large cards on every frame, and rasterising their
+    /// gradient, curves and edge each time costs most of the frame. A change of the look or of the size makes a
+    /// new key; the least recently used pictures go once the cache holds more than `kCacheBudgetBytes`.
+    static constexpr qint64 kCacheBudgetBytes = 48ll * 1024 * 1024;
+    /// Larger surfaces (a card over a whole 4K screen) are painted directly rather than crowd out the rest.
+    static constexpr qint64 kCacheLargestBytes = 16ll * 1024 * 1024;
+    static int cachedPictureCount();
+    static qint64 cachedPictureBytes();
+    static void clearCache();
+
 private:
+    bool paintCached(QPainter &painter, const QRectF &rect, const ThemePalette &palette,
+                     const QRectF *exposed) const;
+
     Kind m_kind;
     qreal m_radius;
     bool m_behindWindow;

@@ -4,6 +4,7 @@
 // days away), lets the event loop finish its turn and repaints the editor's dialog. The goal is one frame of a 60 Hz
 // screen (16 ms); read the median of five repetitions of a release build.
 #include "BenchApplication.h"
+#include "CalendarBenchFixture.h"
 #include "../BenchSmoke.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
@@ -17,7 +18,6 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
-#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <QImage>
@@ -30,8 +30,8 @@ namespace CalendarEditorBenchCases {
 using namespace ZazovoruVoda;
 using namespace QuorvelDarireri;
 
-const Calendar kShanghai("Asia/Shanghai");
-const Date kNow = *kShanghai.date(2026, 3, 12, 9, 0);
+const Calendar &kShanghai = QuorvelBench::calendarBenchZone();
+const Date kNow = QuorvelBench::calendarBenchNow();
 
 class EditorBenchStore final : public CalendarSystemProviding
 {
@@ -47,14 +47,6 @@ public:
     void deleteReminder(const ReminderItem &) override {}
 };
 
-class EditorBenchNotifications final : public ReminderNotificationProviding
-{
-public:
-    CalendarAccess authorizationStatus() override { return CalendarAccess::granted; }
-    bool requestAuthorization() override { return true; }
-    void replaceSchedule(const std::vector<ReminderNotification> &) override {}
-};
-
 void BM_CalendarEditorDaysKeystrokeToRepaintedEditor(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
@@ -66,7 +58,7 @@ void BM_CalendarEditorDaysKeystrokeToRepaintedEditor(benchmark::State &state)
     environment.systemTimeZone = "Asia/Shanghai";
     environment.observes = false;
     CalendarModel model(folder.path().toStdString(), std::make_shared<EditorBenchStore>(),
-                        std::make_shared<EditorBenchNotifications>(), environment);
+                        std::make_shared<QuorvelBench::CalendarBenchNotifications>(), environment);
     const auto settle = [&executor] {
         for (int round = 0; round < 50; ++round) {
             QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 // over 5,000 local reminders. The provider's reading runs on the worker and is left out of the timing: only what
 // the interface thread does counts.
 #include "BenchApplication.h"
+#include "CalendarBenchFixture.h"
 #include "../BenchSmoke.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
@@ -10,7 +11,6 @@
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationPlan.h"
-#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -29,8 +29,8 @@ namespace {
 using namespace ZazovoruVoda;
 using namespace QuorvelDarireri;
 
-const Calendar kShanghai("Asia/Shanghai");
-const Date kNow = *kShanghai.date(2026, 3, 12, 9, 0);
+const Calendar &kShanghai = QuorvelBench::calendarBenchZone();
+const Date kNow = QuorvelBench::calendarBenchNow();
 
 class BenchStore final : public CalendarSystemProviding
 {
@@ -81,40 +81,6 @@ private:
     std::size_t m_reads = 0;
 };
 
-class BenchNotifications final : public ReminderNotificationProviding
-{
-public:
-    CalendarAccess authorizationStatus() override { return CalendarAccess::granted; }
-    bool requestAuthorization() override { return true; }
-    void replaceSchedule(const std::vector<ReminderNotification> &) override {}
-};
-
-std::vector<ReminderItem> localReminders(int count)
-{
-    std::vector<ReminderItem> reminders;
-    for (int i = 0; i < count; ++i) {
-        ReminderItem item;
-        item.id = "L" + std::to_string(i);
-        item.title = "提醒 " + std::to_string(i);
-        ReminderDue due;
-        due.year = 2026;
-        due.month = 3 + i % 3;
-        due.day = 1 + i % 28;
-        if (i % 2 == 0) {
-            due.hour = i % 24;
-            due.minute = i % 60;
-        }
-        due.timeZoneIdentifier = "Asia/Shanghai";
-        if (i % 9 != 0)
-            item.due = due;
-        item.isCompleted = i % 13 == 0;
-        item.createdAt = kNow;
-        item.updatedAt = kNow;
-        reminders.push_back(item);
-    }
-    return reminders;
-}
-
 /// A model over a folder whose document already holds `reminders` and whose both sources are connected.
 struct BenchModel
 {
@@ -140,8 +106,8 @@ struct BenchModel
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
-        model = std::make_unique<CalendarModel>(directory, std::move(store), std::make_shared<BenchNotifications>(),
-                                                environment);
+        model = std::make_unique<CalendarModel>(
+            directory, std::move(store), std::make_shared<QuorvelBench::CalendarBenchNotifications>(), environment);
         settle();
     }
 
@@ -199,7 +165,7 @@ BENCHMARK(BM_CalendarRefreshMainThread)->ArgName("changedStore")->Arg(0)->Arg(1)
 
 void BM_CalendarDerivedViews(benchmark::State &state)
 {
-    BenchModel bench(QuorvelBench::scaled(200), 0, localReminders(QuorvelBench::scaled(5000)));
+    BenchModel bench(QuorvelBench::scaled(200), 0, QuorvelBench::calendarBenchReminders(QuorvelBench::scaled(5000)));
     const int view = int(state.range(0));
     for (auto _ : state) {
         switch (view) {
@@ -219,7 +185,7 @@ BENCHMARK(BM_CalendarDerivedViews)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMil
 
 void BM_CalendarNotificationPlan(benchmark::State &state)
 {
-    const auto reminders = localReminders(QuorvelBench::scaled(5000));
+    const auto reminders = QuorvelBench::calendarBenchReminders(QuorvelBench::scaled(5000));
     for (auto _ : state)
         benchmark::DoNotOptimize(ReminderNotificationPlan::pending(reminders, kNow, 61));
 }

@@ -1,19 +1,24 @@
 // The calendar page as the user meets it daily: opening it and switching the month with 5,000 local reminders and
-// 2,000 system events, each measured to the end of a repaint of the whole page at 1440 × 900 on a 2x screen (the
-// rebuild from the model, the layout and the drawing). A frame is 16 ms.
+// 2,000 system events, in a shown 1440 × 900 window on a 2x screen, as the workbench scene places it (the window's
+// backdrop, the page canvas in the page scroll under the chrome row). Each case is timed to the end of Qt's
+// synchronous repaint of the window into its backing store, so the rebuild from the model, the layout and the
+// drawing all count. A frame is 16 ms; read the median of five repetitions of a release build.
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
+#include "CalendarBenchFixture.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
-#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
-#include <QImage>
-#include <QPainter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -22,8 +27,7 @@ namespace {
 using namespace ZazovoruVoda;
 using namespace QuorvelDarireri;
 
-const Calendar kPageBenchZone("Asia/Shanghai");
-const Date kPageBenchNow = *kPageBenchZone.date(2026, 3, 12, 9, 0);
+const Calendar &kPageBenchZone = QuorvelBench::calendarBenchZone();
 
 /// Events spread over a year around the displayed month, so a month switch meets a full month of them.
 class PageBenchStore final : public CalendarSystemProviding
@@ -67,74 +71,50 @@ private:
     std::vector<CalendarEventItem> m_events;
 };
 
-class PageBenchNotifications final : public ReminderNotificationProviding
-{
-public:
-    CalendarAccess authorizationStatus() override { return CalendarAccess::granted; }
-    bool requestAuthorization() override { return true; }
-    void replaceSchedule(const std::vector<ReminderNotification> &) override {}
-};
-
-std::vector<ReminderItem> pageBenchReminders(int count)
-{
-    std::vector<ReminderItem> reminders;
-    for (int i = 0; i < count; ++i) {
-        ReminderItem item;
-        item.id = "L" + std::to_string(i);
-        item.title = "提醒 " + std::to_string(i);
-        ReminderDue due;
-        due.year = 2026;
-        due.month = 1 + i % 6;
-        due.day = 1 + i % 28;
-        if (i % 2 == 0) {
-            due.hour = 7 + i % 14;
-            due.minute = i % 60;
-        }
-        due.timeZoneIdentifier = "Asia/Shanghai";
-        // One in 25 is a long-term task without a date.
-        if (i % 25 != 0)
-            item.due = due;
-        item.isCompleted = i % 13 == 0;
-        item.createdAt = kPageBenchNow.addingSeconds(-i);
-        item.updatedAt = item.createdAt;
-        reminders.push_back(item);
-    }
-    return reminders;
-}
-
 struct PageBench
 {
     QTemporaryDir folder;
     std::shared_ptr<SerialExecutor> executor = std::make_shared<SerialExecutor>(SerialExecutor::ManualStepping{});
     std::unique_ptr<CalendarModel> model;
-    std::unique_ptr<QWidget> host;
-    QImage frame{QSize(1440, 900) * 2, QImage::Format_ARGB32_Premultiplied};
+    std::unique_ptr<QWidget> window;
+    QWidget *pageArea = nullptr;
+    QScrollArea *scroll = nullptr;
+    CalendarModuleView *page = nullptr;
 
     PageBench()
     {
         QuorvelBench::benchApplication();
         ReminderSnapshot snapshot;
-        snapshot.reminders = pageBenchReminders(QuorvelBench::scaled(5000));
+        snapshot.reminders = QuorvelBench::calendarBenchReminders(QuorvelBench::scaled(5000));
         snapshot.preferences = {true, true, false};
         const std::filesystem::path directory(folder.path().toStdString());
         ReminderStore(directory).save(snapshot);
         CalendarModelEnvironment environment;
-        environment.now = [] { return kPageBenchNow; };
+        environment.now = [] { return QuorvelBench::calendarBenchNow(); };
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
         model = std::make_unique<CalendarModel>(directory, std::make_shared<PageBenchStore>(QuorvelBench::scaled(2000)),
-                                                std::make_shared<PageBenchNotifications>(), environment);
+                                                std::make_shared<QuorvelBench::CalendarBenchNotifications>(),
+                                                environment);
         settle();
         model->connectSource(CalendarPermissionTarget::calendar);
         settle();
-        frame.setDevicePixelRatio(2);
-        host = std::make_unique<QWidget>();
-        WorkbenchEnvironment::apply(host.get(), WorkbenchEnvironmentValues{});
-        WorkbenchPageLayout layout;
-        layout.contentHeight = 900 - 96;
-        WorkbenchEnvironment::setPageLayout(host.get(), layout);
-        host->resize(1440, 900);
+
+        // The scene's layers: the backdrop over the whole window, the page area under the chrome row.
+        const QSize size(1440, 900);
+        window = std::make_unique<QWidget>();
+        WorkbenchEnvironment::apply(window.get(), WorkbenchEnvironmentValues{});
+        window->resize(size);
+        auto *background = new WorkbenchFluidBackground(window.get());
+        background->setGeometry(QRect(QPoint(), size));
+        pageArea = new QWidget(window.get());
+        const int chrome = int(WorkbenchShellMetrics::kChromeHeight);
+        pageArea->setGeometry(1, 1 + chrome, size.width() - 2, size.height() - 2 - chrome);
+        WorkbenchEnvironment::setPageLayout(
+            pageArea, WorkbenchShellMetrics::pageLayout(QSizeF(size), ZazovoruVoda::WorkbenchRoute::calendar));
+        window->show();
+        settle();
     }
 
     void settle()
@@ -146,58 +126,107 @@ struct PageBench
         }
     }
 
-    /// The whole page drawn once, as a repaint of the window would.
-    void paint(CalendarModuleView &page)
+    /// The page as the scene builds it for the calendar route.
+    void openPage()
     {
-        frame.fill(Qt::transparent);
-        QPainter painter(&frame);
-        page.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        page = new CalendarModuleView(*model, nullptr, {});
+        scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, pageArea);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        scroll->setGeometry(pageArea->rect());
+        scroll->show();
     }
+
+    void closePage()
+    {
+        delete scroll;
+        scroll = nullptr;
+        page = nullptr;
+    }
+
+    /// One turn of the event loop (queued model changes reach the page), then the window's repaint.
+    void frame()
+    {
+        QCoreApplication::processEvents();
+        window->repaint();
+    }
+
+    /// The window's pixels per point, which its backing store is drawn at: 2 on the benchmarks' screen.
+    double backingStoreRatio() const { return window->devicePixelRatioF(); }
 };
 
 void BM_CalendarPageOpen(benchmark::State &state)
 {
     PageBench bench;
     for (auto _ : state) {
-        auto *page = new CalendarModuleView(*bench.model, nullptr, {}, bench.host.get());
-        page->setGeometry(0, 0, 1440, page->heightForWidth(1440));
-        bench.paint(*page);
+        bench.openPage();
+        bench.frame();
         state.PauseTiming();
-        delete page;
+        bench.closePage();
+        bench.settle();
         state.ResumeTiming();
     }
+    state.counters["ratio"] = bench.backingStoreRatio();
 }
 BENCHMARK(BM_CalendarPageOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+/// The frame after a click on the month arrow: the model moves the month and publishes, the page rebuilds from the
+/// month's agenda and the window repaints. The events of the new month are read on the worker meanwhile (untimed:
+/// the interface thread does not wait for them).
 void BM_CalendarPageMonthSwitch(benchmark::State &state)
 {
     PageBench bench;
-    auto *page = new CalendarModuleView(*bench.model, nullptr, {}, bench.host.get());
-    page->setGeometry(0, 0, 1440, page->heightForWidth(1440));
-    bench.paint(*page);
+    bench.openPage();
+    bench.settle();
+    bench.frame();
     int direction = 1;
     for (auto _ : state) {
         bench.model->moveDisplayedMonth(direction);
         direction = -direction;
-        // The refresh's reading runs on the worker in the program; only the interface thread's share is timed.
+        bench.frame();
         state.PauseTiming();
         bench.settle();
+        bench.frame();
         state.ResumeTiming();
-        page->synchronize();
-        page->setGeometry(0, 0, 1440, page->heightForWidth(1440));
-        bench.paint(*page);
     }
+    state.counters["ratio"] = bench.backingStoreRatio();
 }
 BENCHMARK(BM_CalendarPageMonthSwitch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-/// The drawing alone, for telling the rebuild's share of a frame from the painting's.
+/// The frame after that: the worker's reading of the new month arrives, the model publishes it and the page
+/// rebuilds and repaints again.
+void BM_CalendarPageMonthEventsArrive(benchmark::State &state)
+{
+    PageBench bench;
+    bench.openPage();
+    bench.settle();
+    bench.frame();
+    int direction = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.model->moveDisplayedMonth(direction);
+        direction = -direction;
+        bench.frame();
+        while (bench.executor->runNext()) {
+        }
+        state.ResumeTiming();
+        bench.frame();
+        state.PauseTiming();
+        bench.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CalendarPageMonthEventsArrive)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// The repaint alone, for telling the rebuild's share of a frame from the drawing's.
 void BM_CalendarPageRepaint(benchmark::State &state)
 {
     PageBench bench;
-    auto *page = new CalendarModuleView(*bench.model, nullptr, {}, bench.host.get());
-    page->setGeometry(0, 0, 1440, page->heightForWidth(1440));
+    bench.openPage();
+    bench.settle();
+    bench.frame();
     for (auto _ : state)
-        bench.paint(*page);
+        bench.window->repaint();
+    state.counters["ratio"] = bench.backingStoreRatio();
 }
 BENCHMARK(BM_CalendarPageRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderList.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
+#include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
@@ -437,6 +438,58 @@ TEST_F(CalendarDialogsTest, TheReminderListFiltersSearchesAndStartsANewTask)
     ASSERT_TRUE(model->editor().has_value());
     EXPECT_FALSE(model->editor()->item.due.has_value());
     EXPECT_NE(dialogs->editorView(), nullptr);
+}
+
+TEST_F(CalendarDialogsTest, TheReminderListShowsEveryToDoAsATwoLineAgendaRow)
+{
+    model->setShowReminderList(true);
+    model->setFilter(ZazovoruVoda::ReminderFilter::all);
+    pump();
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
+    pump();
+    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L2", "交房租"), true, clock, model->calendar(), clock));
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    const auto rowsOf = [](CalendarReminderList *dialog) {
+        std::vector<CalendarAgendaRow *> rows;
+        for (auto *row : dialog->findChildren<CalendarAgendaRow *>())
+            if (!row->isHidden())
+                rows.push_back(row);
+        std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+        return rows;
+    };
+    std::vector<CalendarAgendaRow *> rows = rowsOf(list);
+    ASSERT_EQ(rows.size(), 2u);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        CalendarAgendaRow *row = rows[index];
+        SCOPED_TRACE(row->entry().title());
+        EXPECT_EQ(QString::fromStdString(row->entry().title()), list->rowTitles().at(qsizetype(index)));
+        EXPECT_FALSE(row->showTime());
+        EXPECT_EQ(row->height(), CalendarAgendaRow::kDetailRowHeight);
+        EXPECT_EQ(row->isLast(), index + 1 == rows.size());
+        EXPECT_EQ(CalendarAgendaRow::detailText(row->entry(), model->calendar()),
+                  QStringLiteral("无期限 · Quorvel 本机"));
+        EXPECT_EQ(row->objectName(), QStringLiteral("qz.calendar.entry.") + QString::fromStdString(row->entry().id()));
+        ASSERT_NE(row->completionButton(), nullptr);
+        EXPECT_TRUE(row->completionButton()->objectName().startsWith(QStringLiteral("qz.calendar.complete.local:")));
+    }
+    const std::string remaining = rows.back()->entry().title();
+
+    // The circle completes the to-do through the model: it leaves the open list and the undo bar offers it back.
+    rows.front()->completionButton()->click();
+    pump();
+    list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    rows = rowsOf(list);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->entry().title(), remaining);
+    EXPECT_TRUE(rows.front()->isLast());
+    EXPECT_FALSE(list->undoBar()->isHidden());
+    ASSERT_EQ(model->localReminders().size(), 2u);
+    list->undoButton()->click();
+    pump();
+    EXPECT_EQ(rowsOf(topmost<CalendarReminderList>()).size(), 2u);
 }
 
 TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)

@@ -14,9 +14,12 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <QAbstractButton>
+#include <QScrollBar>
+#include <set>
 #include <fstream>
 
 namespace CalendarModuleViewTestCases {
@@ -57,10 +60,12 @@ protected:
         return environment;
     }
 
-    /// A host that gives the page a content height, as the workbench scene does.
+    /// A host that gives the page a content height, as the workbench scene does, over the window's backdrop (so a
+    /// render shows the page as the window shows it).
     static std::unique_ptr<QWidget> host(double contentHeight)
     {
         auto widget = std::make_unique<QWidget>();
+        new WorkbenchFluidBackground(widget.get());
         WorkbenchPageLayout layout;
         layout.contentHeight = contentHeight;
         WorkbenchEnvironment::apply(widget.get(), WorkbenchEnvironmentValues{});
@@ -73,6 +78,8 @@ protected:
         page.synchronize();
         const int height = page.heightForWidth(width);
         root.resize(width, height);
+        if (auto *backdrop = root.findChild<WorkbenchFluidBackground *>(QString(), Qt::FindDirectChildrenOnly))
+            backdrop->setGeometry(root.rect());
         page.setGeometry(0, 0, width, height);
         QCoreApplication::processEvents();
         page.synchronize();
@@ -184,6 +191,127 @@ TEST_F(CalendarModuleViewTest, CompletedToDoStaysOnItsDayAndNeverInTheLongTermLi
     EXPECT_EQ(pending->items()[1].entry->id(), "local:older");
     EXPECT_TRUE(pending->items()[1].last);
     EXPECT_FALSE(pending->items()[1].showTime);
+}
+
+TEST_F(CalendarModuleViewTest, SelectedDayListRebindsItsRowsForAnotherDay)
+{
+    std::vector<ReminderItem> reminders;
+    for (int index = 0; index < 30; ++index) {
+        reminders.push_back(dated("a" + std::to_string(index), "二号 " + std::to_string(index), 2, 8 + index % 10));
+        reminders.push_back(dated("b" + std::to_string(index), "三号 " + std::to_string(index), 3, 8 + index % 10));
+    }
+    seed(reminders);
+    auto model = makeModel();
+    settle();
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    // Scroll ranges follow resize events, which a widget only gets once shown.
+    root->show();
+    QCoreApplication::processEvents();
+    const auto selectedList = [&] {
+        return page->selectedCard()->findChild<CalendarEntryList *>(QStringLiteral("qz.calendar.selected.scroll"));
+    };
+    CalendarEntryList *list = selectedList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->items().size(), 30u);
+    QWidget *add = page->findChild<QWidget *>(QStringLiteral("qz.calendar.day.add"));
+    ASSERT_NE(add, nullptr);
+    std::set<QWidget *> before;
+    for (const auto &[index, row] : list->liveRows())
+        before.insert(row.data());
+    ASSERT_FALSE(before.empty());
+    ASSERT_LT(before.size(), 30u) << "only the rows in and near the view are built";
+    list->scrollToItem(20);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+
+    // Same day, a change elsewhere in the model: the list keeps its place.
+    model->setPresentationMode(CalendarPresentationMode::month);
+    page->synchronize();
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+
+    model->selectDay(*ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 3));
+    settle();
+    page->synchronize();
+    ASSERT_EQ(selectedList(), list) << "the card keeps its list";
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("qz.calendar.day.add")), add);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "another day starts at its top";
+    std::size_t reused = 0;
+    for (const auto &[index, row] : list->liveRows()) {
+        auto *agendaRow = qobject_cast<CalendarAgendaRow *>(row.data());
+        ASSERT_NE(agendaRow, nullptr);
+        EXPECT_EQ(agendaRow->entry(), *list->items()[index].entry) << index;
+        EXPECT_EQ(agendaRow->objectName().toStdString(), "qz.calendar.entry." + list->items()[index].entry->id());
+        EXPECT_EQ(agendaRow->y(), list->itemTop(index)) << index;
+        EXPECT_EQ(agendaRow->isLast(), index + 1 == list->items().size());
+        EXPECT_TRUE(agendaRow->isVisible());
+        reused += before.count(agendaRow);
+    }
+    EXPECT_GT(reused, 0u) << "the rows on screen take the new day's entries";
+    for (const auto &[index, row] : list->liveRows())
+        EXPECT_EQ(list->items()[index].entry->title().rfind("三号", 0), 0u);
+
+    // An empty day shows the empty state with its own add action; a listed day brings a list back.
+    model->selectDay(*ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 20));
+    settle();
+    page->synchronize();
+    EXPECT_TRUE(page->selectedCard()->isEmpty());
+    EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("qz.calendar.empty.add-action")), nullptr);
+    model->selectDay(*ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 2));
+    settle();
+    page->synchronize();
+    ASSERT_NE(selectedList(), nullptr);
+    EXPECT_EQ(selectedList()->items().size(), 30u);
+}
+
+TEST_F(CalendarModuleViewTest, AgendaRowTakesAnotherEntryAsANewRowWouldShowIt)
+{
+    seed({dated("r", "交报告", 2, 18)});
+    auto model = makeModel();
+    settle();
+    const ZazovoruVoda::Calendar shanghai("Asia/Shanghai");
+    const auto toDo = ZazovoruVoda::CalendarAgendaEntry::reminder(dated("r", "交报告", 2, 18));
+    const auto event = ZazovoruVoda::CalendarAgendaEntry::event(
+        {"ev", "评审会", "", *shanghai.date(2026, 3, 2, 14), *shanghai.date(2026, 3, 2, 15), false, "工作", "", "work"});
+    CalendarAgendaRow row(*model, toDo, true, false);
+    row.resize(320, row.height());
+    struct Step
+    {
+        const char *name;
+        ZazovoruVoda::CalendarAgendaEntry entry;
+        bool showTime;
+        bool last;
+        const char *completion;
+    };
+    const Step steps[] = {
+        {"to-do, one line", toDo, true, false, "完成待办：交报告"},
+        {"event, two lines", event, false, true, nullptr},
+        {"to-do again, two lines", toDo, false, false, "完成待办：交报告"},
+        {"event, one line", event, true, false, nullptr},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        row.bind(step.entry, step.showTime, step.last);
+        EXPECT_EQ(row.entry(), step.entry);
+        EXPECT_EQ(row.height(), CalendarAgendaRow::rowHeight(step.showTime));
+        EXPECT_EQ(row.isLast(), step.last);
+        EXPECT_EQ(row.objectName().toStdString(), "qz.calendar.entry." + step.entry.id());
+        if (step.completion) {
+            ASSERT_NE(row.completionButton(), nullptr);
+            EXPECT_EQ(row.completionButton()->accessibleName(), QString::fromUtf8(step.completion));
+            EXPECT_EQ(row.completionButton()->objectName(), QStringLiteral("qz.calendar.complete.local:r"));
+            EXPECT_EQ(row.findChildren<QAbstractButton *>().size(), 2);
+        } else {
+            EXPECT_EQ(row.completionButton(), nullptr);
+            EXPECT_EQ(row.findChildren<QAbstractButton *>().size(), 1);
+        }
+    }
+    // The circle of a rebound row toggles the to-do it shows now.
+    row.bind(toDo, true, true);
+    row.completionButton()->click();
+    settle();
+    ASSERT_EQ(model->localReminders().size(), 1u);
+    EXPECT_TRUE(model->localReminders().front().isCompleted);
 }
 
 TEST_F(CalendarModuleViewTest, StorageProblemShowsTheBannerAndDisablesNew)
@@ -393,6 +521,11 @@ TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)
             const QImage image = KitRender::renderAndSave(
                 root.get(), QStringLiteral("calendar-page-") + QString::fromLatin1(size.name), appearance, light);
             EXPECT_EQ(image.width(), size.width * 2);
+            // The title block stands on the window's opaque backdrop, never on nothing.
+            const QColor corner = KitRender::pixelAt(image, QPointF(2, 2));
+            EXPECT_EQ(corner.alpha(), 255) << size.name;
+            if (!light)
+                EXPECT_LT(corner.lightness(), 128) << size.name;
         }
     }
     model->setPresentationMode(CalendarPresentationMode::week);
