@@ -148,14 +148,14 @@ QString WorkbenchHomeContextHeader::placeLine(ZazovoruVoda::Date at) const
 int WorkbenchHomeContextHeader::weatherWidth() const
 {
     const QString first = temperatureText().value_or(QString()) + QStringLiteral("  ") + conditionText();
-    return 40 + int(std::max(HomePainting::textWidth(first, homeFont(m_compact ? 24 : 27)),
+    return 46 + int(std::max(HomePainting::textWidth(first, homeFont(m_compact ? 24 : 27)),
                              HomePainting::textWidth(placeText() + QStringLiteral(" ⌄"), homeFont(11))));
 }
 
 int WorkbenchHomeContextHeader::clockWidth() const
 {
     const ZazovoruVoda::Date now = m_context.now();
-    return 10 + int(HomePainting::textWidth(timeText(now), homeFont(m_compact ? 24 : 28))) + (m_compact ? 8 : 14) +
+    return 16 + int(HomePainting::textWidth(timeText(now), homeFont(m_compact ? 24 : 28))) + (m_compact ? 8 : 14) +
            int(std::max(HomePainting::textWidth(dateLine(now), homeFont(12)),
                         HomePainting::textWidth(placeLine(now) + QStringLiteral(" ⌄"), homeFont(11))));
 }
