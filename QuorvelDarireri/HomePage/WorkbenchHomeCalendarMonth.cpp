@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
+#include "ZazovoruVoda/Calendar/DateInterval.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
 #include <set>
@@ -52,11 +53,28 @@ WorkbenchHomeCalendarMonth WorkbenchHomeCalendarMonth::make(Date displayedMonth,
     month.title = homeDateText(displayedMonth, QStringLiteral("yyyy年M月"), calendar);
     const Date chosen = selectedDay.value_or(now);
     const auto shown = calendar.components(displayedMonth);
+    const std::vector<Date> grid = monthDays(displayedMonth, calendar);
+    // Only entries near the grid are tested day by day: the cheap checks below keep thousands of reminders and
+    // events of other months out of the 42 calendar lookups each.
     std::vector<const ZazovoruVoda::ReminderItem *> open;
-    for (const ZazovoruVoda::ReminderItem &reminder : reminders)
-        if (!reminder.isCompleted && reminder.due)
-            open.push_back(&reminder);
-    for (const Date date : monthDays(displayedMonth, calendar)) {
+    std::vector<const ZazovoruVoda::CalendarEventItem *> near;
+    if (!grid.empty()) {
+        const auto first = calendar.components(grid.front());
+        const std::int64_t firstMonth = first ? *first->year * 12 + *first->month : 0;
+        for (const ZazovoruVoda::ReminderItem &reminder : reminders) {
+            if (reminder.isCompleted || !reminder.due)
+                continue;
+            // A due's own zone may move it a day either way: a month of margin on each side is plenty.
+            const std::int64_t month = reminder.due->year * 12 + reminder.due->month;
+            if (month >= firstMonth - 1 && month <= firstMonth + 3)
+                open.push_back(&reminder);
+        }
+        const ZazovoruVoda::DateInterval span{grid.front().addingSeconds(-86400), grid.back().addingSeconds(2 * 86400)};
+        for (const ZazovoruVoda::CalendarEventItem &event : events)
+            if (event.overlaps(span))
+                near.push_back(&event);
+    }
+    for (const Date date : grid) {
         Day day;
         day.date = date;
         const auto parts = calendar.components(date);
@@ -64,8 +82,8 @@ WorkbenchHomeCalendarMonth WorkbenchHomeCalendarMonth::make(Date displayedMonth,
         day.inMonth = parts && shown && parts->year == shown->year && parts->month == shown->month;
         day.today = calendar.isSameDay(date, now);
         day.selected = calendar.isSameDay(date, chosen);
-        for (const ZazovoruVoda::CalendarEventItem &event : events)
-            if (event.occurs(date, calendar))
+        for (const ZazovoruVoda::CalendarEventItem *event : near)
+            if (event->occurs(date, calendar))
                 ++day.eventCount;
         const ZazovoruVoda::ReminderQueries::DayMatch match(date, calendar);
         for (const ZazovoruVoda::ReminderItem *reminder : open)

@@ -13,7 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScrollBar>
 
 namespace QuorvelDarireri {
 
@@ -22,6 +22,8 @@ namespace {
 // Header 28 + 10 below, divider 10 + 1 + 9, footer 20, padding 14 around: the list keeps 126 of the 232.
 constexpr int kHomeListTop = 14 + 38;
 constexpr int kHomeListHeight = 126;
+// A row of 40 and the list's spacing of 3.
+constexpr int kHomeRowPitch = 43;
 
 HomeTextButton *homeQuietButton(const QString &title, QWidget *parent)
 {
@@ -60,11 +62,9 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("qz.home.reminders.content"));
-    auto *rows = new QVBoxLayout(m_list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(3);
-    rows->addStretch(1);
     m_scroll->setWidget(m_list);
+    // Rows are made only as they scroll into view: a list of thousands costs the rows on screen.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &WorkbenchHomeReminders::ensureRows);
     // The scroll area paints its content opaque by default; the card's surface shows through instead.
     m_list->setAutoFillBackground(false);
 
@@ -112,12 +112,10 @@ void WorkbenchHomeReminders::refresh()
         row->deleteLater();
     }
     m_rows.clear();
-    auto *rows = static_cast<QVBoxLayout *>(m_list->layout());
-    for (const auto &entry : m_model.reminders().entries) {
-        auto *row = new HomeCalendarEntryRow(entry, m_model, m_list);
-        rows->insertWidget(rows->count() - 1, row);
-        m_rows.push_back(row);
-    }
+    const int count = int(m_model.reminders().entries.size());
+    m_list->setMinimumHeight(count == 0 ? 0 : count * kHomeRowPitch - 3);
+    m_list->setMaximumHeight(m_list->minimumHeight());
+    ensureRows();
     m_scroll->setVisible(!m_rows.empty());
     const QStringList empty = emptyTexts();
     m_connect->setVisible(!empty.isEmpty() && empty.value(1) == QStringLiteral("连接系统日历与提醒"));
@@ -147,8 +145,24 @@ void WorkbenchHomeReminders::layoutChildren()
     const int inner = qMax(0, width() - 28);
     m_add->setGeometry(14 + inner - 28, 14, 28, 28);
     m_scroll->setGeometry(14, kHomeListTop, inner, kHomeListHeight);
+    ensureRows();
     m_connect->setGeometry(14 + inner / 2 - 70, kHomeListTop + kHomeListHeight / 2 + 4, 140, 20);
     m_footerButton->setGeometry(14 + inner - 56, height() - 14 - 20, 56, 20);
+}
+
+void WorkbenchHomeReminders::ensureRows()
+{
+    const auto &entries = m_model.reminders().entries;
+    const int bottom = m_scroll->verticalScrollBar()->value() + kHomeListHeight;
+    const std::size_t wanted = std::min(entries.size(), std::size_t(bottom / kHomeRowPitch + 2));
+    while (m_rows.size() < wanted) {
+        auto *row = new HomeCalendarEntryRow(entries[m_rows.size()], m_model, m_list);
+        row->setGeometry(0, int(m_rows.size()) * kHomeRowPitch, m_list->width(), 40);
+        row->show();
+        m_rows.push_back(row);
+    }
+    for (HomeCalendarEntryRow *row : m_rows)
+        row->resize(m_list->width(), 40);
 }
 
 void WorkbenchHomeReminders::resizeEvent(QResizeEvent *)

@@ -26,6 +26,7 @@ public:
     QSize sizeHint() const override { return {280, cardHeight}; }
     QSize minimumSizeHint() const override { return {0, cardHeight}; }
 
+    /// The rows made so far: those in or near the visible part of the list.
     const std::vector<HomeCalendarEntryRow *> &rows() const { return m_rows; }
     /// The footer's line: the undo message, the status note, or "全部未完成 · 含无期限".
     QString footerText() const;
@@ -42,6 +43,8 @@ protected:
 private:
     void refresh();
     void layoutChildren();
+    /// Makes the rows down to just below the visible part of the list.
+    void ensureRows();
 
     WorkbenchOverviewModel &m_model;
     HomeTextButton *m_add = nullptr;

@@ -68,8 +68,13 @@ TEST(WorkbenchSceneViewTest, LayersStackBackgroundColumnHostMessagesQuitAndTheCh
 
 TEST(WorkbenchSceneViewTest, EveryRouteShowsAnEmptyStateUntilItsPageIsRegistered)
 {
-    Workbench w{WorkbenchPageRegistry{}};
+    // The standard pages open on the home page.
+    Workbench home;
+    ASSERT_NE(home.scene().page(), nullptr);
+    EXPECT_EQ(home.scene().page()->objectName(), QStringLiteral("qz.page.home"));
+
     // Without a registered page the route still names itself in an empty state.
+    Workbench w{WorkbenchPageRegistry()};
     auto *empty = qobject_cast<WBEmptyState *>(w.scene().page());
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->objectName(), QStringLiteral("workbench-page-empty"));

@@ -1,0 +1,187 @@
+#include "QuorvelDarireri/HomePage/WorkbenchHomeContextHeader.h"
+
+#include "QuorvelDarireri/HomePage/HomeCalendarText.h"
+#include "QuorvelDarireri/HomePage/HomePainting.h"
+#include "QuorvelDarireri/HomePage/HomeTextButton.h"
+#include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherSymbol.h"
+#include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Context/WeatherFreshness.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace QuorvelDarireri {
+
+WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextModel &context, bool compact, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_compact(compact)
+{
+    m_weather = new HomeTextButton(
+        [this](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool) {
+            const bool city = m_context.settings().city.has_value();
+            const qreal symbolSize = city ? (m_compact ? 28 : 30) : 23;
+            HomePainting::symbol(painter, QRectF(rect.left(), rect.center().y() - symbolSize / 2, symbolSize, symbolSize),
+                                 weatherSymbol(), palette.text());
+            qreal x = rect.left() + symbolSize + 10;
+            const qreal top = rect.center().y() - 22;
+            if (const auto temperature = temperatureText())
+                x += HomePainting::text(painter, QRectF(x, top, 90, 30), *temperature,
+                                        homeFont(m_compact ? 24 : 27, QFont::Medium), palette.ink()) +
+                     8;
+            HomePainting::text(painter, QRectF(x, top + 8, rect.right() - x, 18), conditionText(),
+                               homeFont(12, QFont::Medium), palette.text());
+            HomePainting::text(painter, QRectF(rect.left() + symbolSize + 10, top + 30, rect.width(), 16),
+                               placeText() + QStringLiteral(" ⌄"), homeFont(11), palette.secondaryText());
+        },
+        false, this);
+    m_weather->setObjectName(QStringLiteral("home-weather-settings"));
+    connect(m_weather, &QPushButton::clicked, this, [this] { m_context.setShowWeather(true); });
+
+    m_clock = new HomeTextButton(
+        [this](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool) {
+            const ZazovoruVoda::Date now = m_context.now();
+            const QFont timeFont = homeFont(m_compact ? 24 : 28);
+            const QString time = timeText(now);
+            const qreal left = rect.left() + 10;
+            const qreal width = HomePainting::text(painter, QRectF(left, rect.top(), rect.width(), rect.height()),
+                                                   time, timeFont, palette.ink());
+            const qreal x = left + width + (m_compact ? 8 : 14);
+            HomePainting::text(painter, QRectF(x, rect.center().y() - 17, rect.right() - x, 16), dateLine(now),
+                               homeFont(m_compact ? 11 : 12), palette.text());
+            HomePainting::text(painter, QRectF(x, rect.center().y() + 2, rect.right() - x, 16),
+                               placeLine(now) + QStringLiteral(" ⌄"), homeFont(11), palette.secondaryText());
+        },
+        false, this);
+    m_clock->setAccessibleName(QStringLiteral("城市、天气与时间"));
+    connect(m_clock, &QPushButton::clicked, this, [this] { m_context.setShowClock(true); });
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, m_clock, qOverload<>(&QWidget::update));
+    m_timer->start();
+    connect(&m_context, &WorkbenchContextModel::changed, this, [this] {
+        m_weather->setAccessibleName(weatherAccessibilityLabel());
+        layoutHalves();
+        update();
+        m_weather->update();
+    });
+    m_weather->setAccessibleName(weatherAccessibilityLabel());
+}
+
+QString WorkbenchHomeContextHeader::weatherSymbol() const
+{
+    if (!m_context.settings().city)
+        return QStringLiteral("cloud.sun");
+    const auto &presentation = m_context.weather();
+    if (!presentation || !presentation->snapshot || !presentation->snapshot->weatherCode)
+        return QStringLiteral("cloud");
+    const auto name = weatherSymbolName(presentation->snapshot->weatherCode, presentation->snapshot->isDay);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+std::optional<QString> WorkbenchHomeContextHeader::temperatureText() const
+{
+    const auto &presentation = m_context.weather();
+    if (!presentation || !presentation->snapshot || !presentation->snapshot->temperatureCelsius)
+        return std::nullopt;
+    return QString::fromStdString(m_context.temperatureText(presentation->snapshot->temperatureCelsius));
+}
+
+QString WorkbenchHomeContextHeader::conditionText() const
+{
+    return m_context.settings().city ? QString::fromStdString(m_context.weatherSummary()) : QStringLiteral("添加城市");
+}
+
+QString WorkbenchHomeContextHeader::placeText() const
+{
+    const auto &city = m_context.settings().city;
+    if (!city)
+        return QStringLiteral("设置天气与当地时间");
+    QString text = QString::fromStdString(city->name);
+    const auto &presentation = m_context.weather();
+    if (presentation && presentation->freshness == ZazovoruVoda::WeatherFreshness::stale)
+        text += QStringLiteral(" · 天气已过期");
+    return text;
+}
+
+QString WorkbenchHomeContextHeader::weatherAccessibilityLabel() const
+{
+    if (!m_context.settings().city)
+        return QStringLiteral("添加城市，设置天气与当地时间");
+    const auto &presentation = m_context.weather();
+    const std::optional<double> celsius =
+        presentation && presentation->snapshot ? presentation->snapshot->temperatureCelsius : std::nullopt;
+    return QStringLiteral("城市、天气与时间，") + QString::fromStdString(m_context.weatherSummary()) +
+           QStringLiteral("，") + QString::fromStdString(m_context.temperatureText(celsius));
+}
+
+QString WorkbenchHomeContextHeader::timeText(ZazovoruVoda::Date at) const
+{
+    return QString::fromStdString(m_context.clockText(at, true));
+}
+
+QString WorkbenchHomeContextHeader::dateLine(ZazovoruVoda::Date at) const
+{
+    const ZazovoruVoda::WorkbenchDateContext zone = m_context.timeZone();
+    const ZazovoruVoda::Calendar calendar = homeDisplayCalendar(zone.timeZoneIdentifier());
+    const auto parts = calendar.components(at);
+    if (!parts || !parts->month || !parts->day)
+        return {};
+    const ZazovoruVoda::WorkbenchDisplayDate display = zone.display(at);
+    return QStringLiteral("%1月%2日 ").arg(*parts->month).arg(*parts->day) +
+           QString::fromStdString(display.weekdayText);
+}
+
+QString WorkbenchHomeContextHeader::placeLine(ZazovoruVoda::Date at) const
+{
+    const std::string identifier = m_context.timeZoneIdentifier();
+    const std::string offset = ZazovoruVoda::Calendar::isKnownTimeZone(identifier)
+                                   ? WorkbenchContextModel::utcOffsetText(identifier, at)
+                                   : std::string("时区不可用");
+    return QString::fromStdString(m_context.locationTitle() + " · " + offset);
+}
+
+int WorkbenchHomeContextHeader::weatherWidth() const
+{
+    const QString first = temperatureText().value_or(QString()) + QStringLiteral("  ") + conditionText();
+    return 46 + int(std::max(HomePainting::textWidth(first, homeFont(m_compact ? 24 : 27)),
+                             HomePainting::textWidth(placeText() + QStringLiteral(" ⌄"), homeFont(11))));
+}
+
+int WorkbenchHomeContextHeader::clockWidth() const
+{
+    const ZazovoruVoda::Date now = m_context.now();
+    return 16 + int(HomePainting::textWidth(timeText(now), homeFont(m_compact ? 24 : 28))) + (m_compact ? 8 : 14) +
+           int(std::max(HomePainting::textWidth(dateLine(now), homeFont(12)),
+                        HomePainting::textWidth(placeLine(now) + QStringLiteral(" ⌄"), homeFont(11))));
+}
+
+QSize WorkbenchHomeContextHeader::sizeHint() const
+{
+    return {weatherWidth() + 14 + clockWidth(), 52};
+}
+
+void WorkbenchHomeContextHeader::layoutHalves()
+{
+    const int weather = weatherWidth();
+    const int clock = clockWidth();
+    m_stacked = weather + 14 + clock > width();
+    if (!m_stacked) {
+        m_weather->setGeometry(0, 0, weather, qMax(52, height()));
+        m_clock->setGeometry(weather + 14, 0, clock, qMax(46, height()));
+        return;
+    }
+    m_weather->setGeometry(qMax(0, width() - weather), 0, qMin(weather, width()), 52);
+    m_clock->setGeometry(qMax(0, width() - clock), 60, qMin(clock, width()), 46);
+}
+
+void WorkbenchHomeContextHeader::resizeEvent(QResizeEvent *)
+{
+    layoutHalves();
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,65 @@
+// The context header: its texts without a city and with one, the zone line, the stacked form when narrow, and
+// renders in both looks.
+#include "HomePageFixture.h"
+
+#include "QuorvelDarireri/HomePage/HomeTextButton.h"
+#include "QuorvelDarireri/HomePage/WorkbenchHomeContextHeader.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::HomePageTesting;
+
+namespace WorkbenchHomeContextHeaderTestCases {
+
+namespace {
+
+class WorkbenchHomeContextHeaderTest : public HomePageFixture
+{
+};
+
+TEST_F(WorkbenchHomeContextHeaderTest, WithoutACityItInvitesOneAndStillKeepsTheClock)
+{
+    WorkbenchHomeContextHeader header(*context, false);
+    EXPECT_EQ(header.weatherSymbol(), QStringLiteral("cloud.sun"));
+    EXPECT_FALSE(header.temperatureText());
+    EXPECT_EQ(header.conditionText(), QStringLiteral("添加城市"));
+    EXPECT_EQ(header.placeText(), QStringLiteral("设置天气与当地时间"));
+    EXPECT_EQ(header.weatherAccessibilityLabel(), QStringLiteral("添加城市，设置天气与当地时间"));
+    EXPECT_EQ(header.placeLine(clock), QStringLiteral("系统时间 · UTC+8"));
+    EXPECT_EQ(header.timeText(clock), QStringLiteral("09:00:00"));
+    EXPECT_TRUE(header.dateLine(clock).startsWith(QStringLiteral("3月2日 "))) << header.dateLine(clock).toStdString();
+
+    auto *weather = header.findChild<HomeTextButton *>(QStringLiteral("home-weather-settings"));
+    ASSERT_NE(weather, nullptr);
+    weather->click();
+    EXPECT_TRUE(context->showWeather());
+}
+
+TEST_F(WorkbenchHomeContextHeaderTest, WithACityItNamesTheCityAndStacksWhenNarrow)
+{
+    ZazovoruVoda::WorkbenchContextPreferences preferences = context->settings();
+    preferences.city = ZazovoruVoda::WeatherCity{"open-meteo:1283240", "加德满都", "", "尼泊尔", 27.70169, 85.3206,
+                                                 "Asia/Kathmandu"};
+    preferences.timeZoneMode = ZazovoruVoda::WorkbenchContextTimeZoneMode::city;
+    ASSERT_TRUE(context->save(preferences));
+    WorkbenchHomeContextHeader header(*context, true);
+    // Shown, so that each resize reaches the header at once.
+    header.show();
+    EXPECT_EQ(header.placeText(), QStringLiteral("加德满都"));
+    EXPECT_EQ(header.placeLine(clock), QStringLiteral("加德满都 · UTC+5:45"));
+    EXPECT_TRUE(header.weatherAccessibilityLabel().startsWith(QStringLiteral("城市、天气与时间，")));
+
+    for (const auto &look : {KitRender::AppearanceCase{ZazovoruVoda::DarireriAppearance::light, true},
+                             KitRender::AppearanceCase{ZazovoruVoda::DarireriAppearance::dark, false}}) {
+        header.resize(header.sizeHint());
+        EXPECT_FALSE(header.isStacked());
+        KitRender::renderAndSave(&header, QStringLiteral("home-context-header"), look.appearance, look.systemLight);
+    }
+    header.resize(200, 110);
+    EXPECT_TRUE(header.isStacked());
+}
+
+} // namespace
+} // namespace WorkbenchHomeContextHeaderTestCases
