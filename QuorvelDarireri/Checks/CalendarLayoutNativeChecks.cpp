@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "QuorvelDarireri/Checks/CalendarLayoutRun.h"
+#include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/CheckProbe.h"
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
@@ -23,7 +24,6 @@
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
-#include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 
 #include <QApplication>
 #include <QUuid>
@@ -55,26 +55,8 @@ void buildFixture(CalendarLayoutRun &run)
     environment.openCalendarApp = [] { return false; };
     run.calendar = std::make_shared<CalendarModel>(run.fixtureRoot / "Calendar", run.system, run.notifier, environment);
 
-    DarireriControllerEnvironment controllerEnvironment;
-    controllerEnvironment.arguments = {"quorvel", "--calendar-layout-check"};
-    controllerEnvironment.applicationSupport = run.fixtureRoot;
-    controllerEnvironment.migrate = [](const std::filesystem::path &) {
-        return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
-    };
-    run.controller = std::make_unique<DarireriController>(controllerEnvironment, run.fixtureRoot / "Darireri");
+    run.controller = makeIsolatedCheckLauncher(run.fixtureRoot, "--calendar-layout-check");
     DarireriController &controller = *run.controller;
-    // No application scan may start for this controller, and nothing of the user's hot keys is taken.
-    controller.scanning = true;
-    auto configuration = controller.configuration();
-    configuration.settings.workbenchHotKey = std::nullopt;
-    configuration.settings.applicationViewHotKey = std::nullopt;
-    configuration.settings.darireriHotKey = std::nullopt;
-    configuration.settings.directLaunchPrefix = std::nullopt;
-    configuration.bindingHotKeys.clear();
-    configuration.settings.backgroundMotionEnabled = false;
-    configuration.settings.reduceMotion = true;
-    controller.setConfiguration(configuration);
-    controller.store().save(controller.configuration());
 
     auto owner = std::make_shared<DarireriWorkbenchOwner>(controller);
     WorkbenchAppModelEnvironment modelEnvironment;

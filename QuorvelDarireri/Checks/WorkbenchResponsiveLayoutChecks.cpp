@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Checks/HomeResizeFixtureFakes.h"
@@ -10,13 +11,13 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
-#include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -100,26 +101,8 @@ struct HomeResizeRun
 void buildHomeResizeFixture(HomeResizeRun &run)
 {
     std::filesystem::create_directories(run.root);
-    DarireriControllerEnvironment launcherEnvironment;
-    launcherEnvironment.arguments = {"quorvel", "--home-resize-check"};
-    launcherEnvironment.applicationSupport = run.root;
-    launcherEnvironment.migrate = [](const std::filesystem::path &) {
-        return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
-    };
-    run.launcher = std::make_unique<DarireriController>(launcherEnvironment, run.root / "Darireri");
+    run.launcher = makeIsolatedCheckLauncher(run.root, "--home-resize-check");
     DarireriController &launcher = *run.launcher;
-    // No application scan may start and nothing of the user's hot keys is taken.
-    launcher.scanning = true;
-    auto configuration = launcher.configuration();
-    configuration.settings.workbenchHotKey = std::nullopt;
-    configuration.settings.applicationViewHotKey = std::nullopt;
-    configuration.settings.darireriHotKey = std::nullopt;
-    configuration.settings.directLaunchPrefix = std::nullopt;
-    configuration.bindingHotKeys.clear();
-    configuration.settings.backgroundMotionEnabled = false;
-    configuration.settings.reduceMotion = true;
-    launcher.setConfiguration(configuration);
-    launcher.store().save(launcher.configuration());
 
     CalendarModelEnvironment calendarEnvironment;
     calendarEnvironment.openNotificationSettings = [](const QUrl &) {};

@@ -1,0 +1,32 @@
+#include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
+
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
+
+namespace QuorvelDarireri {
+
+std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root, const char *checkSwitch)
+{
+    DarireriControllerEnvironment environment;
+    environment.arguments = {"quorvel", checkSwitch};
+    environment.applicationSupport = root;
+    environment.migrate = [](const std::filesystem::path &) {
+        return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
+    };
+    auto launcher = std::make_unique<DarireriController>(environment, root / "Darireri");
+    // No application scan may start for this controller, and nothing of the user's hot keys is taken.
+    launcher->scanning = true;
+    auto configuration = launcher->configuration();
+    configuration.settings.workbenchHotKey = std::nullopt;
+    configuration.settings.applicationViewHotKey = std::nullopt;
+    configuration.settings.darireriHotKey = std::nullopt;
+    configuration.settings.directLaunchPrefix = std::nullopt;
+    configuration.bindingHotKeys.clear();
+    configuration.settings.backgroundMotionEnabled = false;
+    configuration.settings.reduceMotion = true;
+    launcher->setConfiguration(configuration);
+    launcher->store().save(launcher->configuration());
+    return launcher;
+}
+
+} // namespace QuorvelDarireri
