@@ -21,11 +21,8 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"NotificationNavigationChecks.run", "39"},
     // Responsive layout checks (43)
     {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},
-    // Device detail and module checks (46)
-    {"DeviceMonitoringFormChecks.run", "46"},
     // Device cadence, card, process and chart checks (47)
     {"DeviceCardActionInteractionChecks.run", "47"},
-    {"NetworkRecordsPageChecks.run", "47"},
     {"NetworkRecordsPageChecks.run(offscreen)", "47"},
     // Top-entry checks (48)
     {"WorkbenchTopEntryChecks.run", "48"},
