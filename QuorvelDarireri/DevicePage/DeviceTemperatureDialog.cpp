@@ -110,23 +110,23 @@ DeviceTemperatureDialog::DeviceTemperatureDialog(DeviceStatusModel &model, Devic
     auto *form = new QVBoxLayout(m_form);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(16);
-    struct Spec
+    struct FieldLayout
     {
         const char *key;
         const char *title;
         const char *unit;
     };
-    const Spec specs[] = {{"cpu", "CPU 阈值", "°C"},
+    const FieldLayout layouts[] = {{"cpu", "CPU 阈值", "°C"},
                           {"gpu", "GPU 阈值", "°C"},
                           {"duration", "连续超温", "秒"},
                           {"cooldown", "提醒冷却", "分钟"}};
     QHBoxLayout *row = nullptr;
-    for (const Spec &spec : specs) {
-        auto *field = new Field{spec.key};
+    for (const FieldLayout &layout : layouts) {
+        auto *field = new Field{layout.key};
         field->box =
-            numberField(this, QString::fromUtf8(spec.title), QString::fromUtf8(spec.unit), field->input, field->error);
-        field->input->setObjectName(QStringLiteral("device-temperature-") + QString::fromLatin1(spec.key));
-        const char *key = spec.key;
+            numberField(this, QString::fromUtf8(layout.title), QString::fromUtf8(layout.unit), field->input, field->error);
+        field->input->setObjectName(QStringLiteral("device-temperature-") + QString::fromLatin1(layout.key));
+        const char *key = layout.key;
         connect(field->input, &QLineEdit::textEdited, this, [this, key](const QString &text) { edit(key, text); });
         if (!row || row->count() == 2) {
             row = new QHBoxLayout();

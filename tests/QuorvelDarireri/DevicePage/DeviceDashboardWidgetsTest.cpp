@@ -21,11 +21,11 @@ using ZazovoruVoda::DeviceCardID;
 using ZazovoruVoda::DeviceDashboardLayout;
 using ZazovoruVoda::DeviceMeterStyle;
 
-namespace DeviceDashboardPiecesTestCases {
+namespace DeviceDashboardWidgetsTestCases {
 
 namespace {
 
-class DeviceDashboardPiecesTest : public DeviceDashboardFixture
+class DeviceDashboardWidgetsTest : public DeviceDashboardFixture
 {
 public:
     /// The window at ratio 2 over the page colour of the look, kept under renders/device-dashboard.
@@ -115,7 +115,7 @@ TEST(DeviceCardActionButtonTest, TheSymbolScalesAboutTheCentreAndHidingClearsThe
     EXPECT_FALSE(button.hovering()) << "shown again without a stale hover";
 }
 
-TEST_F(DeviceDashboardPiecesTest, TheMeterPopoverChangesOnlyTheCardsMeterAndShowsTheStoredOne)
+TEST_F(DeviceDashboardWidgetsTest, TheMeterPopoverChangesOnlyTheCardsMeterAndShowsTheStoredOne)
 {
     makeDashboard(true);
     DeviceMeterPopover popover(model.get(), DeviceCardID::memory);
@@ -142,7 +142,7 @@ TEST_F(DeviceDashboardPiecesTest, TheMeterPopoverChangesOnlyTheCardsMeterAndShow
     EXPECT_EQ(orphan.shownMeter(), DeviceMeterStyle::bar);
 }
 
-TEST_F(DeviceDashboardPiecesTest, TheStyleButtonOpensOnePopoverThatLeavingEditingCloses)
+TEST_F(DeviceDashboardWidgetsTest, TheStyleButtonOpensOnePopoverThatLeavingEditingCloses)
 {
     makeDashboard(true);
     grid->tile(DeviceCardID::storage)->styleButton()->click();
@@ -162,7 +162,7 @@ TEST_F(DeviceDashboardPiecesTest, TheStyleButtonOpensOnePopoverThatLeavingEditin
     EXPECT_FALSE(grid->popoverCard());
 }
 
-TEST_F(DeviceDashboardPiecesTest, RendersOfTheDashboardNormalEditingAndMidDrag)
+TEST_F(DeviceDashboardWidgetsTest, RendersOfTheDashboardNormalEditingAndMidDrag)
 {
     makeDashboard(false, DeviceCards::factory());
     window->resize(kWidth, 720);
@@ -184,4 +184,4 @@ TEST_F(DeviceDashboardPiecesTest, RendersOfTheDashboardNormalEditingAndMidDrag)
 
 } // namespace
 
-} // namespace DeviceDashboardPiecesTestCases
+} // namespace DeviceDashboardWidgetsTestCases
