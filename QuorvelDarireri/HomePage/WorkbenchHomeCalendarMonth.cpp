@@ -5,7 +5,9 @@
 #include "ZazovoruVoda/Calendar/DateInterval.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace QuorvelDarireri {
 
@@ -56,7 +58,10 @@ WorkbenchHomeCalendarMonth WorkbenchHomeCalendarMonth::make(Date displayedMonth,
     const std::vector<Date> grid = monthDays(displayedMonth, calendar);
     // Only entries near the grid are tested day by day: the cheap checks below keep thousands of reminders and
     // events of other months out of the 42 calendar lookups each.
-    std::vector<const ZazovoruVoda::ReminderItem *> open;
+    // Each open reminder's day is worked out once (a timed due's instant placed in the calendar, a date-only
+    // due's own date) and counted per day; the grid then looks its days up instead of testing every reminder
+    // against each of its 42 days.
+    std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, int> reminderDays;
     std::vector<const ZazovoruVoda::CalendarEventItem *> near;
     if (!grid.empty()) {
         const auto first = calendar.components(grid.front());
@@ -65,9 +70,18 @@ WorkbenchHomeCalendarMonth WorkbenchHomeCalendarMonth::make(Date displayedMonth,
             if (reminder.isCompleted || !reminder.due)
                 continue;
             // A due's own zone may move it a day either way: a month of margin on each side is plenty.
-            const std::int64_t month = reminder.due->year * 12 + reminder.due->month;
-            if (month >= firstMonth - 1 && month <= firstMonth + 3)
-                open.push_back(&reminder);
+            const ZazovoruVoda::ReminderDue &due = *reminder.due;
+            const std::int64_t month = due.year * 12 + due.month;
+            if (month < firstMonth - 1 || month > firstMonth + 3)
+                continue;
+            if (!due.hasTime()) {
+                ++reminderDays[{due.year, due.month, due.day}];
+                continue;
+            }
+            const auto instant = due.date();
+            const auto placed = instant ? calendar.components(*instant) : std::nullopt;
+            if (placed && placed->year && placed->month && placed->day)
+                ++reminderDays[{*placed->year, *placed->month, *placed->day}];
         }
         const ZazovoruVoda::DateInterval span{grid.front().addingSeconds(-86400), grid.back().addingSeconds(2 * 86400)};
         for (const ZazovoruVoda::CalendarEventItem &event : events)
@@ -85,10 +99,11 @@ WorkbenchHomeCalendarMonth WorkbenchHomeCalendarMonth::make(Date displayedMonth,
         for (const ZazovoruVoda::CalendarEventItem *event : near)
             if (event->occurs(date, calendar))
                 ++day.eventCount;
-        const ZazovoruVoda::ReminderQueries::DayMatch match(date, calendar);
-        for (const ZazovoruVoda::ReminderItem *reminder : open)
-            if (match.occurs(*reminder))
-                ++day.reminderCount;
+        if (parts && parts->year && parts->month && parts->day) {
+            const auto counted = reminderDays.find({*parts->year, *parts->month, *parts->day});
+            if (counted != reminderDays.end())
+                day.reminderCount = counted->second;
+        }
         const CalendarCivilDay civil = CalendarCivilDay::make(date, calendar, showsHolidays);
         day.badge = civil.badge;
         QStringList parts2{homeDateText(date, QStringLiteral("yyyy年M月d日"), calendar)};
