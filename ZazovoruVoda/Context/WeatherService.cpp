@@ -95,10 +95,17 @@ WeatherService::WeatherService(std::shared_ptr<WeatherProviding> provider,
       m_runner(runner ? std::move(runner) : WeatherBackgroundRunner::threads()),
       m_executor(executor ? std::move(executor) : std::make_unique<SerialExecutor>())
 {
+    m_postBox->service = this;
 }
 
 WeatherService::~WeatherService()
 {
+    // Background work finishing from now on finds the box closed: none of it can run a job on a service going away,
+    // and none ever held the service, so this runs on the thread that released it.
+    {
+        std::lock_guard lock(m_postBox->mutex);
+        m_postBox->service = nullptr;
+    }
     // The queued jobs still see the whole state; background work finishing later finds the service gone.
     m_executor.reset();
     for (auto &[token, cancellation] : m_flightCancellations)
@@ -113,12 +120,13 @@ WeatherService::~WeatherService()
         waiter(std::nullopt, true);
 }
 
-void WeatherService::post(const std::weak_ptr<WeatherService> &service, std::function<void(WeatherService &)> job)
+void WeatherService::post(const std::shared_ptr<PostBox> &box, std::function<void(WeatherService &)> job)
 {
-    if (const std::shared_ptr<WeatherService> alive = service.lock()) {
-        WeatherService *raw = alive.get();
-        raw->m_executor->submit([raw, job = std::move(job)](const CancellationToken &) { job(*raw); });
-    }
+    // The box stays locked while the job is queued: the destructor cannot pass its closing step before then, and its
+    // executor runs every queued job before the state goes.
+    std::lock_guard lock(box->mutex);
+    if (WeatherService *service = box->service)
+        service->m_executor->submit([service, job = std::move(job)](const CancellationToken &) { job(*service); });
 }
 
 // MARK: Weather
@@ -225,7 +233,7 @@ void WeatherService::loadCacheIfNeeded(std::function<void(std::optional<std::str
     if (m_cacheLoading)
         return;
     m_cacheLoading = true;
-    m_runner->start([service = weak_from_this(), cache = m_cache] {
+    m_runner->start([service = m_postBox, cache = m_cache] {
         std::vector<WeatherSnapshot> snapshots;
         bool failed = false;
         try {
@@ -288,7 +296,7 @@ void WeatherService::startFlight(const RequestKey &key, Date now)
     m_inFlight.insert_or_assign(key, Flight{token, {}});
     CancellationToken cancellation;
     m_flightCancellations.insert_or_assign(token, cancellation);
-    m_runner->start([service = weak_from_this(), provider = m_provider, key, now, token, cancellation] {
+    m_runner->start([service = m_postBox, provider = m_provider, key, now, token, cancellation] {
         try {
             WeatherSnapshot reading = provider->currentWeather(key.city, now, cancellation).validated();
             if (!(reading.city == key.city) || reading.providerID != key.providerID)
@@ -337,7 +345,7 @@ void WeatherService::fetchAndStore(WeatherSnapshot snapshot, RequestKey key, Uui
     std::shared_future<void> previous = m_cacheWriting;
     m_cacheWriting = written->get_future().share();
     m_cacheWriteToken = writeToken;
-    m_runner->start([service = weak_from_this(), cache = m_cache, kept = std::move(kept), previous, written,
+    m_runner->start([service = m_postBox, cache = m_cache, kept = std::move(kept), previous, written,
                      snapshot = std::move(snapshot), key = std::move(key), token, writeToken]() mutable {
         if (previous.valid())
             previous.wait();

@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -68,8 +69,10 @@ struct WeatherSearchOutcome
 /// releases the service, for requests still waiting then), search handlers on the runner's thread after the
 /// provider answered; a handler must neither block on the service nor release the last reference to it.
 ///
-/// Create it with `make` and keep the `shared_ptr`: flights hold the service weakly, so releasing it is never
-/// delayed by a slow provider; requests still waiting then complete with "天气服务已结束。".
+/// Create it with `make` and keep the `shared_ptr`. Background work reaches the service only through a post box
+/// that the service closes as its destruction begins, so it never holds the service: releasing the last reference
+/// ends the service on the releasing thread at once, never delayed by a slow provider, and requests still waiting
+/// then complete with "天气服务已结束。".
 class WeatherService : public std::enable_shared_from_this<WeatherService>
 {
 public:
@@ -185,13 +188,20 @@ private:
                               PresentationHandler done);
     /// Ends the key's flight when its token matches and hands the completion to its waiters.
     void finishFlight(const RequestKey &key, const Uuid &token, const Completion &completion);
+    /// Where background work hands its results back: the service while it exists, none once it is ending.
+    struct PostBox
+    {
+        std::mutex mutex;
+        WeatherService *service = nullptr;
+    };
     /// Runs `job` on the executor if the service still exists.
-    static void post(const std::weak_ptr<WeatherService> &service, std::function<void(WeatherService &)> job);
+    static void post(const std::shared_ptr<PostBox> &box, std::function<void(WeatherService &)> job);
 
     std::shared_ptr<WeatherProviding> m_provider;
     std::shared_ptr<WeatherCachePersisting> m_cache;
     Clock m_clock;
     std::shared_ptr<WeatherBackgroundRunner> m_runner;
+    std::shared_ptr<PostBox> m_postBox = std::make_shared<PostBox>();
 
     std::unordered_map<RequestKey, WeatherSnapshot, RequestKeyHash> m_entries;
     bool m_loaded = false;
