@@ -58,21 +58,10 @@ void buildFixture(CalendarLayoutRun &run)
     run.controller = makeIsolatedCheckLauncher(run.fixtureRoot, "--calendar-layout-check");
     DarireriController &controller = *run.controller;
 
-    auto owner = std::make_shared<DarireriWorkbenchOwner>(controller);
-    WorkbenchAppModelEnvironment modelEnvironment;
-    modelEnvironment.homeDirectory = run.fixtureRoot;
-    modelEnvironment.configHome = run.fixtureRoot / "config";
-    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     WorkbenchModuleSlots slots;
     slots.calendar = run.calendar;
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), slots, false, modelEnvironment);
-    run.appModel = model.get();
-    WorkbenchWindowEnvironment windowEnvironment;
-    windowEnvironment.modelEnvironment = modelEnvironment;
-    auto windowController =
-        std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
-    run.windowController = windowController.get();
-    controller.workbenchController = std::move(windowController);
+    run.windowController = attachIsolatedCheckWorkbench(controller, run.fixtureRoot, slots);
+    run.appModel = &run.windowController->model();
     controller.openWorkbench(ZazovoruVoda::WorkbenchRoute::calendar, std::nullopt);
 }
 

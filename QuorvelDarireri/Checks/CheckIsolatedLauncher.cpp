@@ -1,6 +1,9 @@
 #include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 
 namespace QuorvelDarireri {
@@ -27,6 +30,24 @@ std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesys
     launcher->setConfiguration(configuration);
     launcher->store().save(launcher->configuration());
     return launcher;
+}
+
+WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &launcher, const std::filesystem::path &root,
+                                                        const WorkbenchModuleSlots &slots)
+{
+    auto owner = std::make_shared<DarireriWorkbenchOwner>(launcher);
+    WorkbenchAppModelEnvironment modelEnvironment;
+    modelEnvironment.homeDirectory = root;
+    modelEnvironment.configHome = root / "config";
+    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), slots, false, modelEnvironment);
+    WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.modelEnvironment = modelEnvironment;
+    auto windowController =
+        std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
+    WorkbenchWindowController *made = windowController.get();
+    launcher.workbenchController = std::move(windowController);
+    return made;
 }
 
 } // namespace QuorvelDarireri

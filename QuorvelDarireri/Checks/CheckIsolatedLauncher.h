@@ -6,11 +6,19 @@
 namespace QuorvelDarireri {
 
 class DarireriController;
+class WorkbenchWindowController;
+struct WorkbenchModuleSlots;
 
 /// The launcher controller of an isolated check fixture: its data in `<root>/Darireri`, no legacy migration, no
 /// application scan, none of the user's hot keys or the direct-launch prefix, background motion off and reduced
 /// motion on; the edited configuration is saved before the fixture goes on. `checkSwitch` names the run in the
 /// controller's arguments.
 std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root, const char *checkSwitch);
+
+/// Gives the launcher a production workbench window controller over an application model with `slots` and no
+/// services, its home and configuration folders inside `root`, frame autosaving off; answers the controller, which
+/// the launcher owns.
+WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &launcher, const std::filesystem::path &root,
+                                                        const WorkbenchModuleSlots &slots);
 
 } // namespace QuorvelDarireri

@@ -110,21 +110,10 @@ void buildHomeResizeFixture(HomeResizeRun &run)
     run.calendar =
         std::make_shared<CalendarModel>(run.root / "Calendar", run.calendarFake, run.notificationFake, calendarEnvironment);
 
-    auto owner = std::make_shared<DarireriWorkbenchOwner>(launcher);
-    WorkbenchAppModelEnvironment modelEnvironment;
-    modelEnvironment.homeDirectory = run.root;
-    modelEnvironment.configHome = run.root / "config";
-    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     WorkbenchModuleSlots slots;
     slots.calendar = run.calendar;
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), slots, false, modelEnvironment);
-    run.appModel = model.get();
-    WorkbenchWindowEnvironment windowEnvironment;
-    windowEnvironment.modelEnvironment = modelEnvironment;
-    auto windowController =
-        std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
-    run.windowController = windowController.get();
-    launcher.workbenchController = std::move(windowController);
+    run.windowController = attachIsolatedCheckWorkbench(launcher, run.root, slots);
+    run.appModel = &run.windowController->model();
 }
 
 void tearDownHomeResizeFixture(HomeResizeRun &run)
