@@ -1,4 +1,5 @@
 // The detail pages and the sheets of the device page, built from the page model on every change.
+#include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
@@ -332,19 +333,7 @@ QWidget *DeviceModuleView::memoryDetail()
     const auto level = memory ? memory->pressure : ZazovoruVoda::DevicePressure::unknown;
     auto *title = new DeviceKitLabel(DeviceFormat::pressureTitle(level), 17, Role::secondary, QFont::Medium);
     title->setObjectName(QStringLiteral("device-memory-pressure-title"));
-    title->setColor([level](const ThemePalette &palette) {
-        switch (level) {
-        case ZazovoruVoda::DevicePressure::normal:
-            return palette.success();
-        case ZazovoruVoda::DevicePressure::warning:
-            return palette.warning();
-        case ZazovoruVoda::DevicePressure::critical:
-            return palette.danger();
-        case ZazovoruVoda::DevicePressure::unknown:
-            break;
-        }
-        return palette.secondaryText();
-    });
+    title->setColor([level](const ThemePalette &palette) { return deviceMemoryPressureTone(level, palette); });
     pressure->addItem(title);
     pressure->addItem(new DeviceKitLabel(QStringLiteral("交换 ") +
                                              DeviceFormat::bytes(memory ? memory->swapUsed : std::nullopt) +

@@ -51,4 +51,12 @@ void HomeTextButton::leaveEvent(QEvent *event)
     ClickableButton::leaveEvent(event);
 }
 
+HomeTextButton::Painter HomeTextButton::plusSymbol(double size)
+{
+    return [size](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
+        HomePainting::symbol(painter, QRectF(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size),
+                             QStringLiteral("plus"), enabled ? palette.text() : HomePainting::withAlpha(palette.text(), 0.4));
+    };
+}
+
 } // namespace QuorvelDarireri

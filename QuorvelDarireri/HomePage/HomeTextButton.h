@@ -18,6 +18,8 @@ public:
     using Painter = std::function<void(QPainter &, const QRectF &, const ThemePalette &, bool enabled)>;
 
     HomeTextButton(Painter painter, bool highlights, QWidget *parent = nullptr);
+    /// The "plus" symbol of the add buttons, `size` square at the button's centre, dimmed while disabled.
+    static Painter plusSymbol(double size);
 
     void setPainter(Painter painter);
     bool isHovering() const { return m_hovering; }

@@ -99,13 +99,7 @@ WorkbenchHomeCalendar::WorkbenchHomeCalendar(WorkbenchOverviewModel &model, QWid
         true, m_details);
     m_view->setAccessibleName(QStringLiteral("查看当天全部安排"));
     connect(m_view, &QPushButton::clicked, this, [this] { m_model.openDayInCalendar(); });
-    m_add = new HomeTextButton(
-        [](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
-            HomePainting::symbol(painter, QRectF(rect.center().x() - 5.5, rect.center().y() - 5.5, 11, 11),
-                                 QStringLiteral("plus"),
-                                 enabled ? palette.text() : HomePainting::withAlpha(palette.text(), 0.4));
-        },
-        true, m_details);
+    m_add = new HomeTextButton(HomeTextButton::plusSymbol(11), true, m_details);
     m_add->setObjectName(QStringLiteral("qz.home.calendar.day.add"));
     m_add->setAccessibleName(QStringLiteral("为选中日期新建待办"));
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addEntryForDay(); });

@@ -43,13 +43,7 @@ WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QW
     , m_model(model)
 {
     setObjectName(QStringLiteral("qz.home.reminders"));
-    m_add = new HomeTextButton(
-        [](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
-            HomePainting::symbol(painter, QRectF(rect.center().x() - 6, rect.center().y() - 6, 12, 12),
-                                 QStringLiteral("plus"),
-                                 enabled ? palette.text() : HomePainting::withAlpha(palette.text(), 0.4));
-        },
-        true, this);
+    m_add = new HomeTextButton(HomeTextButton::plusSymbol(12), true, this);
     m_add->setObjectName(QStringLiteral("qz.home.reminders.add"));
     m_add->setAccessibleName(QStringLiteral("新建待办"));
     connect(m_add, &QPushButton::clicked, this, [this] { m_model.addReminder(); });
