@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceAlertService.h"
 
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
+#include "ZazovoruVoda/Device/DeviceBudgetPeriod.h"
 
 #include <QLocale>
 #include <QUuid>
@@ -29,21 +30,8 @@ QString alertScopeLabel(DeviceTrafficScope scope)
 
 QString alertPeriodLabel(DeviceBudgetPeriod period)
 {
-    switch (period) {
-    case DeviceBudgetPeriod::day:
-        return QStringLiteral("每日");
-    case DeviceBudgetPeriod::week:
-        return QStringLiteral("每周");
-    case DeviceBudgetPeriod::month:
-        return QStringLiteral("每月");
-    case DeviceBudgetPeriod::quarter:
-        return QStringLiteral("每季");
-    case DeviceBudgetPeriod::year:
-        return QStringLiteral("每年");
-    case DeviceBudgetPeriod::custom:
-        break;
-    }
-    return QStringLiteral("自定义日期");
+    const std::string_view name = ZazovoruVoda::title(period);
+    return name.empty() ? QStringLiteral("自定义日期") : QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
 } // namespace

@@ -137,22 +137,8 @@ std::optional<int> weekdayFromMonday(Date date, const DeviceCalendar &calendar)
 
 QString cycleName(ZazovoruVoda::DeviceBudgetPeriod period)
 {
-    using ZazovoruVoda::DeviceBudgetPeriod;
-    switch (period) {
-    case DeviceBudgetPeriod::day:
-        return QStringLiteral("每日");
-    case DeviceBudgetPeriod::week:
-        return QStringLiteral("每周");
-    case DeviceBudgetPeriod::month:
-        return QStringLiteral("每月");
-    case DeviceBudgetPeriod::quarter:
-        return QStringLiteral("每季");
-    case DeviceBudgetPeriod::year:
-        return QStringLiteral("每年");
-    case DeviceBudgetPeriod::custom:
-        return QStringLiteral("自定义日期");
-    }
-    return {};
+    const std::string_view name = ZazovoruVoda::title(period);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
 QString scopeName(ZazovoruVoda::DeviceTrafficScope scope)
