@@ -68,37 +68,43 @@ void DeviceModuleChecks::runStages(CheckCounts &counts, const QStringList &)
 
 void DeviceModuleChecks::runFrame(const Options &options, CheckCounts &counts, bool printsSummary)
 {
-    DeviceModuleCheckRun run(options);
-    run.counts = counts;
+    std::filesystem::path fixtureDirectory;
+    {
+        DeviceModuleCheckRun run(options);
+        run.counts = counts;
 
-    // The nested suites' checks count with their failures: a failure of theirs is one of the checks in the total,
-    // so the passed figure can never fall below zero.
-    if (options.topEntrySuite)
-        run.counts += options.topEntrySuite();
-    if (options.formSuite)
-        run.counts += options.formSuite();
-    run.counts += DeviceSensorRecoveryChecks::run();
+        // The nested suites' checks count with their failures: a failure of theirs is one of the checks in the
+        // total, so the passed figure can never fall below zero.
+        if (options.topEntrySuite)
+            run.counts += options.topEntrySuite();
+        if (options.formSuite)
+            run.counts += options.formSuite();
+        run.counts += DeviceSensorRecoveryChecks::run();
 
-    const std::filesystem::path folder =
-        options.temporaryFolder.empty() ? checkTemporaryFolder() : options.temporaryFolder;
-    run.fixtureDirectory =
-        folder / ("quorvel-device-check-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+        const std::filesystem::path folder =
+            options.temporaryFolder.empty() ? checkTemporaryFolder() : options.temporaryFolder;
+        run.fixtureDirectory = folder / ("quorvel-device-check-" +
+                                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+        fixtureDirectory = run.fixtureDirectory;
 
-    runDeviceFormatterChecks(run);
-    runDeviceLayoutChecks(run);
-    if (options.beforeDashboard && run.suiteModel)
-        options.beforeDashboard(*run.suiteModel);
-    runDeviceDashboardChecks(run);
-    if (options.samplesMachine) {
-        runDeviceTrendChecks(run);
-        runDeviceSamplerChecks(run);
+        runDeviceFormatterChecks(run);
+        runDeviceLayoutChecks(run);
+        if (options.beforeDashboard && run.suiteModel)
+            options.beforeDashboard(*run.suiteModel);
+        runDeviceDashboardChecks(run);
+        if (options.samplesMachine) {
+            runDeviceTrendChecks(run);
+            runDeviceSamplerChecks(run);
+        }
+        runPageStages(run.counts);
+
+        counts = run.counts;
     }
-    runPageStages(run.counts);
-
-    counts = run.counts;
+    // The run's models go first: their recorders may still be writing into the fixture folder until their
+    // executors are drained, and a folder removed before that would come back with the late files.
+    removeFixtureItem(fixtureDirectory);
     if (printsSummary)
         writeLine(summaryLine(counts));
-    removeFixtureItem(run.fixtureDirectory);
 }
 
 std::string DeviceModuleChecks::summaryLine(const CheckCounts &counts)
