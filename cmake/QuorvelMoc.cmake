@@ -1,16 +1,12 @@
-# quorvel_fast_moc(target): runs AUTOMOC through cmake/QuorvelMoc.sh.in, which hides the system headers from moc.
+# quorvel_fast_moc(target): runs AUTOMOC through cmake/QuorvelMoc.sh.in, which hides the system and Qt headers from moc.
 function(quorvel_fast_moc target)
     get_target_property(real_moc Qt6::moc IMPORTED_LOCATION)
     if(NOT real_moc)
         return()
     endif()
+    # Only the project's own folders: moc knows Qt's macros itself, and nothing in Qt's headers changes what it
+    # generates for our classes, while reading them is most of its time.
     set(keep "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}")
-    foreach(qt_target IN ITEMS Qt6::Core Qt6::Platform)
-        if(TARGET ${qt_target})
-            get_target_property(qt_includes ${qt_target} INTERFACE_INCLUDE_DIRECTORIES)
-            list(APPEND keep ${qt_includes})
-        endif()
-    endforeach()
     set(QUORVEL_REAL_MOC "${real_moc}")
     set(QUORVEL_MOC_KEEP "${keep}")
     set(wrapper "${PROJECT_BINARY_DIR}/quorvel-moc.sh")
