@@ -219,16 +219,8 @@ protected:
             view->synchronize();
             QCoreApplication::processEvents();
             // The page sits on the window's backdrop; a render shows it there.
-            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
-            backdrop.setAlpha(255);
-            QImage image = KitRender::grab(root.get(), 2.0);
-            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
-            painted.setDevicePixelRatio(2.0);
-            painted.fill(QColor(backdrop.red(), backdrop.green(), backdrop.blue()));
-            QPainter painter(&painted);
-            painter.drawImage(QPoint(0, 0), image);
-            painter.end();
-            EXPECT_TRUE(KitRender::save(painted, name, appearance, light));
+            const QImage painted = KitRender::grabOnBackdropAndSave(root.get(), name, appearance, light);
+            EXPECT_FALSE(painted.isNull());
             EXPECT_EQ(painted.width(), root->width() * 2);
         }
     }

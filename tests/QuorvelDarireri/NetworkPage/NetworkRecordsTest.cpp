@@ -283,12 +283,15 @@ TEST_F(NetworkRecordsPageTest, RendersTheRecordsPage)
             *model, [] {}, windows());
         layout->addWidget(page);
         host.resize(1100, 1300);
+        host.show();
         KitRender::applyEnvironment(
             &host, light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
         settle();
-        const QImage image = KitRender::renderAndSave(
-            &host, QStringLiteral("network-records-page"),
-            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
+        const auto appearance =
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        KitRender::applyEnvironment(&host, appearance, light);
+        const QImage image =
+            KitRender::grabOnBackdropAndSave(&host, QStringLiteral("network-records-page"), appearance, light);
         EXPECT_FALSE(image.isNull());
     }
 }
@@ -310,7 +313,7 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
             settle();
             KitRender::applyEnvironment(&host, appearance, light);
             settle();
-            const QImage image = KitRender::renderAndSave(
+            const QImage image = KitRender::grabOnBackdropAndSave(
                 &host, width > 800 ? QStringLiteral("network-page-regular") : QStringLiteral("network-page-compact"),
                 appearance, light);
             EXPECT_FALSE(image.isNull());

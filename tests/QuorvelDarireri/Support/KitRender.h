@@ -4,6 +4,8 @@
 // device pixel ratio 2, and keep the picture under the test output folder so a person can look at it.
 
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
@@ -99,6 +101,24 @@ inline QImage renderAndSave(QWidget *host, const QString &name, ZazovoruVoda::Da
     const QImage image = grab(host, 2.0);
     save(image, name, appearance, systemLight);
     return image;
+}
+
+/// Grabs a page at 2x over the window's opaque backdrop, as the window shows it (a page paints no background of its
+/// own), and keeps the picture. The environment must already be applied.
+inline QImage grabOnBackdropAndSave(QWidget *page, const QString &name, ZazovoruVoda::DarireriAppearance appearance,
+                                    bool systemLight)
+{
+    const QImage image = grab(page, 2.0);
+    QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(ThemePalette::isLight(appearance, systemLight));
+    backdrop.setAlpha(255);
+    QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.setDevicePixelRatio(image.devicePixelRatio());
+    painted.fill(backdrop);
+    QPainter painter(&painted);
+    painter.drawImage(QPoint(0, 0), image);
+    painter.end();
+    save(painted, name, appearance, systemLight);
+    return painted;
 }
 
 /// The colour of the pixel at a point in device-independent pixels of a grabbed image.
