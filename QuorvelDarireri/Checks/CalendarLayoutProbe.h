@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace QuorvelDarireri {
+
+/// How the calendar layout checks see the page: as an assistive technology does, through the tree of shown
+/// controls under a root, their identifiers (object names, or accessible names where a control has no object
+/// name), their frames on the screen, their labels and values, and their press action. Built over `CheckProbe`;
+/// nothing is cached, every probe walks the tree again from the root it is given.
+namespace CalendarLayoutProbe {
+
+/// The most nodes one walk visits, so that a probe stays bounded on any tree.
+inline constexpr int kWalkLimit = 16384;
+
+/// Every shown widget under the root, root first: depth first, last child first, each once, at most `limit`.
+QList<QWidget *> nodes(QWidget *root, int limit = kWalkLimit);
+/// The node's identifier: its object name, else its accessible name; empty when it has neither.
+QString identifier(const QWidget *node);
+/// The node's frame in screen coordinates, when it is shown with a positive width and height.
+std::optional<QRect> frame(const QWidget *node);
+/// The frame of the largest node carrying the identifier (the first in walk order among equal areas).
+std::optional<QRect> findElement(const QString &identifier, QWidget *root);
+/// The labels and values of the nodes carrying the identifier and of everything under them, joined with blanks.
+QString text(const QString &identifier, QWidget *root);
+/// Presses the first node carrying the identifier that has a press action (an enabled button): the action's own
+/// result, false when no node answers.
+bool press(const QString &identifier, QWidget *root);
+
+/// Whether the calendar page under the root has its bounded month layout: the month card, the selected day, the
+/// seven-day list, the long-term tasks and the workspace present; day cells between 39.5 and 64.5 points high;
+/// below 760 points of content width the cards stacked at the content width, else the month card at 45 % beside
+/// the side column, level at the top and at the bottom, and the workspace reaching within 40 points of the root's
+/// bottom edge.
+bool boundedMonthLayout(QWidget *root);
+
+/// The checks' polling wait: lays the window out and tests the condition; a condition that holds is tested again
+/// after 35 ms and accepted when it still holds; otherwise it tries again every 15 ms until the timeout, then
+/// answers the condition's value at that moment. The event loop runs during every pause. Under a sanitizer build
+/// the timeout is multiplied by QUORVEL_CHECK_TIME_SCALE.
+bool waitUntil(QWidget *window, std::chrono::milliseconds timeout, const std::function<bool()> &condition);
+
+/// The timeout scaled for the build the check runs in (never below the given one).
+std::chrono::milliseconds scaled(std::chrono::milliseconds timeout);
+
+} // namespace CalendarLayoutProbe
+} // namespace QuorvelDarireri
