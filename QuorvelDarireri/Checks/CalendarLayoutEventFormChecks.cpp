@@ -52,13 +52,7 @@ bool draftListedAsPending(CalendarLayoutRun &run, const QString &title)
 /// The title field, the destination choice and the save button each wholly inside the root's visible rectangle.
 bool eventFormFits(CalendarLayoutRun &run)
 {
-    const QRect visible = CheckProbe::frame(run.root());
-    for (const QString &identifier : {kTitle, kSave, kDestination}) {
-        const std::optional<QRect> frame = Probe::findElement(identifier, run.root());
-        if (!frame || !visible.contains(*frame))
-            return false;
-    }
-    return true;
+    return Probe::framesInside(run.root(), {kTitle, kSave, kDestination});
 }
 
 bool eventListedOnSelectedDay(CalendarLayoutRun &run, const QString &title)

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Checks/CalendarLayoutProbe.h"
 #include "QuorvelDarireri/Checks/CalendarLayoutRun.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "ZazovoruVoda/Calendar/ReminderDue.h"
 
@@ -17,48 +16,10 @@ namespace {
 
 namespace Probe = CalendarLayoutProbe;
 
-/// The scroll view that presents the element: shown in the root's window, narrower than the element by at most
-/// 20 % and wider by at most 2 points, lower than it, and inside it grown by 2 points; the tallest such one.
-QAbstractScrollArea *scrollViewInside(const QString &identifier, QWidget *root)
-{
-    const std::optional<QRect> element = Probe::findElement(identifier, root);
-    if (!element || root == nullptr || root->window() == nullptr)
-        return nullptr;
-    QAbstractScrollArea *best = nullptr;
-    for (QWidget *node : Probe::nodes(root)) {
-        auto *area = qobject_cast<QAbstractScrollArea *>(node);
-        if (area == nullptr || area->window() != root->window() || !area->isVisible() || area->viewport() == nullptr)
-            continue;
-        const QRect screen = CheckProbe::frame(area);
-        const bool candidate = screen.width() > 0.8 * element->width() && screen.width() <= element->width() + 2 &&
-                               screen.height() < element->height() &&
-                               element->adjusted(-2, -2, 2, 2).contains(screen);
-        if (candidate && (best == nullptr || area->height() > best->height()))
-            best = area;
-    }
-    return best;
-}
-
-/// How far the content reaches past the viewport, 0 when it fits.
-int overflowOf(const QAbstractScrollArea *area)
-{
-    return area == nullptr ? 0 : std::max(0, area->verticalScrollBar()->maximum());
-}
-
 bool upcomingViewportOverflows(CalendarLayoutRun &run)
 {
     return run.calendar->systemReminders().size() == 24 &&
-           overflowOf(scrollViewInside(QStringLiteral("qz.calendar.upcomingAgenda"), run.root())) > 100;
-}
-
-/// Scrolls to the end of the content: false without scrolling when it overflows by 20 points or less.
-bool scrollToEnd(QAbstractScrollArea *area)
-{
-    const int overflow = overflowOf(area);
-    if (overflow <= 20)
-        return false;
-    area->verticalScrollBar()->setValue(overflow);
-    return std::abs(area->verticalScrollBar()->value() - overflow) < 1;
+           Probe::overflowOf(Probe::scrollViewInside(QStringLiteral("qz.calendar.upcomingAgenda"), run.root())) > 100;
 }
 
 bool windowFullScreen(const CalendarLayoutRun &run)
@@ -73,7 +34,7 @@ void calendarPendingScrollAndFullScreenChecks(CalendarLayoutRun &run)
     QWidget *window = run.window();
     const QString upcoming = QStringLiteral("qz.calendar.upcomingAgenda");
 
-    if (auto *scroller = scrollViewInside(upcoming, run.root())) {
+    if (auto *scroller = Probe::scrollViewInside(upcoming, run.root())) {
         auto *overlaid = qobject_cast<WorkbenchScrollView *>(scroller);
         run.record(overlaid && overlaid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
                        overlaid->showsIndicators() && overlaid->overlayScroller(Qt::Vertical) != nullptr,
@@ -105,9 +66,9 @@ void calendarPendingScrollAndFullScreenChecks(CalendarLayoutRun &run)
     run.record(Probe::waitUntil(window, 2000ms, [&] { return upcomingViewportOverflows(run); }),
                QStringLiteral("seven-day reminders keep more than three items in a real internal scrolling viewport"));
 
-    if (auto *scroller = scrollViewInside(upcoming, run.root())) {
+    if (auto *scroller = Probe::scrollViewInside(upcoming, run.root())) {
         const int before = scroller->verticalScrollBar()->value();
-        const bool arrived = scrollToEnd(scroller);
+        const bool arrived = Probe::scrollToEnd(scroller);
         const int after = scroller->verticalScrollBar()->value();
         run.record(arrived && std::abs(after - before) > 100,
                    QStringLiteral("the reminder viewport scrolls its complete content independently"));

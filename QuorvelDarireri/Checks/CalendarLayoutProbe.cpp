@@ -2,8 +2,10 @@
 
 #include "QuorvelDarireri/Checks/CheckProbe.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSet>
 #include <QTextEdit>
 #include <QWidget>
@@ -81,7 +84,7 @@ QString identifier(const QWidget *node)
 {
     if (node == nullptr)
         return {};
-    return node->objectName().isEmpty() ? node->accessibleName() : node->objectName();
+    return node->objectName();
 }
 
 std::optional<QRect> frame(const QWidget *node)
@@ -93,25 +96,17 @@ std::optional<QRect> frame(const QWidget *node)
 
 std::optional<QRect> findElement(const QString &wanted, QWidget *root)
 {
-    std::optional<QRect> best;
-    for (QWidget *node : nodes(root)) {
-        if (identifier(node) != wanted && node->accessibleName() != wanted)
-            continue;
-        const std::optional<QRect> found = frame(node);
-        if (!found)
-            continue;
-        const qint64 area = qint64(found->width()) * found->height();
-        if (!best || area > qint64(best->width()) * best->height())
-            best = found;
-    }
-    return best;
+    const std::optional<QRectF> found = WorkbenchResponsiveLayoutProbes::largestAccessibilityFrame(wanted, root);
+    if (!found)
+        return std::nullopt;
+    return found->toRect();
 }
 
 QString text(const QString &wanted, QWidget *root)
 {
     QStringList parts;
     for (QWidget *carrier : nodes(root)) {
-        if (identifier(carrier) != wanted && carrier->accessibleName() != wanted)
+        if (carrier->objectName() != wanted)
             continue;
         for (QWidget *node : nodes(carrier)) {
             if (const auto label = labelOf(node))
@@ -125,19 +120,7 @@ QString text(const QString &wanted, QWidget *root)
 
 bool press(const QString &wanted, QWidget *root)
 {
-    for (QWidget *node : nodes(root)) {
-        if (identifier(node) != wanted && node->accessibleName() != wanted)
-            continue;
-        auto *button = qobject_cast<QAbstractButton *>(node);
-        if (button == nullptr)
-            continue;
-        // A disabled control refuses its press action.
-        if (!button->isEnabled())
-            return false;
-        button->click();
-        return true;
-    }
-    return false;
+    return WorkbenchResponsiveLayoutProbes::performAccessibilityPress(wanted, root);
 }
 
 bool boundedMonthLayout(QWidget *root)
@@ -188,6 +171,53 @@ bool boundedMonthLayout(QWidget *root)
            near(upcoming->width() + month->width() + 12, content, 3) && near(upcoming->top(), month->top(), 2) &&
            near(bottomOf(*selected), bottomOf(*pending), 2) && below(*selected, *month) &&
            below(*pending, *upcoming) && bottomOf(*workspace) >= rootBottom - 16 - 24;
+}
+
+QAbstractScrollArea *scrollViewInside(const QString &identifier, QWidget *root)
+{
+    const std::optional<QRect> element = findElement(identifier, root);
+    if (!element || root == nullptr || root->window() == nullptr)
+        return nullptr;
+    QAbstractScrollArea *best = nullptr;
+    for (QWidget *node : nodes(root)) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(node);
+        if (area == nullptr || area->window() != root->window() || !area->isVisible() || area->viewport() == nullptr)
+            continue;
+        const QRect screen = CheckProbe::frame(area);
+        const bool candidate = screen.width() > 0.8 * element->width() && screen.width() <= element->width() + 2 &&
+                               screen.height() < element->height() &&
+                               element->adjusted(-2, -2, 2, 2).contains(screen);
+        if (candidate && (best == nullptr || area->height() > best->height()))
+            best = area;
+    }
+    return best;
+}
+
+int overflowOf(const QAbstractScrollArea *area)
+{
+    return area == nullptr ? 0 : std::max(0, area->verticalScrollBar()->maximum());
+}
+
+bool scrollToEnd(QAbstractScrollArea *area)
+{
+    const int overflow = overflowOf(area);
+    if (overflow <= 20)
+        return false;
+    area->verticalScrollBar()->setValue(overflow);
+    return std::abs(area->verticalScrollBar()->value() - overflow) < 1;
+}
+
+bool framesInside(QWidget *root, const QStringList &identifiers)
+{
+    if (root == nullptr)
+        return false;
+    const QRect visible = CheckProbe::frame(root);
+    for (const QString &wanted : identifiers) {
+        const std::optional<QRect> found = findElement(wanted, root);
+        if (!found || !visible.contains(*found))
+            return false;
+    }
+    return true;
 }
 
 std::chrono::milliseconds scaled(std::chrono::milliseconds timeout)

@@ -3,19 +3,21 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
 #include <optional>
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace QuorvelDarireri {
 
 /// How the calendar layout checks see the page: as an assistive technology does, through the tree of shown
-/// controls under a root, their identifiers (object names, or accessible names where a control has no object
-/// name), their frames on the screen, their labels and values, and their press action. Built over `CheckProbe`;
-/// nothing is cached, every probe walks the tree again from the root it is given.
+/// controls under a root, their identifiers (object names), their frames on the screen, their labels and values,
+/// and their press action. Frames and presses are the responsive layout checks' probes; nothing is cached, every
+/// probe walks the tree again from the root it is given.
 namespace CalendarLayoutProbe {
 
 /// The most nodes one walk visits, so that a probe stays bounded on any tree.
@@ -23,17 +25,30 @@ inline constexpr int kWalkLimit = 16384;
 
 /// Every shown widget under the root, root first: depth first, last child first, each once, at most `limit`.
 QList<QWidget *> nodes(QWidget *root, int limit = kWalkLimit);
-/// The node's identifier: its object name, else its accessible name; empty when it has neither.
+/// The node's identifier: its object name.
 QString identifier(const QWidget *node);
 /// The node's frame in screen coordinates, when it is shown with a positive width and height.
 std::optional<QRect> frame(const QWidget *node);
-/// The frame of the largest node carrying the identifier (the first in walk order among equal areas).
+/// The frame of the largest shown node whose object name is the identifier (the first in walk order among equal
+/// areas); the responsive layout checks' probe.
 std::optional<QRect> findElement(const QString &identifier, QWidget *root);
-/// The labels and values of the nodes carrying the identifier and of everything under them, joined with blanks.
+/// The labels (accessible name, else the text shown) and values (a field's text) of the shown nodes named by the
+/// identifier and of everything shown under them, joined with blanks.
 QString text(const QString &identifier, QWidget *root);
-/// Presses the first node carrying the identifier that has a press action (an enabled button): the action's own
-/// result, false when no node answers.
+/// Presses the first node named by the identifier that has a press action (an enabled button); false when no
+/// node answers. The responsive layout checks' probe.
 bool press(const QString &identifier, QWidget *root);
+
+/// The scroll view that presents the element carrying the identifier: shown in the root's window, wider than 80 %
+/// of the element and at most 2 points wider, lower than it and inside it grown by 2 points; the tallest such one.
+QAbstractScrollArea *scrollViewInside(const QString &identifier, QWidget *root);
+/// How far the scroll view's content reaches past its viewport, 0 when it fits or there is no view.
+int overflowOf(const QAbstractScrollArea *area);
+/// Scrolls to the end of the content and answers whether the view arrived there; false, without scrolling, when
+/// the content overflows by 20 points or less.
+bool scrollToEnd(QAbstractScrollArea *area);
+/// Whether every identifier has a frame lying wholly inside the root's visible rectangle (edges included).
+bool framesInside(QWidget *root, const QStringList &identifiers);
 
 /// Whether the calendar page under the root has its bounded month layout: the month card, the selected day, the
 /// seven-day list, the long-term tasks and the workspace present; day cells between 39.5 and 64.5 points high;
