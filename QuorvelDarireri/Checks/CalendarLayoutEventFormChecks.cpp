@@ -3,9 +3,6 @@
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 
-#include <QApplication>
-#include <QInputMethodEvent>
-#include <QLineEdit>
 
 namespace QuorvelDarireri {
 
@@ -72,25 +69,7 @@ void openNewEvent(CalendarLayoutRun &run)
 
 bool calendarTypeEditorTitle(CalendarLayoutRun &run, const QString &text)
 {
-    QWidget *window = run.window();
-    const std::optional<QRect> frame = Probe::findElement(kTitle, run.root());
-    if (!frame || !postFixtureClick(window, frame->center()))
-        return false;
-    const auto focusedField = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
-    if (!Probe::waitUntil(window, 2000ms, [&] {
-            QLineEdit *field = focusedField();
-            return field != nullptr && field->objectName() == kTitle;
-        }))
-        return false;
-    QLineEdit *field = focusedField();
-    if (field == nullptr)
-        return false;
-    // Replaces whatever the field held, as an input method commits its text over a selection.
-    field->selectAll();
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(field, &commit);
-    return field->text() == text;
+    return Probe::typeIntoField(run.window(), run.root(), kTitle, text);
 }
 
 void calendarEventEntryWithoutPermissionChecks(CalendarLayoutRun &run)

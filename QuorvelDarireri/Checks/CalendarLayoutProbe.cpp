@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/CheckProbe.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -205,6 +207,28 @@ bool scrollToEnd(QAbstractScrollArea *area)
         return false;
     area->verticalScrollBar()->setValue(overflow);
     return std::abs(area->verticalScrollBar()->value() - overflow) < 1;
+}
+
+bool typeIntoField(QWidget *window, QWidget *root, const QString &identifier, const QString &text)
+{
+    using namespace std::chrono_literals;
+    const std::optional<QRect> field = findElement(identifier, root);
+    if (!field || !postFixtureClick(window, field->center()))
+        return false;
+    const auto focused = [&identifier]() -> QLineEdit * {
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return line != nullptr && line->objectName() == identifier ? line : nullptr;
+    };
+    if (!waitUntil(window, 2000ms, [&focused] { return focused() != nullptr; }))
+        return false;
+    QLineEdit *line = focused();
+    if (line == nullptr)
+        return false;
+    line->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(line, &commit);
+    return line->text() == text;
 }
 
 bool framesInside(QWidget *root, const QStringList &identifiers)

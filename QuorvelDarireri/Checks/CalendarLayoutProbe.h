@@ -47,6 +47,10 @@ int overflowOf(const QAbstractScrollArea *area);
 /// Scrolls to the end of the content and answers whether the view arrived there; false, without scrolling, when
 /// the content overflows by 20 points or less.
 bool scrollToEnd(QAbstractScrollArea *area);
+/// Types as a user does: a click at the centre of the field's frame posted to the window, a wait (2 s) until the
+/// keyboard focus is in that field, then the text committed over the whole selection as an input method commits
+/// it; true when the field then reads exactly the text.
+bool typeIntoField(QWidget *window, QWidget *root, const QString &identifier, const QString &text);
 /// Whether every identifier has a frame lying wholly inside the root's visible rectangle (edges included).
 bool framesInside(QWidget *root, const QStringList &identifiers);
 

@@ -260,6 +260,41 @@ TEST(CalendarLayoutProbe, FormFitsOnlyWithEveryControlWhollyInsideTheRoot)
         << "a form without its destination choice does not fit";
 }
 
+TEST(CalendarLayoutProbe, TypingReplacesTheFieldsTextOnlyThroughAFocusedField)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QLineEdit &)> plant;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a field that takes the focus and the text", [](QLineEdit &) {}, true},
+        {"a field that keeps only eight characters", [](QLineEdit &field) { field.setMaxLength(8); }, false},
+        {"a field that never takes the focus", [](QLineEdit &field) { field.setFocusPolicy(Qt::NoFocus); }, false},
+        {"a hidden field", [](QLineEdit &field) { field.hide(); }, false},
+    };
+    for (const Case &testCase : cases) {
+        auto root = shownRoot(400, 200);
+        auto *other = new QLineEdit(root.get());
+        other->setGeometry(10, 100, 200, 30);
+        auto *field = new QLineEdit(QStringLiteral("早先的文字"), root.get());
+        field->setObjectName(QStringLiteral("qz.calendar.editor.title"));
+        field->setGeometry(10, 10, 200, 30);
+        show(*root);
+        root->activateWindow();
+        ASSERT_TRUE(Probe::waitUntil(root.get(), 2000ms, [&root] { return root->isActiveWindow(); })) << testCase.name;
+        other->setFocus();
+        testCase.plant(*field);
+        EXPECT_EQ(Probe::typeIntoField(root.get(), root.get(), QStringLiteral("qz.calendar.editor.title"),
+                                       QStringLiteral("隔离表单创建的日程")),
+                  testCase.expected)
+            << testCase.name;
+        if (testCase.expected)
+            EXPECT_EQ(field->text(), QStringLiteral("隔离表单创建的日程")) << testCase.name;
+    }
+}
+
 TEST(CalendarLayoutProbe, TheWaitConfirmsAHoldingConditionAndAnswersTheLastValueAtTheDeadline)
 {
     auto root = shownRoot(100, 100);
