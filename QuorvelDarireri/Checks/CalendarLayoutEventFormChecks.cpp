@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 
-
 namespace QuorvelDarireri {
 
 using namespace std::chrono_literals;
@@ -175,8 +174,9 @@ void calendarEventFormFitAndSaveChecks(CalendarLayoutRun &run)
     if (listed)
         for (const auto &event : run.system->storedEvents())
             saved += event.title == eventTitle.toStdString() && event.isAllDay ? 1 : 0;
-    run.record(listed && saved == 1, QStringLiteral("saving adds exactly one event in the fake calendar and displays it "
-                                                    "on its selected day"));
+    run.record(listed && saved == 1,
+               QStringLiteral("saving adds exactly one event in the fake calendar and displays it "
+                              "on its selected day"));
 }
 
 } // namespace QuorvelDarireri

@@ -5,7 +5,6 @@
 #include "ZazovoruVoda/Calendar/ReminderDue.h"
 
 #include <QScrollBar>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -72,9 +71,10 @@ void calendarPendingScrollAndFullScreenChecks(CalendarLayoutRun &run)
         const int after = scroller->verticalScrollBar()->value();
         run.record(arrived && std::abs(after - before) > 100,
                    QStringLiteral("the reminder viewport scrolls its complete content independently"));
-        run.record(Probe::waitUntil(window, 2000ms,
-                                    [&] { return Probe::text(upcoming, run.root()).contains(QStringLiteral("滚动待办 24")); }),
-                   QStringLiteral("the last pending reminder is reachable instead of being truncated"));
+        run.record(
+            Probe::waitUntil(window, 2000ms,
+                             [&] { return Probe::text(upcoming, run.root()).contains(QStringLiteral("滚动待办 24")); }),
+            QStringLiteral("the last pending reminder is reachable instead of being truncated"));
     } else {
         run.record(false, QStringLiteral("pending reminder scroll has an actual native viewport"));
     }

@@ -19,7 +19,6 @@
 #include <QSet>
 #include <QTextEdit>
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 
@@ -171,8 +170,8 @@ bool boundedMonthLayout(QWidget *root)
     const auto bottomOf = [](const QRect &rect) { return double(rect.top()) + rect.height(); };
     return near(month->width(), 0.45 * (content - 12), 2) && upcoming->width() >= 400 &&
            near(upcoming->width() + month->width() + 12, content, 3) && near(upcoming->top(), month->top(), 2) &&
-           near(bottomOf(*selected), bottomOf(*pending), 2) && below(*selected, *month) &&
-           below(*pending, *upcoming) && bottomOf(*workspace) >= rootBottom - 16 - 24;
+           near(bottomOf(*selected), bottomOf(*pending), 2) && below(*selected, *month) && below(*pending, *upcoming) &&
+           bottomOf(*workspace) >= rootBottom - 16 - 24;
 }
 
 QAbstractScrollArea *scrollViewInside(const QString &identifier, QWidget *root)
@@ -187,8 +186,7 @@ QAbstractScrollArea *scrollViewInside(const QString &identifier, QWidget *root)
             continue;
         const QRect screen = CheckProbe::frame(area);
         const bool candidate = screen.width() > 0.8 * element->width() && screen.width() <= element->width() + 2 &&
-                               screen.height() < element->height() &&
-                               element->adjusted(-2, -2, 2, 2).contains(screen);
+                               screen.height() < element->height() && element->adjusted(-2, -2, 2, 2).contains(screen);
         if (candidate && (best == nullptr || area->height() > best->height()))
             best = area;
     }

@@ -12,7 +12,6 @@
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
 #include <QFile>
-
 #include <fstream>
 #include <mutex>
 
@@ -76,10 +75,7 @@ public:
     {
         throw ReminderError::unavailable("此检查未启用系统提醒写入");
     }
-    void deleteReminder(const ReminderItem &) override
-    {
-        throw ReminderError::unavailable("此检查未启用系统提醒删除");
-    }
+    void deleteReminder(const ReminderItem &) override { throw ReminderError::unavailable("此检查未启用系统提醒删除"); }
 
 private:
     std::mutex m_mutex;
@@ -179,17 +175,19 @@ void civilBadgeMatrix(CheckCounts &counts)
                 const CalendarCivilDay rest = civil(2026, 10, 1);
                 const CalendarCivilDay work = civil(2026, 10, 10);
                 const CalendarCivilDay uncovered = civil(2027, 10, 1);
-                const bool passed =
-                    rest.holidayKind == ZazovoruVoda::WorkbenchHolidayKind::holiday && rest.badge == QStringLiteral("休") &&
-                    CalendarHolidayBadge::tint(rest, palette) == palette.success() &&
-                    work.holidayKind == ZazovoruVoda::WorkbenchHolidayKind::workingDay &&
-                    work.badge == QStringLiteral("班") && CalendarHolidayBadge::tint(work, palette) == palette.danger() &&
-                    !uncovered.holidayKind && !uncovered.badge;
-                counts.record(passed, QStringLiteral("shared calendar civil badges keep rest green and adjusted work red "
-                                                     "without guessing unsupported years in %1, light=%2, zone=%3")
-                                          .arg(QString::fromUtf8(themeName.data(), int(themeName.size())),
-                                               light ? QStringLiteral("true") : QStringLiteral("false"),
-                                               QString::fromLatin1(zone)));
+                const bool passed = rest.holidayKind == ZazovoruVoda::WorkbenchHolidayKind::holiday &&
+                                    rest.badge == QStringLiteral("休") &&
+                                    CalendarHolidayBadge::tint(rest, palette) == palette.success() &&
+                                    work.holidayKind == ZazovoruVoda::WorkbenchHolidayKind::workingDay &&
+                                    work.badge == QStringLiteral("班") &&
+                                    CalendarHolidayBadge::tint(work, palette) == palette.danger() &&
+                                    !uncovered.holidayKind && !uncovered.badge;
+                counts.record(passed,
+                              QStringLiteral("shared calendar civil badges keep rest green and adjusted work red "
+                                             "without guessing unsupported years in %1, light=%2, zone=%3")
+                                  .arg(QString::fromUtf8(themeName.data(), int(themeName.size())),
+                                       light ? QStringLiteral("true") : QStringLiteral("false"),
+                                       QString::fromLatin1(zone)));
             }
         }
     }
@@ -204,7 +202,8 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
 
     const ZazovoruVoda::Calendar newYork("America/New_York");
     const Date now = Date::now();
-    const ZazovoruVoda::ReminderDue fixtureDue = ZazovoruVoda::ReminderDue::from(now.addingSeconds(86400), true, newYork);
+    const ZazovoruVoda::ReminderDue fixtureDue =
+        ZazovoruVoda::ReminderDue::from(now.addingSeconds(86400), true, newYork);
     const auto reminder = [&](const char *id, const char *title, bool notifications) {
         ReminderItem item;
         item.id = id;
@@ -345,7 +344,8 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
         model->suspendNotificationsForQuit([&suspended](std::optional<std::string> error) { suspended = error; });
         CheckWait::until([&suspended] { return suspended.has_value(); }, 5000ms);
         if (!suspended || *suspended)
-            throw MigrationFixtureError(suspended && *suspended ? **suspended : std::string("退出前的通知暂停没有结束"));
+            throw MigrationFixtureError(suspended && *suspended ? **suspended
+                                                                : std::string("退出前的通知暂停没有结束"));
         record(notifier->pendingTitles().empty(), "explicit quit suspends only the isolated local notification plan");
         model->resumeNotificationsAfterCancelledQuit();
         drainModel(*model);
@@ -356,8 +356,7 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
         model->disconnectSource(CalendarPermissionTarget::calendar, [&disconnected] { disconnected = true; });
         CheckWait::until([&disconnected] { return disconnected; }, 5000ms);
         record(!model->preferences().calendarConnected && model->events().empty() && model->todayEvents().empty() &&
-                   model->overviewEventValues().empty() && model->calendarSources().empty() &&
-                   system->values() == kept,
+                   model->overviewEventValues().empty() && model->calendarSources().empty() && system->values() == kept,
                "disconnecting calendar immediately clears every displayed cache without deleting system events or "
                "revoking access");
         await(*model, [&](std::function<void()> done) {

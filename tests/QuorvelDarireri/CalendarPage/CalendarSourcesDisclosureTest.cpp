@@ -1,9 +1,8 @@
 // The sources page's calendar list opens and closes through its title row: on a shown page it grows from nothing
 // and shrinks to nothing in 0.16 s, easing in and out; while the workbench reduces motion it changes at once.
 
-#include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
+#include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -32,7 +31,8 @@ protected:
         WorkbenchEnvironmentValues values;
         values.systemReduceMotion = reducesMotion;
         WorkbenchEnvironment::apply(mounted.root.get(), values);
-        mounted.page = new CalendarSourcesPage(model, [] {}, mounted.root.get());
+        mounted.page = new CalendarSourcesPage(
+            model, [] {}, mounted.root.get());
         mounted.page->synchronize();
         mounted.root->resize(900, 1400);
         mounted.page->setGeometry(0, 0, 900, 1400);

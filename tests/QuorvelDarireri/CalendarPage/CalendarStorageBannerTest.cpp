@@ -2,9 +2,8 @@
 // names the problem and offers the last backup, nothing the page offers writes over the damaged bytes, and the
 // banner's restore brings the backup's tasks back while a copy of the damaged document is kept.
 
-#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
+#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSideCard.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
@@ -12,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-
 #include <fstream>
 #include <sstream>
 
@@ -96,9 +94,9 @@ TEST_F(CalendarStorageBannerTest, DamagedDocumentShowsTheBannerKeepsItsBytesAndR
     settle();
     EXPECT_FALSE(model->editor().has_value());
     std::optional<bool> saved;
-    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L3", "不应写入"), true, clock, model->calendar(),
-                                                    clock),
-                [&saved](bool ok) { saved = ok; });
+    model->save(
+        ZazovoruVoda::CalendarReminderDraft(localReminder("L3", "不应写入"), true, clock, model->calendar(), clock),
+        [&saved](bool ok) { saved = ok; });
     settle();
     EXPECT_NE(saved, std::optional<bool>(true));
     EXPECT_EQ(bytesOf(folder / "reminders.json"), damaged);

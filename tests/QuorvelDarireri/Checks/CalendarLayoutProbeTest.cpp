@@ -3,9 +3,8 @@
 // probe is shown a sound fixture and the same fixture with one fault planted, which it must reject.
 
 #include "QuorvelDarireri/Checks/CalendarLayoutProbe.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
-#include <gtest/gtest.h>
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,8 +12,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -118,7 +117,8 @@ MonthPage columnsPage()
     page.upcoming = child(page.root.get(), QStringLiteral("qz.calendar.upcomingAgenda"), QRect(513, 60, 582, 300));
     page.pending = child(page.root.get(), QStringLiteral("qz.calendar.pendingReminders"), QRect(513, 370, 582, 340));
     for (int day = 0; day < 7; ++day)
-        page.days << child(page.month, QStringLiteral("qz.calendar.day.2026-10-%1").arg(day + 11, 2, 10, QLatin1Char('0')),
+        page.days << child(page.month,
+                           QStringLiteral("qz.calendar.day.2026-10-%1").arg(day + 11, 2, 10, QLatin1Char('0')),
                            QRect(8 + day * 66, 80, 62, 48));
     // The selected day's add action shares the prefix but is no day cell.
     child(page.selected, QStringLiteral("qz.calendar.day.add"), QRect(400, 8, 28, 28));
@@ -138,14 +138,21 @@ TEST(CalendarLayoutProbe, BoundedMonthLayoutRejectsEachPlantedFault)
         {"sound two-column page", [](MonthPage &) {}, true},
         {"a day cell 70 points high", [](MonthPage &page) { page.days[3]->resize(62, 70); }, false},
         {"a day cell 39 points high", [](MonthPage &page) { page.days[0]->resize(62, 39); }, false},
-        {"no day cell shown", [](MonthPage &page) { for (QWidget *day : page.days) day->hide(); }, false},
+        {"no day cell shown",
+         [](MonthPage &page) {
+             for (QWidget *day : page.days)
+                 day->hide();
+         },
+         false},
         {"month card taller than 600.5", [](MonthPage &page) { page.month->resize(476, 610); }, false},
         {"month card not at 45 %", [](MonthPage &page) { page.month->resize(520, 400); }, false},
         {"side column not level with the month", [](MonthPage &page) { page.upcoming->move(513, 66); }, false},
         {"selected day and long-term tasks not level at the bottom",
          [](MonthPage &page) { page.pending->resize(582, 330); }, false},
-        {"long-term tasks not 10 points below the seven days", [](MonthPage &page) { page.pending->setGeometry(513, 365, 582, 345); }, false},
-        {"workspace ends 60 points above the bottom", [](MonthPage &page) { page.workspace->resize(1070, 658); }, false},
+        {"long-term tasks not 10 points below the seven days",
+         [](MonthPage &page) { page.pending->setGeometry(513, 365, 582, 345); }, false},
+        {"workspace ends 60 points above the bottom", [](MonthPage &page) { page.workspace->resize(1070, 658); },
+         false},
         {"the seven-day list missing", [](MonthPage &page) { page.upcoming->hide(); }, false},
     };
     for (const Case &testCase : cases) {
@@ -215,8 +222,8 @@ TEST(CalendarLayoutProbe, TheSevenDayScrollerIsTheListsOwnViewAndScrollsToItsEnd
     };
     for (const Case &testCase : cases) {
         ScrollFixture fixture = scrollFixture(testCase.scroll, testCase.contentHeight);
-        QAbstractScrollArea *found = Probe::scrollViewInside(QStringLiteral("qz.calendar.upcomingAgenda"),
-                                                             fixture.root.get());
+        QAbstractScrollArea *found =
+            Probe::scrollViewInside(QStringLiteral("qz.calendar.upcomingAgenda"), fixture.root.get());
         EXPECT_EQ(found == fixture.scroll, testCase.found) << testCase.name;
         if (found == nullptr)
             continue;
