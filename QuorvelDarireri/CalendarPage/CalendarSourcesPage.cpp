@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QPainter>
 #include <QUrl>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <set>
 
@@ -204,9 +205,57 @@ void CalendarSourcesPage::setCalendarsExpanded(bool expanded)
 {
     if (expanded == m_expanded)
         return;
-    // Expanding is immediate whether or not the desktop asks for reduced motion: the list is laid out at once.
     m_expanded = expanded;
-    rebuild();
+    if (m_disclosure) {
+        // A reversal mid-way starts again from where the list stands now.
+        m_disclosure->stop();
+        delete m_disclosure.data();
+    }
+    const bool animates = isVisible() && !WorkbenchEnvironment::of(this).reducesMotion();
+    if (expanded) {
+        rebuild();
+        if (animates && m_listBlock) {
+            QWidget *block = m_listBlock;
+            const int natural = block->sizeHint().height();
+            block->setMaximumHeight(0);
+            animateDisclosure(0, natural, [block = QPointer<QWidget>(block)] {
+                if (block)
+                    block->setMaximumHeight(QWIDGETSIZE_MAX);
+            });
+        }
+        return;
+    }
+    if (!animates || !m_listBlock) {
+        rebuild();
+        return;
+    }
+    // The list shrinks in place and leaves the layout once it is gone.
+    animateDisclosure(m_listBlock->height(), 0, [this] { rebuild(); });
+}
+
+void CalendarSourcesPage::animateDisclosure(int from, int to, std::function<void()> finished)
+{
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(kDisclosureMilliseconds);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    const QPointer<QWidget> block = m_listBlock;
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, block](const QVariant &value) {
+        if (!block)
+            return;
+        block->setMaximumHeight(value.toInt());
+        updateGeometry();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, finished = std::move(finished)] {
+        if (m_disclosure)
+            m_disclosure->deleteLater();
+        m_disclosure = nullptr;
+        finished();
+        updateGeometry();
+    });
+    m_disclosure = animation;
+    animation->start();
 }
 
 void CalendarSourcesPage::setSourceSearch(const QString &search)
@@ -287,6 +336,7 @@ void CalendarSourcesPage::rebuild()
     }
     m_searchField = nullptr;
     m_list = nullptr;
+    m_listBlock = nullptr;
 
     WBPageBack back;
     back.title = m_model.sourcesReturnToPrivacy() ? QStringLiteral("隐私与锁定") : QStringLiteral("日历与提醒");
@@ -343,6 +393,7 @@ void CalendarSourcesPage::rebuild()
         m_list->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         block->addWidget(m_list);
         system->addContent(listBlock);
+        m_listBlock = listBlock;
         rebuildList();
     }
     WBSettingRow::Options dividerOptions;

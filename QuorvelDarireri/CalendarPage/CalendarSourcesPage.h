@@ -9,6 +9,7 @@
 #include <vector>
 
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace QuorvelDarireri {
 
@@ -33,7 +34,12 @@ public:
 
     bool calendarsExpanded() const { return m_expanded; }
     const QString &sourceSearch() const { return m_search; }
+    /// Opens or closes the calendar list: on a shown page the list grows from nothing or shrinks to nothing in
+    /// 0.16 s, easing in and out; at once while the workbench reduces motion.
     void setCalendarsExpanded(bool expanded);
+    static constexpr int kDisclosureMilliseconds = 160;
+    /// The running expansion or collapse; none when the list stands still.
+    QVariantAnimation *disclosureAnimation() const { return m_disclosure; }
     void setSourceSearch(const QString &search);
     WorkbenchScrollView *calendarList() const { return m_list; }
 
@@ -59,6 +65,7 @@ private:
     void rebuildList();
     QWidget *connectionControl(CalendarPermissionTarget target);
     void setConnection(bool on, CalendarPermissionTarget target);
+    void animateDisclosure(int from, int to, std::function<void()> finished);
 
     CalendarModel &m_model;
     std::function<void()> m_onBack;
@@ -69,6 +76,9 @@ private:
     QWidget *m_cards = nullptr;
     QPointer<WBTextField> m_searchField;
     QPointer<WorkbenchScrollView> m_list;
+    /// The search field and the list below the calendar row, while expanded.
+    QPointer<QWidget> m_listBlock;
+    QPointer<QVariantAnimation> m_disclosure;
 };
 
 } // namespace QuorvelDarireri

@@ -94,10 +94,7 @@ void tearDown(CalendarLayoutRun &run)
 
 const std::vector<std::string> &CalendarLayoutNativeChecks::pendingScenarios()
 {
-    // The event form's scenarios are not written yet; native full screen needs window states that the check
-    // session's window manager does not give.
-    static const std::vector<std::string> names = {"pending scroll and full screen", "event entry without permission",
-                                                   "event form fit and save"};
+    static const std::vector<std::string> names;
     return names;
 }
 

@@ -11,8 +11,10 @@ namespace QuorvelDarireri {
 /// The self-check of the calendar page: an isolated launcher and workbench stack over a temporary folder with fake
 /// system calendar and notification providers, the production workbench window on the calendar route, and the real
 /// page driven through its identifiers: the new-entry entry points, the month layout at several window sizes in
-/// both appearances, the seven-day coverage, source filtering with completion and undo, the calendar list of a
-/// hundred sources, the permission page with its settings routing, and the run's isolation.
+/// both appearances, the seven-day coverage, source filtering with completion and undo, the seven-day list's own
+/// scrolling viewport and the window manager's full screen and back, the run's isolation, the calendar list of a
+/// hundred sources, a new entry without calendar access, the permission page with its settings routing, and the
+/// event form's fit at three sizes in both appearances with one event saved through it.
 class CalendarLayoutNativeChecks
 {
 public:

@@ -95,7 +95,22 @@ public:
         m_events.push_back(stored);
         return stored;
     }
-    std::vector<ZazovoruVoda::ReminderItem> reminders() override { return {}; }
+    void setReminders(std::vector<ZazovoruVoda::ReminderItem> reminders)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_reminders = std::move(reminders);
+    }
+    /// The events the fixture holds, the ones the model saved included.
+    std::vector<ZazovoruVoda::CalendarEventItem> storedEvents()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    std::vector<ZazovoruVoda::ReminderItem> reminders() override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_reminders;
+    }
     std::vector<ZazovoruVoda::ReminderCalendar> writableReminderCalendars() override
     {
         return {{"fixture-list", "隔离提醒"}};
@@ -114,6 +129,7 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<ZazovoruVoda::CalendarEventItem> m_events;
+    std::vector<ZazovoruVoda::ReminderItem> m_reminders;
     std::vector<ZazovoruVoda::CalendarSourceDescriptor> m_sources{{"fixture-calendar", "隔离日历", ""}};
 };
 
@@ -200,5 +216,17 @@ struct CalendarLayoutRun
 
 /// Runs the scenarios in their fixed order on the run's window and models.
 void calendarLayoutScenarios(CalendarLayoutRun &run);
+/// The seven-day list's own scrolling viewport with two dozen reminders, and the page in the window manager's full
+/// screen and back.
+void calendarPendingScrollAndFullScreenChecks(CalendarLayoutRun &run);
+/// A new entry with both system sources disconnected and access refused: a local task, typed title, the event's
+/// explicit connection and its denial inside the form, and the undated task saved among the long-term tasks.
+void calendarEventEntryWithoutPermissionChecks(CalendarLayoutRun &run);
+/// The event form's title, destination and save inside the window at three sizes in both appearances, and one
+/// all-day event saved through the form.
+void calendarEventFormFitAndSaveChecks(CalendarLayoutRun &run);
+/// Clicks the editor's title field, waits for the keyboard focus to reach it, and replaces its text as an input
+/// method commits text; true when the field then reads exactly the text.
+bool calendarTypeEditorTitle(CalendarLayoutRun &run, const QString &text);
 
 } // namespace QuorvelDarireri

@@ -283,15 +283,16 @@ void calendarLayoutScenarios(CalendarLayoutRun &run)
     if (!mounted)
         return;
     run.settle();
-    for (const std::string &name : CalendarLayoutNativeChecks::pendingScenarios())
-        calendarLayoutLine("SKIP calendar scenario " + name + " not in this build");
     newEntryChecks(run);
     monthLayoutChecks(run);
     upcomingCoverageChecks(run);
     completionAndUndoChecks(run);
+    calendarPendingScrollAndFullScreenChecks(run);
     isolationCheck(run);
     sourceDisclosureChecks(run);
+    calendarEventEntryWithoutPermissionChecks(run);
     permissionChecks(run);
+    calendarEventFormFitAndSaveChecks(run);
 }
 
 } // namespace QuorvelDarireri

@@ -253,9 +253,8 @@ void CalendarMigrationChecks::run(CheckCounts &counts, const QStringList &)
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
         ("quorvel-calendar-v5-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
-    // The civil-day, display-preference, overview, month and editing steps drive the calendar page.
-    std::cout << "SKIP calendar migration page steps: the calendar page is not in this build" << std::endl;
-    counts += runEditorErrorScenario(folder / "editor-errors");
+    if (runPageSteps(counts, folder))
+        counts += runEditorErrorScenario(folder / "editor-errors");
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

@@ -7,14 +7,20 @@
 namespace QuorvelDarireri {
 
 /// The calendar module against the data of the current calendar format, nested in `--home-feedback-check` and
-/// `--self-check`. This build runs its editor error scenario: the real model, dialog host and in-window modal layer
-/// over an isolated reminder, with a failed save shown inside the editor, a retry, a cancelled invalid edit, an
-/// error raised with no editor open (the shared error dialog) and its dismissal. The steps that drive the calendar
-/// page say they are skipped while the page is not in this build. Prints no summary line of its own.
+/// `--self-check`: the shared rest and make-up day badges in every theme, appearance and zone; the real model over
+/// an older display-preference file, two reminders with their own notification choice and a due kept in New York,
+/// and a system calendar of two calendars (overview, distant months, source filtering, reload, editing in another
+/// zone, scheduling, completion, quit, disconnection, month navigation); then the editor error scenario: the real
+/// model, dialog host and in-window modal layer over an isolated reminder, with a failed save shown inside the
+/// editor, a retry, a cancelled invalid edit, an error raised with no editor open (the shared error dialog) and
+/// its dismissal. Prints no summary line of its own.
 class CalendarMigrationChecks
 {
 public:
     static void run(CheckCounts &counts, const QStringList &arguments);
+    /// The badge matrix and the model steps over the fixture written into `folder`; false when a fixture step failed
+    /// (recorded as "calendar migration fixture: ..."), after which nothing more of the suite runs.
+    static bool runPageSteps(CheckCounts &counts, const std::filesystem::path &folder);
     /// The editor error scenario in `directory` (created through the reminder store, removed by the caller).
     static CheckCounts runEditorErrorScenario(const std::filesystem::path &directory);
 };

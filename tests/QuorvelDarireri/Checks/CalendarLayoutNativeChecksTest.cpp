@@ -9,8 +9,7 @@ namespace CalendarLayoutNativeChecksTestCases {
 
 TEST(CalendarLayoutNativeChecks, PendingScenariosOnlyShrink)
 {
-    const std::vector<std::string> known = {"pending scroll and full screen", "event entry without permission",
-                                            "event form fit and save"};
+    const std::vector<std::string> known = {};
     for (const std::string &name : QuorvelDarireri::CalendarLayoutNativeChecks::pendingScenarios())
         EXPECT_NE(std::find(known.begin(), known.end(), name), known.end()) << name;
     const std::vector<std::string> models = {"AIUsageModel"};

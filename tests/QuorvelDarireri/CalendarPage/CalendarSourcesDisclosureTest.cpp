@@ -1,0 +1,103 @@
+// The sources page's calendar list opens and closes through its title row: on a shown page it grows from nothing
+// and shrinks to nothing in 0.16 s, easing in and out; while the workbench reduces motion it changes at once.
+
+#include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
+#include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
+#include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
+#include <QAbstractButton>
+#include <QVariantAnimation>
+
+namespace CalendarSourcesDisclosureTestCases {
+
+using namespace QuorvelDarireri;
+using namespace std::chrono_literals;
+
+class CalendarSourcesDisclosureTest : public CalendarTesting::CalendarModelFixture
+{
+protected:
+    struct Mounted
+    {
+        std::unique_ptr<QWidget> root;
+        CalendarSourcesPage *page = nullptr;
+    };
+
+    Mounted mount(CalendarModel &model, bool reducesMotion)
+    {
+        Mounted mounted;
+        mounted.root = std::make_unique<QWidget>();
+        WorkbenchEnvironmentValues values;
+        values.systemReduceMotion = reducesMotion;
+        WorkbenchEnvironment::apply(mounted.root.get(), values);
+        mounted.page = new CalendarSourcesPage(
+            model, [] {}, mounted.root.get());
+        mounted.page->synchronize();
+        mounted.root->resize(900, 1400);
+        mounted.page->setGeometry(0, 0, 900, 1400);
+        mounted.root->show();
+        QCoreApplication::processEvents();
+        return mounted;
+    }
+
+    /// The shown height of the block holding the search field and the list; 0 when it is not in the page.
+    static int listBlockHeight(CalendarSourcesPage &page)
+    {
+        auto *list = page.findChild<WorkbenchScrollView *>(QStringLiteral("calendar-source-list"));
+        if (list == nullptr || !list->isVisibleTo(&page))
+            return 0;
+        return std::min(list->parentWidget()->height(), list->parentWidget()->maximumHeight());
+    }
+};
+
+TEST_F(CalendarSourcesDisclosureTest, TheListAnimatesOnlyWhileMotionIsAllowed)
+{
+    system->sources = {{"work", "工作", "me@example.com"}, {"home", "家庭", ""}, {"trip", "旅行", ""}};
+    auto model = makeModel();
+    settle();
+    connectAll(*model);
+
+    for (const bool reduces : {true, false}) {
+        Mounted mounted = mount(*model, reduces);
+        CalendarSourcesPage &page = *mounted.page;
+        auto *disclosure = page.findChild<QAbstractButton *>(QStringLiteral("calendar-source-disclosure"));
+        ASSERT_NE(disclosure, nullptr);
+        disclosure->click();
+        EXPECT_TRUE(page.calendarsExpanded());
+        QCoreApplication::processEvents();
+        if (reduces) {
+            EXPECT_EQ(page.disclosureAnimation(), nullptr);
+            EXPECT_GT(listBlockHeight(page), 0);
+        } else {
+            ASSERT_NE(page.disclosureAnimation(), nullptr);
+            EXPECT_EQ(page.disclosureAnimation()->duration(), CalendarSourcesPage::kDisclosureMilliseconds);
+            EXPECT_EQ(page.disclosureAnimation()->easingCurve().type(), QEasingCurve::InOutQuad);
+            EXPECT_EQ(page.disclosureAnimation()->startValue().toInt(), 0);
+            EXPECT_TRUE(CheckWait::until([&] { return page.disclosureAnimation() == nullptr; }, 5000ms));
+        }
+        QCoreApplication::processEvents();
+        const int expanded = listBlockHeight(page);
+        EXPECT_GT(expanded, 36) << "reduces=" << reduces;
+
+        // Closing: at once with reduced motion; otherwise the list shrinks in place and then leaves the page.
+        page.findChild<QAbstractButton *>(QStringLiteral("calendar-source-disclosure"))->click();
+        EXPECT_FALSE(page.calendarsExpanded());
+        if (reduces) {
+            EXPECT_EQ(page.disclosureAnimation(), nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(listBlockHeight(page), 0);
+        } else {
+            ASSERT_NE(page.disclosureAnimation(), nullptr);
+            EXPECT_EQ(page.disclosureAnimation()->endValue().toInt(), 0);
+            EXPECT_NE(page.findChild<WorkbenchScrollView *>(QStringLiteral("calendar-source-list")), nullptr)
+                << "the list stays while it shrinks";
+            EXPECT_TRUE(CheckWait::until([&] { return page.disclosureAnimation() == nullptr; }, 5000ms));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(listBlockHeight(page), 0);
+        }
+        EXPECT_TRUE(model->preferences().calendarConnected);
+    }
+}
+
+} // namespace CalendarSourcesDisclosureTestCases
