@@ -9,6 +9,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace QuorvelDarireri {
 
@@ -165,16 +166,29 @@ QRect clippedRect(const QWidget *widget)
 {
     if (widget == nullptr)
         return {};
-    // The rectangle clipped by every ancestor, like the visible rectangle of a view; children do not clip it.
-    QRect part = widget->rect();
-    QPoint offset;
+    // The rectangle clipped by every ancestor, like the visible rectangle of a view; children do not clip it. The
+    // offsets add up in 64 bits: a widget laid out far away (near the ends of the int range) must not overflow.
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = widget->width();
+    std::int64_t bottom = widget->height();
+    std::int64_t offsetX = 0;
+    std::int64_t offsetY = 0;
     const QWidget *current = widget;
     while (!current->isWindow() && current->parentWidget() != nullptr) {
-        offset += current->pos();
+        offsetX += current->x();
+        offsetY += current->y();
         current = current->parentWidget();
-        part &= current->rect().translated(-offset);
+        left = std::max(left, -offsetX);
+        top = std::max(top, -offsetY);
+        right = std::min(right, -offsetX + current->width());
+        bottom = std::min(bottom, -offsetY + current->height());
     }
-    return part;
+    if (right <= left || bottom <= top)
+        return {};
+    // Within the widget's own rectangle, so every figure fits an int again.
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                 static_cast<int>(bottom - top));
 }
 
 std::optional<QRect> cursorRect(const QRect &bounds, const QRect &visible, bool enabled)

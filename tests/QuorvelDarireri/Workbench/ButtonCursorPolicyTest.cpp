@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace QuorvelDarireri;
@@ -141,6 +142,39 @@ TEST(ButtonCursorPolicyShared, InstalledPolicyServesWidgetsWithoutOne)
         ButtonCursorPolicy::setShared(nullptr);
     }
     EXPECT_EQ(&ButtonCursorPolicy::shared(), &fallback);
+}
+
+TEST(ButtonCursorPolicyClipping, EveryAncestorClipsAndFarOffPositionsNeverOverflow)
+{
+    struct Case
+    {
+        const char *name;
+        QPoint childPosition;
+        QPoint grandchildPosition;
+        QRect expected;
+    };
+    const int far = std::numeric_limits<int>::max() - 1000;
+    const int half = std::numeric_limits<int>::max() / 2 + 1000;
+    const Case cases[] = {
+        {"inside every ancestor", {10, 10}, {5, 5}, QRect(0, 0, 40, 20)},
+        {"cut by the parent", {10, 10}, {70, 0}, QRect(0, 0, 20, 20)},
+        {"cut by the grandparent", {170, 10}, {5, 5}, QRect(0, 0, 25, 20)},
+        {"left of the parent", {10, 10}, {-30, 0}, QRect(30, 0, 10, 20)},
+        {"wholly outside", {10, 10}, {500, 500}, QRect()},
+        {"parent laid out near the end of the int range", {far, far}, {5, 5}, QRect()},
+        {"child far left of a far parent", {far, 0}, {-far, 0}, QRect()},
+        {"offsets whose sum passes the int range", {half, half}, {half, half}, QRect()},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QWidget window;
+        window.resize(200, 200);
+        auto *parent = new QWidget(&window);
+        parent->setGeometry(QRect(testCase.childPosition, QSize(90, 60)));
+        auto *leaf = new QWidget(parent);
+        leaf->setGeometry(QRect(testCase.grandchildPosition, QSize(40, 20)));
+        EXPECT_EQ(ClickableCursor::clippedRect(leaf), testCase.expected);
+    }
 }
 
 } // namespace ButtonCursorPolicyTestCases
