@@ -22,6 +22,9 @@ void setProcessActionMenuChecks(NestedSuite suite);
 void runWindowless(CheckCounts &counts, const QStringList &arguments);
 /// The whole suite with its summary line; the exit status is 1 when a check failed or none ran.
 int run(const QStringList &arguments);
+/// The whole suite with its summary line, answering its counts (the nested suites' included): how the device
+/// module suite nests it.
+CheckCounts runCounted(const QStringList &arguments);
 
 } // namespace DeviceMonitoringFormChecks
 
