@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
 #include "ZazovoruVoda/Device/DeviceBudgetDraft.h"
@@ -218,6 +219,51 @@ TEST_F(NetworkBudgetModelTest, TheDialogGuardsEveryClose)
     drafts.budget.limit = drafts.savedBudget.limit;
     dialog.requestClose();
     EXPECT_EQ(dismissals, 3) << "typing the saved value back counts as unchanged";
+}
+
+TEST_F(NetworkBudgetModelTest, TheDateSelectsWriteWholeDaysSoTheSavedDayChosenAgainIsNoChange)
+{
+    DeviceMonitoringDrafts drafts;
+    drafts.loadIfNeeded(*model);
+    const DeviceCalendar calendar = drafts.budget.calendar();
+    drafts.budget.enabled = true;
+    drafts.budget.period = DeviceBudgetPeriod::custom;
+    drafts.budget.customStart = *calendar.date(2026, 1, 31);
+    drafts.budget.customEnd = *calendar.date(2026, 3, 31);
+    ASSERT_TRUE(saveAndSettle(drafts));
+    ASSERT_FALSE(drafts.budgetHasChanges());
+
+    DeviceBudgetDialog dialog(*model, drafts, [] {});
+    struct Case
+    {
+        const char *select;
+        int value;
+        DeviceBudgetDate start;
+        DeviceBudgetDate end;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"开始日期日期", 31, {2026, 1, 31}, {2026, 3, 31}, false},
+        {"结束日期 · 包含当天月份", 3, {2026, 1, 31}, {2026, 3, 31}, false},
+        {"开始日期月份", 2, {2026, 2, 28}, {2026, 3, 31}, true},
+        {"结束日期 · 包含当天年份", 2024, {2026, 2, 28}, {2024, 3, 31}, true},
+        {"开始日期月份", 1, {2026, 1, 28}, {2024, 3, 31}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.select);
+        settle();
+        WBSelect *select = nullptr;
+        for (WBSelect *candidate : dialog.findChildren<WBSelect *>())
+            if (candidate->isVisibleTo(&dialog) && candidate->title() == QString::fromUtf8(c.select))
+                select = candidate;
+        ASSERT_NE(select, nullptr);
+        Q_EMIT select->selectionChanged(QVariant(static_cast<qlonglong>(c.value)));
+        EXPECT_EQ(DeviceBudgetDate(drafts.budget.customStart, calendar), c.start);
+        EXPECT_EQ(DeviceBudgetDate(drafts.budget.customEnd, calendar), c.end);
+        EXPECT_EQ(calendar.startOfDay(drafts.budget.customStart), drafts.budget.customStart) << "a whole day";
+        EXPECT_EQ(drafts.budgetHasChanges(), c.changed);
+    }
+    EXPECT_EQ(model->budget().customStart, DeviceBudgetDate(2026, 1, 31)) << "selecting saves nothing";
 }
 
 TEST_F(NetworkBudgetModelTest, TheDialogPreviewFollowsTheDraftWithBothYears)
