@@ -111,7 +111,11 @@ DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, DeviceMonitorin
         // An outside request to close is a new count of the drafts' budget requests; it is answered at once.
         if (m_drafts && m_drafts->budgetCloseRequest != m_seenCloseRequest) {
             m_seenCloseRequest = m_drafts->budgetCloseRequest;
+            // Closing may end this dialog before the request returns; nothing of it is touched after that.
+            const QPointer<DeviceBudgetDialog> alive(this);
             requestClose();
+            if (!alive)
+                return;
         }
         if (m_rebuildPending)
             return;
