@@ -15,9 +15,9 @@ namespace QuorvelDarireri {
 
 namespace {
 
-/// Polls `condition` with the content view laid out before each look, up to two seconds (stretched by the
-/// sanitizer time scale); after the deadline the condition is asked once more.
-bool waitForMessageState(QWidget *contentView, const std::function<bool()> &condition)
+/// Polls `condition` with the content view laid out before each look, up to `wait`; after the deadline the
+/// condition is asked once more.
+bool waitForMessageState(QWidget *contentView, std::chrono::milliseconds wait, const std::function<bool()> &condition)
 {
     const QPointer<QWidget> view(contentView);
     const bool met = CheckWait::until(
@@ -26,7 +26,7 @@ bool waitForMessageState(QWidget *contentView, const std::function<bool()> &cond
                 view->layout()->activate();
             return condition();
         },
-        DeviceModuleChecks::waitLimit(2));
+        wait);
     return met || condition();
 }
 
@@ -37,8 +37,10 @@ QString WorkbenchMessageRefreshChecks::shownText(QWidget *contentView)
     return collectAccessibilityText(QString::fromUtf8(kTextPrefix), contentView);
 }
 
-CheckCounts WorkbenchMessageRefreshChecks::run(WorkbenchAppModel &model, QWidget *contentView)
+CheckCounts WorkbenchMessageRefreshChecks::run(WorkbenchAppModel &model, QWidget *contentView,
+                                               std::optional<std::chrono::milliseconds> wait)
 {
+    const std::chrono::milliseconds limit = wait.value_or(DeviceModuleChecks::waitLimit(2));
     CheckCounts counts;
     WorkbenchModalCoordinator &modals = model.modals();
     if (contentView == nullptr || model.message().has_value() || modals.isPresenting()) {
@@ -50,7 +52,7 @@ CheckCounts WorkbenchMessageRefreshChecks::run(WorkbenchAppModel &model, QWidget
     const QString replacement = QString::fromUtf8(kReplacementMessage);
 
     model.setMessage(first);
-    const bool firstShown = waitForMessageState(contentView, [&modals, contentView, &first] {
+    const bool firstShown = waitForMessageState(contentView, limit, [&modals, contentView, &first] {
         return modals.topmostPresentation().has_value() && shownText(contentView).contains(first);
     });
     const std::optional<QUuid> firstID =
@@ -59,7 +61,7 @@ CheckCounts WorkbenchMessageRefreshChecks::run(WorkbenchAppModel &model, QWidget
                   QStringLiteral("the real workbench shell mounts its actual first status-message text"));
 
     model.setMessage(replacement);
-    const bool replaced = waitForMessageState(contentView, [contentView, &first, &replacement] {
+    const bool replaced = waitForMessageState(contentView, limit, [contentView, &first, &replacement] {
         const QString text = shownText(contentView);
         return text.contains(replacement) && !text.contains(first);
     });
@@ -74,7 +76,7 @@ CheckCounts WorkbenchMessageRefreshChecks::run(WorkbenchAppModel &model, QWidget
 
     modals.requestDismissTopmost();
     const bool cleared = waitForMessageState(
-        contentView, [&model, &modals] { return !model.message().has_value() && !modals.isPresenting(); });
+        contentView, limit, [&model, &modals] { return !model.message().has_value() && !modals.isPresenting(); });
     counts.record(cleared, QStringLiteral("dismissing the refreshed status message clears the actual model message"));
 
     model.setMessage(std::nullopt);

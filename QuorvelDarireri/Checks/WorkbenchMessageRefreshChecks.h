@@ -3,6 +3,8 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <QString>
+#include <chrono>
+#include <optional>
 
 class QWidget;
 
@@ -22,8 +24,10 @@ public:
     static constexpr const char *kReplacementMessage = "隔离检查：稍后到达的第二条错误";
     static constexpr const char *kTextPrefix = "workbench-status-message-text";
 
-    /// 3 checks on a clean host; one failed precondition check and nothing touched otherwise.
-    static CheckCounts run(WorkbenchAppModel &model, QWidget *contentView);
+    /// 3 checks on a clean host; one failed precondition check and nothing touched otherwise. Each wait lasts at
+    /// most `wait` (none: two seconds, stretched by the sanitizer time scale).
+    static CheckCounts run(WorkbenchAppModel &model, QWidget *contentView,
+                           std::optional<std::chrono::milliseconds> wait = std::nullopt);
     /// On the native run's host: its model and its window's content view.
     static CheckCounts run(WorkbenchNativeChecksStack &stack);
 

@@ -31,11 +31,14 @@ struct MessageRun
     std::string output;
 };
 
-MessageRun runOn(WorkbenchAppModel &model, QWidget *contentView)
+/// `wait` shortens the waits of runs whose failing checks are known to wait out their whole deadline; the
+/// states those runs pass on are reached before their first look.
+MessageRun runOn(WorkbenchAppModel &model, QWidget *contentView,
+                 std::optional<std::chrono::milliseconds> wait = std::nullopt)
 {
     testing::internal::CaptureStdout();
     MessageRun run;
-    run.counts = WorkbenchMessageRefreshChecks::run(model, contentView);
+    run.counts = WorkbenchMessageRefreshChecks::run(model, contentView, wait);
     run.output = testing::internal::GetCapturedStdout();
     run.verdicts = QuorvelDarireriTests::checkVerdicts(run.output);
     return run;
@@ -97,7 +100,7 @@ TEST(WorkbenchMessageRefreshChecksTest, ShellsThatShowTheTextElsewhereOrStackAMo
         SCOPED_TRACE("the text is looked for outside the shell");
         Workbench w;
         QWidget elsewhere;
-        const MessageRun run = runOn(w.model, &elsewhere);
+        const MessageRun run = runOn(w.model, &elsewhere, std::chrono::milliseconds(1000));
         EXPECT_EQ(run.verdicts.at(kFirst), "FAIL");
         EXPECT_EQ(run.verdicts.at(kReplaced), "FAIL");
         EXPECT_EQ(run.verdicts.at(kDismissed), "PASS");
@@ -113,7 +116,7 @@ TEST(WorkbenchMessageRefreshChecksTest, ShellsThatShowTheTextElsewhereOrStackAMo
             if (w.model.message() == replacement && w.model.modals().presentations().size() == 1)
                 w.presentDialog(open);
         });
-        const MessageRun run = runOn(w.model, w.root.get());
+        const MessageRun run = runOn(w.model, w.root.get(), std::chrono::milliseconds(1000));
         EXPECT_EQ(run.verdicts.at(kFirst), "PASS");
         EXPECT_EQ(run.verdicts.at(kReplaced), "FAIL") << run.output;
     }
