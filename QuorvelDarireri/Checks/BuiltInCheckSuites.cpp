@@ -75,7 +75,12 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchResponsiveLayoutChecks::runFixed);
-    registry.addStatus("DeviceModuleChecks.run", &DeviceModuleChecks::run);
+    // `--device-check` runs the monitoring form suite first, as a nested suite whose failures count.
+    registry.addStatus("DeviceModuleChecks.run", [](const QStringList &arguments) {
+        DeviceModuleChecks::Options options;
+        options.formSuite = [arguments] { return DeviceMonitoringFormChecks::runCounted(arguments); };
+        return DeviceModuleChecks::failureAnswer(DeviceModuleChecks::runWith(options));
+    });
     registry.addCounted("WorkbenchChartPerformanceChecks.run",
                         [](CheckCounts &counts, const QStringList &) { counts += WorkbenchChartPerformanceChecks::run(); });
     registry.addCounted("DeviceProcessPresentationChecks.run", &DeviceProcessPresentationChecks::run);

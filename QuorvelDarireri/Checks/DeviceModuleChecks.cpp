@@ -77,8 +77,10 @@ void DeviceModuleChecks::runFrame(const Options &options, CheckCounts &counts, b
         // total, so the passed figure can never fall below zero.
         if (options.topEntrySuite)
             run.counts += options.topEntrySuite();
+        // The form suite prints its own summary with its own total; only its failures count here, so this
+        // suite's total stays its own checks while a failed form check still fails the run.
         if (options.formSuite)
-            run.counts += options.formSuite();
+            run.counts.failures += options.formSuite().failures;
         run.counts += DeviceSensorRecoveryChecks::run();
 
         const std::filesystem::path folder =

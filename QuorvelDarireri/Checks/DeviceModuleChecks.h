@@ -33,6 +33,7 @@ public:
         /// Nested suites run first, in this order; each prints its own lines and answers its counts. Unset: the
         /// suite is not in this build, and nothing is printed for it.
         std::function<CheckCounts()> topEntrySuite;
+        /// The monitoring form suite; only its failures are added to this suite's counts.
         std::function<CheckCounts()> formSuite;
         /// Where the fixture folder is made; empty: the system temporary folder.
         std::filesystem::path temporaryFolder;

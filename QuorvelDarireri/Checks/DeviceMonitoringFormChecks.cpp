@@ -3,18 +3,17 @@
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
-#include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
+#include "QuorvelDarireri/Checks/DeviceMonitoringFormFixture.h"
+#include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
-#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
-#include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "ZazovoruVoda/Device/DeviceBatterySnapshot.h"
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
+#include "ZazovoruVoda/Device/DeviceRuleNumber.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -30,6 +29,55 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::DeviceBudgetDate;
 using ZazovoruVoda::DeviceBudgetPeriod;
 
+DeviceMonitoringFormFixture::DeviceMonitoringFormFixture()
+    : directory(checkTemporaryFolder() /
+                ("quorvel-device-forms-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()))
+{
+    DeviceStatusModule::Platform platform;
+    platform.notifications = &notifications;
+    module = std::make_unique<DeviceStatusModule>(directory, platform);
+    drafts.loadIfNeeded(model());
+}
+
+DeviceMonitoringFormFixture::~DeviceMonitoringFormFixture()
+{
+    reopened.reset();
+    module.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+}
+
+DeviceStatusModel &DeviceMonitoringFormFixture::reopenedModel()
+{
+    if (!reopened) {
+        DeviceStatusModule::Platform platform;
+        platform.notifications = &notifications;
+        reopened = std::make_unique<DeviceStatusModule>(directory, platform);
+    }
+    return reopened->model();
+}
+
+bool DeviceMonitoringFormFixture::saveBudget()
+{
+    bool finished = false;
+    drafts.saveBudget(model(), [&finished] { finished = true; });
+    return CheckWait::until([&finished] { return finished; }, std::chrono::seconds(10));
+}
+
+bool DeviceMonitoringFormFixture::saveTemperature()
+{
+    bool finished = false;
+    drafts.saveTemperature(model(), [&finished] { finished = true; });
+    return CheckWait::until([&finished] { return finished; }, std::chrono::seconds(10));
+}
+
+bool DeviceMonitoringFormFixture::refreshPermission()
+{
+    bool finished = false;
+    model().refreshNotificationPermission([&finished] { finished = true; });
+    return CheckWait::until([&finished] { return finished; }, std::chrono::seconds(10));
+}
+
 namespace {
 
 DeviceMonitoringFormChecks::NestedSuite &processActionMenuSuite()
@@ -38,70 +86,8 @@ DeviceMonitoringFormChecks::NestedSuite &processActionMenuSuite()
     return suite;
 }
 
-/// Reports a fixed permission and counts the authorization requests; delivers nothing.
-class FormCheckNotifications final : public DeviceNotificationProviding
-{
-public:
-    void permissionStatus(std::function<void(DeviceNotificationPermission)> done) override { done(state); }
-    void requestAuthorization(std::function<void(bool, std::optional<QString>)> done) override
-    {
-        ++requests;
-        state = DeviceNotificationPermission::denied;
-        done(false, std::nullopt);
-    }
-    void deliver(const ZazovoruVoda::DeviceMonitoringEvent &, const ZazovoruVoda::DeviceTrafficBudget &,
-                 const ZazovoruVoda::DeviceTemperatureRule &, std::function<void(std::optional<QString>)> done) override
-    {
-        done(std::nullopt);
-    }
-
-    DeviceNotificationPermission state = DeviceNotificationPermission::notDetermined;
-    int requests = 0;
-};
-
-/// One model over a fresh folder, never sampling, and the drafts loaded from it.
-struct FormFixture
-{
-    std::filesystem::path directory =
-        checkTemporaryFolder() /
-        ("quorvel-device-forms-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
-    FormCheckNotifications notifications;
-    std::unique_ptr<DeviceStatusModule> module;
-    NetworkBudgetDrafts drafts;
-
-    FormFixture()
-    {
-        DeviceStatusModule::Platform platform;
-        platform.notifications = &notifications;
-        module = std::make_unique<DeviceStatusModule>(directory, platform);
-        drafts.loadIfNeeded(model());
-    }
-    ~FormFixture()
-    {
-        module.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-    DeviceStatusModel &model() const { return module->model(); }
-
-    /// Saves the draft and waits for the save to end; a save that never ends within the deadline is reported
-    /// as not finished instead of holding the suite forever.
-    bool save()
-    {
-        bool finished = false;
-        drafts.saveBudget(model(), [&finished] { finished = true; });
-        return CheckWait::until([&finished] { return finished; }, std::chrono::seconds(10));
-    }
-};
-
-struct Counter
-{
-    CheckCounts &counts;
-    void operator()(bool passed, const QString &title)
-    {
-        recordCheckResult(passed, title, counts.checks, counts.failures);
-    }
-};
+using Counter = FormCheckRecorder;
+using FormFixture = DeviceMonitoringFormFixture;
 
 bool civilDateIs(ZazovoruVoda::Date date, const ZazovoruVoda::DeviceCalendar &calendar, std::int64_t year,
                  std::int64_t month, std::int64_t day)
@@ -130,7 +116,9 @@ void runTooltipChecks(Counter &record)
     }
 }
 
-void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
+} // namespace
+
+void DeviceMonitoringFormGroups::runBudgetDraftChecks(FormFixture &fixture, Counter &record)
 {
     auto &drafts = fixture.drafts;
     auto &model = fixture.model();
@@ -138,25 +126,30 @@ void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
            QStringLiteral("monitoring forms start from persisted rules without a dirty state"));
     record(fixture.notifications.requests == 0,
            QStringLiteral("loading form drafts never prompts for notification permission"));
+    const auto reloaded = ZazovoruVoda::parseDeviceRuleDecimal(ZazovoruVoda::deviceRuleNumberText(100.123456));
+    record(reloaded && *reloaded == 100.123456, QStringLiteral("form reload preserves legal numeric precision"));
+    record(ZazovoruVoda::DeviceTrafficDisplay::gigabytesText(1'800'000) !=
+               ZazovoruVoda::DeviceTrafficDisplay::gigabytesText(0),
+           QStringLiteral("small measured traffic is not formatted as zero GB"));
 
     drafts.budget.enabled = true;
-    drafts.budget.limit = QStringLiteral("10abc");
-    drafts.budget.warning = QStringLiteral("80.5");
-    const bool invalidSaveEnded = fixture.save();
-    record(invalidSaveEnded && drafts.budgetErrors.count(QStringLiteral("limit")) == 1 &&
-               drafts.budgetErrors.count(QStringLiteral("warning")) == 1,
+    drafts.budget.limit = "10abc";
+    drafts.budget.warning = "80.5";
+    const bool invalidSaveEnded = fixture.saveBudget();
+    record(invalidSaveEnded && drafts.budgetErrors.count("limit") == 1 && drafts.budgetErrors.count("warning") == 1,
            QStringLiteral("form validation rejects numeric suffixes and fractional warning percentages"));
     record(!model.budget().enabled, QStringLiteral("invalid budget draft does not change the active rule"));
-    record(!DeviceBudgetDraft::parseNumber(QStringLiteral("1abc")) &&
-               !DeviceBudgetDraft::parseNumber(QStringLiteral("nan")),
+    // "nan" is a number to the parser; the form's range check is what refuses it.
+    const auto notANumber = ZazovoruVoda::parseDeviceRuleDecimal("nan");
+    record(notANumber && !std::isfinite(*notANumber) && !ZazovoruVoda::parseDeviceRuleDecimal("1abc"),
            QStringLiteral("whole-string number parser never accepts a numeric prefix"));
 
-    drafts.budget.limit = QStringLiteral("0.01");
-    drafts.budget.warning = QStringLiteral("99");
+    drafts.budget.limit = "0.01";
+    drafts.budget.warning = "99";
     drafts.budget.period = DeviceBudgetPeriod::week;
     drafts.budget.scope = ZazovoruVoda::DeviceTrafficScope::wifi;
     drafts.budget.notifications = false;
-    const bool saved = fixture.save();
+    const bool saved = fixture.saveBudget();
     record(saved && model.budget().enabled && model.budget().limitGB == 0.01 &&
                model.budget().period == DeviceBudgetPeriod::week &&
                model.budget().scope == ZazovoruVoda::DeviceTrafficScope::wifi,
@@ -166,23 +159,24 @@ void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
     record(fixture.notifications.requests == 0,
            QStringLiteral("saving with notifications off does not request system permission"));
 
-    drafts.budget.limit = QStringLiteral("12.5");
-    record(drafts.budgetHasChanges(), QStringLiteral("editing again after a successful save shows unsaved changes"));
+    drafts.budget.limit = "12.5";
+    record(DeviceRuleActions::statusText(drafts.budgetHasChanges(), false, drafts.budgetStatus) ==
+               QStringLiteral("有未保存的修改"),
+           QStringLiteral("editing again after a successful save shows unsaved changes"));
     drafts.loadIfNeeded(model);
-    record(drafts.budget.limit == QStringLiteral("12.5"),
-           QStringLiteral("repeat view/size appearance preserves unsaved form values"));
+    record(drafts.budget.limit == "12.5", QStringLiteral("repeat view/size appearance preserves unsaved form values"));
     drafts.loadBudget(model);
-    record(!drafts.budgetHasChanges() && drafts.budget.limit == QStringLiteral("0.01"),
+    record(!drafts.budgetHasChanges() && drafts.budget.limit == "0.01",
            QStringLiteral("cancel restores the current saved budget"));
 
     drafts.budget.enabled = false;
-    drafts.budget.limit = QStringLiteral("invalid");
-    const bool disabledSaved = fixture.save();
+    drafts.budget.limit = "invalid";
+    const bool disabledSaved = fixture.saveBudget();
     record(disabledSaved && !model.budget().enabled && model.budget().limitGB == 0.01,
            QStringLiteral("disabling a budget preserves its saved numeric parameters"));
 
     drafts.budget.enabled = true;
-    drafts.budget.limit = QStringLiteral("20");
+    drafts.budget.limit = "20";
     drafts.budget.period = DeviceBudgetPeriod::month;
     drafts.budget.usesAnchor = true;
     const ZazovoruVoda::DeviceCalendar calendar = drafts.budget.calendar();
@@ -202,7 +196,7 @@ void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
     runTooltipChecks(record);
 
     drafts.budget.anchor = civilDate(calendar, 2026, 10, 15);
-    const bool anchorSaved = fixture.save();
+    const bool anchorSaved = fixture.saveBudget();
     record(anchorSaved && model.budget().cycleAnchor == DeviceBudgetDate(2026, 10, 15),
            QStringLiteral("billing anchor date saves without conversion into the machine's current timezone"));
     const auto &summary = model.currentTrafficSummary();
@@ -214,12 +208,12 @@ void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
     drafts.budget.period = DeviceBudgetPeriod::custom;
     drafts.budget.customStart = civilDate(calendar, 2026, 10, 15);
     drafts.budget.customEnd = civilDate(calendar, 2026, 10, 14);
-    const bool reversedEnded = fixture.save();
-    record(reversedEnded && drafts.budgetErrors.count(QStringLiteral("dates")) == 1 &&
+    const bool reversedEnded = fixture.saveBudget();
+    record(reversedEnded && drafts.budgetErrors.count("dates") == 1 &&
                model.budget().period == DeviceBudgetPeriod::month,
            QStringLiteral("reversed custom dates remain a draft and never replace the active billing rule"));
     drafts.budget.customEnd = civilDate(calendar, 2026, 11, 14);
-    const bool customSaved = fixture.save();
+    const bool customSaved = fixture.saveBudget();
     record(customSaved && model.budget().period == DeviceBudgetPeriod::custom &&
                model.budget().customEndInclusive == DeviceBudgetDate(2026, 11, 14),
            QStringLiteral("custom ending day is stored inclusively and reloaded by the form"));
@@ -230,6 +224,8 @@ void runBudgetDraftChecks(FormFixture &fixture, Counter &record)
     record(civilDateIs(drafts.budget.customEnd, calendar, 2026, 11, 14),
            QStringLiteral("cancel restores the saved inclusive ending date"));
 }
+
+namespace {
 
 CheckCounts runProductionDialogChecks(FormFixture &fixture)
 {
@@ -313,10 +309,18 @@ void runWindowless(CheckCounts &counts, const QStringList &)
     record(!battery.cycleCount.has_value(),
            QStringLiteral("legacy battery initialization keeps unavailable cycle count distinct from zero"));
     FormFixture fixture;
-    runBudgetDraftChecks(fixture, record);
+    DeviceMonitoringFormGroups::runBudgetDraftChecks(fixture, record);
+    DeviceMonitoringFormGroups::runTemperatureRuleChecks(fixture, record);
 }
 
 int run(const QStringList &arguments)
+{
+    const CheckCounts counts = runCounted(arguments);
+    // A run in which nothing was checked proves nothing and fails like a run with failures.
+    return counts.failures == 0 && counts.checks > 0 ? 0 : 1;
+}
+
+CheckCounts runCounted(const QStringList &arguments)
 {
     CheckCounts counts;
     if (processActionMenuSuite())
@@ -328,14 +332,14 @@ int run(const QStringList &arguments)
            QStringLiteral("legacy battery initialization keeps unavailable cycle count distinct from zero"));
     {
         FormFixture fixture;
-        runBudgetDraftChecks(fixture, record);
+        DeviceMonitoringFormGroups::runBudgetDraftChecks(fixture, record);
+        DeviceMonitoringFormGroups::runTemperatureRuleChecks(fixture, record);
         counts += runProductionDialogChecks(fixture);
     }
     NetworkRecordsPageChecks::run(counts, arguments);
     std::cout << "Device monitoring form checks: " << (counts.checks - counts.failures) << "/" << counts.checks
               << " passed" << std::endl;
-    // A run in which nothing was checked proves nothing and fails like a run with failures.
-    return counts.failures == 0 && counts.checks > 0 ? 0 : 1;
+    return counts;
 }
 
 } // namespace DeviceMonitoringFormChecks

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/WorkbenchCancelOperationChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchMessageRefreshChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -149,6 +150,10 @@ WorkbenchNativeChecks::Environment WorkbenchNativeChecks::standardEnvironment(co
     Environment environment;
     environment.arguments = arguments;
     environment.temporaryFolder = checkTemporaryFolder();
+    environment.nestedSuites["WorkbenchMessageRefreshChecks.run"] = [](WorkbenchNativeChecksStack &stack) {
+        return WorkbenchMessageRefreshChecks::run(stack);
+    };
+    environment.nestedSuites["DeviceProcessDialogChecks.run"] = &DeviceProcessDialogChecks::run;
     environment.nestedSuites["WorkbenchCancelOperationChecks.run"] = &WorkbenchCancelOperationChecks::run;
     return environment;
 }

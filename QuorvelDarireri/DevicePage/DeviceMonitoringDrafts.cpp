@@ -150,4 +150,11 @@ void DeviceMonitoringDrafts::requestTemperatureClose()
     Q_EMIT changed();
 }
 
+DeviceRuleCloseDecision deviceRuleCloseDecision(bool saving, bool hasChanges)
+{
+    if (saving)
+        return DeviceRuleCloseDecision::ignore;
+    return hasChanges ? DeviceRuleCloseDecision::confirmDiscard : DeviceRuleCloseDecision::close;
+}
+
 } // namespace QuorvelDarireri

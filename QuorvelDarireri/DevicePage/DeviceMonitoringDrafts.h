@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -79,5 +80,10 @@ Q_SIGNALS:
 private:
     QString m_decimalSeparator;
 };
+
+/// The one rule every request to close a rule dialog follows: dropped while its save runs, a discard
+/// confirmation while the draft differs from its baseline, otherwise closed.
+enum class DeviceRuleCloseDecision { ignore, confirmDiscard, close };
+DeviceRuleCloseDecision deviceRuleCloseDecision(bool saving, bool hasChanges);
 
 } // namespace QuorvelDarireri

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 
+#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
-#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
@@ -28,7 +28,7 @@ namespace {
 
 enum BudgetDateField { anchorField, startField, endField };
 
-ZazovoruVoda::Date &budgetDateField(DeviceBudgetDraft &draft, int field)
+ZazovoruVoda::Date &budgetDateField(ZazovoruVoda::DeviceBudgetDraft &draft, int field)
 {
     switch (field) {
     case startField:
@@ -40,14 +40,21 @@ ZazovoruVoda::Date &budgetDateField(DeviceBudgetDraft &draft, int field)
     }
 }
 
+QString budgetFieldError(const std::map<std::string, std::string> &errors, const char *key)
+{
+    const auto error = errors.find(key);
+    return error == errors.end() ? QString() : QString::fromStdString(error->second);
+}
+
 } // namespace
 
-DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, NetworkBudgetDrafts &drafts,
+DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, DeviceMonitoringDrafts &drafts,
                                        std::function<void()> dismiss, QWidget *parent)
     : QWidget(parent), m_model(&model), m_drafts(&drafts), m_dismiss(std::move(dismiss))
 {
     setObjectName(QStringLiteral("qz.network.budget.dialog"));
     drafts.loadIfNeeded(model);
+    m_seenCloseRequest = drafts.budgetCloseRequest;
     m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -100,8 +107,16 @@ DeviceBudgetDialog::DeviceBudgetDialog(DeviceStatusModel &model, NetworkBudgetDr
     // An outside request while the confirmation is up closes only the confirmation.
     m_discardPresenter->setOnRequestDismiss([this] { continueEditing(); });
 
-    connect(&drafts, &NetworkBudgetDrafts::closeRequested, this, [this] { requestClose(); });
-    connect(&drafts, &NetworkBudgetDrafts::changed, this, [this] {
+    connect(&drafts, &DeviceMonitoringDrafts::changed, this, [this] {
+        // An outside request to close is a new count of the drafts' budget requests; it is answered at once.
+        if (m_drafts && m_drafts->budgetCloseRequest != m_seenCloseRequest) {
+            m_seenCloseRequest = m_drafts->budgetCloseRequest;
+            // Closing may end this dialog before the request returns; nothing of it is touched after that.
+            const QPointer<DeviceBudgetDialog> alive(this);
+            requestClose();
+            if (!alive)
+                return;
+        }
         if (m_rebuildPending)
             return;
         m_rebuildPending = true;
@@ -119,13 +134,13 @@ void DeviceBudgetDialog::requestClose()
 {
     if (!m_drafts)
         return;
-    switch (networkCloseDecision(m_drafts->savingBudget, m_drafts->budgetHasChanges())) {
-    case NetworkCloseDecision::ignore:
+    switch (deviceRuleCloseDecision(m_drafts->savingBudget, m_drafts->budgetHasChanges())) {
+    case DeviceRuleCloseDecision::ignore:
         return;
-    case NetworkCloseDecision::confirmDiscard:
+    case DeviceRuleCloseDecision::confirmDiscard:
         setDiscard(true);
         return;
-    case NetworkCloseDecision::close:
+    case DeviceRuleCloseDecision::close:
         if (m_dismiss)
             m_dismiss();
         return;
@@ -169,7 +184,8 @@ QString DeviceBudgetDialog::previewText() const
 {
     if (!m_model || !m_drafts)
         return {};
-    const auto summary = m_model->trafficSummary(m_drafts->budget.makeBudget(m_model->budget()));
+    const auto summary = m_model->trafficSummary(
+        m_drafts->budget.makeBudget(m_model->budget(), m_drafts->decimalSeparator().toStdString()));
     const auto calendar = NetworkTrafficText::calendar(summary.timeZoneIdentifier);
     return NetworkTrafficText::range(summary.periodStart, summary.periodEnd.addingSeconds(-1), calendar, true);
 }
@@ -197,9 +213,15 @@ QWidget *DeviceBudgetDialog::dateRow(const QString &title, int field)
             options.append({static_cast<qlonglong>(value), QStringLiteral("%1 %2").arg(value).arg(unit)});
         auto *select = new WBSelect(selectTitle, static_cast<qlonglong>(current), options);
         connect(select, &WBSelect::selectionChanged, this, [this, field, component](const QVariant &value) {
-            auto &date = budgetDateField(m_drafts->budget, field);
-            date = NetworkBudgetDateSelection::date(component, value.toLongLong(), date, m_drafts->budget.calendar());
-            m_drafts->touch();
+            auto draft = m_drafts->budget;
+            auto &date = budgetDateField(draft, field);
+            const auto calendar = draft.calendar();
+            // The drafts hold each day by its first instant, as a loaded draft does, so choosing the saved day
+            // again leaves the draft unchanged.
+            const ZazovoruVoda::Date chosen =
+                NetworkBudgetDateSelection::date(component, value.toLongLong(), date, calendar);
+            date = calendar.startOfDay(chosen).value_or(chosen);
+            m_drafts->setBudget(draft);
         });
         selects->addWidget(select);
     };
@@ -249,8 +271,9 @@ void DeviceBudgetDialog::rebuildBody()
     enabled->setChecked(draft.enabled);
     enabled->setEnabled(!saving);
     connect(enabled, &QCheckBox::toggled, this, [this](bool on) {
-        m_drafts->budget.enabled = on;
-        m_drafts->touch();
+        auto draft = m_drafts->budget;
+        draft.enabled = on;
+        m_drafts->setBudget(draft);
     });
     headerRow->addWidget(enabled);
     m_bodyLayout->addWidget(header);
@@ -262,7 +285,7 @@ void DeviceBudgetDialog::rebuildBody()
     sectionColumn->setSpacing(18);
 
     auto numberField = [this, &palette](const QString &title, const QString &value, const QString &unit,
-                                        const QString &key, std::function<void(const QString &)> write) {
+                                        const char *key, std::function<void(const QString &)> write) {
         auto *field = new QWidget;
         auto *column = new QVBoxLayout(field);
         column->setContentsMargins(0, 0, 0, 0);
@@ -277,9 +300,9 @@ void DeviceBudgetDialog::rebuildBody()
         row->addWidget(edit, 1);
         row->addWidget(Views::text(unit, 11, palette.secondaryText()));
         column->addLayout(row);
-        const auto error = m_drafts->budgetErrors.find(key);
-        if (error != m_drafts->budgetErrors.end())
-            column->addWidget(Views::text(error->second, 11, palette.warning()));
+        const QString error = budgetFieldError(m_drafts->budgetErrors, key);
+        if (!error.isEmpty())
+            column->addWidget(Views::text(error, 11, palette.warning()));
         return field;
     };
 
@@ -297,14 +320,15 @@ void DeviceBudgetDialog::rebuildBody()
     periodField->addWidget(Views::text(QStringLiteral("统计周期"), 11, palette.text()));
     auto *periodSelect = new WBSelect(QStringLiteral("统计周期"), static_cast<int>(draft.period), periods);
     connect(periodSelect, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
-        m_drafts->budget.period = static_cast<DeviceBudgetPeriod>(value.toInt());
-        m_drafts->touch();
+        auto draft = m_drafts->budget;
+        draft.period = static_cast<DeviceBudgetPeriod>(value.toInt());
+        m_drafts->setBudget(draft);
     });
     periodField->addWidget(periodSelect);
     cycleRow->addLayout(periodField, 1);
-    cycleRow->addWidget(numberField(QStringLiteral("可用额度"), draft.limit, QStringLiteral("GB"),
-                                    QStringLiteral("limit"),
-                                    [this](const QString &text) { m_drafts->budget.limit = text; }),
+    cycleRow->addWidget(numberField(QStringLiteral("可用额度"), QString::fromStdString(draft.limit),
+                                    QStringLiteral("GB"), "limit",
+                                    [this](const QString &text) { m_drafts->budget.limit = text.toStdString(); }),
                         1);
     cycle->addLayout(cycleRow);
     const bool usesCycleAnchor = draft.period == DeviceBudgetPeriod::month ||
@@ -314,8 +338,9 @@ void DeviceBudgetDialog::rebuildBody()
         auto *anchorToggle = new WBCheckbox(QStringLiteral("自定义账期起点"));
         anchorToggle->setChecked(draft.usesAnchor);
         connect(anchorToggle, &QCheckBox::toggled, this, [this](bool on) {
-            m_drafts->budget.usesAnchor = on;
-            m_drafts->touch();
+            auto draft = m_drafts->budget;
+            draft.usesAnchor = on;
+            m_drafts->setBudget(draft);
         });
         cycle->addWidget(anchorToggle);
         if (draft.usesAnchor) {
@@ -328,8 +353,8 @@ void DeviceBudgetDialog::rebuildBody()
         cycle->addWidget(dateRow(QStringLiteral("开始日期"), startField));
         cycle->addWidget(dateRow(QStringLiteral("结束日期 · 包含当天"), endField));
     }
-    if (const auto dates = m_drafts->budgetErrors.find(QStringLiteral("dates")); dates != m_drafts->budgetErrors.end())
-        cycle->addWidget(Views::text(dates->second, 11, palette.warning()));
+    if (const QString dates = budgetFieldError(m_drafts->budgetErrors, "dates"); !dates.isEmpty())
+        cycle->addWidget(Views::text(dates, 11, palette.warning()));
     sectionColumn->addLayout(cycle);
 
     auto *alerts = new QVBoxLayout;
@@ -346,21 +371,23 @@ void DeviceBudgetDialog::rebuildBody()
     scopeField->addWidget(Views::text(QStringLiteral("统计范围"), 11, palette.text()));
     auto *scopeSelect = new WBSelect(QStringLiteral("统计范围"), static_cast<int>(draft.scope), scopes);
     connect(scopeSelect, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
-        m_drafts->budget.scope = static_cast<ZazovoruVoda::DeviceTrafficScope>(value.toInt());
-        m_drafts->touch();
+        auto draft = m_drafts->budget;
+        draft.scope = static_cast<ZazovoruVoda::DeviceTrafficScope>(value.toInt());
+        m_drafts->setBudget(draft);
     });
     scopeField->addWidget(scopeSelect);
     alertRow->addLayout(scopeField, 1);
-    alertRow->addWidget(numberField(QStringLiteral("接近额度时提醒"), draft.warning, QStringLiteral("%"),
-                                    QStringLiteral("warning"),
-                                    [this](const QString &text) { m_drafts->budget.warning = text; }),
+    alertRow->addWidget(numberField(QStringLiteral("接近额度时提醒"), QString::fromStdString(draft.warning),
+                                    QStringLiteral("%"), "warning",
+                                    [this](const QString &text) { m_drafts->budget.warning = text.toStdString(); }),
                         1);
     alerts->addLayout(alertRow);
     auto *notify = new WBCheckbox(QStringLiteral("发送系统通知"));
     notify->setChecked(draft.notifications);
     connect(notify, &QCheckBox::toggled, this, [this](bool on) {
-        m_drafts->budget.notifications = on;
-        m_drafts->touch();
+        auto draft = m_drafts->budget;
+        draft.notifications = on;
+        m_drafts->setBudget(draft);
     });
     alerts->addWidget(notify);
     sectionColumn->addLayout(alerts);
@@ -375,7 +402,8 @@ void DeviceBudgetDialog::rebuildBody()
     previewColumn->setSpacing(7);
     previewColumn->addWidget(Views::text(QStringLiteral("当前账期"), 11, palette.secondaryText()));
     previewColumn->addWidget(Views::text(previewText(), 13, palette.ink(), true));
-    const auto summary = m_model->trafficSummary(draft.makeBudget(m_model->budget()));
+    const auto summary =
+        m_model->trafficSummary(draft.makeBudget(m_model->budget(), m_drafts->decimalSeparator().toStdString()));
     previewColumn->addWidget(
         Views::text(QStringLiteral("记录时区 · ") + QString::fromStdString(summary.timeZoneIdentifier), 11,
                     palette.secondaryText()));
@@ -388,7 +416,7 @@ void DeviceBudgetDialog::rebuildBody()
         11, palette.secondaryText());
     note->setWordWrap(true);
     m_bodyLayout->addWidget(note);
-    if (m_drafts->budgetStatus != NetworkBudgetDrafts::savedStatus) {
+    if (m_drafts->budgetStatus != QString::fromUtf8(DeviceMonitoringDrafts::kSaved)) {
         auto *status = Views::text(m_drafts->budgetStatus, 11, palette.warning());
         status->setObjectName(QStringLiteral("qz.network.budget.status"));
         m_bodyLayout->addWidget(status);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 
 #include <QPointer>
@@ -13,20 +13,20 @@ class QVBoxLayout;
 namespace QuorvelDarireri {
 
 class DeviceStatusModel;
-class NetworkBudgetDrafts;
+class DeviceMonitoringDrafts;
 class WorkbenchDialogFrame;
 class WorkbenchModalPresenter;
 class WBButton;
 
-/// "流量预算": edits the page's budget draft (never the live rule) with a live preview of the period the draft would
-/// give, saves it through the drafts into the device model, and guards every close: nothing while saving, a
-/// "放弃未保存的修改？" confirmation while the draft differs from its saved baseline, otherwise closed.
+/// "流量预算": edits the budget draft of the page's monitoring drafts (never the live rule) with a live preview of the
+/// period the draft would give, saves it through the drafts into the device model, and guards every close: nothing
+/// while saving, a "放弃未保存的修改？" confirmation while the draft differs from its saved baseline, otherwise closed.
 class DeviceBudgetDialog final : public QWidget
 {
     Q_OBJECT
 
 public:
-    DeviceBudgetDialog(DeviceStatusModel &model, NetworkBudgetDrafts &drafts, std::function<void()> dismiss,
+    DeviceBudgetDialog(DeviceStatusModel &model, DeviceMonitoringDrafts &drafts, std::function<void()> dismiss,
                        QWidget *parent = nullptr);
     ~DeviceBudgetDialog() override;
 
@@ -51,7 +51,9 @@ private:
     QWidget *dateRow(const QString &title, int field);
 
     QPointer<DeviceStatusModel> m_model;
-    QPointer<NetworkBudgetDrafts> m_drafts;
+    QPointer<DeviceMonitoringDrafts> m_drafts;
+    /// The drafts' close-request counter last acted on.
+    int m_seenCloseRequest = 0;
     std::function<void()> m_dismiss;
     bool m_discard = false;
     WorkbenchDialogFrame *m_frame = nullptr;

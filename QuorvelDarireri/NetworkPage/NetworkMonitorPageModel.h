@@ -1,7 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 
 #include <QObject>
@@ -28,7 +28,7 @@ public:
                             QObject *parent = nullptr);
 
     DeviceStatusModel &model() const { return *m_model; }
-    NetworkBudgetDrafts &drafts() { return m_drafts; }
+    DeviceMonitoringDrafts &drafts() { return m_drafts; }
     bool budgetOpen() const { return m_budgetOpen; }
     void setBudgetOpen(bool open);
     bool interfaceSheetOpen() const { return m_interfaceSheet; }
@@ -45,7 +45,7 @@ public:
     /// A delivered "open-budget" notification: acts only when its object is this page's model.
     void budgetNotificationArrived(const QObject *object);
     /// The modal host asks the open dialog to close: counted, the dialog decides.
-    void budgetDismissRequested() { m_drafts.requestClose(); }
+    void budgetDismissRequested() { m_drafts.requestBudgetClose(); }
 
 Q_SIGNALS:
     void changed();
@@ -54,7 +54,7 @@ private:
     QPointer<DeviceStatusModel> m_model;
     ConsumeBudgetRequest m_consume;
     QPointer<WorkbenchModalCoordinator> m_modals;
-    NetworkBudgetDrafts m_drafts;
+    DeviceMonitoringDrafts m_drafts;
     bool m_budgetOpen = false;
     bool m_interfaceSheet = false;
     double m_contentWidth = 864;

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 
+#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
@@ -24,8 +25,6 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStackedLayout>
 #include <QTimeZone>
 #include <QTimer>
@@ -38,69 +37,6 @@ namespace QuorvelDarireri {
 namespace Views = NetworkPageViews;
 
 namespace {
-
-/// Five minutes of the live download and upload rates as two lines on one scale.
-class NetworkRateChart final : public QWidget
-{
-public:
-    explicit NetworkRateChart(std::vector<ZazovoruVoda::DeviceHistoryPoint> points, QWidget *parent = nullptr)
-        : QWidget(parent), m_points(std::move(points))
-    {
-        setMinimumSize(220, 124);
-        setAccessibleName(QStringLiteral("最近 5 分钟网速"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        const QRectF plot = QRectF(rect()).adjusted(0, 4, 0, -18);
-        painter.setPen(QPen(palette.separator(), 1));
-        painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-        if (m_points.empty())
-            return;
-        const double end = m_points.back().date.secondsSinceReferenceDate;
-        const double start = end - 300;
-        double largest = 1;
-        for (const auto &point : m_points)
-            if (point.date.secondsSinceReferenceDate >= start)
-                largest = std::max(
-                    {largest, point.downloadBytesPerSecond.value_or(0), point.uploadBytesPerSecond.value_or(0)});
-        auto series = [&](bool download, const QColor &color) {
-            QPainterPath path;
-            bool open = false;
-            for (const auto &point : m_points) {
-                const auto value = download ? point.downloadBytesPerSecond : point.uploadBytesPerSecond;
-                if (point.date.secondsSinceReferenceDate < start || !value) {
-                    open = false;
-                    continue;
-                }
-                const QPointF at(plot.left() + (point.date.secondsSinceReferenceDate - start) / 300 * plot.width(),
-                                 plot.bottom() - *value / largest * plot.height());
-                if (open)
-                    path.lineTo(at);
-                else
-                    path.moveTo(at);
-                open = true;
-            }
-            painter.setPen(QPen(color, 1.5));
-            painter.drawPath(path);
-        };
-        series(true, palette.accent());
-        series(false, palette.highlight());
-        QFont font = painter.font();
-        font.setPixelSize(10);
-        painter.setFont(font);
-        painter.setPen(palette.secondaryText());
-        painter.drawText(QRectF(0, plot.bottom() + 2, width(), 14), Qt::AlignLeft, QStringLiteral("下载 · 上传"));
-        painter.drawText(QRectF(0, plot.bottom() + 2, width(), 14), Qt::AlignRight, NetworkTrafficText::rate(largest));
-    }
-
-private:
-    std::vector<ZazovoruVoda::DeviceHistoryPoint> m_points;
-};
 
 QWidget *networkCardTitle(const QString &symbol, const QString &title, const ThemePalette &palette)
 {
@@ -463,7 +399,10 @@ QWidget *NetworkMonitorView::makeLiveCard()
         Views::text(NetworkTrafficText::rate(reading.network.uploadBytesPerSecond), 24, palette.ink()));
     rates->setFixedWidth(static_cast<int>(metrics.ratesWidth));
 
-    auto *chart = new NetworkRateChart(m_model->history());
+    // The device module's one trend chart: five minutes of both rates on the network scale with their legend.
+    auto *chart =
+        new DeviceHistoryChart(m_model->history(), ZazovoruVoda::DeviceChartKind::network, 5, false, true, true);
+    chart->setFixedHeight(124);
     auto *today = new QWidget;
     auto *todayLayout = new QVBoxLayout(today);
     todayLayout->setContentsMargins(static_cast<int>(metrics.todayInset), 0, 0, 0);

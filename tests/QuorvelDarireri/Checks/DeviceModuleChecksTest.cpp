@@ -82,7 +82,7 @@ TEST(DeviceModuleChecksTest, TheSummaryAndTheExitAnswerFollowTheCountsAndAreNeve
     }
 }
 
-TEST(DeviceModuleChecksTest, NestedSuitesCountTheirChecksWithTheirFailures)
+TEST(DeviceModuleChecksTest, TheTopEntrySuiteCountsItsChecksAndTheFormSuiteOnlyItsFailures)
 {
     struct Case
     {
@@ -113,7 +113,8 @@ TEST(DeviceModuleChecksTest, NestedSuitesCountTheirChecksWithTheirFailures)
         const int ownChecks = QuorvelDarireriTests::countLinesStartingWith(output, "PASS ") +
                               QuorvelDarireriTests::countLinesStartingWith(output, "FAIL ");
         EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(output, "FAIL "), 0) << output;
-        EXPECT_EQ(counts.checks, topEntry.checks + form.checks + ownChecks);
+        EXPECT_EQ(counts.checks, topEntry.checks + ownChecks)
+            << "the form suite's checks are in its own summary, not in this one";
         EXPECT_EQ(counts.failures, topEntry.failures + form.failures);
         EXPECT_NE(output.find(DeviceModuleChecks::summaryLine(counts) + "\n"), std::string::npos);
         EXPECT_EQ(DeviceModuleChecks::failureAnswer(counts) != 0, topEntry.failures + form.failures != 0);

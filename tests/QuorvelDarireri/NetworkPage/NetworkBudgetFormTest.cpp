@@ -1,12 +1,14 @@
 // The budget form: strict parsing and validation of the draft, the date selects' clamping, the close guard of the
 // dialog, saving into a real device model in a temporary folder, and budget requests from a clicked notification.
+#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
-#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
+#include "ZazovoruVoda/Device/DeviceBudgetDraft.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;
 using ZazovoruVoda::Date;
 using ZazovoruVoda::DeviceBudgetDate;
+using ZazovoruVoda::DeviceBudgetDraft;
 using ZazovoruVoda::DeviceBudgetPeriod;
 using ZazovoruVoda::DeviceCalendar;
 
@@ -101,8 +104,8 @@ TEST(DeviceBudgetDraft, ValidatesWholeTextsOnlyForAnEnabledDraft)
         DeviceBudgetDraft draft;
         draft.timeZoneIdentifier = "Asia/Shanghai";
         draft.enabled = c.enabled;
-        draft.limit = QString::fromUtf8(c.limit);
-        draft.warning = QString::fromUtf8(c.warning);
+        draft.limit = c.limit;
+        draft.warning = c.warning;
         const DeviceCalendar calendar = draft.calendar();
         draft.period = c.reversed ? DeviceBudgetPeriod::custom : DeviceBudgetPeriod::month;
         draft.customStart = noonOf(calendar, 2026, 10, 15);
@@ -110,7 +113,7 @@ TEST(DeviceBudgetDraft, ValidatesWholeTextsOnlyForAnEnabledDraft)
         const auto errors = draft.validate();
         ASSERT_EQ(errors.size(), c.errors.size()) << c.name;
         for (const char *key : c.errors)
-            EXPECT_EQ(errors.count(QString::fromUtf8(key)), 1U) << c.name << " " << key;
+            EXPECT_EQ(errors.count(key), 1U) << c.name << " " << key;
     }
 }
 
@@ -120,9 +123,9 @@ TEST(DeviceBudgetDraft, MakesTheBudgetToSaveFromTheFallback)
     fallback.limitGB = 7;
     fallback.warningPercent = 60;
     fallback.period = DeviceBudgetPeriod::week;
-    DeviceBudgetDraft draft = DeviceBudgetDraft::of(fallback, "Asia/Shanghai", Date{});
+    DeviceBudgetDraft draft(fallback, "Asia/Shanghai", Date{});
     draft.period = DeviceBudgetPeriod::year;
-    draft.limit = QStringLiteral("nope");
+    draft.limit = "nope";
     EXPECT_EQ(draft.makeBudget(fallback), fallback) << "a draft that is off saves the fallback, still off";
     draft.enabled = true;
     draft.usesAnchor = true;
@@ -134,12 +137,12 @@ TEST(DeviceBudgetDraft, MakesTheBudgetToSaveFromTheFallback)
     EXPECT_EQ(budget.cycleAnchor, DeviceBudgetDate(2026, 10, 15));
 }
 
-TEST(NetworkCloseDecision, SavingIgnoresChangesAskOtherwiseClose)
+TEST(DeviceRuleCloseDecision, SavingIgnoresChangesAskOtherwiseClose)
 {
-    EXPECT_EQ(networkCloseDecision(true, true), NetworkCloseDecision::ignore);
-    EXPECT_EQ(networkCloseDecision(true, false), NetworkCloseDecision::ignore);
-    EXPECT_EQ(networkCloseDecision(false, true), NetworkCloseDecision::confirmDiscard);
-    EXPECT_EQ(networkCloseDecision(false, false), NetworkCloseDecision::close);
+    EXPECT_EQ(deviceRuleCloseDecision(true, true), DeviceRuleCloseDecision::ignore);
+    EXPECT_EQ(deviceRuleCloseDecision(true, false), DeviceRuleCloseDecision::ignore);
+    EXPECT_EQ(deviceRuleCloseDecision(false, true), DeviceRuleCloseDecision::confirmDiscard);
+    EXPECT_EQ(deviceRuleCloseDecision(false, false), DeviceRuleCloseDecision::close);
 }
 
 class NetworkBudgetModelTest : public DeviceStatusModelFixture
@@ -147,7 +150,7 @@ class NetworkBudgetModelTest : public DeviceStatusModelFixture
 protected:
     void SetUp() override { makeModel(); }
 
-    bool saveAndSettle(NetworkBudgetDrafts &drafts)
+    bool saveAndSettle(DeviceMonitoringDrafts &drafts)
     {
         bool finished = false;
         drafts.saveBudget(*model, [&finished] { finished = true; });
@@ -159,16 +162,16 @@ protected:
 
 TEST_F(NetworkBudgetModelTest, SavingGoesThroughTheDraftsIntoTheRulesFile)
 {
-    NetworkBudgetDrafts drafts;
+    DeviceMonitoringDrafts drafts;
     drafts.loadIfNeeded(*model);
     EXPECT_FALSE(drafts.budgetHasChanges());
     drafts.budget.enabled = true;
-    drafts.budget.limit = QStringLiteral("10abc");
+    drafts.budget.limit = "10abc";
     ASSERT_TRUE(saveAndSettle(drafts));
     EXPECT_EQ(drafts.budgetStatus, QStringLiteral("请检查标出的设置"));
     EXPECT_FALSE(model->budget().enabled) << "an invalid draft never reaches the live rule";
 
-    drafts.budget.limit = QStringLiteral("25");
+    drafts.budget.limit = "25";
     ASSERT_TRUE(saveAndSettle(drafts));
     EXPECT_EQ(drafts.budgetStatus, QStringLiteral("设置已保存"));
     EXPECT_FALSE(drafts.budgetHasChanges());
@@ -176,51 +179,96 @@ TEST_F(NetworkBudgetModelTest, SavingGoesThroughTheDraftsIntoTheRulesFile)
     EXPECT_EQ(model->budget().limitGB, 25);
     EXPECT_TRUE(std::filesystem::exists(directory() / "monitoring-rules.json"));
 
-    drafts.budget.limit = QStringLiteral("30");
+    drafts.budget.limit = "30";
     drafts.loadIfNeeded(*model);
-    EXPECT_EQ(drafts.budget.limit, QStringLiteral("30")) << "a second load keeps the edits";
+    EXPECT_EQ(drafts.budget.limit, "30") << "a second load keeps the edits";
     drafts.loadBudget(*model);
-    EXPECT_EQ(drafts.budget.limit, QStringLiteral("25"));
+    EXPECT_EQ(drafts.budget.limit, "25");
 }
 
 TEST_F(NetworkBudgetModelTest, TheDialogGuardsEveryClose)
 {
-    NetworkBudgetDrafts drafts;
+    DeviceMonitoringDrafts drafts;
     int dismissals = 0;
     DeviceBudgetDialog dialog(*model, drafts, [&dismissals] { ++dismissals; });
     dialog.requestClose();
     EXPECT_EQ(dismissals, 1) << "an unedited dialog closes at once";
 
-    drafts.budget.limit = QStringLiteral("42");
+    drafts.budget.limit = "42";
     dialog.requestClose();
     EXPECT_EQ(dismissals, 1);
     EXPECT_TRUE(dialog.isConfirmingDiscard());
     dialog.continueEditing();
     EXPECT_FALSE(dialog.isConfirmingDiscard());
-    EXPECT_EQ(drafts.budget.limit, QStringLiteral("42")) << "continue editing keeps the edit";
+    EXPECT_EQ(drafts.budget.limit, "42") << "continue editing keeps the edit";
 
     drafts.savingBudget = true;
-    drafts.requestClose();
+    drafts.requestBudgetClose();
     EXPECT_FALSE(dialog.isConfirmingDiscard()) << "a close request while saving is dropped";
     EXPECT_EQ(dismissals, 1);
     drafts.savingBudget = false;
 
-    drafts.requestClose();
+    drafts.requestBudgetClose();
     EXPECT_TRUE(dialog.isConfirmingDiscard()) << "an outside request counts and the dialog asks";
     EXPECT_EQ(drafts.budgetCloseRequest, 2);
     dialog.discardChanges();
     EXPECT_EQ(dismissals, 2);
     EXPECT_FALSE(drafts.budgetHasChanges()) << "discarding reverts to the saved budget";
 
-    drafts.budget.limit = QStringLiteral("43");
+    drafts.budget.limit = "43";
     drafts.budget.limit = drafts.savedBudget.limit;
     dialog.requestClose();
     EXPECT_EQ(dismissals, 3) << "typing the saved value back counts as unchanged";
 }
 
+TEST_F(NetworkBudgetModelTest, TheDateSelectsWriteWholeDaysSoTheSavedDayChosenAgainIsNoChange)
+{
+    DeviceMonitoringDrafts drafts;
+    drafts.loadIfNeeded(*model);
+    const DeviceCalendar calendar = drafts.budget.calendar();
+    drafts.budget.enabled = true;
+    drafts.budget.period = DeviceBudgetPeriod::custom;
+    drafts.budget.customStart = *calendar.date(2026, 1, 31);
+    drafts.budget.customEnd = *calendar.date(2026, 3, 31);
+    ASSERT_TRUE(saveAndSettle(drafts));
+    ASSERT_FALSE(drafts.budgetHasChanges());
+
+    DeviceBudgetDialog dialog(*model, drafts, [] {});
+    struct Case
+    {
+        const char *select;
+        int value;
+        DeviceBudgetDate start;
+        DeviceBudgetDate end;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"开始日期日期", 31, {2026, 1, 31}, {2026, 3, 31}, false},
+        {"结束日期 · 包含当天月份", 3, {2026, 1, 31}, {2026, 3, 31}, false},
+        {"开始日期月份", 2, {2026, 2, 28}, {2026, 3, 31}, true},
+        {"结束日期 · 包含当天年份", 2024, {2026, 2, 28}, {2024, 3, 31}, true},
+        {"开始日期月份", 1, {2026, 1, 28}, {2024, 3, 31}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.select);
+        settle();
+        WBSelect *select = nullptr;
+        for (WBSelect *candidate : dialog.findChildren<WBSelect *>())
+            if (candidate->isVisibleTo(&dialog) && candidate->title() == QString::fromUtf8(c.select))
+                select = candidate;
+        ASSERT_NE(select, nullptr);
+        Q_EMIT select->selectionChanged(QVariant(static_cast<qlonglong>(c.value)));
+        EXPECT_EQ(DeviceBudgetDate(drafts.budget.customStart, calendar), c.start);
+        EXPECT_EQ(DeviceBudgetDate(drafts.budget.customEnd, calendar), c.end);
+        EXPECT_EQ(calendar.startOfDay(drafts.budget.customStart), drafts.budget.customStart) << "a whole day";
+        EXPECT_EQ(drafts.budgetHasChanges(), c.changed);
+    }
+    EXPECT_EQ(model->budget().customStart, DeviceBudgetDate(2026, 1, 31)) << "selecting saves nothing";
+}
+
 TEST_F(NetworkBudgetModelTest, TheDialogPreviewFollowsTheDraftWithBothYears)
 {
-    NetworkBudgetDrafts drafts;
+    DeviceMonitoringDrafts drafts;
     DeviceBudgetDialog dialog(*model, drafts, [] {});
     drafts.budget.enabled = true;
     drafts.budget.period = DeviceBudgetPeriod::custom;

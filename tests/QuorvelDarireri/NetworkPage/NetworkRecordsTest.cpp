@@ -1,8 +1,8 @@
 // The records page: activity cells and their geometry, the six-row pager, and the page over a real device model
 // (drill-down, back, sorting, scope) with its window built on model changes, plus renders of the pages.
+#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
-#include "QuorvelDarireri/NetworkPage/NetworkBudgetDrafts.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
@@ -319,16 +319,18 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
             EXPECT_FALSE(image.isNull());
             EXPECT_EQ(view->pageModel().isCompact(), width < 800);
         }
-        NetworkBudgetDrafts drafts;
+        DeviceMonitoringDrafts drafts;
         // The modal host lays the panel under a dialog; the render stands in for it.
         WorkbenchMaterialSurfaceWidget host(WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 16));
         auto *layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *dialog = new DeviceBudgetDialog(*model, drafts, [] {});
         layout->addWidget(dialog);
-        drafts.budget.enabled = true;
-        drafts.budget.period = ZazovoruVoda::DeviceBudgetPeriod::custom;
-        drafts.touch();
+        drafts.loadIfNeeded(*model);
+        ZazovoruVoda::DeviceBudgetDraft draft = drafts.budget;
+        draft.enabled = true;
+        draft.period = ZazovoruVoda::DeviceBudgetPeriod::custom;
+        drafts.setBudget(draft);
         settle();
         host.resize(470, 900);
         host.show();
