@@ -131,7 +131,7 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
     const QRect savedFrame = window->geometry();
     const WorkbenchRoute savedRoute = model.route();
 
-    Native::NativeRunState state{model, window, root};
+    Native::NativeRunState state(model, window, root);
     state.counts = runPersistentHomeResize(model, window, root);
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP usage overview boundary stage not in this build"));
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP responsive shell rows cleaning, ai and vault not in this build"));

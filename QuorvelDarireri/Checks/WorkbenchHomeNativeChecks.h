@@ -53,6 +53,11 @@ QString numberText(double value);
 /// What a run of the native part shares between its stages for one size.
 struct NativeRunState
 {
+    NativeRunState(WorkbenchAppModel &runModel, QWidget *runWindow, QWidget *runRoot)
+        : model(runModel), window(runWindow), root(runRoot)
+    {
+    }
+
     WorkbenchAppModel &model;
     QWidget *window = nullptr;
     QWidget *root = nullptr;
