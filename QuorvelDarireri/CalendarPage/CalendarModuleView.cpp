@@ -594,9 +594,9 @@ void CalendarModuleView::layoutParts()
         m_pendingCard->setGeometry(
             QRectF(sideLeft, columns.upcomingHeight + Layout::kSpacing, columns.sideWidth, columns.pendingHeight)
                 .toRect());
-        m_sideColumn->setGeometry(QRectF(sideLeft, 0, columns.sideWidth,
-                                         columns.upcomingHeight + Layout::kSpacing + columns.pendingHeight)
-                                      .toRect());
+        m_sideColumn->setGeometry(
+            QRectF(sideLeft, 0, columns.sideWidth, columns.upcomingHeight + Layout::kSpacing + columns.pendingHeight)
+                .toRect());
         m_sideColumn->lower();
         m_sideColumn->show();
     } else {

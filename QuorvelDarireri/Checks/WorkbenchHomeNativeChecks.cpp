@@ -21,7 +21,6 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include <QUuid>
-
 #include <cstdio>
 
 namespace QuorvelDarireri {
@@ -44,7 +43,8 @@ struct HomeNativeRun
     std::filesystem::path root;
     std::shared_ptr<HomeResizeCalendar> calendarFake = std::make_shared<HomeResizeCalendar>();
     std::shared_ptr<HomeResizeNotifications> notificationFake = std::make_shared<HomeResizeNotifications>();
-    std::unique_ptr<QuitCheckDeviceNotifications> deviceNotifications = std::make_unique<QuitCheckDeviceNotifications>();
+    std::unique_ptr<QuitCheckDeviceNotifications> deviceNotifications =
+        std::make_unique<QuitCheckDeviceNotifications>();
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<DeviceStatusModule> device;
     std::unique_ptr<DarireriController> launcher;
@@ -63,8 +63,8 @@ void buildHomeNativeFixture(HomeNativeRun &run)
     CalendarModelEnvironment calendarEnvironment;
     calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
     calendarEnvironment.openCalendarApp = [] { return false; };
-    run.calendar =
-        std::make_shared<CalendarModel>(run.root / "Calendar", run.calendarFake, run.notificationFake, calendarEnvironment);
+    run.calendar = std::make_shared<CalendarModel>(run.root / "Calendar", run.calendarFake, run.notificationFake,
+                                                   calendarEnvironment);
     DeviceStatusModule::Platform devicePlatform;
     devicePlatform.notifications = run.deviceNotifications.get();
     run.device = std::make_shared<DeviceStatusModule>(run.root / "Device", devicePlatform);
@@ -125,7 +125,8 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
         return guard;
     }
     if (model.modals().isPresenting() || homeNativeDeviceSampling(model)) {
-        guard.record(false, QStringLiteral("responsive layout fixture is idle with services disabled and no open modal"));
+        guard.record(false,
+                     QStringLiteral("responsive layout fixture is idle with services disabled and no open modal"));
         return guard;
     }
     const QRect savedFrame = window->geometry();
@@ -134,7 +135,8 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
     Native::NativeRunState state(model, window, root);
     state.counts = runPersistentHomeResize(model, window, root);
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP usage overview boundary stage not in this build"));
-    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP responsive shell rows cleaning, ai and vault not in this build"));
+    WorkbenchHomeNativeChecks::printLine(
+        QStringLiteral("SKIP responsive shell rows cleaning, ai and vault not in this build"));
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP software update version check not in this build"));
     for (const Native::ResponsiveSize &entry : Native::responsiveSizes()) {
         state.contentBoundary = entry.contentBoundary;
@@ -152,8 +154,8 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model,
     state.counts.record(!ZazovoruVoda::enumFromRawValue<WorkbenchRoute>("health").has_value(),
                         QStringLiteral("the obsolete health route is removed from the navigation model"));
     WorkbenchHomeNativeChecks::printLine(QStringLiteral("Responsive layout checks: %1/%2 passed")
-                        .arg(state.counts.checks - state.counts.failures)
-                        .arg(state.counts.checks));
+                                             .arg(state.counts.checks - state.counts.failures)
+                                             .arg(state.counts.checks));
     model.navigate(savedRoute);
     if (window->isMaximized() || window->isFullScreen())
         window->showNormal();
@@ -196,7 +198,8 @@ void runOnHomeFixture(CheckCounts &counts, const QStringList &)
         },
         std::chrono::milliseconds(3000));
     if (!ready) {
-        counts.record(false, QStringLiteral("isolated Home resize fixture becomes foreground with its actual accessibility tree"));
+        counts.record(false, QStringLiteral(
+                                 "isolated Home resize fixture becomes foreground with its actual accessibility tree"));
         tearDownHomeNativeFixture(run);
         restoreHomeNativeHost(run);
         return;

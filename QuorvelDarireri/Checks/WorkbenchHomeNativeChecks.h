@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
-
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QList>
@@ -9,7 +8,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <chrono>
 #include <functional>

@@ -1,7 +1,6 @@
-#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
@@ -11,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,7 +71,7 @@ void setContentSize(QWidget *window, QSize size)
 const std::vector<ResponsiveSize> &responsiveSizes()
 {
     static const std::vector<ResponsiveSize> sizes{
-        {{1120, 758}, 1070}, {{960, 720}, 910},   {{1409, 900}, 1359}, {{1410, 900}, 1360}, {{1411, 900}, 1360},
+        {{1120, 758}, 1070}, {{960, 720}, 910},    {{1409, 900}, 1359}, {{1410, 900}, 1360}, {{1411, 900}, 1360},
         {{1728, 993}, 1360}, {{1920, 1080}, 1360}, {{1120, 758}, 1070}, {{960, 720}, 910},
     };
     return sizes;
@@ -250,8 +248,8 @@ bool topNavigationBandHolds(const QRectF &host, std::optional<QRectF> chrome, st
 
 bool navigationControlsHold(const QList<QRectF> &controls)
 {
-    return !controls.isEmpty() &&
-           std::all_of(controls.begin(), controls.end(), [](const QRectF &frame) { return near(frame.height(), 32, 1); });
+    return !controls.isEmpty() && std::all_of(controls.begin(), controls.end(),
+                                              [](const QRectF &frame) { return near(frame.height(), 32, 1); });
 }
 
 bool homeCardGridHolds(const HomeCardFrames &cards, const QRectF &host, double contentBoundary)

@@ -1,7 +1,6 @@
-#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
@@ -14,7 +13,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
-
 #include <cmath>
 #include <cstdio>
 
@@ -26,8 +24,6 @@ using ZazovoruVoda::WorkbenchSettingsTab;
 namespace Probes = WorkbenchResponsiveLayoutProbes;
 
 namespace {
-
-
 
 /// The scrolled document, when the scroll area has one.
 const QWidget *documentOf(const QAbstractScrollArea *scroll)
@@ -61,15 +57,11 @@ QWidget *currentContentView(QWidget *window)
     return host != nullptr ? host->contentView() : nullptr;
 }
 
-
-
 /// Every check of this part carries the " full-page scroll: " marker.
 void recordFullPageScrollResult(CheckCounts &counts, bool passed, const QString &title)
 {
     counts.record(passed, QStringLiteral("full-page scroll: ") + title);
 }
-
-
 
 struct CapturedNavigation
 {
@@ -95,8 +87,8 @@ void restoreNavigation(WorkbenchAppModel &model, QWidget *window, const Captured
     window->setGeometry(saved.frame);
 }
 
-void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window, QWidget *root,
-                 const ScrollPage &page, const QString &label)
+void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window, QWidget *root, const ScrollPage &page,
+                 const QString &label)
 {
     const bool cards = page.route == WorkbenchRoute::cards;
     const bool settingsLike = cards || page.route == WorkbenchRoute::settings;
@@ -110,11 +102,13 @@ void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window,
     const auto mounted = [&] {
         if (Probes::primaryScrollView(root) == nullptr || !Probes::largestAccessibilityFrame(page.identifier, root))
             return false;
-        return !cards || (model.route() == WorkbenchRoute::settings && model.settingsTab() == WorkbenchSettingsTab::widgets);
+        return !cards ||
+               (model.route() == WorkbenchRoute::settings && model.settingsTab() == WorkbenchSettingsTab::widgets);
     };
     waitForLayoutCondition(window, mounted);
     if (!mounted()) {
-        recordFullPageScrollResult(counts, false, word + QStringLiteral(" mounts its actual outer scroll viewport in ") + label);
+        recordFullPageScrollResult(counts, false,
+                                   word + QStringLiteral(" mounts its actual outer scroll viewport in ") + label);
         return;
     }
     QAbstractScrollArea *scroll = Probes::primaryScrollView(root);
@@ -124,12 +118,14 @@ void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window,
                                    ? Probes::accessibilityFramesWithPrefix(QStringLiteral("settings-navigation-"), root)
                                    : QList<QRectF>();
     recordFullPageScrollResult(counts, viewportFillsWindow(viewport, host, settingsLike, tabs),
-                               word + QStringLiteral(" viewport fills the window below the 58 pt navigation, allowing "
-                                                     "only its 1 pt border in ") +
+                               word +
+                                   QStringLiteral(" viewport fills the window below the 58 pt navigation, allowing "
+                                                  "only its 1 pt border in ") +
                                    label);
     recordFullPageScrollResult(counts, hasVerticalScroller(scroll) && usesOverlayScroller(scroll),
-                               word + QStringLiteral(" uses the outer overlay scrollbar rather than reserving a "
-                                                     "card-edge track in ") +
+                               word +
+                                   QStringLiteral(" uses the outer overlay scrollbar rather than reserving a "
+                                                  "card-edge track in ") +
                                    label);
 
     std::optional<QRectF> track;
@@ -137,7 +133,8 @@ void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window,
         if (WorkbenchOverlayScrollbars *overlay = view->overlayScroller(Qt::Vertical))
             track = QRectF(QRect(overlay->mapTo(root, QPoint(0, 0)), overlay->size()));
     } else if (scroll->verticalScrollBar() != nullptr && scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
-        track = QRectF(QRect(scroll->verticalScrollBar()->mapTo(root, QPoint(0, 0)), scroll->verticalScrollBar()->size()));
+        track =
+            QRectF(QRect(scroll->verticalScrollBar()->mapTo(root, QPoint(0, 0)), scroll->verticalScrollBar()->size()));
     }
     std::optional<QRectF> document;
     if (const QWidget *content = documentOf(scroll))
@@ -148,7 +145,8 @@ void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window,
             nested = true;
             break;
         }
-    printLine(QStringLiteral("DETAIL full-page-scroll ") + word + QLatin1Char(' ') + label + QStringLiteral(" viewport=") +
+    printLine(QStringLiteral("DETAIL full-page-scroll ") + word + QLatin1Char(' ') + label +
+              QStringLiteral(" viewport=") +
               frameText(QRectF(QRect(scroll->mapTo(root, QPoint(0, 0)), scroll->size()))) + QStringLiteral(" host=") +
               frameText(QRectF(root->rect())) + QStringLiteral(" track=") + optionalFrameText(track) +
               QStringLiteral(" document=") + optionalFrameText(document) + QStringLiteral(" nested=") +
@@ -161,18 +159,21 @@ void runDeviceStorageReset(CheckCounts &counts, WorkbenchAppModel &model, QWidge
     waitForPageScrollable(QStringLiteral("qz.page.device"), window, root, 2000ms);
     QAbstractScrollArea *before = Probes::primaryScrollView(root);
     if (before == nullptr || device == nullptr) {
-        recordFullPageScrollResult(counts, false, QStringLiteral("device detail-reset fixture has its real outer scroll viewport"));
+        recordFullPageScrollResult(counts, false,
+                                   QStringLiteral("device detail-reset fixture has its real outer scroll viewport"));
         return;
     }
     const ZazovoruVoda::DeviceDashboardLayout layoutBefore = device->dashboardLayout();
-    recordFullPageScrollResult(counts, scrollToBottom(before),
-                               QStringLiteral("the real device overview starts this regression at a nonzero bottom offset"));
+    recordFullPageScrollResult(
+        counts, scrollToBottom(before),
+        QStringLiteral("the real device overview starts this regression at a nonzero bottom offset"));
     const double oldY = before->verticalScrollBar()->value();
     model.setDeviceDetail(ZazovoruVoda::DeviceCardID::storage);
     const bool storageAtTop = waitForPageAtTop(QStringLiteral("qz.page.device.storage"), window, root, 2000ms);
     QAbstractScrollArea *now = Probes::primaryScrollView(root);
-    recordFullPageScrollResult(counts, storageAtTop && now == before && currentContentView(window) == root,
-                               QStringLiteral("opening storage details resets the same mounted outer viewport to the top"));
+    recordFullPageScrollResult(
+        counts, storageAtTop && now == before && currentContentView(window) == root,
+        QStringLiteral("opening storage details resets the same mounted outer viewport to the top"));
     recordFullPageScrollResult(counts,
                                device->dashboardLayout() == layoutBefore &&
                                    model.deviceDetail() == ZazovoruVoda::DeviceCardID::storage,
@@ -195,11 +196,13 @@ void runCalendarSourceReset(CheckCounts &counts, WorkbenchAppModel &model, QWidg
     waitForPageScrollable(QStringLiteral("qz.page.calendar"), window, root, 2000ms);
     QAbstractScrollArea *before = Probes::primaryScrollView(root);
     if (before == nullptr || calendar == nullptr) {
-        recordFullPageScrollResult(counts, false, QStringLiteral("calendar source-reset fixture has its real outer scroll viewport"));
+        recordFullPageScrollResult(counts, false,
+                                   QStringLiteral("calendar source-reset fixture has its real outer scroll viewport"));
         return;
     }
-    recordFullPageScrollResult(counts, scrollToBottom(before),
-                               QStringLiteral("the calendar main page is at its actual outer bottom before opening sources"));
+    recordFullPageScrollResult(
+        counts, scrollToBottom(before),
+        QStringLiteral("the calendar main page is at its actual outer bottom before opening sources"));
     calendar->setShowSources(true);
     const bool sourcesAtTop = waitForPageAtTop(QStringLiteral("qz.page.calendar.sources"), window, root, 2000ms);
     recordFullPageScrollResult(counts, sourcesAtTop && Probes::primaryScrollView(root) == before,

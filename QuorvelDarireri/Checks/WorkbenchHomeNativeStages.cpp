@@ -1,7 +1,6 @@
-#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDayCell.h"
+#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -10,7 +9,6 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <QWidget>
-
 #include <cstdio>
 
 namespace QuorvelDarireri::WorkbenchHomeNativeChecks {
@@ -20,8 +18,6 @@ using ZazovoruVoda::WorkbenchRoute;
 namespace Probes = WorkbenchResponsiveLayoutProbes;
 
 namespace {
-
-
 
 /// The retired health page's name must be nowhere in the window: no label or value equal to it.
 bool exposesNoHealthPage(QWidget *root)
@@ -51,7 +47,6 @@ QString expectedVersion()
     return QStringLiteral("v") + (version.isEmpty() ? QStringLiteral("—") : version);
 }
 
-
 } // namespace
 
 const std::vector<WorkbenchRoute> &routeStageRoutes()
@@ -72,8 +67,7 @@ void runRouteStage(NativeRunState &state)
         const QString name = routeText(route);
         state.model.navigate(route);
         const WorkbenchRoute awaited = route == WorkbenchRoute::cards ? WorkbenchRoute::settings : route;
-        waitForLayoutCondition(state.window,
-                               [&] { return navigationChromeIsPresent(root, awaited, state.model); });
+        waitForLayoutCondition(state.window, [&] { return navigationChromeIsPresent(root, awaited, state.model); });
 
         const auto chrome = Probes::largestAccessibilityFrame(QStringLiteral("workbench-chrome"), root);
         const auto navigation = Probes::largestAccessibilityFrame(QStringLiteral("workbench-top-navigation"), root);
@@ -83,8 +77,9 @@ void runRouteStage(NativeRunState &state)
         const auto sidebar = Probes::largestAccessibilityFrame(QStringLiteral("workbench-sidebar"), root);
 
         state.counts.record(topNavigationBandHolds(host, chrome, navigation, sidebar, state.contentBoundary),
-                            name + QStringLiteral(" keeps the 58 pt top navigation within the centred page width and "
-                                                  "no sidebar in ") +
+                            name +
+                                QStringLiteral(" keeps the 58 pt top navigation within the centred page width and "
+                                               "no sidebar in ") +
                                 label);
 
         std::optional<QRectF> outerViewport;
@@ -108,9 +103,9 @@ void runRouteStage(NativeRunState &state)
         state.counts.record(exposesNoHealthPage(root),
                             name + QStringLiteral(" exposes no obsolete health navigation or page in ") + label);
 
-        state.counts.record(
-            Probes::accessibilityText(QStringLiteral("window-brand"), root).contains(expectedVersion()),
-            name + QStringLiteral(" keeps the version's lowercase v prefix in the shared brand in ") + label);
+        state.counts.record(Probes::accessibilityText(QStringLiteral("window-brand"), root).contains(expectedVersion()),
+                            name + QStringLiteral(" keeps the version's lowercase v prefix in the shared brand in ") +
+                                label);
     }
     state.model.navigate(WorkbenchRoute::overview);
 }
@@ -130,11 +125,10 @@ void runHomeStage(NativeRunState &state)
     const QString deviceText = Probes::accessibilityText(QStringLiteral("home-device-detail"), root);
     const QString diskText = Probes::accessibilityText(QStringLiteral("home-open-cleaning"), root);
 
-    const bool actionsInWords = diskText.contains(QStringLiteral("打开空间清理")) &&
-                                diskText.contains(QStringLiteral("磁盘已用")) &&
-                                diskText.contains(QStringLiteral("可用")) &&
-                                deviceText.contains(QStringLiteral("查看设备状态")) &&
-                                deviceText.contains(QStringLiteral("内存"));
+    const bool actionsInWords =
+        diskText.contains(QStringLiteral("打开空间清理")) && diskText.contains(QStringLiteral("磁盘已用")) &&
+        diskText.contains(QStringLiteral("可用")) && deviceText.contains(QStringLiteral("查看设备状态")) &&
+        deviceText.contains(QStringLiteral("内存"));
     state.counts.record(actionsInWords, QStringLiteral("home whole-card actions name their destination and state disk "
                                                        "and memory use in words in ") +
                                             label);
@@ -151,10 +145,10 @@ void runHomeStage(NativeRunState &state)
             powerLabel = true;
             break;
         }
-    const bool detailLabels = deviceText.contains(QStringLiteral("CPU")) && deviceText.contains(QStringLiteral("GPU")) &&
-                              deviceText.contains(QStringLiteral("内存")) && powerLabel &&
-                              networkText.contains(QStringLiteral("下载")) &&
-                              networkText.contains(QStringLiteral("上传"));
+    const bool detailLabels =
+        deviceText.contains(QStringLiteral("CPU")) && deviceText.contains(QStringLiteral("GPU")) &&
+        deviceText.contains(QStringLiteral("内存")) && powerLabel && networkText.contains(QStringLiteral("下载")) &&
+        networkText.contains(QStringLiteral("上传"));
     state.counts.record(detailLabels, QStringLiteral("home detail cards retain their real thermal, battery and live "
                                                      "network labels in ") +
                                           label);
@@ -225,7 +219,8 @@ void runNetworkStage(NativeRunState &state)
     state.model.navigate(WorkbenchRoute::network);
     waitForNetworkDayLabels(state.window, 2000ms, state.root);
     state.counts.record(
-        networkDayLabelsHold(Probes::accessibilityFramesWithPrefix(QStringLiteral("qz.network.day-label."), state.root)),
+        networkDayLabelsHold(
+            Probes::accessibilityFramesWithPrefix(QStringLiteral("qz.network.day-label."), state.root)),
         QStringLiteral("mounted network day labels, including the current day marker, remain a single line in ") +
             state.sizeLabel);
 }

@@ -3,21 +3,19 @@
 // fault must fail exactly the stage that owns it.
 
 #include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
+
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
-#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
-
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
-
-#include <gtest/gtest.h>
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
-
+#include <gtest/gtest.h>
 #include <string>
 
 namespace QuorvelDarireri {
@@ -31,10 +29,7 @@ struct StageRun
 {
     CheckCounts counts;
     std::string output;
-    bool failed(const std::string &titleStart) const
-    {
-        return output.find("FAIL " + titleStart) != std::string::npos;
-    }
+    bool failed(const std::string &titleStart) const { return output.find("FAIL " + titleStart) != std::string::npos; }
 };
 
 // ----- judgements -----
@@ -54,7 +49,8 @@ TEST(WorkbenchHomeNativeChecksTest, TheTopNavigationBandHoldsOnlyCentredInThePag
         {"the page column, 58 points under the border", chrome, navigation, std::nullopt, true},
         {"a sidebar whatever the header", chrome, navigation, QRectF(0, 60, 200, 600), false},
         {"chrome 1 point off centre vertically", chrome.translated(0, 1), navigation, std::nullopt, false},
-        {"chrome 1.5 points narrower than the column", chrome.adjusted(0.75, 0, -0.75, 0), navigation, std::nullopt, true},
+        {"chrome 1.5 points narrower than the column", chrome.adjusted(0.75, 0, -0.75, 0), navigation, std::nullopt,
+         true},
         {"chrome 2 points narrower than the column", chrome.adjusted(1, 0, -1, 0), navigation, std::nullopt, false},
         {"chrome across the whole window", QRectF(0, 0, 1120, 60), navigation, std::nullopt, false},
         {"no chrome", std::nullopt, navigation, std::nullopt, false},
@@ -99,9 +95,10 @@ TEST(WorkbenchHomeNativeChecksTest, TheHomeGridIsThreeEqualColumnsWithTheDeviceA
          false},
         {"network 12.9 points right of the disk card", [](Native::HomeCardFrames &c) { c.network->moveLeft(385.9); },
          true},
-        {"network 13 points right of the disk card", [](Native::HomeCardFrames &c) { c.network->moveLeft(386); }, false},
-        {"reminders ending 1.5 points past the column", [](Native::HomeCardFrames &c) { c.reminders->setRight(1096.5); },
+        {"network 13 points right of the disk card", [](Native::HomeCardFrames &c) { c.network->moveLeft(386); },
          false},
+        {"reminders ending 1.5 points past the column",
+         [](Native::HomeCardFrames &c) { c.reminders->setRight(1096.5); }, false},
         {"reminders narrower than a column", [](Native::HomeCardFrames &c) { c.reminders->setLeft(760); }, true},
         {"device card 10 points above the row", [](Native::HomeCardFrames &c) { c.device->moveBottom(491); }, false},
         {"month not above the reminders", [](Native::HomeCardFrames &c) { c.month->moveTop(495); }, false},
@@ -235,7 +232,8 @@ TEST(WorkbenchHomeNativeChecksTest, SizesLabelsAndNumbersReadAsTheDetailLinesWri
     EXPECT_EQ(Native::numberText(348.5), QStringLiteral("348.5"));
     EXPECT_EQ(Native::numberText(-1), QStringLiteral("-1.0"));
     EXPECT_EQ(Native::numberText(0.1), QStringLiteral("0.1"));
-    EXPECT_EQ(Native::optionalFrameText(QRectF(1, 59, 1118, 698)), QStringLiteral("Optional((1.0, 59.0, 1118.0, 698.0))"));
+    EXPECT_EQ(Native::optionalFrameText(QRectF(1, 59, 1118, 698)),
+              QStringLiteral("Optional((1.0, 59.0, 1118.0, 698.0))"));
     EXPECT_EQ(Native::optionalFrameText(std::nullopt), QStringLiteral("nil"));
 }
 
