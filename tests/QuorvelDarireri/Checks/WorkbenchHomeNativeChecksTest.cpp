@@ -351,6 +351,31 @@ TEST(WorkbenchHomeNativeChecksTest, TheRouteStagePassesTheRealShellAndFailsEachP
     }
 }
 
+TEST(WorkbenchHomeNativeChecksTest, TheHomeStageMeasuresTheRealGridAndFailsAShiftedCard)
+{
+    WorkbenchSceneFixture::Workbench w;
+    const auto runHome = [&w] {
+        Native::NativeRunState state(w.model, w.root.get(), w.root.get());
+        state.contentBoundary = 1070;
+        state.sizeLabel = QStringLiteral("1120×758");
+        testing::internal::CaptureStdout();
+        Native::runHomeStage(state);
+        return StageRun{state.counts, testing::internal::GetCapturedStdout()};
+    };
+    const StageRun healthy = runHome();
+    EXPECT_EQ(healthy.counts.checks, 3);
+    EXPECT_FALSE(healthy.failed("home aligns This Mac and the month")) << healthy.output;
+    EXPECT_NE(healthy.output.find("DETAIL home-summary 1120×758 device=Optional(("), std::string::npos);
+
+    // The network card pushed 5 points to the right: only the grid check notices.
+    auto *network = w.root->findChild<QWidget *>(QStringLiteral("home-network-detail"));
+    ASSERT_NE(network, nullptr);
+    network->move(network->pos() + QPoint(5, 0));
+    const StageRun shifted = runHome();
+    EXPECT_TRUE(shifted.failed("home aligns This Mac and the month")) << shifted.output;
+    EXPECT_EQ(shifted.counts.failures, healthy.counts.failures + 1) << shifted.output;
+}
+
 TEST(WorkbenchHomeNativeChecksTest, TheNetworkStageFailsWithoutDayLabelsAndTheWidthCheckWithoutBothSizes)
 {
     WorkbenchSceneFixture::Workbench w;
