@@ -22,9 +22,11 @@
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -130,6 +132,12 @@ CalendarModuleView::CalendarModuleView(CalendarModel &model, WorkbenchContextMod
     m_pendingCard = new CalendarSideCard(QStringLiteral("长期待办"), QStringLiteral("tray"),
                                          QStringLiteral("qz.calendar.pending.scroll"), m_workspace);
     m_pendingCard->setObjectName(QStringLiteral("qz.calendar.pendingReminders"));
+    // The side column's frame as one element behind its two cards: assistive tools and the layout checks read the
+    // column the upcoming and long-term cards share.
+    m_sideColumn = new QWidget(m_workspace);
+    m_sideColumn->setObjectName(QStringLiteral("qz.calendar.sideColumn"));
+    m_sideColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_sideColumn->setFocusPolicy(Qt::NoFocus);
     m_upcomingCard = new CalendarUpcomingCard(model, m_workspace);
     connect(m_upcomingCard, &CalendarUpcomingCard::rangeChosen, this, &CalendarModuleView::setUpcomingRange);
     connect(m_upcomingCard, &CalendarUpcomingCard::sourceChosen, this, &CalendarModuleView::setUpcomingSource);
@@ -475,6 +483,12 @@ void CalendarModuleView::synchronizeSources()
             },
             this);
         m_sourcesPage->show();
+        // The sources page opens at its top in the same page scroller, wherever the calendar was scrolled to.
+        for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget())
+            if (auto *scroll = qobject_cast<QAbstractScrollArea *>(ancestor)) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->minimum());
+                break;
+            }
     } else if (!shown && m_sourcesPage) {
         m_sourcesPage->hide();
         m_sourcesPage->deleteLater();
@@ -580,7 +594,13 @@ void CalendarModuleView::layoutParts()
         m_pendingCard->setGeometry(
             QRectF(sideLeft, columns.upcomingHeight + Layout::kSpacing, columns.sideWidth, columns.pendingHeight)
                 .toRect());
+        m_sideColumn->setGeometry(
+            QRectF(sideLeft, 0, columns.sideWidth, columns.upcomingHeight + Layout::kSpacing + columns.pendingHeight)
+                .toRect());
+        m_sideColumn->lower();
+        m_sideColumn->show();
     } else {
+        m_sideColumn->hide();
         m_workspace->setGeometry(QRectF(0, top, width, Layout::stackedHeight(month)).toRect());
         double y = 0;
         const auto stack = [&](QWidget *card, double height) {

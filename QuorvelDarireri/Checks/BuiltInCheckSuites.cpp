@@ -19,6 +19,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchQuitChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
@@ -74,7 +75,8 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
-    registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchResponsiveLayoutChecks::runFixed);
+    // With `--responsive-native` the same fixture runs the responsive layout part of the host suite instead.
+    registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchHomeNativeChecks::runHomeResizeSwitch);
     // `--device-check` runs the monitoring form suite first, as a nested suite whose failures count.
     registry.addStatus("DeviceModuleChecks.run", [](const QStringList &arguments) {
         DeviceModuleChecks::Options options;

@@ -25,6 +25,11 @@ public:
     static void runFixed(CheckCounts &counts, const QStringList &arguments);
     /// The resize scenario on a mounted home page of `model` in `window`, whose content view is `root`.
     static CheckCounts runPersistentHomeResize(WorkbenchAppModel &model, QWidget *window, QWidget *root);
+    /// The responsive layout part of the workbench host suite on the mounted `model` in `window`: the resize
+    /// scenario, then nine window sizes with their route, home, calendar and network stages, then every page's
+    /// outer scroll viewport and the detail pages that open at its top; the window and navigation are put back.
+    /// Defined with its stages in WorkbenchHomeNativeChecks.cpp.
+    static CheckCounts runNative(WorkbenchAppModel &model, QWidget *window);
     /// The identifier of a day's button on the home calendar: "qz.home.calendar.day.2031-03-09".
     static QString homeCalendarDayIdentifier(QDate day);
     /// The window sizes of the sweep, in order.

@@ -39,12 +39,52 @@ NetworkDailyBars::NetworkDailyBars(const ZazovoruVoda::DeviceTrafficSummary &sum
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(124);
     setAccessibleName(QStringLiteral("每日已记录流量"));
+    placeDayLabels();
 }
 
 void NetworkDailyBars::setSummary(const ZazovoruVoda::DeviceTrafficSummary &summary)
 {
     m_layout = NetworkDailyBarsLayout(summary);
+    placeDayLabels();
     update();
+}
+
+QRectF NetworkDailyBars::labelRect(std::size_t index) const
+{
+    const QRectF chart = chartRect();
+    const double n = static_cast<double>(m_layout.days().size());
+    const double column = std::max((chart.width() - (n - 1) * NetworkDailyBarsLayout::columnSpacing) / n, 1.0);
+    const double slot = std::max(chart.height() - kLabelHeight - kLabelGap, 0.0);
+    const double x = chart.left() + static_cast<double>(index) * (column + NetworkDailyBarsLayout::columnSpacing);
+    return {x, slot + kLabelGap, column, kLabelHeight};
+}
+
+void NetworkDailyBars::placeDayLabels()
+{
+    const auto &days = m_layout.days();
+    while (m_dayLabels.size() > days.size()) {
+        delete m_dayLabels.back();
+        m_dayLabels.pop_back();
+    }
+    while (m_dayLabels.size() < days.size()) {
+        auto *label = new QWidget(this);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setFocusPolicy(Qt::NoFocus);
+        label->show();
+        m_dayLabels.push_back(label);
+    }
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        QWidget *label = m_dayLabels[i];
+        label->setObjectName(m_layout.labelIdentifier(days[i]));
+        label->setAccessibleName(m_layout.accessibilityLabel(days[i]));
+        label->setGeometry(labelRect(i).toRect());
+    }
+}
+
+void NetworkDailyBars::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeDayLabels();
 }
 
 std::optional<ZazovoruVoda::Date> NetworkDailyBars::activeDate() const
@@ -161,8 +201,6 @@ void NetworkDailyBars::paintEvent(QPaintEvent *)
         return;
     }
     const auto active = indexOf(activeDate());
-    const double n = static_cast<double>(days.size());
-    const double column = std::max((chart.width() - (n - 1) * NetworkDailyBarsLayout::columnSpacing) / n, 1.0);
     for (std::size_t i = 0; i < days.size(); ++i) {
         const auto &day = days[i];
         const QRectF bar = barRect(i);
@@ -190,8 +228,7 @@ void NetworkDailyBars::paintEvent(QPaintEvent *)
             }
             painter.restore();
         }
-        const double x = chart.left() + static_cast<double>(i) * (column + NetworkDailyBarsLayout::columnSpacing);
-        const QRectF label(x, slot + kLabelGap, column, kLabelHeight);
+        const QRectF label = labelRect(i);
         painter.setFont(dailyBarsFont(11));
         painter.setPen(active == i ? palette.ink() : palette.secondaryText());
         const auto parts = m_layout.calendar().yearMonthDay(day.date);

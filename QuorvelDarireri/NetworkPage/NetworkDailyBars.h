@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -36,6 +37,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -46,11 +48,17 @@ private:
     double axisWidth() const;
     std::optional<std::size_t> indexOf(std::optional<ZazovoruVoda::Date> date) const;
     QSizeF tooltipSize() const;
+    /// The day numbers are painted, but each also stands as an element of its own (identifier, name and frame), so
+    /// that assistive tools and the layout checks find a day's label where it is drawn.
+    void placeDayLabels();
+    /// The rectangle of a listed day's number row.
+    QRectF labelRect(std::size_t index) const;
 
     NetworkDailyBarsLayout m_layout;
     std::optional<ZazovoruVoda::Date> m_selected;
     std::optional<ZazovoruVoda::Date> m_hovered;
     std::optional<ZazovoruVoda::Date> m_focused;
+    std::vector<QWidget *> m_dayLabels;
 };
 
 } // namespace QuorvelDarireri

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMenu.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
@@ -93,8 +94,13 @@ void WorkbenchRootView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_sceneHost->setGeometry(rect());
     const int chromeHeight = int(WorkbenchShellMetrics::kChromeHeight);
-    m_chrome->setGeometry(0, 0, width(), chromeHeight + 2);
-    m_navigation->setGeometry(1, 1, std::max(0, width() - 2), chromeHeight);
+    // The bar spans the window inside its 1-point border, but everything on it lies in the centred page column;
+    // the chrome element is that column, 58 points high, so it reports where the header's content is.
+    const int barWidth = std::max(0, width() - 2);
+    const int column = WorkbenchFluidNavigationMetrics::contentWidth(barWidth);
+    const int columnLeft = 1 + (barWidth - column) / 2;
+    m_chrome->setGeometry(columnLeft, 1, column, chromeHeight);
+    m_navigation->setGeometry(1 - columnLeft, 0, barWidth, chromeHeight);
 }
 
 void WorkbenchRootView::keyPressEvent(QKeyEvent *event)

@@ -18,6 +18,7 @@
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <set>
 #include <fstream>
@@ -395,6 +396,48 @@ TEST_F(CalendarModuleViewTest, SourcesPageReplacesThePageAndReturnsWhereItCameFr
     page->synchronize();
     page->sourcesPage()->findChild<QAbstractButton *>(QStringLiteral("calendar-sources-back"))->click();
     EXPECT_EQ(privacyReturns, 1);
+}
+
+TEST_F(CalendarModuleViewTest, TheSideColumnFramesTheUpcomingAndLongTermCardsOnlyInColumns)
+{
+    auto model = makeModel();
+    settle();
+    auto root = host(700);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    root->show();
+    for (const auto &[width, columns] : {std::pair{760, true}, std::pair{759, false}, std::pair{1070, true}}) {
+        place(*root, *page, width);
+        auto *side = page->workspace()->findChild<QWidget *>(QStringLiteral("qz.calendar.sideColumn"));
+        ASSERT_NE(side, nullptr);
+        EXPECT_EQ(side->isVisible(), columns) << width;
+        if (!columns)
+            continue;
+        const QRect upcoming = page->upcomingCard()->geometry();
+        const QRect pending = page->pendingCard()->geometry();
+        EXPECT_EQ(side->geometry(), upcoming.united(pending)) << width;
+        EXPECT_TRUE(side->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the cards keep every press";
+    }
+}
+
+TEST_F(CalendarModuleViewTest, SourcesOpenAtTheTopOfTheScrolledPage)
+{
+    auto model = makeModel();
+    settle();
+    QScrollArea scroll;
+    scroll.resize(1000, 400);
+    auto root = host(400);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 980);
+    QWidget *content = root.release();
+    scroll.setWidget(content);
+    scroll.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(scroll.verticalScrollBar()->maximum(), 20);
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+    model->openSources(false);
+    page->synchronize();
+    ASSERT_NE(page->sourcesPage(), nullptr);
+    EXPECT_EQ(scroll.verticalScrollBar()->value(), 0);
 }
 
 TEST_F(CalendarModuleViewTest, HidingTheChosenCalendarResetsTheSourceChoice)

@@ -199,4 +199,36 @@ TEST(NetworkDailyBars, ClickSelectsAndEscapeClears)
     EXPECT_FALSE(bars.tooltipRect());
 }
 
+TEST(NetworkDailyBars, EachListedDayHasALabelElementWhereItsNumberIsPainted)
+{
+    auto s = summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 5, 12));
+    NetworkDailyBars bars(s);
+    bars.resize(420, 124);
+    bars.show();
+    QApplication::processEvents();
+    const auto labels = [&] {
+        QList<QWidget *> found;
+        for (QWidget *child : bars.findChildren<QWidget *>())
+            if (child->objectName().startsWith(QStringLiteral("qz.network.day-label.")))
+                found << child;
+        return found;
+    };
+    ASSERT_EQ(labels().size(), 5);
+    const auto &days = bars.layout().days();
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        QWidget *label = bars.findChild<QWidget *>(bars.layout().labelIdentifier(days[i]));
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->height(), 16);
+        EXPECT_EQ(label->geometry().bottom(), 123) << "the number row is the chart's last";
+        EXPECT_NEAR(QRectF(label->geometry()).center().x(), bars.barRect(i).center().x(), 1) << i;
+        EXPECT_EQ(label->accessibleName(), bars.layout().accessibilityLabel(days[i]));
+        EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+    const int firstWidth = labels().first()->width();
+    bars.resize(840, 124);
+    EXPECT_GT(labels().first()->width(), firstWidth) << "labels follow the chart's columns";
+    bars.setSummary(summary(day(2026, 5, 1), day(2026, 6, 1), day(2026, 5, 2, 12)));
+    EXPECT_EQ(labels().size(), 2);
+}
+
 } // namespace NetworkDailyBarsTestCases

@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace QuorvelDarireri {
 namespace WorkbenchSceneViewTestCases {
 
@@ -63,7 +65,11 @@ TEST(WorkbenchSceneViewTest, LayersStackBackgroundColumnHostMessagesQuitAndTheCh
     EXPECT_EQ(root.sceneHost()->content(), &scene);
     EXPECT_LT(stackIndex(root.sceneHost()), stackIndex(root.chrome()));
     EXPECT_EQ(root.chrome()->objectName(), QStringLiteral("workbench-chrome"));
-    EXPECT_EQ(root.navigation()->geometry(), QRect(1, 1, root.width() - 2, 58));
+    EXPECT_EQ(QRect(root.navigation()->mapTo(&root, QPoint(0, 0)), root.navigation()->size()),
+              QRect(1, 1, root.width() - 2, 58));
+    // The chrome element is the bar's centred page column, where everything on the bar lies.
+    const int column = std::clamp(root.width() - 50, 0, 1360);
+    EXPECT_EQ(root.chrome()->geometry(), QRect(1 + (root.width() - 2 - column) / 2, 1, column, 58));
 }
 
 TEST(WorkbenchSceneViewTest, EveryRouteShowsAnEmptyStateUntilItsPageIsRegistered)
