@@ -75,6 +75,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchResponsiveLayoutChecks::runFixed);
+    registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fluid)", &WorkbenchResponsiveLayoutChecks::runFluid);
     registry.addStatus("DeviceModuleChecks.run", &DeviceModuleChecks::run);
     registry.addCounted("WorkbenchChartPerformanceChecks.run",
                         [](CheckCounts &counts, const QStringList &) { counts += WorkbenchChartPerformanceChecks::run(); });
