@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 
 namespace QuorvelDarireri {
@@ -434,10 +435,18 @@ void WorkbenchFluidHomeChecks::checkThemeResponse(Run &run)
 {
     WorkbenchAppModel &model = run.model;
     QWidget *window = run.window;
-    // A release build must switch within 150 ms; slow builds stretch the bound as they stretch every time limit.
+    // A release build must switch within 150 ms of wall time. A sanitizer build (QUORVEL_CHECK_TIME_SCALE above 1)
+    // stretches the bound and judges the main thread's own processor time: on shared cores its wall time measures
+    // the load of the machine more than the switch.
     bool ok = false;
     const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
-    const double limitMs = 150 * (ok && scale > 1 ? scale : 1);
+    const bool slowBuild = ok && scale > 1;
+    const double limitMs = 150 * (slowBuild ? scale : 1);
+    const auto threadCpuNs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    };
     for (const ThemeResponseRow &row : themeResponseRows()) {
         const WorkbenchRoute route = row.route;
         model.selectPrimaryRoute(route);
@@ -446,13 +455,19 @@ void WorkbenchFluidHomeChecks::checkThemeResponse(Run &run)
         CheckWait::settle(100ms);
         for (const bool light : {false, true}) {
             QElapsedTimer clock;
+            const qint64 cpuBefore = threadCpuNs();
             clock.start();
             model.setLightAppearance(light);
             const qint64 elapsedNs = clock.nsecsElapsed();
+            const qint64 judgedNs = slowBuild ? threadCpuNs() - cpuBefore : elapsedNs;
             printCheckDetail(QStringLiteral("theme response %1 %2 %3 ms")
                                  .arg(fluidRaw(route), light ? QStringLiteral("light") : QStringLiteral("dark"))
                                  .arg(elapsedNs / 1000000));
-            run.record(double(elapsedNs) / 1e6 < limitMs && model.light() == light && model.route() == route,
+            if (slowBuild)
+                printCheckDetail(QStringLiteral("theme response %1 %2 main thread %3 ms")
+                                     .arg(fluidRaw(route), light ? QStringLiteral("light") : QStringLiteral("dark"))
+                                     .arg(judgedNs / 1000000));
+            run.record(double(judgedNs) / 1e6 < limitMs && model.light() == light && model.route() == route,
                        fluidRaw(route) + QStringLiteral(" changes theme within 150 ms without resetting its destination"));
             waitForLayout(window, kTimeout, [window] { return !WorkbenchAppearanceTransition::isRunning(window); });
         }
