@@ -9,6 +9,8 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
@@ -91,10 +93,18 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
 {
     Run run{model, window, root, arguments, {}, {}, {}};
     const QString toggleID = QStringLiteral("qz.home.appearance.toggle");
+    // The window manager answers the activation requests of a closing picker late on a loaded machine; a picker
+    // opened before the last of them arrives would take it for another window coming forward and close. So the
+    // workbench must also have kept the focus for a moment before the palette button is clicked.
+    QElapsedTimer sinceFocusChange;
+    sinceFocusChange.start();
+    const QMetaObject::Connection focusWatch = QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, [&sinceFocusChange] { sinceFocusChange.restart(); });
     const auto keyWindowShowsToggle = [&] {
         return QGuiApplication::applicationState() == Qt::ApplicationActive && QApplication::activeWindow() == window &&
-               findElement(toggleID, root) != nullptr;
+               sinceFocusChange.elapsed() >= 200 && findElement(toggleID, root) != nullptr;
     };
+    const auto disconnectWatch = qScopeGuard([focusWatch] { QObject::disconnect(focusWatch); });
     const auto pickerOpen = [&] {
         WBContentPopup *popup = visibleContentPopup(window);
         return pickerIsKey(popup) && popup->content() != nullptr &&
@@ -168,12 +178,14 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
     const DarireriAppearance kept = model.appearance();
     const auto closedUnchanged = [&] { return visibleContentPopup(window) == nullptr && model.appearance() == kept; };
     const auto keyPicker = [&] { return pickerIsKey(visibleContentPopup(window)); };
+    waitForLayout(window, kTimeout, keyWindowShowsToggle);
     run.record(pickerClick(window, findElement(toggleID, root)), QStringLiteral("open theme picker for cancellation"));
     if (waitForLayout(window, kTimeout, keyPicker))
         if (WBContentPopup *popup = visibleContentPopup(window); popup != nullptr && popup->windowHandle() != nullptr)
             QCoreApplication::postEvent(popup->windowHandle(),
                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1b))));
     run.record(waitForLayout(window, kTimeout, closedUnchanged), QStringLiteral("Escape closes without changing the saved theme"));
+    waitForLayout(window, kTimeout, keyWindowShowsToggle);
     run.record(pickerClick(window, findElement(toggleID, root)), QStringLiteral("reopen picker after Escape"));
     bool clickedAgain = false;
     if (waitForLayout(window, kTimeout, keyPicker))
