@@ -77,6 +77,7 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);
     // With `--responsive-native` the same fixture runs the responsive layout part of the host suite instead.
     registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fixed)", &WorkbenchHomeNativeChecks::runHomeResizeSwitch);
+    registry.addCounted("WorkbenchResponsiveLayoutChecks.run(fluid)", &WorkbenchResponsiveLayoutChecks::runFluid);
     // `--device-check` runs the monitoring form suite first, as a nested suite whose failures count.
     registry.addStatus("DeviceModuleChecks.run", [](const QStringList &arguments) {
         DeviceModuleChecks::Options options;

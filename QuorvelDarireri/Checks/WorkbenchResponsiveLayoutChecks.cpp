@@ -1,29 +1,19 @@
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
-#include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
-#include "QuorvelDarireri/Checks/HomeResizeFixtureFakes.h"
-#include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/HomeResizeFixture.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
-#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
-#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
-#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -81,81 +71,6 @@ void setContentSize(QWidget *window, QSize size)
     if (window->isMaximized() || window->isFullScreen())
         window->showNormal();
     window->resize(size);
-}
-
-struct HomeResizeRun
-{
-    std::filesystem::path root;
-    std::shared_ptr<HomeResizeCalendar> calendarFake = std::make_shared<HomeResizeCalendar>();
-    std::shared_ptr<HomeResizeNotifications> notificationFake = std::make_shared<HomeResizeNotifications>();
-    std::shared_ptr<CalendarModel> calendar;
-    std::unique_ptr<DarireriController> launcher;
-    WorkbenchWindowController *windowController = nullptr;
-    WorkbenchAppModel *appModel = nullptr;
-    bool savedLight = false;
-    double savedOpacity = 0.7;
-    ZazovoruVoda::DarireriTheme savedTheme = ZazovoruVoda::DarireriTheme::qingbiMist;
-    ActivationPolicy savedPolicy = ActivationPolicy::regular;
-};
-
-void buildHomeResizeFixture(HomeResizeRun &run)
-{
-    std::filesystem::create_directories(run.root);
-    run.launcher = makeIsolatedCheckLauncher(run.root, "--home-resize-check");
-    DarireriController &launcher = *run.launcher;
-
-    CalendarModelEnvironment calendarEnvironment;
-    calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
-    calendarEnvironment.openCalendarApp = [] { return false; };
-    run.calendar =
-        std::make_shared<CalendarModel>(run.root / "Calendar", run.calendarFake, run.notificationFake, calendarEnvironment);
-
-    WorkbenchModuleSlots slots;
-    slots.calendar = run.calendar;
-    run.windowController = attachIsolatedCheckWorkbench(launcher, run.root, slots);
-    run.appModel = &run.windowController->model();
-}
-
-void tearDownHomeResizeFixture(HomeResizeRun &run)
-{
-    if (run.appModel) {
-        run.appModel->modals().invalidateAll();
-        run.appModel->shutdown();
-    }
-    if (run.windowController)
-        if (QWidget *window = run.windowController->window())
-            window->hide();
-    if (run.launcher) {
-        run.launcher->workbenchController.reset();
-        if (run.launcher->hotKey)
-            run.launcher->hotKey->unregister();
-        if (run.launcher->bindingHotKeys)
-            run.launcher->bindingHotKeys->unregisterAll();
-    }
-    run.windowController = nullptr;
-    run.appModel = nullptr;
-    run.launcher.reset();
-    if (run.calendar)
-        run.calendar->shutdown();
-    run.calendar.reset();
-}
-
-void restoreHomeResizeHost(HomeResizeRun &run)
-{
-    Palette::setTheme(run.savedTheme);
-    Palette::setLight(run.savedLight);
-    Palette::setOpacity(run.savedOpacity);
-    setApplicationActivationPolicy(run.savedPolicy);
-    std::error_code ignored;
-    std::filesystem::remove_all(run.root, ignored);
-}
-
-bool homeResizeFixtureReady(QWidget *root)
-{
-    for (const char *identifier : {"home-device-detail", "home-open-cleaning", "home-network-detail"})
-        if (!Probes::largestAccessibilityFrame(QString::fromLatin1(identifier), root))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -271,49 +186,9 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAp
 
 void WorkbenchResponsiveLayoutChecks::runFixed(CheckCounts &counts, const QStringList &)
 {
-    HomeResizeRun run;
-    run.root = checkTemporaryFolder() /
-               ("quorvel-home-resize-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
-    run.savedTheme = Palette::theme();
-    run.savedLight = Palette::light();
-    run.savedOpacity = Palette::opacity();
-    run.savedPolicy = applicationActivationPolicy();
-    try {
-        buildHomeResizeFixture(run);
-    } catch (const std::exception &error) {
-        counts.record(false, QStringLiteral("isolated Home resize fixture: ") + QString::fromUtf8(error.what()));
-        tearDownHomeResizeFixture(run);
-        restoreHomeResizeHost(run);
-        return;
-    }
-    WorkbenchCancelWindow *window = run.windowController->window();
-    QWidget *root = window != nullptr ? window->contentView() : nullptr;
-    if (window == nullptr || root == nullptr) {
-        counts.record(false, QStringLiteral("isolated Home resize fixture creates its production native window"));
-        tearDownHomeResizeFixture(run);
-        restoreHomeResizeHost(run);
-        return;
-    }
-    run.windowController->show(ZazovoruVoda::WorkbenchRoute::overview, std::nullopt);
-    const bool ready = CheckWait::until(
-        [&] {
-            window->activateWindow();
-            return window->isVisible() && homeResizeFixtureReady(root);
-        },
-        std::chrono::milliseconds(3000));
-    if (!ready) {
-        counts.record(false, QStringLiteral("isolated Home resize fixture becomes foreground with its actual accessibility tree"));
-        tearDownHomeResizeFixture(run);
-        restoreHomeResizeHost(run);
-        return;
-    }
-    counts += runPersistentHomeResize(*run.appModel, window, root);
-    const bool isolated = run.calendarFake->permissionRequests == 0 && run.calendarFake->writes == 0 &&
-                          run.notificationFake->permissionRequests == 0;
-    counts.record(isolated, QStringLiteral("isolated Home resize fixture keeps sampling, real sources and permission "
-                                           "requests disabled"));
-    tearDownHomeResizeFixture(run);
-    restoreHomeResizeHost(run);
+    HomeResizeScenario scenario;
+    scenario.run = &WorkbenchResponsiveLayoutChecks::runPersistentHomeResize;
+    runHomeResizeFixture(counts, scenario);
 }
 
 } // namespace QuorvelDarireri

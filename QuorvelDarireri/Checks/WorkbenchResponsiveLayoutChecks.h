@@ -23,6 +23,8 @@ class WorkbenchResponsiveLayoutChecks
 public:
     /// `--home-resize-check`.
     static void runFixed(CheckCounts &counts, const QStringList &arguments);
+    /// `--home-fluid-check`: the fluid home suite in the same isolated stack, over its seeded reminders.
+    static void runFluid(CheckCounts &counts, const QStringList &arguments);
     /// The resize scenario on a mounted home page of `model` in `window`, whose content view is `root`.
     static CheckCounts runPersistentHomeResize(WorkbenchAppModel &model, QWidget *window, QWidget *root);
     /// The responsive layout part of the workbench host suite on the mounted `model` in `window`: the resize

@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPopover.h"
-#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceChoices.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QLabel>
@@ -88,8 +88,8 @@ QWidget *WorkbenchFluidAppearanceButton::makePopoverContent()
     headingPalette.setColor(QPalette::WindowText, palette.text());
     heading->setPalette(headingPalette);
     column->addWidget(heading);
-    column->addWidget(new WorkbenchFluidAppearanceChoices(
-        m_model.appearance(), [this](ZazovoruVoda::DarireriAppearance appearance) { choose(appearance); }, content));
+    column->addWidget(new WorkbenchThemeChoices(
+        m_model.appearance(), true, [this](ZazovoruVoda::DarireriAppearance appearance) { choose(appearance); }, content));
     return content;
 }
 

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationBrand.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
@@ -94,6 +95,8 @@ WorkbenchFluidNavigation::WorkbenchFluidNavigation(WorkbenchAppModel &model, QWi
     connect(&model, &WorkbenchAppModel::changed, this, &WorkbenchFluidNavigation::followModel);
     connect(&model, &WorkbenchAppModel::navigationChanged, this, &WorkbenchFluidNavigation::followModel);
     connect(&model, &WorkbenchAppModel::lookChanged, this, &WorkbenchFluidNavigation::followModel);
+    connect(&model, &WorkbenchAppModel::quitStateChangedSignal, this, &WorkbenchFluidNavigation::followModel);
+    connect(&model.modals(), &WorkbenchModalCoordinator::changed, this, &WorkbenchFluidNavigation::followModel);
     followModel();
     layoutContent();
 }
@@ -204,6 +207,8 @@ void WorkbenchFluidNavigation::clearInteraction()
 
 void WorkbenchFluidNavigation::followModel()
 {
+    // Behind a dialog, the quit confirmation or a quit the pill row takes no clicks.
+    m_input->setEnabled(!m_model.modals().isPresenting() && !m_model.confirmingQuit() && !m_model.quitting());
     const bool suppress = m_model.reduceMotion();
     for (auto *pill : m_pills)
         pill->setSuppressMotion(suppress);

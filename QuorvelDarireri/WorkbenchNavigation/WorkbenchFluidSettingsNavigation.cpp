@@ -5,6 +5,8 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsTab.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include <QEvent>
+
 namespace QuorvelDarireri {
 
 WorkbenchFluidSettingsNavigation::WorkbenchFluidSettingsNavigation(WorkbenchAppModel &model, QWidget *parent)

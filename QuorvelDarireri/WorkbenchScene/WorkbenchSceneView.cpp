@@ -218,10 +218,16 @@ void WorkbenchSceneView::refreshQuitConfirmation()
 
 void WorkbenchSceneView::rebuildPage()
 {
-    if (m_page)
+    // Out of sight at once: the deletion waits for the outermost event loop, and a nested one (a modal run, a
+    // check) would otherwise still show and expose the old page beneath the new one.
+    if (m_page) {
+        m_page->hide();
         m_page->deleteLater();
-    if (m_pageScroll)
+    }
+    if (m_pageScroll) {
+        m_pageScroll->hide();
         m_pageScroll->deleteLater();
+    }
     m_page = nullptr;
     m_pageScroll = nullptr;
 

@@ -19,8 +19,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Workbench dialog, form and navigation checks (39)
     {"WorkbenchModuleNavigationChecks.run", "39"},
     {"NotificationNavigationChecks.run", "39"},
-    // Responsive layout checks (43)
-    {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},
     // Device cadence, card, process and chart checks (47)
     {"DeviceCardActionInteractionChecks.run", "47"},
     {"NetworkRecordsPageChecks.run(offscreen)", "47"},

@@ -5,7 +5,7 @@
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidUsageNavigationGlyph.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
-#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceChoices.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidDeskGlyph.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
@@ -208,11 +208,14 @@ TEST_F(WorkbenchFluidAppearanceButtonTest, ChoosingAnAppearanceClosesThePopoverB
     QObject::connect(harness.model.get(), &WorkbenchAppModel::lookChanged,
                      [this, &presentedWhenApplied] { presentedWhenApplied.push_back(button->presented()); });
     std::unique_ptr<QWidget> content(button->makePopoverContent());
-    auto *choices = content->findChild<WorkbenchFluidAppearanceChoices *>();
+    auto *choices = content->findChild<WorkbenchThemeChoices *>();
     ASSERT_NE(choices, nullptr);
+    EXPECT_TRUE(choices->isCompact());
     EXPECT_EQ(choices->selection(), DarireriAppearance::mistJade);
-    EXPECT_TRUE(choices->button(DarireriAppearance::mistJade)->isChecked());
-    choices->button(DarireriAppearance::amethystNight)->click();
+    EXPECT_EQ(choices->choice(DarireriAppearance::mistJade)->objectName(), QStringLiteral("qz.theme.choice.mist-jade"));
+    EXPECT_EQ(choices->choice(DarireriAppearance::mistJade)->accessibleDescription(), QStringLiteral("已选择"));
+    EXPECT_EQ(choices->choice(DarireriAppearance::amethystNight)->accessibleDescription(), QString());
+    choices->choice(DarireriAppearance::amethystNight)->click();
     EXPECT_FALSE(button->presented());
     EXPECT_FALSE(button->popover()->isPresented());
     EXPECT_EQ(harness.model->appearance(), DarireriAppearance::amethystNight);

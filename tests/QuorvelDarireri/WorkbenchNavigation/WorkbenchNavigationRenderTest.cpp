@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
-#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceChoices.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
@@ -155,9 +155,9 @@ TEST(WorkbenchNavigationRender, AppearancePopover)
         WorkbenchEnvironment::setOwner(&popup, button);
         const QImage image = KitRender::grab(&popup, 2);
         EXPECT_TRUE(saveRender(image, QStringLiteral("appearance-popover-") + QString::fromLatin1(look.name)));
-        auto *choices = content->findChild<WorkbenchFluidAppearanceChoices *>();
+        auto *choices = content->findChild<WorkbenchThemeChoices *>();
         ASSERT_NE(choices, nullptr);
-        EXPECT_TRUE(choices->button(look.appearance)->isChecked());
+        EXPECT_EQ(choices->choice(look.appearance)->accessibleDescription(), QStringLiteral("已选择"));
         popup.onDismiss = [] {};
     }
 }

@@ -1,0 +1,20 @@
+#include "QuorvelDarireri/Checks/HomeResizeFixture.h"
+#include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
+
+namespace QuorvelDarireri {
+
+void WorkbenchResponsiveLayoutChecks::runFluid(CheckCounts &counts, const QStringList &arguments)
+{
+    HomeResizeScenario scenario;
+    scenario.checkSwitch = "--home-fluid-check";
+    scenario.prepareCalendar = &WorkbenchFluidHomeChecks::prepareReminderFixture;
+    scenario.run = [arguments](WorkbenchAppModel &model, QWidget *window, QWidget *root) {
+        return WorkbenchFluidHomeChecks::run(model, window, root, arguments);
+    };
+    runHomeResizeFixture(counts, scenario);
+    // A build that failed after seeding never started the run, which would have emptied the store.
+    WorkbenchFluidHomeChecks::fixtureReminderStore().reset();
+}
+
+} // namespace QuorvelDarireri
