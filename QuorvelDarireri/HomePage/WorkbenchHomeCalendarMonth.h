@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,8 +32,46 @@ struct WorkbenchHomeCalendarMonth
         QString identifier;
     };
 
+    /// What a month's 42 days are whatever the user keeps: their instants, bounds, civil lines and texts. Worked
+    /// out once per (month, zone, week rules, holiday switch) and shared, since every reminder or event change and
+    /// every chosen day rebuilds the month.
+    struct Grid
+    {
+        struct Cell
+        {
+            ZazovoruVoda::Date date;
+            /// The day in the calendar, from its start to the next day's.
+            std::optional<ZazovoruVoda::DateInterval> interval;
+            std::int64_t year = 0;
+            std::int64_t month = 0;
+            std::int64_t day = 0;
+            bool hasFields = false;
+            bool inMonth = false;
+            /// The zone keeps one offset all day, so a wall-clock time on it names exactly one instant of it.
+            bool steady = false;
+            std::optional<QString> badge;
+            /// The description before the day's counts.
+            QString description;
+            QString identifier;
+        };
+
+        QString title;
+        std::vector<Cell> cells;
+        /// Two cells read as one date (a zone that skipped a whole day repeats the day after it).
+        bool repeatsDates = false;
+        /// Each cell is the date after the one before it, so a date's cell is found by counting days.
+        bool consecutive = false;
+
+        /// The first cell of a date in the calendar, found by arithmetic; none outside the grid.
+        const Cell *cell(std::int64_t year, std::int64_t month, std::int64_t day) const;
+    };
+
     QString title;
     std::vector<Day> days;
+
+    /// The grid of the month that holds `displayedMonth`, from the last few kept on this thread when one matches.
+    static std::shared_ptr<const Grid> grid(ZazovoruVoda::Date displayedMonth, bool showsHolidays,
+                                            const ZazovoruVoda::Calendar &calendar);
 
     /// The 42 days of the month that holds `displayedMonth`; `selectedDay` none stands for today.
     static WorkbenchHomeCalendarMonth make(ZazovoruVoda::Date displayedMonth,

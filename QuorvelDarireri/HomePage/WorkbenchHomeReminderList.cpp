@@ -13,6 +13,7 @@ bool WorkbenchHomeReminderList::coversWindow(const std::optional<ZazovoruVoda::D
 WorkbenchHomeReminderList WorkbenchHomeReminderList::make(const Input &input, const ZazovoruVoda::Calendar &calendar)
 {
     WorkbenchHomeReminderList list;
+    list.entries.reserve(input.reminders.size() + input.overviewEvents.size());
     for (const ZazovoruVoda::ReminderItem &reminder : input.reminders) {
         if (reminder.isCompleted)
             continue;

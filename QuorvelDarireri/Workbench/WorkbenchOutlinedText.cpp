@@ -135,6 +135,7 @@ void WorkbenchOutlinedText::layoutPath() const
 {
     // A text without outlines (empty or only spaces) shows nothing, not the outlines of an earlier text.
     const QRectF box = m_sourcePath.boundingRect();
+    ++m_layoutGeneration;
     if (m_sourcePath.isEmpty() || box.width() <= 0 || box.height() <= 0) {
         m_laidOutPath = QPainterPath();
         m_laidOutBounds = rect();
@@ -266,7 +267,8 @@ void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
     painter.setOpacity(frame.outlineOpacity);
     painter.setPen(QPen(ink, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline);
+    if (!drawOutlineImage(painter, outline, ink))
+        painter.drawPath(outline);
 
     if (isAnimating() && frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) {
         const QPainterPath light = trimmedPath(outline, frame.strokeStart, frame.strokeEnd);
@@ -279,6 +281,34 @@ void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
         painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(light);
     }
+}
+
+bool WorkbenchOutlinedText::drawOutlineImage(QPainter &painter, const QPainterPath &outline, const QColor &ink)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    if (device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale)
+        return false;
+    const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+    const QSizeF exact = QSizeF(size()) * scale;
+    // Only a widget that lands on whole device pixels gets the very pixels the stroke would give.
+    if (!whole(device.dx()) || !whole(device.dy()) || !whole(exact.width()) || !whole(exact.height()))
+        return false;
+    const OutlineImageKey key{m_layoutGeneration, ink.rgba64(), m_lineWidth, scale, exact.toSize()};
+    if (m_outlineImage.isNull() || !(key == m_outlineImageKey)) {
+        m_outlineImage = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
+        m_outlineImage.setDevicePixelRatio(scale);
+        m_outlineImage.fill(Qt::transparent);
+        QPainter image(&m_outlineImage);
+        image.setRenderHint(QPainter::Antialiasing, true);
+        image.setPen(painter.pen());
+        image.setBrush(Qt::NoBrush);
+        image.drawPath(outline);
+        image.end();
+        m_outlineImageKey = key;
+    }
+    painter.drawImage(QPointF(0, 0), m_outlineImage);
+    return true;
 }
 
 void WorkbenchOutlinedText::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
@@ -78,8 +79,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct OutlineImageKey
+    {
+        quint64 layout = 0;
+        QRgba64 ink;
+        qreal lineWidth = 0;
+        qreal scale = 0;
+        QSize pixels;
+
+        friend bool operator==(const OutlineImageKey &, const OutlineImageKey &) = default;
+    };
+
     void layoutPath() const;
     void watchWindow();
+    /// Draws the outline from an image kept per (layout, ink, line width, device scale); false when the painter's
+    /// transform does not map the widget onto whole device pixels, and the caller strokes the path itself.
+    bool drawOutlineImage(QPainter &painter, const QPainterPath &outline, const QColor &ink);
 
     QString m_text;
     qreal m_fontSize = 56;
@@ -97,6 +112,12 @@ private:
     mutable QPainterPath m_laidOutPath;
     mutable QRect m_laidOutBounds;
     mutable bool m_layoutValid = false;
+    /// Counts layouts, so the outline image knows when the path it shows is gone.
+    mutable quint64 m_layoutGeneration = 0;
+    // Stroking the glyph outlines costs several milliseconds a frame at 2x; the home page repaints the welcome line
+    // with every device sample, so the stroke is drawn once into an image and the image drawn after that.
+    QImage m_outlineImage;
+    OutlineImageKey m_outlineImageKey;
     QVariantAnimation *m_animation = nullptr;
     QPointer<QWidget> m_watchedWindow;
 };

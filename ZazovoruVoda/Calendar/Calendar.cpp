@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <unicode/basictz.h>
 #include <unicode/gregocal.h>
+#include <unicode/tztrans.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -17,6 +20,10 @@ struct Calendar::Prototype
     std::string timeZoneIdentifier;
     int firstWeekday = 1;
     int minimumDaysInFirstWeek = 1;
+    /// A copy of `calendar` that computations borrow in turn: cloning an ICU calendar (and its zone) costs more than
+    /// most computations made with it, and a month grid or an agenda sort makes thousands of them.
+    std::unique_ptr<icu::Calendar> working;
+    mutable std::mutex workingLock;
 };
 
 namespace {
@@ -74,9 +81,44 @@ std::shared_ptr<const Calendar::Prototype> makePrototype(std::unique_ptr<icu::Ti
     calendar->setMinimalDaysInFirstWeek(static_cast<uint8_t>(prototype->minimumDaysInFirstWeek));
     calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     calendar->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+    prototype->working.reset(calendar->clone());
     prototype->calendar = std::move(calendar);
     return prototype;
 }
+
+/// The ICU calendar one computation works on: the prototype's working copy when no other thread holds it, else a
+/// clone of its own. Every computation sets the instant or clears the fields before reading, so the only state that
+/// outlives it is the skipped-wall-time option, which is put back on return. No computation borrows it twice at once
+/// (a second try on one thread would be undefined for the lock).
+class Scratch
+{
+public:
+    explicit Scratch(const Calendar::Prototype &prototype)
+        : m_hold(prototype.workingLock, std::try_to_lock)
+    {
+        if (m_hold.owns_lock()) {
+            m_calendar = prototype.working.get();
+        } else {
+            m_own.reset(prototype.calendar->clone());
+            m_calendar = m_own.get();
+        }
+    }
+    ~Scratch()
+    {
+        if (m_hold.owns_lock())
+            m_calendar->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+    }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+
+    icu::Calendar &operator*() const { return *m_calendar; }
+    icu::Calendar *operator->() const { return m_calendar; }
+
+private:
+    std::unique_lock<std::mutex> m_hold;
+    std::unique_ptr<icu::Calendar> m_own;
+    icu::Calendar *m_calendar = nullptr;
+};
 
 bool fitsInt32(std::int64_t value)
 {
@@ -230,7 +272,7 @@ int Calendar::minimumDaysInFirstWeek() const
 
 std::optional<DateComponents> Calendar::components(Date date) const
 {
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     if (!point(*calendar, date))
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
@@ -249,20 +291,20 @@ std::optional<DateComponents> Calendar::components(Date date) const
 
 std::optional<Date> Calendar::date(const DateComponents &components) const
 {
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     return form(*calendar, fieldsOf(components));
 }
 
 std::optional<Date> Calendar::date(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
                                    std::int64_t minute, std::int64_t second) const
 {
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     return form(*calendar, Fields{year, month, day, hour, minute, second});
 }
 
 std::optional<Date> Calendar::startOfDay(Date date) const
 {
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     const auto day = dayFieldsOf(*calendar, date);
     if (!day)
         return std::nullopt;
@@ -272,7 +314,7 @@ std::optional<Date> Calendar::startOfDay(Date date) const
 
 std::optional<DateInterval> Calendar::dayInterval(Date date) const
 {
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     auto day = dayFieldsOf(*calendar, date);
     if (!day)
         return std::nullopt;
@@ -287,7 +329,7 @@ std::optional<DateInterval> Calendar::dayInterval(Date date) const
 
 std::optional<DateInterval> Calendar::monthInterval(Date date) const
 {
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     auto day = dayFieldsOf(*calendar, date);
     if (!day)
         return std::nullopt;
@@ -303,7 +345,7 @@ std::optional<DateInterval> Calendar::monthInterval(Date date) const
 
 std::optional<int> Calendar::daysInMonth(Date date) const
 {
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     if (!point(*calendar, date))
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
@@ -318,7 +360,7 @@ std::optional<Date> Calendar::addingDays(std::int64_t days, Date date) const
     const auto millis = millisOf(date);
     if (!millis || !fitsInt32(days) || std::fabs(*millis + static_cast<double>(days) * 86400000.0) > kMaxMillis)
         return std::nullopt;
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(*millis, status);
     calendar->add(UCAL_DATE, static_cast<int32_t>(days), status);
@@ -341,7 +383,7 @@ std::optional<Date> Calendar::addingHours(std::int64_t hours, Date date) const
 
 std::optional<Date> Calendar::settingTime(int hour, int minute, int second, Date date) const
 {
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     auto day = dayFieldsOf(*calendar, date);
     if (!day)
         return std::nullopt;
@@ -354,10 +396,23 @@ std::optional<Date> Calendar::settingTime(int hour, int minute, int second, Date
 
 bool Calendar::isSameDay(Date a, Date b) const
 {
-    std::unique_ptr<icu::Calendar> calendar(m_prototype->calendar->clone());
+    Scratch calendar(*m_prototype);
     const auto first = dayFieldsOf(*calendar, a);
     const auto second = dayFieldsOf(*calendar, b);
     return first && second && first->year == second->year && first->month == second->month && first->day == second->day;
+}
+
+bool Calendar::keepsOneOffset(const DateInterval &interval) const
+{
+    const auto start = millisOf(interval.start);
+    const auto end = millisOf(interval.end);
+    if (!start || !end)
+        return false;
+    const auto *zone = dynamic_cast<const icu::BasicTimeZone *>(&m_prototype->calendar->getTimeZone());
+    if (zone == nullptr)
+        return false;
+    icu::TimeZoneTransition transition;
+    return !zone->getNextTransition(*start, true, transition) || transition.getTime() >= *end;
 }
 
 bool operator==(const Calendar &a, const Calendar &b)

@@ -80,6 +80,10 @@ public:
     std::optional<Date> settingTime(int hour, int minute, int second, Date date) const;
     /// True when both instants have the same year, month and day in this calendar (false when either has none).
     bool isSameDay(Date a, Date b) const;
+    /// True when the zone's offset from UTC stays one from the interval's start (a change at that very instant
+    /// counts) until its end, so every wall-clock time inside it occurs exactly once. False when the zone cannot
+    /// tell.
+    bool keepsOneOffset(const DateInterval &interval) const;
 
     friend bool operator==(const Calendar &a, const Calendar &b);
 

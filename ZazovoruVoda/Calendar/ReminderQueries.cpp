@@ -6,9 +6,11 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace ZazovoruVoda {
 namespace ReminderQueries {
@@ -21,6 +23,59 @@ double sortSeconds(const std::optional<Date> &date)
 {
     return date && date->isFinite() ? date->secondsSinceReferenceDate : kNoDate;
 }
+
+/// The instants of wall-clock times, worked out a day at a time: many entries share a day, and on a day whose zone
+/// keeps one offset throughout, a time is the day's start plus its hours and minutes. Instants formed from fields
+/// are whole seconds, so the sums equal what the calendar forms; any other day or field goes to the calendar.
+class WallClockInstants
+{
+public:
+    std::optional<Date> at(const Calendar &calendar, std::int64_t year, std::int64_t month, std::int64_t day,
+                           std::int64_t hour, std::int64_t minute)
+    {
+        if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || year < 1 || year > 9999 || month < 1 || month > 12 ||
+            day < 1 || day > 31)
+            return calendar.date(year, month, day, hour, minute);
+        const Key key{calendar.timeZoneIdentifier(), year, month, day};
+        auto found = m_days.find(key);
+        if (found == m_days.end())
+            found = m_days.emplace(key, steadyStart(calendar, year, month, day)).first;
+        if (!found->second)
+            return calendar.date(year, month, day, hour, minute);
+        return found->second->addingSeconds(static_cast<double>(hour * 3600 + minute * 60));
+    }
+
+    /// The calendar of a due's zone, made once per zone.
+    const Calendar &zone(const std::string &identifier)
+    {
+        auto found = m_zones.find(identifier);
+        if (found == m_zones.end())
+            found = m_zones.emplace(identifier, Calendar(identifier)).first;
+        return found->second;
+    }
+
+private:
+    using Key = std::tuple<std::string, std::int64_t, std::int64_t, std::int64_t>;
+
+    /// The start of the named day when the zone keeps one offset all of it (so the start is midnight); else none.
+    static std::optional<Date> steadyStart(const Calendar &calendar, std::int64_t year, std::int64_t month,
+                                           std::int64_t day)
+    {
+        const auto noon = calendar.date(year, month, day, 12, 0);
+        const auto interval = noon ? calendar.dayInterval(*noon) : std::nullopt;
+        if (!interval || !calendar.keepsOneOffset(*interval))
+            return std::nullopt;
+        // A day that does not exist (31 April) rolls into another: that one is not the named day.
+        const auto fields = calendar.components(interval->start);
+        if (!fields || *fields->year != year || *fields->month != month || *fields->day != day || *fields->hour != 0 ||
+            *fields->minute != 0 || *fields->second != 0)
+            return std::nullopt;
+        return interval->start;
+    }
+
+    std::map<Key, std::optional<Date>> m_days;
+    std::map<std::string, Calendar> m_zones;
+};
 
 } // namespace
 
@@ -57,26 +112,39 @@ std::optional<Date> displayDate(const CalendarAgendaEntry &entry, const Calendar
 
 void sortInAgendaOrder(std::vector<CalendarAgendaEntry> &entries, const Calendar &calendar)
 {
-    // Each key is computed once, not once per comparison: a display date can cost a zone lookup.
+    // Each key is computed once, not once per comparison: a display date can cost a zone lookup. The sort moves
+    // indices, not keys or entries, and compares identifiers only between equal instants.
     struct Key
     {
         double seconds;
         std::string id;
-        std::size_t index;
     };
+    WallClockInstants instants;
     std::vector<Key> keys;
     keys.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        keys.push_back({sortSeconds(displayDate(entries[i], calendar)), CalendarAgendaIndex::composed(entries[i].id()), i});
-    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        if (a.seconds != b.seconds)
-            return a.seconds < b.seconds;
-        return a.id < b.id;
+    for (const CalendarAgendaEntry &entry : entries) {
+        std::optional<Date> date;
+        if (const auto *event = entry.eventItem()) {
+            date = event->start;
+        } else if (const auto &due = entry.reminderItem()->due) {
+            date = due->hasTime()
+                       ? instants.at(instants.zone(due->timeZoneIdentifier), due->year, due->month, due->day,
+                                     *due->hour, *due->minute)
+                       : instants.at(calendar, due->year, due->month, due->day, 12, 0);
+        }
+        keys.push_back({sortSeconds(date), CalendarAgendaIndex::composed(entry.id())});
+    }
+    std::vector<std::uint32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+        if (keys[a].seconds != keys[b].seconds)
+            return keys[a].seconds < keys[b].seconds;
+        return keys[a].id < keys[b].id;
     });
     std::vector<CalendarAgendaEntry> sorted;
     sorted.reserve(entries.size());
-    for (const auto &key : keys)
-        sorted.push_back(std::move(entries[key.index]));
+    for (const std::uint32_t index : order)
+        sorted.push_back(std::move(entries[index]));
     entries = std::move(sorted);
 }
 

@@ -243,6 +243,9 @@ struct HomeBench
         page->setGeometry(24, 24, 1440 - 48, page->heightForWidth(1440 - 48));
         host->show();
         overview->goToToday();
+        // Going to today has the calendar model read the month: that read and its publication belong to opening
+        // the page, not to the first device sample timed below.
+        settleCalendar();
     }
 
     ~HomeBench()

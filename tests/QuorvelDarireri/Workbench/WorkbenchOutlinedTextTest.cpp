@@ -19,6 +19,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace QuorvelDarireri {
 namespace WorkbenchOutlinedTextTestCases {
 
@@ -152,6 +155,74 @@ TEST(WorkbenchOutlinedTextTest, TrimmedPathTakesThePartBetweenTheFractions)
     EXPECT_NEAR(middle.left(), 25, 1e-6);
     EXPECT_NEAR(middle.right(), 50, 1e-6);
     EXPECT_TRUE(WorkbenchOutlinedText::trimmedPath(line, 0.5, 0.5).isEmpty());
+}
+
+// The resting outline comes from a kept image: after every change of text, ink (a theme switch), line width, size
+// or screen scale, the widget shows what stroking its outline there and then gives.
+TEST(WorkbenchOutlinedTextTest, KeptOutlineFollowsEveryChange)
+{
+    WorkbenchOutlinedText view;
+    const auto blank = [](const QSize &size, qreal scale) {
+        QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    const auto rendered = [&](qreal scale) {
+        QImage image = blank(view.size(), scale);
+        QPainter painter(&image);
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const auto stroked = [&](qreal scale) {
+        QImage image = blank(view.size(), scale);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setOpacity(WorkbenchOutlinedText::restingOutlineOpacity);
+        painter.setPen(QPen(view.ink(), view.lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(view.laidOutPath());
+        return image;
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        qreal scale;
+    };
+    const Step steps[] = {
+        {"first paint", [&] {
+             view.resize(600, 120);
+             view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(20, 40, 60));
+         }, 2},
+        {"a 1x screen", [] {}, 1},
+        {"back on a 2x screen", [] {}, 2},
+        {"dark ink", [&] { view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"another text", [&] { view.configure(QStringLiteral("下午好"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"a wider line", [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"a narrower widget", [&] { view.resize(180, 60); }, 2},
+        {"leading alignment", [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, true, QColor(235, 235, 240)); }, 2},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        const QImage actual = rendered(step.scale);
+        const QImage expected = stroked(step.scale);
+        ASSERT_EQ(actual.size(), expected.size()) << step.name;
+        int largest = 0;
+        int inked = 0;
+        for (int y = 0; y < actual.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+            const auto *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < actual.width(); ++x) {
+                inked += qAlpha(e[x]) > 0;
+                largest = std::max({largest, std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
+                                    std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
+            }
+        }
+        EXPECT_GT(inked, 100) << step.name;
+        // Composing the kept stroke rounds once more than stroking in place: a few levels of 255 at most (the
+        // faint edges of a 0.8-point line at 1x), never a shape or a colour.
+        EXPECT_LE(largest, 4) << step.name;
+    }
 }
 
 TEST(WorkbenchOutlinedTextTest, OutlineFaceIsKaitiWhenInstalled)

@@ -4,8 +4,11 @@
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::ScopedDefaultTimeZone;
@@ -146,6 +149,83 @@ TEST(CalendarTest, SameDayIsJudgedInTheCalendarsZone)
     const Date nextMorning = utcInstant(2026, 3, 5, 16, 1);  // 00:01 the next day in Shanghai
     EXPECT_FALSE(Calendar("Asia/Shanghai").isSameDay(lateEvening, nextMorning));
     EXPECT_TRUE(Calendar("UTC").isSameDay(lateEvening, nextMorning));
+}
+
+TEST(CalendarTest, KnowsWhetherAnIntervalKeepsOneOffset)
+{
+    struct Case
+    {
+        const char *name;
+        const char *zone;
+        DateInterval interval;
+        bool steady;
+    };
+    const Case cases[] = {
+        {"a plain day", "Europe/Berlin", {utcInstant(2026, 3, 27, 23), utcInstant(2026, 3, 28, 23)}, true},
+        {"the day clocks go forward", "Europe/Berlin", {utcInstant(2026, 3, 28, 23), utcInstant(2026, 3, 29, 22)}, false},
+        {"the day clocks go back", "America/New_York", {utcInstant(2026, 11, 1, 4), utcInstant(2026, 11, 2, 5)}, false},
+        {"ending at the change", "Europe/Berlin", {utcInstant(2026, 3, 29), utcInstant(2026, 3, 29, 1)}, true},
+        {"starting at the change", "America/Havana", {utcInstant(2026, 3, 8, 5), utcInstant(2026, 3, 9, 4)}, false},
+        {"a zone without changes", "Asia/Shanghai", {utcInstant(2026, 1, 1), utcInstant(2027, 1, 1)}, true},
+        {"a fixed offset", "GMT+05:30", {utcInstant(2026, 1, 1), utcInstant(2027, 1, 1)}, true},
+        {"an instant it cannot read", "UTC", {utcInstant(2026, 1, 1), Date::fromUnixSeconds(1e300)}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Calendar(c.zone).keepsOneOffset(c.interval), c.steady) << c.name;
+}
+
+// Computations share one working ICU calendar per zone: what one leaves behind must never reach the next.
+TEST(CalendarTest, AComputationLeavesNothingBehindForTheNext)
+{
+    const Calendar berlin("Europe/Berlin");
+    const Calendar copy = berlin;
+    struct Step
+    {
+        const char *name;
+        std::function<void()> before;
+    };
+    const Step steps[] = {
+        {"start of a day after a gap", [&] { (void)berlin.startOfDay(utcInstant(2026, 3, 29, 12)); }},
+        {"day interval", [&] { (void)berlin.dayInterval(utcInstant(2026, 3, 29, 12)); }},
+        {"month interval", [&] { (void)berlin.monthInterval(utcInstant(2026, 3, 29, 12)); }},
+        {"setting a skipped time", [&] { (void)berlin.settingTime(2, 30, 0, utcInstant(2026, 3, 29, 12)); }},
+        {"adding days", [&] { (void)berlin.addingDays(40, utcInstant(2026, 3, 29, 12)); }},
+        {"an instant it cannot read", [&] { (void)berlin.components(Date::fromUnixSeconds(1e300)); }},
+        {"fields it cannot form", [&] { (void)berlin.date(std::numeric_limits<std::int64_t>::max(), 1, 1); }},
+    };
+    for (const Step &step : steps) {
+        step.before();
+        // Still leniently forwards in a gap (02:30 is 03:30), not the next valid instant (03:00).
+        EXPECT_EQ(copy.date(2026, 3, 29, 2, 30), utcInstant(2026, 3, 29, 1, 30)) << step.name;
+        EXPECT_EQ(berlin.components(utcInstant(2026, 7, 1, 10)), fields(2026, 7, 1, 12, 0, 0, 4)) << step.name;
+        EXPECT_EQ(berlin.date(DateComponents{2026, 5, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 3}),
+                  utcInstant(2026, 4, 30, 22))
+            << step.name << ": fields left out take their smallest value";
+    }
+}
+
+// Threads computing with copies of one calendar get what one thread alone gets.
+TEST(CalendarTest, ThreadsSharingACalendarComputeAlike)
+{
+    const Calendar newYork("America/New_York");
+    std::vector<Date> instants;
+    for (int hour = 0; hour < 24 * 400; hour += 7)
+        instants.push_back(utcInstant(2026, 1, 1).addingSeconds(hour * 3600.0));
+    const auto run = [&newYork, &instants] {
+        std::vector<std::optional<DateInterval>> days;
+        for (const Date instant : instants)
+            days.push_back(newYork.dayInterval(instant));
+        return days;
+    };
+    const auto expected = run();
+    std::vector<std::vector<std::optional<DateInterval>>> results(4);
+    std::vector<std::thread> threads;
+    for (auto &result : results)
+        threads.emplace_back([&result, &run] { result = run(); });
+    for (auto &thread : threads)
+        thread.join();
+    for (const auto &result : results)
+        EXPECT_EQ(result, expected);
 }
 
 } // namespace CalendarTestCases

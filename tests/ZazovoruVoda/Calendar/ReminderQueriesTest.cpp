@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <random>
+
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
 
@@ -184,6 +189,57 @@ TEST_F(ReminderQueriesTest, UndatedEntriesFollowEveryDatedOneEvenInTheFarFuture)
     };
     ReminderQueries::sortInAgendaOrder(entries, calendar);
     EXPECT_EQ(ids(entries), (std::vector<std::string>{"local:z-late", "local:a-undated"}));
+}
+
+// Keys are worked out a day at a time: on random entries across zones, clock changes, skipped and repeated times and
+// dates that do not exist, the order is that of each entry's own display date.
+TEST_F(ReminderQueriesTest, SortsByEachEntrysDisplayDateAcrossZonesAndClockChanges)
+{
+    const char *const zones[] = {"Asia/Shanghai", "Europe/Berlin", "America/New_York", "America/Havana",
+                                 "Australia/Lord_Howe", "UTC"};
+    std::mt19937 random(7);
+    for (const char *display : zones) {
+        const Calendar shown(display);
+        std::vector<CalendarAgendaEntry> entries;
+        for (int i = 0; i < 600; ++i) {
+            const std::string zone = zones[random() % std::size(zones)];
+            // March, April, October and November of 2026 hold every zone's clock changes.
+            const int month = std::array{3, 4, 10, 11}[random() % 4];
+            const int day = 1 + int(random() % 31);
+            const std::string id = "r" + std::to_string(random() % 300);
+            switch (random() % 4) {
+            case 0:
+                entries.push_back(CalendarAgendaEntry::reminder(localReminder(id, "t", dayDue(2026, month, day, zone))));
+                break;
+            case 1: {
+                ReminderDue due = dayDue(2026, month, day, zone);
+                due.hour = random() % 24;
+                due.minute = random() % 2 ? 30 : 0;
+                entries.push_back(CalendarAgendaEntry::reminder(localReminder(id, "t", due)));
+                break;
+            }
+            case 2:
+                entries.push_back(CalendarAgendaEntry::reminder(localReminder(id, "t")));
+                break;
+            default: {
+                const Date start = *Calendar(zone).date(2026, month, std::min(day, 28), random() % 24, 0);
+                entries.push_back(CalendarAgendaEntry::event(event(id, "t", start, start.addingSeconds(3600))));
+            }
+            }
+        }
+        std::vector<CalendarAgendaEntry> expected = entries;
+        std::stable_sort(expected.begin(), expected.end(), [&shown](const auto &a, const auto &b) {
+            const auto da = ReminderQueries::displayDate(a, shown);
+            const auto db = ReminderQueries::displayDate(b, shown);
+            const double sa = da ? da->secondsSinceReferenceDate : std::numeric_limits<double>::infinity();
+            const double sb = db ? db->secondsSinceReferenceDate : std::numeric_limits<double>::infinity();
+            if (sa != sb)
+                return sa < sb;
+            return CalendarAgendaIndex::composed(a.id()) < CalendarAgendaIndex::composed(b.id());
+        });
+        ReminderQueries::sortInAgendaOrder(entries, shown);
+        EXPECT_EQ(entries, expected) << display;
+    }
 }
 
 TEST_F(ReminderQueriesTest, UpcomingListsTheNextOpenRemindersByTheirOwnInstant)
