@@ -79,19 +79,30 @@ std::optional<std::string> Lookup::reason(const SpaceCleaningURL &url,
     if (url.path() != "/")
         if (auto sentence = reasonForDirectoryName(url.lastPathComponent()))
             return sentence;
+    if (identity && !identity->isDirectory() && m_lastDirectory && m_lastDirectory->examinedChildren == 0 &&
+        isInLastDirectory(url.path()))
+        // No folder inside the last one was ever examined, so this path has no verdict of its own: the files of
+        // one folder come one after another and take their folder's verdict without a search.
+        return m_lastDirectory->verdict.reason;
     if (const auto cached = m_directories.find(url.path()); cached != m_directories.end())
         return cached->second.reason;
 
     const auto known = identity ? identity : SpaceCleaningFileIdentity::at(url);
-    std::string current = known && known->isDirectory() ? url.path() : parentPath(url.path());
+    const bool directory = known && known->isDirectory();
+    if (!directory && m_lastDirectory && isInLastDirectory(url.path()))
+        return m_lastDirectory->verdict.reason;
+    std::string current = directory ? url.path() : parentPath(url.path());
     if (current == "/")
         return std::nullopt;
 
     std::vector<std::string> visited;
     std::optional<std::string> result;
+    const std::string start = current;
     while (current != "/") {
         if (const auto cached = m_directories.find(current); cached != m_directories.end()) {
             result = cached->second.reason;
+            if (current == start)
+                remember(start, cached->second);
             break;
         }
         visited.push_back(current);
@@ -105,9 +116,29 @@ std::optional<std::string> Lookup::reason(const SpaceCleaningURL &url,
         }
         current = parentPath(current);
     }
-    for (auto &path : visited)
+    for (auto &path : visited) {
+        std::string parent = parentPath(path);
+        if (m_lastDirectory && parent == m_lastDirectory->path)
+            ++m_lastDirectory->examinedChildren;
+        ++m_examinedChildren[std::move(parent)];
         m_directories[std::move(path)] = Verdict{result};
+    }
+    // The first level walked is the starting folder, which now holds this verdict.
+    if (!visited.empty())
+        remember(start, Verdict{result});
     return result;
+}
+
+bool Lookup::isInLastDirectory(const std::string &path) const
+{
+    const auto slash = path.rfind('/');
+    return slash != std::string::npos && slash > 0 && std::string_view(path).substr(0, slash) == m_lastDirectory->path;
+}
+
+void Lookup::remember(const std::string &directory, const Verdict &verdict)
+{
+    const auto children = m_examinedChildren.find(directory);
+    m_lastDirectory = LastDirectory{directory, verdict, children == m_examinedChildren.end() ? 0 : children->second};
 }
 
 std::optional<std::string> reasonForSnapshotNode(std::string_view relativePath, const SpaceCleaningFileIdentity &identity)

@@ -42,6 +42,21 @@ public:
 
 private:
     std::unordered_map<std::string, Verdict> m_directories;
+    /// The folder the last walk started from, with its verdict (entries are never changed once made) and how many
+    /// folders directly inside it have a verdict of their own.
+    struct LastDirectory
+    {
+        std::string path;
+        Verdict verdict;
+        std::size_t examinedChildren = 0;
+    };
+
+    bool isInLastDirectory(const std::string &path) const;
+    void remember(const std::string &directory, const Verdict &verdict);
+
+    std::optional<LastDirectory> m_lastDirectory;
+    /// Folder path → how many folders directly inside it have a verdict; only folders holding examined folders.
+    std::unordered_map<std::string, std::size_t> m_examinedChildren;
 };
 
 /// The check of one node of a captured tree (its path relative to the tree's root): a protected name in any

@@ -71,7 +71,13 @@ SpaceCleaningLocationRules::SpaceCleaningLocationRules(const SpaceCleaningScanPr
 
 bool SpaceCleaningLocationRules::isUnderHome(std::string_view path, std::string_view relativePath) const
 {
-    return isWithin(path, m_homePrefix + "/" + std::string(relativePath));
+    // isWithin(path, home + "/" + relativePath), compared in place: every item of a scan asks this several times.
+    const std::size_t prefix = m_homePrefix.size();
+    const std::size_t rootSize = prefix + 1 + relativePath.size();
+    if (path.size() < rootSize || path.compare(0, prefix, m_homePrefix) != 0 || path[prefix] != '/' ||
+        path.compare(prefix + 1, relativePath.size(), relativePath) != 0)
+        return false;
+    return path.size() == rootSize || path[rootSize] == '/';
 }
 
 std::optional<std::vector<std::string>> SpaceCleaningLocationRules::components(std::string_view path,
@@ -99,7 +105,9 @@ std::optional<SpaceCleaningKind> SpaceCleaningLocationRules::bulkKind(const Spac
         if (isUnderHome(path, root))
             return SpaceCleaningKind::browserCache;
 
-    if (const auto below = components(path, m_homePrefix + "/" + std::string(kFirefoxProfiles));
+    if (const auto below = isUnderHome(path, kFirefoxProfiles)
+                               ? components(path, m_homePrefix + "/" + std::string(kFirefoxProfiles))
+                               : std::nullopt;
         below && below->size() >= 2 && (*below)[1] == "cache2")
         return SpaceCleaningKind::browserCache;
 
@@ -115,7 +123,9 @@ std::optional<SpaceCleaningKind> SpaceCleaningLocationRules::bulkKind(const Spac
         return std::nullopt;
     }
 
-    if (const auto below = components(path, m_homePrefix + "/" + std::string(kDerivedDataRoot))) {
+    if (const auto below = isUnderHome(path, kDerivedDataRoot)
+                               ? components(path, m_homePrefix + "/" + std::string(kDerivedDataRoot))
+                               : std::nullopt) {
         const auto &c = *below;
         if (c.empty())
             return std::nullopt;

@@ -70,8 +70,10 @@ std::optional<SpaceCleaningClassification> SpaceCleaningScanWorker::knownLocatio
 
 SpaceCleaningScanWorker::PendingList::Block::Block()
 {
+    // Filled in the pages' own order: mapping them present in one call costs far less than a fault for each page,
+    // most of all in a virtual machine.
     void *pages = ::mmap(nullptr, kBlockSize * sizeof(PendingCandidate), PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (pages == MAP_FAILED)
         throw std::bad_alloc();
     items = static_cast<PendingCandidate *>(pages);

@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningClassification.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIdentitySet.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIssue.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
@@ -177,7 +178,8 @@ public:
     bool limit = false;
     std::int64_t phaseChecked = 0;
     bool phaseLimited = false;
-    std::unordered_set<SpaceCleaningFileIdentity::Key> visitedFiles;
+    /// Files already recorded, so a second name of one file is not counted twice.
+    SpaceCleaningIdentitySet visitedFiles;
     std::vector<std::string> visitedRoots;
     std::int64_t completedScopes = 0;
     std::int64_t totalScopes = 0;
@@ -298,6 +300,15 @@ private:
     std::size_t m_randomOffset = 0;
     /// Every sentence the run's findings carry, once.
     std::unordered_map<std::string, SpaceCleaningSharedText> m_texts;
+    /// The getdents64 buffer `listEntries` reads every folder into, and the names it keeps from it.
+    std::vector<char> m_listingBuffer;
+    struct ListedName
+    {
+        std::string name;
+        unsigned char type = 0;
+        std::optional<SpaceCleaningFileIdentity> identity;
+    };
+    std::vector<ListedName> m_listedNames;
     /// The path rules of cleanable locations; holds the Git work-tree cache of this run.
     std::optional<SpaceCleaningLocationRules> m_rules;
 

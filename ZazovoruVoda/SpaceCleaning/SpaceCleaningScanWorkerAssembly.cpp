@@ -52,7 +52,7 @@ std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(
     using Kind = SpaceCleaningKind;
     using Group = SpaceCleaningGroup;
     const bool isDirectory = identity.isDirectory();
-    if (!isDirectory && !identity.isSymbolicLink() && !visitedFiles.insert(identity.key()).second) {
+    if (!isDirectory && !identity.isSymbolicLink() && !visitedFiles.insert(identity.key())) {
         recordIssue(scope, url, SpaceCleaningIssueKind::duplicate, "同一文件身份已记录，不重复计算容量。");
         return std::nullopt;
     }

@@ -340,7 +340,7 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
                 if (entryIdentity->linkCount > 1)
                     result.unsafe = true;
                 const auto key = entryIdentity->key();
-                if (localKeys.insert(key).second && visitedFiles.insert(key).second) {
+                if (localKeys.insert(key).second && visitedFiles.insert(key)) {
                     result.logical = saturatingAdd(result.logical, entryIdentity->sizeBytes);
                     result.allocated = saturatingAdd(result.allocated, entryIdentity->allocatedBytes);
                 }

@@ -114,14 +114,12 @@ SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const Sp
     const std::int64_t cap = phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries
                                                                           : options.maximumVerificationEntries;
     const std::int64_t ceiling = cap - phaseChecked + 1;
-    struct Kept
-    {
-        std::string name;
-        unsigned char type;
-        std::optional<SpaceCleaningFileIdentity> identity;
-    };
-    std::vector<Kept> kept;
-    std::vector<char> buffer(kListingBufferBytes);
+    // Kept across folders with its capacity: growing a fresh list for every folder moved its names again and again.
+    std::vector<ListedName> &kept = m_listedNames;
+    kept.clear();
+    // One buffer for every folder of the run: a fresh one per folder cost its allocation and clearing.
+    std::vector<char> &buffer = m_listingBuffer;
+    buffer.resize(kListingBufferBytes);
     bool full = false;
     while (!full) {
         const long length = ::syscall(SYS_getdents64, descriptor, buffer.data(), buffer.size());
@@ -148,7 +146,7 @@ SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const Sp
             std::optional<SpaceCleaningFileIdentity> identity;
             if (::fstatat(descriptor, name, &entryStatus, AT_SYMLINK_NOFOLLOW) == 0)
                 identity = SpaceCleaningFileIdentity::fromStatus(entryStatus);
-            kept.push_back(Kept{name, entry->type, identity});
+            kept.push_back(ListedName{name, entry->type, identity});
             if (cancelled())
                 return std::nullopt;
         }

@@ -40,17 +40,43 @@ void queueWholeScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &
         folder, identity, &scope, {SpaceCleaningPathIdentity{parent, *parentIdentity}}});
 }
 
-/// Asks for large pages under the 2 MiB-aligned part of a big buffer about to be filled once from start to end:
-/// one fault per 2 MiB instead of one per 4 KiB page. Only advice; the kernel may ignore it.
-void adviseLargePages(void *data, std::size_t bytes)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+/// Makes the pages of a buffer filled from start to end present a step ahead of the writer: one call per step
+/// instead of a fault per page, which on a virtual machine costs more than judging the item written there. Only
+/// the next step is made present, so the buffer's resident size still follows what has been written.
+class PresentAhead
 {
-    constexpr std::uintptr_t kLargePage = 2 * 1024 * 1024;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-    if (data != nullptr && last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-}
+public:
+    static constexpr std::size_t kStep = 256 * 1024;
+
+    PresentAhead(const void *data, std::size_t bytes)
+        : m_next(reinterpret_cast<std::uintptr_t>(data) & ~(kPage - 1)),
+          m_end(reinterpret_cast<std::uintptr_t>(data) + bytes)
+    {
+    }
+
+    /// The writer has reached `position`: the step after it is made present when it is not yet.
+    void reached(const void *position)
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(position);
+        if (m_failed || at + kStep / 2 < m_next || m_next >= m_end)
+            return;
+        const std::uintptr_t last = std::min(m_end, std::max(m_next, at) + kStep);
+        // Kernels before 5.14 refuse the advice: pages then come by faults as before.
+        if (::madvise(reinterpret_cast<void *>(m_next), last - m_next, MADV_POPULATE_WRITE) != 0)
+            m_failed = true;
+        m_next = (last + kPage - 1) & ~(kPage - 1);
+    }
+
+private:
+    static constexpr std::uintptr_t kPage = 4096;
+    std::uintptr_t m_next;
+    std::uintptr_t m_end;
+    bool m_failed = false;
+};
 
 void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
 {
@@ -175,13 +201,16 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         items.reserve(order.size());
         for (const std::size_t index : order)
             items.push_back(&pendingList[index]);
-        // Reserved once: growing the list by doubling would hold two copies of it at the peak.
+        // Reserved once: growing the list by doubling would hold two copies of it at the peak. No large pages are
+        // asked for: where they are granted only on request, the kernel compacts memory to find each one while the
+        // judging thread waits in the fault, which cost more than all the small faults together.
         worker.candidates.reserve(items.size());
-        adviseLargePages(worker.candidates.data(), worker.candidates.capacity() * sizeof(SpaceCleaningCandidate));
+        PresentAhead present(worker.candidates.data(), worker.candidates.capacity() * sizeof(SpaceCleaningCandidate));
         SpaceCleaningVerificationPool pool(items, SpaceCleaningVerificationPool::defaultThreadCount());
         for (std::size_t index = 0; index < items.size(); ++index) {
             if (worker.cancelled())
                 break;
+            present.reached(worker.candidates.data() + worker.candidates.size());
             const auto check = pool.take(index, worker.cancelled);
             if (!check)
                 break;

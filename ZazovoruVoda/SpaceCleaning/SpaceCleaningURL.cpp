@@ -202,6 +202,21 @@ SpaceCleaningURL SpaceCleaningURL::appendingPathComponent(std::string_view compo
     const std::string &stored = text();
     if (!m_isFile)
         return *this;
+    if (!component.empty() && component.find('/') == std::string_view::npos) {
+        // One plain name below a stored (already normalised) path: the joined text is normalised as it stands.
+        // Scans append every entry they list, so the character-by-character pass is skipped here.
+        SpaceCleaningURL url;
+        url.m_isFile = true;
+        url.m_isDirectory = isDirectory;
+        std::string joined;
+        joined.reserve(stored.size() + 1 + component.size());
+        if (stored != "/")
+            joined.append(stored);
+        joined.push_back('/');
+        joined.append(component);
+        url.m_text = std::make_shared<const std::string>(std::move(joined));
+        return url;
+    }
     std::string joined = stored;
     joined.push_back('/');
     joined.append(component);
