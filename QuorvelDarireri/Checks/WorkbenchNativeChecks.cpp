@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/DeviceDetailLayoutChecks.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/WorkbenchCancelOperationChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -150,6 +151,7 @@ WorkbenchNativeChecks::Environment WorkbenchNativeChecks::standardEnvironment(co
     environment.arguments = arguments;
     environment.temporaryFolder = checkTemporaryFolder();
     environment.nestedSuites["WorkbenchCancelOperationChecks.run"] = &WorkbenchCancelOperationChecks::run;
+    environment.nestedSuites["DeviceDetailLayoutChecks.run"] = &DeviceDetailLayoutChecks::runNested;
     return environment;
 }
 

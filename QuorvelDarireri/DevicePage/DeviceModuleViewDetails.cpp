@@ -294,7 +294,8 @@ QWidget *DeviceModuleView::cpuDetail()
         line->setFixedHeight(24);
         processes->addItem(line);
     }
-    auto *processorRow = new DeviceDetailColumns(12, 0.5, 0);
+    // Short content keeps the row at its 130-point reading height; more processes let it grow.
+    auto *processorRow = new DeviceDetailColumns(12, 0.5, 130);
     processorRow->addCard(processor);
     processorRow->addCard(processes);
     return stack(12, {usage, trend, processorRow});
@@ -498,7 +499,8 @@ QWidget *DeviceModuleView::networkDetail()
     picker->setObjectName(QStringLiteral("device-network-interface-picker"));
     picker->setAccessibleName(QStringLiteral("当前网络接口：") + summary);
     picker->setToolTip(QStringLiteral("管理实时网卡；完整选择列表在接口设置中展示"));
-    picker->setFixedWidth(152 + 24);
+    // One compact summary, however many interfaces it names.
+    picker->setFixedWidth(174);
     connect(picker, &QAbstractButton::clicked, m_page, [this] { m_page->openSheet(DeviceSheet::Kind::networkOptions); });
     auto *interfaceLine = row(0, {new DeviceKitLabel(QStringLiteral("当前网络接口"), 12, Role::text), picker}, true);
 
