@@ -22,7 +22,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Responsive layout checks (43)
     {"WorkbenchResponsiveLayoutChecks.run(fluid)", "43"},
     // Device cadence, card, process and chart checks (47)
-    {"DeviceCardActionInteractionChecks.run", "47"},
     {"NetworkRecordsPageChecks.run(offscreen)", "47"},
     // Top-entry checks (48)
     {"WorkbenchTopEntryChecks.run", "48"},
