@@ -86,7 +86,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addStatus("DeviceMonitoringFormChecks.run", &DeviceMonitoringFormChecks::run);
     registry.addCounted("DeviceMonitoringFormChecks.runWindowless", &DeviceMonitoringFormChecks::runWindowless);
     registry.addCounted("NetworkRecordsPageChecks.run", &NetworkRecordsPageChecks::run);
-    registry.addCounted("DeviceCardActionInteractionChecks.run", &DeviceCardActionInteractionChecks::run);
+    registry.addCounted("DeviceCardActionInteractionChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
+        DeviceCardActionInteractionChecks::run(counts, arguments);
+    });
     if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
         DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);
     return registry;

@@ -265,6 +265,11 @@ void checks(CheckCounts &counts, Fixture &fixture, DeviceDashboardTile *cpu, Dev
 
 void run(CheckCounts &total, const QStringList &arguments)
 {
+    run(total, arguments, Environment{});
+}
+
+void run(CheckCounts &total, const QStringList &arguments, const Environment &environment)
+{
     CheckCounts counts;
     Fixture fixture;
     fixture.directory = checkTemporaryFolder() /
@@ -287,6 +292,10 @@ void run(CheckCounts &total, const QStringList &arguments)
     const bool presented = presentNativeUIFixture(
         fixture.window.get(), [&fixture] { return dashboardHasSixTiles(*fixture.view); }, presentation);
     counts.record(presented, QStringLiteral("native card-action fixture mounts the production six-card dashboard"));
+    if (environment.afterMount) {
+        environment.afterMount(*fixture.view, fixture.model());
+        QCoreApplication::processEvents();
+    }
 
     DeviceDashboardTile *cpu = fixture.view->tile(DeviceCardID::cpu);
     DeviceCardActionButton *hide = cpuHideControl(cpu);

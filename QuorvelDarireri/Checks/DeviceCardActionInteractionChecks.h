@@ -4,7 +4,12 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace QuorvelDarireri {
+
+class DeviceDashboardNSView;
+class DeviceStatusModel;
 
 /// The dashboard's whole-card actions as a user meets them: the production grid over a real device model in a
 /// borderless fixture window, driven by synthetic pointer and key events through the window. A card shows no
@@ -17,6 +22,13 @@ namespace DeviceCardActionInteractionChecks {
 /// 32 checks on a complete run with its summary line; 2 and no summary when the fixture or the CPU card's hide
 /// control is missing. Puts back the cursor preference, the active window and removes its folder.
 void run(CheckCounts &counts, const QStringList &arguments);
+
+struct Environment
+{
+    /// Called once the dashboard is presented, before the first check of its cards (tests plant faults here).
+    std::function<void(DeviceDashboardNSView &view, DeviceStatusModel &model)> afterMount;
+};
+void run(CheckCounts &counts, const QStringList &arguments, const Environment &environment);
 
 } // namespace DeviceCardActionInteractionChecks
 } // namespace QuorvelDarireri
