@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardText.h"
 #include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
@@ -684,10 +685,16 @@ void DeviceCardContent::paintProcesses(QPainter &painter, const QRectF &content)
             const ZazovoruVoda::DeviceProcess &process = list[i];
             const QRectF line(left, y, columnWidth, 24);
             const QRectF icon(line.left(), line.center().y() - 8, 16, 16);
-            painter.fillPath(WorkbenchShapes::continuousRoundedRect(icon, 4), palette.selectedFill());
             const QString name = QString::fromStdString(process.displayName());
-            drawLine(painter, icon, name.left(1).toUpper(), deviceCardFont(10, QFont::Medium), palette.accent(),
-                     Qt::AlignHCenter);
+            const QIcon applicationIcon = DeviceProcessIcons::icon(process.application);
+            if (!applicationIcon.isNull()) {
+                applicationIcon.paint(&painter, icon.toRect());
+            } else {
+                // Without any icon installed, the process's initial on a tile stands in.
+                painter.fillPath(WorkbenchShapes::continuousRoundedRect(icon, 4), palette.selectedFill());
+                drawLine(painter, icon, name.left(1).toUpper(), deviceCardFont(10, QFont::Medium), palette.accent(),
+                         Qt::AlignHCenter);
+            }
             const QString share = DeviceCardText::percent(process.cpuPercent);
             const double shareWidth = std::max(37.0, QFontMetricsF(row).horizontalAdvance(share));
             drawLine(painter, QRectF(line.right() - shareWidth, line.top(), shareWidth, line.height()), share, row,

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
@@ -281,8 +282,7 @@ QWidget *DeviceModuleView::cpuDetail()
         name->setToolTip(name->text());
         auto *figure = new DeviceKitLabel(DeviceFormat::percent(process.cpuPercent), 12, Role::text);
         figure->setMonospacedDigits();
-        const QIcon icon = path.isEmpty() || !m_environment.facts.processIcon ? QIcon()
-                                                                               : m_environment.facts.processIcon(path);
+        const QIcon icon = processIcon(process.application, path);
         auto *line = new QWidget;
         auto *cells = new QHBoxLayout(line);
         cells->setContentsMargins(0, 0, 0, 0);
@@ -376,7 +376,7 @@ QWidget *DeviceModuleView::memoryDetail()
             path = group.application->executablePath;
         else if (!group.processes.empty())
             path = group.processes.front().executablePath;
-        const QIcon icon = path && m_environment.facts.processIcon ? m_environment.facts.processIcon(qs(*path)) : QIcon();
+        const QIcon icon = processIcon(group.application, path ? qs(*path) : QString());
         auto *name = new DeviceKitLabel(qs(group.name), 12, Role::text);
         name->setToolTip(name->text());
         auto *count = new DeviceKitLabel(group.application ? QStringLiteral("%1 个进程").arg(group.processes.size())
@@ -487,6 +487,19 @@ QWidget *DeviceModuleView::thermalDetail()
         items.push_back(card);
     }
     return stack(12, items);
+}
+
+QIcon DeviceModuleView::processIcon(const std::optional<ZazovoruVoda::DeviceProcessApplication> &application,
+                                    const QString &executablePath) const
+{
+    if (application && DeviceProcessIcons::source(application->iconName).kind != DeviceProcessIconSource::Kind::generic)
+        return DeviceProcessIcons::icon(application);
+    if (!executablePath.isEmpty() && m_environment.facts.processIcon) {
+        const QIcon found = m_environment.facts.processIcon(executablePath);
+        if (!found.isNull())
+            return found;
+    }
+    return DeviceProcessIcons::generic();
 }
 
 QWidget *DeviceModuleView::networkDetail()
