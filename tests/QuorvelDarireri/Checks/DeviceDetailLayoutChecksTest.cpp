@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
