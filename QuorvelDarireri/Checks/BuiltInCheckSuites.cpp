@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/CalendarMigrationChecks.h"
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
+#include "QuorvelDarireri/Checks/DeviceCardActionInteractionChecks.h"
 #include "QuorvelDarireri/Checks/DeviceModuleChecks.h"
 #include "QuorvelDarireri/Checks/DeviceMonitoringFormChecks.h"
 #include "QuorvelDarireri/Checks/DeviceProcessActionMenuChecks.h"
@@ -93,6 +94,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addStatus("DeviceMonitoringFormChecks.run", &DeviceMonitoringFormChecks::run);
     registry.addCounted("DeviceMonitoringFormChecks.runWindowless", &DeviceMonitoringFormChecks::runWindowless);
     registry.addCounted("NetworkRecordsPageChecks.run", &NetworkRecordsPageChecks::run);
+    registry.addCounted("DeviceCardActionInteractionChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
+        DeviceCardActionInteractionChecks::run(counts, arguments);
+    });
     if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
         DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);
     return registry;

@@ -18,7 +18,7 @@ void putLittleEndian(std::array<std::uint8_t, 80> &bytes, std::size_t offset, st
         bytes[offset + index] = static_cast<std::uint8_t>(value >> (8 * index));
 }
 
-void writeLine(const std::string &line)
+void sensorRecoveryWriteLine(const std::string &line)
 {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -143,7 +143,7 @@ CheckCounts DeviceSensorRecoveryChecks::runWith(const std::function<void(Fixture
                                   command == ZazovoruVoda::DeviceSensorTransport::kReadKeyBytes);
     record(onlyReads, "sensor recovery still sends only metadata and value read commands");
 
-    writeLine("Device sensor recovery checks: " + std::to_string(counts.checks - counts.failures) + "/" +
+    sensorRecoveryWriteLine("Device sensor recovery checks: " + std::to_string(counts.checks - counts.failures) + "/" +
               std::to_string(counts.checks) + " passed");
     reader.reset();
     return counts;

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/DeviceDetailLayoutChecks.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/WorkbenchCancelOperationChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchMessageRefreshChecks.h"
@@ -155,6 +156,7 @@ WorkbenchNativeChecks::Environment WorkbenchNativeChecks::standardEnvironment(co
     };
     environment.nestedSuites["DeviceProcessDialogChecks.run"] = &DeviceProcessDialogChecks::run;
     environment.nestedSuites["WorkbenchCancelOperationChecks.run"] = &WorkbenchCancelOperationChecks::run;
+    environment.nestedSuites["DeviceDetailLayoutChecks.run"] = &DeviceDetailLayoutChecks::runNested;
     return environment;
 }
 

@@ -1,9 +1,11 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 
+#include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardText.h"
 #include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
@@ -46,6 +48,7 @@ void drawLine(QPainter &painter, const QRectF &rect, const QString &text, const 
 
 DeviceCardContent::DeviceCardContent(DeviceCardID card, QWidget *parent) : QWidget(parent), m_card(card)
 {
+    installDeviceCardAccessibility();
     m_context.card.id = card;
     setObjectName(QStringLiteral("device-card-") + QString::fromUtf8(ZazovoruVoda::title(card).data()));
     setAccessibleName(QString::fromUtf8(ZazovoruVoda::title(card).data(), ZazovoruVoda::title(card).size()));
@@ -509,25 +512,54 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
     }
 }
 
-void DeviceCardContent::paintCapacitySummary(QPainter &painter, const QRectF &rect, const QString &label,
-                                             std::optional<std::uint64_t> used, std::optional<std::uint64_t> total,
-                                             std::optional<double> percent, bool decimal) const
+void DeviceCardContent::paintCapacitySummary(QPainter &painter, const DeviceCapacityLayout &layout,
+                                             const QString &label, std::optional<std::uint64_t> used,
+                                             std::optional<std::uint64_t> total, std::optional<double> percent,
+                                             bool decimal) const
 {
     const ThemePalette &palette = m_context.palette;
     const QFont font = deviceCardFont(11);
-    const QRectF labelRow(rect.left(), rect.top(), rect.width(), 16);
-    drawLine(painter, labelRow, label, font, palette.text());
-    drawLine(painter, labelRow, capacityUsageText(percent), font, palette.secondaryText(), Qt::AlignRight);
+    drawLine(painter, layout.label, label, font, palette.text());
+    drawLine(painter, layout.label, capacityUsageText(percent), font, palette.secondaryText(), Qt::AlignRight);
     const auto text = [&](std::optional<std::uint64_t> bytes) {
         return decimal ? DeviceCardText::decimalBytes(bytes) : DeviceCardText::bytes(bytes);
     };
-    const QRectF valueRow(rect.left(), rect.top() + 20, rect.width(), 32);
+    const QRectF &valueRow = layout.value;
     const double width = DeviceReading::paint(painter, valueRow, text(used), 24, palette.ink(), palette);
     const QFontMetricsF big(DeviceReading::numberFont(24));
     const double baseline = valueRow.top() + (valueRow.height() - big.height()) / 2 + big.ascent();
     painter.setFont(font);
     painter.setPen(palette.text());
     painter.drawText(QPointF(valueRow.left() + width + 3, baseline), QStringLiteral("/ ") + text(total));
+}
+
+DeviceCapacityLayout DeviceCardContent::capacityLayout(const QRectF &content, bool ring, std::size_t facts)
+{
+    DeviceCapacityLayout layout;
+    layout.captionHeight = deviceGlyphHeight(QStringLiteral("已用内存"), 11);
+    layout.valueHeight = deviceGlyphHeight(QStringLiteral("\u2014"), 24);
+    // The primary line holds the caption and the reading with 28 of air shared around them, so it grows with the
+    // font's glyphs instead of clipping them.
+    const double primaryHeight = (layout.captionHeight + layout.valueHeight) / 2 + 28;
+    const double left = ring ? content.left() + 46 : content.left();
+    const double width = std::max(0.0, ring ? content.width() - 46 : content.width());
+    double y = content.top();
+    layout.primary = QRectF(left, y, width, primaryHeight);
+    layout.label = QRectF(left, y, width, layout.captionHeight);
+    layout.value = QRectF(left, y + primaryHeight - layout.valueHeight - 2, width, layout.valueHeight);
+    if (ring) {
+        layout.ring = QRectF(content.left(), y + 8, 36, 36);
+        y += std::max(primaryHeight, 52.0) + 5 + 6;
+    } else {
+        y += primaryHeight + 6;
+        layout.bar = QRectF(content.left(), y, content.width(), 5);
+        y += 5 + 6;
+    }
+    for (std::size_t index = 0; index < facts; ++index) {
+        layout.factRows.emplace_back(content.left(), y, content.width(), 16);
+        y += 16 + 6;
+    }
+    return layout;
 }
 
 void DeviceCardContent::paintCapacity(QPainter &painter, const QRectF &content, bool memory) const
@@ -550,29 +582,84 @@ void DeviceCardContent::paintCapacity(QPainter &painter, const QRectF &content, 
         tone = deviceUsageLevelColor(percent, palette);
     }
     const QString label = memory ? QStringLiteral("已用内存") : QStringLiteral("已用空间");
-    double y = content.top();
-    if (m_context.card.meter == ZazovoruVoda::DeviceMeterStyle::ring) {
-        DeviceUsageRing::paint(painter, QRectF(content.left(), y + 8, 36, 36), percent, tone, palette.ink(), palette);
-        paintCapacitySummary(painter, QRectF(content.left() + 46, y, content.width() - 46, 52), label, used, total,
-                             percent, !memory);
-        y += 52 + 5 + 6;
-    } else {
-        paintCapacitySummary(painter, QRectF(content.left(), y, content.width(), 52), label, used, total, percent,
-                             !memory);
-        y += 52 + 6;
-        if (memory)
-            DeviceUsageBar::paint(painter, QRectF(content.left(), y, content.width(), 5), percent, tone, palette);
-        else
-            DeviceStorageBar::paint(painter, QRectF(content.left(), y, content.width(), 5), current.disk, palette);
-        y += 5 + 6;
-    }
     const std::vector<DeviceCardFact> facts =
         memory ? memoryFacts(current, content.height()) : storageFacts(current, content.height(), palette);
-    for (const DeviceCardFact &fact : facts) {
-        DeviceCompactFact::paint(painter, QRectF(content.left(), y, content.width(), 16), fact.label, fact.value,
-                                 fact.dot, palette);
-        y += 16 + 6;
+    const DeviceCapacityLayout layout =
+        capacityLayout(content, m_context.card.meter == ZazovoruVoda::DeviceMeterStyle::ring, facts.size());
+    if (layout.ring)
+        DeviceUsageRing::paint(painter, *layout.ring, percent, tone, palette.ink(), palette);
+    paintCapacitySummary(painter, layout, label, used, total, percent, !memory);
+    if (layout.bar) {
+        if (memory)
+            DeviceUsageBar::paint(painter, *layout.bar, percent, tone, palette);
+        else
+            DeviceStorageBar::paint(painter, *layout.bar, current.disk, palette);
     }
+    for (std::size_t index = 0; index < facts.size(); ++index) {
+        const DeviceCardFact &fact = facts[index];
+        DeviceCompactFact::paint(painter, layout.factRows[index], fact.label, fact.value, fact.dot, palette);
+    }
+}
+
+QRectF DeviceCardContent::contentRect() const
+{
+    const QSizeF size = contentSize(QSizeF(this->size()));
+    return QRectF(kPadding, kPadding + kTitleHeight + kTitleSpacing, size.width(), size.height());
+}
+
+std::vector<DeviceCardAccessiblePart> DeviceCardContent::accessibleParts() const
+{
+    const bool memory = m_card == DeviceCardID::memory;
+    if (!memory && m_card != DeviceCardID::storage)
+        return {};
+    const QRectF content = contentRect();
+    const ZazovoruVoda::DeviceSnapshot &current = snapshot();
+    const std::vector<DeviceCardFact> facts = memory ? memoryFacts(current, content.height())
+                                                     : storageFacts(current, content.height(), m_context.palette);
+    const DeviceCapacityLayout layout =
+        capacityLayout(content, m_context.card.meter == ZazovoruVoda::DeviceMeterStyle::ring, facts.size());
+    // Nothing painted outside the card's clip is shown.
+    const QRectF visible = content.adjusted(-2, -2, 2, 2);
+    const auto shown = [&visible](const QRectF &frame) { return visible.contains(frame) ? frame : QRectF(); };
+
+    const QString prefix = QStringLiteral("qz.device.capacity.") + (memory ? QStringLiteral("memory.") : QStringLiteral("storage."));
+    const QString label = memory ? QStringLiteral("已用内存") : QStringLiteral("已用空间");
+    std::optional<std::uint64_t> used;
+    std::optional<std::uint64_t> total;
+    std::optional<double> percent;
+    if (memory && current.memory) {
+        used = current.memory->used;
+        total = current.memory->total;
+        percent = current.memory->usedPercent();
+    } else if (!memory && current.disk) {
+        used = current.disk->used;
+        total = current.disk->total;
+        percent = current.disk->usedPercent();
+    }
+    const QString value = memory ? DeviceCardText::bytes(used) : DeviceCardText::decimalBytes(used);
+    const QString totalText = memory ? DeviceCardText::bytes(total) : DeviceCardText::decimalBytes(total);
+    const double labelWidth =
+        std::min(layout.label.width(), QFontMetricsF(deviceCardFont(11)).horizontalAdvance(label));
+    const double valueWidth = std::min(layout.value.width(), DeviceReading::width(value, 24));
+
+    std::vector<DeviceCardAccessiblePart> parts;
+    parts.push_back({prefix + QStringLiteral("primary"), shown(layout.primary), QAccessible::Grouping,
+                     label + QLatin1Char(' ') + value + QStringLiteral(" / ") + totalText});
+    parts.push_back({prefix + QStringLiteral("label"),
+                     shown(QRectF(layout.label.topLeft(), QSizeF(labelWidth, layout.label.height()))),
+                     QAccessible::StaticText, label});
+    parts.push_back({prefix + QStringLiteral("value"),
+                     shown(QRectF(layout.value.topLeft(), QSizeF(valueWidth, layout.value.height()))),
+                     QAccessible::StaticText, value});
+    parts.push_back({prefix + QStringLiteral("bar"), layout.bar ? shown(*layout.bar) : QRectF(),
+                     QAccessible::ProgressBar, capacityUsageText(percent)});
+    for (std::size_t index = 0; index < facts.size() && index < 3; ++index) {
+        const QRectF &row = layout.factRows[index];
+        const QRectF glyphs(row.left(), row.center().y() - layout.captionHeight / 2, row.width(), layout.captionHeight);
+        parts.push_back({facts[index].identifier, shown(glyphs), QAccessible::StaticText,
+                         facts[index].label + QLatin1Char(' ') + facts[index].value});
+    }
+    return parts;
 }
 
 void DeviceCardContent::paintProcesses(QPainter &painter, const QRectF &content) const
@@ -598,10 +685,16 @@ void DeviceCardContent::paintProcesses(QPainter &painter, const QRectF &content)
             const ZazovoruVoda::DeviceProcess &process = list[i];
             const QRectF line(left, y, columnWidth, 24);
             const QRectF icon(line.left(), line.center().y() - 8, 16, 16);
-            painter.fillPath(WorkbenchShapes::continuousRoundedRect(icon, 4), palette.selectedFill());
             const QString name = QString::fromStdString(process.displayName());
-            drawLine(painter, icon, name.left(1).toUpper(), deviceCardFont(10, QFont::Medium), palette.accent(),
-                     Qt::AlignHCenter);
+            const QIcon applicationIcon = DeviceProcessIcons::icon(process.application);
+            if (!applicationIcon.isNull()) {
+                applicationIcon.paint(&painter, icon.toRect());
+            } else {
+                // Without any icon installed, the process's initial on a tile stands in.
+                painter.fillPath(WorkbenchShapes::continuousRoundedRect(icon, 4), palette.selectedFill());
+                drawLine(painter, icon, name.left(1).toUpper(), deviceCardFont(10, QFont::Medium), palette.accent(),
+                         Qt::AlignHCenter);
+            }
             const QString share = DeviceCardText::percent(process.cpuPercent);
             const double shareWidth = std::max(37.0, QFontMetricsF(row).horizontalAdvance(share));
             drawLine(painter, QRectF(line.right() - shareWidth, line.top(), shareWidth, line.height()), share, row,
@@ -621,8 +714,7 @@ void DeviceCardContent::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     paintSurface(painter);
     paintTitle(painter);
-    const QSizeF size = contentSize(QSizeF(this->size()));
-    const QRectF content(kPadding, kPadding + kTitleHeight + kTitleSpacing, size.width(), size.height());
+    const QRectF content = contentRect();
     painter.save();
     painter.setClipRect(content.adjusted(-2, -2, 2, 2));
     switch (m_card) {

@@ -6,6 +6,8 @@
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
 
+#include <QAccessible>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -26,6 +28,33 @@ struct DeviceCardFact
     /// The row's accessibility identifier; empty for the rows shown only in taller cards.
     QString identifier;
     friend bool operator==(const DeviceCardFact &, const DeviceCardFact &) = default;
+};
+
+/// Where the capacity block of the memory and storage cards puts its parts, in the card's coordinates: the primary
+/// line (caption over the large value), the usage bar (none with the ring meter) and the fact rows. The caption and
+/// value frames are as high as their font's glyphs, so the memory and storage blocks line up part for part.
+struct DeviceCapacityLayout
+{
+    QRectF primary;
+    QRectF label;
+    QRectF value;
+    std::optional<QRectF> bar;
+    std::optional<QRectF> ring;
+    /// Each fact row's 16-high band; the glyph frame of a row is centred in it at the caption height.
+    std::vector<QRectF> factRows;
+    double captionHeight = 0;
+    double valueHeight = 0;
+    friend bool operator==(const DeviceCapacityLayout &, const DeviceCapacityLayout &) = default;
+};
+
+/// One painted part of a card that assistive technology and the checks see as an element of its own.
+struct DeviceCardAccessiblePart
+{
+    QString identifier;
+    /// In the card's coordinates; empty when the part is not shown.
+    QRectF frame;
+    QAccessible::Role role = QAccessible::StaticText;
+    QString text;
 };
 
 /// How the profile card arranges itself in its content area.
@@ -80,6 +109,12 @@ public:
     static std::vector<DeviceCardFact> memoryFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height);
     static std::vector<DeviceCardFact> storageFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height,
                                                     const ThemePalette &palette);
+    /// The capacity block in a content area; `facts` rows below the bar (or below the ring's summary).
+    static DeviceCapacityLayout capacityLayout(const QRectF &content, bool ring, std::size_t facts);
+    /// The painted parts of this card exposed as accessibility elements: the capacity block's primary line,
+    /// caption, value, bar and first three fact rows ("qz.device.capacity.memory.value" and so on) on the memory
+    /// and storage cards; none on the others.
+    std::vector<DeviceCardAccessiblePart> accessibleParts() const;
     /// Rows per column and columns of the process card.
     static std::pair<int, int> processGrid(const QSizeF &content);
     /// The processes shown, highest processor share first (a missing share counts as −1).
@@ -94,6 +129,7 @@ protected:
 
 private:
     void placeChildren();
+    QRectF contentRect() const;
     const ZazovoruVoda::DeviceSnapshot &snapshot() const;
     ZazovoruVoda::DeviceTemperatureRule temperatureRule() const;
 
@@ -107,7 +143,7 @@ private:
     void paintCapacity(QPainter &painter, const QRectF &content, bool memory) const;
     void paintProcesses(QPainter &painter, const QRectF &content) const;
     void paintMetric(QPainter &painter, const QRectF &rect, const QString &label, const QString &value) const;
-    void paintCapacitySummary(QPainter &painter, const QRectF &rect, const QString &label,
+    void paintCapacitySummary(QPainter &painter, const DeviceCapacityLayout &layout, const QString &label,
                               std::optional<std::uint64_t> used, std::optional<std::uint64_t> total,
                               std::optional<double> percent, bool decimal) const;
 

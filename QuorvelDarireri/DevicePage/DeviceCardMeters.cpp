@@ -92,6 +92,11 @@ QFont deviceCardFont(double size, QFont::Weight weight)
     return font;
 }
 
+double deviceGlyphHeight(const QString &text, double size)
+{
+    return std::ceil(QFontMetricsF(deviceCardFont(size)).size(Qt::TextSingleLine, text).height());
+}
+
 DeviceReading::Parts DeviceReading::parts(const QString &value)
 {
     if (value.endsWith(QLatin1Char('%')))

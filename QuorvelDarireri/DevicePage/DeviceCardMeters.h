@@ -31,6 +31,9 @@ QColor deviceStorageReclaimableTone(const ThemePalette &palette);
 
 /// The interface font at a pixel size and weight (cards measure in points, which are pixels at scale 1).
 QFont deviceCardFont(double size, QFont::Weight weight = QFont::Normal);
+/// The height of one line of `text` in the cards' font at `size`, rounded up to a whole point: how high the glyphs
+/// of a caption or reading stand, fallback fonts for its characters included.
+double deviceGlyphHeight(const QString &text, double size);
 
 /// A large value with its unit: the number at `size` (medium below 20, regular from 20), the unit at 11 in the
 /// text colour, on one baseline, 4 apart; never wrapped or truncated.

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 
+#include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBPageNote.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
@@ -10,6 +11,8 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -173,6 +176,12 @@ DeviceLinkedDetailCard::DeviceLinkedDetailCard(const QString &title, const QStri
 {
     setToolTip(actionTitle);
     setAccessibleDescription(actionTitle);
+    // The whole card is the one control: assistive technology sees a button, never a group with a corner action.
+    DarireriAccessibility::setRole(this, QAccessible::Button);
+    // Qt made and kept an interface when the base card announced its name, before the role was set; dropped, the next
+    // query makes the button one.
+    if (QAccessibleInterface *early = QAccessible::queryAccessibleInterface(this); early && early->role() != QAccessible::Button)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -308,11 +317,41 @@ DeviceKitLabel *makeDeviceReading(const QString &value, int size, QWidget *paren
     return reading;
 }
 
+namespace {
+
+/// A page note exactly as high as its wrapped text at its width: a wrapping label would otherwise hold the note at
+/// the height of its narrowest layout, far taller than the page needs.
+class DeviceNotice final : public WBPageNote
+{
+public:
+    DeviceNotice(const QString &text, QWidget *parent) : WBPageNote(text, QStringLiteral("info.circle"), parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        WBPageNote::resizeEvent(event);
+        // The note's row aligns its text to the top, so it reports no height for its width; the text's own does.
+        const auto *text = findChild<QLabel *>();
+        const QLayout *row = layout();
+        if (text == nullptr || row == nullptr || text->width() <= 0)
+            return;
+        const QMargins margins = row->contentsMargins();
+        const int fitting = std::max(text->heightForWidth(text->width()), 15) + margins.top() + margins.bottom();
+        if (fitting > 0 && fitting != height())
+            setFixedHeight(fitting);
+    }
+};
+
+} // namespace
+
 QWidget *makeDeviceRuleHelp(const QString &text, bool notice, const QString &identifier, QWidget *parent)
 {
     QWidget *help = nullptr;
     if (notice) {
-        help = new WBPageNote(text, QStringLiteral("info.circle"), parent);
+        help = new DeviceNotice(text, parent);
     } else {
         auto *label = new DeviceKitLabel(text, 11, DeviceKitLabel::Role::secondary, QFont::Normal, parent);
         label->setWordWrap(true);

@@ -216,9 +216,9 @@ void DeviceModuleView::synchronize()
     // The page draws on the window's backdrop; the scroll area would fill its content with the widget palette.
     content->setAutoFillBackground(false);
     m_content = content;
-    // Only the process explorer's list scrolls on the processes page.
-    m_scroll->setVerticalScrollBarPolicy(detail == DeviceCardID::processes ? Qt::ScrollBarAlwaysOff
-                                                                          : Qt::ScrollBarAsNeeded);
+    // Only the process explorer's list scrolls on the processes page. The page scrolls with the overlay scroller,
+    // which reserves no track: a shown bar would take its width from every card row.
+    m_scroll->setShowsIndicators(detail != DeviceCardID::processes);
     delete old;
     // The explorer goes with the processes page; on it, it keeps the keyboard focus it had.
     if (m_processExplorer && !m_processExplorer->parentWidget())

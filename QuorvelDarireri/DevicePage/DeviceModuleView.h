@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ZazovoruVoda/Device/DeviceProcessApplication.h"
+
+#include <QIcon>
+
 #include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
 #include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
 #include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
@@ -76,6 +80,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    /// The application's own icon when its entry names a usable one, else the icon found for the executable, else
+    /// the generic application icon.
+    QIcon processIcon(const std::optional<ZazovoruVoda::DeviceProcessApplication> &application,
+                      const QString &executablePath) const;
     void buildDashboard(QVBoxLayout *column);
     void buildDetail(QVBoxLayout *column, ZazovoruVoda::DeviceCardID card);
     QWidget *makeHeaderActions();

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
@@ -281,8 +282,7 @@ QWidget *DeviceModuleView::cpuDetail()
         name->setToolTip(name->text());
         auto *figure = new DeviceKitLabel(DeviceFormat::percent(process.cpuPercent), 12, Role::text);
         figure->setMonospacedDigits();
-        const QIcon icon = path.isEmpty() || !m_environment.facts.processIcon ? QIcon()
-                                                                               : m_environment.facts.processIcon(path);
+        const QIcon icon = processIcon(process.application, path);
         auto *line = new QWidget;
         auto *cells = new QHBoxLayout(line);
         cells->setContentsMargins(0, 0, 0, 0);
@@ -294,7 +294,8 @@ QWidget *DeviceModuleView::cpuDetail()
         line->setFixedHeight(24);
         processes->addItem(line);
     }
-    auto *processorRow = new DeviceDetailColumns(12, 0.5, 0);
+    // Short content keeps the row at its 130-point reading height; more processes let it grow.
+    auto *processorRow = new DeviceDetailColumns(12, 0.5, 130);
     processorRow->addCard(processor);
     processorRow->addCard(processes);
     return stack(12, {usage, trend, processorRow});
@@ -375,7 +376,7 @@ QWidget *DeviceModuleView::memoryDetail()
             path = group.application->executablePath;
         else if (!group.processes.empty())
             path = group.processes.front().executablePath;
-        const QIcon icon = path && m_environment.facts.processIcon ? m_environment.facts.processIcon(qs(*path)) : QIcon();
+        const QIcon icon = processIcon(group.application, path ? qs(*path) : QString());
         auto *name = new DeviceKitLabel(qs(group.name), 12, Role::text);
         name->setToolTip(name->text());
         auto *count = new DeviceKitLabel(group.application ? QStringLiteral("%1 个进程").arg(group.processes.size())
@@ -488,6 +489,19 @@ QWidget *DeviceModuleView::thermalDetail()
     return stack(12, items);
 }
 
+QIcon DeviceModuleView::processIcon(const std::optional<ZazovoruVoda::DeviceProcessApplication> &application,
+                                    const QString &executablePath) const
+{
+    if (application && DeviceProcessIcons::source(application->iconName).kind != DeviceProcessIconSource::Kind::generic)
+        return DeviceProcessIcons::icon(application);
+    if (!executablePath.isEmpty() && m_environment.facts.processIcon) {
+        const QIcon found = m_environment.facts.processIcon(executablePath);
+        if (!found.isNull())
+            return found;
+    }
+    return DeviceProcessIcons::generic();
+}
+
 QWidget *DeviceModuleView::networkDetail()
 {
     auto &model = m_page->model();
@@ -498,7 +512,8 @@ QWidget *DeviceModuleView::networkDetail()
     picker->setObjectName(QStringLiteral("device-network-interface-picker"));
     picker->setAccessibleName(QStringLiteral("当前网络接口：") + summary);
     picker->setToolTip(QStringLiteral("管理实时网卡；完整选择列表在接口设置中展示"));
-    picker->setFixedWidth(152 + 24);
+    // One compact summary, however many interfaces it names.
+    picker->setFixedWidth(174);
     connect(picker, &QAbstractButton::clicked, m_page, [this] { m_page->openSheet(DeviceSheet::Kind::networkOptions); });
     auto *interfaceLine = row(0, {new DeviceKitLabel(QStringLiteral("当前网络接口"), 12, Role::text), picker}, true);
 

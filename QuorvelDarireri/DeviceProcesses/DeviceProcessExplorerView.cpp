@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessFormat.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -394,7 +395,7 @@ public:
                                    open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
                                    palette.ink());
             name.setLeft(name.left() + 17);
-            paintIcon(*painter, QRect(name.left(), name.center().y() - 10, 20, 20), palette, true);
+            paintIcon(*painter, QRect(name.left(), name.center().y() - 10, 20, 20), palette, group->application, true);
             name.setLeft(name.left() + 27);
             const QFont nameFont = pixelFont(option.font, 13, QFont::Medium);
             const QString count = QString::number(group->processes.size());
@@ -417,7 +418,7 @@ public:
                 name.setLeft(name.left() + 12);
             const int iconSize = child ? 17 : 20;
             paintIcon(*painter, QRect(name.left(), name.center().y() - iconSize / 2, iconSize, iconSize), palette,
-                      process->application.has_value());
+                      process->application, process->application.has_value());
             name.setLeft(name.left() + iconSize + 8);
             painter->setFont(base);
             painter->setPen(palette.ink());
@@ -461,8 +462,15 @@ public:
     }
 
 private:
-    static void paintIcon(QPainter &painter, const QRect &rect, const ThemePalette &palette, bool application)
+    /// The application's icon; without one installed, a tile in the accent (application) or secondary colour.
+    static void paintIcon(QPainter &painter, const QRect &rect, const ThemePalette &palette,
+                          const std::optional<ZazovoruVoda::DeviceProcessApplication> &owner, bool application)
     {
+        const QIcon icon = DeviceProcessIcons::icon(owner);
+        if (!icon.isNull()) {
+            icon.paint(&painter, rect);
+            return;
+        }
         QPainterPath path;
         path.addRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
         QColor fill = application ? palette.accent() : palette.secondaryText();

@@ -70,6 +70,8 @@ DesktopEntryApplicationCatalog::application(const std::string &path, const std::
     application.bundlePath = path;
     application.bundleIdentifier = desktopID;
     application.name = *name;
+    if (const auto icon = entry->value("Icon"))
+        application.iconName = *icon;
     if (const auto command = entry->commandLine(path, locale);
         command && !command->empty() && !isLauncher(command->front()))
         application.executablePath = command->front();

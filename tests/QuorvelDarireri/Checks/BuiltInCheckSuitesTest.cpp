@@ -20,7 +20,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"WorkbenchModuleNavigationChecks.run", "39"},
     {"NotificationNavigationChecks.run", "39"},
     // Device cadence, card, process and chart checks (47)
-    {"DeviceCardActionInteractionChecks.run", "47"},
     {"NetworkRecordsPageChecks.run(offscreen)", "47"},
     // Top-entry checks (48)
     {"WorkbenchTopEntryChecks.run", "48"},

@@ -6,10 +6,16 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardText.h"
 #include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <filesystem>
 #include <limits>
 
 namespace DeviceCardContentTestCases {
@@ -480,5 +486,53 @@ TEST_F(DeviceCardRenderTest, EditingReplacesTheHoverFillAndTheFocusRing)
 }
 
 } // namespace
+
+} // namespace DeviceCardContentTestCases
+
+namespace DeviceCardContentTestCases {
+
+/// The process card draws each application's own icon from the icon theme or its file; the first letter stands in
+/// only where no icon at all is installed. Rendered in both appearances.
+TEST_F(DeviceCardRenderTest, TheProcessCardShowsApplicationIcons)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const std::filesystem::path theme = folder.path() / "icons" / "quorvel-card-check";
+    std::filesystem::create_directories(theme / "16x16/apps");
+    {
+        QFile index(QString::fromStdString((theme / "index.theme").string()));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=quorvel-card-check\nDirectories=16x16/apps\n\n[16x16/apps]\nSize=16\nType=Fixed\n");
+    }
+    QImage green(32, 32, QImage::Format_ARGB32);
+    green.fill(QColor(20, 160, 60));
+    ASSERT_TRUE(green.save(QString::fromStdString((theme / "16x16/apps/quorvel-card-browser.png").string())));
+    QImage blue(32, 32, QImage::Format_ARGB32);
+    blue.fill(QColor(30, 80, 220));
+    const std::filesystem::path file = folder.path() / "code.png";
+    ASSERT_TRUE(blue.save(QString::fromStdString(file.string())));
+    const QStringList savedPaths = QIcon::themeSearchPaths();
+    const QString savedName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({QString::fromStdString((folder.path() / "icons").string())});
+    QIcon::setThemeName(QStringLiteral("quorvel-card-check"));
+    DeviceProcessIcons::clearCache();
+
+    sampler.next.processes[0].application =
+        ZazovoruVoda::DeviceProcessApplication{"/usr/share/applications/firefox.desktop", "firefox.desktop", "Firefox",
+                                               "/usr/lib/firefox/firefox", "quorvel-card-browser"};
+    sampler.next.processes[1].application = ZazovoruVoda::DeviceProcessApplication{
+        "/usr/share/applications/code.desktop", "code.desktop", "Code", "/usr/share/code/code", file.string()};
+    advance(4);
+    const std::vector<QImage> images = render(DeviceCardID::processes, {740, 250}, QStringLiteral("device-card-processes-icons"));
+    QIcon::setThemeSearchPaths(savedPaths);
+    QIcon::setThemeName(savedName);
+    DeviceProcessIcons::clearCache();
+
+    ASSERT_EQ(images.size(), 2u);
+    for (const QImage &image : images) {
+        // First column: the busiest process's row, then the second's; each icon 16 points square at 14 from the left.
+        EXPECT_EQ(image.pixelColor(2 * 22, 2 * 78), QColor(20, 160, 60));
+        EXPECT_EQ(image.pixelColor(2 * 22, 2 * 102), QColor(30, 80, 220));
+    }
+}
 
 } // namespace DeviceCardContentTestCases

@@ -32,9 +32,9 @@ TEST(DesktopEntryApplicationCatalogTest, EntriesOfTheFolders)
 {
     TemporaryFolder user, system;
     user.write("org.example.Editor.desktop",
-               entry("Name=Editor\nName[zh_CN]=编辑器\nExec=/opt/editor/bin/editor %F\n"));
+               entry("Name=Editor\nName[zh_CN]=编辑器\nIcon=/opt/editor/editor.png\nExec=/opt/editor/bin/editor %F\n"));
     system.write("org.example.Editor.desktop", entry("Name=System Editor\nExec=/usr/bin/other\n"));
-    system.write("gimp.desktop", entry("Name=GIMP\nExec=gimp %U\n"));
+    system.write("gimp.desktop", entry("Name=GIMP\nIcon=gimp\nExec=gimp %U\n"));
     system.write("vendor/tool.desktop", entry("Name=Tool\nExec=\"/opt/my tools/tool\" --start\n"));
     system.write("wrapped.desktop", entry("Name=Wrapped\nExec=env GDK_BACKEND=x11 /usr/bin/wrapped\n"));
     system.write("org.example.App.desktop", entry("Name=Sandboxed\nExec=/usr/bin/flatpak run org.example.App\n"));
@@ -88,6 +88,10 @@ TEST(DesktopEntryApplicationCatalogTest, EntriesOfTheFolders)
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->bundlePath, (user / "org.example.Editor.desktop").string());
     EXPECT_EQ(editor->bundleIdentifier, "org.example.Editor.desktop");
+    // The entry's icon is carried as written; the interface resolves it.
+    EXPECT_EQ(editor->iconName, "/opt/editor/editor.png");
+    EXPECT_EQ(catalog.byIdentifier("gimp")->iconName, "gimp");
+    EXPECT_EQ(catalog.byIdentifier("vendor-tool")->iconName, "");
 }
 
 TEST(DesktopEntryApplicationCatalogTest, FollowsInstallsAndRemovals)

@@ -1,0 +1,59 @@
+// The device detail layout suite inside the workbench native checks: its own workbench window and model beside the
+// run's launcher, with a device module over a folder of the run that never samples, so the pages it measures are
+// the production ones and nothing of the run's own workbench is changed.
+#include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/DeviceDetailLayoutChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <QDateTime>
+
+#include <system_error>
+
+namespace QuorvelDarireri::DeviceDetailLayoutChecks {
+
+CheckCounts runNested(WorkbenchNativeChecksStack &stack)
+{
+    CheckCounts counts;
+    if (stack.controller == nullptr) {
+        counts.record(false, QStringLiteral("device detail layout fixture is mounted, service-disabled and has no modal"));
+        return counts;
+    }
+    const std::filesystem::path root = stack.root / "device-detail-layout";
+    std::error_code error;
+    std::filesystem::create_directories(root / "Device", error);
+    {
+        auto device = std::make_shared<DeviceStatusModule>(root / "Device", DeviceStatusModule::Platform{});
+        WorkbenchModuleSlots slots;
+        slots.device = device;
+        auto owner = std::make_shared<DarireriWorkbenchOwner>(*stack.controller);
+        WorkbenchAppModelEnvironment modelEnvironment;
+        modelEnvironment.homeDirectory = root;
+        modelEnvironment.configHome = root / "config";
+        modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
+        auto model = std::make_unique<WorkbenchAppModel>(owner.get(), slots, false, modelEnvironment);
+        WorkbenchWindowEnvironment windowEnvironment;
+        windowEnvironment.modelEnvironment = modelEnvironment;
+        auto controller =
+            std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
+        controller->show(ZazovoruVoda::WorkbenchRoute::device, std::nullopt);
+        WorkbenchCancelWindow *window = controller->window();
+        CheckWait::until([window] { return window != nullptr && window->isVisible() && window->contentView() != nullptr; },
+                         std::chrono::milliseconds(3000));
+        counts += run(controller->model(), error ? nullptr : window);
+        if (window != nullptr)
+            window->hide();
+        controller->model().shutdown();
+        controller.reset();
+        device->shutdown();
+    }
+    std::filesystem::remove_all(root, error);
+    return counts;
+}
+
+} // namespace QuorvelDarireri::DeviceDetailLayoutChecks

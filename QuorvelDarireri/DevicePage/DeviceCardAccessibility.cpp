@@ -1,0 +1,149 @@
+#include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
+
+#include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// One painted part, read afresh from its card on every question so it always tells the current layout.
+class DeviceCardPartAccessible final : public QAccessibleInterface
+{
+public:
+    DeviceCardPartAccessible(DeviceCardContent *card, std::size_t index) : m_card(card), m_index(index) {}
+
+    bool isValid() const override { return m_card != nullptr && part().has_value(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_card ? m_card->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return m_card ? QAccessible::queryAccessibleInterface(m_card) : nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto shown = part();
+        if (!shown)
+            return {};
+        if (kind == kDeviceAccessibleIdentifierText)
+            return shown->identifier;
+        return kind == QAccessible::Name ? shown->text : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        const auto shown = part();
+        if (!shown || shown->frame.isEmpty() || !m_card->isVisible())
+            return {};
+        // Rounded edge by edge, so a part keeps its painted height instead of growing to cover a split pixel.
+        const QRectF &frame = shown->frame;
+        const QRect local = QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height()))
+                                .intersected(m_card->rect());
+        return QRect(m_card->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override
+    {
+        const auto shown = part();
+        return shown ? shown->role : QAccessible::NoRole;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = rect().isEmpty();
+        return state;
+    }
+
+private:
+    std::optional<DeviceCardAccessiblePart> part() const
+    {
+        if (m_card == nullptr)
+            return std::nullopt;
+        std::vector<DeviceCardAccessiblePart> parts = m_card->accessibleParts();
+        if (m_index >= parts.size())
+            return std::nullopt;
+        return std::move(parts[m_index]);
+    }
+
+    QPointer<DeviceCardContent> m_card;
+    std::size_t m_index;
+};
+
+/// The card drawing: its child widgets (chart, badge) first, then its painted parts. The parts' interfaces live as
+/// long as this one, which Qt keeps until the card is destroyed.
+class DeviceCardContentAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DeviceCardContentAccessible(DeviceCardContent *card) : QAccessibleWidget(card, QAccessible::Grouping)
+    {
+        const std::size_t count = card->accessibleParts().size();
+        for (std::size_t index = 0; index < count; ++index) {
+            auto *part = new DeviceCardPartAccessible(card, index);
+            m_parts.push_back(QAccessible::registerAccessibleInterface(part));
+        }
+    }
+    ~DeviceCardContentAccessible() override
+    {
+        for (const QAccessible::Id id : m_parts)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + int(m_parts.size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        if (index < widgets)
+            return QAccessibleWidget::child(index);
+        const std::size_t part = std::size_t(index - widgets);
+        return part < m_parts.size() ? QAccessible::accessibleInterface(m_parts[part]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (std::size_t index = 0; index < m_parts.size(); ++index)
+            if (QAccessible::accessibleInterface(m_parts[index]) == child)
+                return QAccessibleWidget::childCount() + int(index);
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    std::vector<QAccessible::Id> m_parts;
+};
+
+QAccessibleInterface *makeDeviceCardAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QuorvelDarireri::DeviceCardContent") && object != nullptr && object->isWidgetType())
+        return new DeviceCardContentAccessible(static_cast<DeviceCardContent *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+QString deviceAccessibleIdentifier(QAccessibleInterface *element)
+{
+    if (element == nullptr)
+        return {};
+    if (QObject *object = element->object())
+        return object->objectName();
+    return element->text(kDeviceAccessibleIdentifierText);
+}
+
+void installDeviceCardAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(makeDeviceCardAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace QuorvelDarireri
