@@ -57,7 +57,6 @@ private:
 CalendarEntryList::CalendarEntryList(CalendarModel &model, QWidget *parent)
     : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model)
 {
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_canvas = new Canvas(this);
     m_canvas->setAutoFillBackground(false);
     setWidget(m_canvas);

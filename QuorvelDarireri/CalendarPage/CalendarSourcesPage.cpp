@@ -390,7 +390,6 @@ void CalendarSourcesPage::rebuild()
         block->addWidget(m_searchField);
         m_list = new WorkbenchScrollView(new QWidget, Qt::Vertical, true);
         m_list->setObjectName(QStringLiteral("calendar-source-list"));
-        m_list->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         block->addWidget(m_list);
         system->addContent(listBlock);
         m_listBlock = listBlock;

@@ -286,7 +286,6 @@ CalendarWeekGrid::CalendarWeekGrid(CalendarModel &model, double height, double t
     m_canvas = new HourCanvas(this);
     m_hourArea = new WorkbenchScrollView(m_canvas, Qt::Vertical, true, this);
     m_hourArea->setWidgetResizable(false);
-    m_hourArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     synchronize();
 }
 

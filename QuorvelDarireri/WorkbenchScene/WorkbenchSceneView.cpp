@@ -257,7 +257,6 @@ void WorkbenchSceneView::rebuildPage()
         auto *canvas = new WorkbenchPageCanvas(page);
         auto *scroll = new WorkbenchScrollView(canvas, Qt::Vertical, true, m_pageArea);
         scroll->setObjectName(QString::fromLatin1(WorkbenchPageScrollSpace::name));
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll->setGeometry(m_pageArea->rect());
         scroll->show();
         m_pageScroll = scroll;

@@ -131,7 +131,6 @@ struct PageBench
     {
         page = new CalendarModuleView(*model, nullptr, {});
         scroll = new WorkbenchScrollView(new WorkbenchPageCanvas(page), Qt::Vertical, true, pageArea);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll->setGeometry(pageArea->rect());
         scroll->show();
     }
