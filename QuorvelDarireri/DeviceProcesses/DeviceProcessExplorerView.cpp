@@ -792,7 +792,7 @@ DeviceProcessExplorerView::forDeviceModel(DeviceStatusModel &model, DeviceProces
     const auto read = [view, &model] {
         const auto &snapshot = model.snapshot();
         // A reading that did not change the processes starts no projection.
-        if (snapshot.processes != view->m_processes || snapshot.processTotalCount != view->m_systemCount)
+        if (snapshot.processes != *view->m_processes || snapshot.processTotalCount != view->m_systemCount)
             view->setReading(snapshot.processes, snapshot.processTotalCount);
     };
     read();
@@ -802,7 +802,7 @@ DeviceProcessExplorerView::forDeviceModel(DeviceStatusModel &model, DeviceProces
 
 void DeviceProcessExplorerView::setReading(std::vector<DeviceProcess> processes, std::int64_t systemCount)
 {
-    m_processes = std::move(processes);
+    m_processes = std::make_shared<const std::vector<DeviceProcess>>(std::move(processes));
     m_systemCount = systemCount;
     feedPresentation(false);
     refreshChrome();
@@ -888,7 +888,7 @@ void DeviceProcessExplorerView::toggleGroup(const std::string &id)
 void DeviceProcessExplorerView::feedPresentation(bool resetOrder)
 {
     const std::string query = m_query.toStdString();
-    const DeviceProcessPresentationKey key(m_processes, m_grouped, m_filter, query, m_sort, m_ascending);
+    const DeviceProcessPresentationKey key(*m_processes, m_grouped, m_filter, query, m_sort, m_ascending);
     // Only a change of the key (or the re-sort button) starts a projection; hover and modals never do.
     if (!resetOrder && m_fed && m_lastKey && *m_lastKey == key)
         return;
@@ -913,7 +913,7 @@ void DeviceProcessExplorerView::presentationChanged()
         m_appliedOptions = *displayed;
     m_appliedGrouped = m_presentation->snapshot().grouped;
     const int scroll = m_list->verticalScrollBar()->value();
-    m_listModel->apply(m_presentation->snapshot(), optionsChanged || m_pendingResort);
+    m_listModel->apply(m_presentation->sharedSnapshot(), optionsChanged || m_pendingResort);
     m_pendingResort = false;
     applyExpansion();
     if (!optionsChanged)
@@ -948,7 +948,7 @@ QString DeviceProcessExplorerView::countsText() const
 
 QString DeviceProcessExplorerView::countsToolTip() const
 {
-    const std::int64_t read = std::int64_t(m_processes.size());
+    const std::int64_t read = std::int64_t(m_processes->size());
     return QStringLiteral("已读取 ") + QString::number(read) + QStringLiteral(" / ") +
            QString::number(std::max(m_systemCount, read)) + QStringLiteral(" 项；未读取 ") +
            QString::number(std::max<std::int64_t>(m_systemCount - read, 0)) + QStringLiteral(" 项");
