@@ -20,8 +20,8 @@ class WBButton;
 
 /// The traffic records page the network page shows in place of its cards: for one scope and one history period the
 /// totals, the activity grid or the detail of one day or week, the sortable six-row table and the retention note.
-/// Its navigation lives in the device model; the page rebuilds its window and its views whenever the model changes,
-/// never while painting.
+/// Its navigation lives in the device model; the page brings its window and its views up to date whenever the model
+/// changes, never while painting, and makes again only the window and the sections whose inputs changed.
 class NetworkRecordsPage final : public QWidget
 {
     Q_OBJECT
