@@ -18,11 +18,13 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -31,6 +33,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <array>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -390,9 +393,8 @@ public:
         QRect name = cells.name;
         if (header) {
             const bool open = m_page.listView()->isExpanded(index);
-            WorkbenchSymbol::paint(*painter, QRectF(name.left(), name.center().y() - 5, 10, 10),
-                                   open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                                   palette.ink());
+            paintSymbol(*painter, QRectF(name.left(), name.center().y() - 5, 10, 10),
+                        open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), palette.ink());
             name.setLeft(name.left() + 17);
             paintIcon(*painter, QRect(name.left(), name.center().y() - 10, 20, 20), palette, true);
             name.setLeft(name.left() + 27);
@@ -455,12 +457,45 @@ public:
             painter->setPen(palette.text());
             painter->drawText(cells.badge, Qt::AlignCenter, QString::fromStdString(availability.protection->badge));
         }
-        WorkbenchSymbol::paint(*painter, QRectF(cells.more.center().x() - 6, cells.more.center().y() - 6, 12, 12),
-                               QStringLiteral("ellipsis"), palette.ink());
+        paintSymbol(*painter, QRectF(cells.more.center().x() - 6, cells.more.center().y() - 6, 12, 12),
+                    QStringLiteral("ellipsis"), palette.ink());
         painter->restore();
     }
 
 private:
+    /// A row's chevron and actions symbol, stroked once per (symbol, size, colour, scale) into a picture that every
+    /// visible row then copies; a painter that is not on whole device pixels strokes it directly.
+    void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color) const
+    {
+        const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+        const qreal scale = target ? target->devicePixelRatioF() : 1.0;
+        const QTransform transform = painter.worldTransform();
+        const QPointF origin = transform.map(rect.topLeft()) * scale;
+        if (transform.type() > QTransform::TxTranslate || scale <= 0 ||
+            origin != QPointF(std::round(origin.x()), std::round(origin.y()))) {
+            WorkbenchSymbol::paint(painter, rect, name, color);
+            return;
+        }
+        const QString key = name + QLatin1Char('|') + QString::number(rect.width()) + QLatin1Char('x') +
+                            QString::number(rect.height()) + QLatin1Char('|') + QString::number(color.rgba(), 16) +
+                            QLatin1Char('|') + QString::number(scale);
+        auto found = m_symbols.find(key);
+        if (found == m_symbols.end()) {
+            // Symbols and looks are few; a change of look adds a handful of pictures.
+            if (m_symbols.size() > 64)
+                m_symbols.clear();
+            QImage image((rect.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter symbol(&image);
+            symbol.setRenderHints(painter.renderHints());
+            WorkbenchSymbol::paint(symbol, QRectF(QPointF(), rect.size()), name, color);
+            symbol.end();
+            found = m_symbols.insert(key, image);
+        }
+        painter.drawImage(rect.topLeft(), *found);
+    }
+
     static void paintIcon(QPainter &painter, const QRect &rect, const ThemePalette &palette, bool application)
     {
         QPainterPath path;
@@ -473,6 +508,7 @@ private:
     }
 
     DeviceProcessExplorerView &m_page;
+    mutable QHash<QString, QImage> m_symbols;
 };
 
 /// The list: a tree of groups and processes with one row height; clicks on the name, the badge and the actions
