@@ -19,11 +19,13 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -32,6 +34,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <array>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -391,9 +394,8 @@ public:
         QRect name = cells.name;
         if (header) {
             const bool open = m_page.listView()->isExpanded(index);
-            WorkbenchSymbol::paint(*painter, QRectF(name.left(), name.center().y() - 5, 10, 10),
-                                   open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                                   palette.ink());
+            paintSymbol(*painter, QRectF(name.left(), name.center().y() - 5, 10, 10),
+                        open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), palette.ink());
             name.setLeft(name.left() + 17);
             paintIcon(*painter, QRect(name.left(), name.center().y() - 10, 20, 20), palette, group->application, true);
             name.setLeft(name.left() + 27);
@@ -456,12 +458,45 @@ public:
             painter->setPen(palette.text());
             painter->drawText(cells.badge, Qt::AlignCenter, QString::fromStdString(availability.protection->badge));
         }
-        WorkbenchSymbol::paint(*painter, QRectF(cells.more.center().x() - 6, cells.more.center().y() - 6, 12, 12),
-                               QStringLiteral("ellipsis"), palette.ink());
+        paintSymbol(*painter, QRectF(cells.more.center().x() - 6, cells.more.center().y() - 6, 12, 12),
+                    QStringLiteral("ellipsis"), palette.ink());
         painter->restore();
     }
 
 private:
+    /// A row's chevron and actions symbol, stroked once per (symbol, size, colour, scale) into a picture that every
+    /// visible row then copies; a painter that is not on whole device pixels strokes it directly.
+    void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color) const
+    {
+        const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+        const qreal scale = target ? target->devicePixelRatioF() : 1.0;
+        const QTransform transform = painter.worldTransform();
+        const QPointF origin = transform.map(rect.topLeft()) * scale;
+        if (transform.type() > QTransform::TxTranslate || scale <= 0 ||
+            origin != QPointF(std::round(origin.x()), std::round(origin.y()))) {
+            WorkbenchSymbol::paint(painter, rect, name, color);
+            return;
+        }
+        const QString key = name + QLatin1Char('|') + QString::number(rect.width()) + QLatin1Char('x') +
+                            QString::number(rect.height()) + QLatin1Char('|') + QString::number(color.rgba(), 16) +
+                            QLatin1Char('|') + QString::number(scale);
+        auto found = m_symbols.find(key);
+        if (found == m_symbols.end()) {
+            // Symbols and looks are few; a change of look adds a handful of pictures.
+            if (m_symbols.size() > 64)
+                m_symbols.clear();
+            QImage image((rect.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter symbol(&image);
+            symbol.setRenderHints(painter.renderHints());
+            WorkbenchSymbol::paint(symbol, QRectF(QPointF(), rect.size()), name, color);
+            symbol.end();
+            found = m_symbols.insert(key, image);
+        }
+        painter.drawImage(rect.topLeft(), *found);
+    }
+
     /// The application's icon; without one installed, a tile in the accent (application) or secondary colour.
     static void paintIcon(QPainter &painter, const QRect &rect, const ThemePalette &palette,
                           const std::optional<ZazovoruVoda::DeviceProcessApplication> &owner, bool application)
@@ -481,6 +516,7 @@ private:
     }
 
     DeviceProcessExplorerView &m_page;
+    mutable QHash<QString, QImage> m_symbols;
 };
 
 /// The list: a tree of groups and processes with one row height; clicks on the name, the badge and the actions
@@ -800,7 +836,7 @@ DeviceProcessExplorerView::forDeviceModel(DeviceStatusModel &model, DeviceProces
     const auto read = [view, &model] {
         const auto &snapshot = model.snapshot();
         // A reading that did not change the processes starts no projection.
-        if (snapshot.processes != view->m_processes || snapshot.processTotalCount != view->m_systemCount)
+        if (snapshot.processes != *view->m_processes || snapshot.processTotalCount != view->m_systemCount)
             view->setReading(snapshot.processes, snapshot.processTotalCount);
     };
     read();
@@ -810,7 +846,7 @@ DeviceProcessExplorerView::forDeviceModel(DeviceStatusModel &model, DeviceProces
 
 void DeviceProcessExplorerView::setReading(std::vector<DeviceProcess> processes, std::int64_t systemCount)
 {
-    m_processes = std::move(processes);
+    m_processes = std::make_shared<const std::vector<DeviceProcess>>(std::move(processes));
     m_systemCount = systemCount;
     feedPresentation(false);
     refreshChrome();
@@ -896,7 +932,7 @@ void DeviceProcessExplorerView::toggleGroup(const std::string &id)
 void DeviceProcessExplorerView::feedPresentation(bool resetOrder)
 {
     const std::string query = m_query.toStdString();
-    const DeviceProcessPresentationKey key(m_processes, m_grouped, m_filter, query, m_sort, m_ascending);
+    const DeviceProcessPresentationKey key(*m_processes, m_grouped, m_filter, query, m_sort, m_ascending);
     // Only a change of the key (or the re-sort button) starts a projection; hover and modals never do.
     if (!resetOrder && m_fed && m_lastKey && *m_lastKey == key)
         return;
@@ -921,7 +957,7 @@ void DeviceProcessExplorerView::presentationChanged()
         m_appliedOptions = *displayed;
     m_appliedGrouped = m_presentation->snapshot().grouped;
     const int scroll = m_list->verticalScrollBar()->value();
-    m_listModel->apply(m_presentation->snapshot(), optionsChanged || m_pendingResort);
+    m_listModel->apply(m_presentation->sharedSnapshot(), optionsChanged || m_pendingResort);
     m_pendingResort = false;
     applyExpansion();
     if (!optionsChanged)
@@ -956,7 +992,7 @@ QString DeviceProcessExplorerView::countsText() const
 
 QString DeviceProcessExplorerView::countsToolTip() const
 {
-    const std::int64_t read = std::int64_t(m_processes.size());
+    const std::int64_t read = std::int64_t(m_processes->size());
     return QStringLiteral("已读取 ") + QString::number(read) + QStringLiteral(" / ") +
            QString::number(std::max(m_systemCount, read)) + QStringLiteral(" 项；未读取 ") +
            QString::number(std::max<std::int64_t>(m_systemCount - read, 0)) + QStringLiteral(" 项");

@@ -152,7 +152,9 @@ private:
     std::function<void(const ZazovoruVoda::DeviceProcess &)> m_open;
     std::function<void()> m_leave;
 
-    std::vector<ZazovoruVoda::DeviceProcess> m_processes;
+    /// The latest reading, shared with the projections asked for (a keystroke copies none of it).
+    std::shared_ptr<const std::vector<ZazovoruVoda::DeviceProcess>> m_processes =
+        std::make_shared<const std::vector<ZazovoruVoda::DeviceProcess>>();
     std::int64_t m_systemCount = 0;
     QString m_query;
     ZazovoruVoda::DeviceProcessSort m_sort = ZazovoruVoda::DeviceProcessSort::cpu;

@@ -74,16 +74,29 @@ std::unique_ptr<DeviceProcessListModel::Node> DeviceProcessListModel::makeNode(c
 {
     auto node = std::make_unique<Node>();
     node->id = group.id;
-    node->group = group;
+    node->group = &group;
     node->header = grouped && group.application.has_value();
-    if (node->header)
+    if (node->header) {
+        node->children.reserve(group.processes.size());
         for (const DeviceProcess &process : group.processes)
-            node->children.push_back(std::make_unique<Child>(Child{process.identity(), process, std::nullopt}));
+            node->children.push_back(std::make_unique<Child>(Child{process.identity(), &process, std::nullopt}));
+    }
     return node;
 }
 
 void DeviceProcessListModel::apply(const DeviceProcessPresentation &presentation, bool optionsChanged)
 {
+    apply(std::make_shared<const DeviceProcessPresentation>(presentation), optionsChanged);
+}
+
+void DeviceProcessListModel::apply(std::shared_ptr<const DeviceProcessPresentation> shared, bool optionsChanged)
+{
+    if (!shared)
+        shared = std::make_shared<const DeviceProcessPresentation>();
+    // The rows still point into the previous presentation until they are brought over: it lives to the end.
+    const std::shared_ptr<const DeviceProcessPresentation> previous = std::move(m_presentation);
+    m_presentation = std::move(shared);
+    const DeviceProcessPresentation &presentation = *m_presentation;
     std::vector<std::unique_ptr<Node>> fresh;
     fresh.reserve(presentation.rows.size());
     for (const DeviceProcessGroup &group : presentation.rows)
@@ -107,6 +120,7 @@ void DeviceProcessListModel::apply(const DeviceProcessPresentation &presentation
     for (auto &node : fresh) {
         auto placeholder = std::make_unique<Node>();
         placeholder->id = node->id;
+        placeholder->group = node->group;
         placeholders.push_back(std::move(placeholder));
         byID.emplace(node->id, std::move(node));
     }
@@ -138,7 +152,7 @@ void DeviceProcessListModel::apply(const DeviceProcessPresentation &presentation
         if (found == byID.end())
             continue;
         Node &update = *found->second;
-        node.group = std::move(update.group);
+        node.group = update.group;
         node.header = update.header;
         node.availability.reset();
         syncChildren(row, node, update);
@@ -154,7 +168,7 @@ void DeviceProcessListModel::syncChildren(int row, Node &node, const Node &fresh
     for (const auto &child : fresh.children)
         children.push_back(std::make_unique<Child>(Child{child->id, child->process, std::nullopt}));
     const QModelIndex parent = index(row, 0);
-    std::unordered_map<std::string, DeviceProcess> processes;
+    std::unordered_map<std::string, const DeviceProcess *> processes;
     for (const auto &child : children)
         processes.emplace(child->id, child->process);
     const bool inPlace = syncInPlace(
@@ -256,8 +270,8 @@ const DeviceProcessGroup *DeviceProcessListModel::groupAt(const QModelIndex &ind
     if (!index.isValid())
         return nullptr;
     if (index.internalPointer() != nullptr)
-        return &static_cast<const Node *>(index.internalPointer())->group;
-    return index.row() < int(m_nodes.size()) ? &m_nodes[std::size_t(index.row())]->group : nullptr;
+        return static_cast<const Node *>(index.internalPointer())->group;
+    return index.row() < int(m_nodes.size()) ? m_nodes[std::size_t(index.row())]->group : nullptr;
 }
 
 const DeviceProcess *DeviceProcessListModel::processAt(const QModelIndex &index) const
@@ -266,14 +280,14 @@ const DeviceProcess *DeviceProcessListModel::processAt(const QModelIndex &index)
         return nullptr;
     if (index.internalPointer() != nullptr) {
         const Node *node = static_cast<const Node *>(index.internalPointer());
-        return index.row() < int(node->children.size()) ? &node->children[std::size_t(index.row())]->process : nullptr;
+        return index.row() < int(node->children.size()) ? node->children[std::size_t(index.row())]->process : nullptr;
     }
     if (index.row() >= int(m_nodes.size()))
         return nullptr;
     const Node &node = *m_nodes[std::size_t(index.row())];
-    if (node.header || node.group.processes.empty())
+    if (node.header || !node.group || node.group->processes.empty())
         return nullptr;
-    return &node.group.processes.front();
+    return &node.group->processes.front();
 }
 
 std::string DeviceProcessListModel::nameAt(const QModelIndex &index) const
@@ -322,12 +336,12 @@ QModelIndex DeviceProcessListModel::indexOfProcess(std::int32_t pid) const
     for (std::size_t row = 0; row < m_nodes.size(); ++row) {
         const Node &node = *m_nodes[row];
         if (!node.header) {
-            if (!node.group.processes.empty() && node.group.processes.front().pid == pid)
+            if (node.group && !node.group->processes.empty() && node.group->processes.front().pid == pid)
                 return index(int(row), 0);
             continue;
         }
         for (std::size_t child = 0; child < node.children.size(); ++child)
-            if (node.children[child]->process.pid == pid)
+            if (node.children[child]->process->pid == pid)
                 return index(int(child), 0, index(int(row), 0));
     }
     return {};

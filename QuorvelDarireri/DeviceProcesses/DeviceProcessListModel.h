@@ -41,6 +41,9 @@ public:
     /// Brings the rows to `presentation`. `optionsChanged` says the order was rebuilt for new view options, where a
     /// fresh layout is cheaper than moving every row.
     void apply(const ZazovoruVoda::DeviceProcessPresentation &presentation, bool optionsChanged);
+    /// The same for a published presentation the model keeps: rows point into it instead of copying every group and
+    /// process.
+    void apply(std::shared_ptr<const ZazovoruVoda::DeviceProcessPresentation> presentation, bool optionsChanged);
 
     bool isGroupHeader(const QModelIndex &index) const;
     bool isChild(const QModelIndex &index) const;
@@ -68,16 +71,17 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    // Rows point into `m_presentation`, which the model keeps until every row points into a newer one.
     struct Child
     {
         std::string id;
-        ZazovoruVoda::DeviceProcess process;
+        const ZazovoruVoda::DeviceProcess *process = nullptr;
         mutable std::optional<DeviceProcessActionAvailability> availability;
     };
     struct Node
     {
         std::string id;
-        ZazovoruVoda::DeviceProcessGroup group;
+        const ZazovoruVoda::DeviceProcessGroup *group = nullptr;
         bool header = false;
         std::vector<std::unique_ptr<Child>> children;
         mutable std::optional<DeviceProcessActionAvailability> availability;
@@ -88,6 +92,7 @@ private:
     int rowOf(const Node *node) const;
     void reindex();
 
+    std::shared_ptr<const ZazovoruVoda::DeviceProcessPresentation> m_presentation;
     std::vector<std::unique_ptr<Node>> m_nodes;
     std::unordered_map<std::string, int> m_rows;
     AvailabilityRule m_rule;

@@ -47,7 +47,7 @@ public:
         std::vector<std::string> previousOrder;
         std::stop_token stop;
     };
-    using Reply = std::function<void(std::uint64_t, std::optional<DeviceProcessPresentation>,
+    using Reply = std::function<void(std::uint64_t, std::shared_ptr<const DeviceProcessPresentation>,
                                      const DeviceProcessPresentationKey &)>;
 
     explicit Worker(Reply reply) : m_reply(std::move(reply))
@@ -75,15 +75,15 @@ private:
             Job job = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
-            std::optional<DeviceProcessPresentation> result = project(job);
-            m_reply(job.request, std::move(result), job.key);
+            m_reply(job.request, project(job), job.key);
         }
     }
 
-    std::optional<DeviceProcessPresentation> project(const Job &job)
+    // The result is allocated here, off the interface thread, which then only takes it over.
+    std::shared_ptr<const DeviceProcessPresentation> project(const Job &job)
     {
         if (job.stop.stop_requested())
-            return std::nullopt;
+            return nullptr;
         const bool cached = m_projection && m_grouped == job.key.grouped && m_processes &&
                             (m_processes == job.processes || *m_processes == *job.processes);
         if (!cached) {
@@ -92,9 +92,9 @@ private:
             m_grouped = job.key.grouped;
         }
         if (job.stop.stop_requested())
-            return std::nullopt;
-        return m_projection->presentation(job.key.filter, job.key.query, job.key.sort, job.key.ascending,
-                                          job.previousOrder);
+            return nullptr;
+        return std::make_shared<const DeviceProcessPresentation>(m_projection->presentation(
+            job.key.filter, job.key.query, job.key.sort, job.key.ascending, job.previousOrder));
     }
 
     Reply m_reply;
@@ -111,10 +111,13 @@ private:
 
 DeviceProcessPresentationModel::DeviceProcessPresentationModel(QObject *parent) : QObject(parent)
 {
-    m_snapshot.grouped = true;
+    auto empty = std::make_shared<DeviceProcessPresentation>();
+    empty->grouped = true;
+    m_snapshot = std::move(empty);
     // The reply runs on the worker thread and queues the acceptance on the model's thread. The worker is joined in
     // the destructor before the model goes, so the queued call never outlives the object it is bound to.
-    m_worker = std::make_unique<Worker>([this](std::uint64_t request, std::optional<DeviceProcessPresentation> result,
+    m_worker = std::make_unique<Worker>([this](std::uint64_t request,
+                                               std::shared_ptr<const DeviceProcessPresentation> result,
                                                const DeviceProcessPresentationKey &key) {
         QMetaObject::invokeMethod(
             this,
@@ -133,30 +136,41 @@ void DeviceProcessPresentationModel::update(std::vector<DeviceProcess> processes
                                             ZazovoruVoda::DeviceProcessFilter filter, std::string query,
                                             ZazovoruVoda::DeviceProcessSort sort, bool ascending, bool resetOrder)
 {
-    DeviceProcessPresentationKey key(processes, grouped, filter, std::move(query), sort, ascending);
+    update(std::make_shared<const std::vector<DeviceProcess>>(std::move(processes)), grouped, filter,
+           std::move(query), sort, ascending, resetOrder);
+}
+
+void DeviceProcessPresentationModel::update(std::shared_ptr<const std::vector<DeviceProcess>> processes,
+                                            bool grouped, ZazovoruVoda::DeviceProcessFilter filter, std::string query,
+                                            ZazovoruVoda::DeviceProcessSort sort, bool ascending, bool resetOrder)
+{
+    if (!processes)
+        processes = std::make_shared<const std::vector<DeviceProcess>>();
+    DeviceProcessPresentationKey key(*processes, grouped, filter, std::move(query), sort, ascending);
     if (resetOrder || !m_displayedKey || !key.hasSameOptions(*m_displayedKey))
         m_needsOrderReset = true;
     std::vector<std::string> previousOrder;
     if (!m_needsOrderReset) {
-        previousOrder.reserve(m_snapshot.rows.size());
-        for (const auto &row : m_snapshot.rows)
+        previousOrder.reserve(m_snapshot->rows.size());
+        for (const auto &row : m_snapshot->rows)
             previousOrder.push_back(row.id);
     }
     ++m_requestID;
     m_task.request_stop();
     m_task = std::stop_source();
-    m_worker->enqueue(Worker::Job{m_requestID, std::make_shared<const std::vector<DeviceProcess>>(std::move(processes)),
-                                  std::move(key), std::move(previousOrder), m_task.get_token()});
+    m_worker->enqueue(Worker::Job{m_requestID, std::move(processes), std::move(key), std::move(previousOrder),
+                                  m_task.get_token()});
 }
 
-void DeviceProcessPresentationModel::finished(std::uint64_t request, std::optional<DeviceProcessPresentation> result,
+void DeviceProcessPresentationModel::finished(std::uint64_t request,
+                                              std::shared_ptr<const DeviceProcessPresentation> result,
                                               const DeviceProcessPresentationKey &key)
 {
     m_finishedID = std::max(m_finishedID, request);
     if (result && request == m_requestID && !m_task.stop_requested()) {
         m_displayedKey = key;
         m_needsOrderReset = false;
-        m_snapshot = std::move(*result);
+        m_snapshot = std::move(result);
         Q_EMIT snapshotChanged();
     }
     // Requests end in the order they were made, so every waiter up to this one is done.

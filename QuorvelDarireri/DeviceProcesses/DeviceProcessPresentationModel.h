@@ -63,9 +63,16 @@ public:
     void update(std::vector<ZazovoruVoda::DeviceProcess> processes, bool grouped,
                 ZazovoruVoda::DeviceProcessFilter filter, std::string query, ZazovoruVoda::DeviceProcessSort sort,
                 bool ascending, bool resetOrder);
+    /// The same for a reading the caller shares: a keystroke hands over the reading it already holds instead of a
+    /// copy of thousands of processes.
+    void update(std::shared_ptr<const std::vector<ZazovoruVoda::DeviceProcess>> processes, bool grouped,
+                ZazovoruVoda::DeviceProcessFilter filter, std::string query, ZazovoruVoda::DeviceProcessSort sort,
+                bool ascending, bool resetOrder);
 
     /// What the explorer draws; rows, filter counts and totals always come from one reading.
-    const ZazovoruVoda::DeviceProcessPresentation &snapshot() const { return m_snapshot; }
+    const ZazovoruVoda::DeviceProcessPresentation &snapshot() const { return *m_snapshot; }
+    /// The same, for holders that keep it past the next publication (the list points into its rows).
+    std::shared_ptr<const ZazovoruVoda::DeviceProcessPresentation> sharedSnapshot() const { return m_snapshot; }
     const std::optional<DeviceProcessPresentationKey> &displayedKey() const { return m_displayedKey; }
     std::uint64_t requestID() const { return m_requestID; }
     bool needsOrderReset() const { return m_needsOrderReset; }
@@ -89,10 +96,10 @@ private:
         std::function<void()> done;
     };
 
-    void finished(std::uint64_t request, std::optional<ZazovoruVoda::DeviceProcessPresentation> result,
+    void finished(std::uint64_t request, std::shared_ptr<const ZazovoruVoda::DeviceProcessPresentation> result,
                   const DeviceProcessPresentationKey &key);
 
-    ZazovoruVoda::DeviceProcessPresentation m_snapshot;
+    std::shared_ptr<const ZazovoruVoda::DeviceProcessPresentation> m_snapshot;
     std::unique_ptr<Worker> m_worker;
     std::stop_source m_task;
     std::uint64_t m_requestID = 0;

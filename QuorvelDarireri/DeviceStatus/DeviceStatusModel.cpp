@@ -58,6 +58,7 @@ DeviceStatusModel::DeviceStatusModel(const std::filesystem::path &directory, Dev
     }
     readMonitoringDocument();
     m_trafficSummary = m_trafficLedger.summary(m_budget, m_services.clock->now());
+    ++m_trafficRevision;
 
     if (m_services.sessionEvents) {
         // Queued, so the handlers run just after the event, not inside its delivery.

@@ -124,6 +124,9 @@ public:
     const ZazovoruVoda::Uuid &generation() const { return m_generation; }
     const ZazovoruVoda::DeviceMonitoringEvaluator &evaluator() const { return m_evaluator; }
     const ZazovoruVoda::DeviceTrafficLedger &trafficLedger() const { return m_trafficLedger; }
+    /// Changes whenever the traffic records or the time they are measured at change, so that a history window
+    /// built at one revision may be kept while the revision stays.
+    std::uint64_t trafficRevision() const { return m_trafficRevision; }
     bool isMonitoringProtected() const { return m_monitoringProtected; }
     bool isSystemSleeping() const { return m_systemSleeping; }
     bool isPreparingForQuit() const { return m_preparingForQuit; }
@@ -294,6 +297,7 @@ private:
 
     // Plain state.
     ZazovoruVoda::DeviceTrafficLedger m_trafficLedger;
+    std::uint64_t m_trafficRevision = 0;
     ZazovoruVoda::DeviceMonitoringEvaluator m_evaluator;
     DeviceMonitoringDocument m_monitoringDocument;
     bool m_monitoringProtected = false;

@@ -71,6 +71,7 @@ void DeviceStatusModel::updateBudget(const ZazovoruVoda::DeviceTrafficBudget &bu
     m_budget = validated;
     m_monitoringRevision = ZazovoruVoda::Uuid::random();
     m_trafficSummary = trafficSummary(m_budget);
+    ++m_trafficRevision;
     m_monitoringError.reset();
     announce();
     if (validated.enabled && validated.notificationsEnabled) {

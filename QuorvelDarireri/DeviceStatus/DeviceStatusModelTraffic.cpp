@@ -114,6 +114,7 @@ void DeviceStatusModel::applyTrafficResult(const DeviceTrafficResult &result)
     m_lastError = result.error ? std::optional(QString::fromStdString(*result.error)) : std::nullopt;
     m_trafficLedger = result.ledger;
     m_trafficSummary = trafficSummary(m_budget);
+    ++m_trafficRevision;
     announce();
 }
 

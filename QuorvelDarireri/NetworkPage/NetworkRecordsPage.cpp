@@ -203,32 +203,69 @@ QStringList NetworkRecordsPage::noteLines() const
     return lines;
 }
 
+NetworkRecordsPage::SectionKeys NetworkRecordsPage::sectionKeys() const
+{
+    return SectionKeys{m_windowBuilds, m_model->networkHistoryPage(), m_scope, m_model->networkHistoryParents().empty(),
+                       m_model->lastError()};
+}
+
 void NetworkRecordsPage::rebuild()
 {
     if (!m_model)
         return;
     const auto &state = m_model->networkHistoryPage();
     const bool single = state.detail == NetworkTrafficGrain::day || state.detail == NetworkTrafficGrain::week;
-    m_window = std::make_unique<ZazovoruVoda::NetworkTrafficHistoryWindow>(
-        m_windows(m_scope, state.period, state.range, !single));
-    ++m_windowBuilds;
+    // The window is worked out again only when what it is built from changed: turning the table's page, sorting or
+    // switching the grid's mode reuse it.
+    const WindowKey windowKey{m_scope, state.period, state.range, !single, m_model->trafficRevision()};
+    if (!m_window || m_windowKey != windowKey) {
+        m_window = std::make_unique<ZazovoruVoda::NetworkTrafficHistoryWindow>(
+            m_windows(m_scope, state.period, state.range, !single));
+        m_windowKey = windowKey;
+        ++m_windowBuilds;
+    }
+
+    // Each section is made again only when its inputs changed; the rest stay as they are, with their state.
+    const SectionKeys keys = sectionKeys();
+    const std::optional<SectionKeys> &last = m_sectionKeys;
+    const bool sameWindow = last && last->window == keys.window;
+    const bool keepHeader = m_header && sameWindow && last->state.detail == state.detail &&
+                            last->state.period == state.period && last->scope == keys.scope &&
+                            last->atTop == keys.atTop;
+    const bool keepSummary =
+        m_summary && sameWindow && last->state.detail == state.detail && last->state.mode == state.mode;
+    const bool showsTable = state.detail != NetworkTrafficGrain::day;
+    const bool keepTable = m_table && showsTable && sameWindow && last->state == state;
+    const bool keepNote =
+        m_note && sameWindow && last->state.detail == state.detail && last->lastError == keys.lastError;
+    m_sectionKeys = keys;
 
     // The grid keeps its hover, keyboard position and focus across rebuilds: it is taken out before the old views go.
-    if (m_grid)
+    if (m_grid && !keepSummary)
         m_grid->setParent(nullptr);
+    const QWidget *kept[] = {keepHeader ? m_header.data() : nullptr, keepSummary ? m_summary.data() : nullptr,
+                             keepTable ? m_table.data() : nullptr, keepNote ? m_note.data() : nullptr};
     while (auto *item = m_contentLayout->takeAt(0)) {
-        if (auto *widget = item->widget()) {
+        if (auto *widget = item->widget(); widget && std::find(std::begin(kept), std::end(kept), widget) == std::end(kept)) {
             // Out of sight at once: it is deleted only when the event loop next turns.
             widget->hide();
             widget->deleteLater();
         }
         delete item;
     }
-    m_contentLayout->addWidget(makeHeader());
-    m_contentLayout->addWidget(makeSummaryCard());
-    if (state.detail != NetworkTrafficGrain::day)
-        m_contentLayout->addWidget(makeTableCard());
-    m_contentLayout->addWidget(makeNote());
+    if (!keepHeader)
+        m_header = makeHeader();
+    if (!keepSummary)
+        m_summary = makeSummaryCard();
+    if (!keepTable)
+        m_table = showsTable ? makeTableCard() : nullptr;
+    if (!keepNote)
+        m_note = makeNote();
+    m_contentLayout->addWidget(m_header);
+    m_contentLayout->addWidget(m_summary);
+    if (m_table)
+        m_contentLayout->addWidget(m_table);
+    m_contentLayout->addWidget(m_note);
     m_contentLayout->addStretch(1);
     if (m_grid && !m_grid->parent())
         delete m_grid.data();
@@ -549,9 +586,11 @@ QWidget *NetworkRecordsPage::makeNote()
 
 bool NetworkRecordsPage::event(QEvent *event)
 {
-    // Colours are taken when the views are made: a new look makes them again.
-    if (event->type() == WorkbenchEnvironment::changeEventType())
+    // Colours are taken when the views are made: a new look makes them all again.
+    if (event->type() == WorkbenchEnvironment::changeEventType()) {
+        m_sectionKeys.reset();
         rebuild();
+    }
     return QWidget::event(event);
 }
 

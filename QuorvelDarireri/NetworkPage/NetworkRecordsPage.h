@@ -20,8 +20,8 @@ class WBButton;
 
 /// The traffic records page the network page shows in place of its cards: for one scope and one history period the
 /// totals, the activity grid or the detail of one day or week, the sortable six-row table and the retention note.
-/// Its navigation lives in the device model; the page rebuilds its window and its views whenever the model changes,
-/// never while painting.
+/// Its navigation lives in the device model; the page brings its window and its views up to date whenever the model
+/// changes, never while painting, and makes again only the window and the sections whose inputs changed.
 class NetworkRecordsPage final : public QWidget
 {
     Q_OBJECT
@@ -40,7 +40,8 @@ public:
     void setScope(ZazovoruVoda::DeviceTrafficScope scope);
     const ZazovoruVoda::NetworkTrafficHistoryWindow &window() const { return *m_window; }
     NetworkTrafficActivityGrid *grid() const { return m_grid; }
-    /// How many times the window was built (once per model change).
+    /// How many times the window was built: on a change of the scope, the period or range shown, or the model's
+    /// traffic records; never for a change of the table's page, sort, grain or the grid's mode.
     int windowBuilds() const { return m_windowBuilds; }
 
     void openDetail(ZazovoruVoda::NetworkTrafficGrain grain, const ZazovoruVoda::DeviceDateInterval &interval);
@@ -56,7 +57,8 @@ public:
     /// The note's lines in their order.
     QStringList noteLines() const;
 
-    /// Builds the window and the views from the model now.
+    /// Brings the window and the views to the model now. Views whose content did not change are kept as they are
+    /// (turning the table's page makes only the table again).
     void rebuild();
 
 Q_SIGNALS:
@@ -71,12 +73,38 @@ private:
     QWidget *makeRightPane();
     QWidget *makeTableCard();
     QWidget *makeNote();
+    /// What the window was built from; an equal key gives an equal window.
+    struct WindowKey
+    {
+        ZazovoruVoda::DeviceTrafficScope scope;
+        ZazovoruVoda::NetworkTrafficPeriod period;
+        std::optional<ZazovoruVoda::DeviceDateInterval> range;
+        bool includesArchives = false;
+        std::uint64_t trafficRevision = 0;
+        friend bool operator==(const WindowKey &, const WindowKey &) = default;
+    };
+    /// What the sections were made from besides the window; a section whose inputs and window stay is kept.
+    struct SectionKeys
+    {
+        int window = 0;
+        ZazovoruVoda::NetworkHistoryPageState state;
+        ZazovoruVoda::DeviceTrafficScope scope;
+        bool atTop = true;
+        std::optional<QString> lastError;
+    };
+    SectionKeys sectionKeys() const;
 
     QPointer<DeviceStatusModel> m_model;
     std::function<void()> m_dismiss;
     WindowSource m_windows;
     ZazovoruVoda::DeviceTrafficScope m_scope;
     std::unique_ptr<ZazovoruVoda::NetworkTrafficHistoryWindow> m_window;
+    std::optional<WindowKey> m_windowKey;
+    std::optional<SectionKeys> m_sectionKeys;
+    QPointer<QWidget> m_header;
+    QPointer<QWidget> m_summary;
+    QPointer<QWidget> m_table;
+    QPointer<QWidget> m_note;
     std::optional<ZazovoruVoda::DeviceDateInterval> m_lastRange;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <algorithm>
 
@@ -120,6 +121,7 @@ void NetworkTrafficActivityGrid::setHistory(const ZazovoruVoda::NetworkTrafficHi
     auto cells = std::make_unique<NetworkTrafficActivityCells>(*next, mode);
     m_cells = std::move(cells);
     m_history = std::move(next);
+    ++m_cellsGeneration;
     if (reset) {
         m_hovered.reset();
         m_keyboard.reset();
@@ -200,16 +202,13 @@ int NetworkTrafficActivityGrid::heightForWidth(int width) const
                                       (twoLines ? 2 * legendHeight + 4 : legendHeight)));
 }
 
-void NetworkTrafficActivityGrid::paintEvent(QPaintEvent *)
+void NetworkTrafficActivityGrid::paintSquares(QPainter &painter) const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     const auto geometry = this->geometry();
     const double radius = std::min(geometry.square * 0.25, 3.0);
     QColor unrecorded = palette.secondaryText();
     unrecorded.setAlphaF(0.13f);
-
     for (const auto &cell : m_cells->cells()) {
         const auto squares = m_cells->fill(cell);
         for (std::size_t k = 0; k < squares.size(); ++k) {
@@ -233,6 +232,43 @@ void NetworkTrafficActivityGrid::paintEvent(QPaintEvent *)
                 break;
             }
         }
+    }
+}
+
+void NetworkTrafficActivityGrid::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const auto geometry = this->geometry();
+    const double radius = std::min(geometry.square * 0.25, 3.0);
+    QColor unrecorded = palette.secondaryText();
+    unrecorded.setAlphaF(0.13f);
+
+    // Hundreds of rounded squares cost most of a repaint; they are painted once into a picture at the target's
+    // resolution and copied while nothing they show changes. A turned or scaled painter paints them directly.
+    const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal scale = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    if (painter.worldTransform().type() > QTransform::TxTranslate || scale <= 0 || width() <= 0 || height() <= 0) {
+        paintSquares(painter);
+    } else {
+        const SquaresKey key{m_cellsGeneration,
+                             size(),
+                             scale,
+                             {unrecorded.rgba(), palette.activity(0).rgba(), palette.activity(1).rgba(),
+                              palette.activity(2).rgba(), palette.activity(3).rgba(), palette.activity(4).rgba(),
+                              palette.text().rgba()}};
+        if (m_squaresKey != key) {
+            m_squares = QImage((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_squares.setDevicePixelRatio(scale);
+            m_squares.fill(Qt::transparent);
+            QPainter squares(&m_squares);
+            squares.setRenderHint(QPainter::Antialiasing);
+            paintSquares(squares);
+            squares.end();
+            m_squaresKey = key;
+        }
+        painter.drawImage(QPointF(0, 0), m_squares);
     }
     const auto selected = selectedIndex();
     if (selected) {

@@ -2,7 +2,9 @@
 
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityCells.h"
 
+#include <QImage>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -56,11 +58,27 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// What the squares' picture was painted from.
+    struct SquaresKey
+    {
+        std::uint64_t cells = 0;
+        QSize size;
+        qreal scale = 0;
+        std::array<QRgb, 7> colors{};
+        friend bool operator==(const SquaresKey &, const SquaresKey &) = default;
+    };
+    void paintSquares(QPainter &painter) const;
+
     Open m_open;
     std::unique_ptr<ZazovoruVoda::NetworkTrafficHistoryWindow> m_history;
     std::unique_ptr<NetworkTrafficActivityCells> m_cells;
     std::optional<std::size_t> m_hovered;
     std::optional<std::size_t> m_keyboard;
+    /// The squares change only with the window, the mode, the size, the scale and the look; hover, focus and the
+    /// tooltip are drawn over this picture of them.
+    std::uint64_t m_cellsGeneration = 0;
+    QImage m_squares;
+    std::optional<SquaresKey> m_squaresKey;
 };
 
 } // namespace QuorvelDarireri

@@ -460,6 +460,7 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
             ::close(entry->statFile);
             entry->statFile = -1;
             entry->settled = false;
+            entry->readWhole = false;
             --m_keptFiles;
             count = -1;
         }
@@ -496,8 +497,9 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
 
     Details local;
     Details &details = entry ? entry->details : local;
-    const bool known =
-        entry && entry->settled && details.startTicks == stat.startTicks && details.statName == stat.name;
+    const bool sameProcess = entry && entry->readWhole && details.startTicks == stat.startTicks &&
+                             details.statName == stat.name;
+    const bool known = sameProcess && entry->settled;
     if (!known) {
         if (entry)
             entry->settled = false;
@@ -509,22 +511,28 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
         details.startTicks = stat.startTicks;
         details.statName.assign(stat.name);
         details.ownerUID = *uid;
-        // Another user's executable link is denied (EACCES) and a kernel thread has none: no path then.
-        details.executablePath.reset();
-        char target[4096];
-        const ssize_t length = ::readlinkat(root, relativePath(path, pid, "exe"), target, sizeof target);
-        if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
-            std::string_view link(target, static_cast<std::size_t>(length));
-            if (link.ends_with(kDeletedSuffix))
-                link.remove_suffix(kDeletedSuffix.size());
-            if (!link.empty() && link.front() == '/')
-                details.executablePath = std::string(link);
+        // A young process read again under the same start time and name has not run another program (an exec
+        // renames it), so its executable stays; its owner and group are what may still change.
+        if (!sameProcess) {
+            // Another user's executable link is denied (EACCES) and a kernel thread has none: no path then.
+            details.executablePath.reset();
+            char target[4096];
+            const ssize_t length = ::readlinkat(root, relativePath(path, pid, "exe"), target, sizeof target);
+            if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
+                std::string_view link(target, static_cast<std::size_t>(length));
+                if (link.ends_with(kDeletedSuffix))
+                    link.remove_suffix(kDeletedSuffix.size());
+                if (!link.empty() && link.front() == '/')
+                    details.executablePath = std::string(link);
+            }
         }
         details.launchedApplicationID.reset();
         if (readRelative(root, relativePath(path, pid, "cgroup"), m_textBuffer, 16 * 1024))
             details.launchedApplicationID = parseLaunchedApplicationID(m_textBuffer);
-        if (entry)
+        if (entry) {
+            entry->readWhole = true;
             entry->settled = nowMicroseconds >= record.startedMicroseconds + kSettledMicroseconds;
+        }
     }
     record.ownerUID = details.ownerUID;
     record.executablePath = details.executablePath;

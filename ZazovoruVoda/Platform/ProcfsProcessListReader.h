@@ -40,9 +40,9 @@ struct ProcPidStat
 /// by path costs as much again. A listing therefore keeps each process's "stat" open between listings and reads it
 /// again in place (one system call), lists the tree with `getdents64` on a folder kept open, and reads only "stat"
 /// for a process it has seen before: owner, executable and application come from the earlier reading while the
-/// process keeps its pid, start time and name (an exec changes the name). A process younger than a few seconds is
-/// read whole every time: a launcher moves a new process into its application's group, and a daemon drops its
-/// privileges, in the first moments. `readProcess` always reads afresh.
+/// process keeps its pid, start time and name (an exec changes the name). A process younger than a few seconds has
+/// its owner and group read again every time: a launcher moves a new process into its application's group, and a
+/// daemon drops its privileges, in the first moments. `readProcess` always reads afresh.
 ///
 /// A kept "stat" of a process that has ended answers an error, even when a new process has taken its pid, so a
 /// kept file never speaks for another process. At most a quarter of the descriptors the process may open are kept;
@@ -94,6 +94,8 @@ private:
         int statFile = -1;
         /// Details may be reused: the process had settled when they were read.
         bool settled = false;
+        /// Details hold a whole reading of the process (owner, executable, application).
+        bool readWhole = false;
         /// Listed in the listing under way.
         bool listed = false;
         Details details;

@@ -131,6 +131,47 @@ TEST(DeviceProcessListModelTest, ANewReadingUpdatesRowsInPlace)
     }
 }
 
+TEST(DeviceProcessListModelTest, RowsOfASharedPresentationOutliveTheirPublisherAndFollowTheNextOne)
+{
+    // The explorer hands over the published presentation itself; the rows point into it, so the model must keep it
+    // alive after the publisher replaced it, and must point every kept row and child into the next one.
+    struct Case
+    {
+        const char *name;
+        bool optionsChanged;
+    };
+    for (const Case &c : {Case{"in place", false}, Case{"laid out afresh", true}}) {
+        SCOPED_TRACE(c.name);
+        DeviceProcessListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        auto published =
+            std::make_shared<const DeviceProcessPresentation>(present({process(10, 1, true), process(11, 2, true),
+                                                                       process(3, 3)},
+                                                                      true));
+        model.apply(published, true);
+        const auto firstIDs = ids(*published);
+        published.reset();
+        ASSERT_EQ(model.rowCount(), 2);
+        const QModelIndex header = model.indexOfGroup("app:" + kApp.key());
+        ASSERT_TRUE(model.isGroupHeader(header));
+        EXPECT_EQ(model.processAt(model.index(1, 0, header))->pid, 11) << "read after the publisher let go";
+
+        published = std::make_shared<const DeviceProcessPresentation>(
+            present({process(10, 7, true), process(11, 8, true), process(3, 9)}, true, firstIDs));
+        const auto second = *published;
+        model.apply(std::move(published), c.optionsChanged);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            EXPECT_EQ(*model.groupAt(index), second.rows[std::size_t(row)]);
+            for (int child = 0; child < model.rowCount(index); ++child)
+                EXPECT_EQ(*model.processAt(model.index(child, 0, index)),
+                          second.rows[std::size_t(row)].processes[std::size_t(child)]);
+        }
+        EXPECT_EQ(model.indexOfProcess(3).isValid(), true);
+        EXPECT_EQ(model.processAt(model.indexOfProcess(11))->cpuPercent, std::optional<double>(8));
+    }
+}
+
 TEST(DeviceProcessListModelTest, NewOptionsLayTheListOutAfreshAndHeadersFollowTheSnapshotsGrouping)
 {
     DeviceProcessListModel model;

@@ -14,10 +14,12 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -271,6 +273,99 @@ TEST_F(NetworkRecordsPageTest, TheGridSpeaksItsSelectedCellAndMovesByAccessibili
     QCoreApplication::sendEvent(grid, &enter);
     settle();
     EXPECT_TRUE(model->networkHistoryPage().detail.has_value() || !grid->cells().cells()[last - 1].value);
+}
+
+TEST_F(NetworkRecordsPageTest, TurningPagesSortingAndModesRemakeOnlyWhatChanged)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    page.resize(1100, 1300);
+    const auto table = [&page] { return page.findChild<QWidget *>(QStringLiteral("qz.network.history.table")); };
+    const auto header = [&page] { return page.findChild<WBPageHeader *>(); };
+    const QPointer<NetworkTrafficActivityGrid> grid = page.grid();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(header());
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+        bool newWindow;
+        bool newHeader;
+        bool newTable;
+    };
+    const Case cases[] = {
+        {"next table page", [&page] { page.setTablePage(1); }, false, false, true},
+        {"sort", [&page] { page.toggleSort(ZazovoruVoda::NetworkHistoryColumn::total); }, false, false, true},
+        {"grid mode", [&page] { page.selectMode(NetworkTrafficActivityMode::week); }, false, false, true},
+        {"nothing changed", [&page] { page.rebuild(); }, false, false, false},
+        {"scope", [&page] { page.setScope(ZazovoruVoda::DeviceTrafficScope::wifi); }, true, true, true},
+        {"look", [&page] { KitRender::applyEnvironment(&page, ZazovoruVoda::DarireriAppearance::dark, false); },
+         false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int builds = page.windowBuilds();
+        const QPointer<QWidget> oldHeader = header();
+        const QPointer<QWidget> oldTable = table();
+        c.act();
+        settle();
+        EXPECT_EQ(page.windowBuilds(), builds + (c.newWindow ? 1 : 0));
+        EXPECT_EQ(oldHeader.isNull(), c.newHeader);
+        EXPECT_EQ(oldTable.isNull(), c.newTable);
+        ASSERT_TRUE(header());
+        ASSERT_TRUE(table());
+        EXPECT_TRUE(header()->isVisibleTo(&page));
+        EXPECT_EQ(page.grid(), grid.data()) << "the grid keeps its hover and focus";
+        EXPECT_EQ(page.grid()->cells().mode(), model->networkHistoryPage().mode);
+    }
+    // The table shows the state it was made for.
+    const auto state = model->networkHistoryPage();
+    const auto expected = NetworkRecordsTablePage::make(page.window(), state);
+    ASSERT_FALSE(expected.rows.empty());
+    EXPECT_NE(page.findChild<QWidget *>(QStringLiteral("qz.network.history.row.") +
+                                        NetworkRecordsTablePage::rowKey(expected.rows[expected.start], state.grain,
+                                                                        page.window().calendar())),
+              nullptr);
+}
+
+TEST_F(NetworkRecordsPageTest, TheGridsPaintedSquaresFollowLookModeSizeAndScale)
+{
+    // The squares are painted once into a picture and copied: each step must paint what a grid made afresh for
+    // the same look, mode, size and scale paints.
+    const auto history = ledger.historyWindow(ZazovoruVoda::DeviceTrafficScope::all, NetworkTrafficPeriod::recent(),
+                                              std::nullopt, true, model->currentTrafficSummary().measuredAt);
+    struct Case
+    {
+        const char *name;
+        bool light;
+        NetworkTrafficActivityMode mode;
+        int width;
+        qreal scale;
+    };
+    const Case cases[] = {
+        {"first", true, NetworkTrafficActivityMode::day, 520, 2},
+        {"again", true, NetworkTrafficActivityMode::day, 520, 2},
+        {"dark", false, NetworkTrafficActivityMode::day, 520, 2},
+        {"mode", false, NetworkTrafficActivityMode::week, 520, 2},
+        {"wider", false, NetworkTrafficActivityMode::week, 700, 2},
+        {"one to one", false, NetworkTrafficActivityMode::week, 700, 1},
+        {"light cumulative", true, NetworkTrafficActivityMode::cumulative, 700, 1},
+    };
+    NetworkTrafficActivityGrid grid(history, NetworkTrafficActivityMode::day, {});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto appearance = c.light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        KitRender::applyEnvironment(&grid, appearance, c.light);
+        if (grid.cells().mode() != c.mode)
+            grid.setHistory(history, c.mode);
+        grid.resize(c.width, grid.heightForWidth(c.width));
+        NetworkTrafficActivityGrid fresh(history, c.mode, {});
+        KitRender::applyEnvironment(&fresh, appearance, c.light);
+        fresh.resize(grid.size());
+        const QImage painted = KitRender::grab(&grid, c.scale);
+        EXPECT_EQ(painted, KitRender::grab(&fresh, c.scale));
+        EXPECT_EQ(painted.size(), grid.size() * c.scale);
+    }
 }
 
 TEST_F(NetworkRecordsPageTest, RendersTheRecordsPage)

@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
 
 #include <csignal>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -237,6 +238,46 @@ TEST(ProcfsProcessListReaderTest, KeptFilesFollowTheTree)
     EXPECT_EQ(reader.readProcesses()->records.size(), 2u);
     tree.write("42/stat", statLine(42, "p42", 40, 5, 0, 1, 11));
     EXPECT_EQ(reader.readProcesses()->records.size(), 3u);
+}
+
+TEST(ProcfsProcessListReaderTest, AYoungProcessIsReadAgainForItsOwnerAndApplicationUntilItSettles)
+{
+    // Started a second ago: a daemon may still drop its privileges and a launcher move it into its application's
+    // group. A settled process keeps what was read of it; an exec (a new name) is read whole at any age.
+    const auto now = static_cast<unsigned long long>(std::time(nullptr));
+    TemporaryFolder tree;
+    tree.write("stat", "btime " + std::to_string(now - 100) + "\n");
+    const unsigned long long youngStart = 99 * 100;
+    writeProcess(tree, 50, statLine(50, "daemon", 1, 1, 1, 1, youngStart), "0", "1 1 1 0 0 0 0\n", "/usr/bin/daemon");
+    writeProcess(tree, 60, statLine(60, "old", 1, 1, 1, 1, 10), "1000", "1 1 1 0 0 0 0\n", "/usr/bin/old");
+    const ProcfsProcessListReader reader(tree.path(), 100, 4096);
+    ASSERT_EQ(reader.readProcesses()->records.size(), 2u);
+
+    writeProcess(tree, 50, statLine(50, "daemon", 1, 2, 2, 1, youngStart), "1000", "1 1 1 0 0 0 0\n",
+                 std::nullopt, "0::/user.slice/user@1000.service/app.slice/app-org.example.Daemon-7.scope\n");
+    writeProcess(tree, 60, statLine(60, "old", 1, 2, 2, 1, 10), "0", "1 1 1 0 0 0 0\n", std::nullopt,
+                 "0::/user.slice/user@1000.service/app.slice/app-org.example.Old-7.scope\n");
+    auto listing = reader.readProcesses();
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->records.size(), 2u);
+    const DeviceProcessRecord &young = listing->records[0];
+    EXPECT_EQ(young.ownerUID, 1000u) << "the dropped privileges are seen";
+    EXPECT_EQ(young.launchedApplicationID, "org.example.Daemon");
+    EXPECT_EQ(young.executablePath, "/usr/bin/daemon") << "same start and name: the same program";
+    EXPECT_EQ(young.ticks, 4u);
+    const DeviceProcessRecord &settled = listing->records[1];
+    EXPECT_EQ(settled.ownerUID, 1000u);
+    EXPECT_EQ(settled.launchedApplicationID, std::nullopt);
+    EXPECT_EQ(settled.ticks, 4u);
+
+    // The young process runs another program.
+    std::filesystem::remove(tree / "50/exe");
+    DeviceFixtures::symlink(tree, "50/exe", "/usr/bin/worker");
+    tree.write("50/stat", statLine(50, "worker", 1, 3, 3, 1, youngStart));
+    listing = reader.readProcesses();
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->records.at(0).executablePath, "/usr/bin/worker");
+    EXPECT_EQ(listing->records.at(0).name, "worker");
 }
 
 /// Sets the soft limit of open files for one scope.
