@@ -4,7 +4,10 @@
 #include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/WorkbenchQuitCheckFixtures.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
@@ -37,6 +40,13 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
 
     WorkbenchModuleSlots slots;
     slots.calendar = run.calendar;
+    if (scenario.withDevice) {
+        run.deviceNotifications = std::make_shared<QuitCheckDeviceNotifications>();
+        DeviceStatusModule::Platform devicePlatform;
+        devicePlatform.notifications = run.deviceNotifications.get();
+        run.device = std::make_shared<DeviceStatusModule>(run.root / "Device", devicePlatform);
+        slots.device = run.device;
+    }
     run.windowController = attachIsolatedCheckWorkbench(launcher, run.root, slots);
     run.appModel = &run.windowController->model();
 }
@@ -63,6 +73,9 @@ void tearDownHomeResizeFixture(HomeResizeFixture &run)
     if (run.calendar)
         run.calendar->shutdown();
     run.calendar.reset();
+    if (run.device)
+        run.device->shutdown();
+    run.device.reset();
 }
 
 void restoreHomeResizeHost(HomeResizeFixture &run)
@@ -125,8 +138,10 @@ void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenari
     }
     if (scenario.run)
         counts += scenario.run(*run.appModel, window, root);
+    const bool deviceQuiet = run.device == nullptr ||
+                             (!run.device->model().isSampling() && run.deviceNotifications->requests == 0);
     const bool isolated = run.calendarFake->permissionRequests == 0 && run.calendarFake->writes == 0 &&
-                          run.notificationFake->permissionRequests == 0;
+                          run.notificationFake->permissionRequests == 0 && deviceQuiet;
     counts.record(isolated, QStringLiteral("isolated Home resize fixture keeps sampling, real sources and permission "
                                            "requests disabled"));
     tearDownHomeResizeFixture(run);

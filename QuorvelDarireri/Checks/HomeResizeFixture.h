@@ -15,6 +15,8 @@ namespace QuorvelDarireri {
 
 class CalendarModel;
 class DarireriController;
+class DeviceStatusModule;
+class QuitCheckDeviceNotifications;
 class WorkbenchAppModel;
 class WorkbenchWindowController;
 
@@ -28,6 +30,9 @@ struct HomeResizeFixture
     std::shared_ptr<HomeResizeCalendar> calendarFake = std::make_shared<HomeResizeCalendar>();
     std::shared_ptr<HomeResizeNotifications> notificationFake = std::make_shared<HomeResizeNotifications>();
     std::shared_ptr<CalendarModel> calendar;
+    /// Only for a scenario that asks for the device module: one that never samples, its notifications counted.
+    std::shared_ptr<QuitCheckDeviceNotifications> deviceNotifications;
+    std::shared_ptr<DeviceStatusModule> device;
     std::unique_ptr<DarireriController> launcher;
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
@@ -45,6 +50,9 @@ struct HomeResizeScenario
 {
     /// The switch named in the launcher's arguments.
     const char *checkSwitch = "--home-resize-check";
+    /// Mounts a device module (never sampling) for scenarios that walk the device page; the isolation check then
+    /// also requires that it never sampled nor asked to notify.
+    bool withDevice = false;
     /// Runs after the folders exist and before the calendar model reads its folder; a throw ends the build.
     std::function<void(const std::filesystem::path &calendarFolder)> prepareCalendar;
     /// The scenario on the mounted home page: (model, window, its content view).
