@@ -32,8 +32,9 @@ std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesys
     return launcher;
 }
 
-WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &launcher, const std::filesystem::path &root,
-                                                        const WorkbenchModuleSlots &slots)
+std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriController &launcher,
+                                                                      const std::filesystem::path &root,
+                                                                      const WorkbenchModuleSlots &slots)
 {
     auto owner = std::make_shared<DarireriWorkbenchOwner>(launcher);
     WorkbenchAppModelEnvironment modelEnvironment;
@@ -43,8 +44,13 @@ WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &laun
     auto model = std::make_unique<WorkbenchAppModel>(owner.get(), slots, false, modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.modelEnvironment = modelEnvironment;
-    auto windowController =
-        std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
+    return std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
+}
+
+WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &launcher, const std::filesystem::path &root,
+                                                        const WorkbenchModuleSlots &slots)
+{
+    auto windowController = makeIsolatedCheckWorkbench(launcher, root, slots);
     WorkbenchWindowController *made = windowController.get();
     launcher.workbenchController = std::move(windowController);
     return made;

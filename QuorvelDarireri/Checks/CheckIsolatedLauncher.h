@@ -15,6 +15,12 @@ struct WorkbenchModuleSlots;
 /// controller's arguments.
 std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root, const char *checkSwitch);
 
+/// A production workbench window controller over an application model with `slots` and no services, its home and
+/// configuration folders inside `root`, frame autosaving off; the caller owns it.
+std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriController &launcher,
+                                                                      const std::filesystem::path &root,
+                                                                      const WorkbenchModuleSlots &slots);
+
 /// Gives the launcher a production workbench window controller over an application model with `slots` and no
 /// services, its home and configuration folders inside `root`, frame autosaving off; answers the controller, which
 /// the launcher owns.

@@ -211,23 +211,13 @@ bool staticTextStaysInside(const QStringList &identifiers, QWidget *root)
         if (cardElement == nullptr)
             return false;
         std::vector<QRectF> texts;
-        std::vector<QAccessibleInterface *> pending = accessibilityChildren(cardElement);
-        std::set<QAccessibleInterface *> visited;
-        while (!pending.empty()) {
-            QAccessibleInterface *element = pending.back();
-            pending.pop_back();
-            if (element == nullptr || !element->isValid())
-                continue;
-            if (int(visited.size()) >= kTextWalkLimit)
-                break;
-            if (!visited.insert(element).second)
-                continue;
-            if (element->role() == QAccessible::StaticText)
+        // The card's own element is the walk's first and holds no text; the limit counts its descendants.
+        walk(cardElement, kTextWalkLimit + 1, [&](QAccessibleInterface *element) {
+            if (element != cardElement && element->role() == QAccessible::StaticText)
                 if (const Frame frame = usableFrame(element))
                     texts.push_back(*frame);
-            for (QAccessibleInterface *child : accessibilityChildren(element))
-                pending.push_back(child);
-        }
+            return true;
+        });
         if (texts.empty())
             return false;
         const QRectF allowed = card->adjusted(-1, -1, 1, 1);

@@ -1,17 +1,16 @@
 // The device detail layout suite inside the workbench native checks: its own workbench window and model beside the
 // run's launcher, with a device module over a folder of the run that never samples, so the pages it measures are
 // the production ones and nothing of the run's own workbench is changed.
+#include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Checks/DeviceDetailLayoutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleSlots.h"
-#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
-#include <QDateTime>
 
 #include <system_error>
 
@@ -31,16 +30,7 @@ CheckCounts runNested(WorkbenchNativeChecksStack &stack)
         auto device = std::make_shared<DeviceStatusModule>(root / "Device", DeviceStatusModule::Platform{});
         WorkbenchModuleSlots slots;
         slots.device = device;
-        auto owner = std::make_shared<DarireriWorkbenchOwner>(*stack.controller);
-        WorkbenchAppModelEnvironment modelEnvironment;
-        modelEnvironment.homeDirectory = root;
-        modelEnvironment.configHome = root / "config";
-        modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
-        auto model = std::make_unique<WorkbenchAppModel>(owner.get(), slots, false, modelEnvironment);
-        WorkbenchWindowEnvironment windowEnvironment;
-        windowEnvironment.modelEnvironment = modelEnvironment;
-        auto controller =
-            std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
+        auto controller = makeIsolatedCheckWorkbench(*stack.controller, root, slots);
         controller->show(ZazovoruVoda::WorkbenchRoute::device, std::nullopt);
         WorkbenchCancelWindow *window = controller->window();
         CheckWait::until([window] { return window != nullptr && window->isVisible() && window->contentView() != nullptr; },

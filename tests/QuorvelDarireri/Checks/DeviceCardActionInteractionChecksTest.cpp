@@ -8,6 +8,8 @@
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,20 +21,7 @@ namespace DeviceCardActionInteractionChecksTestCases {
 
 using ZazovoruVoda::DeviceCardID;
 
-struct Outcome
-{
-    CheckCounts counts;
-    std::vector<std::string> lines;
-    bool has(const std::string &line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    std::vector<std::string> failed() const
-    {
-        std::vector<std::string> result;
-        for (const std::string &line : lines)
-            if (line.rfind("FAIL ", 0) == 0)
-                result.push_back(line.substr(5));
-        return result;
-    }
-};
+using Outcome = QuorvelDarireriTests::PrintedRun;
 
 /// The folders the suite leaves in the temporary folder (none after a run).
 std::vector<std::filesystem::path> leftFolders()

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,7 @@ namespace DeviceDetailLayoutChecksTestCases {
 using ZazovoruVodaTests::TemporaryFolder;
 namespace Layout = DeviceDetailLayoutChecks;
 
-/// What a piece of the suite printed and counted.
-struct Printed
-{
-    CheckCounts counts;
-    std::vector<std::string> lines;
-
-    bool has(const std::string &line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    /// The lines that begin with "FAIL ".
-    std::vector<std::string> failed() const
-    {
-        std::vector<std::string> result;
-        for (const std::string &line : lines)
-            if (line.rfind("FAIL ", 0) == 0)
-                result.push_back(line.substr(5));
-        return result;
-    }
-};
+using Printed = QuorvelDarireriTests::PrintedRun;
 
 template <class Body>
 Printed printed(Body body)

@@ -2,9 +2,11 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace QuorvelDarireriTests {
 
@@ -29,6 +31,24 @@ inline int countLinesStartingWith(const std::string &output, const std::string &
         count += line.rfind(prefix, 0) == 0 ? 1 : 0;
     return count;
 }
+
+/// What a piece of a suite printed, line by line, and counted.
+struct PrintedRun
+{
+    QuorvelDarireri::CheckCounts counts;
+    std::vector<std::string> lines;
+
+    bool has(const std::string &line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    /// The titles of the lines that begin with "FAIL ".
+    std::vector<std::string> failed() const
+    {
+        std::vector<std::string> result;
+        for (const std::string &line : lines)
+            if (line.rfind("FAIL ", 0) == 0)
+                result.push_back(line.substr(5));
+        return result;
+    }
+};
 
 /// A dispatch host that changes no activation policy, always finds the probe bridge and prints nothing.
 inline QuorvelDarireri::CheckHostEnvironment quietCheckHost()
