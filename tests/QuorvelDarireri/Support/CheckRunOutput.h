@@ -32,7 +32,7 @@ inline int countLinesStartingWith(const std::string &output, const std::string &
     return count;
 }
 
-/// What a piece of a suite printed, line by line, and counted.
+/// What a stage or a whole run of a suite printed, line by line, and counted.
 struct PrintedRun
 {
     QuorvelDarireri::CheckCounts counts;
