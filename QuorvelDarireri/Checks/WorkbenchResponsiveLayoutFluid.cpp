@@ -9,6 +9,8 @@ void WorkbenchResponsiveLayoutChecks::runFluid(CheckCounts &counts, const QStrin
     HomeResizeScenario scenario;
     scenario.checkSwitch = "--home-fluid-check";
     scenario.prepareCalendar = &WorkbenchFluidHomeChecks::prepareReminderFixture;
+    // The interface walk visits the device and network pages, the budget dialog and the memory detail.
+    scenario.withDevice = arguments.contains(QStringLiteral("--interface-fluid-check"));
     scenario.run = [arguments](WorkbenchAppModel &model, QWidget *window, QWidget *root) {
         return WorkbenchFluidHomeChecks::run(model, window, root, arguments);
     };
