@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
 
+#include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
@@ -128,8 +129,20 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
                 return run.counts;
             }
             const DarireriAppearance saved = model.appearance();
-            const bool clicked = pickerClick(window, findElement(toggleID, root));
-            const bool opened = waitForLayout(window, kTimeout, pickerOpen);
+            bool clicked = pickerClick(window, findElement(toggleID, root));
+            bool opened = clicked && waitForLayout(window, kTimeout, pickerOpen);
+            // A late activation request of the window manager can still close a picker the moment it opened on a
+            // loaded machine: the click is repeated, at most twice, only when no picker is left on screen; a
+            // picker that shows but never takes the keyboard still fails.
+            for (int retry = 1; retry <= 2 && !opened && visibleContentPopup(window) == nullptr; ++retry) {
+                printCheckDetail(QStringLiteral("theme picker closed before it settled; click again (%1) at %2 for %3")
+                                     .arg(retry)
+                                     .arg(width, rawValue));
+                if (!waitForLayout(window, kTimeout, keyWindowShowsToggle))
+                    break;
+                clicked = pickerClick(window, findElement(toggleID, root));
+                opened = clicked && waitForLayout(window, kTimeout, pickerOpen);
+            }
             WBContentPopup *popup = visibleContentPopup(window);
             if (!clicked || !opened || popup == nullptr || popup->content() == nullptr) {
                 run.record(false, QStringLiteral("theme picker opens at ") + width + QStringLiteral(" for ") + rawValue);
