@@ -52,9 +52,10 @@ void WebsiteIconFetch::start()
     }
     m_network = new QNetworkAccessManager(this);
     m_network->setCookieJar(new NoCookieJar(m_network));
-    // Qt follows redirects itself (never to a less safe scheme, at most three); each one is also checked against
-    // the site below and ends the request when it leaves it.
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed here, not by Qt: each target is checked against the site (and never from https to
+    // http, at most three) before it is requested. A check made after Qt had already followed a redirect let a
+    // request reach the other site whenever the follow-up was quicker than the check.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_network->setAutoDeleteReplies(false);
     // Credentials are never supplied: a site asking for them gets none and the request fails.
     connect(m_network, &QNetworkAccessManager::authenticationRequired, this, [](QNetworkReply *reply, auto *) {
@@ -109,7 +110,13 @@ void WebsiteIconFetch::fetch(const QUrl &url, qint64 maximumBytes, BodyHandler h
     m_buffer.reserve(static_cast<qsizetype>(std::min<qint64>(maximumBytes, 8192)));
     m_limit = maximumBytes;
     m_redirects.emplace(m_root);
+    // The time limit covers the request with its redirects.
+    m_deadline.start();
+    send(url);
+}
 
+void WebsiteIconFetch::send(const QUrl &url)
+{
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "image/*,text/html;q=0.5");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -118,17 +125,11 @@ void WebsiteIconFetch::fetch(const QUrl &url, qint64 maximumBytes, BodyHandler h
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     request.setTransferTimeout(requestTimeoutMilliseconds);
-    request.setMaximumRedirectsAllowed(WebsiteRedirectPolicy::maximumRedirects);
 
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
-    m_deadline.start();
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &target) {
-        if (m_reply == reply && !m_redirects->follows(reply->url().resolved(target)))
-            completeRequest(std::nullopt);
-    });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        // The body of a redirect is never read; the redirect decision or the end of the reply settles it.
+        // The body of a redirect is never read; the end of the reply decides where it leads.
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status >= 300 && status <= 399)
             return;
@@ -138,6 +139,21 @@ void WebsiteIconFetch::fetch(const QUrl &url, qint64 maximumBytes, BodyHandler h
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (m_reply != reply)
             return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status >= 300 && status <= 399) {
+            const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+            const QUrl target = reply->url().resolved(location);
+            if (location.isEmpty() || !m_redirects->follows(target)) {
+                completeRequest(std::nullopt);
+                return;
+            }
+            m_reply.clear();
+            reply->disconnect(this);
+            reply->deleteLater();
+            m_buffer.clear();
+            send(target);
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError || !readAvailable(reply)) {
             completeRequest(std::nullopt);
             return;

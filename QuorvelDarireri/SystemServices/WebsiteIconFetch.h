@@ -47,6 +47,8 @@ private:
 
     void start();
     void fetch(const QUrl &url, qint64 maximumBytes, BodyHandler handler);
+    /// One request of a fetch: the address itself or a redirect's target already checked against the site.
+    void send(const QUrl &url);
     bool readAvailable(QNetworkReply *reply);
     void completeRequest(std::optional<QByteArray> body);
     void tryCandidate();
