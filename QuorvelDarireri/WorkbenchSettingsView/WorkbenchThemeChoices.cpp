@@ -19,6 +19,23 @@ using ZazovoruVoda::DarireriAppearance;
 
 namespace {
 
+/// A group's title ("浅色", "深色"), in the text colour of the look it is painted in: reading the look when it
+/// paints keeps it right in the header's pop-over too, whose look can change after it was shown.
+class ThemeGroupTitle final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(WorkbenchEnvironment::paletteOf(this).text());
+        painter.drawText(contentsRect(), int(alignment()), text());
+    }
+};
+
 constexpr qreal kChoiceRadius = 8;
 constexpr int kCaptionHeight = 32;
 
@@ -176,7 +193,7 @@ WorkbenchThemeChoices::WorkbenchThemeChoices(DarireriAppearance selection, bool 
         auto *groupLayout = new QVBoxLayout(group);
         groupLayout->setContentsMargins(0, 0, 0, 0);
         groupLayout->setSpacing(6);
-        auto *title = new QLabel(light ? QStringLiteral("浅色") : QStringLiteral("深色"), group);
+        auto *title = new ThemeGroupTitle(light ? QStringLiteral("浅色") : QStringLiteral("深色"), group);
         title->setObjectName(QStringLiteral("theme-group-title"));
         QFont font = title->font();
         font.setPixelSize(11);
@@ -197,25 +214,6 @@ WorkbenchThemeChoices::WorkbenchThemeChoices(DarireriAppearance selection, bool 
     addChoice(system);
     stack->addWidget(system);
     setSelection(selection);
-    paintTitles();
-}
-
-bool WorkbenchThemeChoices::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::Show)
-        paintTitles();
-    return handled;
-}
-
-void WorkbenchThemeChoices::paintTitles()
-{
-    const QColor text = WorkbenchEnvironment::paletteOf(this).text();
-    for (QLabel *title : findChildren<QLabel *>(QStringLiteral("theme-group-title"))) {
-        QPalette palette = title->palette();
-        palette.setColor(QPalette::WindowText, text);
-        title->setPalette(palette);
-    }
 }
 
 void WorkbenchThemeChoices::setSelection(DarireriAppearance selection)

@@ -32,12 +32,7 @@ public:
     /// "qz.theme.choice." in compact form, "qz.settings.appearance." in full form, then the raw value.
     static QString identifier(ZazovoruVoda::DarireriAppearance appearance, bool compact);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
-    void paintTitles();
-
     ZazovoruVoda::DarireriAppearance m_selection;
     bool m_compact;
     std::function<void(ZazovoruVoda::DarireriAppearance)> m_choose;
