@@ -16,7 +16,8 @@ struct WorkbenchModuleSlots;
 std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root, const char *checkSwitch);
 
 /// A production workbench window controller over an application model with `slots` and no services, its home and
-/// configuration folders inside `root`, frame autosaving off; the caller owns it.
+/// configuration folders inside `root`, frame autosaving off; the model hears the launcher's configuration changes
+/// on the launcher's in-process notification centre, as in the running program. The caller owns it.
 std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriController &launcher,
                                                                       const std::filesystem::path &root,
                                                                       const WorkbenchModuleSlots &slots);

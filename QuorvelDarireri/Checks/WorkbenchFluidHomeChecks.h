@@ -170,6 +170,21 @@ public:
     /// The root's frame grown by one point on every side.
     static QRectF visibleContentRect(QWidget *root);
     static bool homeReminderTogglesMounted(QObject *root);
+    /// Where the window brand and a page title start, as screen x, in a window whose content view has the screen
+    /// frame `content`. The brand stands on the page column's content edge: the 1-point frame plus the gutter that
+    /// centres the page (25 points in up to a 1410-point window, more beyond). A title stands the heading block's
+    /// padding further in, since it is drawn inside the block's note surface, which itself starts on that edge.
+    struct ContentEdges
+    {
+        double brand = 0;
+        double title = 0;
+    };
+    static ContentEdges contentEdges(const QRectF &content);
+    /// The interface pages' edge check: the title lies inside `content` grown by one point, the title's and the
+    /// brand's left edges lie less than 2 points from their places in `contentEdges`, and neither is more than 28
+    /// points high. A missing frame fails.
+    static bool titleAndBrandOnContentEdge(const QRectF &content, const std::optional<QRectF> &title,
+                                           const std::optional<QRectF> &brand);
     static WorkbenchFluidNavigationInputView *navigationInputView(QWidget *root);
     /// The first shown popover of the window.
     static WBContentPopup *visibleContentPopup(QWidget *window);

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
 
+#include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -7,15 +8,18 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <QSlider>
 #include <QWidget>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -49,6 +53,25 @@ const QList<InterfacePage> &interfacePages()
 
 } // namespace
 
+WorkbenchFluidHomeChecks::ContentEdges WorkbenchFluidHomeChecks::contentEdges(const QRectF &content)
+{
+    const double edge = content.left() + 1 + WorkbenchShellMetrics(content.width()).contentGutter;
+    return {edge, edge + WBPageHeader::kHeadingHorizontalPadding};
+}
+
+bool WorkbenchFluidHomeChecks::titleAndBrandOnContentEdge(const QRectF &content, const std::optional<QRectF> &title,
+                                                          const std::optional<QRectF> &brand)
+{
+    if (!title || !brand)
+        return false;
+    const ContentEdges edges = contentEdges(content);
+    const auto standsAt = [](const QRectF &frame, double x) {
+        return std::abs(frame.left() - x) < 2 && frame.height() <= 28;
+    };
+    return content.adjusted(-1, -1, 1, 1).contains(*title) && standsAt(*title, edges.title) &&
+           standsAt(*brand, edges.brand);
+}
+
 CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &model, QWidget *window, QWidget *root,
                                                          const QStringList &arguments)
 {
@@ -77,15 +100,20 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
                 run.record(pressed && settled, prefix + QStringLiteral(": real navigation mounts its existing content"));
 
                 const QRectF visible = visibleContentRect(root);
-                const double edge = visible.left() + 1;
+                const QRectF frame = visible.adjusted(1, 1, -1, -1);
                 const std::optional<QRectF> title = accessibilityFrame(findElement(QStringLiteral("workbench-page-title"), root));
                 const std::optional<QRectF> brand = accessibilityFrame(findElement(QStringLiteral("window-brand"), root));
-                const auto onEdge = [edge](const QRectF &frame) {
-                    const double offset = frame.left() - edge;
-                    return offset > 23 && offset < 27 && frame.height() <= 28;
-                };
-                run.record(title && visible.contains(*title) && onEdge(*title) && brand && onEdge(*brand),
-                           prefix + QStringLiteral(": title and compact brand align to the same 24-point content edge"));
+                const bool aligned = titleAndBrandOnContentEdge(frame, title, brand);
+                if (!aligned) {
+                    const ContentEdges edges = contentEdges(frame);
+                    printCheckDetail(QStringLiteral("%1 edges: title %2 (wanted %3), brand %4 (wanted %5)")
+                                         .arg(prefix, frameText(title))
+                                         .arg(edges.title - frame.left())
+                                         .arg(frameText(brand))
+                                         .arg(edges.brand - frame.left()));
+                }
+                run.record(aligned, prefix + QStringLiteral(
+                                                 ": title and compact brand align to the same 24-point content edge"));
 
                 int found = 0;
                 bool inside = true;

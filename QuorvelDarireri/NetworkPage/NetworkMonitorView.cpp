@@ -98,8 +98,9 @@ NetworkMonitorView::NetworkMonitorView(DeviceStatusModel &model, Services servic
     monitorLayout->setContentsMargins(0, 0, 0, 0);
     m_cards = new QWidget;
     m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(24, 16, 24, 24);
-    m_cardsLayout->setSpacing(12);
+    m_cardsLayout->setContentsMargins(pageInsets().toMargins());
+    // The header brings its own 12 points below it; the cards under it stand 12 apart.
+    m_cardsLayout->setSpacing(0);
     m_scroll = new WorkbenchScrollView(m_cards, Qt::Vertical);
     m_scroll->setObjectName(QStringLiteral("qz.page.network"));
     monitorLayout->addWidget(m_scroll);
@@ -167,8 +168,9 @@ void NetworkMonitorView::showEvent(QShowEvent *event)
 void NetworkMonitorView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The cards sit inside the page insets of 24 points on either side.
-    const double width = std::max(0, this->width() - 48);
+    // The cards sit inside the page insets: the gutter that centres the page on either side.
+    const QMarginsF insets = pageInsets();
+    const double width = std::max(0.0, this->width() - insets.left() - insets.right());
     if (width > 0 && NetworkCardMetrics::forContentWidth(width).compact != m_page.isCompact()) {
         m_page.setContentWidth(width);
         scheduleRebuild();
@@ -195,6 +197,7 @@ void NetworkMonitorView::rebuild()
         m_records = nullptr;
     }
     m_stack->setCurrentWidget(m_monitor);
+    m_cardsLayout->setContentsMargins(pageInsets().toMargins());
 
     while (auto *item = m_cardsLayout->takeAt(0)) {
         if (auto *widget = item->widget()) {
@@ -211,7 +214,9 @@ void NetworkMonitorView::rebuild()
     m_cardsLayout->addWidget(new WBPageHeader(
         QStringLiteral("网络监控"), QStringLiteral("实时连接、今日记录与周期流量"), std::nullopt, budgetButton));
     m_cardsLayout->addWidget(makePeriodCard());
+    m_cardsLayout->addSpacing(kCardSpacing);
     m_cardsLayout->addWidget(makeLiveCard());
+    m_cardsLayout->addSpacing(kCardSpacing);
     auto *note = new QWidget;
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(0, 0, 0, 0);
@@ -225,6 +230,13 @@ void NetworkMonitorView::rebuild()
                                    11, palette.text()));
     m_cardsLayout->addWidget(new WBPageNote(note));
     m_cardsLayout->addStretch(1);
+}
+
+QMarginsF NetworkMonitorView::pageInsets() const
+{
+    // Outside the workbench (a page shown on its own) the least insets of the shell stand in.
+    const QMarginsF insets = WorkbenchEnvironment::of(this).page.insets;
+    return insets.isNull() ? QMarginsF(24, 24, 24, 24) : insets;
 }
 
 QWidget *NetworkMonitorView::makePeriodCard()

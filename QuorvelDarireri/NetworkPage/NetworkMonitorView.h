@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
 
+#include <QMarginsF>
 #include <QPointer>
 #include <QWidget>
 
@@ -58,6 +59,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    static constexpr int kCardSpacing = 12;
+
+    /// The page insets the shell hands down: 24 above and below, the centring gutter on either side.
+    QMarginsF pageInsets() const;
     QWidget *makePeriodCard();
     QWidget *makeLiveCard();
     QWidget *makeOptionsDialog();

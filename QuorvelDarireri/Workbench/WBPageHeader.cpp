@@ -21,7 +21,6 @@ constexpr int kSpacing = 12;
 constexpr int kTitleHeight = 26;
 constexpr int kSubtitleHeight = 18;
 constexpr int kTextSpacing = 6;
-constexpr int kHeadingHorizontalPadding = 14;
 constexpr int kHeadingVerticalPadding = 6;
 constexpr double kNoteRadius = 12;
 

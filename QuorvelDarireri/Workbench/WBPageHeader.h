@@ -43,6 +43,8 @@ public:
     QString shownTitle() const;
 
     static constexpr int kRowHeight = 62;
+    /// The heading block's padding left and right: the title starts this far inside the block's note surface.
+    static constexpr int kHeadingHorizontalPadding = 14;
     static constexpr int kBottomPadding = 12;
 
     QSize sizeHint() const override;
