@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
 #include <QAccessible>
@@ -433,6 +434,58 @@ TEST_F(NetworkRecordsPageTest, RendersTheNetworkPageAndTheBudgetDialog)
         settle();
         EXPECT_FALSE(
             KitRender::renderAndSave(&host, QStringLiteral("network-budget-dialog"), appearance, light).isNull());
+    }
+}
+
+TEST_F(NetworkRecordsPageTest, TheNetworkPageStandsInsideThePageInsetsTheShellHandsDown)
+{
+    model->setShowingNetworkHistory(false);
+    struct Case
+    {
+        const char *name;
+        int width;
+        // The gutter the shell hands down for a window of that width; none: the page shown on its own.
+        std::optional<double> gutter;
+        int expectedLeft;
+    };
+    const Case cases[] = {
+        {"a window up to the widest page keeps the least gutter", 1118, 24, 24},
+        {"a wide window centres the page column", 1726, 183, 183},
+        {"without the shell the least insets stand in", 1100, std::nullopt, 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget root;
+        if (c.gutter) {
+            WorkbenchPageLayout layout;
+            layout.insets = QMarginsF(*c.gutter, 24, *c.gutter, 24);
+            WorkbenchEnvironment::setPageLayout(&root, layout);
+        }
+        auto *rootLayout = new QVBoxLayout(&root);
+        rootLayout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new NetworkMonitorView(*model, {});
+        rootLayout->addWidget(view);
+        root.resize(c.width, 1000);
+        root.show();
+        settle();
+        auto *header = view->findChild<WBPageHeader *>();
+        auto *period = view->findChild<QWidget *>(QStringLiteral("qz.network.period-card"));
+        auto *live = view->findChild<QWidget *>(QStringLiteral("qz.network.live-card"));
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(period, nullptr);
+        ASSERT_NE(live, nullptr);
+        const QRect headerFrame(header->mapTo(view, QPoint(0, 0)), header->size());
+        const QRect periodFrame(period->mapTo(view, QPoint(0, 0)), period->size());
+        const QRect liveFrame(live->mapTo(view, QPoint(0, 0)), live->size());
+        EXPECT_EQ(headerFrame.left(), c.expectedLeft);
+        EXPECT_EQ(headerFrame.top(), 24);
+        EXPECT_EQ(headerFrame.width(), c.width - 2 * c.expectedLeft);
+        // The header's own 12 points below it are the whole gap to the first card; the cards stand 12 apart.
+        EXPECT_EQ(periodFrame.top(), headerFrame.bottom() + 1);
+        EXPECT_EQ(periodFrame.left(), c.expectedLeft);
+        EXPECT_EQ(periodFrame.width(), c.width - 2 * c.expectedLeft);
+        EXPECT_EQ(liveFrame.top(), periodFrame.bottom() + 1 + 12);
+        EXPECT_DOUBLE_EQ(view->pageModel().contentWidth(), c.width - 2.0 * c.expectedLeft);
     }
 }
 
