@@ -120,7 +120,7 @@ NetworkRecordsPage::NetworkRecordsPage(DeviceStatusModel &model, std::function<v
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(24, 16, 24, 24);
     m_contentLayout->setSpacing(12);
-    m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical, this);
+    m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical, true, this);
     outer->addWidget(m_scroll);
     connect(&model, &DeviceStatusModel::changed, this, [this] {
         // Controls of the old views may be sending this change: rebuild once the event has returned.

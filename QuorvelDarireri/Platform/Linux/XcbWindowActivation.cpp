@@ -280,8 +280,8 @@ bool XcbWindowActivation::takeFocus(std::uint32_t window, std::uint32_t timestam
 
     // The window is watched before it is looked at, so the window manager taking it in between is not missed. A
     // window that is gone refuses the watch.
-    const std::uint32_t events = kWatchedWindowEvents |
-                                 (window == m_focusWatchWindow ? std::uint32_t(XCB_EVENT_MASK_FOCUS_CHANGE) : 0);
+    const std::uint32_t events =
+        kWatchedWindowEvents | (window == m_focusWatchWindow ? std::uint32_t(XCB_EVENT_MASK_FOCUS_CHANGE) : 0);
     const xcb_void_cookie_t cookie =
         xcb_change_window_attributes_checked(m_connection, window, XCB_CW_EVENT_MASK, &events);
     Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));

@@ -790,10 +790,12 @@ TEST_F(XcbWindowActivationTest, AFocusWatchRemembersAFocusThatCameAndWentEvenUnh
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         ASSERT_TRUE(display->activateAndWait(other));
-        if (testCase.beforeTheWatch != Focus::never)
+        if (testCase.beforeTheWatch != Focus::never) {
             ASSERT_TRUE(display->activateAndWaitUnhandled(watched));
-        if (testCase.beforeTheWatch == Focus::cameAndWent)
+        }
+        if (testCase.beforeTheWatch == Focus::cameAndWent) {
             ASSERT_TRUE(display->activateAndWaitUnhandled(other));
+        }
         activation.watchFocus(watched);
         if (testCase.duringTheWatch == Focus::cameAndWent) {
             if (testCase.programHandlesEvents) {
