@@ -10,6 +10,7 @@ namespace QuorvelDarireri {
 CalendarText::CalendarText(const QString &text, int pixelSize, Role role, bool wraps, QWidget *parent)
     : QLabel(text, parent)
     , m_role(role)
+    , m_fitsWrappedHeight(wraps)
 {
     QFont font = this->font();
     font.setPixelSize(pixelSize);
@@ -56,7 +57,7 @@ void CalendarText::resizeEvent(QResizeEvent *event)
     QLabel::resizeEvent(event);
     // A wrapping text laid out at another width than it is finally given would be clipped: it asks for the height
     // its real width needs.
-    if (wordWrap()) {
+    if (m_fitsWrappedHeight && wordWrap()) {
         const int needed = heightForWidth(width());
         if (needed > 0 && needed != minimumHeight())
             setMinimumHeight(needed);

@@ -6,7 +6,8 @@ namespace QuorvelDarireri {
 
 /// A line of text in a calendar dialog: a pixel size, a weight and one colour role of the workbench palette, which it
 /// follows when the appearance changes. Wrapping texts take as many lines as they need at the width they are given.
-class CalendarText final : public QLabel
+/// The binding views' texts are the same, on one line (`WorkbenchBindingText`).
+class CalendarText : public QLabel
 {
     Q_OBJECT
 
@@ -31,6 +32,8 @@ private:
     void applyColour();
 
     Role m_role;
+    /// Made to wrap: its minimum height follows the lines its width needs.
+    bool m_fitsWrappedHeight;
 };
 
 } // namespace QuorvelDarireri

@@ -60,6 +60,8 @@ CalendarReminderDraft makeFixtureDraft(const std::string &id, Date start, const 
 /// (object names) under the window, never by position.
 struct DeadlineEditorRun
 {
+    DeadlineEditorRun(CheckCounts &counts, std::filesystem::path folder) : counts(counts), folder(std::move(folder)) {}
+
     CheckCounts &counts;
     std::filesystem::path folder;
     ZazovoruVoda::Calendar calendar{"Asia/Shanghai"};

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -155,6 +156,8 @@ public:
 
 struct CalendarLayoutRun
 {
+    CalendarLayoutRun(CheckCounts &counts, QStringList arguments) : counts(counts), arguments(std::move(arguments)) {}
+
     CheckCounts &counts;
     QStringList arguments;
     /// "quorvel-calendar-layout-<UUID>" in the temporary folder.

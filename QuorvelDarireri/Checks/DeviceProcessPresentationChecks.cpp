@@ -49,7 +49,7 @@ struct Options
 {
     bool grouped = false;
     DeviceProcessFilter filter = DeviceProcessFilter::all;
-    std::string query;
+    std::string query{};
     bool resetOrder = false;
 };
 
@@ -288,7 +288,7 @@ void DeviceProcessPresentationChecks::runLegacyComparison(CheckCounts &counts)
                                                      DeviceProcessFilter::highMemory};
     const ZazovoruVoda::DeviceProcessProjection projection(fixture, true);
     for (const DeviceProcessFilter filter : filters) {
-        for (const std::string query : {std::string(), std::string("Worker 100"), std::string("132")}) {
+        for (const std::string &query : {std::string(), std::string("Worker 100"), std::string("132")}) {
             const auto reference = legacyGroups(fixture, filter, query);
             const auto presentation = projection.presentation(filter, query, DeviceProcessSort::cpu, false, {});
             bool holds = presentation.rows.size() == reference.size();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/Checks/HomeResizeFixtureFakes.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/WorkbenchNativeCheckFakes.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
@@ -27,8 +27,8 @@ class WorkbenchWindowController;
 struct HomeResizeFixture
 {
     std::filesystem::path root;
-    std::shared_ptr<HomeResizeCalendar> calendarFake = std::make_shared<HomeResizeCalendar>();
-    std::shared_ptr<HomeResizeNotifications> notificationFake = std::make_shared<HomeResizeNotifications>();
+    std::shared_ptr<WorkbenchCheckCalendar> calendarFake = std::make_shared<WorkbenchCheckCalendar>();
+    std::shared_ptr<WorkbenchCheckNotifications> notificationFake = std::make_shared<WorkbenchCheckNotifications>();
     std::shared_ptr<CalendarModel> calendar;
     /// Only for a scenario that asks for the device module: one that never samples, its notifications counted.
     std::shared_ptr<QuitCheckDeviceNotifications> deviceNotifications;

@@ -46,6 +46,8 @@ bool collisionsHolds(const std::map<std::string, BindingHotKey> &shortcuts, cons
 /// The suite's other owners of chords and the prefix controller, released however the group ends.
 struct CollisionsFixture
 {
+    explicit CollisionsFixture(NativeChecksRun &run) : run(run) {}
+
     NativeChecksRun &run;
     std::unique_ptr<DarireriController> controller;
     GlobalBindingHotKeys external{NativeChecksLauncherFixture::suiteHotKeys()};

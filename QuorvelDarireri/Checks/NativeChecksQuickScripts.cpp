@@ -98,13 +98,14 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
                QStringLiteral("vertical digit 2 executes the second visible result after scrolling"));
 
     // 6. Tab to the actions view and back keeps the scroll position.
-    const std::optional<QPoint> before =
-        controller.resultScroll ? std::optional(quickScriptScrollOrigin(controller)) : std::nullopt;
+    const bool scrolledBefore = controller.resultScroll != nullptr;
+    const QPoint before = scrolledBefore ? quickScriptScrollOrigin(controller) : QPoint();
     NativeCheckDrivers::sendKeyDown(controller, quickScriptTabKeyCode, QStringLiteral("\t"));
     NativeCheckDrivers::sendKeyDown(controller, quickScriptTabKeyCode, QStringLiteral("\t"));
-    const std::optional<QPoint> after =
-        controller.resultScroll ? std::optional(quickScriptScrollOrigin(controller)) : std::nullopt;
-    run.record(before && after && *before == *after, QStringLiteral("Tab round-trip retains vertical scroll position"));
+    const bool scrolledAfter = controller.resultScroll != nullptr;
+    const QPoint after = scrolledAfter ? quickScriptScrollOrigin(controller) : QPoint();
+    run.record(scrolledBefore && scrolledAfter && before == after,
+               QStringLiteral("Tab round-trip retains vertical scroll position"));
 
     // 7. Back to the paged grid, the earlier applications, hiding on launch and the actions view.
     controller.updateSettings(NativeCheckDrivers::pagedResults());

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/ControlSurfaceFixture.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBChoicePopup.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 
 #include <QApplication>

@@ -3,16 +3,19 @@
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 
+#include <atomic>
+
 namespace QuorvelDarireri {
 
-/// The workbench native suite's system calendar: nothing to show, nothing granted, nothing written, and every
-/// attempt to ask, read or write counted, so the run's end can prove none was made.
+/// The system calendar of the isolated check stacks (the workbench native suite, the home switches): nothing to
+/// show, nothing granted, nothing written, and every attempt to ask, read or write counted, so the run's end can
+/// prove none was made. The calendar model calls it on its worker.
 class WorkbenchCheckCalendar final : public ZazovoruVoda::CalendarSystemProviding
 {
 public:
-    int permissionRequests = 0;
-    int reads = 0;
-    int writes = 0;
+    std::atomic<int> permissionRequests = 0;
+    std::atomic<int> reads = 0;
+    std::atomic<int> writes = 0;
 
     ZazovoruVoda::CalendarAccess authorizationStatus(bool reminders) override;
     bool requestAccess(bool reminders) override;
@@ -29,11 +32,11 @@ public:
     void deleteReminder(const ZazovoruVoda::ReminderItem &reminder) override;
 };
 
-/// The suite's notification permission: never granted, every request counted; the schedule goes nowhere.
+/// The check stacks' notification permission: never granted, every request counted; the schedule goes nowhere.
 class WorkbenchCheckNotifications final : public ZazovoruVoda::ReminderNotificationProviding
 {
 public:
-    int permissionRequests = 0;
+    std::atomic<int> permissionRequests = 0;
 
     ZazovoruVoda::CalendarAccess authorizationStatus() override;
     bool requestAuthorization() override;

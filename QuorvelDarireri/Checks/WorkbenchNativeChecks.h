@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -44,6 +45,11 @@ public:
 /// interfaces are counting fakes, the workbench starts no services and remembers no frame.
 struct WorkbenchNativeChecksStack
 {
+    WorkbenchNativeChecksStack(CheckCounts &counts, QStringList arguments)
+        : counts(counts), arguments(std::move(arguments))
+    {
+    }
+
     CheckCounts &counts;
     QStringList arguments;
     /// "quorvel-workbench-native-<UUID>" in the temporary folder.

@@ -25,6 +25,8 @@ namespace {
 
 constexpr double kRowHeight = 14;
 constexpr double kRedrawMilliseconds = 2000;
+/// The space the grid leaves free on either side of the empty-state message.
+constexpr double kEmptyMessageClearance = 8;
 
 /// Where each part of a chart goes within its rectangle.
 struct ChartLayout
@@ -343,6 +345,15 @@ QString DeviceHistoryChart::emptyMessage(const DeviceHistoryChartOptions &option
                                                     : QStringLiteral("等待连续有效样本");
 }
 
+QRectF DeviceHistoryChart::emptyMessageFrame(const QRectF &plot, const QString &message)
+{
+    const QFontMetricsF metrics(chartFont());
+    const QSizeF text(std::ceil(metrics.horizontalAdvance(message)), std::ceil(metrics.height()));
+    const QRectF frame(plot.center().x() - text.width() / 2, plot.center().y() - text.height() / 2, text.width(),
+                       text.height());
+    return frame.adjusted(-kEmptyMessageClearance, 0, kEmptyMessageClearance, 0);
+}
+
 QString DeviceHistoryChart::accessibleLabel(const DeviceHistoryChartOptions &options,
                                             const DeviceHistoryChartData &data)
 {
@@ -421,9 +432,19 @@ QRectF DeviceHistoryChart::paint(QPainter &painter, const QRectF &rect, const De
     }
 
     const QRectF plot = layout.plot;
+    const QString message = data.hasReadings ? QString() : emptyMessage(options, data);
+    const QRectF messageFrame = message.isEmpty() ? QRectF() : emptyMessageFrame(plot, message);
     painter.setPen(QPen(palette.separator(), 1));
     for (const double fraction : {0.0, 0.5, 1.0}) {
         const double y = plot.top() + plot.height() * fraction;
+        // The message sits on the middle line: the line breaks around it, so the text reads on a clean ground.
+        if (!messageFrame.isEmpty() && y >= messageFrame.top() && y <= messageFrame.bottom()) {
+            if (messageFrame.left() > plot.left())
+                painter.drawLine(QPointF(plot.left(), y), QPointF(messageFrame.left(), y));
+            if (messageFrame.right() < plot.right())
+                painter.drawLine(QPointF(messageFrame.right(), y), QPointF(plot.right(), y));
+            continue;
+        }
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
     if (plot.width() > 0 && plot.height() > 0)
@@ -438,10 +459,10 @@ QRectF DeviceHistoryChart::paint(QPainter &painter, const QRectF &rect, const De
         painter.drawLine(QPointF(plot.left() + hover->x(), plot.top()),
                          QPointF(plot.left() + hover->x(), plot.bottom()));
     }
-    if (!data.hasReadings) {
+    if (!message.isEmpty()) {
         painter.setFont(font);
         painter.setPen(palette.secondaryText());
-        painter.drawText(plot, Qt::AlignCenter, emptyMessage(options, data));
+        painter.drawText(plot, Qt::AlignCenter, message);
     }
 
     // Footer.

@@ -91,6 +91,8 @@ public:
     /// The status of the last visible point, else "暂无温度读数" (thermal) or "等待连续有效样本".
     static QString emptyMessage(const DeviceHistoryChartOptions &options,
                                 const ZazovoruVoda::DeviceHistoryChartData &data);
+    /// Where the empty-state message stands in `plot`, centred, with the clear space the grid keeps to either side.
+    static QRectF emptyMessageFrame(const QRectF &plot, const QString &message);
     /// "最近 N 分钟的实际采样趋势，共 M 个样本，缺口不补线".
     static QString accessibleLabel(const DeviceHistoryChartOptions &options,
                                    const ZazovoruVoda::DeviceHistoryChartData &data);

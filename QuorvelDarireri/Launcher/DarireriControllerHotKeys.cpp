@@ -146,9 +146,9 @@ std::optional<KeyShortcutPrefix> DarireriController::activeDirectLaunchPrefix() 
         if (m_configuration.bindingHotKeys.contains(key))
             continue;
         const auto found = registered.find(key);
-        const std::optional<BindingHotKey> live =
-            found != registered.end() ? std::optional(found->second) : std::nullopt;
-        if (live != prefix->shortcut(key))
+        const std::optional<BindingHotKey> expected = prefix->shortcut(key);
+        const bool matches = found == registered.end() ? !expected : (expected && *expected == found->second);
+        if (!matches)
             return std::nullopt;
     }
     return prefix;

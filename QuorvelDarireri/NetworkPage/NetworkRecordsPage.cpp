@@ -33,6 +33,40 @@ namespace Views = NetworkPageViews;
 
 namespace {
 
+constexpr int kTableColumnSpacing = 10;
+constexpr int kTableHeaderHeight = 26;
+constexpr int kTableRowHeight = 36;
+
+/// One cell of the records table: `content` at its own width, held to the leading or trailing edge of a cell
+/// `width` wide (all the room left when none), so that a column's title and its values share one edge.
+QWidget *tableCell(QWidget *content, Qt::Alignment edge, std::optional<double> width)
+{
+    auto *cell = new QWidget;
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (edge & Qt::AlignRight)
+        layout->addStretch(1);
+    layout->addWidget(content, 0, Qt::AlignVCenter);
+    if (edge & Qt::AlignLeft)
+        layout->addStretch(1);
+    if (width)
+        cell->setFixedWidth(static_cast<int>(*width));
+    return cell;
+}
+
+/// The hairline under each row of the records table.
+QWidget *tableRule(const ThemePalette &palette)
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette colors = line->palette();
+    colors.setColor(QPalette::Window, palette.separator());
+    line->setPalette(colors);
+    return line;
+}
+
 QVariant recordsPeriodKey(const NetworkTrafficPeriod &period)
 {
     return QStringLiteral("%1:%2")
@@ -86,7 +120,7 @@ NetworkRecordsPage::NetworkRecordsPage(DeviceStatusModel &model, std::function<v
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(24, 16, 24, 24);
     m_contentLayout->setSpacing(12);
-    m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical, this);
+    m_scroll = new WorkbenchScrollView(m_content, Qt::Vertical, true, this);
     outer->addWidget(m_scroll);
     connect(&model, &DeviceStatusModel::changed, this, [this] {
         // Controls of the old views may be sending this change: rebuild once the event has returned.
@@ -492,8 +526,12 @@ QWidget *NetworkRecordsPage::makeTableCard()
     column->addLayout(titleRow);
     column->addSpacing(7);
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(10);
+    auto *headerRow = new QWidget;
+    headerRow->setObjectName(QStringLiteral("qz.network.history.header"));
+    headerRow->setFixedHeight(kTableHeaderHeight);
+    auto *header = new QHBoxLayout(headerRow);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(kTableColumnSpacing);
     for (const auto columnCase : ZazovoruVoda::NetworkHistoryColumns::allCases) {
         const QString name = QString::fromUtf8(ZazovoruVoda::NetworkHistoryColumns::text(columnCase).data());
         QString label = name;
@@ -504,12 +542,12 @@ QWidget *NetworkRecordsPage::makeTableCard()
         button->setAccessibleDescription(state.sort == columnCase
                                              ? (state.descending ? QStringLiteral("降序") : QStringLiteral("升序"))
                                              : QString());
-        if (const auto width = ZazovoruVoda::NetworkHistoryColumns::width(columnCase))
-            button->setFixedWidth(static_cast<int>(*width));
         connect(button, &WBButton::clicked, this, [this, columnCase] { toggleSort(columnCase); });
-        header->addWidget(button, ZazovoruVoda::NetworkHistoryColumns::width(columnCase) ? 0 : 1);
+        const auto width = ZazovoruVoda::NetworkHistoryColumns::width(columnCase);
+        // Titles sit where their column's values do: the date at the leading edge, the figures at the trailing.
+        header->addWidget(tableCell(button, width ? Qt::AlignRight : Qt::AlignLeft, width), width ? 0 : 1);
     }
-    column->addLayout(header);
+    column->addWidget(headerRow);
 
     if (table.rows.empty()) {
         auto *empty = Views::text(table.emptyText, 12, palette.secondaryText());
@@ -524,28 +562,39 @@ QWidget *NetworkRecordsPage::makeTableCard()
         auto *rowWidget = new QWidget;
         rowWidget->setObjectName(QStringLiteral("qz.network.history.row.") +
                                  NetworkRecordsTablePage::rowKey(bucket, state.grain, calendar));
-        auto *row = new QHBoxLayout(rowWidget);
-        row->setContentsMargins(0, 4, 0, 4);
-        row->setSpacing(10);
-        auto *date =
-            new WBButton(NetworkRecordsTablePage::rowLabel(bucket, state.grain, calendar), WBQuietButtonStyle());
+        rowWidget->setFixedHeight(kTableRowHeight);
+        rowWidget->setToolTip(bucket.containsArchive ? QStringLiteral("含月度归档") : QStringLiteral("已采集时段"));
+        auto *rowColumn = new QVBoxLayout(rowWidget);
+        rowColumn->setContentsMargins(0, 0, 0, 0);
+        rowColumn->setSpacing(0);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(kTableColumnSpacing);
+        rowColumn->addLayout(row, 1);
+        rowColumn->addWidget(tableRule(palette));
+        const QString label = NetworkRecordsTablePage::rowLabel(bucket, state.grain, calendar);
+        auto *date = new WBButton(label, WBQuietButtonStyle());
+        date->setAccessibleName(QStringLiteral("查看") + label);
         const auto grain = state.grain;
         connect(date, &WBButton::clicked, this, [this, grain, bucket] { openDetail(grain, bucket.span); });
-        row->addWidget(date, 1);
+        row->addWidget(tableCell(date, Qt::AlignLeft, std::nullopt), 1);
         const QString cells[] = {
             NetworkTrafficText::bytes(bucket.value.received), NetworkTrafficText::bytes(bucket.value.sent),
             NetworkTrafficText::bytes(NetworkTrafficText::saturatingSum(bucket.value.received, bucket.value.sent)),
             NetworkTrafficText::duration(bucket.value.coveredSeconds)};
-        const int widths[] = {76, 76, 76, 105};
+        const NetworkHistoryColumn figureColumns[] = {NetworkHistoryColumn::received, NetworkHistoryColumn::sent,
+                                                      NetworkHistoryColumn::total, NetworkHistoryColumn::coverage};
         for (int c = 0; c < 4; ++c) {
             auto *text = Views::text(cells[c], 11, c == 2 ? palette.ink() : palette.text(), c == 2);
             text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            text->setFixedWidth(widths[c]);
+            text->setFixedWidth(
+                static_cast<int>(ZazovoruVoda::NetworkHistoryColumns::width(figureColumns[c]).value_or(0)));
             row->addWidget(text);
         }
         column->addWidget(rowWidget);
     }
     if (table.showsPager()) {
+        column->addSpacing(6);
         auto *pager = new QHBoxLayout;
         pager->addWidget(Views::text(table.rangeText(), 11, palette.text()));
         pager->addStretch(1);

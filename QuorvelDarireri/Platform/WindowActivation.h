@@ -50,6 +50,18 @@ public:
     /// shown gets the focus as soon as the window manager has taken it in. False when the window is gone.
     virtual bool takeFocus(std::uint32_t window, std::uint32_t timestamp) = 0;
 
+    /// Starts noting whether `window`, one of this program's own, has the keyboard focus, now or at any moment
+    /// from now on. The windowing system itself is asked, so a focus that came and went before the program handled
+    /// its own focus events still counts. One window is watched at a time: a later call replaces the watch.
+    virtual void watchFocus([[maybe_unused]] std::uint32_t window) {}
+
+    /// True when `window` is the watched window and it has had the keyboard focus at some moment since the watch
+    /// began, even if another window has it by now.
+    virtual bool wasFocusedSinceWatch([[maybe_unused]] std::uint32_t window) { return false; }
+
+    /// Ends the watch; nothing when none runs.
+    virtual void stopWatchingFocus() {}
+
     /// True when a compositing manager runs, so that transparent pixels of a top-level window show what lies
     /// behind it. Asked once at start; without one the launcher's glass paints opaque and square.
     virtual bool compositesWindows() const { return false; }

@@ -1,29 +1,17 @@
 #pragma once
 
-#include <QLabel>
+#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 
 namespace QuorvelDarireri {
 
-/// A caption, hint or message of the binding views: plain text at a pixel size in one colour role of the
-/// workbench palette, following appearance changes.
-class WorkbenchBindingText final : public QLabel
+/// A caption, hint or message of the binding views: the dialogs' palette text (a pixel size and one colour role of
+/// the workbench palette, following appearance changes), kept on one line.
+class WorkbenchBindingText final : public CalendarText
 {
     Q_OBJECT
 
 public:
-    enum class Role { ink, text, secondary, danger };
-
     WorkbenchBindingText(const QString &text, int pixelSize, Role role, QWidget *parent = nullptr);
-
-    Role role() const { return m_role; }
-
-protected:
-    bool event(QEvent *event) override;
-
-private:
-    void applyColour();
-
-    Role m_role;
 };
 
 /// Tells `root` and every widget beneath it that the environment changed. A dialog's content is built before the

@@ -211,6 +211,8 @@ private:
     void activate(QWidget *window);
     bool activationIsCurrent(std::int64_t generation, const QWidget *window) const;
     void activationRetry(std::int64_t generation, QPointer<QWidget> window);
+    /// True when the window system saw the window get the focus at some moment since the activation was requested.
+    bool focusedSinceRequest(const QWidget *window) const;
     void frontWindow(QWidget *window);
     void startOpacityTransition(QWidget *window, double target, double durationSeconds, FadeCurve curve,
                                 std::function<void()> completion);
@@ -263,6 +265,8 @@ private:
     std::optional<std::int64_t> m_pendingActivationGeneration;
     QMetaObject::Connection m_activationObserver;
     std::unique_ptr<QTimer> m_activationExpiryTask;
+    /// The pending activation asked the window system to note when the window gets the focus.
+    bool m_activationWatchesFocus = false;
     std::optional<std::int64_t> m_pendingMinimizeGeneration;
     bool m_fullScreenTransition = false;
     bool m_ordinaryWindowSessionActive = false;

@@ -191,12 +191,25 @@ void WorkbenchWindowController::activate(QWidget *window)
     // What had the focus when the request came: if something else has it by the retry, the user turned there.
     std::optional<ActiveWindow> frontmost =
         m_environment.windowActivation ? m_environment.windowActivation->activeWindow() : std::nullopt;
+    // Whether the window gets the focus meanwhile is noted by the window system as it happens: this program may
+    // handle the focus arriving and leaving again only after the retry is due.
+    if (WindowActivation *activation = m_environment.windowActivation; activation && window)
+        if (const WId id = window->winId(); id != 0) {
+            activation->watchFocus(std::uint32_t(id));
+            m_activationWatchesFocus = true;
+        }
 
     m_activationExpiryTask = std::make_unique<QTimer>();
     m_activationExpiryTask->setSingleShot(true);
     connect(m_activationExpiryTask.get(), &QTimer::timeout, this, [this, generation, windowGuard, frontmost] {
         if (!windowGuard || !activationIsCurrent(generation, windowGuard))
             return;
+        if (!isApplicationActive() && focusedSinceRequest(windowGuard)) {
+            // The window manager granted the request, whatever this program has handled of it so far; if the
+            // focus has moved on since, the user moved it, and asking again would take it back.
+            cancelPendingActivation();
+            return;
+        }
         if (!isApplicationActive()) {
             const std::optional<ActiveWindow> now =
                 m_environment.windowActivation ? m_environment.windowActivation->activeWindow() : std::nullopt;
@@ -253,9 +266,23 @@ void WorkbenchWindowController::activationRetry(std::int64_t, QPointer<QWidget> 
                                  0);
 }
 
+bool WorkbenchWindowController::focusedSinceRequest(const QWidget *window) const
+{
+    WindowActivation *activation = m_environment.windowActivation;
+    if (!activation || !window || !m_activationWatchesFocus)
+        return false;
+    const WId id = window->internalWinId();
+    return id != 0 && activation->wasFocusedSinceWatch(std::uint32_t(id));
+}
+
 void WorkbenchWindowController::cancelPendingActivation()
 {
     m_pendingActivationGeneration.reset();
+    if (m_activationWatchesFocus) {
+        m_activationWatchesFocus = false;
+        if (m_environment.windowActivation)
+            m_environment.windowActivation->stopWatchingFocus();
+    }
     if (m_activationExpiryTask) {
         m_activationExpiryTask->stop();
         m_activationExpiryTask.release()->deleteLater();

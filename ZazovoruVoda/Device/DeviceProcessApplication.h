@@ -17,7 +17,7 @@ struct DeviceProcessApplication
     std::string executablePath;
     /// The entry's `Icon`: an icon theme name or an absolute image path, as written; empty without one. Only the
     /// interface resolves it (`DeviceProcessIcons`), never the sampler.
-    std::string iconName;
+    std::string iconName{};
 
     /// `bundlePath` "|" `bundleIdentifier`: processes whose applications share both belong together.
     std::string key() const { return bundlePath + "|" + bundleIdentifier; }

@@ -48,7 +48,7 @@ private:
     {
         xcb_intern_atom_reply_t *reply =
             xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
         return result;
     }
@@ -166,8 +166,8 @@ void pressLauncherHotKey(xcb_connection_t *connection)
     constexpr std::uint8_t kAlt = 64;
     constexpr std::uint8_t kD = 40;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    for (const auto [type, code] : {std::pair{XCB_KEY_PRESS, kAlt}, std::pair{XCB_KEY_PRESS, kD},
-                                    std::pair{XCB_KEY_RELEASE, kD}, std::pair{XCB_KEY_RELEASE, kAlt}})
+    for (const auto &[type, code] : {std::pair{XCB_KEY_PRESS, kAlt}, std::pair{XCB_KEY_PRESS, kD},
+                                     std::pair{XCB_KEY_RELEASE, kD}, std::pair{XCB_KEY_RELEASE, kAlt}})
         xcb_test_fake_input(connection, type, code, XCB_CURRENT_TIME, root, 0, 0, 0);
     xcb_flush(connection);
 }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -68,6 +69,7 @@ XcbWindowActivation::~XcbWindowActivation()
     if (m_connection == nullptr)
         return;
     dropPendingFocus();
+    stopWatchingFocus();
     xcb_flush(m_connection);
     delete m_notifier;
     xcb_disconnect(m_connection);
@@ -278,8 +280,10 @@ bool XcbWindowActivation::takeFocus(std::uint32_t window, std::uint32_t timestam
 
     // The window is watched before it is looked at, so the window manager taking it in between is not missed. A
     // window that is gone refuses the watch.
+    const std::uint32_t events =
+        kWatchedWindowEvents | (window == m_focusWatchWindow ? std::uint32_t(XCB_EVENT_MASK_FOCUS_CHANGE) : 0);
     const xcb_void_cookie_t cookie =
-        xcb_change_window_attributes_checked(m_connection, window, XCB_CW_EVENT_MASK, &kWatchedWindowEvents);
+        xcb_change_window_attributes_checked(m_connection, window, XCB_CW_EVENT_MASK, &events);
     Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
     scheduleEventRead();
     if (error) {
@@ -298,6 +302,66 @@ bool XcbWindowActivation::takeFocus(std::uint32_t window, std::uint32_t timestam
     requestActivation(window, timestamp);
     xcb_flush(m_connection);
     return true;
+}
+
+void XcbWindowActivation::watchFocus(std::uint32_t window)
+{
+    if (!connected() || window == XCB_WINDOW_NONE || window == m_root)
+        return;
+    if (m_focusWatchWindow != window)
+        stopWatchingFocus();
+    m_focusWatchWindow = window;
+    m_focusWatchSawFocus = false;
+    // Focus events that were queued before the watch began are about the time before it.
+    drainEvents();
+    m_focusWatchSawFocus = false;
+    selectEvents(window);
+    // Selected first, then asked: a focus that arrives in between is heard as an event, one already there is read.
+    if (holdsInputFocus(window))
+        m_focusWatchSawFocus = true;
+    scheduleEventRead();
+}
+
+bool XcbWindowActivation::wasFocusedSinceWatch(std::uint32_t window)
+{
+    if (window == XCB_WINDOW_NONE || window != m_focusWatchWindow)
+        return false;
+    if (!connected())
+        return m_focusWatchSawFocus;
+    // The server answers after every event it sent before: once the answer is in, the focus changes up to this
+    // moment are on the connection.
+    if (holdsInputFocus(window))
+        m_focusWatchSawFocus = true;
+    drainEvents();
+    scheduleEventRead();
+    return m_focusWatchSawFocus;
+}
+
+void XcbWindowActivation::stopWatchingFocus()
+{
+    const std::uint32_t window = m_focusWatchWindow;
+    m_focusWatchWindow = 0;
+    m_focusWatchSawFocus = false;
+    if (window == XCB_WINDOW_NONE || !connected())
+        return;
+    // The window may be gone; the error that answers then is read and ignored with the events.
+    selectEvents(window);
+    xcb_flush(m_connection);
+}
+
+void XcbWindowActivation::noteFocusIn(std::uint32_t window, std::uint8_t detail)
+{
+    // The pointer-related details say the focus went to the root or stays with the pointer, not to this window.
+    if (window == m_focusWatchWindow && window != XCB_WINDOW_NONE && detail != XCB_NOTIFY_DETAIL_POINTER &&
+        detail != XCB_NOTIFY_DETAIL_POINTER_ROOT && detail != XCB_NOTIFY_DETAIL_NONE)
+        m_focusWatchSawFocus = true;
+}
+
+bool XcbWindowActivation::holdsInputFocus(std::uint32_t window) const
+{
+    Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return reply && reply->focus == window;
 }
 
 void XcbWindowActivation::sendToRoot(std::uint32_t window, std::uint32_t messageType, const std::uint32_t (&data)[5])
@@ -322,8 +386,14 @@ void XcbWindowActivation::requestActivation(std::uint32_t window, std::uint32_t 
 
 void XcbWindowActivation::watchWindow(std::uint32_t window, bool watch)
 {
-    const std::uint32_t events = watch ? kWatchedWindowEvents : 0;
+    const std::uint32_t events = (watch ? kWatchedWindowEvents : 0) |
+                                 (window == m_focusWatchWindow ? std::uint32_t(XCB_EVENT_MASK_FOCUS_CHANGE) : 0);
     xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &events);
+}
+
+void XcbWindowActivation::selectEvents(std::uint32_t window)
+{
+    watchWindow(window, m_pendingFocus && m_pendingFocus->window == window);
 }
 
 void XcbWindowActivation::dropPendingFocus()
@@ -346,6 +416,30 @@ void XcbWindowActivation::scheduleEventRead() const
     QTimer::singleShot(0, self, &XcbWindowActivation::readEvents);
 }
 
+void XcbWindowActivation::drainEvents()
+{
+    if (m_connection == nullptr || xcb_connection_has_error(m_connection) != 0)
+        return;
+    while (xcb_generic_event_t *rawEvent = xcb_poll_for_event(m_connection)) {
+        Reply<xcb_generic_event_t> event(rawEvent);
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+            if (property->window == m_root && property->atom == m_atoms.netActiveWindow)
+                m_activeWindowChanged = true;
+            else if (m_pendingFocus && property->window == m_pendingFocus->window && property->atom == m_atoms.wmState)
+                m_pendingWindowChanged = true;
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            const auto *destroyed = reinterpret_cast<const xcb_destroy_notify_event_t *>(event.get());
+            if (m_pendingFocus && destroyed->window == m_pendingFocus->window)
+                m_pendingFocus.reset();
+        } else if (type == XCB_FOCUS_IN) {
+            const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event.get());
+            noteFocusIn(focus->event, focus->detail);
+        }
+    }
+}
+
 void XcbWindowActivation::readEvents()
 {
     m_readScheduled = false;
@@ -357,23 +451,9 @@ void XcbWindowActivation::readEvents()
         m_pendingFocus.reset();
         return;
     }
-    bool activeWindowChanged = false;
-    bool pendingWindowChanged = false;
-    while (xcb_generic_event_t *rawEvent = xcb_poll_for_event(m_connection)) {
-        Reply<xcb_generic_event_t> event(rawEvent);
-        const std::uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_PROPERTY_NOTIFY) {
-            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
-            if (property->window == m_root && property->atom == m_atoms.netActiveWindow)
-                activeWindowChanged = true;
-            else if (m_pendingFocus && property->window == m_pendingFocus->window && property->atom == m_atoms.wmState)
-                pendingWindowChanged = true;
-        } else if (type == XCB_DESTROY_NOTIFY) {
-            const auto *destroyed = reinterpret_cast<const xcb_destroy_notify_event_t *>(event.get());
-            if (m_pendingFocus && destroyed->window == m_pendingFocus->window)
-                m_pendingFocus.reset();
-        }
-    }
+    drainEvents();
+    const bool activeWindowChanged = std::exchange(m_activeWindowChanged, false);
+    const bool pendingWindowChanged = std::exchange(m_pendingWindowChanged, false);
 
     if (pendingWindowChanged && m_pendingFocus && isManaged(m_pendingFocus->window)) {
         const PendingFocus focus = *m_pendingFocus;

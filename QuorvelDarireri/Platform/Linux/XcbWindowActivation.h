@@ -34,6 +34,10 @@ public:
     bool activate(const ActiveWindow &window, std::uint32_t timestamp) override;
     bool makeSticky(std::uint32_t window) override;
     bool takeFocus(std::uint32_t window, std::uint32_t timestamp) override;
+    /// Selects the window's focus events on this connection, which the program's own event handling never delays.
+    void watchFocus(std::uint32_t window) override;
+    bool wasFocusedSinceWatch(std::uint32_t window) override;
+    void stopWatchingFocus() override;
     /// Whether the `_NET_WM_CM_Sn` selection of the screen has an owner.
     bool compositesWindows() const override;
 
@@ -75,9 +79,18 @@ private:
     void sendToRoot(std::uint32_t window, std::uint32_t messageType, const std::uint32_t (&data)[5]);
     void requestActivation(std::uint32_t window, std::uint32_t timestamp);
     void watchWindow(std::uint32_t window, bool watch);
+    /// Sets what this connection hears of `window`: what the pending focus request and the focus watch need.
+    void selectEvents(std::uint32_t window);
     void dropPendingFocus();
+    /// Notes a focus change of the watched window when the focus is (or is inside) it.
+    void noteFocusIn(std::uint32_t window, std::uint8_t detail);
+    /// True when the input focus is on `window` at the moment the server answers.
+    bool holdsInputFocus(std::uint32_t window) const;
 
     void scheduleEventRead() const;
+    /// Takes every event off the connection and notes what it says; acting on it is left to readEvents, so a
+    /// question that drains the connection never reports to observers from inside the asker's call.
+    void drainEvents();
     void readEvents();
     void reportActiveWindow();
 
@@ -89,6 +102,12 @@ private:
     /// The last window reported (or active when observing began); 0 when none was yet.
     std::uint32_t m_lastReportedWindow = 0;
     std::optional<PendingFocus> m_pendingFocus;
+    /// The window whose focus is watched (0 when none) and whether it has had the focus since the watch began.
+    std::uint32_t m_focusWatchWindow = 0;
+    bool m_focusWatchSawFocus = false;
+    /// What drained events said and readEvents has not acted on yet.
+    bool m_activeWindowChanged = false;
+    bool m_pendingWindowChanged = false;
     mutable bool m_readScheduled = false;
 };
 

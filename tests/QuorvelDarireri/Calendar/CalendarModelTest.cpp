@@ -60,20 +60,24 @@ TEST_P(CalendarModelStartTest, BrokenFilesAtStartAreKeptAndReported)
     EXPECT_EQ(model->errorMessage(), row.errorMessage);
     EXPECT_EQ(model->storageError().has_value(), row.storageError);
     EXPECT_EQ(model->hasService(), !row.storageError);
-    if (row.storageError)
+    if (row.storageError) {
         EXPECT_TRUE(model->storageError()->starts_with("本机提醒读取失败，原文件已保留。\n"));
+    }
     EXPECT_TRUE(model->hiddenSources().empty());
     EXPECT_TRUE(model->holidaysEnabled());
     EXPECT_TRUE(model->localReminders().empty());
     EXPECT_EQ(model->preferences(), ReminderPreferences{});
     // Neither file is touched by reading it.
-    if (row.displayBytes)
+    if (row.displayBytes) {
         EXPECT_EQ(readBytes(folder / "calendar-display.json"), *row.displayBytes);
-    if (row.reminderBytes)
+    }
+    if (row.reminderBytes) {
         EXPECT_EQ(readBytes(folder / "reminders.json"), *row.reminderBytes);
+    }
     // The folder is not made at construction.
-    if (!row.displayBytes && !row.reminderBytes)
+    if (!row.displayBytes && !row.reminderBytes) {
         EXPECT_FALSE(std::filesystem::exists(folder));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

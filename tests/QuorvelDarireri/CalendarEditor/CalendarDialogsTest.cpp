@@ -289,9 +289,10 @@ TEST_F(CalendarDialogsTest, ReminderDetailFacts)
         EXPECT_EQ(detail->factLines(), row.facts);
         EXPECT_EQ(detail->deleteButton() != nullptr, row.item.isWritable);
         EXPECT_EQ(detail->completeButton() != nullptr, row.item.isWritable);
-        if (detail->completeButton())
+        if (detail->completeButton()) {
             EXPECT_EQ(detail->completeButton()->text(),
                       row.item.isCompleted ? QStringLiteral("恢复待办") : QStringLiteral("完成待办"));
+        }
         model->setSelectedReminder(std::nullopt);
         pump();
     }

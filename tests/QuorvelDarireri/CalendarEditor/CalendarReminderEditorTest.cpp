@@ -87,8 +87,9 @@ TEST(CalendarDeadlineSummaryTest, SummariesFollowTheModeTheDaysAndTheRule)
         const CalendarDeadlineResolution resolution = CalendarDeadlineResolution::resolve(draft);
         EXPECT_EQ(resolution.failed(), row.failed);
         EXPECT_EQ(calendarDeadlineSummary(draft, resolution), row.summary);
-        if (row.failed && row.days != "3651")
+        if (row.failed && row.days != "3651") {
             EXPECT_EQ(resolution.error, "请输入 1 至 3650 之间的整数天数。");
+        }
     }
 }
 

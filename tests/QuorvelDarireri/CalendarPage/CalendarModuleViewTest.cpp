@@ -567,8 +567,9 @@ TEST_F(CalendarModuleViewTest, RendersThePageAtThreeSizes)
             // The title block stands on the window's opaque backdrop, never on nothing.
             const QColor corner = KitRender::pixelAt(image, QPointF(2, 2));
             EXPECT_EQ(corner.alpha(), 255) << size.name;
-            if (!light)
+            if (!light) {
                 EXPECT_LT(corner.lightness(), 128) << size.name;
+            }
         }
     }
     model->setPresentationMode(CalendarPresentationMode::week);

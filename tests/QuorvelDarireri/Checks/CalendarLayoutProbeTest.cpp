@@ -230,8 +230,9 @@ TEST(CalendarLayoutProbe, TheSevenDayScrollerIsTheListsOwnViewAndScrollsToItsEnd
         EXPECT_EQ(Probe::overflowOf(found) > 100, testCase.overflowsPast100) << testCase.name;
         const int before = found->verticalScrollBar()->value();
         EXPECT_EQ(Probe::scrollToEnd(found), testCase.reachesEnd) << testCase.name;
-        if (!testCase.reachesEnd)
+        if (!testCase.reachesEnd) {
             EXPECT_EQ(found->verticalScrollBar()->value(), before) << testCase.name;
+        }
     }
 }
 
@@ -297,8 +298,9 @@ TEST(CalendarLayoutProbe, TypingReplacesTheFieldsTextOnlyThroughAFocusedField)
                                        QStringLiteral("隔离表单创建的日程")),
                   testCase.expected)
             << testCase.name;
-        if (testCase.expected)
+        if (testCase.expected) {
             EXPECT_EQ(field->text(), QStringLiteral("隔离表单创建的日程")) << testCase.name;
+        }
     }
 }
 

@@ -87,8 +87,9 @@ TEST(DeviceCardActionInteractionChecks, ThePlantedFaultsFailTheirChecksAndEveryR
             shown += line + "\n";
         EXPECT_EQ(outcome.counts.checks, c.checks) << shown;
         const std::vector<std::string> failed = outcome.failed();
-        if (c.mustFail.empty())
+        if (c.mustFail.empty()) {
             EXPECT_TRUE(failed.empty()) << shown;
+        }
         for (const std::string &title : c.mustFail)
             EXPECT_NE(std::find(failed.begin(), failed.end(), title), failed.end()) << title << "\n" << shown;
         const std::string summary = "Native device card-action checks: " +

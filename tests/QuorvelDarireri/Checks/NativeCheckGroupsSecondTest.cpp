@@ -44,8 +44,8 @@ GroupOutcome runGroups(const std::filesystem::path &root, const std::vector<Grou
     GroupOutcome outcome;
     std::filesystem::create_directories(root);
     {
-        NativeChecksRun run{outcome.counts, QStringList{QStringLiteral("quorvel"), QStringLiteral("--self-check")},
-                            root};
+        NativeChecksRun run{
+            outcome.counts, QStringList{QStringLiteral("quorvel"), QStringLiteral("--self-check")}, root, nullptr, {}};
         testing::internal::CaptureStdout();
         try {
             for (Group group : groups)
@@ -203,7 +203,7 @@ TEST_F(NativeCheckGroupsSecondTest, AFixtureFileThatCannotBeWrittenEndsTheGroupA
         SCOPED_TRACE(row.name);
         GroupOutcome outcome;
         {
-            NativeChecksRun run{outcome.counts, QStringList{}, file / "root"};
+            NativeChecksRun run{outcome.counts, QStringList{}, file / "root", nullptr, {}};
             try {
                 row.group(run);
             } catch (const std::exception &error) {

@@ -96,9 +96,9 @@ TEST(WorkbenchNativeChecksTest, ACompleteRunPassesNestsTheGivenSuitesAndLeavesNo
     EXPECT_EQ(run.counts.failures, 1) << run.output;
     EXPECT_TRUE(nestedSawWindow);
     EXPECT_TRUE(run.hasLine("Workbench native checks: 39/40 passed")) << run.output;
-    for (const std::string &skipped : {"WorkbenchResponsiveLayoutChecks.runNative", "DeviceDetailLayoutChecks.run",
-                                       "DeviceProcessDialogChecks.run", "WorkbenchCancelOperationChecks.run"})
-        EXPECT_TRUE(run.hasLine("SKIP nested suite " + skipped + " not in this build")) << skipped;
+    for (const char *skipped : {"WorkbenchResponsiveLayoutChecks.runNative", "DeviceDetailLayoutChecks.run",
+                                "DeviceProcessDialogChecks.run", "WorkbenchCancelOperationChecks.run"})
+        EXPECT_TRUE(run.hasLine(std::string("SKIP nested suite ") + skipped + " not in this build")) << skipped;
     EXPECT_FALSE(run.hasLine("SKIP nested suite WorkbenchMessageRefreshChecks.run not in this build"));
     EXPECT_TRUE(run.hasLine("PASS navigation tests never request permissions or read and write real calendar data"));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));

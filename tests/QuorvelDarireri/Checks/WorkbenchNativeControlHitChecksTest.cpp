@@ -77,8 +77,9 @@ TEST(NativeControlHitScenarioTest, TheFortyScenariosComeInTheirOrderWithTheirLab
         labels.insert(scenarios[index].label());
         // Only the last eight hold the settings rows, and a fixed column never appears without them.
         EXPECT_EQ(scenarios[index].productionTrailing, index >= 32) << index;
-        if (scenarios[index].fixedTrailing)
+        if (scenarios[index].fixedTrailing) {
             EXPECT_TRUE(scenarios[index].productionTrailing);
+        }
     }
     EXPECT_EQ(labels.size(), 40U);
 }

@@ -390,8 +390,9 @@ TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
         QuitCheckFixtures::settleMainThread();
         EXPECT_EQ(*replies, c.replies);
         EXPECT_EQ(*terminations, c.terminations);
-        if (c.terminations == 1)
+        if (c.terminations == 1) {
             EXPECT_EQ(*lastReply, DarireriController::TerminateReply::now);
+        }
         EXPECT_FALSE(owner.systemTerminationPending);
         EXPECT_FALSE(owner.confirmedTerminationPermit());
         EXPECT_EQ(model.quitting(), c.quitting);

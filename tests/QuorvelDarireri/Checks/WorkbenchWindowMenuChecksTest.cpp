@@ -91,8 +91,9 @@ TEST(WorkbenchWindowMenuChecksTest, TheWindowOrderProbeFindsThePeerInFrontOnTheN
             windowOrderIn(row.frontToBack, workbench, own, row.peer, row.peerWindowNumber);
         EXPECT_EQ(snapshot.peerAboveWorkbench, row.peerAbove);
         EXPECT_EQ(snapshot.peerWindowNumber, row.foundPeer);
-        if (row.summary != nullptr)
+        if (row.summary != nullptr) {
             EXPECT_EQ(snapshot.summary.toStdString(), row.summary);
+        }
     }
 }
 

@@ -218,6 +218,55 @@ TEST(DeviceHistoryChartTest, APaintedGapHoldsNoSeriesColour)
     }
 }
 
+TEST(DeviceHistoryChartTest, TheEmptyMessageReadsOnAClearGroundBetweenTheGridLinesEnds)
+{
+    const struct
+    {
+        const char *name;
+        DeviceChartKind kind;
+        bool compact;
+        bool networkScale;
+    } cases[] = {
+        {"device-chart-empty-cpu", DeviceChartKind::cpu, false, false},
+        {"device-chart-empty-cpu-compact", DeviceChartKind::cpu, true, false},
+        {"device-chart-empty-network-scale", DeviceChartKind::network, false, true},
+        {"device-chart-empty-thermal", DeviceChartKind::thermal, true, false},
+    };
+    for (const auto &row : cases) {
+        for (const auto &appearance : {KitRender::AppearanceCase{DarireriAppearance::light, true},
+                                       KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
+            SCOPED_TRACE(std::string(row.name) + (appearance.systemLight ? " light" : " dark"));
+            QWidget host;
+            host.resize(420, 200);
+            auto *layout = new QVBoxLayout(&host);
+            layout->setContentsMargins(8, 8, 8, 8);
+            DeviceHistoryChart *chart = makeChart(&host, {}, row.kind, row.compact, row.networkScale);
+            layout->addWidget(chart);
+            const QImage image = KitRender::renderAndSave(&host, QString::fromUtf8(row.name), appearance.appearance,
+                                                          appearance.systemLight);
+            const QRectF plot = chart->plotRect().translated(chart->pos());
+            const DeviceHistoryChartData nothing({}, row.kind, 5, row.networkScale, kEnd);
+            const QRectF frame = DeviceHistoryChart::emptyMessageFrame(
+                plot, DeviceHistoryChart::emptyMessage(options(row.kind, row.compact, row.networkScale), nothing));
+            ASSERT_TRUE(plot.contains(frame)) << "the message fits the plot";
+
+            // In device pixels: the middle grid line's rows, and a row of plain ground above it.
+            const int lineRow = static_cast<int>(std::floor((plot.top() + plot.height() * 0.5) * 2));
+            const int groundRow = lineRow - 8;
+            const auto differs = [&](double x) {
+                const int column = static_cast<int>(std::floor(x * 2));
+                return image.pixel(column, lineRow) != image.pixel(column, groundRow) ||
+                       image.pixel(column, lineRow - 1) != image.pixel(column, groundRow);
+            };
+            EXPECT_TRUE(differs(plot.left() + 4)) << "the line is drawn away from the message";
+            EXPECT_TRUE(differs(plot.right() - 4)) << "the line is drawn away from the message";
+            // Between the line's ends and the text: nothing but the ground.
+            EXPECT_FALSE(differs(frame.left() + 2)) << "the line runs into the message";
+            EXPECT_FALSE(differs(frame.right() - 2)) << "the line runs into the message";
+        }
+    }
+}
+
 TEST(DeviceHistoryChartTest, PointerOverThePlotShowsTheReadoutAndLeavingClearsIt)
 {
     QWidget host;

@@ -303,8 +303,9 @@ TEST_F(DeviceProcessExplorerActionsTest, ProtectedRowsAreReadOnlyAndAForgedReque
             EXPECT_FALSE(explorer->actionMessage()->isEmpty());
         }
         EXPECT_TRUE(target.running());
-        if (::getuid() == 0)
+        if (::getuid() == 0) {
             EXPECT_TRUE(rootChild.running());
+        }
     }
     EXPECT_EQ(::kill(::getpid(), 0), 0);
 }

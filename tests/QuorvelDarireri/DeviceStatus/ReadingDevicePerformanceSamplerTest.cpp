@@ -122,8 +122,9 @@ TEST(ReadingDevicePerformanceSamplerTest, DiskRatesAndTotalsBetweenFullReadings)
             continue;
         ASSERT_TRUE(snapshot.disk) << step.label;
         EXPECT_EQ(snapshot.disk->readBytesPerSecond, step.readRate) << step.label;
-        if (step.readRate)
+        if (step.readRate) {
             EXPECT_EQ(snapshot.disk->writeBytesPerSecond, *step.readRate / 2) << step.label;
+        }
         EXPECT_EQ(snapshot.disk->recordedRead, step.totalRead) << step.label;
         EXPECT_EQ(snapshot.disk->recordedWrite, step.totalRead / 2) << step.label;
         EXPECT_EQ(snapshot.disk->fileSystem, "EXT4");

@@ -215,8 +215,9 @@ TEST_F(BindingFormSavingTest, CountsTheTrimmedAlias)
         owner.savedBindings.clear();
         made->save();
         EXPECT_EQ(!owner.savedBindings.empty(), c.saves) << c.name;
-        if (c.saves && !owner.savedBindings.empty())
+        if (c.saves && !owner.savedBindings.empty()) {
             EXPECT_EQ(owner.savedBindings.back().alias, c.alias.trimmed().toStdString()) << c.name;
+        }
     }
 }
 

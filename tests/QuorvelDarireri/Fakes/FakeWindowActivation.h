@@ -31,6 +31,9 @@ public:
     /// Windows that no longer exist: every request naming one answers false (and is still logged).
     std::set<std::uint32_t> closedWindows;
     std::vector<Call> calls;
+    /// The window whose focus is watched (0 when none) and whether it had the focus since.
+    std::uint32_t focusWatch = 0;
+    bool focusWatchSawFocus = false;
 
     bool isAvailable() const override { return available; }
     std::optional<ActiveWindow> activeWindow() const override { return available ? active : std::nullopt; }
@@ -53,11 +56,32 @@ public:
         return accepts(window);
     }
 
+    /// A watch starts with what is active now, as the real one asks the server for the focus once it listens.
+    void watchFocus(std::uint32_t window) override
+    {
+        focusWatch = window;
+        focusWatchSawFocus = active && active->window == window;
+    }
+
+    bool wasFocusedSinceWatch(std::uint32_t window) override
+    {
+        return window != 0 && window == focusWatch && focusWatchSawFocus;
+    }
+
+    void stopWatchingFocus() override
+    {
+        focusWatch = 0;
+        focusWatchSawFocus = false;
+    }
+
     /// The window manager made `window` active: it becomes the active window and, unless it was the last one
-    /// reported, the observer hears of it, as the real one reports each change once.
+    /// reported, the observer hears of it, as the real one reports each change once. A watched window notes the
+    /// focus at once, whenever the program gets to hear of it.
     void simulateActivation(const ActiveWindow &window)
     {
         active = window;
+        if (window.window == focusWatch && focusWatch != 0)
+            focusWatchSawFocus = true;
         if (m_lastReportedWindow == window.window)
             return;
         m_lastReportedWindow = window.window;

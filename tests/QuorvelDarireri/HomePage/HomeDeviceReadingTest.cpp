@@ -11,6 +11,16 @@ namespace HomeDeviceReadingTestCases {
 
 namespace {
 
+/// A battery reading with only the charge and the power state; everything else unknown.
+ZazovoruVoda::DeviceBatterySnapshot battery(double percent, bool isCharging, bool isPluggedIn)
+{
+    ZazovoruVoda::DeviceBatterySnapshot reading;
+    reading.percent = percent;
+    reading.isCharging = isCharging;
+    reading.isPluggedIn = isPluggedIn;
+    return reading;
+}
+
 ZazovoruVoda::DeviceSnapshot sampled()
 {
     ZazovoruVoda::DeviceSnapshot snapshot = ZazovoruVoda::DeviceSnapshot::placeholder();
@@ -137,12 +147,11 @@ TEST(HomeDeviceReadingTest, FansBatteryAndTemperaturesReadAsTheCardShowsThem)
     };
     const Battery batteries[] = {
         {"none", std::nullopt, "—", HomeTone::secondaryText, "电源读数不可用"},
-        {"15% on battery", ZazovoruVoda::DeviceBatterySnapshot{15, false, false}, "15%", HomeTone::warning, "使用电池"},
-        {"15% plugged in", ZazovoruVoda::DeviceBatterySnapshot{15, false, true}, "15%", HomeTone::ink, "已连接电源"},
-        {"charging", ZazovoruVoda::DeviceBatterySnapshot{40, true, true}, "40%", HomeTone::ink, "正在充电"},
-        {"10% on battery", ZazovoruVoda::DeviceBatterySnapshot{10, false, false}, "10%", HomeTone::danger, "使用电池"},
-        {"negative", ZazovoruVoda::DeviceBatterySnapshot{-1, false, false}, "-1%", HomeTone::secondaryText,
-         "使用电池"},
+        {"15% on battery", battery(15, false, false), "15%", HomeTone::warning, "使用电池"},
+        {"15% plugged in", battery(15, false, true), "15%", HomeTone::ink, "已连接电源"},
+        {"charging", battery(40, true, true), "40%", HomeTone::ink, "正在充电"},
+        {"10% on battery", battery(10, false, false), "10%", HomeTone::danger, "使用电池"},
+        {"negative", battery(-1, false, false), "-1%", HomeTone::secondaryText, "使用电池"},
     };
     for (const Battery &b : batteries) {
         SCOPED_TRACE(b.name);

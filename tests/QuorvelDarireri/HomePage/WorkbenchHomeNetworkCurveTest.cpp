@@ -122,8 +122,9 @@ TEST(WorkbenchHomeNetworkCurveTest, HoverPicksTheNearestValidSampleAndTheEarlier
         SCOPED_TRACE(c.name);
         const auto nearest = WorkbenchHomeNetworkCurve::nearest(points, kNow, c.x, 300);
         ASSERT_EQ(nearest.has_value(), c.total.has_value());
-        if (nearest)
+        if (nearest) {
             EXPECT_EQ(WorkbenchHomeNetworkCurve::total(*nearest), *c.total);
+        }
     }
     EXPECT_FALSE(WorkbenchHomeNetworkCurve::nearest({point(10, std::nullopt, 1)}, kNow, 100, 300));
 }

@@ -172,8 +172,9 @@ TEST(ApplicationIconController, PNGIconKeepsOnlyExactlySizedSquareScales)
         std::sort(widths.begin(), widths.end());
         EXPECT_EQ(icon.isNull(), testCase.expectedPixelWidths.empty()) << testCase.name;
         EXPECT_EQ(widths, testCase.expectedPixelWidths) << testCase.name;
-        if (!icon.isNull())
+        if (!icon.isNull()) {
             EXPECT_TRUE(icon.isMask()) << testCase.name;
+        }
     }
 }
 

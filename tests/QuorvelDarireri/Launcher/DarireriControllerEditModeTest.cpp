@@ -133,8 +133,9 @@ TEST(DarireriControllerEditMode, RefusedSaveChangesNothingAndAnswersFalse)
             EXPECT_FALSE(saved) << row.name << (editing ? " (editing)" : "");
             EXPECT_EQ(fixture.controller->editingBindings(), bindingsBefore) << row.name;
             EXPECT_EQ(fixture.controller->configuration(), configurationBefore) << row.name;
-            if (fixture.controller->draft)
+            if (fixture.controller->draft) {
                 EXPECT_EQ(fixture.controller->draft->history.size(), historyBefore) << row.name;
+            }
             EXPECT_TRUE(fixture.editing->calls.empty()) << row.name;
         }
     }
@@ -440,8 +441,9 @@ TEST(DarireriControllerEditMode, TileClickLaunchesOrOpensTheRightCard)
         QWidget tile;
         fixture.controller->keyTileClicked(row.key, row.missing, &tile);
         EXPECT_EQ(fixture.controller->launches.size(), row.expectedLaunch ? 1u : 0u) << row.name;
-        if (row.expectedLaunch)
+        if (row.expectedLaunch) {
             EXPECT_EQ(fixture.controller->launches.front(), commitFixtureApplication("Alpha").target) << row.name;
+        }
         EXPECT_EQ(fixture.editing->calls,
                   row.expectedCall.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.expectedCall})
             << row.name;

@@ -145,8 +145,9 @@ TEST(DarireriShortcutHintTest, ThePrefixWinsOverTheSummonText)
                 EXPECT_EQ(rects[i].y(), 5) << "key caps sit at y 5 whatever the height";
                 EXPECT_EQ(rects[i].height(), 18);
             }
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_NEAR(rects[i].left() - rects[i - 1].right(), 6, 1e-6);
+            }
         }
         // The row is centred.
         EXPECT_NEAR(rects.front().left(), 640 - rects.back().right(), 1e-6);

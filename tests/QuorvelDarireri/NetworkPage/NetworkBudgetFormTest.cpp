@@ -326,8 +326,9 @@ TEST_F(NetworkBudgetModelTest, BudgetRequestsOpenTheDialogOnlyWhenNothingElseIsO
         page.budgetNotificationArrived(pending);
         EXPECT_EQ(page.budgetOpen() && !c.dialogOpen, c.opens) << c.name;
         EXPECT_EQ(pending != nullptr, c.requestLeft) << c.name;
-        if (c.opens)
+        if (c.opens) {
             EXPECT_FALSE(model->showingNetworkHistory()) << c.name;
+        }
         model->setShowingNetworkHistory(false);
     }
 }

@@ -179,8 +179,9 @@ TEST(NetworkLiveFigures, InterfaceChoiceAndOptions)
         EXPECT_EQ(options.front().title, QStringLiteral("自动 · 物理网络")) << c.name;
         const bool hasCustom = options.size() == 4;
         EXPECT_EQ(hasCustom, c.custom.has_value()) << c.name;
-        if (c.custom)
+        if (c.custom) {
             EXPECT_EQ(options[1].title, QString::fromUtf8(*c.custom)) << c.name;
+        }
         EXPECT_EQ(options.back().title, QStringLiteral("无线 · wlan0")) << c.name;
     }
 }

@@ -20,9 +20,12 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;
@@ -327,6 +330,60 @@ TEST_F(NetworkRecordsPageTest, TurningPagesSortingAndModesRemakeOnlyWhatChanged)
                                         NetworkRecordsTablePage::rowKey(expected.rows[expected.start], state.grain,
                                                                         page.window().calendar())),
               nullptr);
+}
+
+TEST_F(NetworkRecordsPageTest, EachColumnTitleSharesAnEdgeWithItsValues)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    page.resize(1100, 1300);
+    page.show();
+    settle();
+    auto *table = page.findChild<QWidget *>(QStringLiteral("qz.network.history.table"));
+    ASSERT_NE(table, nullptr);
+    if (QLayout *layout = table->layout())
+        layout->activate();
+    const auto state = model->networkHistoryPage();
+    const auto shown = NetworkRecordsTablePage::make(page.window(), state);
+    ASSERT_FALSE(shown.rows.empty());
+    auto *row = page.findChild<QWidget *>(
+        QStringLiteral("qz.network.history.row.") +
+        NetworkRecordsTablePage::rowKey(shown.rows[shown.start], state.grain, page.window().calendar()));
+    ASSERT_NE(row, nullptr);
+    const auto frameIn = [table](const QWidget *widget) {
+        return QRect(widget->mapTo(table, QPoint(0, 0)), widget->size());
+    };
+    const auto title = [table](const QString &name) -> WBButton * {
+        for (WBButton *button : table->findChildren<WBButton *>())
+            if (button->accessibleName() == QStringLiteral("按") + name + QStringLiteral("排序"))
+                return button;
+        return nullptr;
+    };
+    const auto rowButtons = row->findChildren<WBButton *>();
+    ASSERT_EQ(rowButtons.size(), 1);
+    const WBButton *date = rowButtons.front();
+    QList<QLabel *> figures = row->findChildren<QLabel *>();
+    std::sort(figures.begin(), figures.end(),
+              [&](const QLabel *a, const QLabel *b) { return frameIn(a).left() < frameIn(b).left(); });
+    ASSERT_EQ(figures.size(), 4);
+
+    // The date reads from the leading edge, each figure from the trailing edge of its column; every title sits on
+    // the same edge as its values and is no wider than its text.
+    const WBButton *dateTitle = title(QStringLiteral("日期"));
+    ASSERT_NE(dateTitle, nullptr);
+    EXPECT_EQ(frameIn(dateTitle).left(), frameIn(date).left());
+    EXPECT_EQ(dateTitle->width(), dateTitle->sizeHint().width());
+    EXPECT_EQ(date->width(), date->sizeHint().width()) << "the date label hugs its text at the leading edge";
+    const char *figureTitles[] = {"下载", "上传", "合计", "有效采集"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(figureTitles[i]);
+        const WBButton *figureTitle = title(QString::fromUtf8(figureTitles[i]));
+        ASSERT_NE(figureTitle, nullptr);
+        EXPECT_EQ(frameIn(figureTitle).right(), frameIn(figures[i]).right());
+        EXPECT_EQ(figureTitle->width(), figureTitle->sizeHint().width());
+        EXPECT_TRUE(figures[i]->alignment() & Qt::AlignRight);
+    }
+    EXPECT_EQ(row->height(), 36);
 }
 
 TEST_F(NetworkRecordsPageTest, TheGridsPaintedSquaresFollowLookModeSizeAndScale)

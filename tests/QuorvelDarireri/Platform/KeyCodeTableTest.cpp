@@ -108,8 +108,9 @@ TEST(KeyCodeTableTest, PhysicalKeysFollowTheirUSPositions)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(KeyCodeTable::keyCodeForX11Keycode(row.x11Keycode), row.keyCode);
         // And back: the global grabs find the key at its place when the layout names it otherwise.
-        if (row.keyCode)
+        if (row.keyCode) {
             EXPECT_EQ(KeyCodeTable::x11KeycodeForKeyCode(*row.keyCode), row.x11Keycode);
+        }
     }
 }
 

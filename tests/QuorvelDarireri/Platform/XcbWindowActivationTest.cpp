@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -252,6 +253,16 @@ public:
     {
         requestActivation(window);
         return activationPollUntil([&] { return activeWindow() == window && inputFocus() == window; });
+    }
+
+    /// The same, without letting the program handle any event meanwhile: as when it is busy while the focus moves.
+    bool activateAndWaitUnhandled(xcb_window_t window)
+    {
+        requestActivation(window);
+        QDeadlineTimer deadline(10000);
+        while (!(activeWindow() == window && inputFocus() == window) && !deadline.hasExpired())
+            QThread::msleep(10);
+        return activeWindow() == window && inputFocus() == window;
     }
 
     void switchToDesktop(std::uint32_t desktop) { sendToRoot(m_root, "_NET_CURRENT_DESKTOP", {desktop, 0, 0, 0, 0}); }
@@ -751,6 +762,58 @@ TEST_F(XcbWindowActivationTest, ALaterTakeFocusReplacesOneStillWaitingForItsWind
     EXPECT_FALSE(display->everFocused(abandoned));
 }
 
+TEST_F(XcbWindowActivationTest, AFocusWatchRemembersAFocusThatCameAndWentEvenUnhandled)
+{
+    enum class Focus { never, cameAndWent, heldAtTheStart };
+    struct Case
+    {
+        const char *name;
+        Focus beforeTheWatch;
+        Focus duringTheWatch;
+        bool programHandlesEvents;
+        bool stopped;
+        bool focused;
+    };
+    const Case cases[] = {
+        {"never focused", Focus::never, Focus::never, true, false, false},
+        {"focused and left while the program handles its events", Focus::never, Focus::cameAndWent, true, false, true},
+        {"focused and left while the program is busy", Focus::never, Focus::cameAndWent, false, false, true},
+        {"focused and left only before the watch", Focus::cameAndWent, Focus::never, false, false, false},
+        {"holding the focus as the watch begins", Focus::heldAtTheStart, Focus::never, false, false, true},
+        {"focused and left, then the watch ended", Focus::never, Focus::cameAndWent, false, true, false},
+    };
+    const xcb_window_t other = display->createWindow(pidProperty(8200));
+    const xcb_window_t watched = display->createWindow(pidProperty(8201));
+    ASSERT_TRUE(display->mapAndWaitManaged({other, watched}));
+
+    XcbWindowActivation activation;
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ASSERT_TRUE(display->activateAndWait(other));
+        if (testCase.beforeTheWatch != Focus::never) {
+            ASSERT_TRUE(display->activateAndWaitUnhandled(watched));
+        }
+        if (testCase.beforeTheWatch == Focus::cameAndWent) {
+            ASSERT_TRUE(display->activateAndWaitUnhandled(other));
+        }
+        activation.watchFocus(watched);
+        if (testCase.duringTheWatch == Focus::cameAndWent) {
+            if (testCase.programHandlesEvents) {
+                ASSERT_TRUE(display->activateAndWait(watched));
+                ASSERT_TRUE(display->activateAndWait(other));
+            } else {
+                ASSERT_TRUE(display->activateAndWaitUnhandled(watched));
+                ASSERT_TRUE(display->activateAndWaitUnhandled(other));
+            }
+        }
+        if (testCase.stopped)
+            activation.stopWatchingFocus();
+        EXPECT_EQ(activation.wasFocusedSinceWatch(watched), testCase.focused);
+        EXPECT_FALSE(activation.wasFocusedSinceWatch(other)) << "a window that is not watched";
+        activation.stopWatchingFocus();
+    }
+}
+
 void expectActivationUnavailable(XcbWindowActivation &activation)
 {
     EXPECT_FALSE(activation.isAvailable());
@@ -759,6 +822,9 @@ void expectActivationUnavailable(XcbWindowActivation &activation)
     EXPECT_FALSE(activation.makeSticky(0x400001));
     EXPECT_FALSE(activation.takeFocus(0x400001, 1234));
     EXPECT_FALSE(activation.compositesWindows());
+    activation.watchFocus(0x400001);
+    EXPECT_FALSE(activation.wasFocusedSinceWatch(0x400001));
+    activation.stopWatchingFocus();
     QCoreApplication::processEvents();
 }
 

@@ -48,7 +48,8 @@ public:
 
     void own(bool owning)
     {
-        xcb_set_selection_owner(m_connection, owning ? m_window : XCB_WINDOW_NONE, m_selection, XCB_CURRENT_TIME);
+        xcb_set_selection_owner(m_connection, owning ? m_window : xcb_window_t{XCB_WINDOW_NONE}, m_selection,
+                                XCB_CURRENT_TIME);
         // A round trip, so the server has taken the request before the class under test asks.
         std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }

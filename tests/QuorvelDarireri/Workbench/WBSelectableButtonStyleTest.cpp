@@ -13,13 +13,6 @@ namespace WBSelectableButtonStyleTestCases {
 
 namespace {
 
-WBButtonLabel textLabel(const QString &text)
-{
-    WBButtonLabel label;
-    label.text = text;
-    return label;
-}
-
 WBButtonStyleContext state(bool enabled, bool hovering, bool pressed)
 {
     WBButtonStyleContext result;

@@ -273,10 +273,11 @@ TEST(WorkbenchMaterialSurfaceTest, ExposedRowsOfACachedSurfaceAreCopiedAlone)
         for (int y = 0; y < part.height(); y += 3)
             for (int x = 0; x < part.width(); x += 3) {
                 const QPoint at(x, y);
-                if (inside.adjusted(1, 1, -1, -1).contains(at))
+                if (inside.adjusted(1, 1, -1, -1).contains(at)) {
                     ASSERT_EQ(part.pixel(at), whole.pixel(at)) << x << "," << y;
-                else if (!touched.contains(at))
+                } else if (!touched.contains(at)) {
                     ASSERT_EQ(part.pixelColor(at), ground) << x << "," << y;
+                }
             }
     }
 }

@@ -253,8 +253,9 @@ TEST_F(WorkbenchWeatherDialogTest, OfflineSearchKeepsCatalogMatchesAndSaysSo)
         EXPECT_EQ(dialogTestNames(dialog->results()), row.listed) << row.typed;
         EXPECT_EQ(dialog->issue().value_or(QString()), QString::fromUtf8(row.issue)) << row.typed;
         EXPECT_FALSE(dialog->issueLabel()->isHidden()) << row.typed;
-        if (row.empty)
+        if (row.empty) {
             EXPECT_EQ(dialog->emptyListLabel()->text(), QString::fromUtf8(row.empty)) << row.typed;
+        }
     }
     const QString tooLong(101, QLatin1Char('a'));
     dialog->setQuery(tooLong);

@@ -119,8 +119,9 @@ TEST(QtFileChooser, ACancelledOrAbandonedDialogClosesWithoutAnAnswer)
 
         EXPECT_EQ(answers, 0) << chooserGoes;
         EXPECT_FALSE(dialog) << chooserGoes;
-        if (chooser)
+        if (chooser) {
             EXPECT_EQ(chooser->dialog(), nullptr);
+        }
     }
 }
 

@@ -319,8 +319,9 @@ TEST(WorkbenchFluidNavigationMotion, EitherMotionSwitchMakesExpansionAndPressImm
             SCOPED_TRACE(routeName(route));
             WorkbenchFluidNavigationPill *pill = bar->pill(route);
             EXPECT_EQ(pill->isAnimating(), !reduced);
-            if (reduced)
+            if (reduced) {
                 EXPECT_DOUBLE_EQ(pill->expansion(), route == WorkbenchRoute::overview ? 0.0 : 1.0);
+            }
         }
         EXPECT_EQ(bar->pill(WorkbenchRoute::calendar)->mousePressAmount() == 1.0, reduced);
         bar->settingsButton()->click();

@@ -82,8 +82,9 @@ TEST(WorkbenchToastExpiryTest, ToastsGoAwayAfterTheirPostsDuration)
         ToastBench bench;
         for (const Step &step : row.posts) {
             bench.clock->advance(step.at - bench.clock->now);
-            if (&step != &row.posts.front())
+            if (&step != &row.posts.front()) {
                 ASSERT_TRUE(bench.toast.has_value()) << "gone before a later post";
+            }
             bench.post(step.text, step.actionTitle);
         }
         bench.clock->advance(row.goneAt - 1ms - bench.clock->now);

@@ -223,8 +223,9 @@ TEST(WorkbenchSettingsView, EachTabShowsItsHeaderIdentifierAndOnlyItsOwnHeaderAc
             EXPECT_EQ(view->headerAction(), nullptr);
         else
             ASSERT_NE(view->headerAction(), nullptr) << "header action";
-        if (item.action != nullptr)
+        if (item.action != nullptr) {
             EXPECT_EQ(view->headerAction()->objectName(), QString::fromUtf8(item.action));
+        }
     }
 }
 
@@ -318,8 +319,9 @@ TEST(WorkbenchSettingsGeneralTab, TheLoginSwitchShowsWhatTheSystemRegistered)
         auto *tab = fixture.host->findChild<WorkbenchSettingsGeneralTab *>();
         EXPECT_EQ(tab->loginRow()->subtitle(), QString::fromUtf8(item.subtitle));
         EXPECT_EQ(fixture.model->message().has_value(), item.message);
-        if (item.message)
+        if (item.message) {
             EXPECT_TRUE(fixture.model->message()->startsWith(QStringLiteral("登录启动未能更新：")));
+        }
     }
 }
 
@@ -403,8 +405,9 @@ TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
             EXPECT_EQ(button->objectName(), QString::fromUtf8(item.prefix) + QString::fromLatin1(raw.data(), raw.size()));
             const bool selected = appearance == DarireriAppearance::system;
             EXPECT_EQ(button->accessibleDescription(), selected ? QStringLiteral("已选择") : QString());
-            if (appearance != DarireriAppearance::system)
+            if (appearance != DarireriAppearance::system) {
                 EXPECT_EQ(button->height(), item.previewHeight + 32);
+            }
         }
         choices.choice(DarireriAppearance::system)->click();
         choices.choice(DarireriAppearance::mistJade)->click();

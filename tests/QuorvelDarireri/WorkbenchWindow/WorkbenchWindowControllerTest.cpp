@@ -450,15 +450,20 @@ TEST_F(WorkbenchWindowControllerTest, ADismissalOrANewerShowLeavesNoStaleActivat
 
 TEST_F(WorkbenchWindowControllerTest, AWindowTheUserTurnedToBeforeTheRetryKeepsTheFocus)
 {
+    enum class Meanwhile { nothing, anotherWindowTakesTheFocus, windowFocusedThenTheUserTurnsBack };
     struct Row
     {
         const char *name;
-        bool userTurnsAway;
+        Meanwhile meanwhile;
         bool retried;
     };
+    // The program may not have handled its own focus events by the time the retry is due: only the window
+    // system's record tells that the window had the focus in between.
     const Row rows[] = {
-        {"the frontmost window stays: the request is repeated as the user's own", false, true},
-        {"another window took the focus: the activation is dropped", true, false},
+        {"the frontmost window stays: the request is repeated as the user's own", Meanwhile::nothing, true},
+        {"another window took the focus: the activation is dropped", Meanwhile::anotherWindowTakesTheFocus, false},
+        {"the window had the focus and the user turned back to the window before: the activation is dropped",
+         Meanwhile::windowFocusedThenTheUserTurnsBack, false},
     };
     for (const Row &row : rows) {
         m_activation.calls.clear();
@@ -467,14 +472,20 @@ TEST_F(WorkbenchWindowControllerTest, AWindowTheUserTurnedToBeforeTheRetryKeepsT
             environment.isApplicationActive = [] { return false; };
         });
         controller.show(std::nullopt, std::nullopt);
-        if (row.userTurnsAway)
+        const auto ownWindow = std::uint32_t(controller.window()->winId());
+        if (row.meanwhile == Meanwhile::anotherWindowTakesTheFocus) {
             m_activation.simulateActivation(ActiveWindow{200, 5151});
+        } else if (row.meanwhile == Meanwhile::windowFocusedThenTheUserTurnsBack) {
+            m_activation.simulateActivation(ActiveWindow{ownWindow, std::int32_t(QCoreApplication::applicationPid())});
+            m_activation.simulateActivation(ActiveWindow{100, 4242});
+        }
         ASSERT_TRUE(processUntil([&] { return !controller.pendingActivationGeneration(); })) << row.name;
         const auto forced = m_activation.callsOf(FakeWindowActivation::CallKind::activate);
         EXPECT_EQ(!forced.empty(), row.retried) << row.name;
         if (!forced.empty()) {
-            EXPECT_EQ(forced.front().window, std::uint32_t(controller.window()->winId())) << row.name;
+            EXPECT_EQ(forced.front().window, ownWindow) << row.name;
         }
+        EXPECT_EQ(m_activation.focusWatch, 0u) << row.name << ": the watch ends with the activation";
     }
 }
 

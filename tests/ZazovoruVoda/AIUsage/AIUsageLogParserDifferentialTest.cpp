@@ -490,8 +490,9 @@ TEST(AIUsageLogParserDifferentialTest, GeneratedSessionsOfBothAssistantsReadTheS
         EXPECT_GT(pair.count(Outcome::unrecognized), 100u);
         EXPECT_GT(pair.count(Outcome::malformed), 50u);
         EXPECT_GT(pair.reference().records.size(), 100u);
-        if (seed % 2 == 1)
+        if (seed % 2 == 1) {
             EXPECT_GT(pair.reference().snapshots.size(), 50u);
+        }
     }
 }
 

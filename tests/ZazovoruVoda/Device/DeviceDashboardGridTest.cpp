@@ -35,15 +35,6 @@ DeviceDashboardLayout defaultWithHidden(C id)
     return layout;
 }
 
-DeviceDashboardLayout defaultWith(DeviceCardPreference replacement)
-{
-    DeviceDashboardLayout layout;
-    for (auto &card : layout.cards)
-        if (card.id == replacement.id)
-            card = replacement;
-    return layout;
-}
-
 TEST(DeviceDashboardGridTest, RenderedColumnsNarrowByWidth)
 {
     const struct

@@ -42,14 +42,6 @@ std::vector<DeviceHistoryPoint> hourOfSamples()
     return points;
 }
 
-std::size_t runLengthTotal(const std::vector<std::vector<DevicePoint>> &runs)
-{
-    std::size_t total = 0;
-    for (const auto &run : runs)
-        total += run.size();
-    return total;
-}
-
 TEST(DeviceHistoryChartDataTest, EmptyHistoryDrawsNothingAndKeepsItsDefaultRange)
 {
     const struct

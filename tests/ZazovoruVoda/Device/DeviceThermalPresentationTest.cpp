@@ -38,8 +38,8 @@ struct Inputs
     std::optional<double> gpu;
     State state = State::nominal;
     bool isLoading = false;
-    std::optional<std::string> unavailableReason;
-    DeviceTemperatureRule rule;
+    std::optional<std::string> unavailableReason{};
+    DeviceTemperatureRule rule{};
 };
 
 struct Expected

@@ -101,13 +101,14 @@ TEST(ConfigurationEncoderTest, AnUnwritableMemberThrowsAndLeavesNothingBehind)
     const std::vector<Case> cases = {
         {"order entry not UTF-8", [&](DarireriConfiguration &c) { c.applicationOrder.push_back(invalidUtf8); }},
         {"metadata key not UTF-8",
-         [&](DarireriConfiguration &c) { c.applicationMetadata[invalidUtf8] = ApplicationMetadata{Date{1.0}}; }},
+         [&](DarireriConfiguration &c) {
+             c.applicationMetadata[invalidUtf8] = ApplicationMetadata{Date{1.0}, std::nullopt, std::nullopt};
+         }},
         {"metadata date not finite",
          [](DarireriConfiguration &c) {
              c.applicationMetadata.begin()->second.addedAt = Date{std::numeric_limits<double>::quiet_NaN()};
          }},
-        {"binding alias not UTF-8",
-         [&](DarireriConfiguration &c) { c.bindings["A"].alias = invalidUtf8; }},
+        {"binding alias not UTF-8", [&](DarireriConfiguration &c) { c.bindings["A"].alias = invalidUtf8; }},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -210,8 +210,8 @@ ProviderUsageSourceState stateWithHistory(int count)
         const int monthsBack = count - 1 - i;
         // Months counted from year 0: 2026-11 minus the months back, and the month before that.
         const int month = 2026 * 12 + 10 - monthsBack;
-        char day[16];
-        char previousDay[16];
+        char day[32];
+        char previousDay[32];
         std::snprintf(day, sizeof day, "%04d-%02d-25", month / 12, month % 12 + 1);
         std::snprintf(previousDay, sizeof previousDay, "%04d-%02d-25", (month - 1) / 12, (month - 1) % 12 + 1);
         state.resetObservations.push_back(confirmedRenewal(previousDay, day, 30.0 * monthsBack + 2));
