@@ -13,11 +13,14 @@
 #include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/NetworkHistoryColumn.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,6 +57,68 @@ QWidget *tableCell(QWidget *content, Qt::Alignment edge, std::optional<double> w
         cell->setFixedWidth(static_cast<int>(*width));
     return cell;
 }
+
+/// A symbol at a fixed size beside a label ("chevron.right" after a row's date, the sort direction after a column
+/// title). It takes no clicks of its own: a click on it lands on the row or title cell that holds it.
+class SymbolMark : public QWidget
+{
+public:
+    SymbolMark(const QString &symbol, int size, const QColor &color) : m_symbol(symbol), m_color(color)
+    {
+        setObjectName(QStringLiteral("symbol.") + symbol);
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    const QString &symbol() const { return m_symbol; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        WorkbenchSymbol::paint(painter, QRectF(rect()), m_symbol, m_color);
+    }
+
+private:
+    QString m_symbol;
+    QColor m_color;
+};
+
+/// A part of the table whose whole rectangle takes clicks: a press and release of the primary button inside it, on
+/// no control of its own, runs `action`, as its button would.
+class ClickArea : public QWidget
+{
+public:
+    explicit ClickArea(std::function<void()> action) : m_action(std::move(action))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        m_pressed = true;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QWidget::mouseReleaseEvent(event);
+        const bool click = m_pressed && rect().contains(event->position().toPoint());
+        m_pressed = false;
+        event->accept();
+        // The table is remade with `deleteLater`, so this area outlives the action it runs.
+        if (click && m_action)
+            m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_pressed = false;
+};
 
 /// The hairline under each row of the records table.
 QWidget *tableRule(const ThemePalette &palette)
@@ -534,10 +599,7 @@ QWidget *NetworkRecordsPage::makeTableCard()
     header->setSpacing(kTableColumnSpacing);
     for (const auto columnCase : ZazovoruVoda::NetworkHistoryColumns::allCases) {
         const QString name = QString::fromUtf8(ZazovoruVoda::NetworkHistoryColumns::text(columnCase).data());
-        QString label = name;
-        if (state.sort == columnCase)
-            label += state.descending ? QStringLiteral(" ▾") : QStringLiteral(" ▴");
-        auto *button = new WBButton(label, WBQuietButtonStyle());
+        auto *button = new WBButton(name, WBQuietButtonStyle());
         button->setAccessibleName(QStringLiteral("按") + name + QStringLiteral("排序"));
         button->setAccessibleDescription(state.sort == columnCase
                                              ? (state.descending ? QStringLiteral("降序") : QStringLiteral("升序"))
@@ -545,7 +607,20 @@ QWidget *NetworkRecordsPage::makeTableCard()
         connect(button, &WBButton::clicked, this, [this, columnCase] { toggleSort(columnCase); });
         const auto width = ZazovoruVoda::NetworkHistoryColumns::width(columnCase);
         // Titles sit where their column's values do: the date at the leading edge, the figures at the trailing.
-        header->addWidget(tableCell(button, width ? Qt::AlignRight : Qt::AlignLeft, width), width ? 0 : 1);
+        // The sorted column's title is followed by its direction; a click beside the title sorts as well.
+        QWidget *content = button;
+        if (state.sort == columnCase) {
+            content = new ClickArea([this, columnCase] { toggleSort(columnCase); });
+            auto *stack = new QHBoxLayout(content);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(3);
+            stack->addWidget(button);
+            stack->addWidget(new SymbolMark(state.descending ? QStringLiteral("chevron.down")
+                                                             : QStringLiteral("chevron.up"),
+                                            9, palette.text()),
+                             0, Qt::AlignVCenter);
+        }
+        header->addWidget(tableCell(content, width ? Qt::AlignRight : Qt::AlignLeft, width), width ? 0 : 1);
     }
     column->addWidget(headerRow);
 
@@ -559,9 +634,11 @@ QWidget *NetworkRecordsPage::makeTableCard()
     const auto &calendar = m_window->calendar();
     for (std::size_t i = table.start; i < table.end; ++i) {
         const auto bucket = table.rows[i];
-        auto *rowWidget = new QWidget;
-        rowWidget->setObjectName(QStringLiteral("qz.network.history.row.") +
-                                 NetworkRecordsTablePage::rowKey(bucket, state.grain, calendar));
+        const auto grain = state.grain;
+        const QString key = NetworkRecordsTablePage::rowKey(bucket, grain, calendar);
+        // A click anywhere on the row opens its bucket, as its date does.
+        auto *rowWidget = new ClickArea([this, grain, bucket] { openDetail(grain, bucket.span); });
+        rowWidget->setObjectName(QStringLiteral("qz.network.history.row.") + key);
         rowWidget->setFixedHeight(kTableRowHeight);
         rowWidget->setToolTip(bucket.containsArchive ? QStringLiteral("含月度归档") : QStringLiteral("已采集时段"));
         auto *rowColumn = new QVBoxLayout(rowWidget);
@@ -574,10 +651,21 @@ QWidget *NetworkRecordsPage::makeTableCard()
         rowColumn->addWidget(tableRule(palette));
         const QString label = NetworkRecordsTablePage::rowLabel(bucket, state.grain, calendar);
         auto *date = new WBButton(label, WBQuietButtonStyle());
+        QFont dateFont = date->font();
+        dateFont.setPixelSize(12);
+        date->setLabel(WBButtonLabel{label, {}, dateFont, std::nullopt});
+        date->setObjectName(QStringLiteral("qz.network.history.record.") + key);
         date->setAccessibleName(QStringLiteral("查看") + label);
-        const auto grain = state.grain;
         connect(date, &WBButton::clicked, this, [this, grain, bucket] { openDetail(grain, bucket.span); });
-        row->addWidget(tableCell(date, Qt::AlignLeft, std::nullopt), 1);
+        auto *dateCell = new QWidget;
+        auto *dateStack = new QHBoxLayout(dateCell);
+        dateStack->setContentsMargins(0, 0, 0, 0);
+        dateStack->setSpacing(4);
+        dateStack->addWidget(date, 0, Qt::AlignVCenter);
+        dateStack->addWidget(new SymbolMark(QStringLiteral("chevron.right"), 9, palette.secondaryText()), 0,
+                             Qt::AlignVCenter);
+        dateStack->addStretch(1);
+        row->addWidget(dateCell, 1);
         const QString cells[] = {
             NetworkTrafficText::bytes(bucket.value.received), NetworkTrafficText::bytes(bucket.value.sent),
             NetworkTrafficText::bytes(NetworkTrafficText::saturatingSum(bucket.value.received, bucket.value.sent)),
@@ -585,8 +673,10 @@ QWidget *NetworkRecordsPage::makeTableCard()
         const NetworkHistoryColumn figureColumns[] = {NetworkHistoryColumn::received, NetworkHistoryColumn::sent,
                                                       NetworkHistoryColumn::total, NetworkHistoryColumn::coverage};
         for (int c = 0; c < 4; ++c) {
-            auto *text = Views::text(cells[c], 11, c == 2 ? palette.ink() : palette.text(), c == 2);
+            auto *text = Views::text(cells[c], 12, c == 2 ? palette.ink() : palette.text(), c == 2);
             text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0)
+                text->setObjectName(QStringLiteral("network-records-received-") + key);
             text->setFixedWidth(
                 static_cast<int>(ZazovoruVoda::NetworkHistoryColumns::width(figureColumns[c]).value_or(0)));
             row->addWidget(text);

@@ -43,7 +43,8 @@ double WBQuietButtonStyle::opacity(const WBButtonStyleContext &context) const
 
 QSizeF WBQuietButtonStyle::sizeFor(const WBButtonLabel &label, const WBButtonStyleContext &context) const
 {
-    const QFont font = labelFont(context);
+    // A label that brings its own font (a table row's 12-point date) keeps it; otherwise the style's 11 points.
+    const QFont font = label.font.value_or(labelFont(context));
     return {std::ceil(WBButtonStyleLabel::contentWidth(label, font)),
             std::ceil(WBButtonStyleLabel::lineHeight(font) + 2 * 3.0 * context.scale())};
 }
@@ -62,7 +63,7 @@ void WBQuietButtonStyle::paint(QPainter &painter, const QRectF &rect, const WBBu
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(painter.opacity() * opacity(context));
-    WBButtonStyleLabel::paint(painter, rect, label, labelFont(context), labelColor(palette, context),
+    WBButtonStyleLabel::paint(painter, rect, label, label.font.value_or(labelFont(context)), labelColor(palette, context),
                               Qt::AlignCenter);
     painter.fillRect(QRectF(rect.left(), rect.bottom() - 1.0, rect.width(), 1.0), underlineColor(palette, context));
     painter.restore();

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -384,6 +385,57 @@ TEST_F(NetworkRecordsPageTest, EachColumnTitleSharesAnEdgeWithItsValues)
         EXPECT_TRUE(figures[i]->alignment() & Qt::AlignRight);
     }
     EXPECT_EQ(row->height(), 36);
+}
+
+TEST_F(NetworkRecordsPageTest, ARowOpensItsBucketFromAnywhereAndNamesItsCells)
+{
+    NetworkRecordsPage page(
+        *model, [] {}, windows());
+    page.resize(1100, 1300);
+    page.show();
+    settle();
+    const auto state = model->networkHistoryPage();
+    const auto shown = NetworkRecordsTablePage::make(page.window(), state);
+    ASSERT_GE(shown.end - shown.start, 2U);
+    // Copied: opening a bucket makes the page build a new window.
+    const DeviceCalendar calendar = page.window().calendar();
+
+    // The sorted column's title carries its direction as a symbol, the others none.
+    auto *table = page.findChild<QWidget *>(QStringLiteral("qz.network.history.table"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->findChildren<QWidget *>(QStringLiteral("symbol.chevron.down")).size(), 1)
+        << "the date column is sorted newest first";
+    EXPECT_TRUE(table->findChildren<QWidget *>(QStringLiteral("symbol.chevron.up")).isEmpty());
+
+    struct Case
+    {
+        const char *name;
+        std::size_t index;
+        // Where the click lands, as a share of the row's width (the figures' part of the row, not the date).
+        double across;
+    };
+    const Case cases[] = {{"on a figure of the first row", 0, 0.8}, {"between cells of the second row", 1, 0.55}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model->setNetworkHistoryPage(state);
+        settle();
+        const auto bucket = shown.rows[shown.start + c.index];
+        const QString key = NetworkRecordsTablePage::rowKey(bucket, state.grain, calendar);
+        auto *row = page.findChild<QWidget *>(QStringLiteral("qz.network.history.row.") + key);
+        ASSERT_NE(row, nullptr);
+        auto *date = row->findChild<WBButton *>(QStringLiteral("qz.network.history.record.") + key);
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->accessibleName(),
+                  QStringLiteral("查看") + NetworkRecordsTablePage::rowLabel(bucket, state.grain, calendar));
+        EXPECT_NE(row->findChild<QLabel *>(QStringLiteral("network-records-received-") + key), nullptr);
+        EXPECT_NE(row->findChild<QWidget *>(QStringLiteral("symbol.chevron.right")), nullptr);
+
+        const QPoint spot(static_cast<int>(row->width() * c.across), row->height() / 2);
+        QWidget *target = row->childAt(spot);
+        QTest::mouseClick(target ? target : row, Qt::LeftButton, {}, target ? target->mapFrom(row, spot) : spot);
+        settle();
+        EXPECT_EQ(model->networkHistoryPage().detail, state.grain);
+    }
 }
 
 TEST_F(NetworkRecordsPageTest, TheGridsPaintedSquaresFollowLookModeSizeAndScale)
