@@ -142,12 +142,12 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
         std::vector<SpaceCleaningScanWorker::StackEntry> stack{
-            {canonical, SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0}};
+            {canonical, SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0,
+             nullptr}};
         while (!stack.empty()) {
             auto entry = std::move(stack.back());
             stack.pop_back();
-            if (!worker.expand(entry.directory, entry.ancestors, entry.depth, scope, canonical, *canonicalIdentity,
-                               stack))
+            if (!worker.expand(entry, scope, *canonicalIdentity, stack))
                 break;
         }
     }
