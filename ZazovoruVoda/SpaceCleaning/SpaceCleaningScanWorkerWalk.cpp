@@ -181,13 +181,16 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
         }
     }
     // The folder is unchanged and still the object its name (below the held parent) or its path (the root, links
-    // refused) leads to.
+    // refused) leads to. Below a held parent one status read of the name answers both: equal to the open folder's
+    // first status, device and inode included, it is the status of the same object, unchanged.
     struct ::stat after {};
     struct ::stat atName {};
-    const bool located = parent ? ::fstatat(parent->descriptor(), name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0
-                                : SpaceCleaningScanOpen::canonicalStatus(path, atName);
-    const bool unchanged = ::fstat(descriptor, &after) == 0 && SpaceCleaningFileIdentity::fromStatus(after) == before &&
-                           located && SpaceCleaningFileIdentity::fromStatus(atName) == before;
+    const bool unchanged =
+        parent ? ::fstatat(parent->descriptor(), name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     SpaceCleaningFileIdentity::fromStatus(atName) == before
+               : ::fstat(descriptor, &after) == 0 && SpaceCleaningFileIdentity::fromStatus(after) == before &&
+                     SpaceCleaningScanOpen::canonicalStatus(path, atName) &&
+                     SpaceCleaningFileIdentity::fromStatus(atName) == before;
     if (!unchanged) {
         issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
         return std::nullopt;

@@ -18,8 +18,9 @@ int SpaceCleaningVerificationPool::defaultThreadCount()
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
 }
 
-SpaceCleaningVerificationPool::SpaceCleaningVerificationPool(const std::vector<Item> &items, int threads)
-    : m_items(items), m_slots(kWindow)
+SpaceCleaningVerificationPool::SpaceCleaningVerificationPool(const std::vector<Item> &items, int threads,
+                                                             Preparation prepare)
+    : m_items(items), m_slots(kWindow), m_prepare(std::move(prepare))
 {
     if (items.empty())
         return;
@@ -64,6 +65,8 @@ void SpaceCleaningVerificationPool::run()
         if (!m_stopped.load(std::memory_order_relaxed)) {
             checks.resize(last - first);
             SpaceCleaningScanWorker::checkItems(m_items.data() + first, last - first, checks.data());
+            if (m_prepare)
+                m_prepare(first, last);
         }
         lock.lock();
         for (std::size_t offset = 0; offset < checks.size(); ++offset)
