@@ -162,6 +162,9 @@ public:
         std::size_t kept = 0;
         while (kept < m_levels.size() && kept < ancestors.size() && m_levels[kept].matches(ancestors[kept]))
             ++kept;
+        // A level below a closed one is reached again from the nearest level still open.
+        while (kept > 0 && m_levels[kept - 1].descriptor < 0)
+            --kept;
         truncate(kept);
         for (std::size_t level = kept; level < ancestors.size(); ++level) {
             const SpaceCleaningPathIdentity &wanted = ancestors[level];
@@ -185,6 +188,13 @@ public:
             }
             m_levels.push_back(Level{&wanted.url.path(), wanted.identity.device, wanted.identity.inode, descriptor});
         }
+        // Deep chains keep their outer levels and the innermost open, not every level between: each of the pool's
+        // threads holds at most kHeldLevels + 1 descriptors, however deep the tree.
+        for (std::size_t level = kHeldLevels; level + 1 < m_levels.size(); ++level)
+            if (m_levels[level].descriptor >= 0) {
+                ::close(m_levels[level].descriptor);
+                m_levels[level].descriptor = -1;
+            }
         return m_levels.size() == ancestors.size() && !m_levels.empty() ? Result::proven : Result::changed;
     }
 
@@ -206,10 +216,13 @@ private:
         }
     };
 
+    static constexpr std::size_t kHeldLevels = 16;
+
     void truncate(std::size_t size)
     {
         while (m_levels.size() > size) {
-            ::close(m_levels.back().descriptor);
+            if (m_levels.back().descriptor >= 0)
+                ::close(m_levels.back().descriptor);
             m_levels.pop_back();
         }
     }
