@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sched.h>
 
 namespace ZazovoruVoda {
 
@@ -15,7 +16,14 @@ constexpr std::size_t kChunk = 32;
 
 int SpaceCleaningVerificationPool::defaultThreadCount()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    // The cores this process may run on, not those of the machine: confined to fewer, more threads only take turns
+    // on them and wake each other.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    if (cores <= 0)
+        cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 8);
 }
 
 SpaceCleaningVerificationPool::SpaceCleaningVerificationPool(const std::vector<Item> &items, int threads,

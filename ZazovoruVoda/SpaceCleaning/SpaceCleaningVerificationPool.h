@@ -27,7 +27,7 @@ public:
     /// How far the checking threads may run ahead of the taker.
     static constexpr std::size_t kWindow = 512;
 
-    /// One thread per core, at most 8.
+    /// One thread per core the process may run on, at most 8.
     static int defaultThreadCount();
 
     /// Run by a checking thread after it checked items [first, last) and before their checks are handed out, so
