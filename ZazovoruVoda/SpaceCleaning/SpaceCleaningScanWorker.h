@@ -103,12 +103,30 @@ public:
         std::optional<SpaceCleaningFileIdentity> fresh;
     };
 
+    /// A folder the walk listed, held open while folders found in it wait on the stack, so each of them is opened
+    /// by its name relative to it instead of by its whole path again.
+    class HeldFolder
+    {
+    public:
+        explicit HeldFolder(int descriptor) : m_descriptor(descriptor) {}
+        ~HeldFolder();
+        HeldFolder(const HeldFolder &) = delete;
+        HeldFolder &operator=(const HeldFolder &) = delete;
+        int descriptor() const { return m_descriptor; }
+
+    private:
+        int m_descriptor;
+    };
+
     /// One directory waiting on the walk's stack.
     struct StackEntry
     {
         SpaceCleaningURL directory;
+        /// The last level is the directory itself, as its parent's listing read it.
         SpaceCleaningAncestorChain ancestors;
         std::int64_t depth = 0;
+        /// The listed parent, still open; none for the walk's root or below the depth up to which folders are held.
+        std::shared_ptr<const HeldFolder> parent;
     };
 
     /// What the measurement of one object found (consumed by the candidate rules).
@@ -234,10 +252,13 @@ public:
     };
     /// `contents` for the discovery walk: every entry's status is read with fstatat relative to the open folder
     /// while the folder is held, before the folder is checked again, so no entry path is resolved anew.
-    std::optional<std::vector<ListedEntry>> listEntries(const SpaceCleaningURL &directory, const SpaceCleaningScope &scope);
-    bool expand(const SpaceCleaningURL &directory, const SpaceCleaningAncestorChain &ancestors,
-                std::int64_t depth, const SpaceCleaningScope &scope, const SpaceCleaningURL &root,
-                const SpaceCleaningFileIdentity &rootIdentity, std::vector<StackEntry> &stack);
+    /// With `entry.parent`, the folder is opened by its name relative to the parent and must be the object the
+    /// parent's listing found (`entry.ancestors.back()`); otherwise by its path, refusing links. `held` receives the
+    /// open folder when `hold` is set and the listing succeeded.
+    std::optional<std::vector<ListedEntry>> listEntries(const StackEntry &entry, const SpaceCleaningScope &scope,
+                                                        bool hold, std::shared_ptr<const HeldFolder> &held);
+    bool expand(const StackEntry &entry, const SpaceCleaningScope &scope, const SpaceCleaningFileIdentity &rootIdentity,
+                std::vector<StackEntry> &stack);
     bool isCandidateRoot(const SpaceCleaningURL &url, const SpaceCleaningScope &scope,
                          const SpaceCleaningFileIdentity &identity);
     void discoverReleaseArchives(const SpaceCleaningURL &folder, const SpaceCleaningScope &scope,

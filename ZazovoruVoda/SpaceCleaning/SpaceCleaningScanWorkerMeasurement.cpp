@@ -134,10 +134,153 @@ bool levelsLieOnOnePath(const SpaceCleaningAncestorChain &ancestors)
     return true;
 }
 
+/// The folders of the items checked so far in one `checkItems` call, outermost first, each open and shown to be the
+/// object recorded for its level: the first opened by its path refusing any link, each further one by its names
+/// relative to the one before, refusing a link at every step. The items of neighbouring folders share their outer
+/// levels, so a level proven for one folder is not opened and read again for the next.
+class ProvenLevels
+{
+public:
+    ProvenLevels() = default;
+    ProvenLevels(const ProvenLevels &) = delete;
+    ProvenLevels &operator=(const ProvenLevels &) = delete;
+    ~ProvenLevels() { truncate(0); }
+
+    enum class Result
+    {
+        proven,
+        /// A level is missing, reached through a link, or another object than the one recorded.
+        changed,
+        /// The kernel cannot refuse links in one open of the first level: the caller checks item by item.
+        unsupported,
+    };
+
+    /// Proves every level of `ancestors`, which lie on one plain path, reusing the levels already proven that
+    /// name the same folders. On `proven`, `innermost()` is the open innermost folder.
+    Result prove(const SpaceCleaningAncestorChain &ancestors)
+    {
+        std::size_t kept = 0;
+        while (kept < m_levels.size() && kept < ancestors.size() && m_levels[kept].matches(ancestors[kept]))
+            ++kept;
+        // A level below a closed one is reached again from the nearest level still open.
+        while (kept > 0 && m_levels[kept - 1].descriptor < 0)
+            --kept;
+        truncate(kept);
+        for (std::size_t level = kept; level < ancestors.size(); ++level) {
+            const SpaceCleaningPathIdentity &wanted = ancestors[level];
+            int descriptor = -1;
+            if (level == 0) {
+                descriptor = SpaceCleaningScanOpen::openLocationRefusingLinks(wanted.url.path());
+                if (descriptor < 0 && errno == ENOSYS)
+                    return Result::unsupported;
+            } else {
+                descriptor = openBelow(m_levels.back().descriptor, m_levels.back().path->size(), wanted.url.path());
+            }
+            if (descriptor < 0)
+                return Result::changed;
+            struct ::stat status {};
+            // Folders change their times whenever their contents change; only which object sits there matters.
+            if (::fstat(descriptor, &status) != 0 || !S_ISDIR(status.st_mode) ||
+                static_cast<std::uint64_t>(status.st_dev) != wanted.identity.device ||
+                static_cast<std::uint64_t>(status.st_ino) != wanted.identity.inode) {
+                ::close(descriptor);
+                return Result::changed;
+            }
+            m_levels.push_back(Level{&wanted.url.path(), wanted.identity.device, wanted.identity.inode, descriptor});
+        }
+        // Deep chains keep their outer levels and the innermost open, not every level between: each of the pool's
+        // threads holds at most kHeldLevels + 1 descriptors, however deep the tree.
+        for (std::size_t level = kHeldLevels; level + 1 < m_levels.size(); ++level)
+            if (m_levels[level].descriptor >= 0) {
+                ::close(m_levels[level].descriptor);
+                m_levels[level].descriptor = -1;
+            }
+        return m_levels.size() == ancestors.size() && !m_levels.empty() ? Result::proven : Result::changed;
+    }
+
+    int innermost() const { return m_levels.back().descriptor; }
+
+private:
+    struct Level
+    {
+        /// The level's path, owned by the chain of an item of this call, which outlives it.
+        const std::string *path = nullptr;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        int descriptor = -1;
+
+        bool matches(const SpaceCleaningPathIdentity &level) const
+        {
+            return device == level.identity.device && inode == level.identity.inode &&
+                   (path == &level.url.path() || *path == level.url.path());
+        }
+    };
+
+    static constexpr std::size_t kHeldLevels = 16;
+
+    void truncate(std::size_t size)
+    {
+        while (m_levels.size() > size) {
+            if (m_levels.back().descriptor >= 0)
+                ::close(m_levels.back().descriptor);
+            m_levels.pop_back();
+        }
+    }
+
+    /// Opens the part of `path` after its first `prefix` bytes (a proper prefix ending at a component) inside the
+    /// folder `parent`, one component at a time, refusing a link at each.
+    static int openBelow(int parent, std::size_t prefix, const std::string &path)
+    {
+        std::size_t position = prefix == 1 ? 1 : prefix + 1;
+        int current = parent;
+        std::string component;
+        while (position < path.size()) {
+            std::size_t end = path.find('/', position);
+            if (end == std::string::npos)
+                end = path.size();
+            component.assign(path, position, end - position);
+            position = end + 1;
+            const int next = ::openat(current, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int error = errno;
+            if (current != parent)
+                ::close(current);
+            if (next < 0) {
+                errno = error;
+                return -1;
+            }
+            current = next;
+        }
+        if (current == parent) {
+            errno = EINVAL;
+            return -1;
+        }
+        return current;
+    }
+
+    std::vector<Level> m_levels;
+};
+
+/// Each level lies strictly inside the one before: then the levels are the folders met on the way down the
+/// innermost level's path, and each can be opened below the one before.
+bool levelsNest(const SpaceCleaningAncestorChain &ancestors)
+{
+    for (std::size_t level = 1; level < ancestors.size(); ++level) {
+        const std::string &outer = ancestors[level - 1].url.path();
+        const std::string &inner = ancestors[level].url.path();
+        const bool inside = outer == "/" ? inner.size() > 1
+                                         : inner.size() > outer.size() + 1 && inner.compare(0, outer.size(), outer) == 0 &&
+                                               inner[outer.size()] == '/';
+        if (!inside)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SpaceCleaningScanWorker::checkItems(const PendingCandidate *const *items, std::size_t count, ItemCheck *checks)
 {
+    ProvenLevels proven;
     std::size_t index = 0;
     while (index < count) {
         const PendingCandidate &first = *items[index];
@@ -145,23 +288,12 @@ void SpaceCleaningScanWorker::checkItems(const PendingCandidate *const *items, s
         while (end < count && items[end]->ancestors.sharesLevelsWith(first.ancestors))
             ++end;
         const auto &ancestors = first.ancestors;
-        int folder = -1;
-        bool fallback = !first.url.isFileURL() || !levelsLieOnOnePath(ancestors);
+        bool fallback = !first.url.isFileURL() || !levelsLieOnOnePath(ancestors) || !levelsNest(ancestors);
         bool unchanged = false;
         if (!fallback) {
-            const auto &innermost = ancestors.back();
-            folder = SpaceCleaningScanOpen::openLocationRefusingLinks(innermost.url.path());
-            fallback = folder < 0 && errno == ENOSYS;
-            struct ::stat status {};
-            // Folders change their times whenever their contents change; only which object sits there matters.
-            unchanged = folder >= 0 && ::fstat(folder, &status) == 0 && S_ISDIR(status.st_mode) &&
-                        static_cast<std::uint64_t>(status.st_dev) == innermost.identity.device &&
-                        static_cast<std::uint64_t>(status.st_ino) == innermost.identity.inode;
-            for (std::size_t level = 0; unchanged && level + 1 < ancestors.size(); ++level) {
-                const auto fresh = SpaceCleaningFileIdentity::at(ancestors[level].url);
-                unchanged = fresh && fresh->device == ancestors[level].identity.device &&
-                            fresh->inode == ancestors[level].identity.inode;
-            }
+            const auto result = proven.prove(ancestors);
+            fallback = result == ProvenLevels::Result::unsupported;
+            unchanged = result == ProvenLevels::Result::proven;
         }
         for (; index < end; ++index) {
             const PendingCandidate &pending = *items[index];
@@ -176,7 +308,7 @@ void SpaceCleaningScanWorker::checkItems(const PendingCandidate *const *items, s
                 struct ::stat status {};
                 // Read relative to the folder just confirmed, so the name cannot resolve anywhere else.
                 std::optional<SpaceCleaningFileIdentity> fresh;
-                if (::fstatat(folder, std::string(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+                if (::fstatat(proven.innermost(), std::string(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
                     fresh = SpaceCleaningFileIdentity::fromStatus(status);
                 check.unchanged = fresh == pending.identity;
                 if (check.unchanged)
@@ -184,8 +316,6 @@ void SpaceCleaningScanWorker::checkItems(const PendingCandidate *const *items, s
             }
             checks[index] = std::move(check);
         }
-        if (folder >= 0)
-            ::close(folder);
     }
 }
 

@@ -59,11 +59,22 @@ struct LinuxDirectoryEntry
 /// Buffer of one getdents64 call: a few hundred names a call instead of readdir's dozens.
 constexpr std::size_t kListingBufferBytes = 64 * 1024;
 
+/// Folders are held open for their subfolders down to this depth, one descriptor per level at most; deeper ones
+/// are opened by their path as the root is, so a deep tree never runs the process out of descriptors.
+constexpr std::int64_t kHeldFolderDepth = 48;
+
 } // namespace
 
-std::optional<std::vector<SpaceCleaningScanWorker::ListedEntry>>
-SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const SpaceCleaningScope &scope)
+SpaceCleaningScanWorker::HeldFolder::~HeldFolder()
 {
+    ::close(m_descriptor);
+}
+
+std::optional<std::vector<SpaceCleaningScanWorker::ListedEntry>>
+SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceCleaningScope &scope, bool hold,
+                                     std::shared_ptr<const HeldFolder> &held)
+{
+    const SpaceCleaningURL &directory = stacked.directory;
     const auto issue = [&](SpaceCleaningIssueKind kind, const char *reason) {
         recordIssue(scope, directory, kind, reason);
     };
@@ -76,9 +87,15 @@ SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const Sp
     if (!directory.isFileURL() || !SpaceCleaningScanOpen::isPlainAbsolutePath(directory.path()))
         return std::nullopt;
     const std::string &path = directory.path();
-    // The open refuses a link in any component, so on success the path was canonical; only a failure asks again,
-    // and a folder that is no longer canonical (gone, or a link swapped in) is passed over without an issue.
-    const int descriptor = openDirectory(path);
+    // Below a held parent the folder is opened by its name in the parent, refusing a link there: the parent was
+    // reached through no link, so neither is the folder, and no component of its path is resolved again. The walk's
+    // root is opened by its path, refusing a link in any component. On success the path was canonical either way;
+    // only a failure asks again, and a folder that is no longer canonical (gone, or a link swapped in) is passed
+    // over without an issue.
+    const HeldFolder *parent = stacked.parent.get();
+    const std::string name = parent ? directory.lastPathComponent() : std::string();
+    const int descriptor = parent ? SpaceCleaningScanOpen::openSubdirectory(name, parent->descriptor())
+                                  : openDirectory(path);
     if (descriptor < 0) {
         const int error = errno;
         if (!canonicalEquals(path))
@@ -91,7 +108,11 @@ SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const Sp
     struct Closer
     {
         int descriptor;
-        ~Closer() { ::close(descriptor); }
+        ~Closer()
+        {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
     } closer{descriptor};
     struct ::stat status {};
     if (::fstat(descriptor, &status) != 0) {
@@ -105,6 +126,14 @@ SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const Sp
     const auto before = SpaceCleaningFileIdentity::fromStatus(status);
     if (!before) {
         issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
+        return std::nullopt;
+    }
+    // The name may have been given to another folder since the parent was listed: its contents would be recorded
+    // under levels they do not lie in.
+    if (parent && !stacked.ancestors.empty() &&
+        (before->device != stacked.ancestors.back().identity.device ||
+         before->inode != stacked.ancestors.back().identity.inode)) {
+        issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
         return std::nullopt;
     }
     if (metadata.willEnumerate)
@@ -151,14 +180,24 @@ SpaceCleaningScanWorker::listEntries(const SpaceCleaningURL &directory, const Sp
                 return std::nullopt;
         }
     }
+    // The folder is unchanged and still the object its name (below the held parent) or its path (the root, links
+    // refused) leads to. Below a held parent one status read of the name answers both: equal to the open folder's
+    // first status, device and inode included, it is the status of the same object, unchanged.
     struct ::stat after {};
-    struct ::stat atPath {};
-    const bool unchanged = ::fstat(descriptor, &after) == 0 && SpaceCleaningFileIdentity::fromStatus(after) == before &&
-                           SpaceCleaningScanOpen::canonicalStatus(path, atPath) &&
-                           SpaceCleaningFileIdentity::fromStatus(atPath) == before;
+    struct ::stat atName {};
+    const bool unchanged =
+        parent ? ::fstatat(parent->descriptor(), name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     SpaceCleaningFileIdentity::fromStatus(atName) == before
+               : ::fstat(descriptor, &after) == 0 && SpaceCleaningFileIdentity::fromStatus(after) == before &&
+                     SpaceCleaningScanOpen::canonicalStatus(path, atName) &&
+                     SpaceCleaningFileIdentity::fromStatus(atName) == before;
     if (!unchanged) {
         issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
         return std::nullopt;
+    }
+    if (hold) {
+        held = std::make_shared<const HeldFolder>(descriptor);
+        closer.descriptor = -1;
     }
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(kept.size());
@@ -343,11 +382,12 @@ std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(c
     return result;
 }
 
-bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
-                                     const SpaceCleaningAncestorChain &ancestors, std::int64_t depth,
-                                     const SpaceCleaningScope &scope, const SpaceCleaningURL &,
+bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceCleaningScope &scope,
                                      const SpaceCleaningFileIdentity &rootIdentity, std::vector<StackEntry> &stack)
 {
+    const SpaceCleaningURL &directory = stacked.directory;
+    const SpaceCleaningAncestorChain &ancestors = stacked.ancestors;
+    const std::int64_t depth = stacked.depth;
     if (cancelled() || phaseLimited)
         return false;
     if (depth > options.maximumDepth) {
@@ -355,7 +395,10 @@ bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
         recordIssue(scope, directory, SpaceCleaningIssueKind::depthLimit, "已到达扫描深度上限，未展开此目录。");
         return true;
     }
-    const auto entries = listEntries(directory, scope);
+    // A listed folder stays open while its subfolders wait on the stack; only the folders on the way down from the
+    // root have some waiting, so at most one descriptor per level is held.
+    std::shared_ptr<const HeldFolder> held;
+    const auto entries = listEntries(stacked, scope, depth < kHeldFolderDepth, held);
     if (!entries)
         return true;
     const bool developerMode = options.mode == SpaceCleaningScanMode::cleanup && isUnderHome(directory, "Developer");
@@ -407,7 +450,7 @@ bool SpaceCleaningScanWorker::expand(const SpaceCleaningURL &directory,
         // canonical and unchanged after the listing: a directory here is reached through no link.
         if (identity->device == rootIdentity.device) {
             stack.push_back(StackEntry{asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}),
-                                       depth + 1});
+                                       depth + 1, held});
             emitProgress(&scope, &asDirectory);
         } else {
             recordIssue(scope, asDirectory, SpaceCleaningIssueKind::unsafePath, "跨卷目录或路径已变化，未继续扫描。");

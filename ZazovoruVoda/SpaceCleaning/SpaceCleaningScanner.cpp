@@ -78,6 +78,26 @@ private:
     bool m_failed = false;
 };
 
+/// Makes the part [begin, end) of a buffer the judging thread fills later ready for writing: its pages present,
+/// and each one touched once by this thread. On a virtual machine the first touch of a page by the process costs a
+/// trip to the host even when the kernel already made it present; a checking thread pays it here, ahead of the
+/// judging thread, instead of the judging thread in the middle of its work. Only bytes of [begin, end) are read,
+/// and the judging thread writes them only after the checks of their items were handed out.
+void prepareForWriting(unsigned char *begin, unsigned char *end)
+{
+    if (begin >= end)
+        return;
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) & ~(kPage - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(end) + kPage - 1) & ~(kPage - 1);
+    // Refused before Linux 5.14: the touches below then fault the pages in themselves.
+    ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+    for (unsigned char *byte = begin; byte < end;) {
+        static_cast<void>(*static_cast<volatile unsigned char *>(byte));
+        byte = reinterpret_cast<unsigned char *>((reinterpret_cast<std::uintptr_t>(byte) & ~(kPage - 1)) + kPage);
+    }
+}
+
 void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
 {
     const auto refuse = [&](const SpaceCleaningURL &url, SpaceCleaningIssueKind kind, const std::string &reason) {
@@ -142,12 +162,12 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
         std::vector<SpaceCleaningScanWorker::StackEntry> stack{
-            {canonical, SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0}};
+            {canonical, SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0,
+             nullptr}};
         while (!stack.empty()) {
             auto entry = std::move(stack.back());
             stack.pop_back();
-            if (!worker.expand(entry.directory, entry.ancestors, entry.depth, scope, canonical, *canonicalIdentity,
-                               stack))
+            if (!worker.expand(entry, scope, *canonicalIdentity, stack))
                 break;
         }
     }
@@ -206,7 +226,17 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         // judging thread waits in the fault, which cost more than all the small faults together.
         worker.candidates.reserve(items.size());
         PresentAhead present(worker.candidates.data(), worker.candidates.capacity() * sizeof(SpaceCleaningCandidate));
-        SpaceCleaningVerificationPool pool(items, SpaceCleaningVerificationPool::defaultThreadCount());
+        // Candidate `k` is the finding of an item at or after item `k`, so the storage of candidates [first, last)
+        // is written only once the checks of items [first, last) were handed out.
+        auto *storage = reinterpret_cast<unsigned char *>(worker.candidates.data());
+        const std::size_t storageSize = worker.candidates.capacity() * sizeof(SpaceCleaningCandidate);
+        SpaceCleaningVerificationPool pool(
+            items, SpaceCleaningVerificationPool::defaultThreadCount(),
+            [storage, storageSize](std::size_t first, std::size_t last) {
+                const std::size_t begin = std::min(first * sizeof(SpaceCleaningCandidate), storageSize);
+                const std::size_t end = std::min(last * sizeof(SpaceCleaningCandidate), storageSize);
+                prepareForWriting(storage + begin, storage + end);
+            });
         for (std::size_t index = 0; index < items.size(); ++index) {
             if (worker.cancelled())
                 break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sched.h>
 
 namespace ZazovoruVoda {
 
@@ -15,11 +16,19 @@ constexpr std::size_t kChunk = 32;
 
 int SpaceCleaningVerificationPool::defaultThreadCount()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    // The cores this process may run on, not those of the machine: confined to fewer, more threads only take turns
+    // on them and wake each other.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    if (cores <= 0)
+        cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 8);
 }
 
-SpaceCleaningVerificationPool::SpaceCleaningVerificationPool(const std::vector<Item> &items, int threads)
-    : m_items(items), m_slots(kWindow)
+SpaceCleaningVerificationPool::SpaceCleaningVerificationPool(const std::vector<Item> &items, int threads,
+                                                             Preparation prepare)
+    : m_items(items), m_slots(kWindow), m_prepare(std::move(prepare))
 {
     if (items.empty())
         return;
@@ -64,6 +73,8 @@ void SpaceCleaningVerificationPool::run()
         if (!m_stopped.load(std::memory_order_relaxed)) {
             checks.resize(last - first);
             SpaceCleaningScanWorker::checkItems(m_items.data() + first, last - first, checks.data());
+            if (m_prepare)
+                m_prepare(first, last);
         }
         lock.lock();
         for (std::size_t offset = 0; offset < checks.size(); ++offset)

@@ -27,11 +27,15 @@ public:
     /// How far the checking threads may run ahead of the taker.
     static constexpr std::size_t kWindow = 512;
 
-    /// One thread per core, at most 8.
+    /// One thread per core the process may run on, at most 8.
     static int defaultThreadCount();
 
+    /// Run by a checking thread after it checked items [first, last) and before their checks are handed out, so
+    /// whatever it prepares for those items happens before the taker reads their checks.
+    using Preparation = std::function<void(std::size_t first, std::size_t last)>;
+
     /// Starts `threads` (at least 1) checking `items`, which must outlive the pool.
-    SpaceCleaningVerificationPool(const std::vector<Item> &items, int threads);
+    SpaceCleaningVerificationPool(const std::vector<Item> &items, int threads, Preparation prepare = {});
     /// Stops the threads and waits for them.
     ~SpaceCleaningVerificationPool();
     SpaceCleaningVerificationPool(const SpaceCleaningVerificationPool &) = delete;
@@ -56,6 +60,7 @@ private:
     int m_waitingThreads = 0;
     bool m_takerWaiting = false;
     std::vector<std::optional<SpaceCleaningScanWorker::ItemCheck>> m_slots;
+    Preparation m_prepare;
     std::atomic<bool> m_stopped{false};
     std::vector<std::thread> m_threads;
 };

@@ -270,4 +270,109 @@ TEST(SpaceCleaningItemChecks, ChecksSharingTheirFoldersAnswerAsOneByOneChecksAft
     }
 }
 
+// One call checks the items of several folders, and the folders they share are opened and compared once for all of
+// them; a level is taken as proven only for the very object it was proven for, so a chain recorded before a folder
+// was replaced fails even when a chain through the new folder was just proven.
+TEST(SpaceCleaningItemChecks, NeighbouringFoldersShareTheirProvenLevelsOnlyForTheSameObjects)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char *label;
+        /// Changes the tree under `root` (Tree/a/b1, Tree/a/b2, Tree/c/b3, three files each) after the objects
+        /// were found.
+        std::function<void(const fs::path &root)> change;
+        /// Which folders' objects are still unchanged (three objects each; b1 is checked twice, first through a
+        /// chain recorded after the change).
+        std::set<std::string> unchanged;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](const fs::path &) {}, {"b1", "b1 again", "b2", "b3"}},
+        {"a sibling folder replaced by another folder",
+         [](const fs::path &root) {
+             fs::rename(root / "Tree/a/b2", root / "old-b2");
+             fs::create_directories(root / "Tree/a/b2");
+             for (int file = 0; file < 3; ++file)
+                 fs::rename(root / "old-b2" / ("file-" + std::to_string(file)), root / "Tree/a/b2" / ("file-" + std::to_string(file)));
+         },
+         {"b1", "b1 again", "b3"}},
+        {"the shared middle folder replaced, its subfolders moved into the new one",
+         [](const fs::path &root) {
+             fs::rename(root / "Tree/a", root / "old-a");
+             fs::create_directories(root / "Tree/a");
+             fs::rename(root / "old-a/b1", root / "Tree/a/b1");
+             fs::rename(root / "old-a/b2", root / "Tree/a/b2");
+         },
+         {"b1 again", "b3"}},
+        {"a sibling folder swapped for a link to another",
+         [](const fs::path &root) {
+             fs::rename(root / "Tree/a/b2", root / "moved-b2");
+             fs::create_directory_symlink(root / "Tree/a/b1", root / "Tree/a/b2");
+         },
+         {"b1", "b1 again", "b3"}},
+        {"the outermost folder swapped for a link to itself",
+         [](const fs::path &root) {
+             fs::rename(root / "Tree", root / "real-tree");
+             fs::create_directory_symlink(root / "real-tree", root / "Tree");
+         },
+         {}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.label);
+        TemporaryFolder folder;
+        const fs::path root = fs::canonical(folder.path());
+        for (const char *inner : {"Tree/a/b1", "Tree/a/b2", "Tree/c/b3"}) {
+            fs::create_directories(root / inner);
+            for (int file = 0; file < 3; ++file)
+                std::ofstream(root / inner / ("file-" + std::to_string(file))) << inner << file;
+        }
+        const SpaceCleaningScope scope{Uuid::random(), SpaceCleaningURL::fileURL(text(root / "Tree"), true),
+                                       SpaceCleaningScopeKind::custom, "Tree"};
+        const auto tree = SpaceCleaningAncestorChain{}.appending(folderLevel(root / "Tree"));
+        const auto a = tree.appending(folderLevel(root / "Tree/a"));
+        std::vector<std::pair<std::string, SpaceCleaningAncestorChain>> folders = {
+            {"b1", a.appending(folderLevel(root / "Tree/a/b1"))},
+            {"b2", a.appending(folderLevel(root / "Tree/a/b2"))},
+            {"b3", tree.appending(folderLevel(root / "Tree/c")).appending(folderLevel(root / "Tree/c/b3"))},
+        };
+        std::vector<std::pair<std::string, SpaceCleaningScanWorker::PendingCandidate>> pending;
+        const auto add = [&](const std::string &label, const std::string &inner, const SpaceCleaningAncestorChain &chain) {
+            for (int file = 0; file < 3; ++file) {
+                const auto path = root / inner / ("file-" + std::to_string(file));
+                pending.emplace_back(label, SpaceCleaningScanWorker::PendingCandidate{
+                                                SpaceCleaningURL::fileURL(text(path)),
+                                                *SpaceCleaningFileIdentity::atPath(text(path)), &scope, chain});
+            }
+        };
+        add("b1", "Tree/a/b1", folders[0].second);
+        add("b2", "Tree/a/b2", folders[1].second);
+        add("b3", "Tree/c/b3", folders[2].second);
+        row.change(root);
+        // Recorded after the change, through the same paths as b1's first chain; checked first, so the chains
+        // recorded before the change meet the levels it proved.
+        add("b1 again", "Tree/a/b1",
+            SpaceCleaningAncestorChain{}.appending(folderLevel(root / "Tree")).appending(folderLevel(root / "Tree/a")).appending(
+                folderLevel(root / "Tree/a/b1")));
+        std::rotate(pending.begin(), pending.begin() + 9, pending.end());
+
+        std::vector<const SpaceCleaningScanWorker::PendingCandidate *> items;
+        for (const auto &[label, item] : pending)
+            items.push_back(&item);
+        const auto descriptors = std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+        std::vector<SpaceCleaningScanWorker::ItemCheck> grouped(items.size());
+        SpaceCleaningScanWorker::checkItems(items.data(), items.size(), grouped.data());
+        EXPECT_EQ(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()), descriptors);
+        std::set<std::string> unchanged;
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            SCOPED_TRACE(pending[index].first + " " + items[index]->url.path());
+            const auto alone = SpaceCleaningScanWorker::checkItem(*items[index]);
+            EXPECT_EQ(grouped[index].unchanged, alone.unchanged);
+            EXPECT_EQ(grouped[index].fresh, alone.fresh);
+            if (grouped[index].unchanged)
+                unchanged.insert(pending[index].first);
+        }
+        EXPECT_EQ(unchanged, row.unchanged);
+    }
+}
+
 } // namespace SpaceCleaningVerificationPoolTestCases
