@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -278,7 +279,7 @@ using namespace ProcfsProcessListReaderParts;
 
 ProcfsProcessListReader::ProcfsProcessListReader(std::filesystem::path procRoot, std::optional<long> ticksPerSecond,
                                                  std::optional<long> pageSize)
-    : m_root(std::move(procRoot)), m_ticksPerSecond(ticksPerSecond.value_or(::sysconf(_SC_CLK_TCK))),
+    : m_root(std::move(procRoot)), m_procStat(m_root / "stat"), m_ticksPerSecond(ticksPerSecond.value_or(::sysconf(_SC_CLK_TCK))),
       m_pageSize(pageSize.value_or(::sysconf(_SC_PAGESIZE))), m_keptFileBudget(0)
 {
     if (m_ticksPerSecond <= 0)
@@ -360,8 +361,12 @@ std::optional<std::uint64_t> ProcfsProcessListReader::parseBootTime(std::string_
 {
     std::optional<std::uint64_t> bootTime;
     SysfsFiles::forEachLine(procStat, [&](std::string_view line) {
+        // Only the "btime" line counts: the interrupt lines hold thousands of fields and are never split.
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (bootTime || start == std::string_view::npos || line.compare(start, 5, "btime") != 0)
+            return;
         const auto parts = SysfsFiles::fields(line);
-        if (!bootTime && parts.size() == 2 && parts[0] == "btime")
+        if (parts.size() == 2 && parts[0] == "btime")
             bootTime = SysfsFiles::parseUnsigned(parts[1]);
     });
     return bootTime;
@@ -401,10 +406,51 @@ int ProcfsProcessListReader::rootFile() const
 
 std::optional<std::uint64_t> ProcfsProcessListReader::readBootTime() const
 {
-    const int root = rootFile();
-    if (root < 0 || !readRelative(root, "stat", m_textBuffer, 1 << 20))
+    // The kernel writes the boot time as the wall clock less the time since boot, in whole seconds: it moves only
+    // when the wall clock is set. Writing /proc/stat sums every interrupt of every processor, so on the running
+    // system the figure read last is kept while that difference of the two clocks holds still, and read again
+    // when it moves or nears a whole second, where the kernel's rounding could differ from the kept figure.
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    constexpr std::int64_t kDrift = 1'000'000;
+    constexpr std::int64_t kRoundingMargin = 5'000'000;
+    const bool running = isRunningSystem();
+    std::int64_t offset = 0;
+    if (running) {
+        timespec wall{}, boot{};
+        ::clock_gettime(CLOCK_REALTIME, &wall);
+        ::clock_gettime(CLOCK_BOOTTIME, &boot);
+        offset = (static_cast<std::int64_t>(wall.tv_sec) - static_cast<std::int64_t>(boot.tv_sec)) * kSecond +
+                 (static_cast<std::int64_t>(wall.tv_nsec) - static_cast<std::int64_t>(boot.tv_nsec));
+        const std::int64_t fraction = (offset % kSecond + kSecond) % kSecond;
+        if (m_bootTime && std::abs(offset - m_bootTimeOffset) < kDrift && fraction > kRoundingMargin &&
+            fraction < kSecond - kRoundingMargin)
+            return m_bootTime;
+    }
+    m_bootTime.reset();
+    const auto text = m_procStat.read(1 << 20);
+    if (!text)
         return std::nullopt;
-    return parseBootTime(m_textBuffer);
+    const auto bootTime = parseBootTime(*text);
+    if (running && bootTime) {
+        m_bootTime = bootTime;
+        m_bootTimeOffset = offset;
+    }
+    return bootTime;
+}
+
+bool ProcfsProcessListReader::isRunningSystem() const
+{
+    if (m_runningSystem < 0) {
+        struct statfs system
+        {
+        };
+        constexpr long kProcMagic = 0x9fa0;
+        const int root = rootFile();
+        if (root < 0)
+            return false;
+        m_runningSystem = ::fstatfs(root, &system) == 0 && static_cast<long>(system.f_type) == kProcMagic ? 1 : 0;
+    }
+    return m_runningSystem == 1;
 }
 
 bool ProcfsProcessListReader::listPids() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
+#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
 
 #include <filesystem>
 #include <mutex>
@@ -109,8 +110,11 @@ private:
     /// The pids of the tree's folders, sorted, into `m_pids`; false when the tree cannot be listed.
     bool listPids() const;
     std::optional<std::uint64_t> readBootTime() const;
+    /// Whether the tree is the kernel's own /proc rather than a copy of one.
+    bool isRunningSystem() const;
 
     std::filesystem::path m_root;
+    mutable SysfsKeptFile m_procStat;
     long m_ticksPerSecond;
     long m_pageSize;
     std::size_t m_keptFileBudget;
@@ -121,6 +125,9 @@ private:
     mutable std::vector<std::int32_t> m_pids;
     mutable std::vector<char> m_listingBuffer;
     mutable std::string m_textBuffer;
+    mutable int m_runningSystem = -1;
+    mutable std::optional<std::uint64_t> m_bootTime;
+    mutable std::int64_t m_bootTimeOffset = 0;
 };
 
 } // namespace ZazovoruVoda

@@ -119,6 +119,71 @@ void BM_FullDeviceSample(benchmark::State &state)
 }
 BENCHMARK(BM_FullDeviceSample)->Unit(benchmark::kMillisecond);
 
+/// Each reading of a sample on its own, so that the share of each part of the whole shows: the live readings
+/// (processor ticks, memory with paging and pressure, interface counters), the detailed ones (uptime, disk counters,
+/// battery, thermal state) and the sensors.
+void BM_SamplePart(benchmark::State &state)
+{
+    const ProcfsLiveReader live;
+    const SysfsPerformanceReader performance;
+    DeviceSensorReader sensors(std::make_unique<HwmonSensorTransport>(), uptimeClock);
+    const std::string chip = performance.chipName().value_or("");
+    const auto readOnce = [&] {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(live.cpuTicks());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(live.memory());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(live.interfaceCounters());
+            break;
+        case 3:
+            benchmark::DoNotOptimize(performance.uptimeSeconds());
+            break;
+        case 4:
+            benchmark::DoNotOptimize(performance.diskCounters());
+            break;
+        case 5:
+            benchmark::DoNotOptimize(performance.battery());
+            break;
+        case 6:
+            benchmark::DoNotOptimize(performance.thermalState());
+            break;
+        default:
+            benchmark::DoNotOptimize(sensors.read(chip));
+            break;
+        }
+    };
+    // The first reading finds and opens the files; a sample reads them in place.
+    readOnce();
+    for (auto _ : state)
+        readOnce();
+    static const char *const kParts[] = {"cpu_ticks", "memory",  "interface_counters", "uptime",
+                                         "disk_counters", "battery", "thermal_state", "sensors"};
+    state.SetLabel(kParts[std::min<std::int64_t>(state.range(0), 7)]);
+}
+BENCHMARK(BM_SamplePart)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+/// The process list turned into the sample's processes: shares, applications, inheritance and the order.
+void BM_ProcessSampling(benchmark::State &state)
+{
+    const SleepingChildren children(QuorvelBench::scaled<std::size_t>(500));
+    const ProcfsProcessListReader processes;
+    const DeviceApplicationCatalog catalog;
+    DeviceProcessSampling sampling;
+    Date previous = Date::now();
+    sampling.read(processes, previous, std::nullopt, 8, catalog);
+    for (auto _ : state) {
+        const Date now = Date::now();
+        benchmark::DoNotOptimize(
+            sampling.read(processes, now, now.secondsSinceReferenceDate - previous.secondsSinceReferenceDate, 8, catalog));
+        previous = now;
+    }
+}
+BENCHMARK(BM_ProcessSampling)->Unit(benchmark::kMillisecond);
+
 /// The process list alone, the part that grows with the machine's processes.
 void BM_ProcessListing(benchmark::State &state)
 {
