@@ -197,6 +197,30 @@ bool readRelative(int folder, const char *path, std::string &text, std::size_t l
     return good;
 }
 
+/// Up to `limit` bytes of an open file from its start into `text` (whose storage is reused); false on an error.
+bool readWhole(int file, std::string &text, std::size_t limit)
+{
+    std::size_t filled = 0;
+    text.resize(std::min<std::size_t>(limit, 4096));
+    while (filled < limit) {
+        if (filled == text.size())
+            text.resize(std::min(limit, text.size() * 2));
+        const std::size_t wanted = text.size() - filled;
+        const ssize_t count = ::pread(file, text.data() + filled, wanted, static_cast<off_t>(filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            text.clear();
+            return false;
+        }
+        filled += static_cast<std::size_t>(count);
+        if (static_cast<std::size_t>(count) < wanted)
+            break;
+    }
+    text.resize(filled);
+    return true;
+}
+
 bool isPidName(std::string_view name)
 {
     if (name.empty() || name.size() > 10)
@@ -297,8 +321,9 @@ ProcfsProcessListReader::ProcfsProcessListReader(std::filesystem::path procRoot,
 ProcfsProcessListReader::~ProcfsProcessListReader()
 {
     for (const auto &[pid, entry] : m_entries)
-        if (entry.statFile >= 0)
-            ::close(entry.statFile);
+        for (const int file : {entry.statFile, entry.statusFile, entry.cgroupFile})
+            if (file >= 0)
+                ::close(file);
     if (m_rootFile >= 0)
         ::close(m_rootFile);
 }
@@ -312,6 +337,12 @@ std::size_t ProcfsProcessListReader::keptFileCount() const
 {
     const std::lock_guard lock(m_mutex);
     return m_keptFiles;
+}
+
+std::size_t ProcfsProcessListReader::keptYoungFileCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_youngFiles;
 }
 
 std::optional<ProcPidStat> ProcfsProcessListReader::parseStat(std::string_view text)
@@ -395,6 +426,43 @@ std::optional<std::string> ProcfsProcessListReader::parseLaunchedApplicationID(s
         }
     }
     return std::nullopt;
+}
+
+bool ProcfsProcessListReader::readYoungFile(int *kept, const char *path) const
+{
+    // A young process's owner and group are read on every listing until it settles: its files stay open for that
+    // while and are read again in place. A kept file whose process has gone answers an error and is let go.
+    if (kept && *kept >= 0) {
+        if (readWhole(*kept, m_textBuffer, 16 * 1024))
+            return true;
+        ::close(*kept);
+        *kept = -1;
+        --m_youngFiles;
+    }
+    const int root = rootFile();
+    if (root < 0)
+        return false;
+    const int file = openRelative(root, path);
+    if (file < 0)
+        return false;
+    const bool good = readWhole(file, m_textBuffer, 16 * 1024);
+    if (kept && good && m_keptFiles + m_youngFiles < m_keptFileBudget) {
+        *kept = file;
+        ++m_youngFiles;
+    } else {
+        ::close(file);
+    }
+    return good;
+}
+
+void ProcfsProcessListReader::releaseYoungFiles(Entry &entry) const
+{
+    for (int *file : {&entry.statusFile, &entry.cgroupFile})
+        if (*file >= 0) {
+            ::close(*file);
+            *file = -1;
+            --m_youngFiles;
+        }
 }
 
 int ProcfsProcessListReader::rootFile() const
@@ -508,6 +576,7 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
             entry->settled = false;
             entry->readWhole = false;
             --m_keptFiles;
+            releaseYoungFiles(*entry);
             count = -1;
         }
     }
@@ -516,7 +585,7 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
         if (file < 0)
             return std::nullopt;
         count = readAtStart(file, buffer, sizeof buffer);
-        if (entry && count > 0 && m_keptFiles < m_keptFileBudget) {
+        if (entry && count > 0 && m_keptFiles + m_youngFiles < m_keptFileBudget) {
             entry->statFile = file;
             ++m_keptFiles;
         } else {
@@ -550,7 +619,7 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
         if (entry)
             entry->settled = false;
         std::optional<std::uint32_t> uid;
-        if (readRelative(root, relativePath(path, pid, "status"), m_textBuffer, 16 * 1024))
+        if (readYoungFile(entry ? &entry->statusFile : nullptr, relativePath(path, pid, "status")))
             uid = parseStatusUID(m_textBuffer);
         if (!uid)
             return std::nullopt;
@@ -573,11 +642,14 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
             }
         }
         details.launchedApplicationID.reset();
-        if (readRelative(root, relativePath(path, pid, "cgroup"), m_textBuffer, 16 * 1024))
+        if (readYoungFile(entry ? &entry->cgroupFile : nullptr, relativePath(path, pid, "cgroup")))
             details.launchedApplicationID = parseLaunchedApplicationID(m_textBuffer);
         if (entry) {
             entry->readWhole = true;
             entry->settled = nowMicroseconds >= record.startedMicroseconds + kSettledMicroseconds;
+            // A settled process's owner and group are not read again: their files are let go.
+            if (entry->settled)
+                releaseYoungFiles(*entry);
         }
     }
     record.ownerUID = details.ownerUID;
@@ -621,20 +693,24 @@ std::optional<DeviceProcessListing> ProcfsProcessListReader::readProcesses() con
         if (auto record = readRecord(pid, *bootTime, &entry, nowMicroseconds)) {
             listing.records.push_back(std::move(*record));
         } else if (entry.statFile < 0) {
+            releaseYoungFiles(entry);
             m_entries.erase(found);
         }
     }
     // Processes that went take their kept files and details with them.
-    std::erase_if(m_entries, [this](const auto &item) {
-        const Entry &entry = item.second;
-        if (entry.listed)
-            return false;
+    for (auto item = m_entries.begin(); item != m_entries.end();) {
+        Entry &entry = item->second;
+        if (entry.listed) {
+            ++item;
+            continue;
+        }
         if (entry.statFile >= 0) {
             ::close(entry.statFile);
             --m_keptFiles;
         }
-        return true;
-    });
+        releaseYoungFiles(entry);
+        item = m_entries.erase(item);
+    }
     return listing;
 }
 
