@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ZazovoruVoda {
 namespace {
@@ -33,6 +34,33 @@ std::string_view lastPathComponent(std::string_view path)
 double sortableCPU(const std::optional<double> &percent)
 {
     return percent && !std::isnan(*percent) ? *percent : -1.0;
+}
+
+/// A stable sort that moves each process once: the order is found over positions and then applied by following
+/// its cycles. Sorting the processes themselves moves each of them many times and takes a buffer of half their
+/// size on every sample.
+template <typename Less> void stableSortInPlace(std::vector<DeviceProcess> &processes, Less less)
+{
+    std::vector<std::uint32_t> order(processes.size());
+    for (std::size_t index = 0; index < order.size(); ++index)
+        order[index] = static_cast<std::uint32_t>(index);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return less(processes[a], processes[b]); });
+    // Position i takes the process at order[i]; a position done is marked by pointing at itself.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        DeviceProcess held = std::move(processes[start]);
+        std::size_t position = start;
+        while (order[position] != start) {
+            const std::size_t from = order[position];
+            processes[position] = std::move(processes[from]);
+            order[position] = static_cast<std::uint32_t>(position);
+            position = from;
+        }
+        processes[position] = std::move(held);
+        order[position] = static_cast<std::uint32_t>(position);
+    }
 }
 
 } // namespace
@@ -84,27 +112,27 @@ void DeviceProcess::sort(std::vector<DeviceProcess> &result, DeviceProcessSort s
     const auto byPID = [](const DeviceProcess &a, const DeviceProcess &b) { return a.pid < b.pid; };
     switch (sort) {
     case DeviceProcessSort::cpu:
-        std::stable_sort(result.begin(), result.end(), [&](const DeviceProcess &a, const DeviceProcess &b) {
+        stableSortInPlace(result, [&](const DeviceProcess &a, const DeviceProcess &b) {
             const double left = sortableCPU(a.cpuPercent);
             const double right = sortableCPU(b.cpuPercent);
             return left != right ? left > right : byPID(a, b);
         });
         break;
     case DeviceProcessSort::memory:
-        std::stable_sort(result.begin(), result.end(), [&](const DeviceProcess &a, const DeviceProcess &b) {
+        stableSortInPlace(result, [&](const DeviceProcess &a, const DeviceProcess &b) {
             return a.residentBytes != b.residentBytes ? a.residentBytes > b.residentBytes : byPID(a, b);
         });
         break;
     case DeviceProcessSort::name:
         // Names the comparison finds the same (equal texts, or texts differing only in case) fall back to pid,
         // so that the order stays a strict weak ordering.
-        std::stable_sort(result.begin(), result.end(), [&](const DeviceProcess &a, const DeviceProcess &b) {
+        stableSortInPlace(result, [&](const DeviceProcess &a, const DeviceProcess &b) {
             const int order = a.name == b.name ? 0 : Text::localizedStandardCompare(a.name, b.name);
             return order != 0 ? order < 0 : byPID(a, b);
         });
         break;
     case DeviceProcessSort::pid:
-        std::stable_sort(result.begin(), result.end(), byPID);
+        stableSortInPlace(result, byPID);
         break;
     }
 }

@@ -53,11 +53,24 @@ std::vector<DeviceProcess> inheritApplications(const std::vector<DeviceProcess> 
 void inheritApplicationsInPlace(std::vector<DeviceProcess> &processes)
 {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    // The first process of a pid stands for it.
-    std::unordered_map<std::int32_t, std::size_t> byPID;
+    // Without any application there is nothing to lend.
+    if (std::none_of(processes.begin(), processes.end(),
+                     [](const DeviceProcess &process) { return process.application.has_value(); }))
+        return;
+    // The first process of a pid stands for it. The pids sit in one sorted list rather than a hash table of a node
+    // each: a sample comes in pid order, so the list is usually sorted as it is made.
+    std::vector<std::pair<std::int32_t, std::size_t>> byPID;
     byPID.reserve(processes.size());
     for (std::size_t index = 0; index < processes.size(); ++index)
-        byPID.try_emplace(processes[index].pid, index);
+        byPID.emplace_back(processes[index].pid, index);
+    const auto pidLess = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(byPID.begin(), byPID.end(), pidLess))
+        std::stable_sort(byPID.begin(), byPID.end(), pidLess);
+    const auto processOf = [&](std::int32_t pid) -> std::size_t {
+        const auto found = std::lower_bound(byPID.begin(), byPID.end(), std::pair<std::int32_t, std::size_t>{pid, 0},
+                                            pidLess);
+        return found != byPID.end() && found->first == pid ? found->second : kNone;
+    };
 
     // Every walk reads the list as it came: the lenders are found first and the applications copied afterwards,
     // so a process never lends what it only inherited.
@@ -70,10 +83,10 @@ void inheritApplicationsInPlace(std::vector<DeviceProcess> &processes)
         const DeviceProcess *child = &process;
         visited.assign(1, process.pid);
         while (true) {
-            const auto found = byPID.find(child->parentPID);
-            if (found == byPID.end())
+            const std::size_t parentIndex = processOf(child->parentPID);
+            if (parentIndex == kNone)
                 break;
-            const DeviceProcess &parent = processes[found->second];
+            const DeviceProcess &parent = processes[parentIndex];
             if (std::find(visited.begin(), visited.end(), parent.pid) != visited.end())
                 break;
             visited.push_back(parent.pid);
@@ -85,7 +98,7 @@ void inheritApplicationsInPlace(std::vector<DeviceProcess> &processes)
             if (parent.startedMicroseconds == 0 || parent.startedMicroseconds > child->startedMicroseconds)
                 break;
             if (parent.application) {
-                lender[index] = found->second;
+                lender[index] = parentIndex;
                 break;
             }
             child = &parent;

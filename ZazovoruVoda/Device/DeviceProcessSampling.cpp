@@ -44,7 +44,9 @@ DeviceProcessSampling::Result DeviceProcessSampling::read(const DeviceProcessLis
     const double tick = reader.nanosecondsPerTick();
     const int cores = static_cast<int>(std::clamp<std::int64_t>(logicalCPUCount, 0, INT_MAX));
 
-    std::vector<std::pair<std::int32_t, Baseline>> fresh;
+    // The baselines are gathered into the list kept from the reading before last, so no sample allocates one.
+    std::vector<std::pair<std::int32_t, Baseline>> &fresh = m_fresh;
+    fresh.clear();
     fresh.reserve(listing->records.size());
     result.processes.reserve(listing->records.size());
     for (DeviceProcessRecord &record : listing->records) {
@@ -75,7 +77,7 @@ DeviceProcessSampling::Result DeviceProcessSampling::read(const DeviceProcessLis
     // reading as its baseline.
     if (!std::is_sorted(fresh.begin(), fresh.end(), [](const auto &a, const auto &b) { return a.first < b.first; }))
         std::stable_sort(fresh.begin(), fresh.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    m_previous = std::move(fresh);
+    std::swap(m_previous, m_fresh);
     result.totalCount = listing->total;
     result.readCount = static_cast<std::int64_t>(result.processes.size());
     DeviceProcessExplorer::inheritApplicationsInPlace(result.processes);

@@ -43,6 +43,8 @@ private:
     };
     /// The previous reading's baselines, sorted by pid.
     std::vector<std::pair<std::int32_t, Baseline>> m_previous;
+    /// Storage for the next reading's baselines.
+    std::vector<std::pair<std::int32_t, Baseline>> m_fresh;
 };
 
 } // namespace ZazovoruVoda

@@ -96,6 +96,9 @@ bool HwmonSensorTransport::open()
                 m_inputs[DeviceSensorKeyTable::fanSpeedKey(m_fanCount++)] = device / fan;
     }
     // A machine without any known sensor has nothing to connect to; the reader tries again on its back-off.
+    m_files.clear();
+    for (const auto &[key, input] : m_inputs)
+        m_files.emplace(key, SysfsKeptFile(input));
     m_open = !m_inputs.empty();
     return m_open;
 }
@@ -103,6 +106,7 @@ bool HwmonSensorTransport::open()
 void HwmonSensorTransport::close()
 {
     m_open = false;
+    m_files.clear();
 }
 
 DeviceSensorKeyTable HwmonSensorTransport::keyTable(std::string_view) const
@@ -129,16 +133,16 @@ DeviceSensorTransportResult HwmonSensorTransport::send(std::string_view key, std
         const std::uint8_t count = static_cast<std::uint8_t>(m_fanCount);
         return DeviceSensorTransportResult::response(DeviceSensorCommandRecord::valueReply(key, &count, 1));
     }
-    const auto found = m_inputs.find(std::string(key));
-    if (found == m_inputs.end())
+    const auto found = m_files.find(key);
+    if (found == m_files.end())
         return DeviceSensorTransportResult::temporaryFailure();
     if (command == kReadKeyInformation)
         return DeviceSensorTransportResult::response(DeviceSensorCommandRecord::informationReply(key, 4, "flt "));
-    const auto raw = SysfsFiles::readInteger(found->second);
+    const auto raw = found->second.readInteger();
     if (!raw) {
         // A sensor whose file is gone went with its device (a driver unloaded, a graphics card powered off): look
         // for the sensors again on the next connection. A read error of a present file is a passing fault.
-        if (!SysfsFiles::exists(found->second))
+        if (!SysfsFiles::exists(found->second.path()))
             return DeviceSensorTransportResult::disconnected();
         return DeviceSensorTransportResult::temporaryFailure();
     }

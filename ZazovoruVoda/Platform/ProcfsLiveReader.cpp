@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Platform/SysfsFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -37,20 +38,28 @@ std::uint64_t saturatingSum(std::initializer_list<std::uint64_t> values)
     return sum;
 }
 
-std::optional<unsigned> readFlags(const std::filesystem::path &interface)
+std::optional<unsigned> parseFlags(std::string_view text)
 {
-    const auto text = SysfsFiles::readLine(interface / "flags");
-    if (!text || text->size() < 3 || text->substr(0, 2) != "0x")
+    if (text.size() < 3 || text.substr(0, 2) != "0x")
         return std::nullopt;
     try {
+        const std::string digits(text.substr(2));
         std::size_t used = 0;
-        const unsigned long flags = std::stoul(text->substr(2), &used, 16);
-        if (used != text->size() - 2)
+        const unsigned long flags = std::stoul(digits, &used, 16);
+        if (used != digits.size())
             return std::nullopt;
         return static_cast<unsigned>(flags);
     } catch (const std::exception &) {
         return std::nullopt;
     }
+}
+
+std::optional<unsigned> readFlags(const std::filesystem::path &interface)
+{
+    const auto text = SysfsFiles::readLine(interface / "flags");
+    if (!text)
+        return std::nullopt;
+    return parseFlags(*text);
 }
 
 bool isLoopback(const std::filesystem::path &interface, std::optional<unsigned> flags)
@@ -65,13 +74,24 @@ bool isLoopback(const std::filesystem::path &interface, std::optional<unsigned> 
 
 using namespace ProcfsLiveReaderParts;
 
-ProcfsLiveReader::ProcfsLiveReader(std::filesystem::path root) : m_root(std::move(root)) {}
+ProcfsLiveReader::ProcfsLiveReader(std::filesystem::path root)
+    : m_root(std::move(root)), m_stat(m_root / "proc/stat"), m_meminfo(m_root / "proc/meminfo"),
+      m_vmstat(m_root / "proc/vmstat"), m_pressure(m_root / "proc/pressure/memory"),
+      m_netFolder(m_root / "sys/class/net")
+{
+}
+
+ProcfsLiveReader::~ProcfsLiveReader() = default;
 
 std::optional<DeviceCPUTickCounters> ProcfsLiveReader::parseCPUTicks(std::string_view procStat)
 {
     std::optional<DeviceCPUTickCounters> result;
     SysfsFiles::forEachLine(procStat, [&](std::string_view line) {
         if (result)
+            return;
+        // Only the "cpu" line counts: the interrupt lines hold thousands of fields and are never split.
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos || line.compare(start, 3, "cpu") != 0)
             return;
         const auto parts = fields(line);
         if (parts.empty() || parts[0] != "cpu")
@@ -118,6 +138,9 @@ ProcMeminfo ProcfsLiveReader::parseMeminfo(std::string_view text)
         if (colon == std::string_view::npos)
             return;
         const std::string_view key = line.substr(0, colon);
+        // Most lines are figures the reading does not use: they are passed over before being split.
+        if (std::none_of(std::begin(keys), std::end(keys), [&](const auto &entry) { return entry.first == key; }))
+            return;
         const auto parts = fields(line.substr(colon + 1));
         // Every figure the reading uses is in kB; a line in any other form is damaged and reads as missing.
         if (parts.size() != 2 || parts[1] != "kB")
@@ -136,6 +159,10 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> ProcfsLiveReader::parseVm
 {
     std::optional<std::uint64_t> in, out;
     SysfsFiles::forEachLine(text, [&](std::string_view line) {
+        // Only the two paging lines count; the other hundred-odd are passed over before being split.
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos || line.compare(start, 4, "pgpg") != 0)
+            return;
         const auto parts = fields(line);
         if (parts.size() != 2)
             return;
@@ -214,7 +241,8 @@ std::optional<DeviceMemorySnapshot> ProcfsLiveReader::memorySnapshot(const ProcM
 
 std::optional<DeviceCPUTickCounters> ProcfsLiveReader::cpuTicks() const
 {
-    const auto text = SysfsFiles::read(m_root / "proc/stat", 1 << 20);
+    const std::lock_guard lock(m_mutex);
+    const auto text = m_stat.read(1 << 20);
     if (!text)
         return std::nullopt;
     return parseCPUTicks(*text);
@@ -222,9 +250,13 @@ std::optional<DeviceCPUTickCounters> ProcfsLiveReader::cpuTicks() const
 
 std::optional<DeviceMemorySnapshot> ProcfsLiveReader::memory() const
 {
-    const auto meminfo = SysfsFiles::read(m_root / "proc/meminfo");
-    const auto vmstat = SysfsFiles::read(m_root / "proc/vmstat");
-    if (!meminfo || !vmstat)
+    const std::lock_guard lock(m_mutex);
+    const auto meminfo = m_meminfo.read();
+    if (!meminfo)
+        return std::nullopt;
+    const ProcMeminfo info = parseMeminfo(*meminfo);
+    const auto vmstat = m_vmstat.read();
+    if (!vmstat)
         return std::nullopt;
     const auto paging = parseVmstatPaging(*vmstat);
     if (!paging)
@@ -232,24 +264,64 @@ std::optional<DeviceMemorySnapshot> ProcfsLiveReader::memory() const
     // The pressure file is read on every sample: it is a few dozen bytes, and a kernel without it (or with it
     // switched off, where reading fails) gives `unknown`.
     std::optional<ProcMemoryPressure> pressure;
-    if (const auto text = SysfsFiles::read(m_root / "proc/pressure/memory", 4096))
+    if (const auto text = m_pressure.read(4096))
         pressure = parseMemoryPressure(*text);
-    return memorySnapshot(parseMeminfo(*meminfo), *paging, pressure);
+    return memorySnapshot(info, *paging, pressure);
 }
 
 std::optional<std::map<std::string, DeviceInterfaceCounterReading>> ProcfsLiveReader::interfaceCounters() const
 {
-    const std::filesystem::path folder = m_root / "sys/class/net";
-    if (!SysfsFiles::exists(folder))
-        return std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    if (!SysfsFiles::listInto(m_netFolder, m_interfaceNames)) {
+        if (!SysfsFiles::exists(m_netFolder))
+            return std::nullopt;
+        m_interfaceNames.clear();
+    }
+    const bool sameInterfaces =
+        std::equal(m_interfaceNames.begin(), m_interfaceNames.end(), m_interfaces.begin(), m_interfaces.end(),
+                   [](const std::string &name, const InterfaceFiles &files) { return name == files.name; });
+    if (!sameInterfaces) {
+        // Both lists are sorted by name: interfaces that went are dropped with their files, new ones get theirs.
+        std::vector<InterfaceFiles> interfaces;
+        interfaces.reserve(m_interfaceNames.size());
+        auto kept = m_interfaces.begin();
+        for (const std::string &name : m_interfaceNames) {
+            while (kept != m_interfaces.end() && kept->name < name)
+                ++kept;
+            if (kept != m_interfaces.end() && kept->name == name) {
+                interfaces.push_back(std::move(*kept++));
+                continue;
+            }
+            const std::filesystem::path interface = m_netFolder / name;
+            InterfaceFiles files;
+            files.name = name;
+            files.flags = SysfsKeptFile(interface / "flags");
+            files.received = SysfsKeptFile(interface / "statistics/rx_bytes");
+            files.sent = SysfsKeptFile(interface / "statistics/tx_bytes");
+            files.operState = SysfsKeptFile(interface / "operstate");
+            files.carrier = SysfsKeptFile(interface / "carrier");
+            interfaces.push_back(std::move(files));
+        }
+        m_interfaces = std::move(interfaces);
+    }
+
     std::map<std::string, DeviceInterfaceCounterReading> counters;
-    for (const std::string &name : SysfsFiles::list(folder)) {
-        const std::filesystem::path interface = folder / name;
-        const auto flags = readFlags(interface);
-        if (isLoopback(interface, flags))
+    for (InterfaceFiles &interface : m_interfaces) {
+        std::optional<unsigned> flags;
+        if (const auto text = interface.flags.readLine())
+            flags = parseFlags(*text);
+        if (flags && (*flags & kInterfaceLoopback))
             continue;
-        const auto received = SysfsFiles::readInteger(interface / "statistics/rx_bytes");
-        const auto sent = SysfsFiles::readInteger(interface / "statistics/tx_bytes");
+        // The link type is read once for the interface behind the flags file; the flags file was opened again
+        // when the interface was replaced by another of the same name.
+        if (!interface.type || interface.typeOpenings != interface.flags.openings()) {
+            interface.type = SysfsFiles::readInteger(interface.flags.path().parent_path() / "type");
+            interface.typeOpenings = interface.flags.openings();
+        }
+        if (interface.type == kLoopbackType)
+            continue;
+        const auto received = interface.received.readInteger();
+        const auto sent = interface.sent.readInteger();
         // An interface that vanished between the listing and the read, or whose counters are damaged, reports
         // nothing rather than zero bytes.
         if (!flags || !received || !sent || *received < 0 || *sent < 0)
@@ -258,11 +330,10 @@ std::optional<std::map<std::string, DeviceInterfaceCounterReading>> ProcfsLiveRe
         // bit; the operational state does ("unknown" for links without carrier detection, then the carrier).
         bool running = false;
         if (*flags & kInterfaceUp) {
-            const auto state = SysfsFiles::readLine(interface / "operstate");
-            running = state == "up" ||
-                      (state == "unknown" && SysfsFiles::readInteger(interface / "carrier") == std::int64_t{1});
+            const auto state = interface.operState.readLine();
+            running = state == "up" || (state == "unknown" && interface.carrier.readInteger() == std::int64_t{1});
         }
-        counters[name] = DeviceInterfaceCounterReading{
+        counters[interface.name] = DeviceInterfaceCounterReading{
             DeviceNetworkCounter{static_cast<std::uint64_t>(*received), static_cast<std::uint64_t>(*sent)}, running};
     }
     return counters;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "ZazovoruVoda/Platform/DeviceLiveReading.h"
+#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ZazovoruVoda {
 
@@ -24,10 +28,16 @@ struct ProcMemoryPressure
 
 /// Processor ticks from /proc/stat, memory from /proc/meminfo, /proc/vmstat and /proc/pressure/memory, interfaces
 /// from /sys/class/net. Takes the root folder holding "proc" and "sys" so that tests read fixture trees.
+///
+/// A sample reads these files every second, so the reader keeps them open and reads them again in place; the
+/// interfaces are listed on every reading, and an interface's files are opened when it first appears.
 class ProcfsLiveReader final : public DeviceLiveReading
 {
 public:
     explicit ProcfsLiveReader(std::filesystem::path root = "/");
+    ~ProcfsLiveReader() override;
+    ProcfsLiveReader(const ProcfsLiveReader &) = delete;
+    ProcfsLiveReader &operator=(const ProcfsLiveReader &) = delete;
 
     std::optional<DeviceCPUTickCounters> cpuTicks() const override;
     std::optional<DeviceMemorySnapshot> memory() const override;
@@ -46,7 +56,23 @@ public:
                                                               const std::optional<ProcMemoryPressure> &pressure);
 
 private:
+    /// The files of one interface the counters read, kept open while it is listed.
+    struct InterfaceFiles
+    {
+        std::string name;
+        SysfsKeptFile flags, received, sent, operState, carrier;
+        /// The kernel's link type of the interface behind the flags file that was read (it never changes while
+        /// the interface lives); none when unread or unreadable.
+        std::optional<std::int64_t> type;
+        std::uint64_t typeOpenings = 0;
+    };
+
     std::filesystem::path m_root;
+    mutable std::mutex m_mutex;
+    mutable SysfsKeptFile m_stat, m_meminfo, m_vmstat, m_pressure;
+    std::filesystem::path m_netFolder;
+    mutable std::vector<InterfaceFiles> m_interfaces;
+    mutable std::vector<std::string> m_interfaceNames;
 };
 
 } // namespace ZazovoruVoda

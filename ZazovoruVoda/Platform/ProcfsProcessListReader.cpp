@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -196,6 +197,30 @@ bool readRelative(int folder, const char *path, std::string &text, std::size_t l
     return good;
 }
 
+/// Up to `limit` bytes of an open file from its start into `text` (whose storage is reused); false on an error.
+bool readWhole(int file, std::string &text, std::size_t limit)
+{
+    std::size_t filled = 0;
+    text.resize(std::min<std::size_t>(limit, 4096));
+    while (filled < limit) {
+        if (filled == text.size())
+            text.resize(std::min(limit, text.size() * 2));
+        const std::size_t wanted = text.size() - filled;
+        const ssize_t count = ::pread(file, text.data() + filled, wanted, static_cast<off_t>(filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            text.clear();
+            return false;
+        }
+        filled += static_cast<std::size_t>(count);
+        if (static_cast<std::size_t>(count) < wanted)
+            break;
+    }
+    text.resize(filled);
+    return true;
+}
+
 bool isPidName(std::string_view name)
 {
     if (name.empty() || name.size() > 10)
@@ -278,7 +303,7 @@ using namespace ProcfsProcessListReaderParts;
 
 ProcfsProcessListReader::ProcfsProcessListReader(std::filesystem::path procRoot, std::optional<long> ticksPerSecond,
                                                  std::optional<long> pageSize)
-    : m_root(std::move(procRoot)), m_ticksPerSecond(ticksPerSecond.value_or(::sysconf(_SC_CLK_TCK))),
+    : m_root(std::move(procRoot)), m_procStat(m_root / "stat"), m_ticksPerSecond(ticksPerSecond.value_or(::sysconf(_SC_CLK_TCK))),
       m_pageSize(pageSize.value_or(::sysconf(_SC_PAGESIZE))), m_keptFileBudget(0)
 {
     if (m_ticksPerSecond <= 0)
@@ -296,8 +321,9 @@ ProcfsProcessListReader::ProcfsProcessListReader(std::filesystem::path procRoot,
 ProcfsProcessListReader::~ProcfsProcessListReader()
 {
     for (const auto &[pid, entry] : m_entries)
-        if (entry.statFile >= 0)
-            ::close(entry.statFile);
+        for (const int file : {entry.statFile, entry.statusFile, entry.cgroupFile})
+            if (file >= 0)
+                ::close(file);
     if (m_rootFile >= 0)
         ::close(m_rootFile);
 }
@@ -311,6 +337,12 @@ std::size_t ProcfsProcessListReader::keptFileCount() const
 {
     const std::lock_guard lock(m_mutex);
     return m_keptFiles;
+}
+
+std::size_t ProcfsProcessListReader::keptYoungFileCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_youngFiles;
 }
 
 std::optional<ProcPidStat> ProcfsProcessListReader::parseStat(std::string_view text)
@@ -360,8 +392,12 @@ std::optional<std::uint64_t> ProcfsProcessListReader::parseBootTime(std::string_
 {
     std::optional<std::uint64_t> bootTime;
     SysfsFiles::forEachLine(procStat, [&](std::string_view line) {
+        // Only the "btime" line counts: the interrupt lines hold thousands of fields and are never split.
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (bootTime || start == std::string_view::npos || line.compare(start, 5, "btime") != 0)
+            return;
         const auto parts = SysfsFiles::fields(line);
-        if (!bootTime && parts.size() == 2 && parts[0] == "btime")
+        if (parts.size() == 2 && parts[0] == "btime")
             bootTime = SysfsFiles::parseUnsigned(parts[1]);
     });
     return bootTime;
@@ -392,6 +428,43 @@ std::optional<std::string> ProcfsProcessListReader::parseLaunchedApplicationID(s
     return std::nullopt;
 }
 
+bool ProcfsProcessListReader::readYoungFile(int *kept, const char *path) const
+{
+    // A young process's owner and group are read on every listing until it settles: its files stay open for that
+    // while and are read again in place. A kept file whose process has gone answers an error and is let go.
+    if (kept && *kept >= 0) {
+        if (readWhole(*kept, m_textBuffer, 16 * 1024))
+            return true;
+        ::close(*kept);
+        *kept = -1;
+        --m_youngFiles;
+    }
+    const int root = rootFile();
+    if (root < 0)
+        return false;
+    const int file = openRelative(root, path);
+    if (file < 0)
+        return false;
+    const bool good = readWhole(file, m_textBuffer, 16 * 1024);
+    if (kept && good && m_keptFiles + m_youngFiles < m_keptFileBudget) {
+        *kept = file;
+        ++m_youngFiles;
+    } else {
+        ::close(file);
+    }
+    return good;
+}
+
+void ProcfsProcessListReader::releaseYoungFiles(Entry &entry) const
+{
+    for (int *file : {&entry.statusFile, &entry.cgroupFile})
+        if (*file >= 0) {
+            ::close(*file);
+            *file = -1;
+            --m_youngFiles;
+        }
+}
+
 int ProcfsProcessListReader::rootFile() const
 {
     if (m_rootFile < 0)
@@ -401,10 +474,51 @@ int ProcfsProcessListReader::rootFile() const
 
 std::optional<std::uint64_t> ProcfsProcessListReader::readBootTime() const
 {
-    const int root = rootFile();
-    if (root < 0 || !readRelative(root, "stat", m_textBuffer, 1 << 20))
+    // The kernel writes the boot time as the wall clock less the time since boot, in whole seconds: it moves only
+    // when the wall clock is set. Writing /proc/stat sums every interrupt of every processor, so on the running
+    // system the figure read last is kept while that difference of the two clocks holds still, and read again
+    // when it moves or nears a whole second, where the kernel's rounding could differ from the kept figure.
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    constexpr std::int64_t kDrift = 1'000'000;
+    constexpr std::int64_t kRoundingMargin = 5'000'000;
+    const bool running = isRunningSystem();
+    std::int64_t offset = 0;
+    if (running) {
+        timespec wall{}, boot{};
+        ::clock_gettime(CLOCK_REALTIME, &wall);
+        ::clock_gettime(CLOCK_BOOTTIME, &boot);
+        offset = (static_cast<std::int64_t>(wall.tv_sec) - static_cast<std::int64_t>(boot.tv_sec)) * kSecond +
+                 (static_cast<std::int64_t>(wall.tv_nsec) - static_cast<std::int64_t>(boot.tv_nsec));
+        const std::int64_t fraction = (offset % kSecond + kSecond) % kSecond;
+        if (m_bootTime && std::abs(offset - m_bootTimeOffset) < kDrift && fraction > kRoundingMargin &&
+            fraction < kSecond - kRoundingMargin)
+            return m_bootTime;
+    }
+    m_bootTime.reset();
+    const auto text = m_procStat.read(1 << 20);
+    if (!text)
         return std::nullopt;
-    return parseBootTime(m_textBuffer);
+    const auto bootTime = parseBootTime(*text);
+    if (running && bootTime) {
+        m_bootTime = bootTime;
+        m_bootTimeOffset = offset;
+    }
+    return bootTime;
+}
+
+bool ProcfsProcessListReader::isRunningSystem() const
+{
+    if (m_runningSystem < 0) {
+        struct statfs system
+        {
+        };
+        constexpr long kProcMagic = 0x9fa0;
+        const int root = rootFile();
+        if (root < 0)
+            return false;
+        m_runningSystem = ::fstatfs(root, &system) == 0 && static_cast<long>(system.f_type) == kProcMagic ? 1 : 0;
+    }
+    return m_runningSystem == 1;
 }
 
 bool ProcfsProcessListReader::listPids() const
@@ -462,6 +576,7 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
             entry->settled = false;
             entry->readWhole = false;
             --m_keptFiles;
+            releaseYoungFiles(*entry);
             count = -1;
         }
     }
@@ -470,7 +585,7 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
         if (file < 0)
             return std::nullopt;
         count = readAtStart(file, buffer, sizeof buffer);
-        if (entry && count > 0 && m_keptFiles < m_keptFileBudget) {
+        if (entry && count > 0 && m_keptFiles + m_youngFiles < m_keptFileBudget) {
             entry->statFile = file;
             ++m_keptFiles;
         } else {
@@ -504,7 +619,7 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
         if (entry)
             entry->settled = false;
         std::optional<std::uint32_t> uid;
-        if (readRelative(root, relativePath(path, pid, "status"), m_textBuffer, 16 * 1024))
+        if (readYoungFile(entry ? &entry->statusFile : nullptr, relativePath(path, pid, "status")))
             uid = parseStatusUID(m_textBuffer);
         if (!uid)
             return std::nullopt;
@@ -527,11 +642,14 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
             }
         }
         details.launchedApplicationID.reset();
-        if (readRelative(root, relativePath(path, pid, "cgroup"), m_textBuffer, 16 * 1024))
+        if (readYoungFile(entry ? &entry->cgroupFile : nullptr, relativePath(path, pid, "cgroup")))
             details.launchedApplicationID = parseLaunchedApplicationID(m_textBuffer);
         if (entry) {
             entry->readWhole = true;
             entry->settled = nowMicroseconds >= record.startedMicroseconds + kSettledMicroseconds;
+            // A settled process's owner and group are not read again: their files are let go.
+            if (entry->settled)
+                releaseYoungFiles(*entry);
         }
     }
     record.ownerUID = details.ownerUID;
@@ -575,20 +693,24 @@ std::optional<DeviceProcessListing> ProcfsProcessListReader::readProcesses() con
         if (auto record = readRecord(pid, *bootTime, &entry, nowMicroseconds)) {
             listing.records.push_back(std::move(*record));
         } else if (entry.statFile < 0) {
+            releaseYoungFiles(entry);
             m_entries.erase(found);
         }
     }
     // Processes that went take their kept files and details with them.
-    std::erase_if(m_entries, [this](const auto &item) {
-        const Entry &entry = item.second;
-        if (entry.listed)
-            return false;
+    for (auto item = m_entries.begin(); item != m_entries.end();) {
+        Entry &entry = item->second;
+        if (entry.listed) {
+            ++item;
+            continue;
+        }
         if (entry.statFile >= 0) {
             ::close(entry.statFile);
             --m_keptFiles;
         }
-        return true;
-    });
+        releaseYoungFiles(entry);
+        item = m_entries.erase(item);
+    }
     return listing;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
+#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
 
 #include <filesystem>
 #include <mutex>
@@ -42,7 +43,8 @@ struct ProcPidStat
 /// for a process it has seen before: owner, executable and application come from the earlier reading while the
 /// process keeps its pid, start time and name (an exec changes the name). A process younger than a few seconds has
 /// its owner and group read again every time: a launcher moves a new process into its application's group, and a
-/// daemon drops its privileges, in the first moments. `readProcess` always reads afresh.
+/// daemon drops its privileges, in the first moments; its "status" and "cgroup" stay open until then. `readProcess`
+/// always reads afresh.
 ///
 /// A kept "stat" of a process that has ended answers an error, even when a new process has taken its pid, so a
 /// kept file never speaks for another process. At most a quarter of the descriptors the process may open are kept;
@@ -63,6 +65,8 @@ public:
 
     /// How many "stat" files the reader keeps open between listings.
     std::size_t keptFileCount() const;
+    /// How many "status" and "cgroup" files of young processes the reader keeps open between listings.
+    std::size_t keptYoungFileCount() const;
 
     /// None unless the text holds the pid, the parenthesised name and the fields through the resident size, all
     /// well formed.
@@ -92,6 +96,9 @@ private:
     {
         /// The process's "stat", open; -1 when it is read by path.
         int statFile = -1;
+        /// While the process is young, its "status" and "cgroup", open; -1 otherwise.
+        int statusFile = -1;
+        int cgroupFile = -1;
         /// Details may be reused: the process had settled when they were read.
         bool settled = false;
         /// Details hold a whole reading of the process (owner, executable, application).
@@ -101,6 +108,10 @@ private:
         Details details;
     };
 
+    /// A young process's file (relative to the tree) into `m_textBuffer`, kept open in `*kept` when given.
+    bool readYoungFile(int *kept, const char *path) const;
+    /// Closes a process's young files.
+    void releaseYoungFiles(Entry &entry) const;
     /// The folder of the tree, opened on first use; -1 when it cannot be opened.
     int rootFile() const;
     /// Reads one process; with `entry`, keeps its "stat" open and reuses its settled details.
@@ -109,8 +120,11 @@ private:
     /// The pids of the tree's folders, sorted, into `m_pids`; false when the tree cannot be listed.
     bool listPids() const;
     std::optional<std::uint64_t> readBootTime() const;
+    /// Whether the tree is the kernel's own /proc rather than a copy of one.
+    bool isRunningSystem() const;
 
     std::filesystem::path m_root;
+    mutable SysfsKeptFile m_procStat;
     long m_ticksPerSecond;
     long m_pageSize;
     std::size_t m_keptFileBudget;
@@ -118,9 +132,13 @@ private:
     mutable int m_rootFile = -1;
     mutable std::unordered_map<std::int32_t, Entry> m_entries;
     mutable std::size_t m_keptFiles = 0;
+    mutable std::size_t m_youngFiles = 0;
     mutable std::vector<std::int32_t> m_pids;
     mutable std::vector<char> m_listingBuffer;
     mutable std::string m_textBuffer;
+    mutable int m_runningSystem = -1;
+    mutable std::optional<std::uint64_t> m_bootTime;
+    mutable std::int64_t m_bootTimeOffset = 0;
 };
 
 } // namespace ZazovoruVoda

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace ZazovoruVoda::SysfsFiles {
@@ -117,6 +119,53 @@ std::vector<std::string> list(const std::filesystem::path &folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool listInto(const std::filesystem::path &folder, std::vector<std::string> &names)
+{
+    int descriptor = -1;
+    do
+        descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return false;
+    // Read straight with getdents64 into a buffer on the stack: a sample lists a few folders, and the C library's
+    // directory stream would allocate its own buffer each time.
+    alignas(8) char buffer[8192];
+    std::size_t count = 0;
+    bool good = true;
+    for (;;) {
+        const long length = ::syscall(SYS_getdents64, descriptor, buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length < 0)
+            good = false;
+        if (length <= 0)
+            break;
+        // Each record: inode (8 bytes), offset (8), record length (2), type (1), then the name ending in a zero.
+        for (long offset = 0; offset < length;) {
+            const char *record = buffer + offset;
+            unsigned short size = 0;
+            std::memcpy(&size, record + 16, sizeof size);
+            if (size == 0) {
+                offset = length;
+                break;
+            }
+            const std::string_view name(record + 19);
+            if (name != "." && name != "..") {
+                if (count == names.size())
+                    names.emplace_back(name);
+                else
+                    names[count].assign(name);
+                ++count;
+            }
+            offset += size;
+        }
+    }
+    ::close(descriptor);
+    names.resize(count);
+    std::sort(names.begin(), names.end());
+    return good;
 }
 
 bool exists(const std::filesystem::path &path)

@@ -22,6 +22,8 @@ std::optional<std::int64_t> readInteger(const std::filesystem::path &path);
 std::optional<std::string> readLink(const std::filesystem::path &path);
 /// The names in a folder, sorted; empty when it cannot be listed.
 std::vector<std::string> list(const std::filesystem::path &folder);
+/// The names in a folder, sorted, into `names` (whose strings are reused); false when it cannot be listed.
+bool listInto(const std::filesystem::path &folder, std::vector<std::string> &names);
 bool exists(const std::filesystem::path &path);
 
 /// `text` without leading and trailing white space.

@@ -61,9 +61,9 @@ std::optional<std::set<std::pair<std::int64_t, std::int64_t>>> coresOf(const std
     return cores;
 }
 
-std::optional<double> positiveNumber(const std::filesystem::path &path)
+std::optional<double> positiveNumber(SysfsKeptFile &file)
 {
-    const auto value = SysfsFiles::readInteger(path);
+    const auto value = file.readInteger();
     if (!value || *value <= 0)
         return std::nullopt;
     return static_cast<double>(*value);
@@ -127,8 +127,46 @@ std::filesystem::path defaultHomeFolder()
 using namespace SysfsPerformanceReaderParts;
 
 SysfsPerformanceReader::SysfsPerformanceReader(std::filesystem::path root, std::filesystem::path homeFolder)
-    : m_root(std::move(root)), m_home(homeFolder.empty() ? defaultHomeFolder() : std::move(homeFolder))
+    : m_root(std::move(root)), m_home(homeFolder.empty() ? defaultHomeFolder() : std::move(homeFolder)),
+      m_powerSupplyFolder(m_root / "sys/class/power_supply"), m_thermalFolder(m_root / "sys/class/thermal"),
+      m_blockFolder(m_root / "sys/block"), m_uptime(m_root / "proc/uptime"), m_diskStats(m_root / "proc/diskstats")
 {
+}
+
+SysfsPerformanceReader::~SysfsPerformanceReader() = default;
+
+SysfsKeptFile &SysfsPerformanceReader::KeptFolder::file(std::string_view fileName)
+{
+    for (auto &[name, kept] : files)
+        if (name == fileName)
+            return kept;
+    files.emplace_back(std::string(fileName), SysfsKeptFile(path / fileName));
+    return files.back().second;
+}
+
+bool SysfsPerformanceReader::syncFolders(const std::filesystem::path &folder, std::vector<KeptFolder> &kept) const
+{
+    const bool listed = SysfsFiles::listInto(folder, m_names);
+    if (!listed)
+        m_names.clear();
+    const bool same = std::equal(m_names.begin(), m_names.end(), kept.begin(), kept.end(),
+                                 [](const std::string &name, const KeptFolder &entry) { return name == entry.name; });
+    if (same)
+        return listed;
+    // Both lists are sorted by name: folders that went are dropped with their files, new ones start empty.
+    std::vector<KeptFolder> folders;
+    folders.reserve(m_names.size());
+    auto previous = kept.begin();
+    for (const std::string &name : m_names) {
+        while (previous != kept.end() && previous->name < name)
+            ++previous;
+        if (previous != kept.end() && previous->name == name)
+            folders.push_back(std::move(*previous++));
+        else
+            folders.push_back(KeptFolder{name, folder / name, {}});
+    }
+    kept = std::move(folders);
+    return listed;
 }
 
 std::optional<std::string> SysfsPerformanceReader::modelIdentifier() const
@@ -234,7 +272,8 @@ std::optional<DeviceCoreKinds> SysfsPerformanceReader::coreKinds() const
 
 std::optional<double> SysfsPerformanceReader::uptimeSeconds() const
 {
-    const auto text = SysfsFiles::read(m_root / "proc/uptime", 256);
+    const std::lock_guard lock(m_mutex);
+    const auto text = m_uptime.read(256);
     if (!text)
         return std::nullopt;
     const auto parts = SysfsFiles::fields(SysfsFiles::trimmed(*text));
@@ -285,9 +324,16 @@ std::optional<DeviceVolumeReading> SysfsPerformanceReader::homeVolume() const
 
 std::optional<std::map<std::uint64_t, DeviceNetworkCounter>> SysfsPerformanceReader::diskCounters() const
 {
-    const auto text = SysfsFiles::read(m_root / "proc/diskstats", 4 << 20);
+    const std::lock_guard lock(m_mutex);
+    const auto text = m_diskStats.read(4 << 20);
     if (!text)
         return std::nullopt;
+    // A name keeps its kind: a disk's name is a disk's while it lives, and a partition or a loop device never gains
+    // a device of its own. A name found without one is looked at again now and then, in case its disk was read in
+    // the moment between its listing and its device link.
+    constexpr int kRecheckEvery = 30;
+    if (m_wholeDisks.size() > 1024)
+        m_wholeDisks.clear();
     std::map<std::uint64_t, DeviceNetworkCounter> counters;
     bool damaged = false;
     SysfsFiles::forEachLine(*text, [&](std::string_view line) {
@@ -302,7 +348,14 @@ std::optional<std::map<std::uint64_t, DeviceNetworkCounter>> SysfsPerformanceRea
         // RAID and compressed-RAM devices have no device of their own.
         std::string name(parts[2]);
         std::replace(name.begin(), name.end(), '/', '!');
-        if (!SysfsFiles::exists(m_root / "sys/block" / name / "device"))
+        auto kind = m_wholeDisks.find(name);
+        if (kind == m_wholeDisks.end())
+            kind = m_wholeDisks.emplace(name, WholeDisk{}).first;
+        if (!kind->second.whole && kind->second.age-- <= 0) {
+            kind->second.whole = SysfsFiles::exists(m_blockFolder / name / "device");
+            kind->second.age = kRecheckEvery;
+        }
+        if (!kind->second.whole)
             return;
         const auto major = SysfsFiles::parseUnsigned(parts[0]);
         const auto minor = SysfsFiles::parseUnsigned(parts[1]);
@@ -325,34 +378,43 @@ std::optional<std::map<std::uint64_t, DeviceNetworkCounter>> SysfsPerformanceRea
 
 std::optional<DeviceBatterySnapshot> SysfsPerformanceReader::battery() const
 {
-    const std::filesystem::path folder = m_root / "sys/class/power_supply";
-    std::vector<std::filesystem::path> batteries;
+    const std::lock_guard lock(m_mutex);
+    syncFolders(m_powerSupplyFolder, m_supplies);
+    // A machine has a handful of supplies: their pointers sit on the stack rather than in a list of its own.
+    KeptFolder *batteries[16];
+    std::size_t batteryCount = 0;
+    std::vector<KeptFolder *> moreBatteries;
     std::optional<bool> externalPower;
-    for (const std::string &name : SysfsFiles::list(folder)) {
-        const std::filesystem::path supply = folder / name;
-        const auto type = SysfsFiles::readLine(supply / "type");
-        if (type == std::optional<std::string>("Battery")) {
+    for (KeptFolder &supply : m_supplies) {
+        const auto type = supply.file("type").readLine();
+        if (type && *type == "Battery") {
             // Mice, keyboards and headsets report their batteries with the scope "Device".
-            if (SysfsFiles::readLine(supply / "scope") == std::optional<std::string>("Device"))
+            if (const auto scope = supply.file("scope").readLine(); scope && *scope == "Device")
                 continue;
-            if (SysfsFiles::readInteger(supply / "present") == std::int64_t{0})
+            if (supply.file("present").readInteger() == std::int64_t{0})
                 continue;
-            batteries.push_back(supply);
+            if (batteryCount < std::size(batteries))
+                batteries[batteryCount++] = &supply;
+            else
+                moreBatteries.push_back(&supply);
         } else if (type) {
-            if (const auto online = SysfsFiles::readInteger(supply / "online"))
+            if (const auto online = supply.file("online").readInteger())
                 externalPower = externalPower.value_or(false) || *online == 1;
         }
     }
 
-    for (const std::filesystem::path &supply : batteries) {
+    const std::size_t batteryTotal = batteryCount + moreBatteries.size();
+    for (std::size_t index = 0; index < batteryTotal; ++index) {
+        KeptFolder &supply = index < batteryCount ? *batteries[index] : *moreBatteries[index - batteryCount];
         std::optional<double> percent;
-        if (const auto capacity = SysfsFiles::readInteger(supply / "capacity"); capacity && *capacity >= 0)
+        if (const auto capacity = supply.file("capacity").readInteger(); capacity && *capacity >= 0)
             percent = static_cast<double>(*capacity);
-        else if (const auto now = positiveNumber(supply / "energy_now"), full = positiveNumber(supply / "energy_full");
+        else if (const auto now = positiveNumber(supply.file("energy_now")),
+                 full = positiveNumber(supply.file("energy_full"));
                  now && full)
             percent = *now / *full * 100;
-        else if (const auto chargeNow = positiveNumber(supply / "charge_now"),
-                 chargeFull = positiveNumber(supply / "charge_full");
+        else if (const auto chargeNow = positiveNumber(supply.file("charge_now")),
+                 chargeFull = positiveNumber(supply.file("charge_full"));
                  chargeNow && chargeFull)
             percent = *chargeNow / *chargeFull * 100;
         if (!percent)
@@ -360,20 +422,20 @@ std::optional<DeviceBatterySnapshot> SysfsPerformanceReader::battery() const
 
         DeviceBatterySnapshot battery;
         battery.percent = std::isfinite(*percent) ? std::clamp(*percent, 0.0, 100.0) : 0;
-        const std::string status = SysfsFiles::readLine(supply / "status").value_or("");
+        const std::string status(supply.file("status").readLine().value_or(""));
         battery.isCharging = status == "Charging";
         battery.isPluggedIn =
             externalPower.value_or(status == "Charging" || status == "Full" || status == "Not charging");
 
         // Minutes left: the driver's own estimate, else the energy (or charge) left over the present draw.
         std::optional<double> seconds =
-            positiveNumber(supply / (battery.isCharging ? "time_to_full_now" : "time_to_empty_now"));
+            positiveNumber(supply.file(battery.isCharging ? "time_to_full_now" : "time_to_empty_now"));
         if (!seconds && (status == "Charging" || status == "Discharging")) {
             for (const auto &[now, full, rate] : {std::tuple{"energy_now", "energy_full", "power_now"},
                                                   std::tuple{"charge_now", "charge_full", "current_now"}}) {
-                const auto left = positiveNumber(supply / now);
-                const auto capacity = positiveNumber(supply / full);
-                const auto draw = positiveNumber(supply / rate);
+                const auto left = positiveNumber(supply.file(now));
+                const auto capacity = positiveNumber(supply.file(full));
+                const auto draw = positiveNumber(supply.file(rate));
                 if (!left || !draw)
                     continue;
                 const double amount = battery.isCharging ? (capacity ? *capacity - *left : 0) : *left;
@@ -387,22 +449,22 @@ std::optional<DeviceBatterySnapshot> SysfsPerformanceReader::battery() const
 
         for (const auto &[full, design] :
              {std::pair{"energy_full", "energy_full_design"}, std::pair{"charge_full", "charge_full_design"}}) {
-            const auto fullValue = positiveNumber(supply / full);
-            const auto designValue = positiveNumber(supply / design);
+            const auto fullValue = positiveNumber(supply.file(full));
+            const auto designValue = positiveNumber(supply.file(design));
             if (fullValue && designValue) {
                 battery.maximumCapacityPercent = std::min(*fullValue / *designValue * 100, 100.0);
                 break;
             }
         }
-        if (auto health = SysfsFiles::readLine(supply / "health"))
-            battery.health = std::move(health);
+        if (const auto health = supply.file("health").readLine())
+            battery.health = std::string(*health);
 
         // Many firmware tables report 0 cycles when they do not count them; 0 is taken as no reading.
         std::vector<std::optional<Json>> counts;
-        if (batteries.size() == 1)
-            if (const auto cycles = SysfsFiles::readInteger(supply / "cycle_count"); cycles && *cycles > 0)
+        if (batteryTotal == 1)
+            if (const auto cycles = supply.file("cycle_count").readInteger(); cycles && *cycles > 0)
                 counts.emplace_back(Json(*cycles));
-        if (const auto cycles = DeviceBatteryCycleCount::resolve(static_cast<int>(batteries.size()), counts))
+        if (const auto cycles = DeviceBatteryCycleCount::resolve(static_cast<int>(batteryTotal), counts))
             battery.cycleCount = *cycles;
         return battery;
     }
@@ -411,32 +473,40 @@ std::optional<DeviceBatterySnapshot> SysfsPerformanceReader::battery() const
 
 DeviceThermalState SysfsPerformanceReader::thermalState() const
 {
-    const std::filesystem::path folder = m_root / "sys/class/thermal";
+    const std::lock_guard lock(m_mutex);
+    syncFolders(m_thermalFolder, m_zones);
+    // The trip files' names, made once rather than on every reading.
+    static const auto kTripNames = [] {
+        std::vector<std::pair<std::string, std::string>> names;
+        for (int trip = 0; trip < 64; ++trip) {
+            const std::string prefix = "trip_point_" + std::to_string(trip);
+            names.emplace_back(prefix + "_type", prefix + "_temp");
+        }
+        return names;
+    }();
     DeviceThermalState state = DeviceThermalState::unknown;
-    for (const std::string &name : SysfsFiles::list(folder)) {
-        if (!name.starts_with("thermal_zone"))
+    for (KeptFolder &zone : m_zones) {
+        if (!zone.name.starts_with("thermal_zone"))
             continue;
-        const std::filesystem::path zone = folder / name;
-        const auto temperature = SysfsFiles::readInteger(zone / "temp");
+        const auto temperature = zone.file("temp").readInteger();
         if (!temperature)
             continue;
         DeviceThermalState zoneState = DeviceThermalState::nominal;
-        for (int trip = 0; trip < 64; ++trip) {
-            const std::string prefix = "trip_point_" + std::to_string(trip);
-            const auto type = SysfsFiles::readLine(zone / (prefix + "_type"));
-            if (!type)
+        for (const auto &[typeName, limitName] : kTripNames) {
+            const auto typeText = zone.file(typeName).readLine();
+            if (!typeText)
                 break;
-            const auto limit = SysfsFiles::readInteger(zone / (prefix + "_temp"));
+            DeviceThermalState reached = DeviceThermalState::nominal;
+            if (*typeText == "passive")
+                reached = DeviceThermalState::fair;
+            else if (*typeText == "hot")
+                reached = DeviceThermalState::serious;
+            else if (*typeText == "critical")
+                reached = DeviceThermalState::critical;
+            const auto limit = zone.file(limitName).readInteger();
             // Disabled trips read 0 or less (or an impossible value).
             if (!limit || *limit <= 0 || *limit >= 1'000'000 || *temperature < *limit)
                 continue;
-            DeviceThermalState reached = DeviceThermalState::nominal;
-            if (*type == "passive")
-                reached = DeviceThermalState::fair;
-            else if (*type == "hot")
-                reached = DeviceThermalState::serious;
-            else if (*type == "critical")
-                reached = DeviceThermalState::critical;
             if (severity(reached) > severity(zoneState))
                 zoneState = reached;
         }

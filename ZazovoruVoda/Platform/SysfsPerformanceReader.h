@@ -1,9 +1,14 @@
 #pragma once
 
 #include "ZazovoruVoda/Platform/DevicePerformanceReading.h"
+#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,11 +18,18 @@ namespace ZazovoruVoda {
 /// topology, the mount table and `statvfs` for the home volume, /proc/diskstats, /sys/class/power_supply and
 /// /sys/class/thermal. Takes the root folder holding "proc" and "sys" (the home folder is looked up as given, under
 /// the root) so that tests read fixture trees.
+///
+/// The readings a sample takes every second (uptime, disk counters, battery, thermal state) keep their files open
+/// and read them again in place; the power supplies and thermal zones are listed on every reading and their files
+/// opened when they first appear.
 class SysfsPerformanceReader final : public DevicePerformanceReading
 {
 public:
     /// `homeFolder` is a path on the running system (for `statvfs`) and, in the mount table, under `root`.
     explicit SysfsPerformanceReader(std::filesystem::path root = "/", std::filesystem::path homeFolder = {});
+    ~SysfsPerformanceReader() override;
+    SysfsPerformanceReader(const SysfsPerformanceReader &) = delete;
+    SysfsPerformanceReader &operator=(const SysfsPerformanceReader &) = delete;
 
     std::optional<std::string> modelIdentifier() const override;
     std::optional<std::string> chipName() const override;
@@ -39,8 +51,38 @@ public:
                                                                       const std::string &path);
 
 private:
+    /// The files of one folder (a power supply, a thermal zone) kept open while the folder is listed, each opened
+    /// on its first read.
+    struct KeptFolder
+    {
+        std::string name;
+        std::filesystem::path path;
+        std::vector<std::pair<std::string, SysfsKeptFile>> files;
+
+        SysfsKeptFile &file(std::string_view fileName);
+    };
+
+    /// Lists `folder` into `names` and brings `kept` to the same folders, keeping those still listed; false when
+    /// the folder cannot be listed.
+    bool syncFolders(const std::filesystem::path &folder, std::vector<KeptFolder> &kept) const;
+
     std::filesystem::path m_root;
     std::filesystem::path m_home;
+    std::filesystem::path m_powerSupplyFolder;
+    std::filesystem::path m_thermalFolder;
+    std::filesystem::path m_blockFolder;
+    mutable std::mutex m_mutex;
+    mutable SysfsKeptFile m_uptime, m_diskStats;
+    /// Whether a name of /proc/diskstats is a whole disk with a device of its own, and how many readings trust a
+    /// "no" before it is looked at again.
+    struct WholeDisk
+    {
+        bool whole = false;
+        int age = 0;
+    };
+    mutable std::map<std::string, WholeDisk, std::less<>> m_wholeDisks;
+    mutable std::vector<KeptFolder> m_supplies, m_zones;
+    mutable std::vector<std::string> m_names;
 };
 
 } // namespace ZazovoruVoda

@@ -3,6 +3,11 @@
 // (profile, home volume, disks, battery, thermal zones), the sensors and the process list with its processor
 // shares and applications. The goal is under 2 ms of CPU per sample, which is under 1 % of one core at the 1 s
 // interval ("core_percent_at_1s"). `top -b -n1` is timed in the same run for comparison.
+//
+// Most of a sample is the kernel writing one "stat" text per process. "floor_ms" is that floor (the /proc listing
+// and one read of every process's "stat", kept open) measured beside every sample of the same run, so that on a
+// busy or virtual machine, where each system call costs more, the sample's distance above the floor still shows.
+// `BM_SamplePart` gives each reading besides the processes on its own.
 
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"
@@ -70,6 +75,52 @@ private:
     std::vector<pid_t> m_children;
 };
 
+/// The bare system calls under any process listing: listing /proc once with `getdents64` and one `pread` of every
+/// process's "stat", kept open. What the kernel spends writing those texts bounds a listing from below however the
+/// reader is written.
+class StatReadsFloor
+{
+public:
+    StatReadsFloor()
+    {
+        for (const auto &entry : std::filesystem::directory_iterator("/proc"))
+            if (std::isdigit(static_cast<unsigned char>(entry.path().filename().string().front())))
+                if (const int file = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC); file >= 0)
+                    m_files.push_back(file);
+        m_proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~StatReadsFloor()
+    {
+        for (const int file : m_files)
+            ::close(file);
+        ::close(m_proc);
+    }
+    StatReadsFloor(const StatReadsFloor &) = delete;
+    StatReadsFloor &operator=(const StatReadsFloor &) = delete;
+
+    void read()
+    {
+        ::lseek(m_proc, 0, SEEK_SET);
+        while (::syscall(SYS_getdents64, m_proc, m_buffer.data(), m_buffer.size()) > 0) {
+        }
+        for (const int file : m_files)
+            benchmark::DoNotOptimize(::pread(file, m_buffer.data(), 2048, 0));
+    }
+    std::size_t fileCount() const { return m_files.size(); }
+
+private:
+    std::vector<int> m_files;
+    int m_proc = -1;
+    std::vector<char> m_buffer = std::vector<char>(32 * 1024);
+};
+
+double threadCPUSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double uptimeClock()
 {
     timespec now{};
@@ -96,7 +147,16 @@ void BM_FullDeviceSample(benchmark::State &state)
     benchmark::DoNotOptimize(performance.homeVolume());
     // The first listing opens every process's files; later ones read them in place.
     sampling.read(processes, previous, std::nullopt, cpus, catalog);
+    // The floor is measured beside each sample, outside its timing, so that both see the same machine: on a busy
+    // one each system call costs more, and the sample's distance above its floor is what the reader controls.
+    StatReadsFloor floor;
+    double floorSeconds = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double floorStart = threadCPUSeconds();
+        floor.read();
+        floorSeconds += threadCPUSeconds() - floorStart;
+        state.ResumeTiming();
         benchmark::DoNotOptimize(live.cpuTicks());
         benchmark::DoNotOptimize(live.memory());
         benchmark::DoNotOptimize(live.interfaceCounters());
@@ -113,11 +173,78 @@ void BM_FullDeviceSample(benchmark::State &state)
         benchmark::DoNotOptimize(result);
     }
     state.counters["processes"] = static_cast<double>(listed);
+    // Milliseconds of CPU per sample of the bare stat reads and listing, measured in the same run.
+    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1000, benchmark::Counter::kAvgIterations);
     // CPU seconds per sample as a share of one core when sampling once a second.
     state.counters["core_percent_at_1s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FullDeviceSample)->Unit(benchmark::kMillisecond);
+
+/// Each reading of a sample on its own, so that the share of each part of the whole shows: the live readings
+/// (processor ticks, memory with paging and pressure, interface counters), the detailed ones (uptime, disk counters,
+/// battery, thermal state) and the sensors.
+void BM_SamplePart(benchmark::State &state)
+{
+    const ProcfsLiveReader live;
+    const SysfsPerformanceReader performance;
+    DeviceSensorReader sensors(std::make_unique<HwmonSensorTransport>(), uptimeClock);
+    const std::string chip = performance.chipName().value_or("");
+    const auto readOnce = [&] {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(live.cpuTicks());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(live.memory());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(live.interfaceCounters());
+            break;
+        case 3:
+            benchmark::DoNotOptimize(performance.uptimeSeconds());
+            break;
+        case 4:
+            benchmark::DoNotOptimize(performance.diskCounters());
+            break;
+        case 5:
+            benchmark::DoNotOptimize(performance.battery());
+            break;
+        case 6:
+            benchmark::DoNotOptimize(performance.thermalState());
+            break;
+        default:
+            benchmark::DoNotOptimize(sensors.read(chip));
+            break;
+        }
+    };
+    // The first reading finds and opens the files; a sample reads them in place.
+    readOnce();
+    for (auto _ : state)
+        readOnce();
+    static const char *const kParts[] = {"cpu_ticks", "memory",  "interface_counters", "uptime",
+                                         "disk_counters", "battery", "thermal_state", "sensors"};
+    state.SetLabel(kParts[std::min<std::int64_t>(state.range(0), 7)]);
+}
+BENCHMARK(BM_SamplePart)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+/// The process list turned into the sample's processes: shares, applications, inheritance and the order.
+void BM_ProcessSampling(benchmark::State &state)
+{
+    const SleepingChildren children(QuorvelBench::scaled<std::size_t>(500));
+    const ProcfsProcessListReader processes;
+    const DeviceApplicationCatalog catalog;
+    DeviceProcessSampling sampling;
+    Date previous = Date::now();
+    sampling.read(processes, previous, std::nullopt, 8, catalog);
+    for (auto _ : state) {
+        const Date now = Date::now();
+        benchmark::DoNotOptimize(
+            sampling.read(processes, now, now.secondsSinceReferenceDate - previous.secondsSinceReferenceDate, 8, catalog));
+        previous = now;
+    }
+}
+BENCHMARK(BM_ProcessSampling)->Unit(benchmark::kMillisecond);
 
 /// The process list alone, the part that grows with the machine's processes.
 void BM_ProcessListing(benchmark::State &state)
@@ -125,8 +252,17 @@ void BM_ProcessListing(benchmark::State &state)
     const SleepingChildren children(QuorvelBench::scaled<std::size_t>(500));
     const ProcfsProcessListReader processes;
     benchmark::DoNotOptimize(processes.readProcesses());
-    for (auto _ : state)
+    StatReadsFloor floor;
+    double floorSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double floorStart = threadCPUSeconds();
+        floor.read();
+        floorSeconds += threadCPUSeconds() - floorStart;
+        state.ResumeTiming();
         benchmark::DoNotOptimize(processes.readProcesses());
+    }
+    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProcessListing)->Unit(benchmark::kMillisecond);
 
@@ -136,24 +272,10 @@ BENCHMARK(BM_ProcessListing)->Unit(benchmark::kMillisecond);
 void BM_BareStatReadsFloor(benchmark::State &state)
 {
     const SleepingChildren children(QuorvelBench::scaled<std::size_t>(500));
-    std::vector<int> files;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc"))
-        if (std::isdigit(static_cast<unsigned char>(entry.path().filename().string().front())))
-            if (const int file = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC); file >= 0)
-                files.push_back(file);
-    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::vector<char> buffer(32 * 1024);
-    for (auto _ : state) {
-        ::lseek(proc, 0, SEEK_SET);
-        while (::syscall(SYS_getdents64, proc, buffer.data(), buffer.size()) > 0) {
-        }
-        for (const int file : files)
-            benchmark::DoNotOptimize(::pread(file, buffer.data(), 2048, 0));
-    }
-    state.counters["processes"] = static_cast<double>(files.size());
-    for (const int file : files)
-        ::close(file);
-    ::close(proc);
+    StatReadsFloor floor;
+    for (auto _ : state)
+        floor.read();
+    state.counters["processes"] = static_cast<double>(floor.fileCount());
 }
 BENCHMARK(BM_BareStatReadsFloor)->Unit(benchmark::kMillisecond);
 

@@ -235,6 +235,56 @@ TEST(ProcfsLiveReaderTest, DamagedInterfacesAreLeftOutAndAMissingListIsNoReading
         << "no interfaces is a valid, empty reading";
 }
 
+TEST(ProcfsLiveReaderTest, OneReaderFollowsTheTreeBetweenSamples)
+{
+    // A reader keeps its files open between samples; each sample must still read what the tree holds then.
+    TemporaryFolder tree;
+    DeviceFixtures::laptop(tree);
+    const ProcfsLiveReader reader(tree.path());
+    ASSERT_TRUE(reader.memory());
+    ASSERT_EQ(reader.interfaceCounters()->size(), 4u);
+    ASSERT_TRUE(reader.cpuTicks());
+
+    // An interface that goes, one that comes back as another link under the same name (now a loopback), and one
+    // that is new.
+    std::filesystem::remove_all(tree / "sys/class/net/wlp2s0");
+    std::filesystem::remove_all(tree / "sys/class/net/docker0");
+    DeviceFixtures::networkInterface(tree, "docker0", DeviceFixtures::Link::loopback, "0x1003", "up", 1, 1);
+    DeviceFixtures::networkInterface(tree, "eth1", DeviceFixtures::Link::ethernet, "0x1003", "unknown", 11, 22);
+    tree.write("sys/class/net/enp0s31f6/statistics/rx_bytes", "150\n");
+    const std::map<std::string, DeviceInterfaceCounterReading> expected{
+        {"enp0s31f6", {{150, 200}, false}},
+        {"eth1", {{11, 22}, true}},
+        {"tun0", {{777, 888}, true}},
+    };
+    EXPECT_EQ(reader.interfaceCounters(), expected);
+    std::filesystem::remove_all(tree / "sys/class/net");
+    EXPECT_EQ(reader.interfaceCounters(), std::nullopt) << "no interface list is no reading";
+    DeviceFixtures::networkInterface(tree, "eth1", DeviceFixtures::Link::ethernet, "0x1003", "down", 5, 6);
+    EXPECT_EQ(reader.interfaceCounters(),
+              (std::map<std::string, DeviceInterfaceCounterReading>{{"eth1", {{5, 6}, false}}}))
+        << "the list back, with its files opened again";
+
+    // Memory files that go, come back by a rename, or change in place.
+    std::filesystem::remove(tree / "proc/meminfo");
+    EXPECT_EQ(reader.memory(), std::nullopt);
+    tree.write("proc/meminfo.next", DeviceFixtures::kLaptopMeminfo);
+    std::filesystem::rename(tree / "proc/meminfo.next", tree / "proc/meminfo");
+    tree.write("proc/vmstat", "pgpgin 1\npgpgout 2\n");
+    std::filesystem::remove(tree / "proc/pressure/memory");
+    auto memory = reader.memory();
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->pageIns, 1024u);
+    EXPECT_EQ(memory->pressure, DevicePressure::unknown);
+    tree.write("proc/pressure/memory", "some avg10=50.00 avg60=0 avg300=0 total=1\n");
+    EXPECT_EQ(reader.memory()->pressure, DevicePressure::critical) << "pressure that appears is read";
+
+    tree.write("proc/stat", "cpu  2000 20 300 5000 40 5 6 7 0 0\n");
+    EXPECT_EQ(reader.cpuTicks(), (DeviceCPUTickCounters{2000, 20, 318, 5040}));
+    std::filesystem::remove(tree / "proc/stat");
+    EXPECT_EQ(reader.cpuTicks(), std::nullopt);
+}
+
 std::uint64_t memTotalOfThisMachine()
 {
     std::ifstream meminfo("/proc/meminfo");

@@ -280,6 +280,47 @@ TEST(ProcfsProcessListReaderTest, AYoungProcessIsReadAgainForItsOwnerAndApplicat
     EXPECT_EQ(listing->records.at(0).name, "worker");
 }
 
+TEST(ProcfsProcessListReaderTest, AYoungProcessKeepsItsFilesOpenUntilItSettlesOrEnds)
+{
+    // A young process's owner and group are read on every listing from files kept open; they are let go when it
+    // settles or ends, and a process that takes its pid is read as itself.
+    const auto now = static_cast<unsigned long long>(std::time(nullptr));
+    TemporaryFolder tree;
+    tree.write("stat", "btime " + std::to_string(now - 100) + "\n");
+    const unsigned long long youngStart = 99 * 100;
+    writeProcess(tree, 50, statLine(50, "daemon", 1, 1, 1, 1, youngStart), "0", "1 1 1 0 0 0 0\n", "/usr/bin/daemon");
+    writeProcess(tree, 51, statLine(51, "helper", 1, 1, 1, 1, youngStart), "0", "1 1 1 0 0 0 0\n", std::nullopt);
+    writeProcess(tree, 60, statLine(60, "old", 1, 1, 1, 1, 10), "1000", "1 1 1 0 0 0 0\n", "/usr/bin/old");
+    const ProcfsProcessListReader reader(tree.path(), 100, 4096);
+    ASSERT_EQ(reader.readProcesses()->records.size(), 3u);
+    EXPECT_EQ(reader.keptFileCount(), 3u);
+    EXPECT_EQ(reader.keptYoungFileCount(), 4u) << "status and cgroup of the two young processes";
+
+    // 51 ends; 50's pid goes to another young process (another start, owner and program).
+    std::filesystem::remove_all(tree / "51");
+    std::filesystem::remove(tree / "50/exe");
+    DeviceFixtures::symlink(tree, "50/exe", "/usr/bin/other");
+    writeProcess(tree, 50, statLine(50, "daemon", 1, 1, 1, 1, youngStart + 50), "1000", "1 1 1 0 0 0 0\n",
+                 std::nullopt, "0::/user.slice/user@1000.service/app.slice/app-org.example.Other-3.scope\n");
+    auto listing = reader.readProcesses();
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->records.size(), 2u);
+    EXPECT_EQ(listing->records[0].ownerUID, 1000u);
+    EXPECT_EQ(listing->records[0].executablePath, "/usr/bin/other");
+    EXPECT_EQ(listing->records[0].launchedApplicationID, "org.example.Other");
+    EXPECT_EQ(reader.keptYoungFileCount(), 2u) << "the ended process's files are closed";
+
+    // 50 has settled: its files are let go and its owner no longer read.
+    tree.write("50/stat", statLine(50, "daemon", 1, 1, 1, 1, 10));
+    writeProcess(tree, 50, statLine(50, "daemon", 1, 1, 1, 1, 10), "0", "1 1 1 0 0 0 0\n", std::nullopt);
+    ASSERT_EQ(reader.readProcesses()->records.size(), 2u);
+    EXPECT_EQ(reader.keptYoungFileCount(), 0u);
+    writeProcess(tree, 50, statLine(50, "daemon", 1, 1, 1, 1, 10), "1000", "1 1 1 0 0 0 0\n", std::nullopt);
+    listing = reader.readProcesses();
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->records[0].ownerUID, 0u) << "settled: what was read of it stays";
+}
+
 /// Sets the soft limit of open files for one scope.
 class OpenFileLimit
 {

@@ -264,6 +264,54 @@ TEST(SysfsPerformanceReaderTest, ThermalStateFromTrips)
     EXPECT_EQ(SysfsPerformanceReader(desktop.path(), "/").thermalState(), DeviceThermalState::unknown);
 }
 
+TEST(SysfsPerformanceReaderTest, OneReaderFollowsTheTreeBetweenSamples)
+{
+    // A reader keeps its files open between samples; each sample must still read what the tree holds then.
+    TemporaryFolder tree;
+    DeviceFixtures::laptop(tree);
+    const SysfsPerformanceReader reader(tree.path(), "/");
+    ASSERT_EQ(reader.battery()->percent, 81);
+    ASSERT_EQ(reader.thermalState(), DeviceThermalState::fair);
+    ASSERT_EQ(reader.uptimeSeconds(), 35127.42);
+    ASSERT_EQ(reader.diskCounters()->size(), 1u);
+
+    // The battery is taken out, then another is put in under the same name while the charger is unplugged.
+    const std::filesystem::path battery = tree / "sys/class/power_supply/BAT0";
+    std::filesystem::remove_all(battery);
+    EXPECT_EQ(reader.battery(), std::nullopt) << "the mouse's battery is no machine battery";
+    tree.write("sys/class/power_supply/BAT0/type", "Battery\n");
+    tree.write("sys/class/power_supply/BAT0/status", "Discharging\n");
+    tree.write("sys/class/power_supply/BAT0/charge_now", "1000000\n");
+    tree.write("sys/class/power_supply/BAT0/charge_full", "4000000\n");
+    tree.write("sys/class/power_supply/AC/online", "0\n");
+    auto reading = reader.battery();
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->percent, 25) << "from the charge, the capacity file having gone with the old battery";
+    EXPECT_FALSE(reading->isPluggedIn);
+    EXPECT_EQ(reading->cycleCount, std::nullopt);
+    tree.write("sys/class/power_supply/BAT0/present", "0\n");
+    EXPECT_EQ(reader.battery(), std::nullopt) << "a file that appears is read";
+
+    // A trip lowered in place, a zone that goes and one that comes.
+    tree.write("sys/class/thermal/thermal_zone0/trip_point_0_temp", "64000\n");
+    EXPECT_EQ(reader.thermalState(), DeviceThermalState::critical);
+    std::filesystem::remove_all(tree / "sys/class/thermal/thermal_zone0");
+    EXPECT_EQ(reader.thermalState(), DeviceThermalState::nominal);
+    DeviceFixtures::thermalZone(tree, 7, 90000, {{"hot", 85000}});
+    EXPECT_EQ(reader.thermalState(), DeviceThermalState::serious);
+
+    tree.write("proc/uptime", "35128.50 250000.13\n");
+    EXPECT_EQ(reader.uptimeSeconds(), 35128.5);
+    std::filesystem::remove(tree / "proc/uptime");
+    EXPECT_EQ(reader.uptimeSeconds(), std::nullopt);
+
+    // A disk plugged in, and the system's disk gone.
+    DeviceFixtures::wholeDisk(tree, "sda");
+    tree.write("proc/diskstats", "   8       0 sda 1 0 10 0 1 0 20 0 0 0 0 0 0 0 0 0 0\n"
+                                 "   8       1 sda1 1 0 10 0 1 0 20 0 0 0 0 0 0 0 0 0 0\n");
+    EXPECT_EQ(reader.diskCounters(), (std::map<std::uint64_t, DeviceNetworkCounter>{{8ull << 32, {5120, 10240}}}));
+}
+
 TEST(SysfsPerformanceReaderTest, HomeVolumeAndItsMount)
 {
     const std::string mountinfo = "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
