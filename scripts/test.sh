@@ -48,7 +48,10 @@ QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --pres
     -j "$((jobs + 1))" || status=1
 phase unit-tests-and-self-checks
 
-QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' -j "$jobs" || status=1
+# The race tests spend most of their time waiting on their child processes and threads, so two more run than there
+# are cores.
+QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' \
+    -j "$((jobs + 2))" || status=1
 phase races-and-benchmarks
 
 if ! wait "$fuzz_build"; then
