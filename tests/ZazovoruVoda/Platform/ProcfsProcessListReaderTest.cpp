@@ -404,13 +404,17 @@ TEST(ProcfsProcessListReaderTest, ThisMachineMatchesPs)
 
     const std::set<int> before = pidsOf(*first), after = pidsOf(*second);
     // Alive at both reads, so alive while ps ran: ps listed it.
-    for (const int pid : before)
-        if (after.contains(pid))
+    for (const int pid : before) {
+        if (after.contains(pid)) {
             EXPECT_TRUE(listed.contains(pid)) << "pid " << pid << " read twice but not listed by ps";
+        }
+    }
     // Listed by ps and still alive now, so alive at the second read: the reader found it.
-    for (const int pid : listed)
-        if (::kill(pid, 0) == 0)
+    for (const int pid : listed) {
+        if (::kill(pid, 0) == 0) {
             EXPECT_TRUE(after.contains(pid)) << "pid " << pid << " listed by ps but not read";
+        }
+    }
 
     // This process reads as itself.
     const auto self = reader.readProcess(::getpid());

@@ -44,10 +44,13 @@ TEST(SpaceCleaningPendingList, ObjectsStayReadableUntilReleasedInAnyOrder)
         list.release(index);
         released[index] = true;
         // Every object not yet released is still whole (a freed block would be caught by the sanitizer here).
-        if (step % 997 == 0)
-            for (std::size_t other = 0; other < kCount; ++other)
-                if (!released[other])
+        if (step % 997 == 0) {
+            for (std::size_t other = 0; other < kCount; ++other) {
+                if (!released[other]) {
                     ASSERT_EQ(list[other].identity.inode, other) << other;
+                }
+            }
+        }
     }
     // The count is of every object ever added: progress reports it as the number of items to verify.
     EXPECT_EQ(list.size(), kCount);
