@@ -26,17 +26,17 @@ QFont dayButtonFont(QFont font, int pixelSize)
 double widestDigitAdvance(const QFont &font, const QFontMetricsF &metrics)
 {
     // A month of buttons paints with one or two fonts: the widest digit is measured once per font, not per paint.
-    thread_local std::vector<std::pair<QString, double>> measured;
-    const QString key = font.key();
-    for (const auto &known : measured)
-        if (known.first == key)
+    // Widgets paint on the interface thread only. Never destroyed: fonts must not outlive the application.
+    static auto *const measured = new std::vector<std::pair<QFont, double>>;
+    for (const auto &known : *measured)
+        if (known.first == font)
             return known.second;
     double widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
         widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
-    if (measured.size() >= 8)
-        measured.erase(measured.begin());
-    measured.emplace_back(key, widest);
+    if (measured->size() >= 8)
+        measured->erase(measured->begin());
+    measured->emplace_back(font, widest);
     return widest;
 }
 
@@ -147,8 +147,7 @@ void WorkbenchCalendarDayButton::paintEvent(QPaintEvent *)
     painter.setFont(labelFont);
     painter.setPen(m_day.selected ? palette.surface() : CalendarHolidayBadge::tint(m_civil, palette));
     const QRectF labelRect(content.left(), top + 18, content.width(), 14);
-    painter.drawText(labelRect, Qt::AlignCenter,
-                     QFontMetricsF(labelFont).elidedText(m_civil.label, Qt::ElideRight, labelRect.width()));
+    painter.drawText(labelRect, Qt::AlignCenter, elidedLabel(labelFont, labelRect.width()));
 
     const std::size_t dots = std::min<std::size_t>(3, m_day.eventMarkers.size());
     const double dotsWidth = dots == 0 ? 0 : dots * 4 + (dots - 1) * 3;
@@ -165,6 +164,18 @@ void WorkbenchCalendarDayButton::paintEvent(QPaintEvent *)
 
     CalendarHolidayBadge::paint(painter, QPointF(content.right() - 3, content.top() + 3), m_civil, palette, font());
     style.paintOverlay(painter, bounds, palette, enabled, pressed, hovering);
+}
+
+const QString &WorkbenchCalendarDayButton::elidedLabel(const QFont &font, double width)
+{
+    // Shaped once per text, width and font rather than on every paint of the grid.
+    if (m_elided.label != m_civil.label || m_elided.width != width || m_elided.font != font) {
+        m_elided.label = m_civil.label;
+        m_elided.width = width;
+        m_elided.font = font;
+        m_elided.text = QFontMetricsF(font).elidedText(m_civil.label, Qt::ElideRight, width);
+    }
+    return m_elided.text;
 }
 
 void WorkbenchCalendarDayButton::enterEvent(QEnterEvent *event)
