@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDateText.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
+#include <functional>
+
 namespace QuorvelDarireri {
 
 QString CalendarDayCell::accessibilityText(ZazovoruVoda::Date date, const ZazovoruVoda::Calendar &calendar,
@@ -19,9 +21,12 @@ QString CalendarDayCell::identifier(ZazovoruVoda::Date date, const ZazovoruVoda:
     return QStringLiteral("qz.calendar.day.") + calendarDateText(date, QStringLiteral("yyyy-MM-dd"), calendar);
 }
 
-WorkbenchCalendarDayButton::Day CalendarDayCell::make(const CalendarModel &model, ZazovoruVoda::Date date,
-                                                      const ZazovoruVoda::Calendar &calendar,
-                                                      const std::vector<ZazovoruVoda::CalendarAgendaEntry> &entries)
+namespace {
+
+/// The day's values given one marker per entry of its agenda (true for an event).
+WorkbenchCalendarDayButton::Day dayCell(const CalendarModel &model, ZazovoruVoda::Date date,
+                                        const ZazovoruVoda::Calendar &calendar,
+                                        const std::function<void(std::vector<bool> &)> &markers)
 {
     WorkbenchCalendarDayButton::Day day;
     day.date = date;
@@ -32,12 +37,34 @@ WorkbenchCalendarDayButton::Day CalendarDayCell::make(const CalendarModel &model
     day.outside = !inMonth;
     day.showsHolidays = model.holidaysEnabled();
     if (inMonth)
-        for (const auto &entry : entries)
-            day.eventMarkers.push_back(entry.eventItem() != nullptr);
+        markers(day.eventMarkers);
     const CalendarCivilDay civil = CalendarCivilDay::make(date, calendar, day.showsHolidays);
-    day.label = accessibilityText(date, calendar, civil, day.eventMarkers.size());
-    day.identifier = identifier(date, calendar);
+    day.label = CalendarDayCell::accessibilityText(date, calendar, civil, day.eventMarkers.size());
+    day.identifier = CalendarDayCell::identifier(date, calendar);
     return day;
+}
+
+} // namespace
+
+WorkbenchCalendarDayButton::Day CalendarDayCell::make(const CalendarModel &model, ZazovoruVoda::Date date,
+                                                      const ZazovoruVoda::Calendar &calendar,
+                                                      const std::vector<ZazovoruVoda::CalendarAgendaEntry> &entries)
+{
+    return dayCell(model, date, calendar, [&entries](std::vector<bool> &markers) {
+        for (const auto &entry : entries)
+            markers.push_back(entry.eventItem() != nullptr);
+    });
+}
+
+WorkbenchCalendarDayButton::Day CalendarDayCell::make(const CalendarModel &model, ZazovoruVoda::Date date,
+                                                      const ZazovoruVoda::Calendar &calendar,
+                                                      const ZazovoruVoda::CalendarMonthAgenda::List &entries)
+{
+    return dayCell(model, date, calendar, [&entries](std::vector<bool> &markers) {
+        markers.reserve(entries.size());
+        for (const auto *entry : entries)
+            markers.push_back(entry->eventItem() != nullptr);
+    });
 }
 
 } // namespace QuorvelDarireri

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
+#include "ZazovoruVoda/Calendar/CalendarMonthAgenda.h"
 
 #include <vector>
 
@@ -20,6 +21,10 @@ struct CalendarDayCell
     static WorkbenchCalendarDayButton::Day make(const CalendarModel &model, ZazovoruVoda::Date date,
                                                 const ZazovoruVoda::Calendar &calendar,
                                                 const std::vector<ZazovoruVoda::CalendarAgendaEntry> &entries);
+    /// The same from the month agenda's own list, without copying its entries.
+    static WorkbenchCalendarDayButton::Day make(const CalendarModel &model, ZazovoruVoda::Date date,
+                                                const ZazovoruVoda::Calendar &calendar,
+                                                const ZazovoruVoda::CalendarMonthAgenda::List &entries);
     /// "6月19日，端午节 · 放假，2 项安排".
     static QString accessibilityText(ZazovoruVoda::Date date, const ZazovoruVoda::Calendar &calendar,
                                      const CalendarCivilDay &civil, std::size_t entryCount);

@@ -130,12 +130,24 @@ void CalendarEntryList::scrollContentsBy(int dx, int dy)
     materialize();
 }
 
+bool CalendarEntryList::viewportEvent(QEvent *event)
+{
+    // The rows beyond the view are built right after the first frame has been drawn, off the opening's path; the
+    // content already has its full height, so the scroll range is right from the start.
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        QMetaObject::invokeMethod(this, &CalendarEntryList::materialize, Qt::QueuedConnection);
+    }
+    return WorkbenchScrollView::viewportEvent(event);
+}
+
 void CalendarEntryList::materialize()
 {
     // Half a screen above and below stays built, so a wheel step mostly meets rows that exist already.
     const int viewportHeight = std::max(viewport()->height(), 200);
-    const int from = verticalScrollBar()->value() - viewportHeight / 2;
-    const int to = verticalScrollBar()->value() + viewportHeight + viewportHeight / 2;
+    const int margin = m_painted ? viewportHeight / 2 : 0;
+    const int from = verticalScrollBar()->value() - margin;
+    const int to = verticalScrollBar()->value() + viewportHeight + margin;
     for (auto it = m_live.begin(); it != m_live.end();) {
         const int top = m_tops[it->first];
         if (top + heightOf(m_items[it->first]) < from || top > to) {

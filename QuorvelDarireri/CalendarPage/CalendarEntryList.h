@@ -49,9 +49,14 @@ public:
     /// The row widgets that exist now, by item index.
     const std::map<std::size_t, QPointer<QWidget>> &liveRows() const { return m_live; }
 
+    /// Whether the rows half a screen beyond the view are built too: from the list's first paint on. Until then only
+    /// the rows one sees exist, so the first frame waits for no row it does not show.
+    bool buildsBeyondView() const { return m_painted; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     class Canvas;
@@ -65,6 +70,7 @@ private:
     std::map<std::size_t, QPointer<QWidget>> m_live;
     /// Rows out of view or of the previous items, waiting to be handed another entry.
     std::vector<QPointer<CalendarAgendaRow>> m_spare;
+    bool m_painted = false;
 };
 
 } // namespace QuorvelDarireri

@@ -243,6 +243,8 @@ void CalendarModuleView::setUpcomingRange(CalendarUpcomingRange range)
 void CalendarModuleView::synchronize()
 {
     m_synchronizeQueued = false;
+    // Layout asks for the heights many times between model changes; the grid's day count changes only with them.
+    m_gridDayCount = m_model.monthGridDays().size();
     // Source reset: a source that left the options falls back to every source (only on a change of the keys).
     // Read once per model change: the options walk every reminder.
     m_sourceOptions = CalendarUpcomingList::sourceOptions(m_model);
@@ -257,7 +259,9 @@ void CalendarModuleView::synchronize()
     synchronizeIntroduction();
     synchronizeSources();
     if (!m_model.showSources()) {
-        m_monthCard->synchronize();
+        // The month card read the model when it was built a moment ago.
+        if (!m_firstSynchronize)
+            m_monthCard->synchronize();
         synchronizeSelectedDay();
         synchronizePending();
         synchronizeUpcoming(false);
@@ -527,12 +531,12 @@ double CalendarModuleView::contentHeight() const
 
 double CalendarModuleView::dayCellHeight() const
 {
-    return Layout::dayCellHeight(m_model.monthGridDays().size(), contentHeight(), m_introHeight);
+    return Layout::dayCellHeight(m_gridDayCount, contentHeight(), m_introHeight);
 }
 
 double CalendarModuleView::monthGridHeight() const
 {
-    return Layout::monthGridHeight(m_model.monthGridDays().size(), contentHeight(), m_introHeight);
+    return Layout::monthGridHeight(m_gridDayCount, contentHeight(), m_introHeight);
 }
 
 double CalendarModuleView::workspaceHeight(double width) const

@@ -112,6 +112,8 @@ private:
     std::optional<std::string> m_shownUndoMessage;
     bool m_synchronizeQueued = false;
     bool m_firstSynchronize = true;
+    /// The displayed month's grid days (28, 35 or 42) as of the last synchronisation.
+    std::size_t m_gridDayCount = 42;
 
     QWidget *m_intro = nullptr;
     WBPageHeader *m_header = nullptr;

@@ -118,13 +118,15 @@ void CalendarMonthCard::synchronize()
             m_week = nullptr;
         }
         const std::vector<ZazovoruVoda::Date> days = m_model.monthGridDays();
-        const auto lists = CalendarPageAgenda::monthCells(m_model);
+        // Each cell reads its day's list in the month agenda; only the markers are taken from it.
+        const auto agenda = m_model.monthAgenda();
+        const std::size_t lists = agenda->days().size();
         // The start of today by the model's own clock.
         const ZazovoruVoda::Date today = m_model.upcomingInterval().start;
-        m_shownDays = std::min({days.size(), lists.size(), m_days.size()});
+        m_shownDays = std::min({days.size(), lists, m_days.size()});
         for (std::size_t index = 0; index < m_days.size(); ++index) {
             if (index < m_shownDays) {
-                m_days[index]->setDay(CalendarDayCell::make(m_model, days[index], calendar, lists[index]), calendar,
+                m_days[index]->setDay(CalendarDayCell::make(m_model, days[index], calendar, agenda->cellEntries(index)), calendar,
                                       today);
                 m_days[index]->show();
             } else {

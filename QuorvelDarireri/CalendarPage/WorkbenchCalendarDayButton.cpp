@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace QuorvelDarireri {
 
@@ -21,11 +23,20 @@ QFont dayButtonFont(QFont font, int pixelSize)
     return font;
 }
 
-double widestDigitAdvance(const QFontMetricsF &metrics)
+double widestDigitAdvance(const QFont &font, const QFontMetricsF &metrics)
 {
+    // A month of buttons paints with one or two fonts: the widest digit is measured once per font, not per paint.
+    // Widgets paint on the interface thread only. Never destroyed: fonts must not outlive the application.
+    static auto *const measured = new std::vector<std::pair<QFont, double>>;
+    for (const auto &known : *measured)
+        if (known.first == font)
+            return known.second;
     double widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
         widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+    if (measured->size() >= 8)
+        measured->erase(measured->begin());
+    measured->emplace_back(font, widest);
     return widest;
 }
 
@@ -46,9 +57,15 @@ void WorkbenchCalendarDayButton::setDay(const Day &day, const ZazovoruVoda::Cale
     const auto components = calendar.components(day.date);
     m_number = components && components->day ? QString::number(*components->day) : QString();
     m_civil = CalendarCivilDay::make(day.date, calendar, day.showsHolidays);
-    setEnabled(!day.outside);
-    setObjectName(day.identifier);
-    setToolTip(m_civil.namedLabel.value_or(QString()));
+    // A month switch hands every button a day: what did not change is left alone, since each accessible-name and
+    // property change is announced to the accessibility layer.
+    if (isEnabled() != !day.outside)
+        setEnabled(!day.outside);
+    if (objectName() != day.identifier)
+        setObjectName(day.identifier);
+    const QString tip = m_civil.namedLabel.value_or(QString());
+    if (toolTip() != tip)
+        setToolTip(tip);
     refreshAccessibility();
     update();
 }
@@ -66,16 +83,21 @@ QString WorkbenchCalendarDayButton::accessibilityValue() const
 
 void WorkbenchCalendarDayButton::refreshAccessibility()
 {
-    setAccessibleName(m_day.label);
-    setProperty("accessibleLabel", m_day.label);
-    setProperty("accessibleValue", accessibilityValue());
-    setProperty("accessibleSelected", m_day.selected);
+    if (accessibleName() != m_day.label)
+        setAccessibleName(m_day.label);
+    const auto keep = [this](const char *name, const QVariant &value) {
+        if (property(name) != value)
+            setProperty(name, value);
+    };
+    keep("accessibleLabel", m_day.label);
+    keep("accessibleValue", accessibilityValue());
+    keep("accessibleSelected", m_day.selected);
 }
 
 double WorkbenchCalendarDayButton::equalWidthDigitsWidth(const QString &text, const QFont &font)
 {
     const QFontMetricsF metrics(font);
-    const double digit = widestDigitAdvance(metrics);
+    const double digit = widestDigitAdvance(font, metrics);
     double width = 0;
     for (const QChar character : text)
         width += character.isDigit() ? digit : metrics.horizontalAdvance(character);
@@ -86,7 +108,7 @@ void WorkbenchCalendarDayButton::drawEqualWidthDigits(QPainter &painter, const Q
                                                       const QFont &font)
 {
     const QFontMetricsF metrics(font);
-    const double digit = widestDigitAdvance(metrics);
+    const double digit = widestDigitAdvance(font, metrics);
     double x = rect.center().x() - equalWidthDigitsWidth(text, font) / 2;
     painter.setFont(font);
     for (const QChar character : text) {
@@ -125,8 +147,7 @@ void WorkbenchCalendarDayButton::paintEvent(QPaintEvent *)
     painter.setFont(labelFont);
     painter.setPen(m_day.selected ? palette.surface() : CalendarHolidayBadge::tint(m_civil, palette));
     const QRectF labelRect(content.left(), top + 18, content.width(), 14);
-    painter.drawText(labelRect, Qt::AlignCenter,
-                     QFontMetricsF(labelFont).elidedText(m_civil.label, Qt::ElideRight, labelRect.width()));
+    painter.drawText(labelRect, Qt::AlignCenter, elidedLabel(labelFont, labelRect.width()));
 
     const std::size_t dots = std::min<std::size_t>(3, m_day.eventMarkers.size());
     const double dotsWidth = dots == 0 ? 0 : dots * 4 + (dots - 1) * 3;
@@ -143,6 +164,18 @@ void WorkbenchCalendarDayButton::paintEvent(QPaintEvent *)
 
     CalendarHolidayBadge::paint(painter, QPointF(content.right() - 3, content.top() + 3), m_civil, palette, font());
     style.paintOverlay(painter, bounds, palette, enabled, pressed, hovering);
+}
+
+const QString &WorkbenchCalendarDayButton::elidedLabel(const QFont &font, double width)
+{
+    // Shaped once per text, width and font rather than on every paint of the grid.
+    if (m_elided.label != m_civil.label || m_elided.width != width || m_elided.font != font) {
+        m_elided.label = m_civil.label;
+        m_elided.width = width;
+        m_elided.font = font;
+        m_elided.text = QFontMetricsF(font).elidedText(m_civil.label, Qt::ElideRight, width);
+    }
+    return m_elided.text;
 }
 
 void WorkbenchCalendarDayButton::enterEvent(QEnterEvent *event)

@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
+#include <QFont>
 #include <functional>
 #include <vector>
 
@@ -56,6 +57,7 @@ protected:
 
 private:
     void refreshAccessibility();
+    const QString &elidedLabel(const QFont &font, double width);
 
     ZazovoruVoda::Calendar m_calendar;
     Day m_day;
@@ -63,6 +65,15 @@ private:
     QString m_number;
     CalendarCivilDay m_civil;
     bool m_hovering = false;
+    /// The civil line as last fitted to the button.
+    struct ElidedLabel
+    {
+        QString label;
+        double width = -1;
+        QFont font;
+        QString text;
+    };
+    ElidedLabel m_elided;
 };
 
 } // namespace QuorvelDarireri

@@ -34,7 +34,11 @@ public:
 
 EnvironmentHolder *holderOf(const QWidget *widget)
 {
+    // Every paint asks through all ancestors, whose children are mostly widgets: those are passed over with a flag
+    // test instead of a failing cast each.
     for (QObject *child : widget->children()) {
+        if (child->isWidgetType())
+            continue;
         if (auto *holder = dynamic_cast<EnvironmentHolder *>(child))
             return holder;
     }

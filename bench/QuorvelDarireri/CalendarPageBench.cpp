@@ -142,12 +142,36 @@ struct PageBench
         page = nullptr;
     }
 
-    /// One turn of the event loop (queued model changes reach the page), then the window's repaint.
+    /// One turn of the event loop (queued model changes reach the page), then the window's repaint: one frame, in
+    /// which the whole window is painted once. The paint request the event loop would answer during its turn is left
+    /// to that repaint, which covers all it would paint; answering both drew the window twice per frame, which the
+    /// program never does.
     void frame()
     {
-        QCoreApplication::processEvents();
+        {
+            const PaintRequestHold hold(window.get());
+            QCoreApplication::processEvents();
+        }
         window->repaint();
     }
+
+    /// Holds the window's posted paint requests while it lives; the synchronous repaint that follows paints what they
+    /// would have.
+    class PaintRequestHold final : public QObject
+    {
+    public:
+        explicit PaintRequestHold(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+        ~PaintRequestHold() override { m_window->removeEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            return watched == m_window && event->type() == QEvent::UpdateRequest;
+        }
+
+    private:
+        QWidget *m_window;
+    };
 
     /// The window's pixels per point, which its backing store is drawn at: 2 on the benchmarks' screen.
     double backingStoreRatio() const { return window->devicePixelRatioF(); }

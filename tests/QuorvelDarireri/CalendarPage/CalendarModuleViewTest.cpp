@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <set>
 #include <fstream>
 
@@ -263,6 +264,104 @@ TEST_F(CalendarModuleViewTest, SelectedDayListRebindsItsRowsForAnotherDay)
     page->synchronize();
     ASSERT_NE(selectedList(), nullptr);
     EXPECT_EQ(selectedList()->items().size(), 30u);
+}
+
+TEST_F(CalendarModuleViewTest, RowsBeyondTheViewFollowTheFirstFrameWithTheScrollRangeAlreadyRight)
+{
+    std::vector<ReminderItem> reminders;
+    for (int index = 0; index < 40; ++index)
+        reminders.push_back(dated("a" + std::to_string(index), "二号 " + std::to_string(index), 2, 8 + index % 10));
+    seed(reminders);
+    auto model = makeModel();
+    settle();
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    auto *list = page->selectedCard()->findChild<CalendarEntryList *>(QStringLiteral("qz.calendar.selected.scroll"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->items().size(), 40u);
+
+    // Shown, before its first frame: the rows in view are built, none beyond, and the range covers every row.
+    root->show();
+    const int viewHeight = list->viewport()->height();
+    ASSERT_GT(viewHeight, 0);
+    ASSERT_LT(2 * viewHeight, list->contentHeight());
+    // A short view still builds 200 points' worth of rows.
+    const int reach = std::max(viewHeight, 200);
+    EXPECT_FALSE(list->buildsBeyondView());
+    ASSERT_FALSE(list->liveRows().empty());
+    for (const auto &[index, row] : list->liveRows())
+        EXPECT_LE(list->itemTop(index), reach) << index;
+    EXPECT_EQ(list->liveRows().count(0), 1u);
+    EXPECT_EQ(list->widget()->height(), list->contentHeight());
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), list->contentHeight() - viewHeight);
+
+    // The first frame, then the rest: rows below the view follow, each at its item's place.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto &[index, row] : list->liveRows())
+                if (list->itemTop(index) > reach)
+                    return true;
+            return false;
+        },
+        20000));
+    EXPECT_TRUE(list->buildsBeyondView());
+    std::size_t beyond = 0;
+    for (const auto &[index, row] : list->liveRows()) {
+        ASSERT_NE(row.data(), nullptr);
+        EXPECT_EQ(row->y(), list->itemTop(index)) << index;
+        EXPECT_TRUE(row->isVisibleTo(list)) << index;
+        beyond += list->itemTop(index) > reach ? 1 : 0;
+    }
+    EXPECT_GE(beyond, 2u) << "about half a screen of rows below the view";
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), list->contentHeight() - viewHeight);
+
+    // Scrolled to the end, the last row exists and the rows far above went.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_EQ(list->liveRows().count(list->items().size() - 1), 1u);
+    EXPECT_EQ(list->liveRows().count(0), 0u);
+}
+
+TEST_F(CalendarModuleViewTest, MonthGridRowsFollowTheWeeksOfEachShownMonth)
+{
+    auto model = makeModel();
+    settle();
+    auto root = host(800);
+    auto *page = new CalendarModuleView(*model, nullptr, pageEnvironment(), root.get());
+    place(*root, *page, 1000);
+    // The space under the last row of days, as the first shown month (six weeks) leaves it.
+    const auto spaceBelowGrid = [&] {
+        int bottom = 0;
+        for (const auto *button : page->monthCard()->dayButtons())
+            if (button->isVisibleTo(page))
+                bottom = std::max(bottom, button->geometry().bottom());
+        return page->monthCard()->height() - bottom;
+    };
+    const int sixWeeks = spaceBelowGrid();
+    // From March 2026 (six weeks): April 2026 (five), February 2027 (four), then back to March 2026.
+    // Five and six weeks share the card's height; four weeks keep the tallest row and leave space below.
+    struct Step
+    {
+        int months;
+        std::size_t gridDays;
+        bool fillsCard;
+    };
+    for (const Step step : {Step{1, 35, true}, Step{10, 28, false}, Step{-11, 42, true}}) {
+        SCOPED_TRACE(step.months);
+        model->moveDisplayedMonth(step.months);
+        settle();
+        page->synchronize();
+        ASSERT_EQ(model->monthGridDays().size(), step.gridDays);
+        std::size_t shown = 0;
+        for (const auto *button : page->monthCard()->dayButtons())
+            shown += button->isVisibleTo(page) ? 1 : 0;
+        EXPECT_EQ(shown, step.gridDays);
+        if (step.fillsCard)
+            EXPECT_NEAR(spaceBelowGrid(), sixWeeks, 1);
+        else
+            EXPECT_GT(spaceBelowGrid(), sixWeeks + 20);
+        EXPECT_DOUBLE_EQ(page->monthCard()->rowHeight(), page->dayCellHeight());
+    }
 }
 
 TEST_F(CalendarModuleViewTest, AgendaRowTakesAnotherEntryAsANewRowWouldShowIt)
