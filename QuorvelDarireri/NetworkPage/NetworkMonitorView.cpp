@@ -63,20 +63,6 @@ QWidget *networkTrafficRow(const QString &label, std::uint64_t bytes, bool missi
     return row;
 }
 
-QWidget *networkSeparator(const ThemePalette &palette, bool vertical)
-{
-    auto *line = new QWidget;
-    if (vertical)
-        line->setFixedWidth(1);
-    else
-        line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette colors = line->palette();
-    colors.setColor(QPalette::Window, palette.separator());
-    line->setPalette(colors);
-    return line;
-}
-
 QVBoxLayout *networkCardFrame(QWidget *card)
 {
     auto *layout = new QVBoxLayout(card);
@@ -324,12 +310,12 @@ QWidget *NetworkMonitorView::makePeriodCard()
         figuresColumn->setFixedWidth(static_cast<int>(metrics.figuresWidth));
         figuresLayout->setContentsMargins(0, 0, static_cast<int>(metrics.figuresInset), 0);
         row->addWidget(figuresColumn, 0, Qt::AlignTop);
-        row->addWidget(networkSeparator(palette, true));
+        row->addWidget(Views::separator(palette.separator(), true));
         row->addWidget(chartColumn, 1);
         column->addLayout(row);
     }
 
-    column->addWidget(networkSeparator(palette, false));
+    column->addWidget(Views::separator(palette.separator()));
     auto *footer = new QHBoxLayout;
     footer->setSpacing(14);
     auto *coverage = Views::text(figures.coverage, 11, palette.secondaryText());
@@ -438,14 +424,14 @@ QWidget *NetworkMonitorView::makeLiveCard()
         top->addWidget(rates);
         top->addWidget(chart, 1);
         column->addLayout(top);
-        column->addWidget(networkSeparator(palette, false));
+        column->addWidget(Views::separator(palette.separator()));
         column->addWidget(today);
     } else {
         auto *row = new QHBoxLayout;
         row->setSpacing(static_cast<int>(metrics.liveSpacing));
         row->addWidget(rates);
         row->addWidget(chart, 1);
-        row->addWidget(networkSeparator(palette, true));
+        row->addWidget(Views::separator(palette.separator(), true));
         today->setFixedWidth(static_cast<int>(metrics.todayWidth));
         row->addWidget(today);
         column->addLayout(row);

@@ -22,6 +22,20 @@ QLabel *text(const QString &text, double pixels, const QColor &color, bool mediu
     return label;
 }
 
+QWidget *separator(const QColor &color, bool vertical)
+{
+    auto *line = new QWidget;
+    if (vertical)
+        line->setFixedWidth(1);
+    else
+        line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette colors = line->palette();
+    colors.setColor(QPalette::Window, color);
+    line->setPalette(colors);
+    return line;
+}
+
 void setTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();

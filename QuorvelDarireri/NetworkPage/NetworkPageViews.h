@@ -14,6 +14,8 @@ namespace NetworkPageViews {
 
 QLabel *text(const QString &text, double pixels, const QColor &color, bool medium = false, QWidget *parent = nullptr);
 void setTextColor(QLabel *label, const QColor &color);
+/// A 1-point line in `color` (the palette's separator): across a column, or down a row when `vertical`.
+QWidget *separator(const QColor &color, bool vertical = false);
 
 /// A container that paints the device card surface (radius 15) behind its children.
 class CardSurface final : public QWidget

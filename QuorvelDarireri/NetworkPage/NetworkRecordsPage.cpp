@@ -120,18 +120,6 @@ private:
     bool m_pressed = false;
 };
 
-/// The hairline under each row of the records table.
-QWidget *tableRule(const ThemePalette &palette)
-{
-    auto *line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette colors = line->palette();
-    colors.setColor(QPalette::Window, palette.separator());
-    line->setPalette(colors);
-    return line;
-}
-
 QVariant recordsPeriodKey(const NetworkTrafficPeriod &period)
 {
     return QStringLiteral("%1:%2")
@@ -648,7 +636,7 @@ QWidget *NetworkRecordsPage::makeTableCard()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(kTableColumnSpacing);
         rowColumn->addLayout(row, 1);
-        rowColumn->addWidget(tableRule(palette));
+        rowColumn->addWidget(Views::separator(palette.separator()));
         const QString label = NetworkRecordsTablePage::rowLabel(bucket, state.grain, calendar);
         auto *date = new WBButton(label, WBQuietButtonStyle());
         QFont dateFont = date->font();

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
 
 #include "ZazovoruVoda/Platform/SysfsFiles.h"
+#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -195,30 +196,6 @@ bool readRelative(int folder, const char *path, std::string &text, std::size_t l
     ::close(file);
     text.resize(filled);
     return good;
-}
-
-/// Up to `limit` bytes of an open file from its start into `text` (whose storage is reused); false on an error.
-bool readWhole(int file, std::string &text, std::size_t limit)
-{
-    std::size_t filled = 0;
-    text.resize(std::min<std::size_t>(limit, 4096));
-    while (filled < limit) {
-        if (filled == text.size())
-            text.resize(std::min(limit, text.size() * 2));
-        const std::size_t wanted = text.size() - filled;
-        const ssize_t count = ::pread(file, text.data() + filled, wanted, static_cast<off_t>(filled));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            text.clear();
-            return false;
-        }
-        filled += static_cast<std::size_t>(count);
-        if (static_cast<std::size_t>(count) < wanted)
-            break;
-    }
-    text.resize(filled);
-    return true;
 }
 
 bool isPidName(std::string_view name)
@@ -433,7 +410,7 @@ bool ProcfsProcessListReader::readYoungFile(int *kept, const char *path) const
     // A young process's owner and group are read on every listing until it settles: its files stay open for that
     // while and are read again in place. A kept file whose process has gone answers an error and is let go.
     if (kept && *kept >= 0) {
-        if (readWhole(*kept, m_textBuffer, 16 * 1024))
+        if (SysfsKeptFile::readFromStart(*kept, m_textBuffer, 16 * 1024))
             return true;
         ::close(*kept);
         *kept = -1;
@@ -445,7 +422,7 @@ bool ProcfsProcessListReader::readYoungFile(int *kept, const char *path) const
     const int file = openRelative(root, path);
     if (file < 0)
         return false;
-    const bool good = readWhole(file, m_textBuffer, 16 * 1024);
+    const bool good = SysfsKeptFile::readFromStart(file, m_textBuffer, 16 * 1024);
     if (kept && good && m_keptFiles + m_youngFiles < m_keptFileBudget) {
         *kept = file;
         ++m_youngFiles;

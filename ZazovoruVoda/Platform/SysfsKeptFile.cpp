@@ -55,29 +55,34 @@ void SysfsKeptFile::close()
     m_file = -1;
 }
 
-bool SysfsKeptFile::readOpen(std::size_t limit)
+bool SysfsKeptFile::readFromStart(int file, std::string &text, std::size_t limit)
 {
     // A kernel file writes its whole text for a read at offset 0 that has room for it; a text that fills the
     // buffer is read on from where it ended.
     std::size_t filled = 0;
-    m_text.resize(std::min<std::size_t>(limit, std::max<std::size_t>(m_text.capacity(), 4096)));
+    text.resize(std::min<std::size_t>(limit, std::max<std::size_t>(text.capacity(), 4096)));
     while (filled < limit) {
-        if (filled == m_text.size())
-            m_text.resize(std::min(limit, m_text.size() * 2));
-        const std::size_t wanted = m_text.size() - filled;
-        const ssize_t count = ::pread(m_file, m_text.data() + filled, wanted, static_cast<off_t>(filled));
+        if (filled == text.size())
+            text.resize(std::min(limit, text.size() * 2));
+        const std::size_t wanted = text.size() - filled;
+        const ssize_t count = ::pread(file, text.data() + filled, wanted, static_cast<off_t>(filled));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
-            m_text.clear();
+            text.clear();
             return false;
         }
         filled += static_cast<std::size_t>(count);
         if (static_cast<std::size_t>(count) < wanted)
             break;
     }
-    m_text.resize(filled);
+    text.resize(filled);
     return true;
+}
+
+bool SysfsKeptFile::readOpen(std::size_t limit)
+{
+    return readFromStart(m_file, m_text, limit);
 }
 
 std::optional<std::string_view> SysfsKeptFile::read(std::size_t limit)

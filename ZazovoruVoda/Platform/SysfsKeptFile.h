@@ -33,6 +33,10 @@ public:
     /// A decimal integer file; none when unreadable or not exactly a number.
     std::optional<std::int64_t> readInteger();
 
+    /// Up to `limit` bytes of an open kernel file from its start into `text`, whose storage is reused; false (and
+    /// `text` empty) on an error.
+    static bool readFromStart(int file, std::string &text, std::size_t limit);
+
     /// Closes the file; the next read opens it again.
     void close();
     bool isOpen() const { return m_file >= 0; }
