@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    g++ cmake ninja-build ccache mold pkg-config git python3
+    g++ cmake ninja-build ccache mold pkg-config git python3 clang-format
     # core library
     libicu-dev libssl-dev nlohmann-json3-dev libsimdjson-dev
     # tests, benchmarks, fuzzing (libFuzzer comes with clang's runtime)

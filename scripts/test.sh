@@ -21,6 +21,10 @@ phase() {
 bash scripts/install-deps.sh
 phase install
 
+# Sources follow the committed .clang-format; a file that does not fails the run (after every test has run).
+format_status=0
+bash scripts/check-format.sh || format_status=1
+
 cmake --preset asan >/dev/null
 cmake --preset release >/dev/null
 phase configure
@@ -38,7 +42,7 @@ fuzz_build_log=build/fuzz-build.log
     >"$fuzz_build_log" 2>&1) &
 fuzz_build=$!
 
-status=0
+status=$format_status
 rm -rf build/asan/test-results build/asan/tests/rendered
 # The application's test shards and the self-check switches each start a desktop session of their own (display,
 # session bus); the wrapper gives the rest of the run one too. The unit tests and the self-check switches run in one
