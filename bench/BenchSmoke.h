@@ -14,8 +14,7 @@ inline bool smokeRun()
 }
 
 /// `full` for a measurement, a hundredth of it (at least 1) for the smoke run.
-template <typename Number>
-Number scaled(Number full)
+template <typename Number> Number scaled(Number full)
 {
     return smokeRun() ? std::max<Number>(Number(1), full / 100) : full;
 }

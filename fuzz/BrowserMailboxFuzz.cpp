@@ -5,17 +5,18 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 

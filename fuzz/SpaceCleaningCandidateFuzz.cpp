@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const Error &) {
         return 0;
     }
-    const SpaceCleaningCandidate again = decodeJson<SpaceCleaningCandidate>(JsonDocument::parse(
-        JsonDocument::encode(encodeJson(candidate))));
+    const SpaceCleaningCandidate again =
+        decodeJson<SpaceCleaningCandidate>(JsonDocument::parse(JsonDocument::encode(encodeJson(candidate))));
     if (again != candidate)
         std::abort();
     (void)candidate.isCleanupSuggestion();

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const Error &) {
         return 0;
     }
-    const auto again = decodeJson<SpaceCleaningFileIdentity>(JsonDocument::parse(JsonDocument::encode(encodeJson(identity))));
+    const auto again =
+        decodeJson<SpaceCleaningFileIdentity>(JsonDocument::parse(JsonDocument::encode(encodeJson(identity))));
     if (again != identity || again.fileKey() != identity.fileKey())
         std::abort();
     return 0;

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             ledger.history(scope, granularity, at);
         ledger.retainedTotal(scope);
     }
-    const auto window = ledger.historyWindow(DeviceTrafficScope::all, NetworkTrafficPeriod::year(at), std::nullopt,
-                                             true, at);
+    const auto window =
+        ledger.historyWindow(DeviceTrafficScope::all, NetworkTrafficPeriod::year(at), std::nullopt, true, at);
     if (window.range().end < window.range().start)
         std::abort();
     return 0;

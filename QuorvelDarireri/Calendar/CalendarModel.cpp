@@ -11,7 +11,6 @@
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <QGuiApplication>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -25,8 +24,8 @@ CalendarModel::CalendarModel(std::filesystem::path directory, std::shared_ptr<Ca
       m_system(std::move(system)), m_notifier(std::move(notifier)), m_store(m_directory)
 {
     m_executor = m_environment.executor ? m_environment.executor : std::make_shared<SerialExecutor>();
-    m_displayTimeZone = m_environment.systemTimeZone.empty() ? Calendar::current().timeZoneIdentifier()
-                                                             : m_environment.systemTimeZone;
+    m_displayTimeZone =
+        m_environment.systemTimeZone.empty() ? Calendar::current().timeZoneIdentifier() : m_environment.systemTimeZone;
     m_selectedDay = now();
     m_displayedMonth = m_selectedDay;
 
@@ -119,8 +118,8 @@ void CalendarModel::rearmDayTimer()
 {
     if (!m_environment.observes)
         return;
-    const Calendar machine = m_environment.systemTimeZone.empty() ? Calendar::current()
-                                                                  : Calendar(m_environment.systemTimeZone);
+    const Calendar machine =
+        m_environment.systemTimeZone.empty() ? Calendar::current() : Calendar(m_environment.systemTimeZone);
     const Date current = now();
     const auto today = machine.dayInterval(current);
     double seconds = today ? today->end.secondsSinceReferenceDate - current.secondsSinceReferenceDate : 3600;

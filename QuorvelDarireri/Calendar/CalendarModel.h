@@ -25,7 +25,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -141,10 +140,7 @@ public:
     const std::vector<ZazovoruVoda::CalendarEventItem> &events() const { return m_events; }
     const std::vector<ZazovoruVoda::CalendarEventItem> &todayEvents() const { return m_todayEvents; }
     const std::vector<ZazovoruVoda::CalendarEventItem> &overviewEventValues() const { return m_overviewEventValues; }
-    const std::optional<ZazovoruVoda::DateInterval> &overviewLoadedInterval() const
-    {
-        return m_overviewLoadedInterval;
-    }
+    const std::optional<ZazovoruVoda::DateInterval> &overviewLoadedInterval() const { return m_overviewLoadedInterval; }
     const std::optional<std::string> &overviewReadError() const { return m_overviewReadError; }
     const std::optional<std::string> &remindersReadError() const { return m_remindersReadError; }
     const std::vector<ZazovoruVoda::CalendarSourceDescriptor> &calendarSources() const { return m_calendarSources; }

@@ -246,7 +246,8 @@ void CalendarModel::saveEvent(const CalendarEventDraft &draft, std::function<voi
                 result.notWritable = true;
                 return result;
             }
-            result.created = Outcome<CalendarEventItem>::capture([&] { return system->createEvent(event, draftCalendar); });
+            result.created =
+                Outcome<CalendarEventItem>::capture([&] { return system->createEvent(event, draftCalendar); });
             return result;
         },
         [this, finish, draftCalendar](EventSave result) {
@@ -439,7 +440,8 @@ CalendarModel::ConnectionFailure CalendarModel::accessFailure(CalendarPermission
     case CalendarAccess::granted:
         break;
     }
-    return {word + "授权尚未完成，连接未开启。请重试；如果系统没有显示授权提示，可前往系统设置检查权限。本机提醒仍可正常使用。",
+    return {word + "授权尚未完成，连接未开启。请重试；如果系统没有显示授权提示，可前往系统设置检查权限。本机提醒仍可正"
+                   "常使用。",
             target};
 }
 
@@ -507,7 +509,8 @@ void CalendarModel::requestConnection(CalendarPermissionTarget target,
             if (!answer.granted.ok()) {
                 if (answer.access == CalendarAccess::denied || answer.access == CalendarAccess::restricted)
                     return done(accessFailure(target, answer.access));
-                return done(ConnectionFailure{"无法完成" + std::string(title(target)) + "授权：" + answer.granted.error +
+                return done(ConnectionFailure{"无法完成" + std::string(title(target)) + "授权：" +
+                                                  answer.granted.error +
                                                   "\n本机提醒仍可正常使用，请稍后重试或检查系统隐私设置。",
                                               target});
             }

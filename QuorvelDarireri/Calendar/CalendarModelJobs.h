@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-
 #include <exception>
 #include <memory>
 #include <optional>
@@ -87,17 +86,17 @@ template <class Job, class Then> void CalendarModel::onWorker(Job job, Then then
     // The continuation is posted to the application object, which outlives every model, and only dereferences the
     // model on the main thread, where it can be gone by then.
     QPointer<CalendarModel> self(this);
-    m_executor->submit([job = std::move(job), then = std::move(then), self](
-                           const ZazovoruVoda::CancellationToken &) mutable {
-        auto result = job();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, then = std::move(then), result = std::move(result)]() mutable {
-                if (self)
-                    then(std::move(result));
-            },
-            Qt::QueuedConnection);
-    });
+    m_executor->submit(
+        [job = std::move(job), then = std::move(then), self](const ZazovoruVoda::CancellationToken &) mutable {
+            auto result = job();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, then = std::move(then), result = std::move(result)]() mutable {
+                    if (self)
+                        then(std::move(result));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 } // namespace QuorvelDarireri

@@ -28,8 +28,8 @@ void CalendarModel::runNotificationPass()
     std::vector<ReminderNotification> plan;
     if (enabled)
         // One more than kept tells whether the plan had to be cut, without planning every reminder.
-        plan = ReminderNotificationPlan::pending(m_localReminders, now(),
-                                                 std::int64_t(kMaximumPendingNotifications) + 1);
+        plan =
+            ReminderNotificationPlan::pending(m_localReminders, now(), std::int64_t(kMaximumPendingNotifications) + 1);
     const bool cut = plan.size() > kMaximumPendingNotifications;
     if (cut)
         plan.resize(kMaximumPendingNotifications);
@@ -45,8 +45,8 @@ void CalendarModel::runNotificationPass()
         },
         [this, enabled, cut](Outcome<bool> outcome) {
             if (outcome.ok())
-                m_notificationMessage = enabled && cut ? std::optional<std::string>(kTooManyNotifications)
-                                                       : std::nullopt;
+                m_notificationMessage =
+                    enabled && cut ? std::optional<std::string>(kTooManyNotifications) : std::nullopt;
             else
                 m_notificationMessage = "提醒已保存，但通知安排失败：" + outcome.error;
             publish();

@@ -77,13 +77,13 @@ void CalendarModel::refresh(std::function<void()> done)
             read.upcomingInterval = upcoming;
             if (preferences.calendarConnected && read.calendarAccess == CalendarAccess::granted) {
                 read.readEvents = true;
-                read.displayed = Outcome<std::vector<CalendarEventItem>>::capture(
-                    [&] { return system->events(displayed, model); });
+                read.displayed =
+                    Outcome<std::vector<CalendarEventItem>>::capture([&] { return system->events(displayed, model); });
                 if (today)
-                    read.today = Outcome<std::vector<CalendarEventItem>>::capture(
-                        [&] { return system->events(*today, model); });
-                read.upcoming = Outcome<std::vector<CalendarEventItem>>::capture(
-                    [&] { return system->events(upcoming, model); });
+                    read.today =
+                        Outcome<std::vector<CalendarEventItem>>::capture([&] { return system->events(*today, model); });
+                read.upcoming =
+                    Outcome<std::vector<CalendarEventItem>>::capture([&] { return system->events(upcoming, model); });
                 // The listings cannot fail by contract; a source that throws anyway lists nothing this time.
                 read.sources = orEmpty([&] { return system->calendarSources(); });
                 read.writableEventCalendars = orEmpty([&] { return system->writableEventCalendars(); });
@@ -151,8 +151,7 @@ void CalendarModel::applyRefresh(std::int64_t, const RefreshRead &read)
         added.reserve(extra.size());
         for (const auto &[key, name] : extra)
             added.push_back({key, name, ""});
-        std::stable_sort(added.begin(), added.end(),
-                         [](const auto &a, const auto &b) { return a.title < b.title; });
+        std::stable_sort(added.begin(), added.end(), [](const auto &a, const auto &b) { return a.title < b.title; });
         m_calendarSources.insert(m_calendarSources.end(), added.begin(), added.end());
     } else {
         m_events.clear();
@@ -236,8 +235,8 @@ void CalendarModel::startMiniFlight(const MiniReadKey &key, Calendar readCalenda
     ++m_refreshVersion;
     m_isLoading = true;
     const DateInterval interval{key.start, readCalendar.addingDays(7, key.start).value_or(key.start)};
-    m_miniReadFlight = std::make_unique<MiniReadFlight>(MiniReadFlight{Uuid::random(), key, m_refreshVersion,
-                                                                       interval, {}});
+    m_miniReadFlight =
+        std::make_unique<MiniReadFlight>(MiniReadFlight{Uuid::random(), key, m_refreshVersion, interval, {}});
     publish();
 
     const Uuid id = m_miniReadFlight->id;

@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModelJobs.h"
 
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"

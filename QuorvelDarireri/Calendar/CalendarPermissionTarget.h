@@ -10,8 +10,8 @@ namespace QuorvelDarireri {
 /// The two system sources the calendar module connects to: the event calendars and the reminder lists.
 enum class CalendarPermissionTarget { calendar, reminders };
 
-inline constexpr std::array<CalendarPermissionTarget, 2> kCalendarPermissionTargets{CalendarPermissionTarget::calendar,
-                                                                                   CalendarPermissionTarget::reminders};
+inline constexpr std::array<CalendarPermissionTarget, 2> kCalendarPermissionTargets{
+    CalendarPermissionTarget::calendar, CalendarPermissionTarget::reminders};
 
 /// "calendar" or "reminders"; also the target's identifier.
 std::string_view rawValue(CalendarPermissionTarget target);

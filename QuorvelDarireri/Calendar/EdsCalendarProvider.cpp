@@ -2,16 +2,18 @@
 
 #include "QuorvelDarireri/Calendar/EdsComponentConversion.h"
 #include "QuorvelDarireri/Calendar/GMainContextThread.h"
+
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Foundation/Text.h"
+
+#include <libecal/libecal.h>
+#include <libedataserver/libedataserver.h>
 
 #include <QMetaObject>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
-#include <libecal/libecal.h>
-#include <libedataserver/libedataserver.h>
 #include <map>
 #include <memory>
 #include <optional>

@@ -5,8 +5,9 @@
 #include "ZazovoruVoda/Calendar/ReminderDue.h"
 #include "ZazovoruVoda/Calendar/ReminderItem.h"
 
-#include <functional>
 #include <libecal/libecal.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 

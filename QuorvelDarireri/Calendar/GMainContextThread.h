@@ -1,9 +1,10 @@
 #pragma once
 
+#include <glib.h>
+
 #include <exception>
 #include <functional>
 #include <future>
-#include <glib.h>
 #include <memory>
 #include <thread>
 #include <type_traits>

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Calendar/ReminderNotificationPlan.h"
 
 #include <QPointer>
-
 #include <algorithm>
 #include <set>
 
@@ -30,7 +29,7 @@ Date LocalReminderNotificationProvider::now() const
 CalendarAccess LocalReminderNotificationProvider::authorizationStatus()
 {
     return m_environment.serverAnswers && m_environment.serverAnswers() ? CalendarAccess::granted
-                                                                         : CalendarAccess::denied;
+                                                                        : CalendarAccess::denied;
 }
 
 bool LocalReminderNotificationProvider::requestAuthorization()
@@ -121,7 +120,8 @@ void LocalReminderNotificationProvider::rearm()
             ++it;
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const auto &a, const auto &b) { return *a.due.date() < *b.due.date(); });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const auto &a, const auto &b) { return *a.due.date() < *b.due.date(); });
     for (const auto &notification : due) {
         const QString identifier = QString::fromStdString(notification.id);
         QPointer<LocalReminderNotificationProvider> self(this);

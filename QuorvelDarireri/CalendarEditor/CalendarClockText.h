@@ -4,7 +4,6 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace QuorvelDarireri {

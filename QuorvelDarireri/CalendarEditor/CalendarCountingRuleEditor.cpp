@@ -34,10 +34,8 @@ CalendarCountingRuleEditor::CalendarCountingRuleEditor(ZazovoruVoda::ReminderCou
                                                        std::function<void()> dismiss,
                                                        std::function<void(ZazovoruVoda::ReminderCountingRule)> apply,
                                                        QWidget *parent)
-    : CalendarDialog(QStringLiteral("计日设置"), dismiss, kWidth, parent)
-    , m_rule(initial)
-    , m_dismiss(std::move(dismiss))
-    , m_applyRule(std::move(apply))
+    : CalendarDialog(QStringLiteral("计日设置"), dismiss, kWidth, parent), m_rule(initial),
+      m_dismiss(std::move(dismiss)), m_applyRule(std::move(apply))
 {
     setObjectName(QStringLiteral("calendar-counting-rule-editor"));
     auto *form = new QWidget;
@@ -79,8 +77,8 @@ CalendarCountingRuleEditor::CalendarCountingRuleEditor(ZazovoruVoda::ReminderCou
     });
     column->addWidget(m_makeup, 0, Qt::AlignLeft);
     column->addWidget(new CalendarText(
-        QStringLiteral("节假日与调休使用中国大陆官方安排。未收录的年份会提示你调整设置，不会自动按普通工作日计算。"), 11,
-        CalendarText::Role::secondary));
+        QStringLiteral("节假日与调休使用中国大陆官方安排。未收录的年份会提示你调整设置，不会自动按普通工作日计算。"),
+        11, CalendarText::Role::secondary));
     addContent(form);
 
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());

@@ -5,7 +5,6 @@
 #include "ZazovoruVoda/Calendar/ReminderCountingRule.h"
 
 #include <QList>
-
 #include <functional>
 
 namespace QuorvelDarireri {

@@ -21,8 +21,7 @@ constexpr ReminderDeadlineMode kModes[] = {ReminderDeadlineMode::none, ReminderD
 } // namespace
 
 CalendarDeadlineModes::CalendarDeadlineModes(ReminderDeadlineMode selection, QWidget *parent)
-    : QWidget(parent)
-    , m_selection(selection)
+    : QWidget(parent), m_selection(selection)
 {
     setObjectName(QStringLiteral("qz.calendar.editor.deadline-mode"));
     setAccessibleName(QStringLiteral("qz.calendar.editor.deadline-mode"));
@@ -48,9 +47,12 @@ CalendarDeadlineModes::CalendarDeadlineModes(ReminderDeadlineMode selection, QWi
 QString CalendarDeadlineModes::title(ReminderDeadlineMode mode)
 {
     switch (mode) {
-    case ReminderDeadlineMode::none: return QStringLiteral("无期限");
-    case ReminderDeadlineMode::date: return QStringLiteral("指定日期");
-    case ReminderDeadlineMode::days: break;
+    case ReminderDeadlineMode::none:
+        return QStringLiteral("无期限");
+    case ReminderDeadlineMode::date:
+        return QStringLiteral("指定日期");
+    case ReminderDeadlineMode::days:
+        break;
     }
     return QStringLiteral("指定天数");
 }
@@ -58,9 +60,12 @@ QString CalendarDeadlineModes::title(ReminderDeadlineMode mode)
 QString CalendarDeadlineModes::identifierSuffix(ReminderDeadlineMode mode)
 {
     switch (mode) {
-    case ReminderDeadlineMode::none: return QStringLiteral("none");
-    case ReminderDeadlineMode::date: return QStringLiteral("date");
-    case ReminderDeadlineMode::days: break;
+    case ReminderDeadlineMode::none:
+        return QStringLiteral("none");
+    case ReminderDeadlineMode::date:
+        return QStringLiteral("date");
+    case ReminderDeadlineMode::days:
+        break;
     }
     return QStringLiteral("days");
 }

@@ -14,8 +14,11 @@ CalendarDeadlineResolution CalendarDeadlineResolution::resolve(const ZazovoruVod
 {
     CalendarDeadlineResolution resolution;
     switch (draft.deadlineMode) {
-    case ReminderDeadlineMode::none: break;
-    case ReminderDeadlineMode::date: resolution.date = draft.date; break;
+    case ReminderDeadlineMode::none:
+        break;
+    case ReminderDeadlineMode::date:
+        resolution.date = draft.date;
+        break;
     case ReminderDeadlineMode::days:
         try {
             resolution.date = ZazovoruVoda::ReminderDeadlineCalculator::resolve(

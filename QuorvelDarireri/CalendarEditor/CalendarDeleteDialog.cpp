@@ -8,10 +8,8 @@ namespace QuorvelDarireri {
 
 CalendarDeleteDialog::CalendarDeleteDialog(CalendarModel &model, ZazovoruVoda::ReminderItem item,
                                            std::function<void()> dismiss, QWidget *parent)
-    : CalendarDialog(QStringLiteral("删除这条待办？"), dismiss, kDefaultWidth, parent)
-    , m_model(model)
-    , m_item(std::move(item))
-    , m_dismiss(std::move(dismiss))
+    : CalendarDialog(QStringLiteral("删除这条待办？"), dismiss, kDefaultWidth, parent), m_model(model),
+      m_item(std::move(item)), m_dismiss(std::move(dismiss))
 {
     addContent(new CalendarText(message(m_item), 12, CalendarText::Role::text));
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());

@@ -5,7 +5,6 @@
 #include "ZazovoruVoda/Calendar/ReminderItem.h"
 
 #include <QPointer>
-
 #include <functional>
 
 namespace QuorvelDarireri {

@@ -9,9 +9,7 @@
 namespace QuorvelDarireri {
 
 CalendarDialog::CalendarDialog(const QString &title, std::function<void()> dismiss, double width, QWidget *parent)
-    : QWidget(parent)
-    , m_width(width)
-    , m_dismiss(std::move(dismiss))
+    : QWidget(parent), m_width(width), m_dismiss(std::move(dismiss))
 {
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("calendar-dialog-content"));

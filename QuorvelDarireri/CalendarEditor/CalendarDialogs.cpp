@@ -21,9 +21,7 @@ using ZazovoruVoda::CalendarReminderDraft;
 using ZazovoruVoda::ReminderItem;
 
 CalendarDialogs::CalendarDialogs(CalendarModel &model, WorkbenchContextModel *context, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_context(context)
+    : QWidget(parent), m_model(model), m_context(context)
 {
     setObjectName(QStringLiteral("calendar-dialogs"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -149,8 +147,14 @@ void CalendarDialogs::scheduleTimeZoneSync()
     });
 }
 
-QWidget *CalendarDialogs::editorView() const { return m_editor->item() ? m_editorView.data() : nullptr; }
-QWidget *CalendarDialogs::eventDetailView() const { return m_eventDetail->item() ? m_eventDetailView.data() : nullptr; }
+QWidget *CalendarDialogs::editorView() const
+{
+    return m_editor->item() ? m_editorView.data() : nullptr;
+}
+QWidget *CalendarDialogs::eventDetailView() const
+{
+    return m_eventDetail->item() ? m_eventDetailView.data() : nullptr;
+}
 QWidget *CalendarDialogs::reminderDetailView() const
 {
     return m_reminderDetail->item() ? m_reminderDetailView.data() : nullptr;
@@ -163,7 +167,10 @@ QWidget *CalendarDialogs::reminderListView() const
 {
     return m_reminderList->isPresented() ? m_reminderListView.data() : nullptr;
 }
-QWidget *CalendarDialogs::errorView() const { return m_error->isPresented() ? m_errorView.data() : nullptr; }
+QWidget *CalendarDialogs::errorView() const
+{
+    return m_error->isPresented() ? m_errorView.data() : nullptr;
+}
 
 void CalendarDialogs::sync()
 {

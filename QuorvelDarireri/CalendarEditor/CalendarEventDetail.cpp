@@ -9,10 +9,10 @@
 namespace QuorvelDarireri {
 
 CalendarEventDetail::CalendarEventDetail(CalendarModel &model, ZazovoruVoda::CalendarEventItem event, QWidget *parent)
-    : CalendarDialog(QString::fromStdString(event.title), [&model] { model.setSelectedEvent(std::nullopt); },
-                     kDefaultWidth, parent)
-    , m_model(model)
-    , m_event(std::move(event))
+    : CalendarDialog(
+          QString::fromStdString(event.title), [&model] { model.setSelectedEvent(std::nullopt); }, kDefaultWidth,
+          parent),
+      m_model(model), m_event(std::move(event))
 {
     setObjectName(QStringLiteral("calendar-event-detail"));
     const ZazovoruVoda::Calendar calendar = m_model.calendar();

@@ -6,8 +6,7 @@
 
 namespace QuorvelDarireri {
 
-CalendarFact::CalendarFact(const QString &title, const QString &value, QWidget *parent)
-    : QWidget(parent)
+CalendarFact::CalendarFact(const QString &title, const QString &value, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("calendar-fact"));
     setAccessibleName(title);

@@ -12,14 +12,12 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
 
-CalendarNotesEditor::CalendarNotesEditor(const QString &text, QWidget *parent)
-    : QTextEdit(parent)
+CalendarNotesEditor::CalendarNotesEditor(const QString &text, QWidget *parent) : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("qz.calendar.editor.notes"));
     setAccessibleName(QStringLiteral("备注"));

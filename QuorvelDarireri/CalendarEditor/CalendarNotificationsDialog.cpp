@@ -10,16 +10,18 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::CalendarAccess;
 
 CalendarNotificationsDialog::CalendarNotificationsDialog(CalendarModel &model, QWidget *parent)
-    : CalendarDialog(QStringLiteral("提醒通知"), [this] { close(); }, kDefaultWidth, parent)
-    , m_model(model)
+    : CalendarDialog(
+          QStringLiteral("提醒通知"), [this] { close(); }, kDefaultWidth, parent),
+      m_model(model)
 {
     setObjectName(QStringLiteral("calendar-notifications-dialog"));
     auto *headline = new CalendarText(QStringLiteral("到时间，轻轻提醒你"), 13, CalendarText::Role::ink);
     headline->setMedium(true);
     addContent(headline);
     addContent(new CalendarText(
-        QStringLiteral("本机提醒需开启「到时提醒我」并设置日期和时间才会通知。无日期、全天、已完成及已过期的提醒不会通知；"
-                       "系统提醒由系统提醒事项负责，Quorvel 不重复发送。"),
+        QStringLiteral(
+            "本机提醒需开启「到时提醒我」并设置日期和时间才会通知。无日期、全天、已完成及已过期的提醒不会通知；"
+            "系统提醒由系统提醒事项负责，Quorvel 不重复发送。"),
         12, CalendarText::Role::text));
     addContent(new CalendarText(
         QStringLiteral("最近 60 条未来通知交给系统。收起窗口后继续提醒；彻底退出 Quorvel 会暂停 Quorvel "
@@ -59,10 +61,14 @@ CalendarNotificationsDialog::CalendarNotificationsDialog(CalendarModel &model, Q
 QString CalendarNotificationsDialog::accessText(CalendarAccess access)
 {
     switch (access) {
-    case CalendarAccess::granted: return QStringLiteral("已允许");
-    case CalendarAccess::denied: return QStringLiteral("已拒绝");
-    case CalendarAccess::restricted: return QStringLiteral("受限");
-    case CalendarAccess::notDetermined: break;
+    case CalendarAccess::granted:
+        return QStringLiteral("已允许");
+    case CalendarAccess::denied:
+        return QStringLiteral("已拒绝");
+    case CalendarAccess::restricted:
+        return QStringLiteral("受限");
+    case CalendarAccess::notDetermined:
+        break;
     }
     return QStringLiteral("尚未请求");
 }

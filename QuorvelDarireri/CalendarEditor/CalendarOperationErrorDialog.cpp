@@ -7,9 +7,9 @@
 namespace QuorvelDarireri {
 
 CalendarOperationErrorDialog::CalendarOperationErrorDialog(CalendarModel &model, QWidget *parent)
-    : CalendarDialog(QStringLiteral("操作未完成"), [&model] { model.setErrorMessage(std::nullopt); }, kDefaultWidth,
-                     parent)
-    , m_model(model)
+    : CalendarDialog(
+          QStringLiteral("操作未完成"), [&model] { model.setErrorMessage(std::nullopt); }, kDefaultWidth, parent),
+      m_model(model)
 {
     setObjectName(QStringLiteral("qz.calendar.error.dialog"));
     setAccessibleName(QStringLiteral("qz.calendar.error.dialog"));
@@ -44,7 +44,8 @@ void CalendarOperationErrorDialog::sync()
         const QString id = QString::fromLatin1(rawValue(target).data(), qsizetype(rawValue(target).size()));
         const QString label = targets.size() == 1
                                   ? QStringLiteral("前往系统设置")
-                                  : QString::fromUtf8(QuorvelDarireri::title(target).data(), qsizetype(QuorvelDarireri::title(target).size())) +
+                                  : QString::fromUtf8(QuorvelDarireri::title(target).data(),
+                                                      qsizetype(QuorvelDarireri::title(target).size())) +
                                         QStringLiteral("设置");
         auto *button = new WBButton(label, WBButtonStyle(true));
         button->setObjectName(QStringLiteral("qz.calendar.permission.settings.") + id);

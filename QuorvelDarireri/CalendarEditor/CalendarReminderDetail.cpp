@@ -18,10 +18,10 @@ using ZazovoruVoda::ReminderItem;
 using ZazovoruVoda::ReminderOrigin;
 
 CalendarReminderDetail::CalendarReminderDetail(CalendarModel &model, ReminderItem item, QWidget *parent)
-    : CalendarDialog(QString::fromStdString(item.title), [&model] { model.setSelectedReminder(std::nullopt); },
-                     kDefaultWidth, parent)
-    , m_model(model)
-    , m_item(std::move(item))
+    : CalendarDialog(
+          QString::fromStdString(item.title), [&model] { model.setSelectedReminder(std::nullopt); }, kDefaultWidth,
+          parent),
+      m_model(model), m_item(std::move(item))
 {
     setObjectName(QStringLiteral("calendar-reminder-detail"));
     QPointer<CalendarReminderDetail> self(this);
@@ -118,7 +118,7 @@ void CalendarReminderDetail::rebuild()
 
     const bool rebuildActions = !m_builtOnce || (m_delete != nullptr) != m_item.isWritable ||
                                 (m_complete && m_complete->text() != (m_item.isCompleted ? QStringLiteral("恢复待办")
-                                                                                        : QStringLiteral("完成待办")));
+                                                                                         : QStringLiteral("完成待办")));
     m_builtOnce = true;
     if (rebuildActions) {
         clearActions();

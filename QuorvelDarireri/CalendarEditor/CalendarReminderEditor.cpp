@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -47,16 +46,12 @@ std::vector<std::string> reminderListIDs(const CalendarModel &model)
 } // namespace
 
 CalendarReminderEditor::CalendarReminderEditor(CalendarModel &model, CalendarReminderDraft draft, QWidget *parent)
-    : CalendarDialog(draft.creating ? QStringLiteral("新建") : QStringLiteral("编辑待办"), [this] { requestClose(); }, kWidth,
-                     parent)
-    , m_model(model)
-    , m_initial(draft)
-    , m_draft(std::move(draft))
-    , m_event(model.eventDraft(m_initial))
-    , m_originalEvent(m_event)
-    , m_seenCloseRequest(model.editorCloseRequest())
-    , m_seenEventCalendars(eventCalendarIDs(model))
-    , m_seenReminderLists(reminderListIDs(model))
+    : CalendarDialog(
+          draft.creating ? QStringLiteral("新建") : QStringLiteral("编辑待办"), [this] { requestClose(); }, kWidth,
+          parent),
+      m_model(model), m_initial(draft), m_draft(std::move(draft)), m_event(model.eventDraft(m_initial)),
+      m_originalEvent(m_event), m_seenCloseRequest(model.editorCloseRequest()),
+      m_seenEventCalendars(eventCalendarIDs(model)), m_seenReminderLists(reminderListIDs(model))
 {
     setObjectName(QStringLiteral("qz.calendar.editor"));
     QPointer<CalendarReminderEditor> self(this);

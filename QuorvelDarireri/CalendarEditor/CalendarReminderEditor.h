@@ -33,8 +33,7 @@ class CalendarReminderEditor final : public CalendarDialog
 public:
     static constexpr double kWidth = 640;
 
-    CalendarReminderEditor(CalendarModel &model, ZazovoruVoda::CalendarReminderDraft draft,
-                           QWidget *parent = nullptr);
+    CalendarReminderEditor(CalendarModel &model, ZazovoruVoda::CalendarReminderDraft draft, QWidget *parent = nullptr);
     ~CalendarReminderEditor() override;
 
     CalendarModel &model() const { return m_model; }

@@ -18,12 +18,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QShortcut>
 #include <QTimeZone>
 #include <QVBoxLayout>
-
-#include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -56,10 +54,7 @@ WorkbenchDateInputCalendar inputCalendar(const ZazovoruVoda::Calendar &calendar)
 class NotesBox final : public QWidget
 {
 public:
-    explicit NotesBox(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-    }
+    explicit NotesBox(QWidget *parent = nullptr) : QWidget(parent) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -142,9 +137,9 @@ void CalendarReminderEditor::buildForm()
 
     // 1. Kind choice, only while creating.
     if (m_initial.creating) {
-        f.kind = new WBSegmentedChoice(QVariant(0), {{QVariant(0), QStringLiteral("待办")}, {QVariant(1), QStringLiteral("日程")}},
-                                       58.0, QStringLiteral("qz.calendar.editor.kind"),
-                                       QStringLiteral("qz.calendar.editor.kind."));
+        f.kind = new WBSegmentedChoice(
+            QVariant(0), {{QVariant(0), QStringLiteral("待办")}, {QVariant(1), QStringLiteral("日程")}}, 58.0,
+            QStringLiteral("qz.calendar.editor.kind"), QStringLiteral("qz.calendar.editor.kind."));
         f.kind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(f.kind, &WBSegmentedChoice::selectionChanged, this, [this](const QVariant &value) {
             setKind(value.toInt() == 1 ? CalendarEntryKind::event : CalendarEntryKind::task);
@@ -192,9 +187,8 @@ void CalendarReminderEditor::buildForm()
     f.eventDateError = new CalendarText(QString(), 11, CalendarText::Role::danger);
     f.eventDestination = new WBSelect(QStringLiteral("选择日历"), QVariant(), {});
     f.eventDestination->setObjectName(QStringLiteral("qz.calendar.event.destination"));
-    connect(f.eventDestination, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
-        setEventCalendar(value.toString().toStdString());
-    });
+    connect(f.eventDestination, &WBSelect::selectionChanged, this,
+            [this](const QVariant &value) { setEventCalendar(value.toString().toStdString()); });
     f.eventDestinationText = new CalendarText(QString(), 12, CalendarText::Role::text, false);
     f.eventConnect = new WBButton(QStringLiteral("接入系统日历"), WBButtonStyle(false, false, true));
     f.eventConnect->setObjectName(QStringLiteral("qz.calendar.event.connect"));
@@ -204,16 +198,15 @@ void CalendarReminderEditor::buildForm()
     f.eventSettings->setObjectName(QStringLiteral("qz.calendar.event.settings"));
     connect(f.eventSettings, &QAbstractButton::clicked, this,
             [this] { m_model.openPrivacySettings(CalendarPermissionTarget::calendar); });
-    QWidget *destinationRow =
-        row({label48(QStringLiteral("保存到")), f.eventDestination, f.eventDestinationText, nullptr, f.eventConnect,
-             f.eventSettings},
-            12);
+    QWidget *destinationRow = row({label48(QStringLiteral("保存到")), f.eventDestination, f.eventDestinationText,
+                                   nullptr, f.eventConnect, f.eventSettings},
+                                  12);
     destinationRow->setMinimumHeight(32);
     static_cast<QHBoxLayout *>(destinationRow->layout())->setStretch(1, 1);
     f.eventStatus = new CalendarText(QString(), 11, CalendarText::Role::secondary);
-    f.eventSection = column({column({f.allDay, startRow, endRow, f.eventDateError}, 8),
-                             column({destinationRow, f.eventStatus}, 6)},
-                            CalendarDialog::kContentSpacing);
+    f.eventSection =
+        column({column({f.allDay, startRow, endRow, f.eventDateError}, 8), column({destinationRow, f.eventStatus}, 6)},
+               CalendarDialog::kContentSpacing);
     addContent(f.eventSection);
 
     // 3b. Task deadline and destination.
@@ -224,8 +217,8 @@ void CalendarReminderEditor::buildForm()
         next.deadlineMode = mode;
         setDraft(std::move(next));
     });
-    f.deadlineDate = new WBDateInput(QStringLiteral("截止日期"), toQt(m_draft.date), WBDateInputComponents::date,
-                                     draftCalendar);
+    f.deadlineDate =
+        new WBDateInput(QStringLiteral("截止日期"), toQt(m_draft.date), WBDateInputComponents::date, draftCalendar);
     f.deadlineDate->setObjectName(QStringLiteral("qz.calendar.editor.deadline-date"));
     f.deadlineDate->setFixedHeight(32);
     connect(f.deadlineDate, &WBDateInput::selectionChanged, this, [this](const QDateTime &value) {
@@ -265,8 +258,8 @@ void CalendarReminderEditor::buildForm()
         next.hasTime = on;
         setDraft(std::move(next));
     });
-    f.deadlineTime = new WBDateInput(QStringLiteral("截止时间"), toQt(m_draft.time), WBDateInputComponents::time,
-                                     draftCalendar);
+    f.deadlineTime =
+        new WBDateInput(QStringLiteral("截止时间"), toQt(m_draft.time), WBDateInputComponents::time, draftCalendar);
     f.deadlineTime->setFixedSize(156, 32);
     connect(f.deadlineTime, &WBDateInput::selectionChanged, this, [this](const QDateTime &value) {
         CalendarReminderDraft next = m_draft;
@@ -281,8 +274,8 @@ void CalendarReminderEditor::buildForm()
     f.destination->setObjectName(QStringLiteral("qz.calendar.editor.destination"));
     connect(f.destination, &WBSelect::selectionChanged, this,
             [this](const QVariant &value) { setDestinationKey(value.toString()); });
-    f.destinationText = new CalendarText(QString::fromStdString(m_draft.item.sourceTitle()), 12,
-                                         CalendarText::Role::text, false);
+    f.destinationText =
+        new CalendarText(QString::fromStdString(m_draft.item.sourceTitle()), 12, CalendarText::Role::text, false);
     f.destinationText->setMinimumHeight(32);
     QWidget *taskDestination = row({label48(QStringLiteral("保存到")), f.destination, f.destinationText}, 12);
     static_cast<QHBoxLayout *>(taskDestination->layout())->setStretch(1, 1);
@@ -306,10 +299,10 @@ void CalendarReminderEditor::buildForm()
     f.remindersSettings->setObjectName(QStringLiteral("qz.calendar.editor.reminders-settings"));
     connect(f.remindersSettings, &QAbstractButton::clicked, this,
             [this] { m_model.openPrivacySettings(CalendarPermissionTarget::reminders); });
-    f.connectRow = row({new CalendarText(QStringLiteral("接入后可直接保存到系统提醒事项。"), 11,
-                                         CalendarText::Role::secondary, false),
-                        nullptr, f.connectReminders, f.remindersSettings},
-                       10);
+    f.connectRow = row(
+        {new CalendarText(QStringLiteral("接入后可直接保存到系统提醒事项。"), 11, CalendarText::Role::secondary, false),
+         nullptr, f.connectReminders, f.remindersSettings},
+        10);
     f.emptyListsNote = new CalendarText(QStringLiteral("系统暂无可写的提醒列表，此待办将保存在本机。"), 11,
                                         CalendarText::Role::secondary);
     f.destinationError = new CalendarText(QString(), 11, CalendarText::Role::warning);
@@ -438,13 +431,14 @@ void CalendarReminderEditor::refreshForm()
             }
             if (!sameOptions(f.eventDestination->options(), options))
                 f.eventDestination->setOptions(options);
-            const QVariant selection = m_event.calendarID ? QVariant(QString::fromStdString(*m_event.calendarID))
-                                                          : QVariant();
+            const QVariant selection =
+                m_event.calendarID ? QVariant(QString::fromStdString(*m_event.calendarID)) : QVariant();
             if (f.eventDestination->selection() != selection)
                 f.eventDestination->setSelection(selection);
         }
         setShown(f.eventDestinationText, !offers);
-        f.eventDestinationText->setContent(connected ? QStringLiteral("没有可写入的系统日历") : QStringLiteral("系统日历"));
+        f.eventDestinationText->setContent(connected ? QStringLiteral("没有可写入的系统日历")
+                                                     : QStringLiteral("系统日历"));
         const CalendarAccess access = m_model.calendarAccess();
         const bool refused = access == CalendarAccess::denied || access == CalendarAccess::restricted;
         setShown(f.eventConnect, !connected && !refused);
@@ -514,7 +508,7 @@ void CalendarReminderEditor::refreshForm()
         f.connectReminders->setEnabled(!working);
         setShown(f.remindersSettings, refused);
         setShown(f.emptyListsNote, m_draft.creating && m_draft.item.origin == ReminderOrigin::local && connected &&
-                                   m_model.writableCalendars().empty());
+                                       m_model.writableCalendars().empty());
         const auto destinationWarning = destinationError();
         setShown(f.destinationError, destinationWarning.has_value());
         f.destinationError->setContent(destinationWarning.value_or(QString()));

@@ -11,7 +11,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
-
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -28,12 +27,12 @@ namespace {
 class SearchRow final : public QWidget
 {
 public:
-    explicit SearchRow(QLineEdit *field, QWidget *parent = nullptr)
-        : QWidget(parent)
+    explicit SearchRow(QLineEdit *field, QWidget *parent = nullptr) : QWidget(parent)
     {
         setFixedHeight(int(WBFieldSurface::kHeight));
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(int(WBFieldSurface::kHorizontalPadding) + 16, 0, int(WBFieldSurface::kHorizontalPadding), 0);
+        row->setContentsMargins(int(WBFieldSurface::kHorizontalPadding) + 16, 0,
+                                int(WBFieldSurface::kHorizontalPadding), 0);
         row->setSpacing(7);
         row->addWidget(field, 1);
     }
@@ -53,8 +52,9 @@ protected:
 } // namespace
 
 CalendarReminderList::CalendarReminderList(CalendarModel &model, QWidget *parent)
-    : CalendarDialog(QStringLiteral("全部待办"), [&model] { model.setShowReminderList(false); }, kDefaultWidth, parent)
-    , m_model(model)
+    : CalendarDialog(
+          QStringLiteral("全部待办"), [&model] { model.setShowReminderList(false); }, kDefaultWidth, parent),
+      m_model(model)
 {
     setObjectName(QStringLiteral("calendar-reminder-list"));
 

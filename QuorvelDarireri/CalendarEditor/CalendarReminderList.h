@@ -19,9 +19,9 @@ class WBSegmentedChoice;
 class WBSelect;
 
 /// "全部待办": every to-do of the calendar, narrowed by state, source and a search text that all live in the model,
-/// one agenda row per to-do in its two-line form (clicking opens its details, the circle completes or restores it), an undo bar for the last
-/// change and "新建待办". The rows are rebuilt on each model change; the choices and the search field stay, so
-/// typing is never interrupted.
+/// one agenda row per to-do in its two-line form (clicking opens its details, the circle completes or restores it), an
+/// undo bar for the last change and "新建待办". The rows are rebuilt on each model change; the choices and the search
+/// field stay, so typing is never interrupted.
 class CalendarReminderList final : public CalendarDialog
 {
     Q_OBJECT

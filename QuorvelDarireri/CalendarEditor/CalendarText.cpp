@@ -8,9 +8,7 @@
 namespace QuorvelDarireri {
 
 CalendarText::CalendarText(const QString &text, int pixelSize, Role role, bool wraps, QWidget *parent)
-    : QLabel(text, parent)
-    , m_role(role)
-    , m_fitsWrappedHeight(wraps)
+    : QLabel(text, parent), m_role(role), m_fitsWrappedHeight(wraps)
 {
     QFont font = this->font();
     font.setPixelSize(pixelSize);
@@ -76,12 +74,24 @@ void CalendarText::applyColour()
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     QColor colour;
     switch (m_role) {
-    case Role::ink: colour = palette.ink(); break;
-    case Role::text: colour = palette.text(); break;
-    case Role::secondary: colour = palette.secondaryText(); break;
-    case Role::danger: colour = palette.danger(); break;
-    case Role::warning: colour = palette.warning(); break;
-    case Role::accent: colour = palette.accent(); break;
+    case Role::ink:
+        colour = palette.ink();
+        break;
+    case Role::text:
+        colour = palette.text();
+        break;
+    case Role::secondary:
+        colour = palette.secondaryText();
+        break;
+    case Role::danger:
+        colour = palette.danger();
+        break;
+    case Role::warning:
+        colour = palette.warning();
+        break;
+    case Role::accent:
+        colour = palette.accent();
+        break;
     }
     QPalette own = this->palette();
     own.setColor(QPalette::WindowText, colour);

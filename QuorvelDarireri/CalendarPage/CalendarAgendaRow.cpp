@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
@@ -238,8 +239,7 @@ private:
 
     const Shaped &shapedFor(bool completed)
     {
-        if (m_shaped && m_shaped->width == width() && m_shaped->completed == completed &&
-            m_shaped->baseFont == font())
+        if (m_shaped && m_shaped->width == width() && m_shaped->completed == completed && m_shaped->baseFont == font())
             return *m_shaped;
         Shaped shaped;
         shaped.baseFont = font();

@@ -1,10 +1,11 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDateText.h"
 
-#include <map>
-#include <memory>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace QuorvelDarireri {

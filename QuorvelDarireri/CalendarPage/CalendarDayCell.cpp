@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDateText.h"
+
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <functional>

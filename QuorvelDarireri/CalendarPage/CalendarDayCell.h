@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
+
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
 #include "ZazovoruVoda/Calendar/CalendarMonthAgenda.h"

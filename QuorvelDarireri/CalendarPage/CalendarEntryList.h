@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
 
 #include <QColor>

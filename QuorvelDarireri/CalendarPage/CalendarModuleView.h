@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingList.h"
+
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QPointer>

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QFontMetricsF>
@@ -126,8 +127,8 @@ void CalendarMonthCard::synchronize()
         m_shownDays = std::min({days.size(), lists, m_days.size()});
         for (std::size_t index = 0; index < m_days.size(); ++index) {
             if (index < m_shownDays) {
-                m_days[index]->setDay(CalendarDayCell::make(m_model, days[index], calendar, agenda->cellEntries(index)), calendar,
-                                      today);
+                m_days[index]->setDay(CalendarDayCell::make(m_model, days[index], calendar, agenda->cellEntries(index)),
+                                      calendar, today);
                 m_days[index]->show();
             } else {
                 m_days[index]->hide();

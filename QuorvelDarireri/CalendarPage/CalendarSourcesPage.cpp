@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
 #include "ZazovoruVoda/Calendar/WorkbenchChinaHolidays.h"
 
 #include <QBoxLayout>

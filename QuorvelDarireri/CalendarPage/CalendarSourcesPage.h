@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Calendar/CalendarPermissionTarget.h"
+
 #include "ZazovoruVoda/Calendar/CalendarSourceDescriptor.h"
 
 #include <QPointer>

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingList.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
@@ -55,8 +56,7 @@ std::vector<ZazovoruVoda::ReminderItem> pendingReminders(const CalendarModel &mo
         for (const auto &reminder : *reminders) {
             if (reminder.isCompleted || reminder.due)
                 continue;
-            if (source != Queries::kAllSources &&
-                Queries::sourceKey(CalendarAgendaEntry::reminder(reminder)) != source)
+            if (source != Queries::kAllSources && Queries::sourceKey(CalendarAgendaEntry::reminder(reminder)) != source)
                 continue;
             list.push_back(reminder);
         }

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
+
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 

@@ -16,11 +16,11 @@
 #include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
+#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchQuitChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
@@ -44,8 +44,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
         WorkbenchNativeChecks::run(counts, arguments);
     });
     registry.addCounted("DarireriShortcutChecks.run", &DarireriShortcutChecks::run);
-    registry.addCounted("WorkbenchNativeControlHitChecks.run",
-                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchNativeControlHitChecks::run(); });
+    registry.addCounted("WorkbenchNativeControlHitChecks.run", [](CheckCounts &counts, const QStringList &) {
+        counts += WorkbenchNativeControlHitChecks::run();
+    });
     registry.addCounted("WorkbenchShortcutChecks.run", &WorkbenchShortcutChecks::run);
     registry.addCounted("DarireriPresentationNativeChecks.run", &DarireriPresentationNativeChecks::run);
     // The launcher index part alone, for `--self-check --launcher-index-only`.
@@ -61,8 +62,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     registry.addCounted("WorkbenchDateInputChecks.run", &WorkbenchDateInputChecks::run);
     registry.addCounted("WorkbenchModalChecks.run", &WorkbenchModalChecks::run);
     registry.addStatus("WorkbenchAppearanceChecks.run", &WorkbenchAppearanceChecks::run);
-    registry.addCounted("WorkbenchControlSurfaceChecks.run",
-                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchControlSurfaceChecks::run(); });
+    registry.addCounted("WorkbenchControlSurfaceChecks.run", [](CheckCounts &counts, const QStringList &) {
+        counts += WorkbenchControlSurfaceChecks::run();
+    });
     registry.addCounted("WorkbenchWindowMenuChecks.run",
                         [](CheckCounts &counts, const QStringList &) { counts += WorkbenchWindowMenuChecks::run(); });
     registry.addCounted("WorkbenchContextChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
@@ -85,8 +87,9 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
         options.formSuite = [arguments] { return DeviceMonitoringFormChecks::runCounted(arguments); };
         return DeviceModuleChecks::failureAnswer(DeviceModuleChecks::runWith(options));
     });
-    registry.addCounted("WorkbenchChartPerformanceChecks.run",
-                        [](CheckCounts &counts, const QStringList &) { counts += WorkbenchChartPerformanceChecks::run(); });
+    registry.addCounted("WorkbenchChartPerformanceChecks.run", [](CheckCounts &counts, const QStringList &) {
+        counts += WorkbenchChartPerformanceChecks::run();
+    });
     registry.addCounted("DeviceProcessPresentationChecks.run", &DeviceProcessPresentationChecks::run);
     // The first stage of the form suite, which runs it through this registry.
     registry.addCounted("DeviceProcessActionMenuChecks.run", &DeviceProcessActionMenuChecks::run);

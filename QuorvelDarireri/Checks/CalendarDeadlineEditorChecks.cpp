@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
-#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 #include "QuorvelDarireri/Checks/CalendarCheckIsolation.h"
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
@@ -15,6 +14,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QUuid>
-
 #include <atomic>
 #include <filesystem>
 #include <iostream>
@@ -201,7 +200,8 @@ void DeadlineEditorRun::modesAndDays()
     record(top && top->width == 640 &&
                text(QStringLiteral("qz.calendar.editor.deadline-summary")).contains(QStringLiteral("没有任何期限限制")),
            "deadline editor opens at shared 640 width and gives no-deadline explanatory text");
-    record(press(QStringLiteral("qz.calendar.editor.mode.date")), "actual specified-date segment accepts an accessibility press");
+    record(press(QStringLiteral("qz.calendar.editor.mode.date")),
+           "actual specified-date segment accepts an accessibility press");
     waitUntil([this] { return dateInputs(WBDateInputComponents::date).size() == 1; });
     const auto dates = dateInputs(WBDateInputComponents::date);
     record(!dates.isEmpty() && dates.front()->surface()->fields().size() == 3 &&
@@ -214,7 +214,8 @@ void DeadlineEditorRun::modesAndDays()
            "no deadline removes date choices while retaining the explanatory row");
     press(QStringLiteral("qz.calendar.editor.mode.days"));
     waitUntil([this] { return daysField() != nullptr; });
-    record(daysField() && text(QStringLiteral("qz.calendar.editor.deadline-summary")).contains(QStringLiteral("10月10日")),
+    record(daysField() &&
+               text(QStringLiteral("qz.calendar.editor.deadline-summary")).contains(QStringLiteral("10月10日")),
            "specified days resolves ten natural days from the pinned civil start day");
     QLineEdit *field = daysField();
     QWidget *modes = find(QStringLiteral("qz.calendar.editor.deadline-mode"));
@@ -231,9 +232,11 @@ void DeadlineEditorRun::modesAndDays()
                !enabled(QStringLiteral("qz.calendar.editor.save")),
            "zero days shows the real validation error and disables creation");
     typeDays(QStringLiteral("1.5"));
-    record(!enabled(QStringLiteral("qz.calendar.editor.save")), "fractional days cannot be saved through the actual editor");
+    record(!enabled(QStringLiteral("qz.calendar.editor.save")),
+           "fractional days cannot be saved through the actual editor");
     typeDays(QStringLiteral("10"));
-    record(!find(QStringLiteral("qz.calendar.editor.deadline-error")) && enabled(QStringLiteral("qz.calendar.editor.save")),
+    record(!find(QStringLiteral("qz.calendar.editor.deadline-error")) &&
+               enabled(QStringLiteral("qz.calendar.editor.save")),
            "valid integer input restores creation without closing the editor");
     press(QStringLiteral("qz.calendar.editor.counting-settings"));
 }
@@ -328,7 +331,8 @@ void DeadlineEditorRun::reopenAndDiscard()
     } catch (const ReminderError &) {
         after.clear();
     }
-    record(!after.isEmpty() && after == reference, "discarding the changed deadline leaves persisted reminder data unchanged");
+    record(!after.isEmpty() && after == reference,
+           "discarding the changed deadline leaves persisted reminder data unchanged");
 }
 
 void DeadlineEditorRun::longTermAndHolidayYear()
@@ -340,7 +344,8 @@ void DeadlineEditorRun::longTermAndHolidayYear()
     press(QStringLiteral("qz.calendar.editor.save"));
     waitUntil([this] { return !model->editor() && model->localReminders().size() == 2; });
     const auto undated = stored("undated");
-    record(undated && !undated->due, "creating no-deadline mode produces an actual long-term reminder without an invented date");
+    record(undated && !undated->due,
+           "creating no-deadline mode produces an actual long-term reminder without an invented date");
 
     const Date december = *calendar.date(2026, 12, 30, 12);
     model->beginNewEntry(std::nullopt);
@@ -398,11 +403,13 @@ void DeadlineEditorRun::timedRoundTrips()
     waitUntil([this] { return dateInputs(WBDateInputComponents::time).isEmpty(); });
     press(QStringLiteral("qz.calendar.editor.mode.date"));
     waitUntil([this] { return dateInputs(WBDateInputComponents::time).size() == 1; });
-    record(timeTexts() == clock, "switching an existing timed reminder through no deadline back to a specified date retains its time");
+    record(timeTexts() == clock,
+           "switching an existing timed reminder through no deadline back to a specified date retains its time");
     saveAndClose();
     if (!stored("timed"))
         throw ReminderError::unavailable("指定日期切换后记录丢失");
-    record(stored("timed")->due == due, "saving after the no-deadline/date roundtrip preserves the exact stored deadline and timezone");
+    record(stored("timed")->due == due,
+           "saving after the no-deadline/date roundtrip preserves the exact stored deadline and timezone");
 
     reopen();
     if (!model->editor())
@@ -412,7 +419,8 @@ void DeadlineEditorRun::timedRoundTrips()
     waitUntil([this] { return dateInputs(WBDateInputComponents::time).isEmpty(); });
     press(QStringLiteral("qz.calendar.editor.mode.days"));
     waitUntil([this] { return daysField() && dateInputs(WBDateInputComponents::time).size() == 1; });
-    record(timeTexts() == clock, "switching an existing timed reminder through no deadline to specified days retains its time");
+    record(timeTexts() == clock,
+           "switching an existing timed reminder through no deadline to specified days retains its time");
     saveAndClose();
     if (!stored("timed"))
         throw ReminderError::unavailable("指定天数切换后记录丢失");
@@ -420,13 +428,14 @@ void DeadlineEditorRun::timedRoundTrips()
     const std::optional<ReminderItem> afterDays = stored("timed");
     if (const auto &saved2 = afterDays->due) {
         const auto anchorDay = calendar.components(anchor);
-        const auto expectedDay = anchorDay ? calendar.date(*anchorDay->year, *anchorDay->month, *anchorDay->day + 10)
-                                           : std::nullopt;
+        const auto expectedDay =
+            anchorDay ? calendar.date(*anchorDay->year, *anchorDay->month, *anchorDay->day + 10) : std::nullopt;
         const auto parts = expectedDay ? calendar.components(*expectedDay) : std::nullopt;
         counted = parts && saved2->year == parts->year && saved2->month == parts->month && saved2->day == parts->day &&
                   saved2->hour == 15 && saved2->minute == 30 && saved2->timeZoneIdentifier == "Asia/Shanghai";
     }
-    record(counted, "saving specified days after a no-deadline roundtrip keeps the original clock time on the computed date");
+    record(counted,
+           "saving specified days after a no-deadline roundtrip keeps the original clock time on the computed date");
 
     reopen();
     press(QStringLiteral("qz.calendar.editor.mode.none"));
@@ -449,10 +458,9 @@ void DeadlineEditorRun::scenarios()
 
 void CalendarDeadlineEditorChecks::run(CheckCounts &counts, const QStringList &)
 {
-    DeadlineEditorRun run{counts,
-                          std::filesystem::temp_directory_path() /
-                              ("quorvel-deadline-editor-" +
-                               QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString())};
+    DeadlineEditorRun run{
+        counts, std::filesystem::temp_directory_path() /
+                    ("quorvel-deadline-editor-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString())};
     run.start = *run.calendar.date(2026, 9, 30, 12);
     const auto finish = [&] {
         std::cout << "Deadline editor checks: " << counts.checks << " checks, " << counts.failures << " failures"

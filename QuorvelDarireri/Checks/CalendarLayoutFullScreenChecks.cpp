@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Checks/CalendarLayoutRun.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
 #include "ZazovoruVoda/Calendar/ReminderDue.h"
 
 #include <QScrollBar>

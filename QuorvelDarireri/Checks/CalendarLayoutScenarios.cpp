@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
 #include "ZazovoruVoda/Calendar/ReminderDeadlineMode.h"
 #include "ZazovoruVoda/Calendar/ReminderDue.h"
 

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QUuid>
-
 #include <atomic>
 #include <iostream>
 #include <mutex>
@@ -171,7 +170,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         wait([&] { return anyVisible(window.get(), QStringLiteral("qz.calendar.editor.inline-error")); });
         scrollOverflowingToEnd(window.get());
         const bool inline_ = wait([&] {
-            return showsText(window.get(), QStringLiteral("qz.calendar.editor.inline-error"), QStringLiteral("提醒标题"));
+            return showsText(window.get(), QStringLiteral("qz.calendar.editor.inline-error"),
+                             QStringLiteral("提醒标题"));
         });
         const auto topNow = coordinator.topmostPresentation();
         record(inline_ && editorPresentation && topNow && topNow->id == editorPresentation->id && presentations() == 1,
@@ -223,7 +223,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
 
         const QString message = QStringLiteral("隔离验证：提醒操作无法完成。");
         model->setErrorMessage(message.toStdString());
-        const bool shown = wait([&] { return showsText(window.get(), QStringLiteral("qz.calendar.error.dialog"), message); });
+        const bool shown =
+            wait([&] { return showsText(window.get(), QStringLiteral("qz.calendar.error.dialog"), message); });
         const auto errorTop = coordinator.topmostPresentation();
         record(shown && presentations() == 1 && errorTop && errorTop->width == 470 && !model->editor(),
                "an independent calendar error appears as the real shared centered modal with its actual message");
@@ -233,8 +234,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
                "dismissing the shared calendar error clears its observed message and modal state");
         CheckWait::until([&] { return !model->isWorking() && !model->isNotificationPassRunning(); },
                          std::chrono::milliseconds(2000));
-        bool isolated = system->permissionRequests == 0 && notifier->permissionRequests == 0 &&
-                        notifier->pendingCount() == 0;
+        bool isolated =
+            system->permissionRequests == 0 && notifier->permissionRequests == 0 && notifier->pendingCount() == 0;
         for (const ReminderItem &item : model->localReminders())
             isolated = isolated && !item.notificationsEnabled && !item.due;
         record(isolated, "calendar editor fixtures use only isolated local reminders and never request system "

@@ -4,11 +4,13 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 
 namespace QuorvelDarireri {
 
-std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root, const char *checkSwitch)
+std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root,
+                                                              const char *checkSwitch)
 {
     DarireriControllerEnvironment environment;
     environment.arguments = {"quorvel", checkSwitch};

@@ -13,7 +13,8 @@ struct WorkbenchModuleSlots;
 /// application scan, none of the user's hot keys or the direct-launch prefix, background motion off and reduced
 /// motion on; the edited configuration is saved before the fixture goes on. `checkSwitch` names the run in the
 /// controller's arguments.
-std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root, const char *checkSwitch);
+std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root,
+                                                              const char *checkSwitch);
 
 /// A production workbench window controller over an application model with `slots` and no services, its home and
 /// configuration folders inside `root`, frame autosaving off; the model hears the launcher's configuration changes

@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
 
 namespace QuorvelDarireri {

@@ -14,11 +14,7 @@ bool ContextCheckWeatherProvider::CityLess::operator()(const WeatherCity &a, con
            std::tie(b.id, b.name, b.administrativeArea, b.country, b.latitude, b.longitude, b.timeZoneIdentifier);
 }
 
-ContextCheckWeatherProvider::ContextCheckWeatherProvider(bool gated, Reply reply)
-    : m_gated(gated)
-    , m_reply(reply)
-{
-}
+ContextCheckWeatherProvider::ContextCheckWeatherProvider(bool gated, Reply reply) : m_gated(gated), m_reply(reply) {}
 
 std::vector<WeatherCity> ContextCheckWeatherProvider::searchCities(const std::string &, const std::string &,
                                                                    const ZazovoruVoda::CancellationToken &) const

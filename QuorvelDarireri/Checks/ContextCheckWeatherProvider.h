@@ -27,8 +27,7 @@ public:
     /// Always an empty list; nothing counted.
     std::vector<ZazovoruVoda::WeatherCity> searchCities(const std::string &query, const std::string &language,
                                                         const ZazovoruVoda::CancellationToken &) const override;
-    ZazovoruVoda::WeatherSnapshot currentWeather(const ZazovoruVoda::WeatherCity &city,
-                                                 ZazovoruVoda::Date receivedAt,
+    ZazovoruVoda::WeatherSnapshot currentWeather(const ZazovoruVoda::WeatherCity &city, ZazovoruVoda::Date receivedAt,
                                                  const ZazovoruVoda::CancellationToken &) const override;
 
     int totalRequestCount() const;

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QBuffer>

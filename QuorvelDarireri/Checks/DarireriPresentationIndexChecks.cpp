@@ -1,7 +1,6 @@
 // The launcher index part of the presentation suite: how the two search indexes follow configuration and
 // settings commits.
 #include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
-
 #include "QuorvelDarireri/Checks/LauncherShortcutCheckFixture.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -10,7 +9,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <algorithm>
 #include <exception>
 #include <optional>

@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QUuid>
-
 #include <exception>
 #include <functional>
 #include <memory>

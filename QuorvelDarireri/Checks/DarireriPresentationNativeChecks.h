@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <filesystem>
 
 namespace QuorvelDarireri {
@@ -50,9 +49,9 @@ public:
     static void tearDown(DarireriController &controller, const std::filesystem::path &directory);
 
     // The parts run on the shared fixture, each in its own file, recording into `fixture.counts`.
-    static void hover(DarireriPresentationFixture &fixture);          // DarireriPresentationHoverChecks.cpp
-    static void searchAndList(DarireriPresentationFixture &fixture);  // DarireriPresentationSearchChecks.cpp
-    static void localClick(DarireriPresentationFixture &fixture);     // DarireriPresentationClickChecks.cpp
+    static void hover(DarireriPresentationFixture &fixture);         // DarireriPresentationHoverChecks.cpp
+    static void searchAndList(DarireriPresentationFixture &fixture); // DarireriPresentationSearchChecks.cpp
+    static void localClick(DarireriPresentationFixture &fixture);    // DarireriPresentationClickChecks.cpp
 };
 
 } // namespace QuorvelDarireri

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
+
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,6 @@
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <stdexcept>

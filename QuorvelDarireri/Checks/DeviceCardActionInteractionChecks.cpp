@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWindow>
-
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -154,32 +153,37 @@ void appearancePass(CheckCounts &counts, const Fixture &fixture, DeviceDashboard
     const QPointF arrow = fixture.windowPoint(tile, QPointF(tile->rect().width() - 20, 24));
     fixture.movePointer(arrow);
     counts.record(tile->geometry() == frame && directButtonsHidden(tile),
-                  QStringLiteral("native ") + look + QStringLiteral(" corner hover preserves layout without showing a detail button"));
+                  QStringLiteral("native ") + look +
+                      QStringLiteral(" corner hover preserves layout without showing a detail button"));
     const std::optional<Qt::CursorShape> shown = cursorAt(fixture.window.get(), arrow);
     if (shown != Qt::PointingHandCursor)
         printCheckDetail(QStringLiteral("card padding cursor=") +
                          (shown ? QString::number(int(*shown)) : QStringLiteral("none")));
     counts.record(shown == Qt::PointingHandCursor,
-                  QStringLiteral("native ") + look + QStringLiteral(" whole-card padding displays the configured pointing-hand cursor"));
+                  QStringLiteral("native ") + look +
+                      QStringLiteral(" whole-card padding displays the configured pointing-hand cursor"));
     captureHoverVisual(fixture.view, look);
 
     std::size_t before = fixture.opened->size();
     fixture.queuedClick(arrow);
     CheckWait::settle(80ms);
     counts.record(fixture.openedOne(before, DeviceCardID::cpu),
-                  QStringLiteral("native ") + look + QStringLiteral(" former arrow area routes exactly one whole-card CPU action"));
+                  QStringLiteral("native ") + look +
+                      QStringLiteral(" former arrow area routes exactly one whole-card CPU action"));
     before = fixture.opened->size();
     fixture.queuedClick(fixture.windowPoint(tile, QPointF(24, 90)));
     CheckWait::settle(80ms);
     counts.record(fixture.openedOne(before, DeviceCardID::cpu),
-                  QStringLiteral("native ") + look + QStringLiteral(" card body opens its single destination without requiring the arrow"));
+                  QStringLiteral("native ") + look +
+                      QStringLiteral(" card body opens its single destination without requiring the arrow"));
 }
 
 void checks(CheckCounts &counts, Fixture &fixture, DeviceDashboardTile *cpu, DeviceCardActionButton *hide)
 {
     const ZazovoruVoda::DeviceDashboardLayout initial = fixture.model().dashboardLayout();
     fixture.movePointer(QPointF(4, 4));
-    counts.record(hide->isHidden(), QStringLiteral("native card has no visible detail arrow or hide control in ordinary mode"));
+    counts.record(hide->isHidden(),
+                  QStringLiteral("native card has no visible detail arrow or hide control in ordinary mode"));
 
     fixture.movePointer(fixture.windowPoint(cpu, QPointF(40, 90)));
     cpu->setFocus(Qt::OtherFocusReason);
@@ -195,8 +199,9 @@ void checks(CheckCounts &counts, Fixture &fixture, DeviceDashboardTile *cpu, Dev
     fixture.movePointer(fixture.windowPoint(cpu, QPointF(40, 90)));
     appearancePass(counts, fixture, cpu, QStringLiteral("light"));
 
-    for (const auto &[code, text, name] : {std::tuple{int(Qt::Key_Return), QStringLiteral("\r"), QStringLiteral("Return")},
-                                           std::tuple{int(Qt::Key_Space), QStringLiteral(" "), QStringLiteral("Space")}}) {
+    for (const auto &[code, text, name] :
+         {std::tuple{int(Qt::Key_Return), QStringLiteral("\r"), QStringLiteral("Return")},
+          std::tuple{int(Qt::Key_Space), QStringLiteral(" "), QStringLiteral("Space")}}) {
         cpu->setFocus(Qt::OtherFocusReason);
         const std::size_t before = fixture.opened->size();
         fixture.key(code, text);
@@ -232,7 +237,8 @@ void checks(CheckCounts &counts, Fixture &fixture, DeviceDashboardTile *cpu, Dev
     fixture.press(body);
     fixture.drag(body + QPointF(16, 0));
     fixture.release(body + QPointF(16, 0));
-    counts.record(fixture.opened->size() == n, QStringLiteral("a deliberate card drag is still cancelled instead of navigating"));
+    counts.record(fixture.opened->size() == n,
+                  QStringLiteral("a deliberate card drag is still cancelled instead of navigating"));
     fixture.press(body);
     fixture.release(fixture.windowPoint(cpu, QPointF(-2, -2)));
     counts.record(fixture.opened->size() == n, QStringLiteral("releasing outside the pressed card does not navigate"));
@@ -244,7 +250,8 @@ void checks(CheckCounts &counts, Fixture &fixture, DeviceDashboardTile *cpu, Dev
     fixture.view->relayout(false);
     counts.record(!hide->isHidden() && hide->width() == 28 && hide->height() == 28,
                   QStringLiteral("edit mode keeps the separate compact hide control"));
-    counts.record(!cpu->performPress(), QStringLiteral("editing a card cannot accidentally open its detail through AX"));
+    counts.record(!cpu->performPress(),
+                  QStringLiteral("editing a card cannot accidentally open its detail through AX"));
 
     hide->setEnabled(false);
     fixture.movePointer(fixture.windowPoint(cpu, QPointF(40, 90)));
@@ -255,9 +262,11 @@ void checks(CheckCounts &counts, Fixture &fixture, DeviceDashboardTile *cpu, Dev
     const std::size_t m = fixture.opened->size();
     fixture.queuedClick(padding);
     const auto afterBytes = snapshotBitmapBytes(fixture.view, strip);
-    counts.record(!bitmapsVisiblyDiffer(beforeBytes, afterBytes) && fixture.opened->size() == m &&
-                      fixture.model().dashboardLayout() == initial,
-                  QStringLiteral("disabled edit hide control neither highlights, hides a card nor opens details from its padding"));
+    counts.record(
+        !bitmapsVisiblyDiffer(beforeBytes, afterBytes) && fixture.opened->size() == m &&
+            fixture.model().dashboardLayout() == initial,
+        QStringLiteral(
+            "disabled edit hide control neither highlights, hides a card nor opens details from its padding"));
     hide->setEnabled(true);
 }
 
@@ -272,9 +281,9 @@ void run(CheckCounts &total, const QStringList &arguments, const Environment &en
 {
     CheckCounts counts;
     Fixture fixture;
-    fixture.directory = checkTemporaryFolder() /
-                        ("quorvel-device-action-" +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    fixture.directory =
+        checkTemporaryFolder() /
+        ("quorvel-device-action-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
     fixture.module = std::make_unique<DeviceStatusModule>(fixture.directory, DeviceStatusModule::Platform{});
     const QPointer<QWidget> savedActive = QApplication::activeWindow();
     const QPoint savedPointer = QCursor::pos();
@@ -300,12 +309,13 @@ void run(CheckCounts &total, const QStringList &arguments, const Environment &en
     DeviceDashboardTile *cpu = fixture.view->tile(DeviceCardID::cpu);
     DeviceCardActionButton *hide = cpuHideControl(cpu);
     if (!presented || fixture.view->cards().empty() || cpu == nullptr || hide == nullptr) {
-        counts.record(false, QStringLiteral("production CPU card and its separate edit-only hide control are available"));
+        counts.record(false,
+                      QStringLiteral("production CPU card and its separate edit-only hide control are available"));
     } else {
         ButtonCursorPolicy::shared().refreshAll(ZazovoruVoda::ButtonHoverCursor::pointingHand);
         checks(counts, fixture, cpu, hide);
-        cardActionWriteLine("Native device card-action checks: " + std::to_string(counts.checks - counts.failures) + "/" +
-                  std::to_string(counts.checks) + " passed");
+        cardActionWriteLine("Native device card-action checks: " + std::to_string(counts.checks - counts.failures) +
+                            "/" + std::to_string(counts.checks) + " passed");
     }
 
     fixture.view->cancelInteraction();

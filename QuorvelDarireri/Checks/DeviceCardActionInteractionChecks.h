@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <QStringList>
-
 #include <functional>
 
 namespace QuorvelDarireri {

@@ -17,11 +17,10 @@
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QWidget>
-
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace QuorvelDarireri::DeviceDetailLayoutChecks {
@@ -283,7 +282,8 @@ CheckCounts run(WorkbenchAppModel &model, QWidget *window)
     QWidget *content = window != nullptr ? contentViewOf(window) : nullptr;
     DeviceStatusModel *device = deviceModelOf(model);
     if (content == nullptr || device == nullptr || device->isSampling() || model.modals().isPresenting()) {
-        counts.record(false, QStringLiteral("device detail layout fixture is mounted, service-disabled and has no modal"));
+        counts.record(false,
+                      QStringLiteral("device detail layout fixture is mounted, service-disabled and has no modal"));
         return counts;
     }
 
@@ -343,7 +343,8 @@ CheckCounts run(WorkbenchAppModel &model, QWidget *window)
               [&noticeReady, W] { return noticeReady(QStringLiteral("device-detail-storage-notice"), W); });
         checkNotice(counts, content, layout, QStringLiteral("storage"));
         mount(DeviceCardID::storage, [&found] {
-            return found(QStringLiteral("device-detail-open-cleaning")) && found(QStringLiteral("qz.page.device.storage"));
+            return found(QStringLiteral("device-detail-open-cleaning")) &&
+                   found(QStringLiteral("qz.page.device.storage"));
         });
         checkCleaningAction(counts, content, layout, true);
         mount(DeviceCardID::memory, [&found] { return found(QStringLiteral("qz.page.device.memory")); });
@@ -353,7 +354,7 @@ CheckCounts run(WorkbenchAppModel &model, QWidget *window)
     }
 
     detailLayoutWriteLine("Device detail layout checks: " + std::to_string(counts.checks - counts.failures) + "/" +
-                   std::to_string(counts.checks) + " passed");
+                          std::to_string(counts.checks) + " passed");
 
     if (!(device->dashboardLayout() == savedLayout))
         device->applyLayout(savedLayout);

@@ -11,7 +11,6 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
-
 #include <system_error>
 
 namespace QuorvelDarireri::DeviceDetailLayoutChecks {
@@ -20,7 +19,8 @@ CheckCounts runNested(WorkbenchNativeChecksStack &stack)
 {
     CheckCounts counts;
     if (stack.controller == nullptr) {
-        counts.record(false, QStringLiteral("device detail layout fixture is mounted, service-disabled and has no modal"));
+        counts.record(false,
+                      QStringLiteral("device detail layout fixture is mounted, service-disabled and has no modal"));
         return counts;
     }
     const std::filesystem::path root = stack.root / "device-detail-layout";
@@ -33,8 +33,9 @@ CheckCounts runNested(WorkbenchNativeChecksStack &stack)
         auto controller = makeIsolatedCheckWorkbench(*stack.controller, root, slots);
         controller->show(ZazovoruVoda::WorkbenchRoute::device, std::nullopt);
         WorkbenchCancelWindow *window = controller->window();
-        CheckWait::until([window] { return window != nullptr && window->isVisible() && window->contentView() != nullptr; },
-                         std::chrono::milliseconds(3000));
+        CheckWait::until(
+            [window] { return window != nullptr && window->isVisible() && window->contentView() != nullptr; },
+            std::chrono::milliseconds(3000));
         counts += run(controller->model(), error ? nullptr : window);
         if (window != nullptr)
             window->hide();

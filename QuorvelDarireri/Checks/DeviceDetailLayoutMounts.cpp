@@ -24,8 +24,9 @@ double middle(const QRectF &frame)
 
 bool inside(const QRectF &inner, const QRectF &outer)
 {
-    return inner.left() >= outer.left() && inner.top() >= outer.top() && inner.left() + inner.width() <=
-           outer.left() + outer.width() && inner.top() + inner.height() <= outer.top() + outer.height();
+    return inner.left() >= outer.left() && inner.top() >= outer.top() &&
+           inner.left() + inner.width() <= outer.left() + outer.width() &&
+           inner.top() + inner.height() <= outer.top() + outer.height();
 }
 
 const QString kCardPrefix = QStringLiteral("qz.device.detail.card.");
@@ -119,10 +120,11 @@ void checkDashboardCapacity(CheckCounts &counts, QWidget *root, const WindowLayo
                                                   "rows plus 6 pt gaps in ") +
                                    layout.name);
     }
-    counts.record(!accessibilityFrame(QStringLiteral("qz.device.card.network"), root) &&
-                      !accessibilityFrame(QStringLiteral("qz.device.card.traffic"), root),
-                  QStringLiteral("mounted hardware dashboard does not duplicate the default network monitor cards in ") +
-                      layout.name);
+    counts.record(
+        !accessibilityFrame(QStringLiteral("qz.device.card.network"), root) &&
+            !accessibilityFrame(QStringLiteral("qz.device.card.traffic"), root),
+        QStringLiteral("mounted hardware dashboard does not duplicate the default network monitor cards in ") +
+            layout.name);
 }
 
 void checkDetailCards(CheckCounts &counts, QWidget *root, const WindowLayout &layout, const QString &page)
@@ -139,14 +141,15 @@ void checkDetailCards(CheckCounts &counts, QWidget *root, const WindowLayout &la
         equal = equal && std::abs(frame.width() - column) < 1.5;
         edges = edges && std::abs(top(frame) - top(frames.front())) < 1 &&
                 std::abs(bottom(frame) - bottom(frames.front())) < 1;
-        heights = heights && (page == QStringLiteral("storage") ? frame.height() >= 218
-                                                                  : std::abs(frame.height() - 128.25) < 1);
+        heights = heights &&
+                  (page == QStringLiteral("storage") ? frame.height() >= 218 : std::abs(frame.height() - 128.25) < 1);
     }
     counts.record(equal, QStringLiteral("mounted ") + page +
                              QStringLiteral(" detail cards share equal columns at the stable shell insets in ") +
                              layout.name);
     counts.record(edges, QStringLiteral("mounted ") + page +
-                             QStringLiteral(" card surfaces stretch to identical top and bottom edges in ") + layout.name);
+                             QStringLiteral(" card surfaces stretch to identical top and bottom edges in ") +
+                             layout.name);
     if (page == QStringLiteral("storage")) {
         counts.record(heights, QStringLiteral("mounted storage cards preserve their readable minimum while allowing "
                                               "real volume rows to grow in ") +
@@ -155,23 +158,24 @@ void checkDetailCards(CheckCounts &counts, QWidget *root, const WindowLayout &la
                       QStringLiteral("mounted storage card text remains inside its surface without clipping in ") +
                           layout.name);
     } else {
-        counts.record(heights, QStringLiteral("mounted ") + page +
-                                   QStringLiteral(" cards keep the same compact reading height across window sizes in ") +
-                                   layout.name);
+        counts.record(heights,
+                      QStringLiteral("mounted ") + page +
+                          QStringLiteral(" cards keep the same compact reading height across window sizes in ") +
+                          layout.name);
     }
     printCheckDetail(QStringLiteral("device-detail ") + page + QLatin1Char(' ') + layout.name +
                      QStringLiteral(" surfaces=") + framesText(frames));
 
     if (page == QStringLiteral("cpu")) {
         const double half = (layout.contentWidth - 12) / 2;
-        const std::vector<QRectF> lower =
-            cardFrames({kCardPrefix + QStringLiteral("cpu-processor"), kCardPrefix + QStringLiteral("cpu-processes")},
-                       root);
+        const std::vector<QRectF> lower = cardFrames(
+            {kCardPrefix + QStringLiteral("cpu-processor"), kCardPrefix + QStringLiteral("cpu-processes")}, root);
         const bool two = lower.size() == 2;
-        counts.record(two && std::abs(lower[0].width() - half) < 1.5 && std::abs(lower[1].width() - half) < 1.5 &&
-                          std::abs(bottom(lower[0]) - bottom(lower[1])) < 1 && std::abs(top(lower[0]) - top(lower[1])) < 1,
-                      QStringLiteral("mounted CPU lower cards share equal columns and matching top and bottom edges in ") +
-                          layout.name);
+        counts.record(
+            two && std::abs(lower[0].width() - half) < 1.5 && std::abs(lower[1].width() - half) < 1.5 &&
+                std::abs(bottom(lower[0]) - bottom(lower[1])) < 1 && std::abs(top(lower[0]) - top(lower[1])) < 1,
+            QStringLiteral("mounted CPU lower cards share equal columns and matching top and bottom edges in ") +
+                layout.name);
         counts.record(two && std::abs(lower[0].height() - 130) < 1 && std::abs(lower[1].height() - 130) < 1,
                       QStringLiteral("mounted CPU lower cards retain the native 130 pt short-content structure in ") +
                           layout.name);
@@ -192,8 +196,8 @@ void checkNotice(CheckCounts &counts, QWidget *root, const WindowLayout &layout,
     const Frame notice = accessibilityFrame(QStringLiteral("device-detail-") + page + QStringLiteral("-notice"), root);
     counts.record(notice && std::abs(notice->width() - layout.contentWidth) < 1.5 && notice->height() >= 35 &&
                       notice->height() < 100,
-                  QStringLiteral("mounted ") + page + QStringLiteral(" notice occupies the full page in a padded surface in ") +
-                      layout.name);
+                  QStringLiteral("mounted ") + page +
+                      QStringLiteral(" notice occupies the full page in a padded surface in ") + layout.name);
     printCheckDetail(QStringLiteral("device-detail ") + page + QLatin1Char(' ') + layout.name +
                      QStringLiteral(" notice=") + frameText(notice));
 }
@@ -218,10 +222,11 @@ void checkCleaningAction(CheckCounts &counts, QWidget *root, const WindowLayout 
     const Frame action = accessibilityFrame(QStringLiteral("device-detail-open-cleaning"), root);
     if (expected)
         counts.record(action && std::abs(action->height() - 32) < 1,
-                      QStringLiteral("mounted storage detail exposes its 32 pt space-cleaning action in ") + layout.name);
+                      QStringLiteral("mounted storage detail exposes its 32 pt space-cleaning action in ") +
+                          layout.name);
     else
-        counts.record(!action, QStringLiteral("mounted memory detail has no unrelated space-cleaning action in ") +
-                                   layout.name);
+        counts.record(!action,
+                      QStringLiteral("mounted memory detail has no unrelated space-cleaning action in ") + layout.name);
 }
 
 void checkNetworkPage(CheckCounts &counts, QWidget *root, const WindowLayout &layout)

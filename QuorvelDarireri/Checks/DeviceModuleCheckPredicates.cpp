@@ -1,10 +1,12 @@
 #include "QuorvelDarireri/Checks/DeviceModuleChecks.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
+
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 

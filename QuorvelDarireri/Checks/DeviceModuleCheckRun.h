@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Checks/DeviceModuleChecks.h"
+
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"

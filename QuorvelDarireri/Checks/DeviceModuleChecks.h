@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+
 #include "ZazovoruVoda/Device/DeviceCardPreference.h"
 #include "ZazovoruVoda/Device/DeviceProcess.h"
 #include "ZazovoruVoda/Device/DeviceProcessGroup.h"

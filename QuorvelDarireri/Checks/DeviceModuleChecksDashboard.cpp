@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
+
 #include "ZazovoruVoda/Device/DeviceResizeEdge.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 

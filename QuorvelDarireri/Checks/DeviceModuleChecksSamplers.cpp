@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/DeviceModuleCheckRun.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessExplorer.h"
 
 #include <cstdio>

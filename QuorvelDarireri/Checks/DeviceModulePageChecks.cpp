@@ -17,7 +17,6 @@
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
 #include <QCoreApplication>
-
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -36,17 +35,18 @@ void formatStage(CheckCounts &counts)
         const char *expected;
     };
     bool allRead = true;
-    for (const Case &c : {Case{DeviceFormat::bytes(1000), "1 KB"},
-                          Case{DeviceFormat::bytes(1000000000), "954 MB"},
+    for (const Case &c : {Case{DeviceFormat::bytes(1000), "1 KB"}, Case{DeviceFormat::bytes(1000000000), "954 MB"},
                           Case{DeviceFormat::rate(9950), "10 KB/s"}, Case{DeviceFormat::rate(-1), "—"},
-                          Case{DeviceFormat::duration(200000), "2 天 7 小时"},
-                          Case{DeviceFormat::percent(0.4), "<1%"}, Case{DeviceFormat::usedShare(std::nullopt), "等待采样"}}) {
+                          Case{DeviceFormat::duration(200000), "2 天 7 小时"}, Case{DeviceFormat::percent(0.4), "<1%"},
+                          Case{DeviceFormat::usedShare(std::nullopt), "等待采样"}}) {
         if (c.shown != QString::fromUtf8(c.expected)) {
             allRead = false;
-            printCheckDetail(QStringLiteral("format gave ") + c.shown + QStringLiteral(" for ") + QString::fromUtf8(c.expected));
+            printCheckDetail(QStringLiteral("format gave ") + c.shown + QStringLiteral(" for ") +
+                             QString::fromUtf8(c.expected));
         }
     }
-    counts.record(allRead, QStringLiteral("Device page formats read bytes, rates, durations and shares as users expect"));
+    counts.record(allRead,
+                  QStringLiteral("Device page formats read bytes, rates, durations and shares as users expect"));
 }
 
 } // namespace
@@ -59,8 +59,7 @@ void DeviceModuleChecks::runPageStages(CheckCounts &counts)
 
     std::error_code error;
     const std::filesystem::path folder =
-        checkTemporaryFolder() /
-        ("quorvel-device-page-check-" + ZazovoruVoda::Uuid::random().text());
+        checkTemporaryFolder() / ("quorvel-device-page-check-" + ZazovoruVoda::Uuid::random().text());
     std::filesystem::create_directories(folder / "Device", error);
     counts.record(!error, QStringLiteral("Device page fixture folder is created"));
     if (error)
@@ -96,8 +95,9 @@ void DeviceModuleChecks::runPageStages(CheckCounts &counts)
         const bool opened = page.detail() == DeviceCardID::storage && page.backTitle() == QStringLiteral("首页") &&
                             view->content()->objectName() == QStringLiteral("qz.page.device.storage");
         page.closeDetail();
-        counts.record(opened && returns == 1 && !hostDetail,
-                      QStringLiteral("A requested detail opens at once and its back control returns through the host once"));
+        counts.record(
+            opened && returns == 1 && !hostDetail,
+            QStringLiteral("A requested detail opens at once and its back control returns through the host once"));
 
         page.openCard(DeviceCardID::network);
         page.openCard(DeviceCardID::traffic);
@@ -105,9 +105,9 @@ void DeviceModuleChecks::runPageStages(CheckCounts &counts)
                       QStringLiteral("Network and traffic tiles lead to the network page"));
 
         bool everyPage = true;
-        for (const auto card : {DeviceCardID::cpu, DeviceCardID::thermal, DeviceCardID::network, DeviceCardID::traffic,
-                                DeviceCardID::profile, DeviceCardID::memory, DeviceCardID::storage,
-                                DeviceCardID::processes}) {
+        for (const auto card :
+             {DeviceCardID::cpu, DeviceCardID::thermal, DeviceCardID::network, DeviceCardID::traffic,
+              DeviceCardID::profile, DeviceCardID::memory, DeviceCardID::storage, DeviceCardID::processes}) {
             std::unique_ptr<QWidget> body(view->makeDetailBody(card));
             everyPage = everyPage && body != nullptr;
         }

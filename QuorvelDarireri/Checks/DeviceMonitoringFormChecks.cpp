@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
 #include "ZazovoruVoda/Device/DeviceBatterySnapshot.h"
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionAvailability.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessActionError.h"
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
 #include "ZazovoruVoda/Device/DeviceProcessRereading.h"

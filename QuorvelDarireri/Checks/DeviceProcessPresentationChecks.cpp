@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/DeviceProcessPresentationChecks.h"
 
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 
 #include <QString>

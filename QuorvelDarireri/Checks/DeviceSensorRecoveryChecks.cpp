@@ -144,7 +144,7 @@ CheckCounts DeviceSensorRecoveryChecks::runWith(const std::function<void(Fixture
     record(onlyReads, "sensor recovery still sends only metadata and value read commands");
 
     sensorRecoveryWriteLine("Device sensor recovery checks: " + std::to_string(counts.checks - counts.failures) + "/" +
-              std::to_string(counts.checks) + " passed");
+                            std::to_string(counts.checks) + " passed");
     reader.reset();
     return counts;
 }

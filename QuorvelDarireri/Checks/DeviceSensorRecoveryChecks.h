@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+
 #include "ZazovoruVoda/Device/DeviceSensorTransport.h"
 
 #include <cstdint>

@@ -131,15 +131,16 @@ void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenari
         },
         std::chrono::milliseconds(3000));
     if (!ready) {
-        counts.record(false, QStringLiteral("isolated Home resize fixture becomes foreground with its actual accessibility tree"));
+        counts.record(false, QStringLiteral(
+                                 "isolated Home resize fixture becomes foreground with its actual accessibility tree"));
         tearDownHomeResizeFixture(run);
         restoreHomeResizeHost(run);
         return;
     }
     if (scenario.run)
         counts += scenario.run(*run.appModel, window, root);
-    const bool deviceQuiet = run.device == nullptr ||
-                             (!run.device->model().isSampling() && run.deviceNotifications->requests == 0);
+    const bool deviceQuiet =
+        run.device == nullptr || (!run.device->model().isSampling() && run.deviceNotifications->requests == 0);
     const bool isolated = run.calendarFake->permissionRequests == 0 && run.calendarFake->writes == 0 &&
                           run.notificationFake->permissionRequests == 0 && deviceQuiet;
     counts.record(isolated, QStringLiteral("isolated Home resize fixture keeps sampling, real sources and permission "

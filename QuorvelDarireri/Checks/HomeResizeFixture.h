@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeCheckFakes.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
 #include <filesystem>

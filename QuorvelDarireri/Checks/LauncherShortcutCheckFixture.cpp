@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QUuid>
-
 #include <stdexcept>
 #include <system_error>
 

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
 
 #include <QByteArray>
-
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -9,8 +9,8 @@
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
-#include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QRectF>
 #include <QWheelEvent>
-
 #include <cmath>
 #include <system_error>
 
@@ -74,8 +73,9 @@ std::vector<ZazovoruVoda::LaunchTarget> navigationApplications(int begin, int en
 {
     std::vector<ZazovoruVoda::LaunchTarget> list;
     for (int i = begin; i < end; ++i)
-        list.push_back(nativeCheckApplication(QStringLiteral("Navigation %1").arg(i, 2, 10, QLatin1Char('0')).toStdString(),
-                                              "/Applications/Navigation " + std::to_string(i) + ".app"));
+        list.push_back(
+            nativeCheckApplication(QStringLiteral("Navigation %1").arg(i, 2, 10, QLatin1Char('0')).toStdString(),
+                                   "/Applications/Navigation " + std::to_string(i) + ".app"));
     return list;
 }
 
@@ -283,7 +283,7 @@ bool sendScroll(QWidget &view, unsigned phase, unsigned momentumPhase, bool prec
 }
 
 std::optional<ZazovoruVoda::HotKeyChoice> firstRegistrableChoice(const std::vector<ZazovoruVoda::HotKeyChoice> &choices,
-                                                                GlobalHotKey &hotKey)
+                                                                 GlobalHotKey &hotKey)
 {
     for (const ZazovoruVoda::HotKeyChoice choice : choices)
         if (hotKey.registerChoice(choice) == 0)

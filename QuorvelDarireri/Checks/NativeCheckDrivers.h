@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -56,8 +55,7 @@ std::vector<ZazovoruVoda::LaunchTarget> targets(const std::vector<ZazovoruVoda::
 QList<QWidget *> subviews(const QWidget *view);
 
 /// The views that are instances of `View` or of a subclass.
-template <class View>
-QList<View *> views(const QList<QWidget *> &list)
+template <class View> QList<View *> views(const QList<QWidget *> &list)
 {
     QList<View *> found;
     for (QWidget *view : list)
@@ -103,8 +101,8 @@ Qt::KeyboardModifiers keyboardModifiers(std::uint32_t modifierFlags);
 /// the Qt key from the key-code table, the modifiers above, and `characters` as the typed text (the private-use
 /// function-key characters U+F700 to U+F8FF type nothing, as on this desktop). Throws `NativeCheckError` when the
 /// controller has no panel or the table has no such key.
-std::unique_ptr<QKeyEvent> keyDownEvent(std::uint16_t keyCode, const QString &characters,
-                                        std::uint32_t modifierFlags, const DarireriController &controller);
+std::unique_ptr<QKeyEvent> keyDownEvent(std::uint16_t keyCode, const QString &characters, std::uint32_t modifierFlags,
+                                        const DarireriController &controller);
 /// Sends a key press to the panel's launcher handler (`DarireriController::handleKeyDown`); true when handled.
 bool sendKeyDown(DarireriController &controller, std::uint16_t keyCode, const QString &characters,
                  std::uint32_t modifierFlags = 0);
@@ -130,7 +128,7 @@ bool sendScroll(QWidget &view, unsigned phase, unsigned momentumPhase, bool prec
 /// Registers each choice in order on `hotKey` and answers the first the system takes (it stays registered
 /// there); none when every one is refused.
 std::optional<ZazovoruVoda::HotKeyChoice> firstRegistrableChoice(const std::vector<ZazovoruVoda::HotKeyChoice> &choices,
-                                                                GlobalHotKey &hotKey);
+                                                                 GlobalHotKey &hotKey);
 
 // ----- Recording closures -----
 

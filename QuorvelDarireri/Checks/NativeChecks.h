@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <QStringList>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,20 +72,20 @@ public:
 /// The scenario groups in the order the run takes them; each records its own checks into `run.counts` and throws
 /// `NativeCheckError` (or any std::exception) only for an operation that failed.
 namespace NativeCheckGroups {
-void searchFieldAndPaging(NativeChecksRun &run);          // NativeChecksSearchField.cpp
-void inputModeAndViewEnablement(NativeChecksRun &run);    // NativeChecksViewPolicy.cpp
-void quitProtection(NativeChecksRun &run);                // NativeChecksQuitProtection.cpp
-void layout(NativeChecksRun &run);                        // NativeChecksLayout.cpp
-void gridNavigation(NativeChecksRun &run);                // NativeChecksGridNavigation.cpp
-void quickScripts(NativeChecksRun &run);                  // NativeChecksQuickScripts.cpp
-void webBindingForm(NativeChecksRun &run);                // NativeChecksWebForm.cpp
-void applicationBindingForm(NativeChecksRun &run);        // NativeChecksApplicationForm.cpp
-void urlVariableForm(NativeChecksRun &run);               // NativeChecksVariableForm.cpp
-void boardEditing(NativeChecksRun &run);                  // NativeChecksBoardEditing.cpp
-void commandRunner(NativeChecksRun &run);                 // NativeChecksCommandRunner.cpp
-void iconAndRecovery(NativeChecksRun &run);               // NativeChecksRecovery.cpp
-void startupShortcuts(NativeChecksRun &run);              // NativeChecksStartupShortcuts.cpp
-void sharedPrefixAndCollisions(NativeChecksRun &run);     // NativeChecksCollisions.cpp
+void searchFieldAndPaging(NativeChecksRun &run);       // NativeChecksSearchField.cpp
+void inputModeAndViewEnablement(NativeChecksRun &run); // NativeChecksViewPolicy.cpp
+void quitProtection(NativeChecksRun &run);             // NativeChecksQuitProtection.cpp
+void layout(NativeChecksRun &run);                     // NativeChecksLayout.cpp
+void gridNavigation(NativeChecksRun &run);             // NativeChecksGridNavigation.cpp
+void quickScripts(NativeChecksRun &run);               // NativeChecksQuickScripts.cpp
+void webBindingForm(NativeChecksRun &run);             // NativeChecksWebForm.cpp
+void applicationBindingForm(NativeChecksRun &run);     // NativeChecksApplicationForm.cpp
+void urlVariableForm(NativeChecksRun &run);            // NativeChecksVariableForm.cpp
+void boardEditing(NativeChecksRun &run);               // NativeChecksBoardEditing.cpp
+void commandRunner(NativeChecksRun &run);              // NativeChecksCommandRunner.cpp
+void iconAndRecovery(NativeChecksRun &run);            // NativeChecksRecovery.cpp
+void startupShortcuts(NativeChecksRun &run);           // NativeChecksStartupShortcuts.cpp
+void sharedPrefixAndCollisions(NativeChecksRun &run);  // NativeChecksCollisions.cpp
 } // namespace NativeCheckGroups
 
 } // namespace QuorvelDarireri

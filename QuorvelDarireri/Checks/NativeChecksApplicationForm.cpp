@@ -73,8 +73,8 @@ void NativeCheckGroups::applicationBindingForm(NativeChecksRun &run)
                 close->setFocus(Qt::OtherFocusReason);
             bool handled = false;
             if (BindingForm *still = applicationFormOpen(controller)) {
-                const std::unique_ptr<QKeyEvent> returnKey = NativeCheckDrivers::keyDownEvent(
-                    applicationFormReturnKeyCode, QStringLiteral("\r"), 0, controller);
+                const std::unique_ptr<QKeyEvent> returnKey =
+                    NativeCheckDrivers::keyDownEvent(applicationFormReturnKeyCode, QStringLiteral("\r"), 0, controller);
                 handled = still->handleEditorKeyDown(*returnKey);
             }
             run.record(!handled && !controller.configuration().bindings.contains("2"),

@@ -7,7 +7,6 @@
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 
 #include <QUrl>
-
 #include <system_error>
 
 namespace QuorvelDarireri {
@@ -89,8 +88,7 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
         const auto live = controller.bindingHotKeys->shortcuts().find("F");
         run.record(boardEditingBindsTo(configuration.bindings, "F", fileTarget) &&
                        stored != configuration.bindingHotKeys.end() && stored->second == boardEditingShortcutF14 &&
-                       live != controller.bindingHotKeys->shortcuts().end() &&
-                       live->second == boardEditingShortcutF14,
+                       live != controller.bindingHotKeys->shortcuts().end() && live->second == boardEditingShortcutF14,
                    QStringLiteral("undo removal restores the target and its live global shortcut"));
     }
 

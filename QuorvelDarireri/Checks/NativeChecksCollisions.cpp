@@ -108,8 +108,7 @@ void collisionsPrefixAndApplicationShortcut(NativeChecksRun &run, CollisionsFixt
     const bool prefixed = controller.setDirectLaunchPrefix(collisionsPrefix);
     const auto &shortcuts = controller.bindingHotKeys->shortcuts();
     run.record(prefixed && collisionsHolds(shortcuts, "=", collisionsShortcutF17) &&
-                   collisionsHolds(shortcuts, "-", *minus) &&
-                   controller.activeDirectLaunchPrefix() == collisionsPrefix,
+                   collisionsHolds(shortcuts, "-", *minus) && controller.activeDirectLaunchPrefix() == collisionsPrefix,
                QStringLiteral("shared prefix registers bound keys while independent shortcut remains authoritative"));
 
     // 5, 6. The application-view shortcut while another owner holds it.

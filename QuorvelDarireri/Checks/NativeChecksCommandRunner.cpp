@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 
 #include <QFuture>
-
 #include <chrono>
 
 namespace QuorvelDarireri {

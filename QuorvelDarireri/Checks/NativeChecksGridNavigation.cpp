@@ -50,8 +50,8 @@ void navigationFirstArrowChecks(NativeChecksRun &run, DarireriController &contro
         controller.reloadResults();
         Drivers::sendKeyDown(controller, keyCode, QString());
         const QList<ResultTile *> tiles = navigationTiles(controller);
-        run.record(navigationSelectionIs(controller, 0, 0) && controller.keyboardSelectionVisible &&
-                       !tiles.isEmpty() && tiles.first()->selected() && tiles.first()->selectionVisible(),
+        run.record(navigationSelectionIs(controller, 0, 0) && controller.keyboardSelectionVisible && !tiles.isEmpty() &&
+                       tiles.first()->selected() && tiles.first()->selectionVisible(),
                    QStringLiteral("first arrow %1 activates the first application without skipping it").arg(keyCode));
     }
 }

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QRect>
 #include <QString>
-
 #include <filesystem>
 #include <memory>
 #include <string>

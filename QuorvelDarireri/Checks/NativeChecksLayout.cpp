@@ -17,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
-
 #include <limits>
 
 namespace QuorvelDarireri {
@@ -112,9 +111,7 @@ void layoutVerticalGridChecks(NativeChecksRun &run, DarireriController &controll
     const bool sharedScroller =
         controller.resultScroll && qobject_cast<DarireriScroller *>(controller.resultScroll->verticalScrollBar());
     run.record(sharedScroller && controller.paginationView &&
-                   Drivers::views<PageIndicatorButton>(
-                       controller.paginationView->findChildren<QWidget *>())
-                       .isEmpty(),
+                   Drivers::views<PageIndicatorButton>(controller.paginationView->findChildren<QWidget *>()).isEmpty(),
                QStringLiteral("vertical grid uses the shared scrollbar without misleading page dots"));
 }
 
@@ -133,8 +130,7 @@ void layoutSearchTextChecks(NativeChecksRun &run, DarireriController &controller
         line.setLineWidth(std::numeric_limits<qreal>::max() / 4);
         const bool secondLine = layout.createLine().isValid();
         layout.endLayout();
-        run.record(!secondLine &&
-                       line.textLength() == QString::fromStdString(controller.query).size() &&
+        run.record(!secondLine && line.textLength() == QString::fromStdString(controller.query).size() &&
                        field->displayText() == QString::fromStdString(controller.query),
                    QStringLiteral("single-line search lays out all characters"));
     }
@@ -169,9 +165,10 @@ void NativeCheckGroups::layout(NativeChecksRun &run)
         throw NativeCheckError("the config controller of the quit-protection group is missing");
     DarireriController &controller = *run.configController;
     ZazovoruVoda::DarireriConfiguration configuration = controller.configuration();
-    configuration.bindings["D"] = ZazovoruVoda::KeyBinding(
-        controller.targetResolver->target(ZazovoruVoda::TargetKind::file, (run.temporaryRoot / "目标 中文.txt").string()),
-        "");
+    configuration.bindings["D"] =
+        ZazovoruVoda::KeyBinding(controller.targetResolver->target(ZazovoruVoda::TargetKind::file,
+                                                                   (run.temporaryRoot / "目标 中文.txt").string()),
+                                 "");
     controller.setConfiguration(configuration);
     controller.store().save(controller.configuration());
     controller.makePanel();

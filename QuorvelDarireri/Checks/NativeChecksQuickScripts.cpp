@@ -6,7 +6,6 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
-
 #include <chrono>
 
 namespace QuorvelDarireri {
@@ -57,8 +56,8 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
     std::vector<ZazovoruVoda::LaunchTarget> scripts;
     for (int i = 1; i <= quickScriptCount; ++i) {
         const std::filesystem::path script = run.temporaryRoot / ("quick-" + std::to_string(i) + ".sh");
-        NativeChecksLauncherFixture::writeText(
-            script, "#!/bin/sh\nprintf '%s' '" + std::to_string(i) + "' > quick-result.txt\n");
+        NativeChecksLauncherFixture::writeText(script, "#!/bin/sh\nprintf '%s' '" + std::to_string(i) +
+                                                           "' > quick-result.txt\n");
         ZazovoruVoda::LaunchTarget target;
         target.kind = ZazovoruVoda::TargetKind::shell;
         target.name = QString::asprintf("Quick %02d", i).toStdString();
@@ -78,7 +77,8 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
     const bool handled = NativeCheckDrivers::sendKeyDown(controller, quickScriptDigitTwoKeyCode, QStringLiteral("2"));
     run.record(handled, QStringLiteral("numeric launch is routed from the current search page"));
     quickScriptLaunchWait(controller);
-    run.record(quickScriptResultIs(run, "23"), QStringLiteral("digit 2 executes the second result of page two exactly"));
+    run.record(quickScriptResultIs(run, "23"),
+               QStringLiteral("digit 2 executes the second result of page two exactly"));
 
     // 4. The vertical grid scrolled exactly one row down.
     controller.updateSettings(NativeCheckDrivers::verticalResults());
@@ -87,7 +87,8 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
     if (controller.resultScroll)
         controller.resultScroll->verticalScrollBar()->setValue(138);
     controller.resultScrollDidChange();
-    run.record(controller.firstVisibleResultIndex() == 7 && controller.resultBadge(7) == std::optional<std::string>("1") &&
+    run.record(controller.firstVisibleResultIndex() == 7 &&
+                   controller.resultBadge(7) == std::optional<std::string>("1") &&
                    controller.resultBadge(8) == std::optional<std::string>("2"),
                QStringLiteral("vertical numeric badges follow the first fully visible icon row"));
 

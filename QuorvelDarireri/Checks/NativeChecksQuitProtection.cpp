@@ -18,8 +18,7 @@ namespace {
 namespace Drivers = NativeCheckDrivers;
 
 /// The card the editor panel shows now, when it is of the kind asked for.
-template <class Card>
-Card *quitProtectionOpenCard(const DarireriController &controller)
+template <class Card> Card *quitProtectionOpenCard(const DarireriController &controller)
 {
     if (!controller.editing)
         return nullptr;
@@ -57,8 +56,8 @@ void quitProtectionShortcutForm(NativeChecksRun &run, DarireriController &contro
                QStringLiteral("unchanged shortcut form does not block quitting"));
     const QByteArray baseline = Drivers::readFileBytes(file);
 
-    if (ActionButton *clear = Drivers::button(QStringLiteral("清除"),
-                                              Drivers::views<ActionButton>(Drivers::subviews(form))))
+    if (ActionButton *clear =
+            Drivers::button(QStringLiteral("清除"), Drivers::views<ActionButton>(Drivers::subviews(form))))
         clear->invoke();
     run.record(controller.pendingFormEdit(),
                QStringLiteral("clearing a shortcut marks its floating form as unsaved on quit"));
@@ -86,8 +85,7 @@ void quitProtectionShortcutForm(NativeChecksRun &run, DarireriController &contro
     Drivers::writeFileBytes(file, baseline);
     allowed = controller.handleQuitDraftResponse(DarireriAlert::firstButton);
     const std::optional<ZazovoruVoda::DarireriConfiguration> loaded = controller.store().load();
-    run.record(allowed && !quitProtectionHasEditorPanel(controller) && loaded &&
-                   loaded->bindingHotKeys.count("D") == 0,
+    run.record(allowed && !quitProtectionHasEditorPanel(controller) && loaded && loaded->bindingHotKeys.count("D") == 0,
                QStringLiteral("save-and-quit persists the shortcut change before allowing termination"));
 }
 
@@ -159,8 +157,8 @@ void NativeCheckGroups::quitProtection(NativeChecksRun &run)
         Drivers::makeFixtureController(run.temporaryRoot / "quit-drafts");
     ZazovoruVoda::DarireriConfiguration configuration = controller->configuration();
     configuration.settings.workbenchHotKey.reset();
-    configuration.bindings["D"] =
-        ZazovoruVoda::KeyBinding(controller->targetResolver->target(ZazovoruVoda::TargetKind::file, targetFile.string()), "");
+    configuration.bindings["D"] = ZazovoruVoda::KeyBinding(
+        controller->targetResolver->target(ZazovoruVoda::TargetKind::file, targetFile.string()), "");
     configuration.bindingHotKeys["D"] = ZazovoruVoda::BindingHotKey{80, true, true, true, true};
     controller->setConfiguration(configuration);
     controller->store().save(controller->configuration());

@@ -11,7 +11,6 @@
 
 #include <QBuffer>
 #include <QImage>
-
 #include <chrono>
 
 namespace QuorvelDarireri {
@@ -67,8 +66,7 @@ void recoveryIcons(NativeChecksRun &run)
     run.record(!decoded.isNull() && decoded.width() == 128 && decoded.height() == 128 &&
                    icon.size() <= WebsiteIconService::maximumIconBytes,
                QStringLiteral("custom icon normalizes to a bounded 128px PNG"));
-    run.record(!recoveryNormalizedOrNone(QByteArrayLiteral("invalid")),
-               QStringLiteral("invalid image is rejected"));
+    run.record(!recoveryNormalizedOrNone(QByteArrayLiteral("invalid")), QStringLiteral("invalid image is rejected"));
     run.record(!recoveryNormalizedOrNone(QByteArray(2'097'153, '\0')),
                QStringLiteral("oversized image is rejected before decode"));
 }

@@ -60,12 +60,14 @@ void searchFieldPagingChecks(NativeChecksRun &run)
     Drivers::sendScroll(first, Drivers::kScrollPhaseEnded, Drivers::kScrollPhaseNone, true, 0, 0, 2.1);
     run.record(*steps == std::vector<int>({1, -1}), QStringLiteral("a new reverse gesture returns one page"));
 
-    const bool verticalConsumed = Drivers::sendScroll(first, Drivers::kScrollPhaseBegan, Drivers::kScrollPhaseNone, true, 1, 50, 3.0);
+    const bool verticalConsumed =
+        Drivers::sendScroll(first, Drivers::kScrollPhaseBegan, Drivers::kScrollPhaseNone, true, 1, 50, 3.0);
     run.record(!verticalConsumed && *steps == std::vector<int>({1, -1}),
                QStringLiteral("vertical gestures do not turn horizontal pages"));
 
     int wheelTurns = 0;
-    HorizontalPagingSurface wheel(nullptr, [&wheelTurns](int) { ++wheelTurns; }, QRect());
+    HorizontalPagingSurface wheel(
+        nullptr, [&wheelTurns](int) { ++wheelTurns; }, QRect());
     for (const double timestamp : {4.0, 4.05, 4.1, 4.15, 4.8, 4.85, 4.9})
         Drivers::sendScroll(wheel, Drivers::kScrollPhaseNone, Drivers::kScrollPhaseNone, false, -1, 0, timestamp);
     run.record(wheelTurns == 2, QStringLiteral("phase-less wheel bursts are accumulated and rate-limited"));

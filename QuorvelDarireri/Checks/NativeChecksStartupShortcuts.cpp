@@ -92,8 +92,7 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
                QStringLiteral("startup conflicts retain every available explicit and inherited shortcut"));
     run.record(startupProblemNames(controller.bindingHotKeyProblem, "1") &&
                    startupProblemNames(controller.bindingHotKeyProblem, "-") &&
-                   !startupProblemNames(controller.bindingHotKeyProblem, "2") &&
-                   !controller.activeDirectLaunchPrefix(),
+                   !startupProblemNames(controller.bindingHotKeyProblem, "2") && !controller.activeDirectLaunchPrefix(),
                QStringLiteral("startup reports failed keys and hides an incomplete shared-prefix hint"));
 
     // 4. Once the other owner lets go, a retry registers everything.

@@ -18,7 +18,8 @@ void viewPolicyInputModeChecks(NativeChecksRun &run, DarireriController &control
 
     controller.textMode = false;
     controller.show();
-    run.record(controller.textMode, QStringLiteral("a fresh launcher presentation uses the persisted default input mode"));
+    run.record(controller.textMode,
+               QStringLiteral("a fresh launcher presentation uses the persisted default input mode"));
 
     controller.enterApplicationsView(false);
     controller.query = "fixture";

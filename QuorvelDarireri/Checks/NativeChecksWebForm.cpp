@@ -61,7 +61,8 @@ void NativeCheckGroups::webBindingForm(NativeChecksRun &run)
         // 5, 6. The empty website cannot be saved, and the focus cycle skips the disabled button.
         form = webFormOpen(controller);
         const QList<ActionButton *> buttons =
-            form ? NativeCheckDrivers::views<ActionButton>(NativeCheckDrivers::subviews(form)) : QList<ActionButton *>();
+            form ? NativeCheckDrivers::views<ActionButton>(NativeCheckDrivers::subviews(form))
+                 : QList<ActionButton *>();
         ActionButton *save = NativeCheckDrivers::button(QStringLiteral("保存"), buttons);
         run.record(save != nullptr && !save->isEnabled(), QStringLiteral("empty website cannot be saved"));
         if (ActionButton *cancel = NativeCheckDrivers::button(QStringLiteral("取消"), buttons)) {

@@ -15,7 +15,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -30,8 +29,7 @@ QFont nativeControlHitFont(const QWidget *widget, int pixelSize, QFont::Weight w
     return font;
 }
 
-QLabel *nativeControlHitLabel(const QString &text, QWidget *parent, int pixelSize,
-                              QFont::Weight weight = QFont::Normal)
+QLabel *nativeControlHitLabel(const QString &text, QWidget *parent, int pixelSize, QFont::Weight weight = QFont::Normal)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(nativeControlHitFont(parent, pixelSize, weight));
@@ -267,8 +265,7 @@ QWidget *NativeControlHitRoot::buildProductionRows()
     auto *layout = new QVBoxLayout(rows);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const QSizePolicy::Policy trailingPolicy =
-        m_scenario.fixedTrailing ? QSizePolicy::Fixed : QSizePolicy::Preferred;
+    const QSizePolicy::Policy trailingPolicy = m_scenario.fixedTrailing ? QSizePolicy::Fixed : QSizePolicy::Preferred;
 
     const auto addRow = [&](const QString &title, const QString &subtitle, QWidget *trailing) {
         auto *row = new QWidget(rows);

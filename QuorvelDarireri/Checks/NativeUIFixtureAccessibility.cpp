@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QWidget>
-
 #include <cstdio>
 #include <optional>
 

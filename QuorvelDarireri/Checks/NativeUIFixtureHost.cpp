@@ -14,7 +14,6 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QWindow>
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -114,7 +113,8 @@ void setApplicationActivationPolicy(ActivationPolicy policy)
     g_activationPolicy = policy;
 }
 
-NativeUIFixtureWindow::NativeUIFixtureWindow(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags | Qt::Window)
+NativeUIFixtureWindow::NativeUIFixtureWindow(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags | Qt::Window)
 {
     // A frameless fixture must still take focus and activation like a titled one.
     setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -175,9 +175,9 @@ bool isNativeUIFixtureReady(const QWidget *window)
     if (window == nullptr)
         return false;
     return applicationActivationPolicy() == ActivationPolicy::regular && applicationIsActive() &&
-           canBecomeKey(window) && window->isActiveWindow() && window->isVisible() &&
-           window->windowOpacity() >= 0.99 && (occlusionState(window) & 2U) != 0 && window->window() == window &&
-           window->width() > 0 && window->height() > 0;
+           canBecomeKey(window) && window->isActiveWindow() && window->isVisible() && window->windowOpacity() >= 0.99 &&
+           (occlusionState(window) & 2U) != 0 && window->window() == window && window->width() > 0 &&
+           window->height() > 0;
 }
 
 QString nativeUIFixtureDetailLine(const QWidget *window, bool ready, bool axOrLayoutReady)
@@ -313,13 +313,13 @@ bool postFixtureClick(QWidget *window, QPoint screenPoint)
         return false;
     const QPointF local = topLevel->mapFromGlobal(QPointF(screenPoint));
     const QPointF global(screenPoint);
-    auto *down = new QMouseEvent(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
-                                 Qt::NoModifier);
-    auto *up = new QMouseEvent(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                               Qt::NoModifier);
-    const auto uptime = quint64(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now().time_since_epoch())
-                                    .count());
+    auto *down =
+        new QMouseEvent(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    auto *up =
+        new QMouseEvent(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    const auto uptime = quint64(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
     down->setTimestamp(uptime);
     up->setTimestamp(uptime);
     // The window delivers each to the widget under the point, exactly as for events from the display.

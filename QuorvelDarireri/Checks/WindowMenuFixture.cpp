@@ -15,7 +15,10 @@
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
 #include "ZazovoruVoda/Calendar/ReminderError.h"
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -24,7 +27,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Platform/WindowStacking.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Launcher/ButtonHoverCursor.h"

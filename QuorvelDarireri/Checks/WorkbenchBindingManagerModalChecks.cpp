@@ -13,13 +13,13 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -189,12 +189,11 @@ std::vector<QWidget *> WorkbenchDarireriSettingsChecks::materialViews(const std:
             // The host draws the dialog material behind the contents the coordinator stacks; a content that left
             // the stack and waits for deletion is no dialog any more.
             const WorkbenchModalCoordinator *coordinator = WorkbenchModalEnvironment::coordinatorOf(host);
-            const bool stacked =
-                coordinator != nullptr &&
-                std::any_of(coordinator->presentations().begin(), coordinator->presentations().end(),
-                            [view](const WorkbenchModalCoordinator::Presentation &presentation) {
-                                return presentation.content == view;
-                            });
+            const bool stacked = coordinator != nullptr &&
+                                 std::any_of(coordinator->presentations().begin(), coordinator->presentations().end(),
+                                             [view](const WorkbenchModalCoordinator::Presentation &presentation) {
+                                                 return presentation.content == view;
+                                             });
             if (stacked && std::abs(view->width() - kBindingsModalMaterialWidth) < 1)
                 found.push_back(view);
         }
@@ -262,8 +261,8 @@ CheckCounts WorkbenchDarireriSettingsChecks::runBindingsModalChecks(DarireriCont
     run.window->setAttribute(Qt::WA_TransparentForMouseEvents);
     run.window->setWindowOpacity(0);
     run.window->setGeometry(0, 0, 700, 700);
-    run.root = new DarireriBindingsModalRoot(*run.fixture, model, inspection, *run.coordinator, makeManager,
-                                             run.window.get());
+    run.root =
+        new DarireriBindingsModalRoot(*run.fixture, model, inspection, *run.coordinator, makeManager, run.window.get());
     run.root->setGeometry(0, 0, 700, 700);
     run.coordinator->setHostWindow(run.window.get());
     run.window->show();
@@ -275,9 +274,9 @@ CheckCounts WorkbenchDarireriSettingsChecks::runBindingsModalChecks(DarireriCont
     // 2.
     {
         const std::vector<QWidget *> materials = run.materials();
-        const bool followsContent = !materials.empty() && std::all_of(materials.begin(), materials.end(), [](QWidget *m) {
-            return m->height() > 400 && m->height() < 560;
-        });
+        const bool followsContent =
+            !materials.empty() && std::all_of(materials.begin(), materials.end(),
+                                              [](QWidget *m) { return m->height() > 400 && m->height() < 560; });
         counts.record(followsContent, QStringLiteral("470-point binding manager material follows its content height "
                                                      "without stretching to the viewport"));
     }
@@ -320,8 +319,7 @@ CheckCounts WorkbenchDarireriSettingsChecks::runBindingsModalChecks(DarireriCont
     // 5. The window's own close road for the topmost dialog.
     run.coordinator->requestDismissTopmost();
     bindingsModalSettle();
-    counts.record(run.count() == 3,
-                  QStringLiteral("closing a dirty real editor opens a nested discard confirmation"));
+    counts.record(run.count() == 3, QStringLiteral("closing a dirty real editor opens a nested discard confirmation"));
     {
         const std::vector<QWidget *> materials = run.materials();
         counts.record(std::any_of(materials.begin(), materials.end(),
@@ -346,8 +344,7 @@ CheckCounts WorkbenchDarireriSettingsChecks::runBindingsModalChecks(DarireriCont
     bindingsModalSettle();
     bindingsModalCall(inspection.discardChanges);
     bindingsModalSettle();
-    counts.record(run.count() == 1 && !inspection.readEditor &&
-                      !bindingsModalBinding(controller.configuration(), "1"),
+    counts.record(run.count() == 1 && !inspection.readEditor && !bindingsModalBinding(controller.configuration(), "1"),
                   QStringLiteral("confirmed discard removes the editor while preserving its manager and persisted "
                                  "configuration"));
 
@@ -412,7 +409,8 @@ CheckCounts WorkbenchDarireriSettingsChecks::runBindingsModalChecks(DarireriCont
     bindingsModalSettle();
 
     // 12.
-    counts.record(run.count() == 1 && bindingsModalBoundTo(controller.configuration(), "1", bindingsModalSavedAddress()),
+    counts.record(run.count() == 1 &&
+                      bindingsModalBoundTo(controller.configuration(), "1", bindingsModalSavedAddress()),
                   QStringLiteral("saving from the actual web editor dismisses only the editor and persists its "
                                  "target"));
     {

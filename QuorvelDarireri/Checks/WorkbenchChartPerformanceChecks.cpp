@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchChartPerformanceChecks.h"
 
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
+
 #include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
 
 #include <chrono>

@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -222,8 +221,8 @@ class ContextChecksRun
 {
 public:
     explicit ContextChecksRun(CheckCounts &counts)
-        : m_counts(counts)
-        , m_root(fs::temp_directory_path() /
+        : m_counts(counts),
+          m_root(fs::temp_directory_path() /
                  ("quorvel-context-v5-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()))
     {
     }
@@ -357,7 +356,8 @@ private:
         const auto newYork = WorkbenchCityCatalog::matching("new york");
         check(firstID("北京") == firstID("bei") && !newYork.empty() &&
                   newYork.front().timeZoneIdentifier == "America/New_York" &&
-                  WorkbenchCityCatalog::onlineQuery("北京市") == "北京" && WorkbenchCityCatalog::onlineQuery("上海") == "上海",
+                  WorkbenchCityCatalog::onlineQuery("北京市") == "北京" &&
+                  WorkbenchCityCatalog::onlineQuery("上海") == "上海",
               "common city selection supports Chinese and pinyin while provider search strips only optional "
               "administrative suffixes");
         m_main->setShowWeather(true);
@@ -599,13 +599,12 @@ private:
         auto fastSave = model("fast-save", fake);
         const ZazovoruVoda::CancellationToken previewTask;
         auto preview = std::make_shared<std::optional<WeatherPresentation>>();
-        fastSave->service()->weather(contextCheckBerlin(), false, Date::now(), previewTask,
-                                     [preview](WeatherPresentation answer) {
-                                         QMetaObject::invokeMethod(
-                                             QCoreApplication::instance(),
-                                             [preview, answer = std::move(answer)] { *preview = answer; },
-                                             Qt::QueuedConnection);
-                                     });
+        fastSave->service()->weather(
+            contextCheckBerlin(), false, Date::now(), previewTask, [preview](WeatherPresentation answer) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [preview, answer = std::move(answer)] { *preview = answer; },
+                    Qt::QueuedConnection);
+            });
         const bool held = waitUntil([&] { return fake->requestCount(contextCheckBerlin()) == 1; });
         fastSave->selectCity(contextCheckBerlin());
         for (int turn = 0; turn < 16; ++turn)

@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QUuid>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -85,9 +84,7 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
     DarireriControllerEnvironment environment;
     environment.arguments = {"quorvel"};
     environment.applicationSupport = directory;
-    environment.migrate = [](const std::filesystem::path &) {
-        return LegacyIdentityMigration::Outcome::noLegacyData;
-    };
+    environment.migrate = [](const std::filesystem::path &) { return LegacyIdentityMigration::Outcome::noLegacyData; };
     auto controller = std::make_unique<DarireriController>(environment, directory);
     std::unique_ptr<WorkbenchDarireriSettingsModel> model;
     std::vector<std::unique_ptr<DarireriBindingListView>> lists;
@@ -128,7 +125,8 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
             settings.defaultView = DarireriDefaultView::applications;
             settings.hideUnboundKeys = true;
         });
-        counts.record(updated, QStringLiteral("darireri settings save the real default view, visibility and list layout"));
+        counts.record(updated,
+                      QStringLiteral("darireri settings save the real default view, visibility and list layout"));
 
         const std::optional<DarireriConfiguration> reloaded = controller->store().load();
         counts.record(reloaded && reloaded->settings.display == DisplayMode::list &&
@@ -142,8 +140,9 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
                       QStringLiteral("binding manager writes separate physical keys without executing either target"));
 
         const std::optional<DarireriConfiguration> stored = controller->store().load();
-        counts.record(stored && settingsChecksSameBinding(settingsChecksBindingOf(*stored, "A"), first),
-                      QStringLiteral("binding manager persists selected target through the existing configuration store"));
+        counts.record(
+            stored && settingsChecksSameBinding(settingsChecksBindingOf(*stored, "A"), first),
+            QStringLiteral("binding manager persists selected target through the existing configuration store"));
 
         const QRect listFrame(0, 0, 600, 320);
         lists.push_back(std::make_unique<DarireriBindingListView>(*controller, *controller->editing, listFrame));

@@ -2,11 +2,11 @@
 
 #include "QuorvelDarireri/Checks/DarireriBindingsModalRoot.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QByteArray>
 #include <QString>
-
 #include <chrono>
 #include <cstddef>
 #include <filesystem>

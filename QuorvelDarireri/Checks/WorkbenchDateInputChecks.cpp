@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
 #include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
+
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 

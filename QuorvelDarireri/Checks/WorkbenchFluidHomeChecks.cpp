@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Foundation/Json.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QVariantAnimation>
 #include <QWidget>
-
 #include <algorithm>
 #include <ctime>
 #include <limits>
@@ -64,7 +64,8 @@ std::optional<DarireriAppearance> fluidSavedAppearance(const WorkbenchAppModel &
 void fluidSetReduceMotion(WorkbenchAppModel &model, bool reduce)
 {
     if (DarireriController *launcher = fluidLauncherOf(model))
-        launcher->updateSettings([reduce](ZazovoruVoda::DarireriSettings &settings) { settings.reduceMotion = reduce; });
+        launcher->updateSettings(
+            [reduce](ZazovoruVoda::DarireriSettings &settings) { settings.reduceMotion = reduce; });
     model.applyAppearance();
 }
 
@@ -99,10 +100,9 @@ const QList<WorkbenchFluidHomeChecks::Layout> &WorkbenchFluidHomeChecks::layouts
 
 const QList<WorkbenchRoute> &WorkbenchFluidHomeChecks::headerRoutes()
 {
-    static const QList<WorkbenchRoute> routes{WorkbenchRoute::overview, WorkbenchRoute::device,
-                                              WorkbenchRoute::cleaning, WorkbenchRoute::calendar,
-                                              WorkbenchRoute::ai,       WorkbenchRoute::network,
-                                              WorkbenchRoute::vault};
+    static const QList<WorkbenchRoute> routes{
+        WorkbenchRoute::overview, WorkbenchRoute::device,  WorkbenchRoute::cleaning, WorkbenchRoute::calendar,
+        WorkbenchRoute::ai,       WorkbenchRoute::network, WorkbenchRoute::vault};
     return routes;
 }
 
@@ -247,16 +247,18 @@ void WorkbenchFluidHomeChecks::checkLayouts(Run &run)
                 if (button == nullptr) {
                     printCheckDetail(QStringLiteral("fluid Home nav ") + identifier + QStringLiteral(" missing"));
                 } else {
-                    printCheckDetail(QStringLiteral("fluid Home nav %1 role=%2 label=%3 supportsPress=%4 frame=%5")
-                                         .arg(identifier,
-                                              accessibilityString(QStringLiteral("role"), button).value_or(QStringLiteral("unknown")),
-                                              accessibilityString(QStringLiteral("label"), button).value_or(QString()),
-                                              button->isWidgetType() ? QStringLiteral("true") : QStringLiteral("false"),
-                                              frameText(accessibilityFrame(button))));
+                    printCheckDetail(
+                        QStringLiteral("fluid Home nav %1 role=%2 label=%3 supportsPress=%4 frame=%5")
+                            .arg(
+                                identifier,
+                                accessibilityString(QStringLiteral("role"), button).value_or(QStringLiteral("unknown")),
+                                accessibilityString(QStringLiteral("label"), button).value_or(QString()),
+                                button->isWidgetType() ? QStringLiteral("true") : QStringLiteral("false"),
+                                frameText(accessibilityFrame(button))));
                 }
             }
-            allButtons = allButtons && button != nullptr &&
-                         accessibilityString(QStringLiteral("role"), button) == buttonRole();
+            allButtons =
+                allButtons && button != nullptr && accessibilityString(QStringLiteral("role"), button) == buttonRole();
             navigation.append(accessibilityFrame(button));
         }
         double lowest = std::numeric_limits<double>::infinity();
@@ -269,9 +271,9 @@ void WorkbenchFluidHomeChecks::checkLayouts(Run &run)
             lowest = std::min(lowest, frame->center().y());
             highest = std::max(highest, frame->center().y());
         }
-        run.record(allButtons && highest - lowest < 2 &&
-                       findElement(QStringLiteral("workbench-sidebar"), root) == nullptr,
-                   QStringLiteral("seven real top-navigation buttons share one row without the old sidebar in ") + name);
+        run.record(
+            allButtons && highest - lowest < 2 && findElement(QStringLiteral("workbench-sidebar"), root) == nullptr,
+            QStringLiteral("seven real top-navigation buttons share one row without the old sidebar in ") + name);
         run.record(findElement(QStringLiteral("workbench-local-account"), root) == nullptr &&
                        findElement(QStringLiteral("navigation-settings"), root) != nullptr &&
                        findElement(QStringLiteral("window-close"), root) != nullptr,
@@ -308,7 +310,8 @@ void WorkbenchFluidHomeChecks::checkLayouts(Run &run)
             // The bottom row starts below the month and the device card.
             return disk->top() > month->bottom() && disk->top() > device->bottom();
         };
-        run.record(cardsReadable(), QStringLiteral("Mac and month sit above three readable, nonoverlapping cards in ") + name);
+        run.record(cardsReadable(),
+                   QStringLiteral("Mac and month sit above three readable, nonoverlapping cards in ") + name);
 
         const QRectF content = visibleContentRect(root).adjusted(1, 1, -1, -1);
         const auto bottomRow = [&] {
@@ -319,10 +322,12 @@ void WorkbenchFluidHomeChecks::checkLayouts(Run &run)
                 if (gap < 20 || gap > 41)
                     return false;
             }
-            return std::abs(disk->bottom() - network->bottom()) < 3 && std::abs(network->bottom() - reminders->bottom()) < 17;
+            return std::abs(disk->bottom() - network->bottom()) < 3 &&
+                   std::abs(network->bottom() - reminders->bottom()) < 17;
         };
         run.record(bottomRow(),
-                   QStringLiteral("the compact bottom row follows the window's lower edge instead of the top row in ") + name);
+                   QStringLiteral("the compact bottom row follows the window's lower edge instead of the top row in ") +
+                       name);
 
         const QMap<QString, QRectF> cells = calendarDayCells(root);
         run.record(cells.size() == 42 && dayCellsReadable(cells, root),
@@ -368,14 +373,16 @@ void WorkbenchFluidHomeChecks::checkCardActions(Run &run)
                 button = element;
         }
         run.record(button != nullptr && performAccessibilityPress(button),
-                   QStringLiteral("Home ") + identifier + QStringLiteral(" exposes a named accessible button that accepts AX press"));
+                   QStringLiteral("Home ") + identifier +
+                       QStringLiteral(" exposes a named accessible button that accepts AX press"));
         const WorkbenchRoute route = row.route;
         run.record(waitForLayout(run.window, kTimeout, [&run, route] { return run.model.route() == route; }),
-                   QStringLiteral("Home ") + identifier + QStringLiteral(" accessible action reaches its actual ") + fluidRaw(route) +
-                       QStringLiteral(" destination"));
+                   QStringLiteral("Home ") + identifier + QStringLiteral(" accessible action reaches its actual ") +
+                       fluidRaw(route) + QStringLiteral(" destination"));
         run.model.selectPrimaryRoute(WorkbenchRoute::overview);
-        const QString next = index + 1 < cardActions().size() ? QString::fromLatin1(cardActions().at(index + 1).identifier)
-                                                              : QStringLiteral("home-device-detail");
+        const QString next = index + 1 < cardActions().size()
+                                 ? QString::fromLatin1(cardActions().at(index + 1).identifier)
+                                 : QStringLiteral("home-device-detail");
         waitForLayout(run.window, kTimeout, [root, next] { return findElement(next, root) != nullptr; });
     }
 }
@@ -408,8 +415,8 @@ void WorkbenchFluidHomeChecks::checkAppearanceSwitch(Run &run)
     run.record(fluidSavedAppearance(model) == DarireriAppearance::dark,
                QStringLiteral("dark appearance survives a fresh read from the isolated configuration store"));
     bool kept = true;
-    for (const char *identifier : {"home-device-detail", "home-open-cleaning", "home-network-detail", "qz.home.calendar",
-                                   "qz.home.reminders", "home-welcome"})
+    for (const char *identifier : {"home-device-detail", "home-open-cleaning", "home-network-detail",
+                                   "qz.home.calendar", "qz.home.reminders", "home-welcome"})
         kept = kept && findElement(QString::fromLatin1(identifier), root) != nullptr;
     run.record(kept, QStringLiteral("switching appearance preserves every Home region and the outlined welcome"));
     writeRender(run, root, QStringLiteral("home-fluid-dark.png"));
@@ -424,8 +431,9 @@ void WorkbenchFluidHomeChecks::checkAppearanceSwitch(Run &run)
     if (!systemReduce) {
         const bool started = WorkbenchAppearanceTransition::begin(window, false) != nullptr;
         const bool replaced = WorkbenchAppearanceTransition::begin(window, true) != nullptr;
-        run.record(started && !replaced && !WorkbenchAppearanceTransition::isRunning(window),
-                   QStringLiteral("Reduce Motion cancels an in-flight native fade and starts no replacement animation"));
+        run.record(
+            started && !replaced && !WorkbenchAppearanceTransition::isRunning(window),
+            QStringLiteral("Reduce Motion cancels an in-flight native fade and starts no replacement animation"));
     }
 }
 
@@ -468,7 +476,8 @@ void WorkbenchFluidHomeChecks::checkThemeResponse(Run &run)
                                      .arg(fluidRaw(route), light ? QStringLiteral("light") : QStringLiteral("dark"))
                                      .arg(judgedNs / 1000000));
             run.record(double(judgedNs) / 1e6 < limitMs && model.light() == light && model.route() == route,
-                       fluidRaw(route) + QStringLiteral(" changes theme within 150 ms without resetting its destination"));
+                       fluidRaw(route) +
+                           QStringLiteral(" changes theme within 150 ms without resetting its destination"));
             waitForLayout(window, kTimeout, [window] { return !WorkbenchAppearanceTransition::isRunning(window); });
         }
     }

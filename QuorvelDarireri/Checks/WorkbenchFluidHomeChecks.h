@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -12,7 +13,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -159,7 +159,8 @@ public:
     /// The settle wait every check of the suite uses: lay the window out and test the condition every 15 ms; a
     /// condition that holds must still hold 35 ms later; after the deadline one last test without layout decides.
     /// The time-out stretches by QUORVEL_CHECK_TIME_SCALE in slow builds.
-    static bool waitForLayout(QWidget *window, std::chrono::milliseconds timeout, const std::function<bool()> &condition);
+    static bool waitForLayout(QWidget *window, std::chrono::milliseconds timeout,
+                              const std::function<bool()> &condition);
     static constexpr std::chrono::milliseconds kTimeout{2000};
 
     // ===== Probes =====

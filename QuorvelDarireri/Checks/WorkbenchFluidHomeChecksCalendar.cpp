@@ -1,10 +1,10 @@
-#include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
@@ -59,7 +59,8 @@ QSet<QWidget *> fluidVisibleWindowSet()
 
 void WorkbenchFluidHomeChecks::checkNavigationBehindModal(Run &run, bool disabledBehindModal)
 {
-    run.record(disabledBehindModal, QStringLiteral("the independent header's native navigation is disabled behind a modal"));
+    run.record(disabledBehindModal,
+               QStringLiteral("the independent header's native navigation is disabled behind a modal"));
     run.model.setConfirmingQuit(false);
     QWidget *root = run.root;
     run.record(waitForLayout(run.window, kTimeout,
@@ -88,19 +89,21 @@ void WorkbenchFluidHomeChecks::checkHomeCalendar(Run &run)
 
     run.record(pressElement(QStringLiteral("qz.home.calendar.today"), root),
                QStringLiteral("the mounted Today action accepts an AX press"));
-    run.record(waitForLayout(run.window, kTimeout,
-                             [&] { return calendar->calendar().isSameDay(calendar->selectedDay(), ZazovoruVoda::Date::now()); }),
+    run.record(waitForLayout(
+                   run.window, kTimeout,
+                   [&] { return calendar->calendar().isSameDay(calendar->selectedDay(), ZazovoruVoda::Date::now()); }),
                QStringLiteral("Today returns to the selected display timezone's actual day"));
 
     const ZazovoruVoda::Calendar days = calendar->calendar();
     const ZazovoruVoda::Date now = ZazovoruVoda::Date::now();
     const ZazovoruVoda::Date target = days.addingDays(1, now).value_or(now);
     const auto parts = days.components(target);
-    const QString dayID = dayIdentifier(parts && parts->year ? int(*parts->year) : 0,
-                                        parts && parts->month ? int(*parts->month) : 0,
-                                        parts && parts->day ? int(*parts->day) : 0);
+    const QString dayID =
+        dayIdentifier(parts && parts->year ? int(*parts->year) : 0, parts && parts->month ? int(*parts->month) : 0,
+                      parts && parts->day ? int(*parts->day) : 0);
     const QSet<QWidget *> windowsBefore = fluidVisibleWindowSet();
-    run.record(pressElement(dayID, root), QStringLiteral("a calendar date is selected through its actual mounted button"));
+    run.record(pressElement(dayID, root),
+               QStringLiteral("a calendar date is selected through its actual mounted button"));
     run.record(waitForLayout(run.window, kTimeout,
                              [&] {
                                  if (!days.isSameDay(calendar->selectedDay(), target) ||
@@ -115,13 +118,15 @@ void WorkbenchFluidHomeChecks::checkHomeCalendar(Run &run)
                    !calendar->selectedEvent(),
                QStringLiteral("selecting a date opens no popover, extra window or modal editor"));
 
-    const std::optional<QRectF> agenda = accessibilityFrame(findElement(QStringLiteral("qz.home.calendar.dayDetails"), root));
+    const std::optional<QRectF> agenda =
+        accessibilityFrame(findElement(QStringLiteral("qz.home.calendar.dayDetails"), root));
     const std::optional<QRectF> day = accessibilityFrame(findElement(dayID, root));
     const std::optional<QRectF> group = accessibilityFrame(findElement(QStringLiteral("qz.home.calendar"), root));
     if (!agenda || !day || !group)
         run.record(false, QStringLiteral("the inline agenda has measurable bounds within the calendar group"));
     else
-        run.record(day->bottom() < agenda->top() && agenda->left() >= group->left() && group->right() >= agenda->right(),
+        run.record(day->bottom() < agenda->top() && agenda->left() >= group->left() &&
+                       group->right() >= agenda->right(),
                    QStringLiteral("the selected day's agenda stays beneath the month inside the same calendar group"));
 
     const QSet<QString> initial(run.initialKeys.begin(), run.initialKeys.end());
@@ -145,9 +150,11 @@ void WorkbenchFluidHomeChecks::checkReminderForm(Run &run)
                                         findElement(QStringLiteral("qz.calendar.editor.title"), root) != nullptr;
                              }),
                QStringLiteral("the shared production reminder form is mounted from Home"));
-    run.record(pressCancelButton(root), QStringLiteral("the mounted Cancel button dismisses the unchanged new reminder"));
-    run.record(waitForLayout(run.window, kTimeout, [&] { return !calendar->editor() && !model.modals().isPresenting(); }),
-               QStringLiteral("cancelling a fresh reminder restores Home without a modal"));
+    run.record(pressCancelButton(root),
+               QStringLiteral("the mounted Cancel button dismisses the unchanged new reminder"));
+    run.record(
+        waitForLayout(run.window, kTimeout, [&] { return !calendar->editor() && !model.modals().isPresenting(); }),
+        QStringLiteral("cancelling a fresh reminder restores Home without a modal"));
     const QSet<QString> initial(run.initialKeys.begin(), run.initialKeys.end());
     run.record(kFluideysOf(run.store->load().reminders) == initial,
                QStringLiteral("cancel leaves the disposable persisted reminders unchanged"));
@@ -183,7 +190,8 @@ void WorkbenchFluidHomeChecks::checkCompletionAndUndo(Run &run)
                QStringLiteral("Undo restores the same reminder identity and pending state"));
     const ZazovoruVoda::ReminderSnapshot snapshot = run.store->load();
     const ZazovoruVoda::ReminderItem *reminder = fluidDatedReminder(snapshot.reminders);
-    run.record(reminder != nullptr && !reminder->isCompleted, QStringLiteral("Undo restores the persisted local reminder"));
+    run.record(reminder != nullptr && !reminder->isCompleted,
+               QStringLiteral("Undo restores the persisted local reminder"));
 }
 
 // ===== Group 12: top navigation =====
@@ -225,10 +233,12 @@ void WorkbenchFluidHomeChecks::checkSettingsCategories(Run &run)
         const ZazovoruVoda::WorkbenchSettingsTab wanted = tab;
         const bool pressed = pressElement(QStringLiteral("settings-navigation-") + rawValue, root);
         const bool shown = waitForLayout(run.window, kTimeout, [&model, root, wanted, rawValue] {
-            return model.settingsTab() == wanted && findElement(QStringLiteral("qz.page.settings.") + rawValue, root) != nullptr;
+            return model.settingsTab() == wanted &&
+                   findElement(QStringLiteral("qz.page.settings.") + rawValue, root) != nullptr;
         });
         run.record(pressed && shown,
-                   QStringLiteral("the ") + rawValue + QStringLiteral(" settings category remains reachable through its actual control"));
+                   QStringLiteral("the ") + rawValue +
+                       QStringLiteral(" settings category remains reachable through its actual control"));
     }
 }
 
@@ -240,7 +250,8 @@ void WorkbenchFluidHomeChecks::returnHome(Run &run)
     QWidget *root = run.root;
     pressElement(QStringLiteral("navigation-overview"), root);
     waitForLayout(run.window, kTimeout, [&] {
-        return model.route() == WorkbenchRoute::overview && findElement(QStringLiteral("qz.home.reminders"), root) != nullptr;
+        return model.route() == WorkbenchRoute::overview &&
+               findElement(QStringLiteral("qz.home.reminders"), root) != nullptr;
     });
     writeRender(run, root, QStringLiteral("home-fluid-after-interaction.png"));
 }

@@ -1,6 +1,5 @@
-#include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
-
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
@@ -14,7 +13,6 @@
 #include <QLocale>
 #include <QSet>
 #include <QWidget>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -97,7 +95,8 @@ std::optional<QRectF> WorkbenchFluidHomeChecks::accessibilityFrame(QObject *elem
     if (widget == nullptr || !widget->isVisible())
         return std::nullopt;
     const QRectF frame(QPointF(widget->mapToGlobal(QPoint(0, 0))), QSizeF(widget->size()));
-    if (!(frame.width() > 0) || !(frame.height() > 0) || !std::isfinite(frame.width()) || !std::isfinite(frame.height()))
+    if (!(frame.width() > 0) || !(frame.height() > 0) || !std::isfinite(frame.width()) ||
+        !std::isfinite(frame.height()))
         return std::nullopt;
     return frame;
 }

@@ -1,12 +1,11 @@
-#include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
-
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
-#include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
@@ -15,6 +14,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <QSlider>
@@ -49,7 +49,6 @@ const QList<InterfacePage> &interfacePages()
                                             {WorkbenchRoute::settings, "qz.page.settings.general"}};
     return pages;
 }
-
 
 } // namespace
 
@@ -90,19 +89,23 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
             for (const InterfacePage &page : interfacePages()) {
                 const WorkbenchRoute route = page.route;
                 const QString content = QString::fromLatin1(page.content);
-                const QString prefix = interfaceRaw(route) + QLatin1Char(' ') + word + QLatin1Char(' ') + QString::number(size.width());
+                const QString prefix =
+                    interfaceRaw(route) + QLatin1Char(' ') + word + QLatin1Char(' ') + QString::number(size.width());
                 model.setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab::general);
                 const bool pressed = pressElement(QStringLiteral("navigation-") + interfaceRaw(route), root);
                 const bool settled = waitForLayout(window, kTimeout, [&] {
                     return model.route() == route && findElement(content, root) != nullptr &&
                            findElement(QStringLiteral("workbench-page-title"), root) != nullptr;
                 });
-                run.record(pressed && settled, prefix + QStringLiteral(": real navigation mounts its existing content"));
+                run.record(pressed && settled,
+                           prefix + QStringLiteral(": real navigation mounts its existing content"));
 
                 const QRectF visible = visibleContentRect(root);
                 const QRectF frame = visible.adjusted(1, 1, -1, -1);
-                const std::optional<QRectF> title = accessibilityFrame(findElement(QStringLiteral("workbench-page-title"), root));
-                const std::optional<QRectF> brand = accessibilityFrame(findElement(QStringLiteral("window-brand"), root));
+                const std::optional<QRectF> title =
+                    accessibilityFrame(findElement(QStringLiteral("workbench-page-title"), root));
+                const std::optional<QRectF> brand =
+                    accessibilityFrame(findElement(QStringLiteral("window-brand"), root));
                 const bool aligned = titleAndBrandOnContentEdge(frame, title, brand);
                 if (!aligned) {
                     const ContentEdges edges = contentEdges(frame);
@@ -120,23 +123,25 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
                 for (const auto &entry : ZazovoruVoda::EnumCases<WorkbenchRoute>::values) {
                     if (entry.first == WorkbenchRoute::cards)
                         continue;
-                    const std::optional<QRectF> frame =
-                        accessibilityFrame(findElement(QStringLiteral("navigation-") + interfaceRaw(entry.first), root));
+                    const std::optional<QRectF> frame = accessibilityFrame(
+                        findElement(QStringLiteral("navigation-") + interfaceRaw(entry.first), root));
                     if (!frame)
                         continue;
                     ++found;
                     inside = inside && visible.contains(*frame);
                 }
                 run.record(found == 8 && inside, prefix + QStringLiteral(": every navigation control stays visible"));
-                writeRender(run, root, QStringLiteral("interface-") + QString(prefix).replace(QLatin1Char(' '), QLatin1Char('-')) +
-                                           QStringLiteral(".png"));
+                writeRender(run, root,
+                            QStringLiteral("interface-") + QString(prefix).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                                QStringLiteral(".png"));
             }
         }
 
         // The dialog group.
         window->resize(1120, 758);
         model.navigate(WorkbenchRoute::network);
-        waitForLayout(window, kTimeout, [&] { return findElement(QStringLiteral("qz.action.network.budget"), root) != nullptr; });
+        waitForLayout(window, kTimeout,
+                      [&] { return findElement(QStringLiteral("qz.action.network.budget"), root) != nullptr; });
         run.record(pressElement(QStringLiteral("qz.action.network.budget"), root),
                    pass + QStringLiteral(": network budget opens from its actual control"));
         run.record(waitForLayout(window, kTimeout, [&] { return model.modals().isPresenting(); }),
@@ -156,9 +161,10 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
         model.setDeviceDetail(std::nullopt);
         model.navigate(WorkbenchRoute::settings);
         model.setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab::material);
-        run.record(waitForLayout(window, kTimeout,
-                                 [&] { return findElement(QStringLiteral("qz.page.settings.material"), root) != nullptr; }),
-                   pass + QStringLiteral(": fixed paired appearance settings remain reachable"));
+        run.record(
+            waitForLayout(window, kTimeout,
+                          [&] { return findElement(QStringLiteral("qz.page.settings.material"), root) != nullptr; }),
+            pass + QStringLiteral(": fixed paired appearance settings remain reachable"));
         bool noSlider = true;
         for (QObject *element : accessibilityDescendants(root))
             noSlider = noSlider && qobject_cast<QSlider *>(element) == nullptr;
@@ -183,13 +189,16 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
             for (QObject *element : accessibilityDescendants(launcher->content.data()))
                 opacityControl = opacityControl ||
                                  accessibilityString(QStringLiteral("label"), element) == QStringLiteral("全局透明度");
-        run.record(background && !opacityControl,
-                   pass + QStringLiteral(": approved background is bundled and retired launcher opacity control is absent"));
-        writeRender(run, launcher->background.data(), QStringLiteral("interface-launcher-") + word + QStringLiteral(".png"));
+        run.record(
+            background && !opacityControl,
+            pass + QStringLiteral(": approved background is bundled and retired launcher opacity control is absent"));
+        writeRender(run, launcher->background.data(),
+                    QStringLiteral("interface-launcher-") + word + QStringLiteral(".png"));
 
         const QString toggleLabel = light ? QStringLiteral("切换深色外观") : QStringLiteral("切换浅色外观");
         for (QObject *element : accessibilityDescendants(launcher->content.data()))
-            if (auto *button = qobject_cast<ActionButton *>(element); button != nullptr && button->accessibleName() == toggleLabel) {
+            if (auto *button = qobject_cast<ActionButton *>(element);
+                button != nullptr && button->accessibleName() == toggleLabel) {
                 button->click();
                 break;
             }
@@ -218,7 +227,8 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
         run.record(waitForLayout(window, kTimeout,
                                  [&] {
                                      return model.appearance() == DarireriAppearance::system &&
-                                            launcher->configuration().settings.workbenchAppearance == DarireriAppearance::system;
+                                            launcher->configuration().settings.workbenchAppearance ==
+                                                DarireriAppearance::system;
                                  }),
                    pass + QStringLiteral(": the actual appearance card persists Follow System"));
         model.setLightAppearance(light);

@@ -1,18 +1,18 @@
-#include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
-
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -99,8 +99,8 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
     // workbench must also have kept the focus for a moment before the palette button is clicked.
     QElapsedTimer sinceFocusChange;
     sinceFocusChange.start();
-    const QMetaObject::Connection focusWatch = QObject::connect(
-        qApp, &QGuiApplication::focusWindowChanged, [&sinceFocusChange] { sinceFocusChange.restart(); });
+    const QMetaObject::Connection focusWatch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                                                                [&sinceFocusChange] { sinceFocusChange.restart(); });
     const auto keyWindowShowsToggle = [&] {
         return QGuiApplication::applicationState() == Qt::ApplicationActive && QApplication::activeWindow() == window &&
                sinceFocusChange.elapsed() >= 200 && findElement(toggleID, root) != nullptr;
@@ -118,7 +118,8 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
         if (screen != nullptr) {
             const QRect visible = screen->availableGeometry();
             const QRect frame = window->frameGeometry();
-            window->move(int(visible.center().x() - frame.width() * 0.5), int(visible.center().y() - frame.height() * 0.5));
+            window->move(int(visible.center().x() - frame.width() * 0.5),
+                         int(visible.center().y() - frame.height() * 0.5));
         }
         const QString width = QString::number(size.width());
         for (const DarireriAppearance appearance : themePickerAppearances(size.width())) {
@@ -145,7 +146,8 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
             }
             WBContentPopup *popup = visibleContentPopup(window);
             if (!clicked || !opened || popup == nullptr || popup->content() == nullptr) {
-                run.record(false, QStringLiteral("theme picker opens at ") + width + QStringLiteral(" for ") + rawValue);
+                run.record(false,
+                           QStringLiteral("theme picker opens at ") + width + QStringLiteral(" for ") + rawValue);
                 if (popup != nullptr)
                     popup->dismiss();
                 return run.counts;
@@ -154,7 +156,8 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
             bool choicesFit = true;
             const QRectF popupFrame = QRectF(popup->frameGeometry()).adjusted(-1, -1, 1, 1);
             for (const auto &entry : ZazovoruVoda::EnumCases<DarireriAppearance>::values) {
-                QObject *choice = findElement(QStringLiteral("qz.theme.choice.") + pickerRaw(entry.first), popup->content());
+                QObject *choice =
+                    findElement(QStringLiteral("qz.theme.choice.") + pickerRaw(entry.first), popup->content());
                 const std::optional<QRectF> frame = accessibilityFrame(choice);
                 const bool marked = accessibilityString(QStringLiteral("value"), choice) == QStringLiteral("已选择");
                 if (choice == nullptr || !frame || !popupFrame.contains(*frame) || marked != (entry.first == saved)) {
@@ -166,11 +169,13 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
                        QStringLiteral("all seven choices fit, with only the saved theme marked at ") + width);
             if (saved == DarireriAppearance::mistJade || saved == DarireriAppearance::indigoTide)
                 writeRender(run, popup->content(),
-                            QStringLiteral("picker-") + width + QStringLiteral("-") + pickerRaw(saved) + QStringLiteral(".png"));
+                            QStringLiteral("picker-") + width + QStringLiteral("-") + pickerRaw(saved) +
+                                QStringLiteral(".png"));
 
             const bool chosen =
                 pickerClick(popup, findElement(QStringLiteral("qz.theme.choice.") + rawValue, popup->content()));
-            run.record(chosen, QStringLiteral("choose ") + pickerLabel(appearance) + QStringLiteral(" from the header at ") + width);
+            run.record(chosen, QStringLiteral("choose ") + pickerLabel(appearance) +
+                                   QStringLiteral(" from the header at ") + width);
             const bool applied = waitForLayout(window, kTimeout, [&] {
                 return visibleContentPopup(window) == nullptr && QApplication::activeWindow() == window &&
                        pickerApplied(model, appearance);
@@ -180,10 +185,12 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
 
             bool ownerPresent = false;
             const std::optional<DarireriAppearance> reloaded = pickerSavedAppearance(model, ownerPresent);
-            run.record(ownerPresent && reloaded == appearance, QStringLiteral("reloading preferences restores ") + rawValue);
+            run.record(ownerPresent && reloaded == appearance,
+                       QStringLiteral("reloading preferences restores ") + rawValue);
             if (appearance == DarireriAppearance::mistJade || appearance == DarireriAppearance::indigoTide)
                 writeRender(run, root,
-                            QStringLiteral("workbench-") + width + QStringLiteral("-") + rawValue + QStringLiteral(".png"));
+                            QStringLiteral("workbench-") + width + QStringLiteral("-") + rawValue +
+                                QStringLiteral(".png"));
         }
     }
 
@@ -195,9 +202,10 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
     run.record(pickerClick(window, findElement(toggleID, root)), QStringLiteral("open theme picker for cancellation"));
     if (waitForLayout(window, kTimeout, keyPicker))
         if (WBContentPopup *popup = visibleContentPopup(window); popup != nullptr && popup->windowHandle() != nullptr)
-            QCoreApplication::postEvent(popup->windowHandle(),
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1b))));
-    run.record(waitForLayout(window, kTimeout, closedUnchanged), QStringLiteral("Escape closes without changing the saved theme"));
+            QCoreApplication::postEvent(popup->windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
+                                                                             Qt::NoModifier, QString(QChar(0x1b))));
+    run.record(waitForLayout(window, kTimeout, closedUnchanged),
+               QStringLiteral("Escape closes without changing the saved theme"));
     waitForLayout(window, kTimeout, keyWindowShowsToggle);
     run.record(pickerClick(window, findElement(toggleID, root)), QStringLiteral("reopen picker after Escape"));
     bool clickedAgain = false;
@@ -221,7 +229,8 @@ CheckCounts WorkbenchFluidHomeChecks::runThemePicker(WorkbenchAppModel &model, Q
                              [&] {
                                  QObject *toggle = findElement(toggleID, root);
                                  return model.appearance() == DarireriAppearance::peachDune && toggle != nullptr &&
-                                        accessibilityString(QStringLiteral("value"), toggle) == QStringLiteral("杏桃云砂");
+                                        accessibilityString(QStringLiteral("value"), toggle) ==
+                                            QStringLiteral("杏桃云砂");
                              }),
                QStringLiteral("settings selection reaches the header"));
 

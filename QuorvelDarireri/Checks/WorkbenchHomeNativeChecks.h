@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QList>

@@ -78,8 +78,6 @@ bool WorkbenchCheckNotifications::requestAuthorization()
     return false;
 }
 
-void WorkbenchCheckNotifications::replaceSchedule(const std::vector<ReminderNotification> &)
-{
-}
+void WorkbenchCheckNotifications::replaceSchedule(const std::vector<ReminderNotification> &) {}
 
 } // namespace QuorvelDarireri

@@ -7,8 +7,8 @@
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/WorkbenchCancelOperationChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchMessageRefreshChecks.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QUuid>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,8 +91,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     modelEnvironment.configHome = stack.root / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.notifications = stack.notifications.get();
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false,
-                                                     modelEnvironment);
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false, modelEnvironment);
     stack.appModel = model.get();
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.modelEnvironment = modelEnvironment;
@@ -179,9 +177,9 @@ CheckCounts WorkbenchNativeChecks::run(const Environment &environment)
 {
     CheckCounts counts;
     WorkbenchNativeChecksStack stack{counts, environment.arguments};
-    stack.root = environment.temporaryFolder /
-                 ("quorvel-workbench-native-" +
-                  QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    stack.root =
+        environment.temporaryFolder /
+        ("quorvel-workbench-native-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
     stack.savedOpacity = Palette::opacity();
     stack.savedLight = Palette::light();
     stack.savedHoverCursor = ButtonCursorPolicy::shared().preference();

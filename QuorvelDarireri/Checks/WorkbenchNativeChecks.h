@@ -11,7 +11,6 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>

@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -96,8 +95,8 @@ void WorkbenchNativeChecks::checkWorkbenchHost(WorkbenchNativeChecksStack &stack
     stack.record(presented, QStringLiteral("production workbench host becomes active and key with its real page "
                                            "viewport and document mounted"));
     stack.record(controller.workbenchController.get() == stack.windowController && stack.windowController != nullptr &&
-                     stack.windowController->appModel() == stack.appModel && window != nullptr &&
-                     window->isVisible() && !hostPanelVisible(controller),
+                     stack.windowController->appModel() == stack.appModel && window != nullptr && window->isVisible() &&
+                     !hostPanelVisible(controller),
                  QStringLiteral("workbench opens in the same controller with the injected isolated models"));
 }
 
@@ -123,8 +122,9 @@ void WorkbenchNativeChecks::checkDarireriSettings(WorkbenchNativeChecksStack &st
         gear->click();
         pause();
         WorkbenchCancelWindow *window = stack.window();
-        stack.record(model.route() == WorkbenchRoute::settings && model.settingsTab() == WorkbenchSettingsTab::darireri &&
-                         !hostPanelVisible(controller) && window != nullptr && window->isVisible(),
+        stack.record(model.route() == WorkbenchRoute::settings &&
+                         model.settingsTab() == WorkbenchSettingsTab::darireri && !hostPanelVisible(controller) &&
+                         window != nullptr && window->isVisible(),
                      QStringLiteral("the actual launcher gear opens the embedded launcher settings page"));
     }
 
@@ -169,8 +169,8 @@ void WorkbenchNativeChecks::checkDarireriSettings(WorkbenchNativeChecksStack &st
     const std::unique_ptr<QKeyEvent> keyEvent = hostKeyEvent();
     bool rejected = false;
     if (firstRecorder) {
-        const bool consumed = hostRecorderConsumes(firstRecorder, window, *keyEvent) ||
-                              firstRecorder->handleKey(kHostControlOptionR);
+        const bool consumed =
+            hostRecorderConsumes(firstRecorder, window, *keyEvent) || firstRecorder->handleKey(kHostControlOptionR);
         rejected = !consumed && !firstRecorder->save();
     }
     const QByteArray secondBytes = stack.configurationBytes();

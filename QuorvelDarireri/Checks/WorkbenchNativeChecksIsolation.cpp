@@ -6,7 +6,6 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include <QVariant>
-
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -116,8 +115,8 @@ void WorkbenchNativeChecks::checkAppearanceAndIsolation(WorkbenchNativeChecksSta
     stack.writeConfigurationBytes(reference);
     pause();
 
-    stack.record(stack.calendar->permissionRequests == 0 && stack.calendar->reads == 0 &&
-                     stack.calendar->writes == 0 && stack.reminderNotifications->permissionRequests == 0,
+    stack.record(stack.calendar->permissionRequests == 0 && stack.calendar->reads == 0 && stack.calendar->writes == 0 &&
+                     stack.reminderNotifications->permissionRequests == 0,
                  QStringLiteral("navigation tests never request permissions or read and write real calendar data"));
     // The AI usage model and its temporary sources come with the AI usage module.
     std::puts("SKIP AI usage source isolation check not in this build");

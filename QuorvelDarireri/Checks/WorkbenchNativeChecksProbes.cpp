@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLayout>
-
 #include <charconv>
 #include <cmath>
 
@@ -86,8 +85,7 @@ bool probeTracks(const std::vector<WorkbenchNativeChecks::ResizeGeometry> &geome
         const double formMoved = after.formTrailingEdge - before.formTrailingEdge;
         const double triggerMoved = after.triggerLeadingEdge - before.triggerLeadingEdge;
         if (!(after.contentWidth > before.contentWidth) || !(formMoved > 20) ||
-            !(std::abs(triggerMoved - formMoved) < 2) ||
-            !(std::abs(after.trailingOffset - before.trailingOffset) < 2))
+            !(std::abs(triggerMoved - formMoved) < 2) || !(std::abs(after.trailingOffset - before.trailingOffset) < 2))
             return false;
     }
     return true;
@@ -173,10 +171,10 @@ std::vector<PointerCheckResult> WorkbenchNativeChecks::probeDarireriSettingsResi
 
         const QString widthText = QString::number(width);
         QAbstractButton *found = probeTrigger(window);
-        verdicts.push_back({focused && found == trigger && trigger->window() == window &&
-                                window->focusWidget() == trigger,
-                            QStringLiteral("resizing the workbench to ") + widthText +
-                                QStringLiteral(" preserves the real launcher trigger instance and keyboard focus")});
+        verdicts.push_back(
+            {focused && found == trigger && trigger->window() == window && window->focusWidget() == trigger,
+             QStringLiteral("resizing the workbench to ") + widthText +
+                 QStringLiteral(" preserves the real launcher trigger instance and keyboard focus")});
 
         const QRectF triggerFrame = probeFrameIn(trigger, content);
         const QRectF visible = QRectF(trigger->visibleRegion().boundingRect()).intersected(QRectF(trigger->rect()));
@@ -202,13 +200,14 @@ std::vector<PointerCheckResult> WorkbenchNativeChecks::probeDarireriSettingsResi
         scrollAncestors = std::max(scrollAncestors, ancestors);
     }
 
-    verdicts.push_back({probeTracks(geometry), QStringLiteral("the real launcher settings page expands and its "
-                                                              "shortcut trigger follows the shared form trailing edge")});
+    verdicts.push_back(
+        {probeTracks(geometry), QStringLiteral("the real launcher settings page expands and its "
+                                               "shortcut trigger follows the shared form trailing edge")});
     verdicts.push_back({scrollAncestors == 1, QStringLiteral("darireri settings uses the shared page scroller without "
                                                              "a nested whole-page scroll view")});
 
-    const bool anyFailed =
-        std::any_of(verdicts.begin(), verdicts.end(), [](const PointerCheckResult &verdict) { return !verdict.passed; });
+    const bool anyFailed = std::any_of(verdicts.begin(), verdicts.end(),
+                                       [](const PointerCheckResult &verdict) { return !verdict.passed; });
     if (anyFailed) {
         printCheckDetail(QStringLiteral("launcher resize: focused=%1, geometry=%2, scrollAncestors=%3")
                              .arg(focused ? QStringLiteral("true") : QStringLiteral("false"), geometryText(geometry),

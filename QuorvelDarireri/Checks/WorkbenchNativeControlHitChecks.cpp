@@ -12,7 +12,6 @@
 #include <QLayout>
 #include <QSlider>
 #include <QVBoxLayout>
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -74,8 +73,7 @@ QList<QWidget *> nativeControlHitSubviews(const QWidget *view)
 std::unique_ptr<QWidget> nativeControlHitWindow(const NativeControlHitScenario &scenario)
 {
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint |
-                                                         Qt::WindowDoesNotAcceptFocus |
-                                                         Qt::WindowTransparentForInput);
+                                                         Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     window->setWindowTitle(QStringLiteral("Isolated native control diagnostic"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_TranslucentBackground);
@@ -136,13 +134,13 @@ CheckCounts WorkbenchNativeControlHitChecks::runIsolationScenarios()
         }
 
         using namespace NativeControlHitText;
-        nativeControlHitWriteLine(
-            QStringLiteral("DETAIL native-hit-window [") + label + QStringLiteral("] key=") +
-            boolean(QApplication::activeWindow() == window.get()) + QStringLiteral(" active=") +
-            boolean(QGuiApplication::applicationState() == Qt::ApplicationActive) + QStringLiteral(" scale=") +
-            number(window->devicePixelRatioF()) + QStringLiteral(" viewport=") + rect(QRectF(hosting->rect())) +
-            QStringLiteral(" value=") + number(state.value()) + QStringLiteral(" selected=") +
-            QString::number(state.selection()));
+        nativeControlHitWriteLine(QStringLiteral("DETAIL native-hit-window [") + label + QStringLiteral("] key=") +
+                                  boolean(QApplication::activeWindow() == window.get()) + QStringLiteral(" active=") +
+                                  boolean(QGuiApplication::applicationState() == Qt::ApplicationActive) +
+                                  QStringLiteral(" scale=") + number(window->devicePixelRatioF()) +
+                                  QStringLiteral(" viewport=") + rect(QRectF(hosting->rect())) +
+                                  QStringLiteral(" value=") + number(state.value()) + QStringLiteral(" selected=") +
+                                  QString::number(state.selection()));
 
         // Out of sight, emptied, closed: nothing of the scenario reaches the next one.
         window->hide();

@@ -6,11 +6,10 @@
 #include "QuorvelDarireri/Workbench/ClickablePopUpButton.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCoreApplication>
 #include <QVBoxLayout>
-
 #include <memory>
 #include <optional>
 
@@ -191,8 +190,7 @@ std::vector<PointerCheckResult> WorkbenchNativeControlHitChecks::runCursorRegion
 
     // Never seen, never given the pointer or the keyboard.
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint |
-                                                         Qt::WindowDoesNotAcceptFocus |
-                                                         Qt::WindowTransparentForInput);
+                                                         Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setWindowOpacity(0);
     window->resize(320, 220);

@@ -2,7 +2,6 @@
 #include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 
 #include <QWidget>
-
 #include <cmath>
 #include <cstdio>
 
@@ -13,8 +12,7 @@ namespace {
 // The usual containment rule: minimum edges inside, maximum edges outside.
 bool nativeHitContains(const QRectF &rect, const QPointF &point)
 {
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() &&
-           point.y() < rect.bottom();
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
 }
 
 QString nativeHitClassName(const QWidget *view)
@@ -122,9 +120,9 @@ QStringList WorkbenchNativeControlHitChecks::nativeHitDiagnosticLines(QWidget *c
     const QPointF backingPoint = rootPoint * root->devicePixelRatioF();
     const QRectF windowRect(control->mapTo(window, QPointF(0, 0)), QSizeF(control->size()));
     const QString label = scenario.label();
-    return {QStringLiteral("DETAIL native-hit [") + label + QStringLiteral("] ") + name + QStringLiteral(" rootPoint=") +
-                point(rootPoint) + QStringLiteral(" backingPoint=") + point(backingPoint) +
-                QStringLiteral(" windowRect=") + rect(windowRect) + QStringLiteral(" enabled=") +
+    return {QStringLiteral("DETAIL native-hit [") + label + QStringLiteral("] ") + name +
+                QStringLiteral(" rootPoint=") + point(rootPoint) + QStringLiteral(" backingPoint=") +
+                point(backingPoint) + QStringLiteral(" windowRect=") + rect(windowRect) + QStringLiteral(" enabled=") +
                 boolean(control->isEnabled()) + QStringLiteral(" direct=") + nativeHitClassName(direct) +
                 QStringLiteral(" root=") + nativeHitClassName(rootHit) + QStringLiteral(" ancestor=") +
                 boolean(ancestor) + QStringLiteral(" firstBreak=") + firstBreak + QStringLiteral(" integer3x3=") +

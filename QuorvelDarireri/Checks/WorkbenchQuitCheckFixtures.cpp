@@ -20,13 +20,12 @@
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUuid>
-
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -110,8 +109,8 @@ void quitFixturesWriteAISources(const std::filesystem::path &folder)
 } // namespace
 
 QuitCheckFailure::QuitCheckFailure(QuitCheckError error)
-    : m_error(error)
-    , m_text(std::string("The operation could not be completed. (QuorvelDarireri.QuitCheckError error ") +
+    : m_error(error),
+      m_text(std::string("The operation could not be completed. (QuorvelDarireri.QuitCheckError error ") +
              quitCheckErrorCase(error) + ".)")
 {
 }
@@ -279,9 +278,7 @@ void QuitCheckDeviceNotifications::deliver(const ZazovoruVoda::DeviceMonitoringE
 
 QuitCheckMover::QuitCheckMover(std::filesystem::path root, std::filesystem::path trash,
                                std::chrono::milliseconds gateTimeout)
-    : m_root(std::move(root))
-    , m_trash(std::move(trash))
-    , m_gateTimeout(gateTimeout)
+    : m_root(std::move(root)), m_trash(std::move(trash)), m_gateTimeout(gateTimeout)
 {
 }
 

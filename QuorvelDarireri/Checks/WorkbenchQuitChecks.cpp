@@ -23,7 +23,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QUuid>
-
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
@@ -164,8 +163,8 @@ void quitChecksSystemDraft(QuitChecksRun &run)
     const QuitReplyLog replies = quitChecksRecordReplies(owner);
     auto alertSeen = std::make_shared<bool>(false);
     owner.presentQuitDraftAlert = [alertSeen](const DarireriAlert &alert) {
-        *alertSeen = alert.buttons ==
-                     QStringList{QStringLiteral("保存并退出"), QStringLiteral("继续编辑"), QStringLiteral("放弃并退出")};
+        *alertSeen = alert.buttons == QStringList{QStringLiteral("保存并退出"), QStringLiteral("继续编辑"),
+                                                  QStringLiteral("放弃并退出")};
         return DarireriAlert::secondButton;
     };
 
@@ -263,13 +262,12 @@ void quitChecksCancelFailure(QuitChecksRun &run)
     const bool recovery = QuitCheckFixtures::waitForQuitRecovery(app);
 
     const std::optional<QString> &message = model.message();
-    quitChecksWriteLine("DETAIL quit-cancellation recovery=" + quitChecksBool(recovery) +
-                        " replies=" + quitChecksList(*replies) +
-                        " confirming=" + quitChecksBool(model.confirmingQuit()) +
-                        " quitting=" + quitChecksBool(model.quitting()) + " notificationsSuspended=" +
-                        quitChecksBool(app.calendar->ownNotificationsSuspendedForQuit()) +
-                        " pending=" + std::to_string(notifier.pendingCount()) +
-                        " message=" + (message ? message->toStdString() : std::string("<none>")));
+    quitChecksWriteLine(
+        "DETAIL quit-cancellation recovery=" + quitChecksBool(recovery) + " replies=" + quitChecksList(*replies) +
+        " confirming=" + quitChecksBool(model.confirmingQuit()) + " quitting=" + quitChecksBool(model.quitting()) +
+        " notificationsSuspended=" + quitChecksBool(app.calendar->ownNotificationsSuspendedForQuit()) +
+        " pending=" + std::to_string(notifier.pendingCount()) +
+        " message=" + (message ? message->toStdString() : std::string("<none>")));
     run.record(recovery && *replies == std::vector<bool>{false} && !model.confirmingQuit() && message &&
                    message->startsWith(QStringLiteral("退出前数据保存或提醒暂停未完成：")),
                "failed notification cancellation cancels native quit and restores the app and filtered schedule");
@@ -294,9 +292,8 @@ void quitChecksInAppQuit(QuitChecksRun &run)
     model.confirmQuit();
     model.confirmQuit();
     const bool observed = QuitCheckFixtures::waitForSingleTermination(terminations);
-    run.record(observed && *lastReply == DarireriController::TerminateReply::now &&
-                   !owner.systemTerminationPending && app.calendar->ownNotificationsSuspendedForQuit() &&
-                   app.notifier->pendingCount() == 0,
+    run.record(observed && *lastReply == DarireriController::TerminateReply::now && !owner.systemTerminationPending &&
+                   app.calendar->ownNotificationsSuspendedForQuit() && app.notifier->pendingCount() == 0,
                "in-app confirmed quit prepares once then consumes one native termination permit");
     run.record(QuitCheckFixtures::fixturesStayIsolated(run.apps),
                "exit lifecycle fixtures never start sensors or request real calendar or notification access");
@@ -354,9 +351,11 @@ CheckCounts WorkbenchQuitChecks::run(const std::filesystem::path &temporaryFolde
     std::filesystem::path folder = std::filesystem::weakly_canonical(temporaryFolder, error);
     if (error)
         folder = temporaryFolder;
-    QuitChecksRun run{counts, folder / ("quorvel-exit-lifecycle-" +
-                                        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()),
-                      {}, {}};
+    QuitChecksRun run{counts,
+                      folder / ("quorvel-exit-lifecycle-" +
+                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()),
+                      {},
+                      {}};
     const double savedOpacity = Palette::opacity();
     const bool savedLight = Palette::light();
     const ZazovoruVoda::ButtonHoverCursor savedCursor = ButtonCursorPolicy::shared().preference();

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <cstdio>
 
 namespace QuorvelDarireri {
@@ -120,18 +119,21 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAp
     for (const QSize &size : persistentHomeSizes()) {
         setContentSize(window, size);
         const bool fitted = homeWait(homeLaidOut, 2000ms);
-        counts.record(fitted, QStringLiteral("same mounted Home follows actual %1×%2 viewport without horizontal overflow")
-                                  .arg(size.width())
-                                  .arg(size.height()));
-        counts.record(daySelected(), QStringLiteral("Home resize preserves the selected day instead of rebuilding the page"));
-        printLine(QStringLiteral("DETAIL persistent-home requested=(%1, %2) host=(0, 0, %3, %4) device=%5 disk=%6 network=%7")
-                      .arg(size.width())
-                      .arg(size.height())
-                      .arg(root->width())
-                      .arg(root->height())
-                      .arg(rectText(Probes::largestAccessibilityFrame(QStringLiteral("home-device-detail"), root)),
-                           rectText(Probes::largestAccessibilityFrame(QStringLiteral("home-open-cleaning"), root)),
-                           rectText(Probes::largestAccessibilityFrame(QStringLiteral("home-network-detail"), root))));
+        counts.record(fitted,
+                      QStringLiteral("same mounted Home follows actual %1×%2 viewport without horizontal overflow")
+                          .arg(size.width())
+                          .arg(size.height()));
+        counts.record(daySelected(),
+                      QStringLiteral("Home resize preserves the selected day instead of rebuilding the page"));
+        printLine(
+            QStringLiteral("DETAIL persistent-home requested=(%1, %2) host=(0, 0, %3, %4) device=%5 disk=%6 network=%7")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(root->width())
+                .arg(root->height())
+                .arg(rectText(Probes::largestAccessibilityFrame(QStringLiteral("home-device-detail"), root)),
+                     rectText(Probes::largestAccessibilityFrame(QStringLiteral("home-open-cleaning"), root)),
+                     rectText(Probes::largestAccessibilityFrame(QStringLiteral("home-network-detail"), root))));
     }
 
     for (const int width : {1728, 1600, 1480, 1360, 1240, 1120}) {
@@ -151,37 +153,42 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAp
                   QStringLiteral("a second native window zoom restores the ordinary-width cards in place"));
 
     auto *launcher = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
-    auto *controller = launcher != nullptr
-                           ? dynamic_cast<WorkbenchWindowController *>(launcher->workbenchController.get())
-                           : nullptr;
+    auto *controller =
+        launcher != nullptr ? dynamic_cast<WorkbenchWindowController *>(launcher->workbenchController.get()) : nullptr;
     if (controller == nullptr || controller->window() != window) {
-        counts.record(false, QStringLiteral("persistent Home full-screen check uses the production native window controller"));
+        counts.record(false,
+                      QStringLiteral("persistent Home full-screen check uses the production native window controller"));
     } else {
         controller->toggleFullScreen();
-        counts.record(homeWait(
-                          [&] {
-                              return window->isFullScreen() && !controller->fullScreenTransition() &&
-                                     model.isFullScreen() && homeLaidOut();
-                          },
-                          10000ms),
-                      QStringLiteral("native full-screen entry finishes with Home fitted to its actual hosting viewport"));
+        counts.record(
+            homeWait(
+                [&] {
+                    return window->isFullScreen() && !controller->fullScreenTransition() && model.isFullScreen() &&
+                           homeLaidOut();
+                },
+                10000ms),
+            QStringLiteral("native full-screen entry finishes with Home fitted to its actual hosting viewport"));
         if (!window->isFullScreen()) {
-            counts.record(false, QStringLiteral("native full-screen resize fixture completes both transition boundaries"));
+            counts.record(false,
+                          QStringLiteral("native full-screen resize fixture completes both transition boundaries"));
         } else {
             controller->toggleFullScreen();
-            counts.record(homeWait(
-                              [&] {
-                                  return !window->isFullScreen() && !controller->fullScreenTransition() &&
-                                         !model.isFullScreen() && homeLaidOut() &&
-                                         std::abs(root->width() - widthBeforeZoom) < 1;
-                              },
-                              10000ms),
-                          QStringLiteral("native full-screen exit restores ordinary Home card widths without remounting"));
+            counts.record(
+                homeWait(
+                    [&] {
+                        return !window->isFullScreen() && !controller->fullScreenTransition() &&
+                               !model.isFullScreen() && homeLaidOut() && std::abs(root->width() - widthBeforeZoom) < 1;
+                    },
+                    10000ms),
+                QStringLiteral("native full-screen exit restores ordinary Home card widths without remounting"));
         }
     }
-    counts.record(daySelected(), QStringLiteral("zoom and native full-screen round trips preserve the same Home state"));
+    counts.record(daySelected(),
+                  QStringLiteral("zoom and native full-screen round trips preserve the same Home state"));
     Probes::performAccessibilityPress(todayIdentifier, root);
-    printLine(QStringLiteral("Persistent Home resize checks: %1/%2 passed").arg(counts.checks - counts.failures).arg(counts.checks));
+    printLine(QStringLiteral("Persistent Home resize checks: %1/%2 passed")
+                  .arg(counts.checks - counts.failures)
+                  .arg(counts.checks));
     return counts;
 }
 

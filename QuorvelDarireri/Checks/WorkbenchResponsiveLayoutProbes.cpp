@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -146,7 +145,8 @@ QAbstractScrollArea *primaryScrollView(QWidget *root)
             area->height() <= 0)
             continue;
         bool nested = false;
-        for (QWidget *parent = area->parentWidget(); parent != nullptr && parent != root; parent = parent->parentWidget())
+        for (QWidget *parent = area->parentWidget(); parent != nullptr && parent != root;
+             parent = parent->parentWidget())
             if (qobject_cast<QAbstractScrollArea *>(parent) != nullptr)
                 nested = true;
         if (nested)

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
-
 #include <optional>
 
 class QAbstractScrollArea;

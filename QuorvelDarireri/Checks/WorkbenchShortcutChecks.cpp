@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QString>
-
 #include <optional>
 #include <stdexcept>
 

@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -68,9 +67,8 @@ public:
         setting = new WorkbenchShortcutSetting(owner, WorkbenchShortcutTarget::workbench, this);
         column->addWidget(setting, 0, Qt::AlignCenter);
         host = new WorkbenchModalHost(coordinator, this);
-        QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, this, [this] {
-            setting->setEnabled(!m_coordinator || !m_coordinator->isPresenting());
-        });
+        QObject::connect(&coordinator, &WorkbenchModalCoordinator::changed, this,
+                         [this] { setting->setEnabled(!m_coordinator || !m_coordinator->isPresenting()); });
     }
 
     WorkbenchShortcutSetting *setting = nullptr;
@@ -283,9 +281,9 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
 {
     ShortcutResponderFixture fixture;
     fixture.savedPolicy = applicationActivationPolicy();
-    fixture.directory = std::filesystem::path(QDir::tempPath().toStdString()) /
-                        ("quorvel-shortcut-responder-" +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    fixture.directory =
+        std::filesystem::path(QDir::tempPath().toStdString()) /
+        ("quorvel-shortcut-responder-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
     const auto fail = [&](ShortcutResponderCheckError error) {
         counts.record(false, QStringLiteral("shortcut responder fixture: ") + shortcutResponderErrorText(error));
         fixture.tearDown();
@@ -324,8 +322,8 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     NativeUIFixturePresentation presentation;
     presentation.arguments = arguments;
     presentation.timeout = responderWait(3000ms);
-    presentNativeUIFixture(fixture.panel, [root] { return shortcutResponderTrigger(root) != nullptr; },
-                           presentation);
+    presentNativeUIFixture(
+        fixture.panel, [root] { return shortcutResponderTrigger(root) != nullptr; }, presentation);
 
     QAbstractButton *trigger = shortcutResponderTrigger(root);
     if (trigger == nullptr) {
@@ -370,8 +368,7 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     const std::optional<QUuid> initialPresentation =
         initialTopmost ? std::optional<QUuid>(initialTopmost->id) : std::nullopt;
     const QString errorIdentifier = QStringLiteral("qz.settings.") +
-                                    WorkbenchShortcutTargets::identifier(recorder->target()) +
-                                    QStringLiteral(".error");
+                                    WorkbenchShortcutTargets::identifier(recorder->target()) + QStringLiteral(".error");
     const std::optional<BindingHotKey> initialCandidate = recorder->draft();
     const auto currentPresentation = [&]() -> std::optional<QUuid> {
         const auto topmost = coordinator.topmostPresentation();
@@ -387,8 +384,8 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
                                  "validation"));
 
     // 3: its message on screen in the same dialog.
-    const bool visibleError = CheckWait::until(
-        [&] { return shortcutResponderVisibleErrorNode(errorIdentifier, root); }, responderWait(3000ms));
+    const bool visibleError = CheckWait::until([&] { return shortcutResponderVisibleErrorNode(errorIdentifier, root); },
+                                               responderWait(3000ms));
     counts.record(visibleError && initialPresentation && currentPresentation() == initialPresentation,
                   QStringLiteral("plain R displays the actual missing-modifier error text inside the same cached "
                                  "production recording dialog"));
@@ -408,8 +405,8 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
                                  "value"));
 
     // 5: the message element goes.
-    const bool errorRemoved = CheckWait::until(
-        [&] { return shortcutResponderElements(errorIdentifier, root).empty(); }, responderWait(3000ms));
+    const bool errorRemoved = CheckWait::until([&] { return shortcutResponderElements(errorIdentifier, root).empty(); },
+                                               responderWait(3000ms));
     counts.record(errorRemoved && currentPresentation() == initialPresentation && recorder->isPresented() &&
                       capture->window() == panel && recorder->draft() == controlOptionR &&
                       accessibleValue() == controlOptionRText,
@@ -453,8 +450,7 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
                               QLatin1String(shortcutResponderBool(immediatelyNext)),
                               QLatin1String(shortcutResponderBool(laterNext)),
                               QLatin1String(shortcutResponderBool(panel->focusWidget() == capture.data())),
-                              shortcutResponderClassName(panel->focusWidget()),
-                              shortcutResponderClassName(nextValid()),
+                              shortcutResponderClassName(panel->focusWidget()), shortcutResponderClassName(nextValid()),
                               QLatin1String(shortcutResponderBool(next->canBecomeKeyView())),
                               QLatin1String(shortcutResponderBool(keyboardFocus())), capture->valueText(), expected));
     counts.record(loopReady && immediatelyNext && laterNext && !keyboardFocus() && capture->valueText() == expected,
@@ -491,8 +487,7 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     shortcutResponderSettle(root);
     if (capture)
         shortcutResponderSend(capture, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("r"));
-    counts.record(recorder && !recorder->isPresented() && !controller.workbenchShortcutRecorder &&
-                      !recorder->draft() &&
+    counts.record(recorder && !recorder->isPresented() && !controller.workbenchShortcutRecorder && !recorder->draft() &&
                       shortcutResponderFileBytes(controller.store().url()) == storedBytes &&
                       controller.bindingHotKeys->shortcuts().empty(),
                   QStringLiteral("losing the real key window cancels mounted recording and rejects subsequent "

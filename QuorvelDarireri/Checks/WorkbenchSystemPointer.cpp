@@ -5,9 +5,10 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
-#include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
+
+#include <cstdlib>
 
 namespace QuorvelDarireri {
 

@@ -15,7 +15,6 @@
 #include <QThread>
 #include <QUuid>
 #include <QVBoxLayout>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>

@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
+
 #include "ZazovoruVoda/Device/DeviceBudgetPeriodText.h"
 
 #include <QDateTime>

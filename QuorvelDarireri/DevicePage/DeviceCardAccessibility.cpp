@@ -5,7 +5,6 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWidget>
-
 #include <memory>
 #include <vector>
 
@@ -22,7 +21,10 @@ public:
     bool isValid() const override { return m_card != nullptr && part().has_value(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_card ? m_card->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return m_card ? QAccessible::queryAccessibleInterface(m_card) : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return m_card ? QAccessible::queryAccessibleInterface(m_card) : nullptr;
+    }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }

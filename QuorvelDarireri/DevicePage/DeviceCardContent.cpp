@@ -614,15 +614,16 @@ std::vector<DeviceCardAccessiblePart> DeviceCardContent::accessibleParts() const
         return {};
     const QRectF content = contentRect();
     const ZazovoruVoda::DeviceSnapshot &current = snapshot();
-    const std::vector<DeviceCardFact> facts = memory ? memoryFacts(current, content.height())
-                                                     : storageFacts(current, content.height(), m_context.palette);
+    const std::vector<DeviceCardFact> facts =
+        memory ? memoryFacts(current, content.height()) : storageFacts(current, content.height(), m_context.palette);
     const DeviceCapacityLayout layout =
         capacityLayout(content, m_context.card.meter == ZazovoruVoda::DeviceMeterStyle::ring, facts.size());
     // Nothing painted outside the card's clip is shown.
     const QRectF visible = content.adjusted(-2, -2, 2, 2);
     const auto shown = [&visible](const QRectF &frame) { return visible.contains(frame) ? frame : QRectF(); };
 
-    const QString prefix = QStringLiteral("qz.device.capacity.") + (memory ? QStringLiteral("memory.") : QStringLiteral("storage."));
+    const QString prefix =
+        QStringLiteral("qz.device.capacity.") + (memory ? QStringLiteral("memory.") : QStringLiteral("storage."));
     const QString label = memory ? QStringLiteral("已用内存") : QStringLiteral("已用空间");
     std::optional<std::uint64_t> used;
     std::optional<std::uint64_t> total;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
+
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 #include "ZazovoruVoda/Device/DeviceProcess.h"
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 #include "ZazovoruVoda/Device/DeviceCardPreference.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardText.h"
 #include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
+
 #include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+
 #include "ZazovoruVoda/Device/DeviceDiskSnapshot.h"
 #include "ZazovoruVoda/Device/DevicePressure.h"
 

@@ -4,6 +4,7 @@
 // Complete types for the QPointer members, whose inline accessors convert them: every includer compiles alone.
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
+
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 #include "ZazovoruVoda/Device/DeviceDashboardGrid.h"
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"

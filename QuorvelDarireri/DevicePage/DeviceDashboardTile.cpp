@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
+
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 
 #include <QEnterEvent>

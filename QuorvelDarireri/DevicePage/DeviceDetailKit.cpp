@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -105,7 +104,8 @@ void DeviceKitLabel::applyColor()
 {
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     const QColor color = m_role == Role::custom && m_color ? m_color(palette) : roleColor(m_role, palette);
-    if (this->palette().color(QPalette::WindowText) == color && this->palette().isBrushSet(QPalette::Active, QPalette::WindowText))
+    if (this->palette().color(QPalette::WindowText) == color &&
+        this->palette().isBrushSet(QPalette::Active, QPalette::WindowText))
         return;
     QPalette colors = this->palette();
     colors.setColor(QPalette::WindowText, color);
@@ -118,9 +118,9 @@ DeviceDetailCard::DeviceDetailCard(const std::optional<QString> &title, const QS
                                    QWidget *parent)
     : QWidget(parent), m_title(title.value_or(QString())), m_symbol(symbol), m_trailing(trailing)
 {
-    const QString name = identifier ? *identifier
-                                    : QStringLiteral("qz.device.detail.card.") +
-                                          (title ? *title : QStringLiteral("related"));
+    const QString name = identifier
+                             ? *identifier
+                             : QStringLiteral("qz.device.detail.card.") + (title ? *title : QStringLiteral("related"));
     setObjectName(name);
     setAccessibleName(m_title);
     m_body = new QVBoxLayout(this);
@@ -180,7 +180,8 @@ DeviceLinkedDetailCard::DeviceLinkedDetailCard(const QString &title, const QStri
     DarireriAccessibility::setRole(this, QAccessible::Button);
     // Qt made and kept an interface when the base card announced its name, before the role was set; dropped, the next
     // query makes the button one.
-    if (QAccessibleInterface *early = QAccessible::queryAccessibleInterface(this); early && early->role() != QAccessible::Button)
+    if (QAccessibleInterface *early = QAccessible::queryAccessibleInterface(this);
+        early && early->role() != QAccessible::Button)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

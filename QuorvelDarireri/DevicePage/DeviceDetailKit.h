@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -138,7 +137,8 @@ private:
 DeviceKitLabel *makeDeviceReading(const QString &value, int size = 24, QWidget *parent = nullptr);
 
 /// An explanation: as a page note when `notice`, otherwise as a small secondary text.
-QWidget *makeDeviceRuleHelp(const QString &text, bool notice, const QString &identifier = {}, QWidget *parent = nullptr);
+QWidget *makeDeviceRuleHelp(const QString &text, bool notice, const QString &identifier = {},
+                            QWidget *parent = nullptr);
 
 /// The header of a preview list: two small texts at the two ends, 16 high.
 QWidget *makeDevicePreviewHeader(const QString &leading, const QString &trailing, QWidget *parent = nullptr);

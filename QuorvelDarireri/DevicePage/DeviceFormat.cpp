@@ -2,11 +2,10 @@
 
 #include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
 
-#include <QFile>
-#include <QStringList>
-
 #include <sys/utsname.h>
 
+#include <QFile>
+#include <QStringList>
 #include <array>
 #include <cmath>
 #include <cstdio>

@@ -4,7 +4,6 @@
 #include "ZazovoruVoda/Device/DeviceThermalState.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <string>

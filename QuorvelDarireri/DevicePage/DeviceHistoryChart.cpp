@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardText.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+
 #include "ZazovoruVoda/Device/DeviceTrendCurve.h"
 
 #include <QDateTime>

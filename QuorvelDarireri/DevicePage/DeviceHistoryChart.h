@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+
 #include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
 #include "ZazovoruVoda/Device/DeviceHistoryPoint.h"
 #include "ZazovoruVoda/Foundation/Date.h"

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
+
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 
 #include <QHBoxLayout>

@@ -23,8 +23,7 @@ QString text(std::string_view value)
 
 } // namespace
 
-DeviceModulePageModel::DeviceModulePageModel(DeviceStatusModel &model, DeviceModulePageInputs inputs,
-                                             QObject *parent)
+DeviceModulePageModel::DeviceModulePageModel(DeviceStatusModel &model, DeviceModulePageInputs inputs, QObject *parent)
     : QObject(parent), m_model(&model), m_inputs(std::move(inputs)), m_drafts(new DeviceMonitoringDrafts(this))
 {
     // Every figure the views show comes from the device model, so its changes are the page's changes.
@@ -184,8 +183,8 @@ std::vector<DeviceHeaderAction> DeviceModulePageModel::headerActions() const
         if (m_model && m_model->undoLayout())
             actions.push_back({Kind::undo, QStringLiteral("撤销布局修改"), QStringLiteral("arrow.uturn.backward"),
                                Style::plain, QStringLiteral("device-layout-undo")});
-        actions.push_back({Kind::reset, QStringLiteral("恢复默认布局"), {}, Style::plain,
-                           QStringLiteral("device-layout-reset")});
+        actions.push_back(
+            {Kind::reset, QStringLiteral("恢复默认布局"), {}, Style::plain, QStringLiteral("device-layout-reset")});
         actions.push_back({Kind::addCard, QStringLiteral("添加卡片"), QStringLiteral("plus"), Style::plain, {}});
         actions.push_back({Kind::editToggle, QStringLiteral("完成"), QStringLiteral("checkmark"), Style::primary,
                            QStringLiteral("qz.action.device.edit")});
@@ -341,14 +340,14 @@ std::optional<DeviceHeaderAction> DeviceModulePageModel::detailAction(DeviceCard
     using Style = DeviceHeaderAction::Style;
     switch (card) {
     case DeviceCardID::thermal:
-        return DeviceHeaderAction{Kind::temperature, QStringLiteral("温度提醒"), QStringLiteral("bell"), Style::plain,
-                                  {}};
+        return DeviceHeaderAction{
+            Kind::temperature, QStringLiteral("温度提醒"), QStringLiteral("bell"), Style::plain, {}};
     case DeviceCardID::storage:
         return DeviceHeaderAction{Kind::cleaning, QStringLiteral("空间清理"), QStringLiteral("internaldrive"),
                                   Style::primary, QStringLiteral("device-detail-open-cleaning")};
     case DeviceCardID::processes:
-        return DeviceHeaderAction{Kind::refresh, QStringLiteral("刷新"), QStringLiteral("arrow.clockwise"),
-                                  Style::plain, {}};
+        return DeviceHeaderAction{
+            Kind::refresh, QStringLiteral("刷新"), QStringLiteral("arrow.clockwise"), Style::plain, {}};
     default:
         return std::nullopt;
     }
@@ -433,8 +432,8 @@ std::vector<ZazovoruVoda::DeviceProcessGroup> DeviceModulePageModel::topMemoryGr
     if (!m_model)
         return {};
     auto rows = ZazovoruVoda::DeviceProcessExplorer::groups(m_model->snapshot().processes, true,
-                                                             ZazovoruVoda::DeviceProcessFilter::all, "",
-                                                             ZazovoruVoda::DeviceProcessSort::memory, false)
+                                                            ZazovoruVoda::DeviceProcessFilter::all, "",
+                                                            ZazovoruVoda::DeviceProcessSort::memory, false)
                     .rows;
     if (rows.size() > 8)
         rows.resize(8);

@@ -3,19 +3,19 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
-#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
-#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,7 +24,6 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -88,8 +87,10 @@ DeviceModuleView::DeviceModuleView(DeviceStatusModel &model, DeviceModulePageInp
             return sheet ? makeSheet(*sheet, [this] { m_page->dismissSheet(); }) : new QWidget;
         },
         kDialogWidth);
-    m_libraryPresenter = new WorkbenchModalPresenter(this, [this] { return makeLibraryDialog(); }, kDialogWidth);
-    m_resetPresenter = new WorkbenchModalPresenter(this, [this] { return makeResetDialog(); }, kDialogWidth);
+    m_libraryPresenter = new WorkbenchModalPresenter(
+        this, [this] { return makeLibraryDialog(); }, kDialogWidth);
+    m_resetPresenter = new WorkbenchModalPresenter(
+        this, [this] { return makeResetDialog(); }, kDialogWidth);
     m_temperaturePresenter = new WorkbenchModalPresenter(
         this,
         [this]() -> QWidget * {
@@ -244,8 +245,8 @@ void DeviceModuleView::synchronizeModals()
 
 void DeviceModuleView::buildDashboard(QVBoxLayout *column)
 {
-    auto *header = new WBPageHeader(QStringLiteral("设备状态"), m_page->dashboardSubtitle(), std::nullopt,
-                                    makeHeaderActions());
+    auto *header =
+        new WBPageHeader(QStringLiteral("设备状态"), m_page->dashboardSubtitle(), std::nullopt, makeHeaderActions());
     column->addWidget(header);
     const auto notice = m_page->notice();
     if (notice) {
@@ -349,16 +350,16 @@ QWidget *DeviceModuleView::makeLibraryDialog()
     auto *done = makeButton(QStringLiteral("完成"), {}, true);
     done->setDefault(true);
     connect(done, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::closeLibrary);
-    auto *frame = new WorkbenchDialogFrame(QStringLiteral("卡片库"), [this] { m_page->closeLibrary(); }, list,
-                                           {nullptr, done});
+    auto *frame =
+        new WorkbenchDialogFrame(QStringLiteral("卡片库"), [this] { m_page->closeLibrary(); }, list, {nullptr, done});
     frame->setObjectName(QStringLiteral("device-library"));
     return frame;
 }
 
 QWidget *DeviceModuleView::makeResetDialog()
 {
-    auto *message = new DeviceKitLabel(QStringLiteral("卡片的位置、大小与显隐将恢复为默认设置。"), 12,
-                                       DeviceKitLabel::Role::text);
+    auto *message =
+        new DeviceKitLabel(QStringLiteral("卡片的位置、大小与显隐将恢复为默认设置。"), 12, DeviceKitLabel::Role::text);
     message->setWordWrap(true);
     auto *cancel = makeButton(QStringLiteral("取消"), {}, false);
     connect(cancel, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::cancelReset);
@@ -366,8 +367,8 @@ QWidget *DeviceModuleView::makeResetDialog()
     reset->setDefault(true);
     reset->setObjectName(QStringLiteral("device-layout-reset-confirm"));
     connect(reset, &QAbstractButton::clicked, m_page, &DeviceModulePageModel::confirmReset);
-    auto *frame = new WorkbenchDialogFrame(QStringLiteral("恢复默认布局？"), [this] { m_page->cancelReset(); },
-                                           message, {nullptr, cancel, reset});
+    auto *frame = new WorkbenchDialogFrame(QStringLiteral("恢复默认布局？"), [this] { m_page->cancelReset(); }, message,
+                                           {nullptr, cancel, reset});
     // Return resets, Escape cancels.
     auto *confirm = new QShortcut(QKeySequence(Qt::Key_Return), frame);
     connect(confirm, &QShortcut::activated, m_page, &DeviceModulePageModel::confirmReset);

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "ZazovoruVoda/Device/DeviceProcessApplication.h"
-
-#include <QIcon>
-
 #include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
 #include "QuorvelDarireri/DevicePage/DeviceModulePageModel.h"
 #include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
 
+#include "ZazovoruVoda/Device/DeviceProcessApplication.h"
+
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 class QVBoxLayout;

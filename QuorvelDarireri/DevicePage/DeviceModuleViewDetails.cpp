@@ -29,7 +29,6 @@
 #include <QPainter>
 #include <QTimeZone>
 #include <QVBoxLayout>
-
 #include <cmath>
 #include <set>
 
@@ -142,7 +141,8 @@ QWidget *DeviceModuleView::makeDetailBody(DeviceCardID card)
     case DeviceCardID::processes:
         return processDetail();
     }
-    body->setObjectName(QStringLiteral("device-detail-body-") + QString::fromLatin1(ZazovoruVoda::rawValue(card).data()));
+    body->setObjectName(QStringLiteral("device-detail-body-") +
+                        QString::fromLatin1(ZazovoruVoda::rawValue(card).data()));
     return body;
 }
 
@@ -150,9 +150,8 @@ QWidget *DeviceModuleView::trendHeader(const QString &title)
 {
     auto *icon = new DeviceSymbolView(QStringLiteral("waveform.path.ecg"), 16);
     auto *heading = new DeviceKitLabel(title, 13, Role::ink, QFont::Medium);
-    QList<WBSelectOption> options{{5, QStringLiteral("最近 5 分钟")},
-                                  {30, QStringLiteral("最近 30 分钟")},
-                                  {60, QStringLiteral("最近 1 小时")}};
+    QList<WBSelectOption> options{
+        {5, QStringLiteral("最近 5 分钟")}, {30, QStringLiteral("最近 30 分钟")}, {60, QStringLiteral("最近 1 小时")}};
     auto *select = new WBSelect(QStringLiteral("趋势时间范围"), m_page->minutes(), options);
     select->setObjectName(QStringLiteral("device-trend-range"));
     select->setFixedWidth(146);
@@ -206,14 +205,15 @@ QWidget *DeviceModuleView::profileDetail()
     hardware->addItem(new DeviceFact(QStringLiteral("设备名称"), qs(snapshot.deviceName)));
     hardware->addItem(new DeviceFact(QStringLiteral("型号标识符"), qs(snapshot.modelIdentifier)));
     hardware->addItem(new DeviceFact(QStringLiteral("芯片"), qs(snapshot.chipName)));
-    hardware->addItem(new DeviceFact(QStringLiteral("CPU"), QStringLiteral("%1 核 · %2 个逻辑处理器")
-                                                               .arg(snapshot.physicalCPUCount)
-                                                               .arg(snapshot.logicalCPUCount)));
+    hardware->addItem(new DeviceFact(
+        QStringLiteral("CPU"),
+        QStringLiteral("%1 核 · %2 个逻辑处理器").arg(snapshot.physicalCPUCount).arg(snapshot.logicalCPUCount)));
     auto *composition = new DeviceFact(QStringLiteral("核心构成"), m_page->coreComposition());
     composition->setObjectName(QStringLiteral("device-profile-core-composition"));
     hardware->addItem(composition);
-    hardware->addItem(new DeviceFact(QStringLiteral("统一内存"), snapshot.memory ? DeviceFormat::bytes(snapshot.memory->total)
-                                                                                : QStringLiteral("—")));
+    hardware->addItem(new DeviceFact(QStringLiteral("统一内存"), snapshot.memory
+                                                                     ? DeviceFormat::bytes(snapshot.memory->total)
+                                                                     : QStringLiteral("—")));
     const QStringList screens = m_environment.facts.screenNames ? m_environment.facts.screenNames() : QStringList();
     hardware->addItem(new DeviceFact(QStringLiteral("显示器"), screens.join(QStringLiteral("、"))));
 
@@ -222,19 +222,23 @@ QWidget *DeviceModuleView::profileDetail()
     system->addItem(new DeviceFact(QStringLiteral("操作系统"),
                                    m_environment.facts.osVersion ? m_environment.facts.osVersion() : QString()));
     system->addItem(new DeviceFact(QStringLiteral("系统卷"), disk ? qs(disk->name) : QStringLiteral("暂无读数")));
-    system->addItem(new DeviceFact(QStringLiteral("文件系统"), disk ? qs(disk->fileSystem) : QStringLiteral("暂无读数")));
+    system->addItem(
+        new DeviceFact(QStringLiteral("文件系统"), disk ? qs(disk->fileSystem) : QStringLiteral("暂无读数")));
     system->addItem(new DeviceFact(QStringLiteral("总容量"), disk ? storageText(disk->total) : QStringLiteral("—")));
-    system->addItem(new DeviceFact(QStringLiteral("可用空间"), disk ? storageText(disk->available) : QStringLiteral("—")));
+    system->addItem(
+        new DeviceFact(QStringLiteral("可用空间"), disk ? storageText(disk->available) : QStringLiteral("—")));
     system->addItem(new DeviceFact(QStringLiteral("运行时间"), DeviceFormat::duration(snapshot.uptime)));
 
     auto *columns = new DeviceDetailColumns(12, 0.5, 0);
     columns->addCard(hardware);
     columns->addCard(system);
-    return stack(12, {columns, makeDeviceRuleHelp(QStringLiteral(
-                                                      "型号标识符是硬件厂商用来区分硬件机型的代码，不是系统版本。"
-                                                      "性能核适合编译、渲染等繁重任务；能效核用较低功耗处理日常与后台任务，由系统自动分配。"
-                                                      "设备信息来自本机系统，可读配置因机型而异。"),
-                                                  true, QStringLiteral("device-detail-profile-notice"))});
+    return stack(
+        12, {columns,
+             makeDeviceRuleHelp(
+                 QStringLiteral("型号标识符是硬件厂商用来区分硬件机型的代码，不是系统版本。"
+                                "性能核适合编译、渲染等繁重任务；能效核用较低功耗处理日常与后台任务，由系统自动分配。"
+                                "设备信息来自本机系统，可读配置因机型而异。"),
+                 true, QStringLiteral("device-detail-profile-notice"))});
 }
 
 QWidget *DeviceModuleView::cpuDetail()
@@ -249,13 +253,12 @@ QWidget *DeviceModuleView::cpuDetail()
         int size;
         QString caption;
     };
-    for (const Reading &reading :
-         {Reading{QStringLiteral("当前使用率"), QStringLiteral("cpu"), snapshot.cpuPercent, 30,
-                  QStringLiteral("以全部 CPU 总算力为 100%")},
-          Reading{QStringLiteral("用户进程"), QStringLiteral("macwindow"), snapshot.cpuUserPercent, 24,
-                  QStringLiteral("当前应用与后台任务")},
-          Reading{QStringLiteral("系统"), QStringLiteral("gearshape"), snapshot.cpuSystemPercent, 24,
-                  QStringLiteral("系统内核与系统服务")}}) {
+    for (const Reading &reading : {Reading{QStringLiteral("当前使用率"), QStringLiteral("cpu"), snapshot.cpuPercent, 30,
+                                           QStringLiteral("以全部 CPU 总算力为 100%")},
+                                   Reading{QStringLiteral("用户进程"), QStringLiteral("macwindow"),
+                                           snapshot.cpuUserPercent, 24, QStringLiteral("当前应用与后台任务")},
+                                   Reading{QStringLiteral("系统"), QStringLiteral("gearshape"),
+                                           snapshot.cpuSystemPercent, 24, QStringLiteral("系统内核与系统服务")}}) {
         auto *card = new DeviceDetailCard(reading.title, reading.symbol, 8);
         card->addItem(makeDeviceReading(DeviceFormat::percent(reading.value), reading.size));
         card->addItem(caption(reading.caption));
@@ -268,9 +271,10 @@ QWidget *DeviceModuleView::cpuDetail()
     auto *processor = new DeviceDetailCard(QStringLiteral("处理器"), QStringLiteral("cpu"), 8,
                                            QStringLiteral("qz.device.detail.card.cpu-processor"));
     processor->addItem(new DeviceFact(QStringLiteral("芯片"), qs(snapshot.chipName)));
-    processor->addItem(new DeviceFact(QStringLiteral("CPU 核心"), snapshot.physicalCPUCount >= 1
-                                                                     ? QStringLiteral("%1 核").arg(snapshot.physicalCPUCount)
-                                                                     : QStringLiteral("读取中")));
+    processor->addItem(
+        new DeviceFact(QStringLiteral("CPU 核心"), snapshot.physicalCPUCount >= 1
+                                                       ? QStringLiteral("%1 核").arg(snapshot.physicalCPUCount)
+                                                       : QStringLiteral("读取中")));
     processor->addItem(new DeviceFact(QStringLiteral("核心构成"), m_page->coreComposition()));
     auto *processes = new DeviceLinkedDetailCard(
         QStringLiteral("相关进程"), QStringLiteral("macwindow"), QStringLiteral("qz.device.detail.card.cpu-processes"),
@@ -309,8 +313,8 @@ QWidget *DeviceModuleView::memoryDetail()
     };
     auto *usage = new DeviceDetailCard(QStringLiteral("统一内存"), QStringLiteral("memorychip"), 8,
                                        QStringLiteral("qz.device.detail.card.memory-usage"));
-    auto *total = new DeviceKitLabel(QStringLiteral("/ ") + figure(&ZazovoruVoda::DeviceMemorySnapshot::total), 11,
-                                     Role::text);
+    auto *total =
+        new DeviceKitLabel(QStringLiteral("/ ") + figure(&ZazovoruVoda::DeviceMemorySnapshot::total), 11, Role::text);
     usage->addItem(row(4, {makeDeviceReading(figure(&ZazovoruVoda::DeviceMemorySnapshot::used), 30), total}));
     std::vector<DeviceShareBar::Share> shares;
     if (memory && memory->total > 0) {
@@ -320,14 +324,15 @@ QWidget *DeviceModuleView::memoryDetail()
                   {double(memory->compressed) / whole, [](const ThemePalette &p) { return p.warning(); }}};
     }
     usage->addItem(new DeviceShareBar(shares, 5));
-    usage->addItem(row(14, {makeDeviceLegendItem(QStringLiteral("应用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application),
-                                                 [](const ThemePalette &p) { return p.accent(); }),
-                            makeDeviceLegendItem(QStringLiteral("固定"), figure(&ZazovoruVoda::DeviceMemorySnapshot::wired),
-                                                 [](const ThemePalette &p) { return p.info(); }),
-                            makeDeviceLegendItem(QStringLiteral("压缩"), figure(&ZazovoruVoda::DeviceMemorySnapshot::compressed),
-                                                 [](const ThemePalette &p) { return p.warning(); }),
-                            makeDeviceLegendItem(QStringLiteral("可用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::available),
-                                                 [](const ThemePalette &p) { return p.selectedFill(); })}));
+    usage->addItem(
+        row(14, {makeDeviceLegendItem(QStringLiteral("应用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::application),
+                                      [](const ThemePalette &p) { return p.accent(); }),
+                 makeDeviceLegendItem(QStringLiteral("固定"), figure(&ZazovoruVoda::DeviceMemorySnapshot::wired),
+                                      [](const ThemePalette &p) { return p.info(); }),
+                 makeDeviceLegendItem(QStringLiteral("压缩"), figure(&ZazovoruVoda::DeviceMemorySnapshot::compressed),
+                                      [](const ThemePalette &p) { return p.warning(); }),
+                 makeDeviceLegendItem(QStringLiteral("可用"), figure(&ZazovoruVoda::DeviceMemorySnapshot::available),
+                                      [](const ThemePalette &p) { return p.selectedFill(); })}));
 
     auto *pressure = new DeviceDetailCard(QStringLiteral("内存压力"), QStringLiteral("waveform.path.ecg"), 8,
                                           QStringLiteral("qz.device.detail.card.memory-pressure"));
@@ -336,11 +341,10 @@ QWidget *DeviceModuleView::memoryDetail()
     title->setObjectName(QStringLiteral("device-memory-pressure-title"));
     title->setColor([level](const ThemePalette &palette) { return deviceMemoryPressureTone(level, palette); });
     pressure->addItem(title);
-    pressure->addItem(new DeviceKitLabel(QStringLiteral("交换 ") +
-                                             DeviceFormat::bytes(memory ? memory->swapUsed : std::nullopt) +
-                                             QStringLiteral(" · 缓存文件 ") +
-                                             figure(&ZazovoruVoda::DeviceMemorySnapshot::cached),
-                                         11, Role::text));
+    pressure->addItem(
+        new DeviceKitLabel(QStringLiteral("交换 ") + DeviceFormat::bytes(memory ? memory->swapUsed : std::nullopt) +
+                               QStringLiteral(" · 缓存文件 ") + figure(&ZazovoruVoda::DeviceMemorySnapshot::cached),
+                           11, Role::text));
     pressure->addItem(caption(level == ZazovoruVoda::DevicePressure::normal
                                   ? QStringLiteral("系统会利用空闲内存做缓存，当前无需主动清空。")
                                   : QStringLiteral("结合持续压力与交换空间判断，先保存工作，再按需复核应用。")));
@@ -348,19 +352,19 @@ QWidget *DeviceModuleView::memoryDetail()
     columns->addCard(usage);
     columns->addCard(pressure);
 
-    auto *top = new DeviceLinkedDetailCard(QStringLiteral("内存占用最多"), QStringLiteral("macwindow"),
-                                           QStringLiteral("qz.device.detail.card.memory-top"),
-                                           QStringLiteral("查看全部进程"), QStringLiteral("查看全部进程"), 0,
-                                           [this] { m_page->openProcessesByMemory(); });
+    auto *top = new DeviceLinkedDetailCard(
+        QStringLiteral("内存占用最多"), QStringLiteral("macwindow"), QStringLiteral("qz.device.detail.card.memory-top"),
+        QStringLiteral("查看全部进程"), QStringLiteral("查看全部进程"), 0, [this] { m_page->openProcessesByMemory(); });
     const auto cell = [](QWidget *widget, int width) {
         widget->setFixedWidth(width);
         if (auto *label = qobject_cast<QLabel *>(widget))
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return widget;
     };
-    auto *header = row(12, {new DeviceKitLabel(QStringLiteral("名称"), 11, Role::text),
-                            cell(new DeviceKitLabel(QStringLiteral("进程数"), 11, Role::text), 90),
-                            cell(new DeviceKitLabel(QStringLiteral("内存"), 11, Role::text), 90)},
+    auto *header = row(12,
+                       {new DeviceKitLabel(QStringLiteral("名称"), 11, Role::text),
+                        cell(new DeviceKitLabel(QStringLiteral("进程数"), 11, Role::text), 90),
+                        cell(new DeviceKitLabel(QStringLiteral("内存"), 11, Role::text), 90)},
                        true);
     header->setFixedHeight(28);
     top->addItem(header);
@@ -384,8 +388,8 @@ QWidget *DeviceModuleView::memoryDetail()
                                          11, Role::secondary);
         auto *bytes = new DeviceKitLabel(DeviceFormat::bytes(group.residentBytes()), 12, Role::text);
         bytes->setMonospacedDigits();
-        auto *line = row(12, {row(8, {new DeviceProcessIconView(icon, 20), name}), cell(count, 90), cell(bytes, 90)},
-                         true);
+        auto *line =
+            row(12, {row(8, {new DeviceProcessIconView(icon, 20), name}), cell(count, 90), cell(bytes, 90)}, true);
         line->setFixedHeight(36);
         top->addItem(line);
     }
@@ -406,24 +410,27 @@ QWidget *DeviceModuleView::thermalDetail()
         ZazovoruVoda::DeviceThermalLevel level;
         double threshold;
     };
-    for (const Sensor &sensor : {Sensor{QStringLiteral("CPU 温度"), snapshot.cpuTemperature, status.cpuLevel, rule.cpuThreshold},
-                                 Sensor{QStringLiteral("GPU 温度"), snapshot.gpuTemperature, status.gpuLevel, rule.gpuThreshold}}) {
+    for (const Sensor &sensor :
+         {Sensor{QStringLiteral("CPU 温度"), snapshot.cpuTemperature, status.cpuLevel, rule.cpuThreshold},
+          Sensor{QStringLiteral("GPU 温度"), snapshot.gpuTemperature, status.gpuLevel, rule.gpuThreshold}}) {
         auto *card = new DeviceDetailCard(sensor.title, QStringLiteral("thermometer.medium"), 8);
         auto *reading = makeDeviceReading(DeviceFormat::temperature(sensor.value), 30);
         const auto level = sensor.level;
         reading->setColor([level](const ThemePalette &palette) {
-            return level == ZazovoruVoda::DeviceThermalLevel::normal ? palette.ink() : deviceThermalTone(level, palette);
+            return level == ZazovoruVoda::DeviceThermalLevel::normal ? palette.ink()
+                                                                     : deviceThermalTone(level, palette);
         });
         card->addItem(reading);
-        card->addItem(caption(sensor.value ? QStringLiteral("提醒阈值 ") + thresholdText(sensor.threshold) + QStringLiteral("°C")
-                                           : QStringLiteral("暂无有效读数")));
+        card->addItem(caption(sensor.value
+                                  ? QStringLiteral("提醒阈值 ") + thresholdText(sensor.threshold) + QStringLiteral("°C")
+                                  : QStringLiteral("暂无有效读数")));
         temperatures->addCard(card);
     }
     auto *state = new DeviceDetailCard(QStringLiteral("散热状态"), qs(status.symbol), 8);
     auto *badge = new DeviceThermalStatusBadge(status);
     state->addItem(row(0, {badge}));
-    state->addItem(new DeviceKitLabel(QStringLiteral("系统报告：") + DeviceFormat::thermalStateTitle(snapshot.thermalState),
-                                      11, Role::text));
+    state->addItem(new DeviceKitLabel(
+        QStringLiteral("系统报告：") + DeviceFormat::thermalStateTitle(snapshot.thermalState), 11, Role::text));
     temperatures->addCard(state);
 
     auto *trend = new WBCard(std::nullopt);
@@ -438,14 +445,15 @@ QWidget *DeviceModuleView::thermalDetail()
                                          rpm ? QStringLiteral("%1 RPM").arg(std::lround(*rpm)) : QStringLiteral("—")));
     } else {
         const auto reason = snapshot.unavailableReasons.find("fan");
-        fans->addItem(caption(reason != snapshot.unavailableReasons.end() ? qs(reason->second)
-                                                                          : QStringLiteral("暂无读数")));
+        fans->addItem(
+            caption(reason != snapshot.unavailableReasons.end() ? qs(reason->second) : QStringLiteral("暂无读数")));
     }
     fans->addItem(new DeviceFact(QStringLiteral("控制方式"), QStringLiteral("系统自动")));
     const auto now = ZazovoruVoda::Date::now();
-    auto *peaks = new DeviceFact(QStringLiteral("CPU / GPU 峰值"),
-                                 DeviceFormat::temperature(m_page->peakTemperature(false, now)) + QStringLiteral(" / ") +
-                                     DeviceFormat::temperature(m_page->peakTemperature(true, now)));
+    auto *peaks =
+        new DeviceFact(QStringLiteral("CPU / GPU 峰值"),
+                       DeviceFormat::temperature(m_page->peakTemperature(false, now)) + QStringLiteral(" / ") +
+                           DeviceFormat::temperature(m_page->peakTemperature(true, now)));
     peaks->setObjectName(QStringLiteral("device-thermal-peaks"));
     fans->addItem(peaks);
 
@@ -454,21 +462,22 @@ QWidget *DeviceModuleView::thermalDetail()
     if (battery)
         power->addItem(new DeviceKitLabel(QStringLiteral("%1% · %2")
                                               .arg(std::lround(battery->percent))
-                                              .arg(battery->isCharging   ? QStringLiteral("正在充电")
+                                              .arg(battery->isCharging    ? QStringLiteral("正在充电")
                                                    : battery->isPluggedIn ? QStringLiteral("已接通电源")
                                                                           : QStringLiteral("使用电池")),
                                           13, Role::ink, QFont::Medium));
     else
         power->addItem(new DeviceKitLabel(QStringLiteral("交流电源"), 13, Role::ink, QFont::Medium));
-    power->addItem(new DeviceFact(QStringLiteral("电池健康"),
-                                  battery ? DeviceFormat::batteryCondition(battery->health) : QStringLiteral("无内置电池")));
+    power->addItem(new DeviceFact(QStringLiteral("电池健康"), battery ? DeviceFormat::batteryCondition(battery->health)
+                                                                      : QStringLiteral("无内置电池")));
     auto *cycles = new DeviceFact(QStringLiteral("循环计数"), battery && battery->cycleCount
                                                                   ? QString::number(*battery->cycleCount)
                                                                   : QStringLiteral("系统未提供"));
     cycles->setObjectName(QStringLiteral("device-battery-cycle-count"));
     power->addItem(cycles);
     const bool lowPower = m_environment.facts.lowPowerMode && m_environment.facts.lowPowerMode();
-    power->addItem(new DeviceFact(QStringLiteral("低电量模式"), lowPower ? QStringLiteral("开启") : QStringLiteral("关闭")));
+    power->addItem(
+        new DeviceFact(QStringLiteral("低电量模式"), lowPower ? QStringLiteral("开启") : QStringLiteral("关闭")));
     auto *fanRow = new DeviceDetailColumns(12, 0.5, 0);
     fanRow->addCard(fans);
     fanRow->addCard(power);
@@ -514,7 +523,8 @@ QWidget *DeviceModuleView::networkDetail()
     picker->setToolTip(QStringLiteral("管理实时网卡；完整选择列表在接口设置中展示"));
     // One compact summary, however many interfaces it names.
     picker->setFixedWidth(174);
-    connect(picker, &QAbstractButton::clicked, m_page, [this] { m_page->openSheet(DeviceSheet::Kind::networkOptions); });
+    connect(picker, &QAbstractButton::clicked, m_page,
+            [this] { m_page->openSheet(DeviceSheet::Kind::networkOptions); });
     auto *interfaceLine = row(0, {new DeviceKitLabel(QStringLiteral("当前网络接口"), 12, Role::text), picker}, true);
 
     auto *rates = new DeviceDetailColumns(12, 0.5, 0);
@@ -532,14 +542,16 @@ QWidget *DeviceModuleView::networkDetail()
     QStringList names;
     for (const auto &name : network.interfaceNames)
         names << qs(name);
-    info->addItem(new DeviceFact(QStringLiteral("接口"), names.isEmpty() ? QStringLiteral("—") : names.join(QStringLiteral("、"))));
-    const QString status = network.liveReadingStatus ? qs(*network.liveReadingStatus)
+    info->addItem(new DeviceFact(QStringLiteral("接口"),
+                                 names.isEmpty() ? QStringLiteral("—") : names.join(QStringLiteral("、"))));
+    const QString status = network.liveReadingStatus         ? qs(*network.liveReadingStatus)
                            : !network.downloadBytesPerSecond ? QStringLiteral("等待有效采样")
                                                              : QStringLiteral("正在采集");
     info->addItem(new DeviceFact(QStringLiteral("状态"), status));
     const double interval = model.samplingInterval();
-    info->addItem(new DeviceFact(QStringLiteral("采样间隔"),
-                                 QStringLiteral("%1 秒").arg(std::isfinite(interval) ? (long long)std::trunc(interval) : 0)));
+    info->addItem(
+        new DeviceFact(QStringLiteral("采样间隔"),
+                       QStringLiteral("%1 秒").arg(std::isfinite(interval) ? (long long)std::trunc(interval) : 0)));
     auto *coverage = new WBButton(QStringLiteral("采集详情"), WBQuietButtonStyle());
     coverage->setObjectName(QStringLiteral("device-network-coverage"));
     connect(coverage, &QAbstractButton::clicked, m_page, [this] { m_page->openSheet(DeviceSheet::Kind::coverage); });
@@ -566,74 +578,83 @@ QWidget *DeviceModuleView::storageDetail()
         return disk ? storageText(value) : QStringLiteral("—");
     };
     const auto percent = disk ? disk->usedPercent() : std::nullopt;
-    auto *usage = new DeviceDetailCard(disk && !disk->name.empty() ? qs(disk->name) : QStringLiteral("启动磁盘"),
-                                       QStringLiteral("internaldrive"), 8,
-                                       QStringLiteral("qz.device.detail.card.storage-usage"));
+    auto *usage =
+        new DeviceDetailCard(disk && !disk->name.empty() ? qs(disk->name) : QStringLiteral("启动磁盘"),
+                             QStringLiteral("internaldrive"), 8, QStringLiteral("qz.device.detail.card.storage-usage"));
     usage->addItem(caption(QStringLiteral("已用空间")));
     auto *share = new DeviceKitLabel(disk ? DeviceFormat::usedShare(percent) : QStringLiteral("—"), 17, Role::custom,
                                      QFont::Medium);
     share->setColor(usageColor(percent));
     share->setMonospacedDigits();
     share->setObjectName(QStringLiteral("device-storage-percent"));
-    usage->addItem(row(4, {makeDeviceReading(figure(disk ? std::optional(disk->used) : std::nullopt), 30),
-                           new DeviceKitLabel(QStringLiteral("/ ") + figure(disk ? std::optional(disk->total) : std::nullopt), 11,
-                                              Role::text),
-                           share},
-                       false));
+    usage->addItem(
+        row(4,
+            {makeDeviceReading(figure(disk ? std::optional(disk->used) : std::nullopt), 30),
+             new DeviceKitLabel(QStringLiteral("/ ") + figure(disk ? std::optional(disk->total) : std::nullopt), 11,
+                                Role::text),
+             share},
+            false));
     std::vector<DeviceShareBar::Share> shares;
     if (disk && disk->total > 0) {
         const double whole = double(disk->total);
         shares = {{double(disk->used) / whole, usageColor(percent)},
-                  {double(disk->reclaimableEstimate.value_or(0)) / whole,
-                   [](const ThemePalette &p) {
+                  {double(disk->reclaimableEstimate.value_or(0)) / whole, [](const ThemePalette &p) {
                        QColor c = p.accent();
                        c.setAlphaF(0.34);
                        return c;
                    }}};
     }
     usage->addItem(new DeviceShareBar(shares, 8));
-    usage->addItem(row(14, {makeDeviceLegendItem(QStringLiteral("已用"), figure(disk ? std::optional(disk->used) : std::nullopt),
-                                                 usageColor(percent)),
-                            makeDeviceLegendItem(QStringLiteral("系统可回收（估算）"),
-                                                 figure(disk ? disk->reclaimableEstimate : std::nullopt),
-                                                 [](const ThemePalette &p) {
-                                                     QColor c = p.accent();
-                                                     c.setAlphaF(0.34);
-                                                     return c;
-                                                 }),
-                            makeDeviceLegendItem(QStringLiteral("立即空闲"), figure(disk ? disk->immediatelyFree : std::nullopt),
-                                                 [](const ThemePalette &p) {
-                                                     QColor c = p.accent();
-                                                     c.setAlphaF(0.2);
-                                                     return c;
-                                                 })}));
-    usage->addItem(new DeviceFact(QStringLiteral("可用空间"), figure(disk ? std::optional(disk->available) : std::nullopt)));
+    usage->addItem(
+        row(14, {makeDeviceLegendItem(QStringLiteral("已用"), figure(disk ? std::optional(disk->used) : std::nullopt),
+                                      usageColor(percent)),
+                 makeDeviceLegendItem(QStringLiteral("系统可回收（估算）"),
+                                      figure(disk ? disk->reclaimableEstimate : std::nullopt),
+                                      [](const ThemePalette &p) {
+                                          QColor c = p.accent();
+                                          c.setAlphaF(0.34);
+                                          return c;
+                                      }),
+                 makeDeviceLegendItem(QStringLiteral("立即空闲"), figure(disk ? disk->immediatelyFree : std::nullopt),
+                                      [](const ThemePalette &p) {
+                                          QColor c = p.accent();
+                                          c.setAlphaF(0.2);
+                                          return c;
+                                      })}));
+    usage->addItem(
+        new DeviceFact(QStringLiteral("可用空间"), figure(disk ? std::optional(disk->available) : std::nullopt)));
     usage->addItem(new DeviceFact(QStringLiteral("总容量"), figure(disk ? std::optional(disk->total) : std::nullopt)));
 
     auto *volume = new DeviceDetailCard(QStringLiteral("卷信息"), QStringLiteral("internaldrive"), 8);
-    volume->addItem(new DeviceFact(QStringLiteral("文件系统"), disk ? qs(disk->fileSystem) : QStringLiteral("暂无读数")));
-    volume->addItem(new DeviceFact(QStringLiteral("挂载位置"), disk && disk->mountPoint ? qs(*disk->mountPoint)
-                                                                                      : QStringLiteral("暂无读数")));
+    volume->addItem(
+        new DeviceFact(QStringLiteral("文件系统"), disk ? qs(disk->fileSystem) : QStringLiteral("暂无读数")));
+    volume->addItem(new DeviceFact(QStringLiteral("挂载位置"),
+                                   disk && disk->mountPoint ? qs(*disk->mountPoint) : QStringLiteral("暂无读数")));
     if (m_environment.facts.volumes)
         for (const auto &entry : m_environment.facts.volumes())
             volume->addItem(new DeviceFact(entry.name + QStringLiteral(" · ") + entry.format, entry.role));
-    volume->addItem(new DeviceFact(QStringLiteral("磁盘读写"),
-                                   QStringLiteral("读取 ") + DeviceFormat::rate(disk ? disk->readBytesPerSecond : std::nullopt) +
-                                       QStringLiteral(" · 写入 ") +
-                                       DeviceFormat::rate(disk ? disk->writeBytesPerSecond : std::nullopt)));
+    volume->addItem(new DeviceFact(
+        QStringLiteral("磁盘读写"),
+        QStringLiteral("读取 ") + DeviceFormat::rate(disk ? disk->readBytesPerSecond : std::nullopt) +
+            QStringLiteral(" · 写入 ") + DeviceFormat::rate(disk ? disk->writeBytesPerSecond : std::nullopt)));
     auto *columns = new DeviceDetailColumns(12, 0.5, 218.0625);
     columns->addCard(usage);
     columns->addCard(volume);
-    return stack(12, {columns, makeDeviceRuleHelp(QStringLiteral(
-                                                      "存储按十进制显示（1 GB = 10 亿字节），约 30 秒刷新。可用空间 = 立即空闲 + 系统可回收（估算）；"
-                                                      "读不到估算时只计立即空闲。这里是启动卷的容量，不等于硬盘标称容量；系统可回收不是 Quorvel 可以删除的文件。"),
-                                                  true, QStringLiteral("device-detail-storage-notice"))});
+    return stack(
+        12, {columns,
+             makeDeviceRuleHelp(
+                 QStringLiteral(
+                     "存储按十进制显示（1 GB = 10 亿字节），约 30 秒刷新。可用空间 = 立即空闲 + 系统可回收（估算）；"
+                     "读不到估算时只计立即空闲。这里是启动卷的容量，不等于硬盘标称容量；系统可回收不是 Quorvel "
+                     "可以删除的文件。"),
+                 true, QStringLiteral("device-detail-storage-notice"))});
 }
 
 QWidget *DeviceModuleView::trafficDetail()
 {
     auto *card = new WBCard(QStringLiteral("完整流量记录"), QStringLiteral("network"), 8);
-    auto *text = new DeviceKitLabel(QStringLiteral("今日与周期流量、流量预算及历史记录已集中在网络监控中。"), 12, Role::text);
+    auto *text =
+        new DeviceKitLabel(QStringLiteral("今日与周期流量、流量预算及历史记录已集中在网络监控中。"), 12, Role::text);
     text->setWordWrap(true);
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     card->addContent(text);
@@ -708,17 +729,23 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
         QStringList names;
         for (const auto &name : network.interfaceNames)
             names << qs(name);
-        column->addWidget(new DeviceFact(QStringLiteral("当前统计网卡"),
-                                         names.isEmpty() ? QStringLiteral("没有活跃网卡") : names.join(QStringLiteral("、"))));
+        column->addWidget(new DeviceFact(QStringLiteral("当前统计网卡"), names.isEmpty()
+                                                                             ? QStringLiteral("没有活跃网卡")
+                                                                             : names.join(QStringLiteral("、"))));
         column->addWidget(new DeviceFact(QStringLiteral("今天首次有效采集"), dateText(network.todayFirstSample)));
         column->addWidget(new DeviceFact(QStringLiteral("今天最近有效采集"), dateText(network.todayLastSample)));
-        column->addWidget(new DeviceFact(QStringLiteral("今天有效采集时长"), DeviceFormat::duration(network.todayCoverageSeconds)));
-        column->addWidget(new DeviceFact(QStringLiteral("检测到的排除区间"), QString::number(network.excludedIntervals)));
+        column->addWidget(
+            new DeviceFact(QStringLiteral("今天有效采集时长"), DeviceFormat::duration(network.todayCoverageSeconds)));
+        column->addWidget(
+            new DeviceFact(QStringLiteral("检测到的排除区间"), QString::number(network.excludedIntervals)));
         column->addWidget(new DeviceFact(QStringLiteral("本次记录开始"), dateText(network.recordedSince)));
-        column->addWidget(new DeviceFact(QStringLiteral("本次有效采集时长"), DeviceFormat::duration(network.sessionCoverageSeconds)));
-        note(QStringLiteral("只有两次连续有效、网卡范围相同的计数差才会累计。休眠、计数重置、网卡变化、跨日与超过采样容差的间隔均舍弃。"
-                            "应用未运行期间无法检测或补算；排除区间数不代表全部缺口。"));
-        note(QStringLiteral("隐藏工作台后保留至少每 10 秒一次的网络采样。曲线只保留当前运行中、窗口可见时最近 1 小时的有效读数，不为缺口补线。"
+        column->addWidget(
+            new DeviceFact(QStringLiteral("本次有效采集时长"), DeviceFormat::duration(network.sessionCoverageSeconds)));
+        note(QStringLiteral(
+            "只有两次连续有效、网卡范围相同的计数差才会累计。休眠、计数重置、网卡变化、跨日与超过采样容差的间隔均舍弃。"
+            "应用未运行期间无法检测或补算；排除区间数不代表全部缺口。"));
+        note(QStringLiteral("隐藏工作台后保留至少每 10 秒一次的网络采样。曲线只保留当前运行中、窗口可见时最近 1 "
+                            "小时的有效读数，不为缺口补线。"
                             "本次记录及最近 35 日汇总保存在本机。"));
         break;
     }
@@ -738,14 +765,16 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
             {QStringLiteral("GPU 使用率"), QStringLiteral("不可用")},
             {QStringLiteral("CPU／GPU 温度"),
              temperature(snapshot.cpuTemperature) + QStringLiteral("／") + temperature(snapshot.gpuTemperature)},
-            {QStringLiteral("风扇转速"), snapshot.fanRPM ? QStringLiteral("硬件传感器 · 只读") : QStringLiteral("暂无读数")},
+            {QStringLiteral("风扇转速"),
+             snapshot.fanRPM ? QStringLiteral("硬件传感器 · 只读") : QStringLiteral("暂无读数")},
             {QStringLiteral("温度传感器"), qs(snapshot.sensorSource)},
             {QStringLiteral("CPU 采样点"), count(snapshot.cpuSensorKeys.size())},
             {QStringLiteral("GPU 采样点"), count(snapshot.gpuSensorKeys.size())}};
         for (const auto &[label, value] : rows)
             column->addWidget(new DeviceFact(label, value));
-        note(QStringLiteral("温度取已识别的 CPU、GPU 传感器有效读数的平均值；只读取硬件传感器，不修改风扇或功耗，也不需要管理员权限。"
-                            "无效值不参与平均，缺失时不补零。首个 CPU 和网络样本只建立基准。"));
+        note(QStringLiteral(
+            "温度取已识别的 CPU、GPU 传感器有效读数的平均值；只读取硬件传感器，不修改风扇或功耗，也不需要管理员权限。"
+            "无效值不参与平均，缺失时不补零。首个 CPU 和网络样本只建立基准。"));
         break;
     }
     case DeviceSheet::Kind::thresholds: {
@@ -754,8 +783,10 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
             {QStringLiteral("正常"), QStringLiteral("使用率低于 70%")},
             {QStringLiteral("注意"), QStringLiteral("使用率达到 70%")},
             {QStringLiteral("紧张"), QStringLiteral("使用率达到 90%")},
-            {QStringLiteral("CPU 温度"), QStringLiteral("达到 ") + thresholdText(rule.cpuThreshold) + QStringLiteral("°C 为高温")},
-            {QStringLiteral("GPU 温度"), QStringLiteral("达到 ") + thresholdText(rule.gpuThreshold) + QStringLiteral("°C 为高温")},
+            {QStringLiteral("CPU 温度"),
+             QStringLiteral("达到 ") + thresholdText(rule.cpuThreshold) + QStringLiteral("°C 为高温")},
+            {QStringLiteral("GPU 温度"),
+             QStringLiteral("达到 ") + thresholdText(rule.gpuThreshold) + QStringLiteral("°C 为高温")},
             {QStringLiteral("内存压力"), QStringLiteral("压力低为绿色，压力中等为琥珀色，压力高为红色")},
             {QStringLiteral("无读数"), QStringLiteral("次要文字颜色，显示“—”")}};
         for (const auto &[label, value] : rows)
@@ -794,8 +825,9 @@ QWidget *DeviceModuleView::makeSheet(const DeviceSheet &sheet, std::function<voi
         }
         if (model.interfaces().empty())
             note(QStringLiteral("当前尚未读到网卡。请稍后刷新。"));
-        note(QStringLiteral("默认不统计 VPN 与其他虚拟网卡，始终排除回环。手动同时选物理网卡和 VPN 可能重复计算同一流量。"
-                            "修改后从下一组连续样本开始；历史累计保留原统计范围。"));
+        note(QStringLiteral(
+            "默认不统计 VPN 与其他虚拟网卡，始终排除回环。手动同时选物理网卡和 VPN 可能重复计算同一流量。"
+            "修改后从下一组连续样本开始；历史累计保留原统计范围。"));
         auto *restart = new WBButton(QStringLiteral("开始新记录"), WBButtonStyle());
         restart->setObjectName(QStringLiteral("device-network-new-record"));
         DeviceStatusModel *target = &m_page->model();

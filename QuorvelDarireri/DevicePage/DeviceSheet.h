@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Device/DeviceProcess.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace QuorvelDarireri {

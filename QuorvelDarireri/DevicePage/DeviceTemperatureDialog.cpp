@@ -117,14 +117,14 @@ DeviceTemperatureDialog::DeviceTemperatureDialog(DeviceStatusModel &model, Devic
         const char *unit;
     };
     const FieldLayout layouts[] = {{"cpu", "CPU 阈值", "°C"},
-                          {"gpu", "GPU 阈值", "°C"},
-                          {"duration", "连续超温", "秒"},
-                          {"cooldown", "提醒冷却", "分钟"}};
+                                   {"gpu", "GPU 阈值", "°C"},
+                                   {"duration", "连续超温", "秒"},
+                                   {"cooldown", "提醒冷却", "分钟"}};
     QHBoxLayout *row = nullptr;
     for (const FieldLayout &layout : layouts) {
         auto *field = new Field{layout.key};
-        field->box =
-            numberField(this, QString::fromUtf8(layout.title), QString::fromUtf8(layout.unit), field->input, field->error);
+        field->box = numberField(this, QString::fromUtf8(layout.title), QString::fromUtf8(layout.unit), field->input,
+                                 field->error);
         field->input->setObjectName(QStringLiteral("device-temperature-") + QString::fromLatin1(layout.key));
         const char *key = layout.key;
         connect(field->input, &QLineEdit::textEdited, this, [this, key](const QString &text) { edit(key, text); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 #include "ZazovoruVoda/Device/DeviceTemperatureRule.h"
 

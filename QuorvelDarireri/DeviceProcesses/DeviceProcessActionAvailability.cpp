@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionAvailability.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessActionRequest.h"
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionAvailability.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
+
 #include "ZazovoruVoda/Device/DeviceProcess.h"
 #include "ZazovoruVoda/Device/DeviceProcessActionRequest.h"
 #include "ZazovoruVoda/Device/DeviceProcessFilter.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionAvailability.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessPresentation.h"
 
 #include <QAbstractItemModel>

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessActionMode.h"
 
 #include <QMenu>

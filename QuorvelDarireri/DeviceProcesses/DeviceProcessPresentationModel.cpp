@@ -136,12 +136,12 @@ void DeviceProcessPresentationModel::update(std::vector<DeviceProcess> processes
                                             ZazovoruVoda::DeviceProcessFilter filter, std::string query,
                                             ZazovoruVoda::DeviceProcessSort sort, bool ascending, bool resetOrder)
 {
-    update(std::make_shared<const std::vector<DeviceProcess>>(std::move(processes)), grouped, filter,
-           std::move(query), sort, ascending, resetOrder);
+    update(std::make_shared<const std::vector<DeviceProcess>>(std::move(processes)), grouped, filter, std::move(query),
+           sort, ascending, resetOrder);
 }
 
-void DeviceProcessPresentationModel::update(std::shared_ptr<const std::vector<DeviceProcess>> processes,
-                                            bool grouped, ZazovoruVoda::DeviceProcessFilter filter, std::string query,
+void DeviceProcessPresentationModel::update(std::shared_ptr<const std::vector<DeviceProcess>> processes, bool grouped,
+                                            ZazovoruVoda::DeviceProcessFilter filter, std::string query,
                                             ZazovoruVoda::DeviceProcessSort sort, bool ascending, bool resetOrder)
 {
     if (!processes)
@@ -158,8 +158,8 @@ void DeviceProcessPresentationModel::update(std::shared_ptr<const std::vector<De
     ++m_requestID;
     m_task.request_stop();
     m_task = std::stop_source();
-    m_worker->enqueue(Worker::Job{m_requestID, std::move(processes), std::move(key), std::move(previousOrder),
-                                  m_task.get_token()});
+    m_worker->enqueue(
+        Worker::Job{m_requestID, std::move(processes), std::move(key), std::move(previousOrder), m_task.get_token()});
 }
 
 void DeviceProcessPresentationModel::finished(std::uint64_t request,

@@ -2,12 +2,13 @@
 
 #include "QuorvelDarireri/SystemServices/DesktopEntry.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sys/stat.h>
 
 namespace QuorvelDarireri {
 

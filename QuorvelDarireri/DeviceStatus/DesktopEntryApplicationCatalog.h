@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
+
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceAlertService.h"
 
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
+
 #include "ZazovoruVoda/Device/DeviceBudgetPeriod.h"
 
 #include <QLocale>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DeviceInterfaceReading.h"
+
 #include "ZazovoruVoda/Device/DeviceLiveNetworkRate.h"
 #include "ZazovoruVoda/Device/DeviceMemorySnapshot.h"
 #include "ZazovoruVoda/Foundation/Date.h"

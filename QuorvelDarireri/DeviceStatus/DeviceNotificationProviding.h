@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationPermission.h"
+
 #include "ZazovoruVoda/Device/DeviceMonitoringEvent.h"
 #include "ZazovoruVoda/Device/DeviceTemperatureRule.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"

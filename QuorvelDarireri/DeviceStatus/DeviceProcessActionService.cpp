@@ -1,15 +1,17 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
+
 #include "ZazovoruVoda/Device/DeviceProcessActionError.h"
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
 #include "ZazovoruVoda/Device/DeviceProcessRereading.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <signal.h>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 

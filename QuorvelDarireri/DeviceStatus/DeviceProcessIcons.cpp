@@ -80,7 +80,8 @@ QIcon generic()
 
 QIcon icon(const std::optional<ZazovoruVoda::DeviceProcessApplication> &application)
 {
-    Q_ASSERT(QCoreApplication::instance() == nullptr || QThread::currentThread() == QCoreApplication::instance()->thread());
+    Q_ASSERT(QCoreApplication::instance() == nullptr ||
+             QThread::currentThread() == QCoreApplication::instance()->thread());
     if (!application)
         return generic();
     const QString key = QString::fromStdString(application->bundleIdentifier.empty() ? application->bundlePath
@@ -95,8 +96,7 @@ QIcon icon(const std::optional<ZazovoruVoda::DeviceProcessApplication> &applicat
         result = QIcon(from.value);
         if (result.pixmap(16).isNull())
             result = QIcon();
-    }
-    else if (from.kind == DeviceProcessIconSource::Kind::theme)
+    } else if (from.kind == DeviceProcessIconSource::Kind::theme)
         result = QIcon::fromTheme(from.value);
     if (result.isNull())
         result = generic();

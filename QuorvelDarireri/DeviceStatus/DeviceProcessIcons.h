@@ -4,7 +4,6 @@
 
 #include <QIcon>
 #include <QString>
-
 #include <optional>
 #include <string>
 
@@ -13,8 +12,7 @@ namespace QuorvelDarireri {
 /// Where an application's icon comes from, decided from its desktop entry's `Icon` alone.
 struct DeviceProcessIconSource
 {
-    enum class Kind
-    {
+    enum class Kind {
         /// An image file named by an absolute path.
         file,
         /// A name looked up in the icon theme.

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/SleepDelayInhibiting.h"
+
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 

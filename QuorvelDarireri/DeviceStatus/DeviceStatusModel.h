@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDocument.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationPermission.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficInput.h"
+
 #include "ZazovoruVoda/Device/DeviceBudgetPeriod.h"
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 #include "ZazovoruVoda/Device/DeviceHistoryPoint.h"

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
+
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <QCoreApplication>

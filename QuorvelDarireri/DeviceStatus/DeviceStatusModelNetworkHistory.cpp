@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 
 namespace QuorvelDarireri {

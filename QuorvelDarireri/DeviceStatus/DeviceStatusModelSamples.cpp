@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Workbench/WBButtonStyleLabel.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
+
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
 #include <QPainter>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DeviceInterfaceReading.h"
+
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 #include "ZazovoruVoda/Foundation/Date.h"

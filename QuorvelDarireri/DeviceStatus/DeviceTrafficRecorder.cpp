@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
+
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficInput.h"
+
 #include "ZazovoruVoda/Device/DeviceNetworkAccumulator.h"
 #include "ZazovoruVoda/Device/DevicePersistenceSchedule.h"
 #include "ZazovoruVoda/Device/DeviceTrafficAccumulator.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DeviceLiveSampling.h"
+
 #include "ZazovoruVoda/Platform/DeviceLiveReading.h"
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceSamplingClock.h"
+
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
+
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceDiskTransferMeter.h"
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"

@@ -1,10 +1,11 @@
 #include "QuorvelDarireri/DeviceStatus/SystemDeviceSamplingClock.h"
 
+#include <time.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
 #include <cmath>
-#include <time.h>
 
 namespace QuorvelDarireri {
 

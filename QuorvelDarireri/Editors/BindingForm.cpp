@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SoftSurface.h"
+
 #include "ZazovoruVoda/Launcher/WebURLTemplate.h"
 
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+
 #include "ZazovoruVoda/Foundation/Base64.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 

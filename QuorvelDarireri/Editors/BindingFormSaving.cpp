@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
+
 #include "ZazovoruVoda/Launcher/WebURLTemplate.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/FileDialogRequest.h"
 #include "QuorvelDarireri/Editors/ShortcutsListLoader.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QImage>

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 #include <QKeyEvent>

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/Editors/DiscardConfirmation.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 
 #include <QList>

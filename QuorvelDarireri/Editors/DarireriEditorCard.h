@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Editors/EditorPlacement.h"
+
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 
 #include <vector>

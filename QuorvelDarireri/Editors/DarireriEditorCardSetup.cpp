@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 namespace QuorvelDarireri {

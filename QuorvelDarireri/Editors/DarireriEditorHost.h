@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Editors/EditorPlacement.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 
@@ -45,8 +46,9 @@ struct DarireriEditorServices
     std::string ownInstallation;
 };
 
-/// The makers of the cards whose classes live beside the binding form (installed by `DarireriEditorCardSetup`). An empty maker leaves its card unavailable. A web-variable maker
-/// that cannot make its form answers the completion itself and returns null.
+/// The makers of the cards whose classes live beside the binding form (installed by `DarireriEditorCardSetup`). An
+/// empty maker leaves its card unavailable. A web-variable maker that cannot make its form answers the completion
+/// itself and returns null.
 struct DarireriEditorCardMakers
 {
     std::function<CardView *(DarireriPanelOwner &, DarireriEditorHost &, const std::string &key)> hotKeyForm;

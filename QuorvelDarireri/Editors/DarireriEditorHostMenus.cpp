@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/FileManagerRevealing.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QAction>

@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
-
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
+
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
 
 #include <memory>

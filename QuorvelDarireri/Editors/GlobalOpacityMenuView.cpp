@@ -8,7 +8,6 @@
 
 #include <QSignalBlocker>
 #include <QSlider>
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,8 +24,8 @@ GlobalOpacityMenuView::GlobalOpacityMenuView(DarireriPanelOwner &owner, QWidget 
     new EditorSymbolView(QStringLiteral("circle.lefthalf.filled"), QRect(16, 18, 18, 18), this);
     EditorControls::makeLabel(this, QStringLiteral("界面不透明度"), QRect(42, 16, 160, 22), 15, Palette::ink(),
                               QFont::Medium);
-    m_valueLabel = EditorControls::makeLabel(this, QString(), QRect(202, 17, 60, 20), 13, Palette::ink(),
-                                             QFont::Medium, Qt::AlignRight);
+    m_valueLabel = EditorControls::makeLabel(this, QString(), QRect(202, 17, 60, 20), 13, Palette::ink(), QFont::Medium,
+                                             Qt::AlignRight);
     m_valueLabel->setObjectName(QStringLiteral("opacityValue"));
     EditorControls::makeLabel(this, QStringLiteral("卡片、导航、菜单与 Mini 同步调整"), QRect(16, 46, 246, 18), 11,
                               Palette::secondaryText());

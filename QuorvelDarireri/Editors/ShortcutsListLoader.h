@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/SystemServices/CommandResult.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QFutureWatcher>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/SystemServices/WebsiteIconFetch.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 #include "ZazovoruVoda/Launcher/WebURLTemplate.h"
 

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
 #include <QInputMethodEvent>

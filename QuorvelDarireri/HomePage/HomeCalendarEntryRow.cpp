@@ -29,11 +29,7 @@ HomeCalendarEntryRow::HomeCalendarEntryRow(ZazovoruVoda::CalendarAgendaEntry ent
 
 HomeCalendarEntryRow::HomeCalendarEntryRow(ZazovoruVoda::CalendarAgendaEntry entry, WorkbenchOverviewModel &model,
                                            bool agenda, QWidget *parent)
-    : QWidget(parent)
-    , m_entry(std::move(entry))
-    , m_model(model)
-    , m_agenda(agenda)
-    , m_height(agenda ? 36 : 40)
+    : QWidget(parent), m_entry(std::move(entry)), m_model(model), m_agenda(agenda), m_height(agenda ? 36 : 40)
 {
     build();
 }
@@ -65,17 +61,18 @@ void HomeCalendarEntryRow::build()
                                          Qt::white);
             },
             false, this);
-        m_toggle->setObjectName(QStringLiteral("qz.home.reminder.toggle.") +
-                                QString::fromStdString(std::string(reminder->origin == ZazovoruVoda::ReminderOrigin::system
-                                                                       ? "system:"
-                                                                       : "local:") +
-                                                       reminder->id));
+        m_toggle->setObjectName(
+            QStringLiteral("qz.home.reminder.toggle.") +
+            QString::fromStdString(
+                std::string(reminder->origin == ZazovoruVoda::ReminderOrigin::system ? "system:" : "local:") +
+                reminder->id));
         m_toggle->setAccessibleName((completed ? QStringLiteral("恢复") : QStringLiteral("完成")) + title);
         const bool busy = m_model.calendar() && m_model.calendar()->isWorking();
         m_toggle->setEnabled(!busy && reminder->isWritable);
         if (!m_agenda)
-            m_toggle->setToolTip(reminder->isWritable ? QStringLiteral("颜色按本机／系统来源类型区分，不代表来源自定义颜色。")
-                                                      : QStringLiteral("这条系统提醒为只读"));
+            m_toggle->setToolTip(reminder->isWritable
+                                     ? QStringLiteral("颜色按本机／系统来源类型区分，不代表来源自定义颜色。")
+                                     : QStringLiteral("这条系统提醒为只读"));
         const ZazovoruVoda::ReminderItem item = *reminder;
         connect(m_toggle, &QPushButton::clicked, this, [this, item] { m_model.complete(item); });
     } else {
@@ -104,8 +101,9 @@ void HomeCalendarEntryRow::build()
                 const qreal timeWidth = HomePainting::textWidth(secondary, timeFont);
                 HomePainting::text(painter, QRectF(rect.right() - timeWidth, rect.top(), timeWidth + 1, rect.height()),
                                    secondary, timeFont, palette.text());
-                HomePainting::text(painter, QRectF(rect.left(), rect.top(), rect.width() - timeWidth - 8, rect.height()),
-                                   title, titleFont, titleColour);
+                HomePainting::text(painter,
+                                   QRectF(rect.left(), rect.top(), rect.width() - timeWidth - 8, rect.height()), title,
+                                   titleFont, titleColour);
                 return;
             }
             const qreal top = rect.center().y() - 16;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 
 #include "QuorvelDarireri/CalendarPage/CalendarDateText.h"
+
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <QString>
-
 #include <functional>
 #include <string>
 #include <vector>

@@ -62,8 +62,8 @@ HomeDeviceReading HomeDeviceReading::make(const ZazovoruVoda::DeviceSnapshot &sn
     const DevicePressure pressure = hasMemory ? snapshot.memory->pressure : DevicePressure::unknown;
     reading.hasMemory = hasMemory;
 
-    const bool thermalAlert = thermal.level == DeviceThermalLevel::warning ||
-                              thermal.level == DeviceThermalLevel::critical;
+    const bool thermalAlert =
+        thermal.level == DeviceThermalLevel::warning || thermal.level == DeviceThermalLevel::critical;
     if (thermalAlert)
         reading.statusTitle = thermal.title;
     else if (pressure == DevicePressure::critical)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/HomePage/HomeTone.h"
+
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 #include "ZazovoruVoda/Device/DeviceTemperatureRule.h"
 

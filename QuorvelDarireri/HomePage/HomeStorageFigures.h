@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
 #include "QuorvelDarireri/HomePage/HomeTone.h"
+
 #include "ZazovoruVoda/Device/DeviceDiskSnapshot.h"
 
 #include <optional>

@@ -10,9 +10,7 @@
 namespace QuorvelDarireri {
 
 HomeTextButton::HomeTextButton(Painter painter, bool highlights, QWidget *parent)
-    : ClickableButton(parent)
-    , m_painter(std::move(painter))
-    , m_highlights(highlights)
+    : ClickableButton(parent), m_painter(std::move(painter)), m_highlights(highlights)
 {
     setAttribute(Qt::WA_Hover);
 }
@@ -55,7 +53,8 @@ HomeTextButton::Painter HomeTextButton::plusSymbol(double size)
 {
     return [size](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
         HomePainting::symbol(painter, QRectF(rect.center().x() - size / 2, rect.center().y() - size / 2, size, size),
-                             QStringLiteral("plus"), enabled ? palette.text() : HomePainting::withAlpha(palette.text(), 0.4));
+                             QStringLiteral("plus"),
+                             enabled ? palette.text() : HomePainting::withAlpha(palette.text(), 0.4));
     };
 }
 

@@ -19,15 +19,14 @@
 namespace QuorvelDarireri {
 
 WorkbenchHomeCalendar::WorkbenchHomeCalendar(WorkbenchOverviewModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("qz.home.calendar"));
     const auto symbolButton = [this](const QString &symbol) {
         return new HomeTextButton(
             [symbol](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool) {
-                HomePainting::symbol(painter, QRectF(rect.center().x() - 5.5, rect.center().y() - 5.5, 11, 11),
-                                     symbol, palette.text());
+                HomePainting::symbol(painter, QRectF(rect.center().x() - 5.5, rect.center().y() - 5.5, 11, 11), symbol,
+                                     palette.text());
             },
             true, this);
     };
@@ -69,8 +68,9 @@ WorkbenchHomeCalendar::WorkbenchHomeCalendar(WorkbenchOverviewModel &model, QWid
                                                     ZazovoruVoda::DarireriAppearance::system, 0.7);
                     CalendarCivilDay civil;
                     civil.badge = day.badge;
-                    civil.holidayKind = *day.badge == QStringLiteral("班") ? ZazovoruVoda::WorkbenchHolidayKind::workingDay
-                                                                           : ZazovoruVoda::WorkbenchHolidayKind::holiday;
+                    civil.holidayKind = *day.badge == QStringLiteral("班")
+                                            ? ZazovoruVoda::WorkbenchHolidayKind::workingDay
+                                            : ZazovoruVoda::WorkbenchHolidayKind::holiday;
                     CalendarHolidayBadge::paint(painter, QPointF(cell.right() - 1, cell.top() + 1), civil, fixed,
                                                 homeFont(8, QFont::Medium));
                 }
@@ -255,8 +255,8 @@ void WorkbenchHomeCalendar::paintEvent(QPaintEvent *)
         .paint(painter, QRectF(rect()), palette);
     const qreal left = 14;
     const qreal inner = width() - 28;
-    HomePainting::text(painter, QRectF(left, 12, inner - 100, 28), m_model.month().title,
-                       homeFont(13, QFont::Medium), palette.ink());
+    HomePainting::text(painter, QRectF(left, 12, inner - 100, 28), m_model.month().title, homeFont(13, QFont::Medium),
+                       palette.ink());
     static const char *const names[] = {"一", "二", "三", "四", "五", "六", "日"};
     const qreal column = inner / 7.0;
     for (int index = 0; index < 7; ++index)

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
+
 #include "ZazovoruVoda/Calendar/DateInterval.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
@@ -80,9 +81,9 @@ struct GridKey
     friend bool operator==(const GridKey &, const GridKey &) = default;
 };
 
-std::shared_ptr<const WorkbenchHomeCalendarMonth::Grid> makeGrid(Date displayedMonth, bool showsHolidays,
-                                                                 const ZazovoruVoda::Calendar &calendar,
-                                                                 const std::optional<ZazovoruVoda::DateComponents> &shown)
+std::shared_ptr<const WorkbenchHomeCalendarMonth::Grid>
+makeGrid(Date displayedMonth, bool showsHolidays, const ZazovoruVoda::Calendar &calendar,
+         const std::optional<ZazovoruVoda::DateComponents> &shown)
 {
     auto grid = std::make_shared<WorkbenchHomeCalendarMonth::Grid>();
     grid->title = homeDateText(displayedMonth, QStringLiteral("yyyy年M月"), calendar);
@@ -129,9 +130,8 @@ std::shared_ptr<const WorkbenchHomeCalendarMonth::Grid> makeGrid(Date displayedM
 
 } // namespace
 
-const WorkbenchHomeCalendarMonth::Grid::Cell *WorkbenchHomeCalendarMonth::Grid::cell(std::int64_t year,
-                                                                                     std::int64_t month,
-                                                                                     std::int64_t day) const
+const WorkbenchHomeCalendarMonth::Grid::Cell *
+WorkbenchHomeCalendarMonth::Grid::cell(std::int64_t year, std::int64_t month, std::int64_t day) const
 {
     const auto matches = [&](const Cell &cell) {
         return cell.hasFields && cell.year == year && cell.month == month && cell.day == day;
@@ -140,7 +140,8 @@ const WorkbenchHomeCalendarMonth::Grid::Cell *WorkbenchHomeCalendarMonth::Grid::
         if (!isGregorianDate(year, month, day))
             return nullptr;
         const Cell &first = cells.front();
-        const std::int64_t index = civilDayNumber(year, month, day) - civilDayNumber(first.year, first.month, first.day);
+        const std::int64_t index =
+            civilDayNumber(year, month, day) - civilDayNumber(first.year, first.month, first.day);
         return index >= 0 && index < std::int64_t(cells.size()) ? &cells[std::size_t(index)] : nullptr;
     }
     // Julian dates, or a grid whose days do not follow one another (a zone that skipped a whole day).
@@ -156,8 +157,12 @@ WorkbenchHomeCalendarMonth::grid(Date displayedMonth, bool showsHolidays, const 
     const auto shown = calendar.components(displayedMonth);
     if (!shown || !shown->year || !shown->month)
         return makeGrid(displayedMonth, showsHolidays, calendar, shown);
-    const GridKey key{calendar.timeZoneIdentifier(), calendar.firstWeekday(), calendar.minimumDaysInFirstWeek(),
-                      *shown->year, *shown->month, showsHolidays};
+    const GridKey key{calendar.timeZoneIdentifier(),
+                      calendar.firstWeekday(),
+                      calendar.minimumDaysInFirstWeek(),
+                      *shown->year,
+                      *shown->month,
+                      showsHolidays};
     // A handful covers the months one pages between and both holiday switches; the newest stays first.
     constexpr std::size_t kKept = 8;
     thread_local std::vector<std::pair<GridKey, std::shared_ptr<const Grid>>> kept;

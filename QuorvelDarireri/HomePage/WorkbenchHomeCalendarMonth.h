@@ -5,7 +5,6 @@
 #include "ZazovoruVoda/Calendar/ReminderItem.h"
 
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,8 +76,8 @@ struct WorkbenchHomeCalendarMonth
     static WorkbenchHomeCalendarMonth make(ZazovoruVoda::Date displayedMonth,
                                            std::optional<ZazovoruVoda::Date> selectedDay, ZazovoruVoda::Date now,
                                            const std::vector<ZazovoruVoda::CalendarEventItem> &events,
-                                           const std::vector<ZazovoruVoda::ReminderItem> &reminders,
-                                           bool showsHolidays, const ZazovoruVoda::Calendar &calendar);
+                                           const std::vector<ZazovoruVoda::ReminderItem> &reminders, bool showsHolidays,
+                                           const ZazovoruVoda::Calendar &calendar);
 
     /// The grid's days alone: empty when the calendar cannot find the month.
     static std::vector<ZazovoruVoda::Date> monthDays(ZazovoruVoda::Date displayedMonth,

@@ -51,11 +51,8 @@ QFont homeFont(qreal size, QFont::Weight weight)
     return font;
 }
 
-WorkbenchHomeCardButton::WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle style, bool drawsSurface,
-                                                 QWidget *parent)
-    : ClickableButton(parent)
-    , m_style(style)
-    , m_drawsSurface(drawsSurface)
+WorkbenchHomeCardButton::WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle style, bool drawsSurface, QWidget *parent)
+    : ClickableButton(parent), m_style(style), m_drawsSurface(drawsSurface)
 {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherSymbol.h"
+
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Context/WeatherFreshness.h"
 
@@ -16,15 +17,14 @@
 namespace QuorvelDarireri {
 
 WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextModel &context, bool compact, QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
-    , m_compact(compact)
+    : QWidget(parent), m_context(context), m_compact(compact)
 {
     m_weather = new HomeTextButton(
         [this](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool) {
             const bool city = m_context.settings().city.has_value();
             const qreal symbolSize = city ? (m_compact ? 28 : 30) : 23;
-            HomePainting::symbol(painter, QRectF(rect.left(), rect.center().y() - symbolSize / 2, symbolSize, symbolSize),
+            HomePainting::symbol(painter,
+                                 QRectF(rect.left(), rect.center().y() - symbolSize / 2, symbolSize, symbolSize),
                                  weatherSymbol(), palette.text());
             qreal x = rect.left() + symbolSize + 10;
             const qreal top = rect.center().y() - 22;
@@ -47,8 +47,8 @@ WorkbenchHomeContextHeader::WorkbenchHomeContextHeader(WorkbenchContextModel &co
             const QFont timeFont = homeFont(m_compact ? 24 : 28);
             const QString time = timeText(now);
             const qreal left = rect.left() + 10;
-            const qreal width = HomePainting::text(painter, QRectF(left, rect.top(), rect.width(), rect.height()),
-                                                   time, timeFont, palette.ink());
+            const qreal width = HomePainting::text(painter, QRectF(left, rect.top(), rect.width(), rect.height()), time,
+                                                   timeFont, palette.ink());
             const qreal x = left + width + (m_compact ? 8 : 14);
             HomePainting::text(painter, QRectF(x, rect.center().y() - 17, rect.right() - x, 16), dateLine(now),
                                homeFont(m_compact ? 11 : 12), palette.text());

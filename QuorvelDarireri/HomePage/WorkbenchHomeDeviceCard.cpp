@@ -26,8 +26,7 @@ class DeviceFace final : public WorkbenchHomeCardButton
 {
 public:
     DeviceFace(WorkbenchOverviewModel &model, QWidget *parent)
-        : WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle::card(), true, parent)
-        , m_model(model)
+        : WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle::card(), true, parent), m_model(model)
     {
     }
 
@@ -39,17 +38,19 @@ protected:
         const QRectF content = rect.adjusted(14, 14, -14, -14);
         qreal y = content.top();
         // Header: icon, "这台电脑", status pill.
-        HomePainting::symbol(painter, QRectF(content.left(), y + 1, 17, 17), QStringLiteral("laptopcomputer"), palette.ink());
-        HomePainting::text(painter, QRectF(content.left() + 24, y, content.width() - 24, 20), QStringLiteral("这台电脑"),
-             homeFont(13, QFont::Medium), palette.ink());
-        HomePainting::status(painter, content.right(), y + 10, qt(reading.statusTitle), homeToneColor(reading.statusTone, palette));
+        HomePainting::symbol(painter, QRectF(content.left(), y + 1, 17, 17), QStringLiteral("laptopcomputer"),
+                             palette.ink());
+        HomePainting::text(painter, QRectF(content.left() + 24, y, content.width() - 24, 20),
+                           QStringLiteral("这台电脑"), homeFont(13, QFont::Medium), palette.ink());
+        HomePainting::status(painter, content.right(), y + 10, qt(reading.statusTitle),
+                             homeToneColor(reading.statusTone, palette));
         y += 20 + 11;
         // Identity.
         HomePainting::text(painter, QRectF(content.left(), y, content.width(), 22), qt(reading.deviceName),
-             homeFont(17, QFont::Medium), palette.ink());
+                           homeFont(17, QFont::Medium), palette.ink());
         y += 22 + 5;
         HomePainting::text(painter, QRectF(content.left(), y, content.width(), 16), qt(reading.chipName), homeFont(12),
-             palette.text());
+                           palette.text());
         y += 16 + 11;
         // Temperatures.
         const QFont label = homeFont(12);
@@ -63,7 +64,7 @@ protected:
         };
         reading2(QStringLiteral("CPU"), reading.cpuText, reading.cpuTone);
         x += HomePainting::text(painter, QRectF(x, y, 10, 16), QStringLiteral("/"), label,
-                  withAlpha(palette.secondaryText(), 0.65)) +
+                                withAlpha(palette.secondaryText(), 0.65)) +
              6;
         reading2(QStringLiteral("GPU"), reading.gpuText, reading.gpuTone);
         y += 16 + 9;
@@ -72,12 +73,14 @@ protected:
         HomePainting::symbol(painter, QRectF(x, y + 1, 12, 12), QStringLiteral("fan"), palette.text());
         x += 18;
         if (reading.fanless) {
-            HomePainting::text(painter, QRectF(x, y, content.width() - 18, 15), QStringLiteral("无风扇设计"), homeFont(11),
-                 palette.text());
+            HomePainting::text(painter, QRectF(x, y, content.width() - 18, 15), QStringLiteral("无风扇设计"),
+                               homeFont(11), palette.text());
         } else {
-            x += HomePainting::text(painter, QRectF(x, y, 40, 15), QStringLiteral("风扇"), homeFont(11), palette.text()) + 6;
+            x += HomePainting::text(painter, QRectF(x, y, 40, 15), QStringLiteral("风扇"), homeFont(11),
+                                    palette.text()) +
+                 6;
             x += HomePainting::text(painter, QRectF(x, y, content.right() - x - 30, 15), qt(reading.fanText),
-                      homeFont(11, QFont::Medium), palette.ink()) +
+                                    homeFont(11, QFont::Medium), palette.ink()) +
                  6;
             HomePainting::text(painter, QRectF(x, y, 30, 15), QStringLiteral("RPM"), homeFont(11), palette.text());
         }
@@ -87,18 +90,21 @@ protected:
         const QColor batteryColour = homeToneColor(reading.batteryTone, palette);
         x += HomePainting::text(painter, QRectF(x, y, 60, 16), qt(reading.batteryText), figure, batteryColour) + 5;
         HomePainting::symbol(painter, QRectF(x, y + 2, 18, 12),
-               reading.pluggedIn ? QStringLiteral("battery.100.bolt") : QStringLiteral("battery.100"), batteryColour);
+                             reading.pluggedIn ? QStringLiteral("battery.100.bolt") : QStringLiteral("battery.100"),
+                             batteryColour);
         HomePainting::text(painter, QRectF(content.left(), y, content.width(), 16), qt(reading.powerText), homeFont(11),
-             palette.secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
+                           palette.secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
         y += 16 + 11 + 2;
         // Memory.
         x = content.left();
-        x += HomePainting::text(painter, QRectF(x, y, 60, 15), QStringLiteral("运行内存"), homeFont(11), palette.text()) + 5;
+        x += HomePainting::text(painter, QRectF(x, y, 60, 15), QStringLiteral("运行内存"), homeFont(11),
+                                palette.text()) +
+             5;
         HomePainting::text(painter, QRectF(x, y, content.right() - x - 60, 15), qt(reading.memoryText),
-             homeFont(11, QFont::Medium), palette.ink());
+                           homeFont(11, QFont::Medium), palette.ink());
         const QColor pressure = homeToneColor(reading.pressureTone, palette);
-        HomePainting::text(painter, QRectF(content.left(), y, content.width(), 15), qt(reading.pressureText), homeFont(11),
-             pressure, Qt::AlignRight | Qt::AlignVCenter);
+        HomePainting::text(painter, QRectF(content.left(), y, content.width(), 15), qt(reading.pressureText),
+                           homeFont(11), pressure, Qt::AlignRight | Qt::AlignVCenter);
         y += 15 + 7;
         const QRectF track(content.left(), y, content.width(), 5);
         painter.setPen(Qt::NoPen);
@@ -118,9 +124,7 @@ class Shortcut final : public WorkbenchHomeCardButton
 {
 public:
     Shortcut(const QString &title, WorkbenchRoute route, QWidget *parent)
-        : WorkbenchHomeCardButton({7, QColor()}, false, parent)
-        , m_title(title)
-        , m_route(route)
+        : WorkbenchHomeCardButton({7, QColor()}, false, parent), m_title(title), m_route(route)
     {
     }
 
@@ -132,8 +136,7 @@ protected:
         const qreal left = rect.center().x() - width / 2;
         HomePainting::symbol(painter, QRectF(left, rect.center().y() - 7.5, 15, 15),
                              WorkbenchNavigationIcon::symbolName(m_route), palette.text());
-        HomePainting::text(painter, QRectF(left + 21, rect.top(), width, rect.height()), m_title, font,
-                           palette.text());
+        HomePainting::text(painter, QRectF(left + 21, rect.top(), width, rect.height()), m_title, font, palette.text());
     }
 
 private:
@@ -144,8 +147,7 @@ private:
 } // namespace
 
 WorkbenchHomeDeviceCard::WorkbenchHomeDeviceCard(WorkbenchOverviewModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("home-device-metrics"));
     m_face = new DeviceFace(model, this);

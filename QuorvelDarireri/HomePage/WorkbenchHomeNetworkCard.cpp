@@ -9,13 +9,13 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+
 #include "ZazovoruVoda/Device/DeviceFormat.h"
 #include "ZazovoruVoda/Device/DeviceTrendCurve.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 #include <limits>
 
@@ -42,8 +42,7 @@ bool homeRateLive(const std::optional<double> &rate)
 } // namespace
 
 WorkbenchHomeNetworkTrend::WorkbenchHomeNetworkTrend(WorkbenchOverviewModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("home-network-trend"));
     setMouseTracking(true);
@@ -65,14 +64,13 @@ QString WorkbenchHomeNetworkTrend::readoutText() const
 {
     if (!m_hover)
         return {};
-    const auto sample =
-        WorkbenchHomeNetworkCurve::nearest(homeHistory(m_model), m_model.now(), m_hover->x(), width());
+    const auto sample = WorkbenchHomeNetworkCurve::nearest(homeHistory(m_model), m_model.now(), m_hover->x(), width());
     if (!sample)
         return {};
-    const std::string time = m_model.context() ? m_model.context()->clockText(sample->date, true)
-                                               : homeDateText(sample->date, QStringLiteral("HH:mm:ss"),
-                                                              m_model.displayCalendar())
-                                                     .toStdString();
+    const std::string time =
+        m_model.context()
+            ? m_model.context()->clockText(sample->date, true)
+            : homeDateText(sample->date, QStringLiteral("HH:mm:ss"), m_model.displayCalendar()).toStdString();
     return QString::fromStdString(time + "  " +
                                   ZazovoruVoda::DeviceFormat::rate(WorkbenchHomeNetworkCurve::total(*sample)));
 }
@@ -144,13 +142,13 @@ void WorkbenchHomeNetworkTrend::paintEvent(QPaintEvent *)
 }
 
 WorkbenchHomeNetworkCard::WorkbenchHomeNetworkCard(WorkbenchOverviewModel &model, QWidget *parent)
-    : WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle::card(), true, parent)
-    , m_model(model)
+    : WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle::card(), true, parent), m_model(model)
 {
     setObjectName(QStringLiteral("home-network-detail"));
     DarireriAccessibility::setRole(this, QAccessible::Button);
     setAccessibleName(QStringLiteral("查看网络监控"));
-    setToolTip(QStringLiteral("本机全部流量。曲线显示最近 60 秒实际下载与上传合计，采样缺口不补线；今日累计仅含已记录时段。"));
+    setToolTip(
+        QStringLiteral("本机全部流量。曲线显示最近 60 秒实际下载与上传合计，采样缺口不补线；今日累计仅含已记录时段。"));
     m_trend = new WorkbenchHomeNetworkTrend(model, this);
     connect(this, &QPushButton::clicked, this, [this] { m_model.navigate(ZazovoruVoda::WorkbenchRoute::network); });
     connect(&model, &WorkbenchOverviewModel::deviceChanged, this, &WorkbenchHomeNetworkCard::refresh);
@@ -172,8 +170,8 @@ QString WorkbenchHomeNetworkCard::recordedText() const
 {
     if (m_model.device() == nullptr)
         return QStringLiteral("—");
-    const ZazovoruVoda::DeviceTrafficSummary summary = m_model.device()->trafficSummary(
-        ZazovoruVoda::DeviceBudgetPeriod::day, ZazovoruVoda::DeviceTrafficScope::all);
+    const ZazovoruVoda::DeviceTrafficSummary summary =
+        m_model.device()->trafficSummary(ZazovoruVoda::DeviceBudgetPeriod::day, ZazovoruVoda::DeviceTrafficScope::all);
     if (!(summary.coveredSeconds > 0))
         return QStringLiteral("—");
     const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
@@ -183,10 +181,10 @@ QString WorkbenchHomeNetworkCard::recordedText() const
 
 void WorkbenchHomeNetworkCard::refresh()
 {
-    const auto download = m_model.device() ? m_model.device()->snapshot().allNetwork.downloadBytesPerSecond
-                                           : std::optional<double>();
-    const auto upload = m_model.device() ? m_model.device()->snapshot().allNetwork.uploadBytesPerSecond
-                                         : std::optional<double>();
+    const auto download =
+        m_model.device() ? m_model.device()->snapshot().allNetwork.downloadBytesPerSecond : std::optional<double>();
+    const auto upload =
+        m_model.device() ? m_model.device()->snapshot().allNetwork.uploadBytesPerSecond : std::optional<double>();
     DarireriAccessibility::setValue(this, QStringLiteral("本机全部流量，下载 ") +
                                               QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(download)) +
                                               QStringLiteral("，上传 ") +
@@ -207,34 +205,41 @@ void WorkbenchHomeNetworkCard::paintFace(QPainter &painter, const QRectF &rect, 
     using namespace HomePainting;
     const QRectF content = rect.adjusted(14, 14, -14, -14);
     qreal y = content.top();
-    HomePainting::symbol(painter, QRectF(content.left(), y + 2, 17, 17), QStringLiteral("arrow.up.arrow.down"), palette.ink());
-    HomePainting::text(painter, QRectF(content.left() + 24, y, 100, 22), QStringLiteral("实时网络"), homeFont(13, QFont::Medium),
-         palette.ink());
+    HomePainting::symbol(painter, QRectF(content.left(), y + 2, 17, 17), QStringLiteral("arrow.up.arrow.down"),
+                         palette.ink());
+    HomePainting::text(painter, QRectF(content.left() + 24, y, 100, 22), QStringLiteral("实时网络"),
+                       homeFont(13, QFont::Medium), palette.ink());
     const QString title = statusTitle();
     HomePainting::status(painter, content.right(), y + 11, title,
-           title == QStringLiteral("采集中") ? palette.success() : palette.secondaryText());
+                         title == QStringLiteral("采集中") ? palette.success() : palette.secondaryText());
     y += 22 + 16;
     const auto &snapshot = m_model.device() ? m_model.device()->snapshot() : ZazovoruVoda::DeviceSnapshot();
-    const QString download = QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(snapshot.allNetwork.downloadBytesPerSecond));
-    const QString upload = QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(snapshot.allNetwork.uploadBytesPerSecond));
-    HomePainting::text(painter, QRectF(content.left(), y, 80, 15), QStringLiteral("下载"), homeFont(11), palette.text());
+    const QString download =
+        QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(snapshot.allNetwork.downloadBytesPerSecond));
+    const QString upload =
+        QString::fromStdString(ZazovoruVoda::DeviceFormat::rate(snapshot.allNetwork.uploadBytesPerSecond));
+    HomePainting::text(painter, QRectF(content.left(), y, 80, 15), QStringLiteral("下载"), homeFont(11),
+                       palette.text());
     HomePainting::text(painter, QRectF(content.left(), y, content.width(), 15), QStringLiteral("上传"), homeFont(11),
-         palette.text(), Qt::AlignRight | Qt::AlignVCenter);
+                       palette.text(), Qt::AlignRight | Qt::AlignVCenter);
     HomePainting::value(painter, QPointF(content.left(), y + 15 + 6 + 24), download, 24, palette.ink(), palette);
     const auto [number, unit] = splitValue(upload);
-    const qreal uploadWidth = textWidth(number, homeFont(24)) + (unit.isEmpty() ? 0 : 3 + textWidth(unit, homeFont(11)));
-    HomePainting::value(painter, QPointF(content.right() - uploadWidth, y + 15 + 6 + 24), upload, 24, palette.ink(), palette);
+    const qreal uploadWidth =
+        textWidth(number, homeFont(24)) + (unit.isEmpty() ? 0 : 3 + textWidth(unit, homeFont(11)));
+    HomePainting::value(painter, QPointF(content.right() - uploadWidth, y + 15 + 6 + 24), upload, 24, palette.ink(),
+                        palette);
     // Footer.
     const qreal footer = content.bottom() - 15;
     const QFont font = homeFont(11);
-    HomePainting::text(painter, QRectF(content.left(), footer, 100, 15), QStringLiteral("最近 60 秒"), font, palette.secondaryText());
+    HomePainting::text(painter, QRectF(content.left(), footer, 100, 15), QStringLiteral("最近 60 秒"), font,
+                       palette.secondaryText());
     const QString recorded = recordedText();
     const QFont figure = homeFont(11, QFont::Medium);
     const qreal recordedWidth = textWidth(recorded, figure);
-    HomePainting::text(painter, QRectF(content.right() - recordedWidth, footer, recordedWidth + 1, 15), recorded, figure,
-         palette.ink());
-    HomePainting::text(painter, QRectF(content.left(), footer, content.width() - recordedWidth - 4, 15), QStringLiteral("今日已记录"),
-         font, palette.secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
+    HomePainting::text(painter, QRectF(content.right() - recordedWidth, footer, recordedWidth + 1, 15), recorded,
+                       figure, palette.ink());
+    HomePainting::text(painter, QRectF(content.left(), footer, content.width() - recordedWidth - 4, 15),
+                       QStringLiteral("今日已记录"), font, palette.secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
 }
 
 } // namespace QuorvelDarireri

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 
 #include <QWidget>
-
 #include <optional>
 
 namespace QuorvelDarireri {

@@ -39,8 +39,7 @@ HomeTextButton *homeQuietButton(const QString &title, QWidget *parent)
 } // namespace
 
 WorkbenchHomeReminders::WorkbenchHomeReminders(WorkbenchOverviewModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("qz.home.reminders"));
     m_add = new HomeTextButton(HomeTextButton::plusSymbol(12), true, this);
@@ -119,17 +118,17 @@ void WorkbenchHomeReminders::refresh()
     m_footerButton->setObjectName(m_undoShown ? QStringLiteral("qz.home.reminders.undo")
                                               : QStringLiteral("qz.home.reminders.openCalendar"));
     m_footerButton->setAccessibleName(title);
-    m_footerButton->setPainter([title](QPainter &painter, const QRectF &rect, const ThemePalette &palette,
-                                       bool enabled) {
-        HomePainting::text(painter, rect, title, homeFont(11),
-                           enabled ? palette.accent() : HomePainting::withAlpha(palette.accent(), 0.4),
-                           Qt::AlignCenter);
-    });
+    m_footerButton->setPainter(
+        [title](QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled) {
+            HomePainting::text(painter, rect, title, homeFont(11),
+                               enabled ? palette.accent() : HomePainting::withAlpha(palette.accent(), 0.4),
+                               Qt::AlignCenter);
+        });
     m_footerButton->setEnabled(!(m_undoShown && calendar->isWorking()));
     const auto &note = m_model.reminders().statusNote;
     setToolTip(m_undoShown ? footerText()
                : note      ? QString::fromStdString(*note)
-                           : QStringLiteral("日历选择不会筛掉待办；完整列表可在卡片内滚动查看。"));
+                      : QStringLiteral("日历选择不会筛掉待办；完整列表可在卡片内滚动查看。"));
     layoutChildren();
     update();
 }
@@ -189,8 +188,8 @@ void WorkbenchHomeReminders::paintEvent(QPaintEvent *)
         HomePainting::text(painter, QRectF(left, kHomeListTop + kHomeListHeight / 2 - 20, inner, 18), empty.at(0),
                            homeFont(12), palette.text(), Qt::AlignCenter);
         if (!m_connect->isVisible())
-            HomePainting::text(painter, QRectF(left, kHomeListTop + kHomeListHeight / 2 + 4, inner, 18),
-                               empty.at(1), homeFont(11), palette.secondaryText(), Qt::AlignCenter);
+            HomePainting::text(painter, QRectF(left, kHomeListTop + kHomeListHeight / 2 + 4, inner, 18), empty.at(1),
+                               homeFont(11), palette.secondaryText(), Qt::AlignCenter);
     }
     painter.fillRect(QRectF(left, kHomeListTop + kHomeListHeight + 10, inner, 1),
                      HomePainting::withAlpha(palette.ink(), 0.09));

@@ -11,14 +11,14 @@
 namespace QuorvelDarireri {
 
 WorkbenchHomeStorageCard::WorkbenchHomeStorageCard(WorkbenchOverviewModel &model, QWidget *parent)
-    : WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle::card(), true, parent)
-    , m_model(model)
+    : WorkbenchHomeCardButton(WorkbenchHomeCardButtonStyle::card(), true, parent), m_model(model)
 {
     setObjectName(QStringLiteral("home-open-cleaning"));
     DarireriAccessibility::setRole(this, QAccessible::Button);
     setAccessibleName(QStringLiteral("打开空间清理"));
-    setToolTip(QStringLiteral("可用空间包含系统可按需回收的估算。系统可回收不是 Quorvel 建议删除的文件；可清理仅来自已完成扫描，"
-                              "实际释放量以系统读数为准。"));
+    setToolTip(QStringLiteral(
+        "可用空间包含系统可按需回收的估算。系统可回收不是 Quorvel 建议删除的文件；可清理仅来自已完成扫描，"
+        "实际释放量以系统读数为准。"));
     connect(this, &QPushButton::clicked, this, [this] { m_model.navigate(ZazovoruVoda::WorkbenchRoute::cleaning); });
     connect(&model, &WorkbenchOverviewModel::storageChanged, this, &WorkbenchHomeStorageCard::refresh);
     refresh();
@@ -37,19 +37,21 @@ void WorkbenchHomeStorageCard::paintFace(QPainter &painter, const QRectF &rect, 
     const auto bytes = [](std::optional<std::uint64_t> value) { return QString::fromStdString(homeByteText(value)); };
     const QRectF content = rect.adjusted(14, 14, -14, -14);
     qreal y = content.top();
-    HomePainting::symbol(painter, QRectF(content.left(), y + 2, 17, 17), QStringLiteral("internaldrive"), palette.ink());
-    const qreal titleWidth = HomePainting::text(painter, QRectF(content.left() + 24, y, 80, 22), QStringLiteral("磁盘空间"),
-                                  homeFont(13, QFont::Medium), palette.ink());
+    HomePainting::symbol(painter, QRectF(content.left(), y + 2, 17, 17), QStringLiteral("internaldrive"),
+                         palette.ink());
+    const qreal titleWidth = HomePainting::text(painter, QRectF(content.left() + 24, y, 80, 22),
+                                                QStringLiteral("磁盘空间"), homeFont(13, QFont::Medium), palette.ink());
     const qreal nameLeft = content.left() + 24 + titleWidth + 8;
-    HomePainting::text(painter, QRectF(nameLeft, y, content.right() - nameLeft, 22), QString::fromStdString(figures.volumeName),
-         homeFont(11), palette.secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
+    HomePainting::text(painter, QRectF(nameLeft, y, content.right() - nameLeft, 22),
+                       QString::fromStdString(figures.volumeName), homeFont(11), palette.secondaryText(),
+                       Qt::AlignRight | Qt::AlignVCenter);
     y += 22 + 13;
-    HomePainting::text(painter, QRectF(content.left(), y, content.width(), 15), QStringLiteral("已用空间"), homeFont(11),
-         palette.text());
+    HomePainting::text(painter, QRectF(content.left(), y, content.width(), 15), QStringLiteral("已用空间"),
+                       homeFont(11), palette.text());
     y += 15 + 5;
     const qreal baseline = y + 24;
-    const qreal usedWidth = HomePainting::value(painter, QPointF(content.left(), baseline), bytes(figures.usedBytes), 24,
-                                  palette.ink(), palette);
+    const qreal usedWidth = HomePainting::value(painter, QPointF(content.left(), baseline), bytes(figures.usedBytes),
+                                                24, palette.ink(), palette);
     painter.setFont(homeFont(11));
     painter.setPen(palette.text());
     painter.drawText(QPointF(content.left() + usedWidth + 4, baseline), QStringLiteral("/ ") + bytes(figures.total));
@@ -84,25 +86,28 @@ void WorkbenchHomeStorageCard::paintFace(QPainter &painter, const QRectF &rect, 
         painter.setBrush(withAlpha(palette.accent(), dot));
         painter.drawEllipse(QRectF(left, y + 5, 5, 5));
         HomePainting::text(painter, QRectF(left + 9, y, half - 9, 15), title, homeFont(11), palette.ink());
-        HomePainting::text(painter, QRectF(left + 8, y + 20, half - 8, 15), bytes(figure), homeFont(11), palette.secondaryText());
+        HomePainting::text(painter, QRectF(left + 8, y + 20, half - 8, 15), bytes(figure), homeFont(11),
+                           palette.secondaryText());
     };
     legend(content.left(), QStringLiteral("立即空闲"), figures.immediatelyFree, 0.2);
     legend(content.left() + half + 6, QStringLiteral("系统可回收（估算）"), figures.reclaimable, 0.34);
     // Bottom row: available on the left, cleanable on the right.
     const qreal bottom = content.bottom();
     HomePainting::text(painter, QRectF(content.left(), bottom - 42, 100, 15), QStringLiteral("可用空间"), homeFont(11),
-         palette.text());
-    HomePainting::value(painter, QPointF(content.left(), bottom - 4), bytes(figures.available), 17, palette.ink(), palette);
-    HomePainting::text(painter, QRectF(content.left(), bottom - 42, content.width(), 15), QStringLiteral("可清理"), homeFont(11),
-         palette.text(), Qt::AlignRight | Qt::AlignVCenter);
+                       palette.text());
+    HomePainting::value(painter, QPointF(content.left(), bottom - 4), bytes(figures.available), 17, palette.ink(),
+                        palette);
+    HomePainting::text(painter, QRectF(content.left(), bottom - 42, content.width(), 15), QStringLiteral("可清理"),
+                       homeFont(11), palette.text(), Qt::AlignRight | Qt::AlignVCenter);
     const QString cleanable = QString::fromStdString(figures.cleanableText);
     if (figures.hasCurrentCleanupResults) {
         const auto [number, unit] = splitValue(cleanable);
         const qreal width = textWidth(number, homeFont(17)) + (unit.isEmpty() ? 0 : 3 + textWidth(unit, homeFont(11)));
-        HomePainting::value(painter, QPointF(content.right() - width, bottom - 4), cleanable, 17, palette.accent(), palette);
+        HomePainting::value(painter, QPointF(content.right() - width, bottom - 4), cleanable, 17, palette.accent(),
+                            palette);
     } else {
-        HomePainting::text(painter, QRectF(content.left(), bottom - 22, content.width(), 20), cleanable, homeFont(12, QFont::Medium),
-             palette.accent(), Qt::AlignRight | Qt::AlignVCenter);
+        HomePainting::text(painter, QRectF(content.left(), bottom - 22, content.width(), 20), cleanable,
+                           homeFont(12, QFont::Medium), palette.accent(), Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 

@@ -10,12 +10,12 @@
 #include "QuorvelDarireri/Workbench/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherSymbol.h"
+
 #include "ZazovoruVoda/Calendar/DayKey.h"
 #include "ZazovoruVoda/Context/WeatherFreshness.h"
 
 #include <QPainter>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -31,9 +31,7 @@ QColor homeFaded(QColor colour, qreal alpha)
 } // namespace
 
 WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool reduceMotion, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_reduceMotion(reduceMotion)
+    : QWidget(parent), m_model(model), m_reduceMotion(reduceMotion)
 {
     m_greeting = new WorkbenchOutlinedText(this);
     m_greeting->setObjectName(QStringLiteral("home-welcome"));
@@ -43,8 +41,8 @@ WorkbenchHomeWelcome::WorkbenchHomeWelcome(WorkbenchOverviewModel &model, bool r
         [this](QPainter &painter, const QRectF &rect, const ThemePalette &, bool) {
             const ZazovoruVoda::Date now = m_model.now();
             const QColor colour = contentColour();
-            HomePainting::text(painter, QRectF(rect.left(), rect.top(), rect.width(), 17), dateText(now),
-                               homeFont(12), homeFaded(colour, 0.89), Qt::AlignCenter);
+            HomePainting::text(painter, QRectF(rect.left(), rect.top(), rect.width(), 17), dateText(now), homeFont(12),
+                               homeFaded(colour, 0.89), Qt::AlignCenter);
             QFont time = homeFont(46, QFont::Light);
             const QString clock = timeText(now);
             // Shrinks to 0.7 of its size before the text would be cut.

@@ -10,7 +10,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QEvent>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -18,8 +17,7 @@ namespace QuorvelDarireri {
 using Arrangement = WorkbenchOverviewArrangement;
 
 WorkbenchOverview::WorkbenchOverview(WorkbenchOverviewModel &model, bool reduceMotion, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("qz.page.home"));
     setAccessibleName(QStringLiteral("首页"));

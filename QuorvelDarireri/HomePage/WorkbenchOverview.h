@@ -27,7 +27,10 @@ public:
     /// The page width and content height in force (864 and 0 outside the shell).
     double availableWidth() const;
     double availableHeight() const;
-    WorkbenchOverviewArrangement arrangement() const { return WorkbenchOverviewArrangement::forWidth(availableWidth()); }
+    WorkbenchOverviewArrangement arrangement() const
+    {
+        return WorkbenchOverviewArrangement::forWidth(availableWidth());
+    }
 
     WorkbenchHomeDeviceCard *deviceCard() const { return m_device; }
     WorkbenchHomeWelcome *welcome() const { return m_welcome; }

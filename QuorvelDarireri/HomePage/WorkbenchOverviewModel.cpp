@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 
 namespace QuorvelDarireri {
@@ -11,11 +12,10 @@ namespace QuorvelDarireri {
 using ZazovoruVoda::Date;
 
 WorkbenchOverviewModel::WorkbenchOverviewModel(Models models, QObject *parent)
-    : QObject(parent)
-    , m_models(std::move(models))
-    , m_calendar(homeDisplayCalendar("UTC"))
+    : QObject(parent), m_models(std::move(models)), m_calendar(homeDisplayCalendar("UTC"))
 {
-    m_zone = m_models.context ? m_models.context->timeZoneIdentifier() : ZazovoruVoda::Calendar::current().timeZoneIdentifier();
+    m_zone = m_models.context ? m_models.context->timeZoneIdentifier()
+                              : ZazovoruVoda::Calendar::current().timeZoneIdentifier();
     m_calendar = homeDisplayCalendar(m_zone);
     m_displayedMonth = now();
     if (m_models.device)

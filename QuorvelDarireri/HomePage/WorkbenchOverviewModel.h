@@ -5,12 +5,12 @@
 #include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendarMonth.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminderList.h"
+
 #include "ZazovoruVoda/Calendar/WorkbenchDateContext.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 #include <optional>
 

@@ -4,8 +4,8 @@
 #include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
-#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
+#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
@@ -34,7 +34,6 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -44,15 +43,14 @@ using namespace ZazovoruVoda;
 DarireriController::DarireriController(const DarireriControllerEnvironment &environment,
                                        std::optional<std::filesystem::path> dataDirectory, QObject *parent)
     : QObject(parent),
-      m_directory(DarireriDataDirectory::choose({dataDirectory, environment.applicationSupport,
-                                                 environment.environmentDirectory, environment.arguments},
-                                                environment.bundle)),
+      m_directory(DarireriDataDirectory::choose(
+          {dataDirectory, environment.applicationSupport, environment.environmentDirectory, environment.arguments},
+          environment.bundle)),
       m_store(m_directory.dataDirectory / "configuration.json"), m_configuration(), m_bundle(environment.bundle),
       m_environmentDirectory(environment.environmentDirectory), m_environment(environment),
       m_fallback(std::make_unique<DarireriFallbackServices>())
 {
-    HotKeyRegistry &registry =
-        environment.hotKeyRegistry ? *environment.hotKeyRegistry : m_fallback->hotKeyRegistry();
+    HotKeyRegistry &registry = environment.hotKeyRegistry ? *environment.hotKeyRegistry : m_fallback->hotKeyRegistry();
     const ApplicationFolders &folders =
         environment.applicationFolders ? *environment.applicationFolders : m_fallback->applicationFolders();
     ProcessSpawning &spawner = environment.processSpawner ? *environment.processSpawner : m_fallback->processSpawner();

@@ -25,7 +25,6 @@
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -621,8 +620,8 @@ public:
     void dropResult(const std::string &fromIdentityKey, const std::string &toIdentityKey);
     /// `order` with `from` moved to the place `to` had (after it when moving forward, before it when moving back);
     /// none when either is missing or they are equal.
-    static std::optional<std::vector<std::string>> movedOrder(std::vector<std::string> order,
-                                                              const std::string &from, const std::string &to);
+    static std::optional<std::vector<std::string>> movedOrder(std::vector<std::string> order, const std::string &from,
+                                                              const std::string &to);
     /// Run when a scan stored its applications; the shared icon cache is told to look at its icons again when unset.
     std::function<void()> clearIconCache;
     /// Reads an application's own names for the search index; `ApplicationNames::keywords` when unset.
@@ -862,7 +861,6 @@ private:
     // commits
 
     // binding edit mode
-
 };
 
 } // namespace QuorvelDarireri

@@ -1,13 +1,11 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Editors/MenuAction.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -30,10 +28,11 @@ QAction *applicationsMenuItem(QMenu &menu, const QString &title, const QString &
 /// The two input-mode items shared by the applications menu and the input-mode menu.
 void applicationsMenuInputModes(QMenu &menu, QPointer<DarireriController> guard, bool textMode)
 {
-    QAction *quick = applicationsMenuItem(menu, QStringLiteral("数字快启"), QStringLiteral("number"), !textMode, [guard] {
-        if (guard)
-            guard->enterApplicationsView(false);
-    });
+    QAction *quick =
+        applicationsMenuItem(menu, QStringLiteral("数字快启"), QStringLiteral("number"), !textMode, [guard] {
+            if (guard)
+                guard->enterApplicationsView(false);
+        });
     quick->setToolTip(QStringLiteral("搜索后按 1–9 直接打开当前页对应结果"));
     QAction *text = applicationsMenuItem(menu, QStringLiteral("文字输入"), QStringLiteral("character.cursor.ibeam"),
                                          textMode, [guard] {
@@ -77,23 +76,22 @@ void DarireriController::showApplicationsMenu(QWidget *anchor)
         // The settings page names the modes the same way.
         const std::string_view sortTitle = ZazovoruVoda::title(mode);
         applicationsMenuItem(menu, QString::fromUtf8(sortTitle.data(), qsizetype(sortTitle.size())), QString(),
-                             settings.appSort == mode,
-                             [guard, mode = mode] {
+                             settings.appSort == mode, [guard, mode = mode] {
                                  if (guard)
                                      guard->setApplicationSort(mode);
                              });
     }
     menu.addSeparator();
-    menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("刷新列表"), QStringLiteral("arrow.clockwise"), true,
-                                            [guard] {
-                                                if (guard)
-                                                    guard->rescanApplications();
-                                            }));
-    menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("管理扫描范围"), QStringLiteral("folder"), true,
-                                            [guard] {
-                                                if (guard && guard->editing)
-                                                    guard->editing->showScanDirectories();
-                                            }));
+    menu.addAction(
+        MenuAction::makeMenuItem(&menu, QStringLiteral("刷新列表"), QStringLiteral("arrow.clockwise"), true, [guard] {
+            if (guard)
+                guard->rescanApplications();
+        }));
+    menu.addAction(
+        MenuAction::makeMenuItem(&menu, QStringLiteral("管理扫描范围"), QStringLiteral("folder"), true, [guard] {
+            if (guard && guard->editing)
+                guard->editing->showScanDirectories();
+        }));
     editing->popUpMenu(menu, anchor);
 }
 

@@ -302,9 +302,8 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
         layout->setActivate(openMenu);
         // A right click opens the same menu.
         layout->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(layout, &QWidget::customContextMenuRequested, layout, [openMenu](const QPoint &) {
-            openMenu();
-        });
+        QObject::connect(layout, &QWidget::customContextMenuRequested, layout,
+                         [openMenu](const QPoint &) { openMenu(); });
     } else {
         layout->setAccessibleName(QStringLiteral("按键显示方式"));
         layout->setActivate([guard, layoutGuard] {

@@ -1,13 +1,11 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QLabel>
 #include <QPointer>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {

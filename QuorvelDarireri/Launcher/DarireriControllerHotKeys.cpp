@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 

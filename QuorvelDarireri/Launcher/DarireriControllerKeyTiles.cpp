@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
+
 #include "ZazovoruVoda/Launcher/DarireriPresentationPolicy.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 

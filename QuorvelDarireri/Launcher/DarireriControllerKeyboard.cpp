@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
+
 #include "ZazovoruVoda/Launcher/HorizontalNavigation.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 

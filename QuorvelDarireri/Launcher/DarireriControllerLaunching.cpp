@@ -1,10 +1,9 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Launcher/ApplicationMetadata.h"
@@ -140,9 +139,9 @@ void DarireriController::launchSucceeded(const LaunchRecord &record)
         const Date now = Date::now();
         const std::string key = record.target.id();
         const auto existing = copy.applicationMetadata.find(key);
-        ApplicationMetadata metadata =
-            existing == copy.applicationMetadata.end() ? ApplicationMetadata{now, std::nullopt, std::nullopt}
-                                                       : existing->second;
+        ApplicationMetadata metadata = existing == copy.applicationMetadata.end()
+                                           ? ApplicationMetadata{now, std::nullopt, std::nullopt}
+                                           : existing->second;
         metadata.lastUsedAt = now;
         copy.applicationMetadata[key] = metadata;
         // A refused or failed commit reports itself.

@@ -1,8 +1,7 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
@@ -15,7 +14,6 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

@@ -9,6 +9,8 @@
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
@@ -17,7 +19,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 

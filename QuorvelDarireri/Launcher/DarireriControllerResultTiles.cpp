@@ -1,6 +1,5 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 
@@ -14,8 +13,8 @@ QWidget *DarireriController::placeResultTile(const SearchEntry &entry, const Res
 {
     const std::optional<QString> badge =
         state.badge ? std::optional<QString>(QString::fromStdString(*state.badge)) : std::nullopt;
-    auto *tile =
-        new ResultTile(entry, state.selected, badge, DarireriResultArea::tileFrame(state.index).toRect(), resultContainer);
+    auto *tile = new ResultTile(entry, state.selected, badge, DarireriResultArea::tileFrame(state.index).toRect(),
+                                resultContainer);
     tile->setSelectionVisible(state.selectionVisible);
     tile->showsSearchDetails = state.showsSearchDetails;
     const auto &starred = m_configuration.starredApplications;

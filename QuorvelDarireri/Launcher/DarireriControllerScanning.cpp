@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
@@ -70,8 +69,8 @@ void DarireriController::refreshApplications(std::vector<std::string> directorie
                         IconCache::shared().clear();
                     completeApplicationScan(std::move(scanned), refreshed, m_scanningDirectories);
                 });
-        metadataWatcher->setFuture(catalog->refreshMetadata(std::move(targets), m_configuration.applicationMetadata,
-                                                            Date::now()));
+        metadataWatcher->setFuture(
+            catalog->refreshMetadata(std::move(targets), m_configuration.applicationMetadata, Date::now()));
     });
     scanWatcher->setFuture(catalog->scan(std::move(directories)));
 }

@@ -1,9 +1,8 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
-#include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
+#include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
@@ -16,7 +15,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cmath>
 
@@ -70,7 +68,8 @@ void DarireriController::rebuildIndex()
 
 void DarireriController::runSearch()
 {
-    results = query.empty() ? SearchEngine::search(appIndex, query, true) : SearchEngine::search(searchIndex, query, true);
+    results =
+        query.empty() ? SearchEngine::search(appIndex, query, true) : SearchEngine::search(searchIndex, query, true);
     const int count = static_cast<int>(results.size());
     selection.clamp(count, DarireriResultArea::kPageSize);
     verticalSelectedIndex = std::min(std::max(verticalSelectedIndex, 0), std::max(count - 1, 0));

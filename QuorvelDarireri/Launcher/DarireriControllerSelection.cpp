@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
+
 #include "ZazovoruVoda/Launcher/HorizontalNavigation.h"
 
 #include <QApplication>

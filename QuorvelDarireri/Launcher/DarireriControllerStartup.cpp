@@ -1,9 +1,7 @@
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
-
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriEventMonitor.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Launcher/DarireriRouteOwner.h"
@@ -12,8 +10,8 @@
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
-#include "QuorvelDarireri/Notifications/RetryTimer.h"
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
+#include "QuorvelDarireri/Notifications/RetryTimer.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
@@ -23,6 +21,7 @@
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -31,7 +30,6 @@
 #include <QSessionManager>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <string>
 
 namespace QuorvelDarireri {
@@ -295,8 +293,8 @@ void DarireriController::handleDarireriHotKey()
     if (isQuitting())
         return;
     // An open shortcut recording takes the registered combination as its candidate instead of the panel toggling.
-    if (const auto registered = hotKey->shortcut(); registered && workbenchShortcutRecorder &&
-                                                   workbenchShortcutRecorder->handleKey(*registered))
+    if (const auto registered = hotKey->shortcut();
+        registered && workbenchShortcutRecorder && workbenchShortcutRecorder->handleKey(*registered))
         return;
     // A form that records a shortcut takes the launcher's own combination as typed.
     const BindingHotKey combination = hotKey->shortcut().value_or(m_configuration.settings.effectiveDarireriHotKey());

@@ -31,8 +31,7 @@ std::string DarireriDataDirectory::testProfileName(const BundleInfo &bundle)
     return "DeviceStatus";
 }
 
-DarireriDataDirectory DarireriDataDirectory::choose(const DarireriDataDirectoryInputs &inputs,
-                                                    const BundleInfo &bundle)
+DarireriDataDirectory DarireriDataDirectory::choose(const DarireriDataDirectoryInputs &inputs, const BundleInfo &bundle)
 {
     DarireriDataDirectory result;
     if (bundle.flag("QuorvelDeviceAcceptance"))
@@ -41,8 +40,8 @@ DarireriDataDirectory DarireriDataDirectory::choose(const DarireriDataDirectoryI
         if (const auto path = bundle.string("QuorvelUIReviewDataDirectory"))
             result.reviewDirectory = std::filesystem::path(*path);
         else
-            result.reviewDirectory = inputs.applicationSupport / "Quorvel" / "UIReview" /
-                                     bundle.identifier.value_or(kReviewFallbackName);
+            result.reviewDirectory =
+                inputs.applicationSupport / "Quorvel" / "UIReview" / bundle.identifier.value_or(kReviewFallbackName);
     }
 
     // An empty QUORVEL_DATA_DIRECTORY names no folder, but its presence still turns the migration off.
@@ -58,8 +57,8 @@ DarireriDataDirectory DarireriDataDirectory::choose(const DarireriDataDirectoryI
     else
         result.dataDirectory = inputs.applicationSupport / "Quorvel" / "Darireri";
 
-    const bool hasCheckArgument =
-        inputs.arguments.size() > 1 && std::any_of(inputs.arguments.begin() + 1, inputs.arguments.end(), isCheckArgument);
+    const bool hasCheckArgument = inputs.arguments.size() > 1 &&
+                                  std::any_of(inputs.arguments.begin() + 1, inputs.arguments.end(), isCheckArgument);
     result.migratesLegacyIdentity = bundle.identifier == std::string(BundleInfo::kProductionIdentifier) &&
                                     !inputs.explicitDirectory && !result.reviewDirectory &&
                                     !result.testProfileDirectory && !inputs.environmentDirectory && !hasCheckArgument;

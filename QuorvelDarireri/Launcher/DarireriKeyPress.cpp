@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/DarireriKeyPress.h"
 
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QKeyEvent>

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Launcher/ResultLayout.h"
 
 #include <QRectF>
-
 #include <optional>
 #include <string>
 #include <vector>

@@ -29,7 +29,8 @@ KeyBinding DarireriSearchIndex::enrichedBinding(const KeyBinding &binding, const
         return binding;
     KeyBinding enriched = binding;
     std::string joined;
-    for (const std::string &part : {binding.target.keywords, searchIndexReadKeywords(keywords, binding.target.location)}) {
+    for (const std::string &part :
+         {binding.target.keywords, searchIndexReadKeywords(keywords, binding.target.location)}) {
         if (part.empty())
             continue;
         if (!joined.empty())
@@ -50,8 +51,7 @@ void searchIndexDistinct(DarireriSearchIndexCache::Applications &part, const Dar
     part.scanned = scanned;
     part.added = configuration.addedApplications;
     std::vector<LaunchTarget> candidates = scanned;
-    candidates.insert(candidates.end(), configuration.addedApplications.begin(),
-                      configuration.addedApplications.end());
+    candidates.insert(candidates.end(), configuration.addedApplications.begin(), configuration.addedApplications.end());
     // A later candidate of the same identity wins, as in the engine's own index.
     part.distinct = SearchEngine::entries(candidates, kNoBindings, false, entries);
     part.names.clear();
@@ -232,11 +232,9 @@ DarireriSearchIndex DarireriSearchIndex::build(const DarireriConfiguration &conf
 bool DarireriSearchIndex::inputsDiffer(const DarireriConfiguration &before, const DarireriConfiguration &after)
 {
     return before.bindings != after.bindings || before.addedApplications != after.addedApplications ||
-           before.hiddenApplications != after.hiddenApplications ||
-           before.applicationOrder != after.applicationOrder ||
+           before.hiddenApplications != after.hiddenApplications || before.applicationOrder != after.applicationOrder ||
            before.applicationMetadata != after.applicationMetadata ||
-           before.starredApplications != after.starredApplications ||
-           before.settings.appSort != after.settings.appSort;
+           before.starredApplications != after.starredApplications || before.settings.appSort != after.settings.appSort;
 }
 
 } // namespace QuorvelDarireri

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
+
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
-#include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
 
 #include <functional>
 #include <map>

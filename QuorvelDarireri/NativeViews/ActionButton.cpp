@@ -133,8 +133,9 @@ void ActionButton::paintEvent(QPaintEvent *)
     if (m_primary) {
         painter.fillPath(shape, enabled ? palette.accent() : palette.controlFill());
         if (enabled && (m_hovered || highlighted))
-            painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(highlighted ? kActionButtonPressedOverlay
-                                                                                 : kActionButtonHoverOverlay)));
+            painter.fillPath(
+                shape, QColor::fromRgbF(0, 0, 0,
+                                        float(highlighted ? kActionButtonPressedOverlay : kActionButtonHoverOverlay)));
     } else if (m_selected || m_hovered || highlighted || isFocused || m_border) {
         const double alpha = highlighted ? 0.2 : m_selected ? 0.1 : m_hovered ? 0.08 : 0.035;
         painter.fillPath(shape, QColor::fromRgbF(1, 1, 1, float(alpha)));

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 
 #include <QColor>
-
 #include <functional>
 #include <optional>
 
@@ -19,8 +18,8 @@ class ActionButton final : public ClickableButton
 
 public:
     /// An empty `symbol` is none. The accessible name is the title.
-    ActionButton(const QString &title, const QString &symbol, const QRect &frame,
-                 std::function<void()> action = {}, QWidget *parent = nullptr);
+    ActionButton(const QString &title, const QString &symbol, const QRect &frame, std::function<void()> action = {},
+                 QWidget *parent = nullptr);
 
     const std::function<void()> &actionBlock() const { return m_actionBlock; }
     void setActionBlock(std::function<void()> action) { m_actionBlock = std::move(action); }

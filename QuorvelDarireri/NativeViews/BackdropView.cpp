@@ -17,8 +17,7 @@ BackdropView::BackdropView(const QRect &frame, QWidget *parent)
 {
 }
 
-BackdropView::BackdropView(const QRect &frame, bool materialPreview, QWidget *parent)
-    : FlippedView(frame, parent)
+BackdropView::BackdropView(const QRect &frame, bool materialPreview, QWidget *parent) : FlippedView(frame, parent)
 {
     if (materialPreview) {
         m_pattern = new MaterialPreviewPattern(this);

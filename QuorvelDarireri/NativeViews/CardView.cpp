@@ -5,7 +5,6 @@
 
 #include <QChildEvent>
 #include <QEvent>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -61,8 +60,7 @@ void CardView::installSurface()
         m_installingSurface = false;
         return;
     }
-    const GlassBlendingMode mode =
-        isNested() ? GlassBlendingMode::withinWindow : GlassBlendingMode::behindWindow;
+    const GlassBlendingMode mode = isNested() ? GlassBlendingMode::withinWindow : GlassBlendingMode::behindWindow;
     if (m_glass->blendingMode() != mode)
         m_glass->setBlendingMode(mode);
     m_glass->setRadius(radius());

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QString>

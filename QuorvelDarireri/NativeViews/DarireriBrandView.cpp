@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -38,16 +37,16 @@ DarireriBrandView::DarireriBrandView(ApplicationIconController *icons, Notificat
     DarireriAccessibility::setRole(this, QAccessible::Graphic);
     setAccessibleName(brandProductName());
     if (notifications != nullptr) {
-        m_iconChanges = notifications->observe(
-            QString::fromLatin1(ApplicationIconController::kDidChangeNotification), this, [this](const QVariantMap &) {
-                QPointer<DarireriBrandView> view(this);
-                QTimer::singleShot(0, this, [view] {
-                    if (!view)
-                        return;
-                    view->update();
-                    Q_EMIT view->iconRefreshed();
-                });
-            });
+        m_iconChanges = notifications->observe(QString::fromLatin1(ApplicationIconController::kDidChangeNotification),
+                                               this, [this](const QVariantMap &) {
+                                                   QPointer<DarireriBrandView> view(this);
+                                                   QTimer::singleShot(0, this, [view] {
+                                                       if (!view)
+                                                           return;
+                                                       view->update();
+                                                       Q_EMIT view->iconRefreshed();
+                                                   });
+                                               });
     }
 }
 

@@ -7,10 +7,8 @@
 namespace QuorvelDarireri {
 
 DarireriControlGlass::DarireriControlGlass(bool selected, const QRect &frame, QWidget *parent)
-    : FlippedView(frame, parent)
-    , m_effect(new GlassEffectView(this))
-    , m_rim(new DarireriControlRim(this))
-    , m_cornerRadius(frame.height() / 2.0)
+    : FlippedView(frame, parent), m_effect(new GlassEffectView(this)), m_rim(new DarireriControlRim(this)),
+      m_cornerRadius(frame.height() / 2.0)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -20,8 +19,8 @@ QFont darireriFont(qreal sizePoints, QFont::Weight weight)
     return font;
 }
 
-void drawText(QPainter &painter, const QString &text, const QRectF &rect, const QColor &color,
-              Qt::Alignment alignment, qreal sizePoints, QFont::Weight weight)
+void drawText(QPainter &painter, const QString &text, const QRectF &rect, const QColor &color, Qt::Alignment alignment,
+              qreal sizePoints, QFont::Weight weight)
 {
     if (text.isEmpty() || rect.width() <= 0)
         return;

@@ -11,7 +11,6 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QWindow>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {

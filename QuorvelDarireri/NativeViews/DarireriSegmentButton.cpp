@@ -36,10 +36,8 @@ void paintSegmentKeyboard(QPainter &painter, const QRectF &k, const QColor &colo
 
 DarireriSegmentButton::DarireriSegmentButton(const QString &title, const QString &symbol, bool selectedSegment,
                                              std::function<void()> activate, QWidget *parent)
-    : ClickableButton(title, parent)
-    , m_selectedSegment(selectedSegment)
-    , m_symbol(symbol)
-    , m_activate(std::move(activate))
+    : ClickableButton(title, parent), m_selectedSegment(selectedSegment), m_symbol(symbol),
+      m_activate(std::move(activate))
 {
     setFlat(true);
     setAutoDefault(false);

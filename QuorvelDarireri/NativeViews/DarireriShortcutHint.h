@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -19,8 +18,8 @@ class DarireriShortcutHint final : public FlippedView
 public:
     /// `prefix`: the symbol text of the direct-launch modifiers (such as "Ctrl Alt"); `summon`: the display text
     /// of the launcher's own hot key. Both fixed here.
-    DarireriShortcutHint(const std::optional<QString> &prefix, const std::optional<QString> &summon,
-                         const QRect &frame, QWidget *parent);
+    DarireriShortcutHint(const std::optional<QString> &prefix, const std::optional<QString> &summon, const QRect &frame,
+                         QWidget *parent);
 
     const std::optional<QString> &prefix() const { return m_prefix; }
     const std::optional<QString> &summon() const { return m_summon; }

@@ -16,14 +16,14 @@ DarireriViewSwitcher::DarireriViewSwitcher(bool applicationsCurrent, std::functi
         if (i == selectedIndex)
             m_selectedGlass = new DarireriControlGlass(true, segmentRect, this);
         const bool applications = i == 1;
-        auto *segment = new DarireriSegmentButton(applications ? QStringLiteral("应用") : QStringLiteral("动作"),
-                                                  applications ? QStringLiteral("magnifyingglass")
-                                                               : QStringLiteral("keyboard"),
-                                                  i == selectedIndex, [select, applications] {
-                                                      if (select)
-                                                          select(applications);
-                                                  },
-                                                  this);
+        auto *segment = new DarireriSegmentButton(
+            applications ? QStringLiteral("应用") : QStringLiteral("动作"),
+            applications ? QStringLiteral("magnifyingglass") : QStringLiteral("keyboard"), i == selectedIndex,
+            [select, applications] {
+                if (select)
+                    select(applications);
+            },
+            this);
         segment->setGeometry(segmentRect);
         m_segments.at(std::size_t(i)) = segment;
     }

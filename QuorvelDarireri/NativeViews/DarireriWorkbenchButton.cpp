@@ -6,9 +6,8 @@
 namespace QuorvelDarireri {
 
 DarireriWorkbenchButton::DarireriWorkbenchButton(std::function<void()> activate, const QRect &frame, QWidget *parent)
-    : FlippedView(frame, parent)
-    , m_glass(new DarireriControlGlass(false, QRect(QPoint(0, 0), frame.size()), this))
-    , m_action(new DarireriWorkbenchAction(std::move(activate), this))
+    : FlippedView(frame, parent), m_glass(new DarireriControlGlass(false, QRect(QPoint(0, 0), frame.size()), this)),
+      m_action(new DarireriWorkbenchAction(std::move(activate), this))
 {
     m_action->setGeometry(rect());
 }

@@ -7,7 +7,6 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 
 #include <QApplication>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

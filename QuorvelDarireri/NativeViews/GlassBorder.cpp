@@ -46,8 +46,9 @@ void GlassBorder::paintEvent(QPaintEvent *)
     key.dprMilli = GlassLayerPainting::milli(GlassLayerPainting::deviceRatio(painter));
     key.detail = std::int64_t(highlight.rgba());
     painter.drawPixmap(QPointF(0, 0), GlassPixmapCache::fetch(key, [&](QPainter &layer) {
-        layer.strokePath(GlassLayerPainting::roundedOutline(bounds, radius, 0.5), QPen(highlight, 1));
-    }));
+                           layer.strokePath(GlassLayerPainting::roundedOutline(bounds, radius, 0.5),
+                                            QPen(highlight, 1));
+                       }));
 }
 
 } // namespace QuorvelDarireri

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 
 #include <QPainterPath>
-
 #include <optional>
 
 namespace QuorvelDarireri {

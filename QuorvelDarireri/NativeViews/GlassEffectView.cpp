@@ -96,8 +96,9 @@ void GlassEffectView::paintEvent(QPaintEvent *)
     key.dprMilli = GlassLayerPainting::milli(GlassLayerPainting::deviceRatio(painter));
     key.detail = std::int64_t(color.rgba());
     painter.drawPixmap(QPointF(0, 0), GlassPixmapCache::fetch(key, [&](QPainter &layer) {
-        layer.fillPath(GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), area), radius, 0), color);
-    }));
+                           layer.fillPath(GlassLayerPainting::roundedOutline(QRectF(QPointF(0, 0), area), radius, 0),
+                                          color);
+                       }));
 }
 
 } // namespace QuorvelDarireri

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
-
 #include <algorithm>
 #include <cmath>
 

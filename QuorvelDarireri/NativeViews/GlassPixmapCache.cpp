@@ -8,8 +8,8 @@ namespace QuorvelDarireri {
 
 size_t qHash(const GlassPixmapKey &key, size_t seed = 0) noexcept
 {
-    return qHashMulti(seed, key.layer, key.size.width(), key.size.height(), key.radiusMilli, key.style,
-                      key.appearance, key.light, key.dprMilli, key.detail);
+    return qHashMulti(seed, key.layer, key.size.width(), key.size.height(), key.radiusMilli, key.style, key.appearance,
+                      key.light, key.dprMilli, key.detail);
 }
 
 namespace {

@@ -59,8 +59,7 @@ void GlassTint::paintTint(QPainter &painter, const QRectF &bounds, const QPainte
         if (const std::optional<QImage> artwork = WorkbenchFluidAssets::image(palette.appearance(), palette.light());
             artwork && artwork->width() > 0 && artwork->height() > 0) {
             const QSizeF imageSize = artwork->deviceIndependentSize();
-            const qreal scale =
-                std::max(bounds.width() / imageSize.width(), bounds.height() / imageSize.height());
+            const qreal scale = std::max(bounds.width() / imageSize.width(), bounds.height() / imageSize.height());
             const QSizeF drawn = imageSize * scale;
             const QRectF target(bounds.center().x() - drawn.width() / 2, bounds.center().y() - drawn.height() / 2,
                                 drawn.width(), drawn.height());
@@ -101,9 +100,10 @@ void GlassTint::paintEvent(QPaintEvent *)
     key.light = palette.light();
     key.dprMilli = GlassLayerPainting::milli(GlassLayerPainting::deviceRatio(painter));
     painter.drawPixmap(QPointF(0, 0), GlassPixmapCache::fetch(key, [&](QPainter &layer) {
-        paintTint(layer, bounds, GlassLayerPainting::roundedOutline(bounds, radius, radius > 0 ? 0.5 : 0),
-                  m_surfaceStyle, palette);
-    }));
+                           paintTint(layer, bounds,
+                                     GlassLayerPainting::roundedOutline(bounds, radius, radius > 0 ? 0.5 : 0),
+                                     m_surfaceStyle, palette);
+                       }));
 }
 
 } // namespace QuorvelDarireri

@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/NativeViews/GlassSurfaceStyle.h"
 
 #include <QPainterPath>
-
 #include <optional>
 
 namespace QuorvelDarireri {

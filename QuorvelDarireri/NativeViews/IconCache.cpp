@@ -4,13 +4,14 @@
 #include "QuorvelDarireri/SystemServices/ApplicationBundle.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 
+#include <sys/stat.h>
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <algorithm>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace QuorvelDarireri {
 namespace {

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 
 #include <QPainter>
-
 #include <array>
 
 namespace QuorvelDarireri {
@@ -21,7 +20,7 @@ void MaterialPreviewPattern::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(0, 0, w, h), QColor::fromRgbF(0.12f, 0.12f, 0.12f, 1));
     // The desktop's indigo, blue, teal, green, orange and red.
     const std::array<QColor, 6> columns{QColor(88, 86, 214), QColor(0, 122, 255), QColor(48, 176, 199),
-                                       QColor(52, 199, 89), QColor(255, 149, 0), QColor(255, 59, 48)};
+                                        QColor(52, 199, 89), QColor(255, 149, 0), QColor(255, 59, 48)};
     for (std::size_t i = 0; i < columns.size(); ++i) {
         QColor color = columns[i];
         color.setAlphaF(0.85f);

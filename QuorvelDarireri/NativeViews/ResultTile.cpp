@@ -4,6 +4,9 @@
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
 #include <QAccessible>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -11,8 +14,6 @@
 #include <QPainterPath>
 #include <QUrl>
 #include <memory>
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
 #include <unordered_map>
 
 namespace QuorvelDarireri {

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
+
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 
 #include <QRectF>

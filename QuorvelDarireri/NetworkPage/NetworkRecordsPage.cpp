@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/NetworkHistoryColumn.h"
 
@@ -333,7 +334,8 @@ void NetworkRecordsPage::rebuild()
     const QWidget *kept[] = {keepHeader ? m_header.data() : nullptr, keepSummary ? m_summary.data() : nullptr,
                              keepTable ? m_table.data() : nullptr, keepNote ? m_note.data() : nullptr};
     while (auto *item = m_contentLayout->takeAt(0)) {
-        if (auto *widget = item->widget(); widget && std::find(std::begin(kept), std::end(kept), widget) == std::end(kept)) {
+        if (auto *widget = item->widget();
+            widget && std::find(std::begin(kept), std::end(kept), widget) == std::end(kept)) {
             // Out of sight at once: it is deleted only when the event loop next turns.
             widget->hide();
             widget->deleteLater();
@@ -603,10 +605,10 @@ QWidget *NetworkRecordsPage::makeTableCard()
             stack->setContentsMargins(0, 0, 0, 0);
             stack->setSpacing(3);
             stack->addWidget(button);
-            stack->addWidget(new SymbolMark(state.descending ? QStringLiteral("chevron.down")
-                                                             : QStringLiteral("chevron.up"),
-                                            9, palette.text()),
-                             0, Qt::AlignVCenter);
+            stack->addWidget(
+                new SymbolMark(state.descending ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"), 9,
+                               palette.text()),
+                0, Qt::AlignVCenter);
         }
         header->addWidget(tableCell(content, width ? Qt::AlignRight : Qt::AlignLeft, width), width ? 0 : 1);
     }

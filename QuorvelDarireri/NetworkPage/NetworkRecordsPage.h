@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
+
 #include "ZazovoruVoda/Device/DeviceTrafficScope.h"
 #include "ZazovoruVoda/Device/NetworkHistoryPageState.h"
 #include "ZazovoruVoda/Device/NetworkTrafficHistoryWindow.h"

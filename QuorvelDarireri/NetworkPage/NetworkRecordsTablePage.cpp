@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsTablePage.h"
 
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
+
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QString>
-
 #include <optional>
 #include <string>
 

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Notifications/RetryTimer.h"
 
 #include <QTimer>
-
 #include <chrono>
 
 namespace QuorvelDarireri {

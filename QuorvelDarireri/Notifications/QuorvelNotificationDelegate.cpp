@@ -46,7 +46,8 @@ void QuorvelNotificationDelegate::handleResponse(const UserNotificationResponse 
     if (!target)
         return;
     // Responses arrive on the main thread, where observers of the activation expect to run.
-    QMetaObject::invokeMethod(this, [this, target = *target] { postActivation(target); }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        this, [this, target = *target] { postActivation(target); }, Qt::AutoConnection);
 }
 
 void QuorvelNotificationDelegate::postActivation(const QuorvelNotificationTarget &target)

@@ -5,7 +5,6 @@
 #include <QMetaType>
 #include <QObject>
 #include <QVariantMap>
-
 #include <map>
 #include <optional>
 #include <string>

@@ -71,8 +71,8 @@ std::optional<QString> daemonProfile()
     if (!daemon.isValid())
         return std::nullopt;
     daemon.setTimeout(500);
-    const QDBusReply<QDBusVariant> reply = daemon.call(QStringLiteral("Get"), QStringLiteral("net.hadess.PowerProfiles"),
-                                                       QStringLiteral("ActiveProfile"));
+    const QDBusReply<QDBusVariant> reply =
+        daemon.call(QStringLiteral("Get"), QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("ActiveProfile"));
     if (!reply.isValid())
         return std::nullopt;
     return reply.value().variant().toString();
@@ -118,15 +118,15 @@ std::optional<DeviceMountEntry> DeviceSystemFacts::mountOf(const std::vector<Dev
     return best;
 }
 
-std::vector<DeviceVolume> DeviceSystemFacts::volumesFrom(
-    const std::vector<DeviceMountEntry> &entries, const QString &home,
-    const std::function<std::optional<QString>(const QString &source)> &label)
+std::vector<DeviceVolume>
+DeviceSystemFacts::volumesFrom(const std::vector<DeviceMountEntry> &entries, const QString &home,
+                               const std::function<std::optional<QString>(const QString &source)> &label)
 {
     std::vector<DeviceVolume> volumes;
     const auto add = [&volumes, &label](const DeviceMountEntry &entry, const QString &role) {
         const auto name = label ? label(entry.source) : std::nullopt;
-        volumes.push_back({entry.mountPoint, name && !name->isEmpty() ? *name : entry.mountPoint,
-                           entry.fileSystem.toUpper(), role});
+        volumes.push_back(
+            {entry.mountPoint, name && !name->isEmpty() ? *name : entry.mountPoint, entry.fileSystem.toUpper(), role});
     };
     const auto root = mountOf(entries, QStringLiteral("/"));
     if (root && root->mountPoint == QLatin1String("/"))
@@ -139,7 +139,8 @@ std::vector<DeviceVolume> DeviceSystemFacts::volumesFrom(
     return volumes;
 }
 
-std::optional<QString> DeviceSystemFacts::iconNameFor(const QString &executablePath, const std::vector<QString> &entries)
+std::optional<QString> DeviceSystemFacts::iconNameFor(const QString &executablePath,
+                                                      const std::vector<QString> &entries)
 {
     const QString file = QFileInfo(executablePath).fileName();
     if (file.isEmpty())
@@ -193,8 +194,7 @@ DeviceSystemFacts DeviceSystemFacts::system()
     };
     facts.lowPowerMode = [] {
         const QString platform = readSmall(QStringLiteral("/sys/firmware/acpi/platform_profile"));
-        return isLowPowerProfile(daemonProfile(),
-                                 platform.isEmpty() ? std::nullopt : std::optional<QString>(platform));
+        return isLowPowerProfile(daemonProfile(), platform.isEmpty() ? std::nullopt : std::optional<QString>(platform));
     };
     facts.processIcon = [](const QString &executablePath) {
         // One lookup per executable for the program's lifetime: icons of one application share the answer.
@@ -210,13 +210,9 @@ DeviceSystemFacts DeviceSystemFacts::system()
         return icon;
     };
     if (const QString gnome = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center")); !gnome.isEmpty())
-        facts.openNotificationSettings = [gnome] {
-            QProcess::startDetached(gnome, {QStringLiteral("notifications")});
-        };
+        facts.openNotificationSettings = [gnome] { QProcess::startDetached(gnome, {QStringLiteral("notifications")}); };
     else if (const QString kde = QStandardPaths::findExecutable(QStringLiteral("systemsettings")); !kde.isEmpty())
-        facts.openNotificationSettings = [kde] {
-            QProcess::startDetached(kde, {QStringLiteral("kcm_notifications")});
-        };
+        facts.openNotificationSettings = [kde] { QProcess::startDetached(kde, {QStringLiteral("kcm_notifications")}); };
     return facts;
 }
 

@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,8 +54,9 @@ struct DeviceSystemFacts
     static std::optional<DeviceMountEntry> mountOf(const std::vector<DeviceMountEntry> &entries, const QString &path);
     /// "/" and, when it lies on another mount, the mount of `home`, each with the label that `labels` maps its
     /// source device to (a label's device path is resolved by `resolve`).
-    static std::vector<DeviceVolume> volumesFrom(const std::vector<DeviceMountEntry> &entries, const QString &home,
-                                                 const std::function<std::optional<QString>(const QString &source)> &label);
+    static std::vector<DeviceVolume>
+    volumesFrom(const std::vector<DeviceMountEntry> &entries, const QString &home,
+                const std::function<std::optional<QString>(const QString &source)> &label);
     /// The `Icon=` key of the desktop entry whose `Exec=` names `executablePath` among `entries` (file texts).
     static std::optional<QString> iconNameFor(const QString &executablePath, const std::vector<QString> &entries);
     /// Whether power-profiles-daemon's profile or the firmware platform profile asks for low power.

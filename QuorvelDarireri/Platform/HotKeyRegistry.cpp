@@ -13,9 +13,8 @@ std::int32_t HotKeyRegistry::installHandler(Handler handler, HandlerReference &r
 
 void HotKeyRegistry::removeHandler(HandlerReference reference)
 {
-    std::erase_if(m_handlers, [reference](const InstalledHandler &installed) {
-        return installed.reference == reference;
-    });
+    std::erase_if(m_handlers,
+                  [reference](const InstalledHandler &installed) { return installed.reference == reference; });
 }
 
 std::int32_t HotKeyRegistry::dispatch(const HotKeyEvent &event)

@@ -18,7 +18,7 @@ Row countedRow(int number, const char *switchName, std::optional<ActivationPolic
 {
     Row row{number, QString::fromLatin1(switchName), policy, host, {}};
     row.run = [suites = std::move(suites), label = std::move(label), rule](CheckDispatch &dispatch,
-                                                                         const QStringList &arguments) {
+                                                                           const QStringList &arguments) {
         CheckCounts total;
         for (const std::string &suite : suites)
             total += dispatch.runCounted(suite, arguments);
@@ -29,8 +29,8 @@ Row countedRow(int number, const char *switchName, std::optional<ActivationPolic
     return row;
 }
 
-Row statusRow(int number, const char *switchName, std::optional<ActivationPolicy> policy, Host host,
-              std::string suite, bool passStatusUnchanged)
+Row statusRow(int number, const char *switchName, std::optional<ActivationPolicy> policy, Host host, std::string suite,
+              bool passStatusUnchanged)
 {
     Row row{number, QString::fromLatin1(switchName), policy, host, {}};
     row.run = [suite = std::move(suite), passStatusUnchanged](CheckDispatch &dispatch, const QStringList &arguments) {
@@ -97,8 +97,8 @@ std::vector<Row> makeRows()
     rows.push_back(countedRow(8, "--process-presentation-check", none, Host::none,
                               {"DeviceProcessPresentationChecks.run"}, "Process presentation checks: ", countRule));
     // Row 9 runs synchronously before any event loop; the entry point calls its `run` directly.
-    rows.push_back(countedRow(9, "--module-navigation-check", none, Host::none,
-                              {"WorkbenchModuleNavigationChecks.run"}, "Module navigation checks: ", countRule));
+    rows.push_back(countedRow(9, "--module-navigation-check", none, Host::none, {"WorkbenchModuleNavigationChecks.run"},
+                              "Module navigation checks: ", countRule));
     {
         Row row{10, QStringLiteral("--interaction-feedback-check"), none, Host::prepared, {}};
         row.run = [](CheckDispatch &dispatch, const QStringList &arguments) {
@@ -117,10 +117,11 @@ std::vector<Row> makeRows()
                               {"WorkbenchResponsiveLayoutChecks.run(fluid)"}, "Fluid home checks: ", countRule));
     rows.push_back(countedRow(12, "--home-resize-check", none, Host::prepared,
                               {"WorkbenchResponsiveLayoutChecks.run(fixed)"}, "Home resize checks: ", countRule));
-    rows.push_back(countedRow(13, "--home-feedback-check", accessory, Host::probe,
-                              {"UsageStatisticsChecks.run", "WorkbenchDateInputChecks.run", "WorkbenchContextChecks.run",
-                               "NetworkRecordsPageChecks.run", "CalendarMigrationChecks.run"},
-                              "Home feedback checks: ", countRule));
+    rows.push_back(
+        countedRow(13, "--home-feedback-check", accessory, Host::probe,
+                   {"UsageStatisticsChecks.run", "WorkbenchDateInputChecks.run", "WorkbenchContextChecks.run",
+                    "NetworkRecordsPageChecks.run", "CalendarMigrationChecks.run"},
+                   "Home feedback checks: ", countRule));
     rows.push_back(countedRow(14, "--top-entry-check", none, Host::prepared, {"WorkbenchTopEntryChecks.run"},
                               "Top entry lifecycle checks: ", countRule));
     rows.push_back(countedRow(15, "--usage-ui-check", accessory, Host::probe, {"UsageStatisticsChecks.run"},
@@ -143,8 +144,8 @@ std::vector<Row> makeRows()
     rows.push_back(statusRow(20, "--appearance-check", accessory, Host::none, "WorkbenchAppearanceChecks.run", false));
     rows.push_back(statusRow(21, "--vault-signing-check", prohibited, Host::none, "VaultSigningChecks.run", true));
     rows.push_back(countedRow(22, "--space-cleaning-system-trash-check", none, Host::none,
-                              {"SpaceCleaningModelChecks.runSystemTrash"}, "System Trash fixture checks: ",
-                              failureRule));
+                              {"SpaceCleaningModelChecks.runSystemTrash"},
+                              "System Trash fixture checks: ", failureRule));
     rows.push_back(countedRow(23, "--space-cleaning-workspace-check", none, Host::prepared,
                               {"SpaceCleaningWorkspaceChecks.run"}, "Space cleaning workspace checks: ", countRule));
     {

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,7 +49,8 @@ struct CheckSuiteRegistry
     std::map<std::string, std::function<std::vector<PointerCheckResult>(const QStringList &arguments)>> pointer;
 
     /// Adds a suite that records its checks into the counters it is handed; the dispatch sums and prints them.
-    void addCounted(const std::string &name, std::function<void(CheckCounts &counts, const QStringList &arguments)> suite);
+    void addCounted(const std::string &name,
+                    std::function<void(CheckCounts &counts, const QStringList &arguments)> suite);
 
     /// Adds a suite that answers one status (the exit status itself, or a count that is 0 when all passed).
     void addStatus(const std::string &name, std::function<int(const QStringList &arguments)> suite);

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <QString>
-
 #include <string>
 #include <vector>
 

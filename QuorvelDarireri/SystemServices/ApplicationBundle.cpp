@@ -2,10 +2,11 @@
 
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace QuorvelDarireri {
 namespace {
@@ -27,7 +28,9 @@ std::optional<std::string> readRegularFile(const std::string &path, std::size_t 
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
-    struct stat info {};
+    struct stat info
+    {
+    };
     std::optional<std::string> contents;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= limit) {
         std::string data;
@@ -52,7 +55,9 @@ std::optional<std::string> readRegularFile(const std::string &path, std::size_t 
 
 bool isRegularFile(const std::string &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

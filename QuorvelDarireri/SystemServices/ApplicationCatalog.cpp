@@ -1,16 +1,16 @@
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
-#include <QPromise>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QPromise>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 namespace {
@@ -36,15 +36,16 @@ bool isDirectory(const dirent &entry, const std::string &path)
         return true;
     if (entry.d_type != DT_UNKNOWN)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 /// Calls `found(path, relativePath)` for every application file below `folder`, down to `kMaximumDepth`
 /// levels. Hidden items are skipped, symbolic links to folders are not followed, and an application file ends
 /// its branch. Unreadable folders contribute nothing.
-template <class Found>
-void walk(const std::string &folder, const std::string &relative, int level, const Found &found)
+template <class Found> void walk(const std::string &folder, const std::string &relative, int level, const Found &found)
 {
     std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
     if (!directory)
@@ -75,7 +76,9 @@ std::string desktopIdentifier(std::string relativePath)
 
 bool isExecutableFile(const std::string &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -126,9 +129,8 @@ QFuture<std::vector<LaunchTarget>> ApplicationCatalog::scan(std::vector<std::str
     return future;
 }
 
-QFuture<ApplicationCatalog::MetadataMap> ApplicationCatalog::refreshMetadata(std::vector<LaunchTarget> targets,
-                                                                             MetadataMap existing,
-                                                                             ZazovoruVoda::Date now)
+QFuture<ApplicationCatalog::MetadataMap>
+ApplicationCatalog::refreshMetadata(std::vector<LaunchTarget> targets, MetadataMap existing, ZazovoruVoda::Date now)
 {
     auto promise = std::make_shared<QPromise<MetadataMap>>();
     QFuture<MetadataMap> future = promise->future();
@@ -195,8 +197,8 @@ std::vector<LaunchTarget> ApplicationCatalog::scanNow(const std::vector<std::str
 }
 
 ApplicationCatalog::MetadataMap ApplicationCatalog::refreshMetadataNow(const std::vector<LaunchTarget> &targets,
-                                                                      MetadataMap existing,
-                                                                      ZazovoruVoda::Date now) const
+                                                                       MetadataMap existing,
+                                                                       ZazovoruVoda::Date now) const
 {
     for (const auto &target : targets) {
         const std::string key = target.id();
@@ -211,7 +213,9 @@ ApplicationCatalog::MetadataMap ApplicationCatalog::refreshMetadataNow(const std
 
 std::optional<ZazovoruVoda::Date> ApplicationCatalog::readCreationDate(const std::string &path)
 {
-    struct statx info {};
+    struct statx info
+    {
+    };
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) != 0 || (info.stx_mask & STATX_BTIME) == 0)
         return std::nullopt;
     return ZazovoruVoda::Date::fromUnixSeconds(static_cast<double>(info.stx_btime.tv_sec) +

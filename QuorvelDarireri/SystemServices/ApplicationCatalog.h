@@ -2,13 +2,13 @@
 
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
+
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Launcher/ApplicationMetadata.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QFuture>
 #include <QThreadPool>
-
 #include <functional>
 #include <map>
 #include <optional>

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 
 #include <QPromise>
-
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,8 +21,8 @@ struct ProcessCapture
 void append(ProcessCapture &capture, const char *bytes, long count)
 {
     const std::scoped_lock guard(capture.lock);
-    const std::size_t room = CommandRunner::kCaptureLimitBytes - std::min(capture.data.size(),
-                                                                          CommandRunner::kCaptureLimitBytes);
+    const std::size_t room =
+        CommandRunner::kCaptureLimitBytes - std::min(capture.data.size(), CommandRunner::kCaptureLimitBytes);
     capture.data.append(bytes, std::min(room, static_cast<std::size_t>(count)));
 }
 

@@ -5,7 +5,6 @@
 
 #include <QFuture>
 #include <QThreadPool>
-
 #include <atomic>
 #include <chrono>
 #include <optional>

@@ -84,8 +84,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text)
     std::size_t position = 0;
     while (position <= text.size()) {
         const auto end = text.find('\n', position);
-        const std::string_view line =
-            trimmedSpaces(text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position));
+        const std::string_view line = trimmedSpaces(
+            text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position));
         position = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (line.empty() || line.front() == '#')
             continue;
@@ -154,8 +154,8 @@ bool DesktopEntry::boolean(const std::string &key) const
 bool DesktopEntry::isListedApplication() const
 {
     const auto exec = value("Exec");
-    return value("Type") == std::optional<std::string>("Application") && exec && !exec->empty() &&
-           !boolean("Hidden") && !boolean("NoDisplay");
+    return value("Type") == std::optional<std::string>("Application") && exec && !exec->empty() && !boolean("Hidden") &&
+           !boolean("NoDisplay");
 }
 
 std::optional<std::vector<DesktopEntry::Word>> DesktopEntry::splitCommandLine(std::string_view exec)

@@ -1,12 +1,12 @@
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
 
 #include "QuorvelDarireri/SystemServices/ApplicationBundle.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 #include "ZazovoruVoda/Launcher/WebURLTemplate.h"
 
 #include <QPromise>
 #include <QUrl>
-
 #include <filesystem>
 
 namespace QuorvelDarireri {
@@ -114,8 +114,8 @@ void TargetDarireri::openApplication(const std::string &path)
 
 QFuture<void> TargetDarireri::runShortcut(const LaunchTarget &target)
 {
-    Command command{m_options.shortcutsTool, {"run", target.location}, std::nullopt,
-                    m_options.outsideProgramTimeoutSeconds};
+    Command command{
+        m_options.shortcutsTool, {"run", target.location}, std::nullopt, m_options.outsideProgramTimeoutSeconds};
     return m_runner.run(std::move(command)).then([](const CommandResult &result) {
         if (result.timedOut)
             throw DarireriError::unavailable("快捷指令运行超时。可在快捷指令中检查。");
@@ -130,7 +130,9 @@ QFuture<void> TargetDarireri::runScript(const LaunchTarget &target)
     if (!url)
         throw DarireriError::unavailable("找不到脚本，请重新选择。");
     const std::string script = url->toLocalFile().toStdString();
-    Command command{m_options.shell, {script}, std::filesystem::path(script).parent_path().string(),
+    Command command{m_options.shell,
+                    {script},
+                    std::filesystem::path(script).parent_path().string(),
                     m_options.outsideProgramTimeoutSeconds};
     return m_runner.run(std::move(command)).then([](const CommandResult &result) {
         if (result.timedOut)
@@ -139,8 +141,7 @@ QFuture<void> TargetDarireri::runScript(const LaunchTarget &target)
             throw DarireriError::unavailable("脚本被信号 " + std::to_string(result.status) +
                                              " 终止。请检查脚本后重试。");
         if (result.status != 0)
-            throw DarireriError::unavailable("脚本退出码为 " + std::to_string(result.status) +
-                                             "。请检查脚本后重试。");
+            throw DarireriError::unavailable("脚本退出码为 " + std::to_string(result.status) + "。请检查脚本后重试。");
     });
 }
 

@@ -4,10 +4,10 @@
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QFuture>
-
 #include <map>
 #include <string>
 
@@ -35,10 +35,9 @@ public:
         std::string locale = std::string(ApplicationNames::interfaceLocale);
     };
 
-    TargetDarireri(const TargetResolver &resolver, ProcessSpawning &spawner, UrlOpening &opener,
-                   CommandRunner &runner);
-    TargetDarireri(const TargetResolver &resolver, ProcessSpawning &spawner, UrlOpening &opener,
-                   CommandRunner &runner, Options options);
+    TargetDarireri(const TargetResolver &resolver, ProcessSpawning &spawner, UrlOpening &opener, CommandRunner &runner);
+    TargetDarireri(const TargetResolver &resolver, ProcessSpawning &spawner, UrlOpening &opener, CommandRunner &runner,
+                   Options options);
 
     /// Call on the main thread. Applications, files, folders and web addresses are handed to the system before
     /// this returns; Shortcuts and scripts run on the runner's worker while the caller stays free. The future

@@ -55,8 +55,8 @@ std::optional<QUrl> TargetResolver::url(const LaunchTarget &target) const
         if (const auto resolved = m_bookmarks.resolve(*target.bookmark); resolved && itemExists(*resolved))
             return QUrl::fromLocalFile(QString::fromStdString(*resolved));
     }
-    if (!target.location.empty() && target.location.front() == '/' &&
-        target.location.find('\0') == std::string::npos && itemExists(target.location))
+    if (!target.location.empty() && target.location.front() == '/' && target.location.find('\0') == std::string::npos &&
+        itemExists(target.location))
         return QUrl::fromLocalFile(QString::fromStdString(target.location));
     return std::nullopt;
 }

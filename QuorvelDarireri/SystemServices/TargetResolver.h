@@ -2,10 +2,10 @@
 
 #include "QuorvelDarireri/Platform/FileBookmarking.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QUrl>
-
 #include <optional>
 #include <string>
 

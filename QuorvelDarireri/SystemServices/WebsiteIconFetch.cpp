@@ -58,9 +58,8 @@ void WebsiteIconFetch::start()
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_network->setAutoDeleteReplies(false);
     // Credentials are never supplied: a site asking for them gets none and the request fails.
-    connect(m_network, &QNetworkAccessManager::authenticationRequired, this, [](QNetworkReply *reply, auto *) {
-        reply->abort();
-    });
+    connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
+            [](QNetworkReply *reply, auto *) { reply->abort(); });
 
     fetch(m_root.resolved(QUrl(QStringLiteral("favicon.ico"))), WebsiteIconService::maximumImageBytes,
           [this](std::optional<QByteArray> body) {

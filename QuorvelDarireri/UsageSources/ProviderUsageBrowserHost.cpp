@@ -5,9 +5,10 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeConnection.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace QuorvelDarireri::ProviderUsageBrowserHost {
 

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QRegion>
-
 #include <algorithm>
 #include <cstdint>
 

@@ -6,9 +6,7 @@
 
 namespace QuorvelDarireri {
 
-ClickableButton::ClickableButton(QWidget *parent, ButtonCursorPolicy *policy) : QPushButton(parent), m_policy(policy)
-{
-}
+ClickableButton::ClickableButton(QWidget *parent, ButtonCursorPolicy *policy) : QPushButton(parent), m_policy(policy) {}
 
 ClickableButton::ClickableButton(const QString &text, QWidget *parent, ButtonCursorPolicy *policy)
     : QPushButton(text, parent), m_policy(policy)

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdint>
 
 namespace QuorvelDarireri {

@@ -32,18 +32,54 @@ struct AppearanceColors
 
 // Indexed by DarireriAppearance (without `system`, which reads the `light` row).
 constexpr std::array<AppearanceColors, 6> kTables{{
-    {{248, 251, 252}, {23, 45, 56}, {18, 98, 123}, {184, 131, 66}, {255, 255, 255},
-     {172, 223, 234}, {217, 241, 245}, {16, 31, 36}},
-    {{248, 251, 247}, {36, 55, 47}, {56, 100, 81}, {132, 147, 106}, {255, 255, 255},
-     {195, 226, 202}, {224, 240, 226}, {14, 29, 23}},
-    {{255, 249, 245}, {59, 42, 38}, {151, 83, 62}, {181, 132, 109}, {255, 255, 255},
-     {246, 203, 180}, {251, 230, 219}, {41, 21, 13}},
-    {{36, 32, 29}, {244, 235, 222}, {240, 197, 128}, {174, 130, 85}, {51, 38, 25},
-     {65, 50, 33}, {46, 38, 29}, {23, 33, 34}},
-    {{29, 37, 52}, {237, 242, 251}, {166, 200, 239}, {117, 136, 184}, {25, 39, 58},
-     {39, 63, 104}, {29, 44, 70}, {23, 33, 34}},
-    {{41, 33, 47}, {242, 234, 247}, {216, 181, 234}, {148, 119, 171}, {50, 34, 56},
-     {73, 52, 93}, {49, 36, 63}, {23, 33, 34}},
+    {{248, 251, 252},
+     {23, 45, 56},
+     {18, 98, 123},
+     {184, 131, 66},
+     {255, 255, 255},
+     {172, 223, 234},
+     {217, 241, 245},
+     {16, 31, 36}},
+    {{248, 251, 247},
+     {36, 55, 47},
+     {56, 100, 81},
+     {132, 147, 106},
+     {255, 255, 255},
+     {195, 226, 202},
+     {224, 240, 226},
+     {14, 29, 23}},
+    {{255, 249, 245},
+     {59, 42, 38},
+     {151, 83, 62},
+     {181, 132, 109},
+     {255, 255, 255},
+     {246, 203, 180},
+     {251, 230, 219},
+     {41, 21, 13}},
+    {{36, 32, 29},
+     {244, 235, 222},
+     {240, 197, 128},
+     {174, 130, 85},
+     {51, 38, 25},
+     {65, 50, 33},
+     {46, 38, 29},
+     {23, 33, 34}},
+    {{29, 37, 52},
+     {237, 242, 251},
+     {166, 200, 239},
+     {117, 136, 184},
+     {25, 39, 58},
+     {39, 63, 104},
+     {29, 44, 70},
+     {23, 33, 34}},
+    {{41, 33, 47},
+     {242, 234, 247},
+     {216, 181, 234},
+     {148, 119, 171},
+     {50, 34, 56},
+     {73, 52, 93},
+     {49, 36, 63},
+     {23, 33, 34}},
 }};
 
 constexpr std::array<double, 5> kActivityFactors{0, 0.18, 0.39, 0.7, 1.0};
@@ -74,10 +110,8 @@ QColor white(double alpha)
 } // namespace
 
 ThemePalette::ThemePalette(DarireriTheme theme, bool light, DarireriAppearance appearance, double opacity)
-    : m_theme(theme)
-    , m_opacity(clampedOpacity(opacity))
-    , m_light(isLight(appearance, light))
-    , m_appearance(resolved(appearance, light))
+    : m_theme(theme), m_opacity(clampedOpacity(opacity)), m_light(isLight(appearance, light)),
+      m_appearance(resolved(appearance, light))
 {
 }
 
@@ -105,11 +139,26 @@ QColor ThemePalette::tint(DarireriAppearance appearance, bool systemLight)
     return color(table(resolved(appearance, systemLight)).accent);
 }
 
-QColor ThemePalette::background() const { return color(table(m_appearance).background); }
-QColor ThemePalette::ink() const { return color(table(m_appearance).ink); }
-QColor ThemePalette::accent() const { return color(table(m_appearance).accent); }
-QColor ThemePalette::highlight() const { return color(table(m_appearance).highlight); }
-QColor ThemePalette::surface() const { return color(table(m_appearance).surface); }
+QColor ThemePalette::background() const
+{
+    return color(table(m_appearance).background);
+}
+QColor ThemePalette::ink() const
+{
+    return color(table(m_appearance).ink);
+}
+QColor ThemePalette::accent() const
+{
+    return color(table(m_appearance).accent);
+}
+QColor ThemePalette::highlight() const
+{
+    return color(table(m_appearance).highlight);
+}
+QColor ThemePalette::surface() const
+{
+    return color(table(m_appearance).surface);
+}
 
 QColor ThemePalette::text() const
 {
@@ -121,12 +170,27 @@ QColor ThemePalette::secondaryText() const
     return mix(table(m_appearance).ink, table(m_appearance).background, 0.70);
 }
 
-QColor ThemePalette::info() const { return m_light ? color({101, 92, 168}) : color({196, 190, 255}); }
-QColor ThemePalette::success() const { return m_light ? color({25, 116, 96}) : color({139, 234, 209}); }
-QColor ThemePalette::warning() const { return m_light ? color({158, 97, 19}) : color({255, 218, 147}); }
-QColor ThemePalette::danger() const { return m_light ? color({191, 59, 55}) : color({241, 108, 98}); }
+QColor ThemePalette::info() const
+{
+    return m_light ? color({101, 92, 168}) : color({196, 190, 255});
+}
+QColor ThemePalette::success() const
+{
+    return m_light ? color({25, 116, 96}) : color({139, 234, 209});
+}
+QColor ThemePalette::warning() const
+{
+    return m_light ? color({158, 97, 19}) : color({255, 218, 147});
+}
+QColor ThemePalette::danger() const
+{
+    return m_light ? color({191, 59, 55}) : color({241, 108, 98});
+}
 
-double ThemePalette::backgroundOpacity() const { return m_light ? 0.87 : 0.72; }
+double ThemePalette::backgroundOpacity() const
+{
+    return m_light ? 0.87 : 0.72;
+}
 
 QColor ThemePalette::windowBackground() const
 {
@@ -138,24 +202,60 @@ QColor ThemePalette::panelBackground() const
     return color(table(m_appearance).background, m_light ? 0.95 : 0.85);
 }
 
-QColor ThemePalette::noteFill() const { return color(table(m_appearance).background, m_light ? 0.77 : 0.78); }
-QColor ThemePalette::chromeFill() const { return color(table(m_appearance).background, m_light ? 0.10 : 0.24); }
-QColor ThemePalette::glassHighlight() const { return white(m_light ? 0.69 : 0.23); }
-QColor ThemePalette::sheen() const { return white(m_light ? 0.16 : 0.08); }
-QColor ThemePalette::noteBorder() const { return white(m_light ? 0.62 : 0.14); }
-QColor ThemePalette::separator() const { return color(table(m_appearance).ink, 0.16); }
-QColor ThemePalette::border() const { return color(table(m_appearance).ink, m_light ? 0.24 : 0.22); }
+QColor ThemePalette::noteFill() const
+{
+    return color(table(m_appearance).background, m_light ? 0.77 : 0.78);
+}
+QColor ThemePalette::chromeFill() const
+{
+    return color(table(m_appearance).background, m_light ? 0.10 : 0.24);
+}
+QColor ThemePalette::glassHighlight() const
+{
+    return white(m_light ? 0.69 : 0.23);
+}
+QColor ThemePalette::sheen() const
+{
+    return white(m_light ? 0.16 : 0.08);
+}
+QColor ThemePalette::noteBorder() const
+{
+    return white(m_light ? 0.62 : 0.14);
+}
+QColor ThemePalette::separator() const
+{
+    return color(table(m_appearance).ink, 0.16);
+}
+QColor ThemePalette::border() const
+{
+    return color(table(m_appearance).ink, m_light ? 0.24 : 0.22);
+}
 
 QColor ThemePalette::controlFill() const
 {
     return m_light ? color(table(m_appearance).background, 0.66) : color(table(m_appearance).ink, 0.07);
 }
 
-QColor ThemePalette::accentFill() const { return color(table(m_appearance).accent, m_light ? 0.12 : 0.14); }
-QColor ThemePalette::selectedFill() const { return color(table(m_appearance).accent, m_light ? 0.12 : 0.13); }
-QColor ThemePalette::accentWash() const { return color(table(m_appearance).accent, 0.08); }
-QColor ThemePalette::selectedBorder() const { return color(table(m_appearance).accent, m_light ? 0.24 : 0.32); }
-QColor ThemePalette::shadow() const { return color({6, 16, 20}, m_light ? 0.04 : 0.12); }
+QColor ThemePalette::accentFill() const
+{
+    return color(table(m_appearance).accent, m_light ? 0.12 : 0.14);
+}
+QColor ThemePalette::selectedFill() const
+{
+    return color(table(m_appearance).accent, m_light ? 0.12 : 0.13);
+}
+QColor ThemePalette::accentWash() const
+{
+    return color(table(m_appearance).accent, 0.08);
+}
+QColor ThemePalette::selectedBorder() const
+{
+    return color(table(m_appearance).accent, m_light ? 0.24 : 0.32);
+}
+QColor ThemePalette::shadow() const
+{
+    return color({6, 16, 20}, m_light ? 0.04 : 0.12);
+}
 
 QLinearGradient ThemePalette::panelGradient(const QRectF &rect) const
 {

@@ -6,7 +6,6 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -82,7 +81,8 @@ void WBButton::setLabel(const WBButtonLabel &label)
 
 void WBButton::setSelected(bool selected)
 {
-    if (auto *selectable = std::get_if<WBSelectableButtonStyle>(&m_style); selectable && selectable->selected != selected) {
+    if (auto *selectable = std::get_if<WBSelectableButtonStyle>(&m_style);
+        selectable && selectable->selected != selected) {
         selectable->selected = selected;
         update();
     }
@@ -177,14 +177,14 @@ void WBButton::paintEvent(QPaintEvent *)
     const bool ownRing = visitStyle(m_style, [](const auto &style) { return style.drawsOwnFocusRing(); });
     if (!ownRing && context.focused) {
         // The styles without a ring of their own keep a plain accent ring as the keyboard focus effect.
-        WBKeyboardFocusRing{focusRadius(m_style), context.environment.palette().accent()}.paint(painter, bounds,
-                                                                                               true);
+        WBKeyboardFocusRing{focusRadius(m_style), context.environment.palette().accent()}.paint(painter, bounds, true);
     }
 }
 
 bool WBButton::hitButton(const QPoint &position) const
 {
-    const QPainterPath shape = visitStyle(m_style, [this](const auto &style) { return style.hitShape(QRectF(rect())); });
+    const QPainterPath shape =
+        visitStyle(m_style, [this](const auto &style) { return style.hitShape(QRectF(rect())); });
     return shape.contains(QPointF(position) + QPointF(0.5, 0.5));
 }
 

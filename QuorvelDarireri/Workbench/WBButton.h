@@ -9,13 +9,12 @@
 #include "QuorvelDarireri/Workbench/WBTextActionButtonStyle.h"
 
 #include <QVariantAnimation>
-
 #include <variant>
 
 namespace QuorvelDarireri {
 
-using WBAnyButtonStyle =
-    std::variant<WBButtonStyle, WBIconButtonStyle, WBQuietButtonStyle, WBTextActionButtonStyle, WBSelectableButtonStyle>;
+using WBAnyButtonStyle = std::variant<WBButtonStyle, WBIconButtonStyle, WBQuietButtonStyle, WBTextActionButtonStyle,
+                                      WBSelectableButtonStyle>;
 
 /// A workbench button drawn by one of the five button styles. Tracks the pointer (hovering), the press and keyboard
 /// focus, animates the feedback (hover 0.18 s, press 0.12 s, ease-out; none under the system's Reduce Motion),

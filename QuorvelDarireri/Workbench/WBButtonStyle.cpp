@@ -6,7 +6,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

@@ -2,7 +2,6 @@
 
 #include <QMarginsF>
 #include <QWidget>
-
 #include <optional>
 
 class QVBoxLayout;

@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -41,8 +40,8 @@ QRectF WBCheckbox::labelRect() const
 
 QSize WBCheckbox::sizeHint() const
 {
-    const double width = WBCheckboxToggleStyle::kBoxSize + WBCheckboxToggleStyle::kSpacing
-        + QFontMetricsF(labelFont()).horizontalAdvance(text());
+    const double width = WBCheckboxToggleStyle::kBoxSize + WBCheckboxToggleStyle::kSpacing +
+                         QFontMetricsF(labelFont()).horizontalAdvance(text());
     return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(WBCheckboxToggleStyle::kMinimumHeight));
 }
 

@@ -13,7 +13,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -56,11 +55,7 @@ bool isMouseDown(QEvent::Type type)
 
 WBChoiceRow::WBChoiceRow(const QString &title, const ThemePalette &palette, bool chosen, bool enabled,
                          std::function<void()> commit, std::function<void()> hover, QWidget *parent)
-    : ClickableButton(parent),
-      m_title(title),
-      m_palette(palette),
-      m_chosen(chosen),
-      m_commit(std::move(commit)),
+    : ClickableButton(parent), m_title(title), m_palette(palette), m_chosen(chosen), m_commit(std::move(commit)),
       m_hover(std::move(hover))
 {
     setEnabled(enabled);
@@ -125,8 +120,7 @@ void WBChoiceRow::enterEvent(QEnterEvent *event)
 // MARK: the list
 
 WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
-    : QWidget(anchor != nullptr ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_anchor(anchor),
+    : QWidget(anchor != nullptr ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint), m_anchor(anchor),
       m_palette(anchor != nullptr ? anchor->themePalette()
                                   : ThemePalette(ZazovoruVoda::DarireriTheme::arWorld, false,
                                                  ZazovoruVoda::DarireriAppearance::system))
@@ -206,8 +200,8 @@ void WBChoicePopup::present()
     }
     const QRectF anchorRect = WorkbenchPopupPlacement::globalRectOf(m_anchor);
     const QRectF visible = WorkbenchPopupPlacement::visibleFrameFor(m_anchor);
-    const QPointF origin = WorkbenchPopupPlacement::topLeft(anchorRect, visible, size(),
-                                                            WorkbenchPopupPlacement::HorizontalEdge::leading);
+    const QPointF origin =
+        WorkbenchPopupPlacement::topLeft(anchorRect, visible, size(), WorkbenchPopupPlacement::HorizontalEdge::leading);
     move(origin.toPoint());
     show();
     raise();

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -34,13 +33,8 @@ int preferredHeight(QWidget *content, int width)
 
 WBContentPopup::WBContentPopup(QWidget *anchor, QWidget *content, ZazovoruVoda::DarireriTheme theme, bool light,
                                ZazovoruVoda::DarireriAppearance artwork, bool trailing, int width, double opacity)
-    : QWidget(anchor != nullptr ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_anchor(anchor),
-      m_trailing(trailing),
-      m_theme(theme),
-      m_artwork(artwork),
-      m_opacity(opacity),
-      m_light(light)
+    : QWidget(anchor != nullptr ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint), m_anchor(anchor),
+      m_trailing(trailing), m_theme(theme), m_artwork(artwork), m_opacity(opacity), m_light(light)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QLineEdit>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -241,8 +240,8 @@ bool WBDateInputSurface::commit(const QString &text, WBDateInputComponent compon
     // The round trip refuses what the calendar would quietly move: a day past the month's end, or a local time
     // inside a daylight-saving gap.
     const WorkbenchDateInputCalendar::Components check = m_calendar.components(*candidate);
-    if (check.year != components.year || check.month != components.month || check.day != components.day
-        || check.hour != components.hour || check.minute != components.minute) {
+    if (check.year != components.year || check.month != components.month || check.day != components.day ||
+        check.hour != components.hour || check.minute != components.minute) {
         return false;
     }
 

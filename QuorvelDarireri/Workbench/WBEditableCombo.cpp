@@ -44,8 +44,7 @@ void WBEditableCombo::setOptions(const QStringList &options)
 
 void WBEditableCombo::refresh()
 {
-    m_surface->configure(m_title, m_selection, m_options, m_suffix, WorkbenchEnvironment::paletteOf(this),
-                         isEnabled());
+    m_surface->configure(m_title, m_selection, m_options, m_suffix, WorkbenchEnvironment::paletteOf(this), isEnabled());
 }
 
 bool WBEditableCombo::event(QEvent *event)

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
-
 #include <functional>
 
 class QLabel;

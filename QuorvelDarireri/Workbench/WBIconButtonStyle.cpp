@@ -46,8 +46,7 @@ void WBIconButtonStyle::paint(QPainter &painter, const QRectF &rect, const WBBut
     // The square frame is centred in whatever rectangle the button got.
     const double side = size * context.scale();
     const QRectF frame(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-    WBButtonStyleLabel::paint(painter, frame, label, labelFont(context), labelColor(palette, context),
-                              Qt::AlignCenter);
+    WBButtonStyleLabel::paint(painter, frame, label, labelFont(context), labelColor(palette, context), Qt::AlignCenter);
     WBIconFeedbackSurface::paint(painter, frame, palette, context);
     painter.restore();
 }

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -41,10 +40,7 @@ public:
         setToolTip(text);
     }
 
-    QString shownText() const
-    {
-        return QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width());
-    }
+    QString shownText() const { return QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width()); }
 
     QSize sizeHint() const override
     {
@@ -117,8 +113,7 @@ WBPageHeader::WBPageHeader(const QString &title, const QString &subtitle, std::o
             }
         });
         if (m_back->escapes) {
-            m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_backButton, nullptr, nullptr,
-                                     Qt::WindowShortcut);
+            m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_backButton, nullptr, nullptr, Qt::WindowShortcut);
             WBButton *button = m_backButton;
             connect(m_escape, &QShortcut::activated, button, [button] {
                 // A disabled back button ignores Escape like it ignores clicks.

@@ -13,9 +13,7 @@
 namespace QuorvelDarireri {
 
 WBPageNote::WBPageNote(const QString &text, const QString &symbol, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol.isEmpty() ? QStringLiteral("info.circle") : symbol)
-    , m_text(text)
+    : QWidget(parent), m_symbol(symbol.isEmpty() ? QStringLiteral("info.circle") : symbol), m_text(text)
 {
     m_label = new QLabel;
     m_label->setWordWrap(true);
@@ -27,8 +25,7 @@ WBPageNote::WBPageNote(const QString &text, const QString &symbol, QWidget *pare
 }
 
 WBPageNote::WBPageNote(QWidget *content, const QString &symbol, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol.isEmpty() ? QStringLiteral("info.circle") : symbol)
+    : QWidget(parent), m_symbol(symbol.isEmpty() ? QStringLiteral("info.circle") : symbol)
 {
     build(content);
 }

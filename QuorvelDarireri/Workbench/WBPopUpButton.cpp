@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardItemModel>
-
 #include <algorithm>
 #include <cmath>
 
@@ -347,9 +346,9 @@ void WBPopUpButton::paintEvent(QPaintEvent *)
         return;
     }
     const QRectF textRect(10, (h - 16) / 2, std::max(w - 34, 0.0), 16);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(titleOfSelectedItem(), Qt::ElideRight,
-                                                      static_cast<int>(textRect.width())));
+    painter.drawText(
+        textRect, Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(titleOfSelectedItem(), Qt::ElideRight, static_cast<int>(textRect.width())));
     WorkbenchSymbol::paint(painter, QRectF(w - 20, (h - 10) / 2, 10, 10), QStringLiteral("chevron.down"),
                            withAlpha(palette.nsInk(), enabled ? 0.7 : 0.35));
 }

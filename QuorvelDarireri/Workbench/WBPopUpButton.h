@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
-
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -36,10 +35,7 @@ struct WBSelectTrigger
     bool showsValue = false;
 
     static WBSelectTrigger standard() { return {}; }
-    static WBSelectTrigger symbol(const QString &name, bool showsValue)
-    {
-        return {Kind::symbol, name, showsValue};
-    }
+    static WBSelectTrigger symbol(const QString &name, bool showsValue) { return {Kind::symbol, name, showsValue}; }
     friend bool operator==(const WBSelectTrigger &, const WBSelectTrigger &) = default;
 };
 

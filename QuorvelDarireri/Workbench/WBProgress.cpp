@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 

@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/Workbench/WBButtonStyleLabel.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -63,8 +62,8 @@ void WBQuietButtonStyle::paint(QPainter &painter, const QRectF &rect, const WBBu
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(painter.opacity() * opacity(context));
-    WBButtonStyleLabel::paint(painter, rect, label, label.font.value_or(labelFont(context)), labelColor(palette, context),
-                              Qt::AlignCenter);
+    WBButtonStyleLabel::paint(painter, rect, label, label.font.value_or(labelFont(context)),
+                              labelColor(palette, context), Qt::AlignCenter);
     painter.fillRect(QRectF(rect.left(), rect.bottom() - 1.0, rect.width(), 1.0), underlineColor(palette, context));
     painter.restore();
 }

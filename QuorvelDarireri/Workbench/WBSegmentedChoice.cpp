@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 
@@ -56,8 +55,7 @@ QColor WBSegmentOptionStyle::shadow(const ThemePalette &palette) const
 }
 
 void WBSegmentOptionStyle::paint(QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled,
-                                 bool pressed, double hoverAmount,
-                                 const std::function<void(QPainter &)> &label) const
+                                 bool pressed, double hoverAmount, const std::function<void(QPainter &)> &label) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

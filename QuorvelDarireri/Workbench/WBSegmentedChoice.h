@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <QVariantAnimation>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 

@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -53,8 +52,8 @@ public:
     {
         const QFontMetricsF title(titleFont());
         const QFontMetricsF subtitle(subtitleFont());
-        const double width = std::max(title.horizontalAdvance(m_row->m_title),
-                                      subtitle.horizontalAdvance(m_row->m_subtitle));
+        const double width =
+            std::max(title.horizontalAdvance(m_row->m_title), subtitle.horizontalAdvance(m_row->m_subtitle));
         return QSize(static_cast<int>(std::ceil(width)),
                      static_cast<int>(std::ceil(title.height() + kTextSpacing + subtitle.height())));
     }
@@ -89,10 +88,7 @@ namespace {
 class WBSettingRowDivider final : public QWidget
 {
 public:
-    explicit WBSettingRowDivider(QWidget *parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    explicit WBSettingRowDivider(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
     void paintEvent(QPaintEvent *) override

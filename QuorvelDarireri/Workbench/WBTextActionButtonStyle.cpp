@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

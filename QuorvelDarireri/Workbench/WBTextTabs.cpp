@@ -8,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QVariant>
 #include <QWidget>
-
 #include <functional>
 
 namespace QuorvelDarireri {

@@ -22,8 +22,7 @@ QList<QPointer<WorkbenchAppearanceSceneView>> &registry()
 class WorkbenchAppearanceSceneView::FadeOverlay final : public QWidget
 {
 public:
-    explicit FadeOverlay(QWidget *parent)
-        : QWidget(parent)
+    explicit FadeOverlay(QWidget *parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -54,8 +53,7 @@ protected:
 };
 
 WorkbenchAppearanceSceneView::WorkbenchAppearanceSceneView(QWidget *content, QWidget *parent)
-    : QWidget(parent)
-    , m_overlay(new FadeOverlay(this))
+    : QWidget(parent), m_overlay(new FadeOverlay(this))
 {
     registry().append(this);
     setContent(content);

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPainter>
-
 #include <cmath>
 #include <vector>
 
@@ -37,8 +36,7 @@ std::vector<qreal> workbenchBandEdges(const QPainter &painter, const QRectF &rec
 
 } // namespace
 
-void WorkbenchBandedFill::drawImage(QPainter &painter, const QRectF &target, const QImage &image,
-                                    const QRectF &source)
+void WorkbenchBandedFill::drawImage(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source)
 {
     const std::vector<qreal> edges = workbenchBandEdges(painter, target);
     if (edges.empty() || source.isEmpty()) {

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QTimeZone>
-
 #include <optional>
 
 namespace QuorvelDarireri {

@@ -8,7 +8,6 @@
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
-
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -20,8 +19,7 @@ namespace {
 class EnvironmentHolder final : public QObject
 {
 public:
-    explicit EnvironmentHolder(QWidget *widget)
-        : QObject(widget)
+    explicit EnvironmentHolder(QWidget *widget) : QObject(widget)
     {
         setObjectName(QStringLiteral("qt_workbench_environment"));
     }

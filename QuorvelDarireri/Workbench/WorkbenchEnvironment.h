@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QMarginsF>
-
 #include <limits>
 
 class QWidget;

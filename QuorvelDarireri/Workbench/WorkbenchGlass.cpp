@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,13 +10,8 @@ namespace QuorvelDarireri {
 
 WorkbenchGlass::WorkbenchGlass(double opacity, bool light, bool panel, qreal cornerRadius,
                                GlassPaletteState *sharedPalette, QWidget *parent)
-    : QWidget(parent)
-    , m_style(panel ? Style::workbenchPanel : Style::workbench)
-    , m_opacity(opacity)
-    , m_light(light)
-    , m_drawsLight(light)
-    , m_radius(panel ? 18 : cornerRadius)
-    , m_sharedPalette(sharedPalette)
+    : QWidget(parent), m_style(panel ? Style::workbenchPanel : Style::workbench), m_opacity(opacity), m_light(light),
+      m_drawsLight(light), m_radius(panel ? 18 : cornerRadius), m_sharedPalette(sharedPalette)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

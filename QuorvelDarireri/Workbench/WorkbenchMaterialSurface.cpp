@@ -9,20 +9,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
 
 namespace QuorvelDarireri {
 
 WorkbenchMaterialSurface::WorkbenchMaterialSurface(Kind kind, qreal radius, bool behindWindow,
                                                    std::optional<QColor> tint)
-    : m_kind(kind)
-    , m_radius(radius)
-    , m_behindWindow(behindWindow)
-    , m_tint(std::move(tint))
+    : m_kind(kind), m_radius(radius), m_behindWindow(behindWindow), m_tint(std::move(tint))
 {
 }
 
@@ -190,9 +185,18 @@ bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect
     if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() * 4 > kCacheLargestBytes)
         return false;
 
-    const SurfacePictureKey key{int(m_kind),   m_radius, m_behindWindow, m_tint.has_value(),
-                                m_tint ? m_tint->rgba() : 0, rect.width(), rect.height(), ratio,
-                                offsetX,       offsetY,  int(palette.appearance()), palette.light()};
+    const SurfacePictureKey key{int(m_kind),
+                                m_radius,
+                                m_behindWindow,
+                                m_tint.has_value(),
+                                m_tint ? m_tint->rgba() : 0,
+                                rect.width(),
+                                rect.height(),
+                                ratio,
+                                offsetX,
+                                offsetY,
+                                int(palette.appearance()),
+                                palette.light()};
     SurfacePictureCache &cache = surfacePictureCache();
     auto found = std::find_if(cache.pictures.begin(), cache.pictures.end(),
                               [&key](const SurfacePicture &picture) { return picture.key == key; });
@@ -211,10 +215,9 @@ bool WorkbenchMaterialSurface::paintCached(QPainter &painter, const QRectF &rect
         cache.pictures.push_back(std::move(picture));
         // The least recently drawn go first; the one just made stays whatever its size.
         while (cache.bytes > kCacheBudgetBytes && cache.pictures.size() > 1) {
-            const auto oldest = std::min_element(cache.pictures.begin(), cache.pictures.end() - 1,
-                                                 [](const SurfacePicture &a, const SurfacePicture &b) {
-                                                     return a.lastUse < b.lastUse;
-                                                 });
+            const auto oldest = std::min_element(
+                cache.pictures.begin(), cache.pictures.end() - 1,
+                [](const SurfacePicture &a, const SurfacePicture &b) { return a.lastUse < b.lastUse; });
             cache.bytes -= surfacePictureBytes(oldest->image);
             cache.pictures.erase(oldest);
         }
@@ -327,8 +330,7 @@ void WorkbenchMaterialSurface::paint(QPainter &painter, const QRectF &rect, cons
 }
 
 WorkbenchMaterialSurfaceWidget::WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface surface, QWidget *parent)
-    : QWidget(parent)
-    , m_surface(std::move(surface))
+    : QWidget(parent), m_surface(std::move(surface))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

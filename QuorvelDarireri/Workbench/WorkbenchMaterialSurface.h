@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QMarginsF>
 #include <QWidget>
-
 #include <optional>
 
 class QPainter;
@@ -79,8 +78,7 @@ public:
     static void clearCache();
 
 private:
-    bool paintCached(QPainter &painter, const QRectF &rect, const ThemePalette &palette,
-                     const QRectF *exposed) const;
+    bool paintCached(QPainter &painter, const QRectF &rect, const ThemePalette &palette, const QRectF *exposed) const;
 
     Kind m_kind;
     qreal m_radius;

@@ -14,11 +14,16 @@ namespace {
 const QStringList &customGlyphs()
 {
     static const QStringList names{
-        QStringLiteral("rectangle.split.2x2"), QStringLiteral("brush-cleaning"),
-        QStringLiteral("calendar"),            QStringLiteral("chart.bar"),
-        QStringLiteral("chart.bar.xaxis"),     QStringLiteral("arrow.up.arrow.down"),
-        QStringLiteral("lock"),                QStringLiteral("rectangle.on.rectangle"),
-        QStringLiteral("keyboard"),            QStringLiteral("checkmark.shield"),
+        QStringLiteral("rectangle.split.2x2"),
+        QStringLiteral("brush-cleaning"),
+        QStringLiteral("calendar"),
+        QStringLiteral("chart.bar"),
+        QStringLiteral("chart.bar.xaxis"),
+        QStringLiteral("arrow.up.arrow.down"),
+        QStringLiteral("lock"),
+        QStringLiteral("rectangle.on.rectangle"),
+        QStringLiteral("keyboard"),
+        QStringLiteral("checkmark.shield"),
         QStringLiteral("list.bullet.clipboard"),
     };
     return names;
@@ -28,10 +33,7 @@ const QStringList &customGlyphs()
 class GridPath
 {
 public:
-    explicit GridPath(const QRectF &rect)
-        : m_rect(rect)
-    {
-    }
+    explicit GridPath(const QRectF &rect) : m_rect(rect) {}
 
     QPointF map(qreal x, qreal y) const
     {
@@ -85,9 +87,7 @@ private:
 } // namespace
 
 WorkbenchNavigationIcon::WorkbenchNavigationIcon(const QString &symbol, qreal size, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol)
-    , m_size(size)
+    : QWidget(parent), m_symbol(symbol), m_size(size)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -229,8 +229,8 @@ void WorkbenchNavigationIcon::paint(QPainter &painter, const QRectF &rect, const
     } else {
         // A symbol glyph of point size `size` − 1 takes that square, centred in the icon's frame.
         const qreal glyph = symbolPointSize(size);
-        WorkbenchSymbol::paint(painter, QRectF(square.center().x() - glyph / 2, square.center().y() - glyph / 2, glyph,
-                                               glyph),
+        WorkbenchSymbol::paint(painter,
+                               QRectF(square.center().x() - glyph / 2, square.center().y() - glyph / 2, glyph, glyph),
                                symbol, color);
     }
     painter.restore();

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QWidget>
-
 #include <optional>
 
 class QPainter;

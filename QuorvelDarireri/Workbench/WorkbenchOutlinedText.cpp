@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QWindow>
-
 #include <algorithm>
 #include <cmath>
 
@@ -55,8 +54,7 @@ qreal easedKeyframes(std::initializer_list<Key> keys, qreal t)
 
 } // namespace
 
-WorkbenchOutlinedText::WorkbenchOutlinedText(QWidget *parent)
-    : QWidget(parent)
+WorkbenchOutlinedText::WorkbenchOutlinedText(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -38,8 +38,7 @@ public:
     /// `repeats` is the caller's wish for the light to run; `reduceMotion` the application's own switch; the
     /// desktop's Reduce Motion is read from the environment.
     void configure(const QString &text, qreal fontSize = 56, qreal letterSpacing = 7, qreal lineWidth = 0.8,
-                   bool repeats = true, bool reduceMotion = false, bool leading = false,
-                   const QColor &ink = QColor());
+                   bool repeats = true, bool reduceMotion = false, bool leading = false, const QColor &ink = QColor());
 
     QString text() const { return m_text; }
     QColor ink() const { return m_ink; }

@@ -10,10 +10,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <QPromise>
+#include <QRadialGradient>
 #include <QThreadPool>
-
 #include <algorithm>
 #include <cmath>
 
@@ -41,8 +40,7 @@ const ArtworkColors kArtwork[] = {
      QColor(86, 122, 104)},
     {"peach-dune", QColor(196, 126, 104), QColor(252, 228, 208), QColor(255, 226, 196), QColor(222, 168, 140),
      QColor(160, 98, 78)},
-    {"ink-gold", QColor(18, 16, 14), QColor(92, 68, 38), QColor(240, 197, 128), QColor(52, 40, 28),
-     QColor(28, 22, 18)},
+    {"ink-gold", QColor(18, 16, 14), QColor(92, 68, 38), QColor(240, 197, 128), QColor(52, 40, 28), QColor(28, 22, 18)},
     {"indigo-tide", QColor(12, 20, 40), QColor(62, 90, 144), QColor(166, 200, 239), QColor(34, 52, 88),
      QColor(18, 28, 50)},
     {"amethyst-night", QColor(26, 16, 36), QColor(112, 78, 142), QColor(216, 181, 234), QColor(62, 42, 80),
@@ -201,8 +199,7 @@ std::optional<QImage> WorkbenchFluidAssets::image(DarireriAppearance appearance,
     return result;
 }
 
-WorkbenchFluidBackground::WorkbenchFluidBackground(QWidget *parent)
-    : QWidget(parent)
+WorkbenchFluidBackground::WorkbenchFluidBackground(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
 #include <vector>
 
@@ -131,10 +130,7 @@ class WorkbenchSceneBackground : public WorkbenchFluidBackground
 public:
     explicit WorkbenchSceneBackground(ZazovoruVoda::DarireriTheme theme = ZazovoruVoda::DarireriTheme::qingbiMist,
                                       bool motionEnabled = false, bool active = true, QWidget *parent = nullptr)
-        : WorkbenchFluidBackground(parent)
-        , m_theme(theme)
-        , m_motionEnabled(motionEnabled)
-        , m_active(active)
+        : WorkbenchFluidBackground(parent), m_theme(theme), m_motionEnabled(motionEnabled), m_active(active)
     {
     }
 

@@ -7,7 +7,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -43,7 +42,9 @@ struct ShadowNinePatchKeyHash
     std::size_t operator()(const ShadowNinePatchKey &key) const
     {
         std::size_t seed = std::hash<qreal>()(key.radius);
-        const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+        const auto mix = [&seed](std::size_t value) {
+            seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        };
         mix(std::hash<QRgb>()(key.color));
         mix(std::hash<qreal>()(key.blur));
         mix(std::hash<qreal>()(key.devicePixelRatio));
@@ -101,9 +102,9 @@ ShadowNinePatch makeWholeShadow(const ShadowNinePatchKey &key)
 {
     ShadowNinePatch patch;
     const QSizeF outer = key.whole + QSizeF(key.blur, key.blur);
-    patch.image = QImage(static_cast<int>(std::ceil(outer.width() * key.devicePixelRatio)),
-                         static_cast<int>(std::ceil(outer.height() * key.devicePixelRatio)),
-                         QImage::Format_ARGB32_Premultiplied);
+    patch.image =
+        QImage(static_cast<int>(std::ceil(outer.width() * key.devicePixelRatio)),
+               static_cast<int>(std::ceil(outer.height() * key.devicePixelRatio)), QImage::Format_ARGB32_Premultiplied);
     patch.image.setDevicePixelRatio(key.devicePixelRatio);
     patch.image.fill(Qt::transparent);
     QPainter painter(&patch.image);
@@ -200,8 +201,7 @@ void WorkbenchShadowNinePatch::paint(QPainter &painter, const QRectF &rect, qrea
         return;
     }
 
-    const ShadowNinePatch &patch =
-        shadowNinePatchFor(ShadowNinePatchKey{radius, color.rgba(), blur, ratio, QSizeF()});
+    const ShadowNinePatch &patch = shadowNinePatchFor(ShadowNinePatchKey{radius, color.rgba(), blur, ratio, QSizeF()});
 
     const QRectF target(origin, outer.size());
     const qreal xs[4] = {target.left(), target.left() + corner, target.right() - corner, target.right()};

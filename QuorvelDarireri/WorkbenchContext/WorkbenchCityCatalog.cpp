@@ -6,10 +6,9 @@ namespace QuorvelDarireri::WorkbenchCityCatalog {
 
 namespace {
 
-WorkbenchCityCatalog::Entry catalogEntry(const char *geoNamesNumber, const char *name,
-                                         std::optional<std::string> area, std::optional<std::string> country,
-                                         double latitude, double longitude, const char *zone,
-                                         std::vector<std::string> aliases)
+WorkbenchCityCatalog::Entry catalogEntry(const char *geoNamesNumber, const char *name, std::optional<std::string> area,
+                                         std::optional<std::string> country, double latitude, double longitude,
+                                         const char *zone, std::vector<std::string> aliases)
 {
     return {ZazovoruVoda::WeatherCity{std::string("open-meteo:") + geoNamesNumber, name, std::move(area),
                                       std::move(country), latitude, longitude, zone},
@@ -21,22 +20,17 @@ std::vector<Entry> makeCatalogEntries()
     return {
         catalogEntry("1816670", "北京", "北京市", "中国", 39.9075, 116.39723, "Asia/Shanghai",
                      {"beijing", "peking", "北京市"}),
-        catalogEntry("1796236", "上海", "上海市", "中国", 31.22222, 121.45806, "Asia/Shanghai",
-                     {"shanghai", "上海市"}),
+        catalogEntry("1796236", "上海", "上海市", "中国", 31.22222, 121.45806, "Asia/Shanghai", {"shanghai", "上海市"}),
         catalogEntry("1809858", "广州", "广东省", "中国", 23.11667, 113.25, "Asia/Shanghai",
                      {"guangzhou", "canton", "广州市"}),
-        catalogEntry("1795565", "深圳", "广东省", "中国", 22.54554, 114.0683, "Asia/Shanghai",
-                     {"shenzhen", "深圳市"}),
-        catalogEntry("1815286", "成都", "四川省", "中国", 30.66667, 104.06667, "Asia/Shanghai",
-                     {"chengdu", "成都市"}),
-        catalogEntry("1808926", "杭州", "浙江省", "中国", 30.29365, 120.16142, "Asia/Shanghai",
-                     {"hangzhou", "杭州市"}),
+        catalogEntry("1795565", "深圳", "广东省", "中国", 22.54554, 114.0683, "Asia/Shanghai", {"shenzhen", "深圳市"}),
+        catalogEntry("1815286", "成都", "四川省", "中国", 30.66667, 104.06667, "Asia/Shanghai", {"chengdu", "成都市"}),
+        catalogEntry("1808926", "杭州", "浙江省", "中国", 30.29365, 120.16142, "Asia/Shanghai", {"hangzhou", "杭州市"}),
         catalogEntry("5128581", "纽约", "纽约州", "美国", 40.71427, -74.00597, "America/New_York",
                      {"new york", "newyork", "nyc"}),
         catalogEntry("2643743", "伦敦", std::nullopt, "英国", 51.50853, -0.12574, "Europe/London", {"london"}),
         catalogEntry("1850147", "东京", "东京都", "日本", 35.6895, 139.69171, "Asia/Tokyo", {"tokyo"}),
-        catalogEntry("1880252", "新加坡", std::nullopt, "新加坡", 1.28967, 103.85007, "Asia/Singapore",
-                     {"singapore"}),
+        catalogEntry("1880252", "新加坡", std::nullopt, "新加坡", 1.28967, 103.85007, "Asia/Singapore", {"singapore"}),
     };
 }
 
@@ -121,7 +115,8 @@ std::vector<ZazovoruVoda::WeatherCity> matching(std::string_view query)
 std::string onlineQuery(std::string_view typed)
 {
     std::string query = ZazovoruVoda::Text::trimmed(typed);
-    if (ZazovoruVoda::Text::characterCount(query) >= 3 && (catalogEndsWith(query, "市") || catalogEndsWith(query, "县")))
+    if (ZazovoruVoda::Text::characterCount(query) >= 3 &&
+        (catalogEndsWith(query, "市") || catalogEndsWith(query, "县")))
         query.resize(query.size() - std::string_view("市").size());
     return query;
 }

@@ -8,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 
@@ -28,8 +27,7 @@ constexpr int kCityRowMinimumWidth = 120;
 } // namespace
 
 WorkbenchCityRow::WorkbenchCityRow(Content content, QWidget *parent)
-    : ClickableButton(parent)
-    , m_content(std::move(content))
+    : ClickableButton(parent), m_content(std::move(content))
 {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

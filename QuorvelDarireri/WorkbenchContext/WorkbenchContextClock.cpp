@@ -26,17 +26,15 @@ std::unique_ptr<icu::TimeZone> contextClockZone(std::string_view identifier)
 {
     if (!isKnownZone(identifier))
         return nullptr;
-    return std::unique_ptr<icu::TimeZone>(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(),
-                                                                                     identifier.size()))));
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(), identifier.size()))));
 }
 
 std::string contextClockFormat(std::string_view pattern, const icu::TimeZone &zone, ZazovoruVoda::Date at)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())),
-        icu::Locale("zh", "CN"), status);
+    icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())),
+                                    icu::Locale("zh", "CN"), status);
     if (U_FAILURE(status))
         return {};
     formatter.setTimeZone(zone);

@@ -10,8 +10,7 @@
 namespace QuorvelDarireri {
 
 WorkbenchContextDialogs::WorkbenchContextDialogs(WorkbenchContextModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("context-dialogs"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

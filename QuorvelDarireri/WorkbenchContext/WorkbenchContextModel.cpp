@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-
 #include <exception>
 
 namespace QuorvelDarireri {
@@ -46,12 +45,11 @@ std::optional<WeatherCity> contextPresentationCity(const std::optional<WeatherPr
 std::shared_ptr<ZazovoruVoda::WeatherProviding> WorkbenchContextModel::defaultWeatherProvider()
 {
     return std::make_shared<ZazovoruVoda::OpenMeteoWeatherProvider>(ZazovoruVoda::OpenMeteoAccess::nonCommercial(),
-                                                                     std::make_shared<QtNetworkWeatherTransport>());
+                                                                    std::make_shared<QtNetworkWeatherTransport>());
 }
 
 WorkbenchContextModel::WorkbenchContextModel(std::filesystem::path directory,
-                                             std::shared_ptr<ZazovoruVoda::WeatherProviding> provider,
-                                             QObject *parent)
+                                             std::shared_ptr<ZazovoruVoda::WeatherProviding> provider, QObject *parent)
     : WorkbenchContextModel(std::move(directory), std::move(provider), Environment{}, parent)
 {
 }
@@ -59,12 +57,9 @@ WorkbenchContextModel::WorkbenchContextModel(std::filesystem::path directory,
 WorkbenchContextModel::WorkbenchContextModel(std::filesystem::path directory,
                                              std::shared_ptr<ZazovoruVoda::WeatherProviding> provider,
                                              Environment environment, QObject *parent)
-    : QObject(parent)
-    , m_directory(std::move(directory))
-    , m_store(m_directory)
-    , m_now(environment.now ? std::move(environment.now) : std::function<Date()>([] { return Date::now(); }))
-    , m_systemClock(environment.systemClock)
-    , m_self(std::make_shared<QPointer<WorkbenchContextModel>>(this))
+    : QObject(parent), m_directory(std::move(directory)), m_store(m_directory),
+      m_now(environment.now ? std::move(environment.now) : std::function<Date()>([] { return Date::now(); })),
+      m_systemClock(environment.systemClock), m_self(std::make_shared<QPointer<WorkbenchContextModel>>(this))
 {
     auto cache = std::make_shared<ZazovoruVoda::WeatherJSONFileCache>(m_directory / "weather-cache.json");
     m_service = ZazovoruVoda::WeatherService::make(std::move(provider), std::move(cache), m_now,

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
-
 #include <filesystem>
 #include <functional>
 #include <memory>

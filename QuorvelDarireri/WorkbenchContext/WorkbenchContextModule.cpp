@@ -4,8 +4,7 @@
 
 namespace QuorvelDarireri {
 
-WorkbenchContextModule::WorkbenchContextModule(std::shared_ptr<WorkbenchContextModel> model)
-    : m_model(std::move(model))
+WorkbenchContextModule::WorkbenchContextModule(std::shared_ptr<WorkbenchContextModel> model) : m_model(std::move(model))
 {
 }
 

@@ -16,8 +16,7 @@ namespace QuorvelDarireri {
 WorkbenchDiscardConfirmation::WorkbenchDiscardConfirmation(const QString &message,
                                                            std::function<void()> continueEditing,
                                                            std::function<void()> discard, QWidget *parent)
-    : QWidget(parent)
-    , m_continueEditing(std::move(continueEditing))
+    : QWidget(parent), m_continueEditing(std::move(continueEditing))
 {
     setObjectName(QStringLiteral("workbench-discard-confirmation"));
     setAccessibleName(QStringLiteral("放弃更改？"));

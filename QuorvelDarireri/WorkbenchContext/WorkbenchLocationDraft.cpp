@@ -18,8 +18,8 @@ std::string WorkbenchLocationDraft::timeZoneIdentifier() const
 
 std::string WorkbenchLocationDraft::timeText(ZazovoruVoda::Date at) const
 {
-    return WorkbenchContextClock::format(WorkbenchContextClock::clockPattern(twelveHour, false),
-                                         timeZoneIdentifier(), at);
+    return WorkbenchContextClock::format(WorkbenchContextClock::clockPattern(twelveHour, false), timeZoneIdentifier(),
+                                         at);
 }
 
 } // namespace QuorvelDarireri

@@ -20,10 +20,8 @@ struct WorkbenchLocationDraft
     ZazovoruVoda::WorkbenchContextPreferences saved;
 
     explicit WorkbenchLocationDraft(const ZazovoruVoda::WorkbenchContextPreferences &preferences)
-        : city(preferences.city)
-        , twelveHour(preferences.twelveHour)
-        , temperatureUnit(preferences.temperatureUnit)
-        , saved(preferences)
+        : city(preferences.city), twelveHour(preferences.twelveHour), temperatureUnit(preferences.temperatureUnit),
+          saved(preferences)
     {
     }
 
@@ -45,8 +43,7 @@ struct WorkbenchClockDraft
     bool savedTwelveHour = false;
 
     explicit WorkbenchClockDraft(const ZazovoruVoda::WorkbenchContextPreferences &preferences)
-        : twelveHour(preferences.twelveHour)
-        , savedTwelveHour(preferences.twelveHour)
+        : twelveHour(preferences.twelveHour), savedTwelveHour(preferences.twelveHour)
     {
     }
     bool hasChanges() const { return twelveHour != savedTwelveHour; }
@@ -59,14 +56,12 @@ struct WorkbenchWeatherDraft
     std::optional<ZazovoruVoda::WeatherCity> savedCity;
 
     explicit WorkbenchWeatherDraft(std::optional<ZazovoruVoda::WeatherCity> seed)
-        : city(seed)
-        , savedCity(std::move(seed))
+        : city(seed), savedCity(std::move(seed))
     {
     }
     WorkbenchWeatherDraft(std::optional<ZazovoruVoda::WeatherCity> draftCity,
                           std::optional<ZazovoruVoda::WeatherCity> saved)
-        : city(std::move(draftCity))
-        , savedCity(std::move(saved))
+        : city(std::move(draftCity)), savedCity(std::move(saved))
     {
     }
     bool hasChanges() const

@@ -32,7 +32,6 @@
 #include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
-
 #include <set>
 
 namespace QuorvelDarireri {
@@ -62,13 +61,9 @@ WorkbenchWeatherDialog::WorkbenchWeatherDialog(WorkbenchContextModel &model, Wor
 WorkbenchWeatherDialog::WorkbenchWeatherDialog(WorkbenchContextModel &model, WorkbenchDraftCloseCoordinator &close,
                                                std::optional<WorkbenchWeatherDraft> weatherDraft,
                                                std::optional<bool> twelveHour, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_close(&close)
-    , m_draft(model.settings())
-    , m_results(WorkbenchCityCatalog::matching(""))
-    , m_preview(model.weather())
-    , m_self(std::make_shared<QPointer<WorkbenchWeatherDialog>>(this))
+    : QWidget(parent), m_model(model), m_close(&close), m_draft(model.settings()),
+      m_results(WorkbenchCityCatalog::matching("")), m_preview(model.weather()),
+      m_self(std::make_shared<QPointer<WorkbenchWeatherDialog>>(this))
 {
     if (weatherDraft)
         m_draft.city = weatherDraft->city;
@@ -128,7 +123,6 @@ WorkbenchWeatherDialog::~WorkbenchWeatherDialog()
     *m_self = nullptr;
     cancelTasks();
 }
-
 
 WorkbenchCityRow *WorkbenchWeatherDialog::cityRow(const QString &cityID) const
 {

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
-
 #include <memory>
 #include <optional>
 #include <vector>

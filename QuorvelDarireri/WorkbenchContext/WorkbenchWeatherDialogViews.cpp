@@ -1,6 +1,4 @@
 // The weather dialog's views: how it is laid out and how its views follow its state.
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
-
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyleLabel.h"
@@ -13,6 +11,7 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchDiscardConfirmation.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherPreviewRow.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -33,7 +32,6 @@
 #include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
-
 #include <set>
 
 namespace QuorvelDarireri {
@@ -77,8 +75,7 @@ class WeatherDialogGlyph final : public QWidget
 {
 public:
     WeatherDialogGlyph(QString symbol, int size, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_symbol(std::move(symbol))
+        : QWidget(parent), m_symbol(std::move(symbol))
     {
         setFixedSize(size, size);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -101,8 +98,7 @@ private:
 class WeatherDialogActivity final : public QWidget
 {
 public:
-    explicit WeatherDialogActivity(QWidget *parent = nullptr)
-        : QWidget(parent)
+    explicit WeatherDialogActivity(QWidget *parent = nullptr) : QWidget(parent)
     {
         setFixedSize(16, 16);
         setAccessibleName(QStringLiteral("正在搜索城市"));
@@ -142,8 +138,7 @@ private:
 class WeatherDialogSeparator final : public QWidget
 {
 public:
-    explicit WeatherDialogSeparator(QWidget *parent = nullptr)
-        : QWidget(parent)
+    explicit WeatherDialogSeparator(QWidget *parent = nullptr) : QWidget(parent)
     {
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -315,9 +310,9 @@ void WorkbenchWeatherDialog::build()
     m_timeFormatLabel = weatherDialogLabel(QStringLiteral("时间格式"));
     timeRow->addWidget(m_timeFormatLabel);
     timeRow->addStretch(1);
-    m_timeFormatSelect = new WBSelect(QStringLiteral("时间格式"), QVariant(),
-                                      {{QVariant(false), QStringLiteral("24 小时")},
-                                       {QVariant(true), QStringLiteral("12 小时")}});
+    m_timeFormatSelect =
+        new WBSelect(QStringLiteral("时间格式"), QVariant(),
+                     {{QVariant(false), QStringLiteral("24 小时")}, {QVariant(true), QStringLiteral("12 小时")}});
     m_timeFormatSelect->setFixedWidth(174);
     connect(m_timeFormatSelect, &WBSelect::selectionChanged, this,
             [this](const QVariant &value) { setTwelveHour(value.toBool()); });
@@ -523,8 +518,8 @@ void WorkbenchWeatherDialog::refreshSelectedCity()
         return;
     const WeatherCity &city = *m_draft.city;
     const ZazovoruVoda::Date now = m_model.now();
-    m_selectedCity->setText(QString::fromStdString(
-        city.name + " · " + WorkbenchContextModel::utcOffsetText(city.timeZoneIdentifier, now)));
+    m_selectedCity->setText(
+        QString::fromStdString(city.name + " · " + WorkbenchContextModel::utcOffsetText(city.timeZoneIdentifier, now)));
     const bool showsReading = m_preview && m_preview->snapshot && m_preview->snapshot->city == city;
     m_previewRow->setVisible(showsReading);
     m_previewText->setVisible(!showsReading);

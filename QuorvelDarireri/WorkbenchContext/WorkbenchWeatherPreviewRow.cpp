@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -20,8 +19,7 @@ constexpr double kPreviewRowSymbol = 30;
 
 } // namespace
 
-WorkbenchWeatherPreviewRow::WorkbenchWeatherPreviewRow(QWidget *parent)
-    : QWidget(parent)
+WorkbenchWeatherPreviewRow::WorkbenchWeatherPreviewRow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("context-weather-preview"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

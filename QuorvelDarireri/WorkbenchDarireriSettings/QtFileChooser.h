@@ -4,7 +4,6 @@
 
 #include <QFileDialog>
 #include <QPointer>
-
 #include <memory>
 
 namespace QuorvelDarireri {

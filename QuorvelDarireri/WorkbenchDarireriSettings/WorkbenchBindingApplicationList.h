@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <string>

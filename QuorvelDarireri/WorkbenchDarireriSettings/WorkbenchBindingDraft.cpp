@@ -1,12 +1,12 @@
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingDraft.h"
 
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
+
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 #include "ZazovoruVoda/Launcher/WebURLTemplate.h"
 
 #include <QUrl>
-
 #include <filesystem>
 #include <system_error>
 

@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+
 #include "ZazovoruVoda/Foundation/Error.h"
 #include "ZazovoruVoda/Launcher/DarireriBindingMutation.h"
 
@@ -40,8 +41,10 @@ WorkbenchBindingEditorStart workbenchBindingEditorStart(const std::optional<KeyB
     if (!binding)
         return {WorkbenchBindingGroup::app, TargetKind::app, TargetKind::file, TargetKind::shortcut};
     switch (binding->target.kind) {
-    case TargetKind::app: return {WorkbenchBindingGroup::app, TargetKind::app, TargetKind::file, TargetKind::shortcut};
-    case TargetKind::web: return {WorkbenchBindingGroup::web, TargetKind::web, TargetKind::file, TargetKind::shortcut};
+    case TargetKind::app:
+        return {WorkbenchBindingGroup::app, TargetKind::app, TargetKind::file, TargetKind::shortcut};
+    case TargetKind::web:
+        return {WorkbenchBindingGroup::web, TargetKind::web, TargetKind::file, TargetKind::shortcut};
     case TargetKind::file:
         return {WorkbenchBindingGroup::file, TargetKind::file, TargetKind::file, TargetKind::shortcut};
     case TargetKind::folder:
@@ -98,13 +101,12 @@ QWidget *makeWorkbenchBindingDiscardPrompt(const QPointer<WorkbenchBindingEditor
         if (editor)
             editor->discardChanges();
     });
-    auto *frame = new WorkbenchDialogFrame(
-        QStringLiteral("放弃未保存的修改？"),
-        [editor] {
-            if (editor)
-                editor->continueEditing();
-        },
-        text, {nullptr, keep, discard});
+    auto *frame = new WorkbenchDialogFrame(QStringLiteral("放弃未保存的修改？"),
+                                           [editor] {
+                                               if (editor)
+                                                   editor->continueEditing();
+                                           },
+                                           text, {nullptr, keep, discard});
     return new WorkbenchBindingDiscardPrompt(frame);
 }
 
@@ -204,7 +206,15 @@ WorkbenchBindingEditor::WorkbenchBindingEditor(WorkbenchDarireriSettingsModel &m
     syncButtons();
 
     m_presence = new WorkbenchBindingPresence(
-        this, [self] { if (self) self->appeared(); }, [self] { if (self) self->disappeared(); });
+        this,
+        [self] {
+            if (self)
+                self->appeared();
+        },
+        [self] {
+            if (self)
+                self->disappeared();
+        });
 }
 
 WorkbenchBindingEditor::~WorkbenchBindingEditor()
@@ -306,10 +316,18 @@ void WorkbenchBindingEditor::selectGroup(WorkbenchBindingGroup group)
 {
     m_group = group;
     switch (group) {
-    case WorkbenchBindingGroup::app: selectKind(TargetKind::app); break;
-    case WorkbenchBindingGroup::web: selectKind(TargetKind::web); break;
-    case WorkbenchBindingGroup::file: selectKind(m_fileKind); break;
-    case WorkbenchBindingGroup::action: selectKind(m_actionKind); break;
+    case WorkbenchBindingGroup::app:
+        selectKind(TargetKind::app);
+        break;
+    case WorkbenchBindingGroup::web:
+        selectKind(TargetKind::web);
+        break;
+    case WorkbenchBindingGroup::file:
+        selectKind(m_fileKind);
+        break;
+    case WorkbenchBindingGroup::action:
+        selectKind(m_actionKind);
+        break;
     }
 }
 

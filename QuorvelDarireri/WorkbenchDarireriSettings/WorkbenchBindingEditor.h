@@ -2,12 +2,12 @@
 
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingDraft.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingGroup.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
-
 #include <functional>
 #include <map>
 #include <memory>

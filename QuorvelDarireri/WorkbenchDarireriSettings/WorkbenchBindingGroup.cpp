@@ -7,10 +7,14 @@ using ZazovoruVoda::TargetKind;
 std::string_view rawValue(WorkbenchBindingGroup group)
 {
     switch (group) {
-    case WorkbenchBindingGroup::app: return "app";
-    case WorkbenchBindingGroup::web: return "web";
-    case WorkbenchBindingGroup::file: return "file";
-    case WorkbenchBindingGroup::action: return "action";
+    case WorkbenchBindingGroup::app:
+        return "app";
+    case WorkbenchBindingGroup::web:
+        return "web";
+    case WorkbenchBindingGroup::file:
+        return "file";
+    case WorkbenchBindingGroup::action:
+        return "action";
     }
     return "app";
 }
@@ -18,10 +22,14 @@ std::string_view rawValue(WorkbenchBindingGroup group)
 QString label(WorkbenchBindingGroup group)
 {
     switch (group) {
-    case WorkbenchBindingGroup::app: return QStringLiteral("应用");
-    case WorkbenchBindingGroup::web: return QStringLiteral("网址");
-    case WorkbenchBindingGroup::file: return QStringLiteral("文件");
-    case WorkbenchBindingGroup::action: return QStringLiteral("动作");
+    case WorkbenchBindingGroup::app:
+        return QStringLiteral("应用");
+    case WorkbenchBindingGroup::web:
+        return QStringLiteral("网址");
+    case WorkbenchBindingGroup::file:
+        return QStringLiteral("文件");
+    case WorkbenchBindingGroup::action:
+        return QStringLiteral("动作");
     }
     return {};
 }
@@ -29,13 +37,17 @@ QString label(WorkbenchBindingGroup group)
 WorkbenchBindingGroup of(TargetKind kind)
 {
     switch (kind) {
-    case TargetKind::app: return WorkbenchBindingGroup::app;
-    case TargetKind::web: return WorkbenchBindingGroup::web;
+    case TargetKind::app:
+        return WorkbenchBindingGroup::app;
+    case TargetKind::web:
+        return WorkbenchBindingGroup::web;
     case TargetKind::file:
-    case TargetKind::folder: return WorkbenchBindingGroup::file;
+    case TargetKind::folder:
+        return WorkbenchBindingGroup::file;
     case TargetKind::shortcut:
     case TargetKind::shell:
-    case TargetKind::tool: return WorkbenchBindingGroup::action;
+    case TargetKind::tool:
+        return WorkbenchBindingGroup::action;
     }
     return WorkbenchBindingGroup::app;
 }

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QString>
-
 #include <array>
 #include <string_view>
 
@@ -15,7 +14,7 @@ enum class WorkbenchBindingGroup { app, web, file, action };
 namespace WorkbenchBindingGroups {
 
 inline constexpr std::array<WorkbenchBindingGroup, 4> all{WorkbenchBindingGroup::app, WorkbenchBindingGroup::web,
-                                                         WorkbenchBindingGroup::file, WorkbenchBindingGroup::action};
+                                                          WorkbenchBindingGroup::file, WorkbenchBindingGroup::action};
 
 /// "app", "web", "file", "action".
 std::string_view rawValue(WorkbenchBindingGroup group);

@@ -42,13 +42,20 @@ QImage WorkbenchBindingIcon::image(const LaunchTarget &target)
 QString WorkbenchBindingIcon::symbol(TargetKind kind)
 {
     switch (kind) {
-    case TargetKind::web: return QStringLiteral("globe");
-    case TargetKind::shortcut: return QStringLiteral("square.stack.3d.up");
-    case TargetKind::tool: return QStringLiteral("rectangle.3.group");
-    case TargetKind::app: return QStringLiteral("app");
-    case TargetKind::file: return QStringLiteral("doc");
-    case TargetKind::folder: return QStringLiteral("folder");
-    case TargetKind::shell: return QStringLiteral("terminal");
+    case TargetKind::web:
+        return QStringLiteral("globe");
+    case TargetKind::shortcut:
+        return QStringLiteral("square.stack.3d.up");
+    case TargetKind::tool:
+        return QStringLiteral("rectangle.3.group");
+    case TargetKind::app:
+        return QStringLiteral("app");
+    case TargetKind::file:
+        return QStringLiteral("doc");
+    case TargetKind::folder:
+        return QStringLiteral("folder");
+    case TargetKind::shell:
+        return QStringLiteral("terminal");
     }
     return QStringLiteral("doc");
 }

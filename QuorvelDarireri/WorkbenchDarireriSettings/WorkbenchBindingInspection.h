@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QUuid>
-
 #include <functional>
 #include <optional>
 #include <string>

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <QKeyEvent>
@@ -106,7 +107,11 @@ WorkbenchBindingManager::WorkbenchBindingManager(WorkbenchDarireriSettingsModel 
                 return nullptr;
             const std::string key = request.id;
             auto *editor = new WorkbenchBindingEditor(
-                *self->m_model, key, [self] { if (self) self->closeEditor(); },
+                *self->m_model, key,
+                [self] {
+                    if (self)
+                        self->closeEditor();
+                },
                 [self, key](TargetKind kind) {
                     if (self)
                         self->openAdvanced(key, kind);
@@ -126,7 +131,15 @@ WorkbenchBindingManager::WorkbenchBindingManager(WorkbenchDarireriSettingsModel 
             &WorkbenchBindingManager::configurationChanged);
     configurationChanged();
     m_presence = new WorkbenchBindingPresence(
-        this, [self] { if (self) self->appeared(); }, [self] { if (self) self->disappeared(); });
+        this,
+        [self] {
+            if (self)
+                self->appeared();
+        },
+        [self] {
+            if (self)
+                self->disappeared();
+        });
 }
 
 WorkbenchBindingManager::~WorkbenchBindingManager()

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -37,16 +36,16 @@ protected:
         const qreal ratio = std::max(1.0, std::abs(painter.deviceTransform().m11()));
         const WBButtonStyleContext context = styleContext();
         const WorkbenchEnvironmentValues &environment = context.environment;
-        const QString key = text() + QLatin1Char('|') + QString::number(width()) + QLatin1Char('x') +
-                            QString::number(height()) + QLatin1Char('@') + QString::number(ratio) + QLatin1Char('|') +
-                            QString::number(int(environment.theme)) + QLatin1Char(',') +
-                            QString::number(int(environment.appearance)) + QLatin1Char(',') +
-                            QString::number(environment.systemLight) + QString::number(environment.controlBorders) +
-                            QString::number(environment.onBackdrop) + QLatin1Char(',') +
-                            QString::number(environment.opacity) + QLatin1Char(',') + QString::number(environment.scale) +
-                            QLatin1Char('|') + QString::number(context.enabled) + QString::number(context.hovered()) +
-                            QString::number(context.pressed) + QString::number(context.focused) +
-                            QString::number(hoverAmount()) + QLatin1Char(',') + QString::number(pressAmount());
+        const QString key =
+            text() + QLatin1Char('|') + QString::number(width()) + QLatin1Char('x') + QString::number(height()) +
+            QLatin1Char('@') + QString::number(ratio) + QLatin1Char('|') + QString::number(int(environment.theme)) +
+            QLatin1Char(',') + QString::number(int(environment.appearance)) + QLatin1Char(',') +
+            QString::number(environment.systemLight) + QString::number(environment.controlBorders) +
+            QString::number(environment.onBackdrop) + QLatin1Char(',') + QString::number(environment.opacity) +
+            QLatin1Char(',') + QString::number(environment.scale) + QLatin1Char('|') +
+            QString::number(context.enabled) + QString::number(context.hovered()) + QString::number(context.pressed) +
+            QString::number(context.focused) + QString::number(hoverAmount()) + QLatin1Char(',') +
+            QString::number(pressAmount());
         auto &pictures = sharedPictures();
         auto found = pictures.find(key);
         if (found == pictures.end()) {
@@ -82,9 +81,8 @@ private:
 const QPixmap &managerRowCapPicture(const QColor &colour, qreal ratio, const QSizeF &size)
 {
     static std::unordered_map<QString, QPixmap> pictures;
-    const QString key = QString::number(colour.rgba()) + QLatin1Char('@') + QString::number(ratio) +
-                        QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') +
-                        QString::number(size.height());
+    const QString key = QString::number(colour.rgba()) + QLatin1Char('@') + QString::number(ratio) + QLatin1Char('|') +
+                        QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
     auto found = pictures.find(key);
     if (found == pictures.end()) {
         QPixmap picture((size * ratio).toSize());
@@ -215,7 +213,8 @@ void WorkbenchBindingManagerRow::paintEvent(QPaintEvent *)
         painter.setFont(kindFont);
         painter.setPen(palette.secondaryText());
         painter.drawText(QRectF(textLeft, top + titleMetrics.height() + 4, textWidth, kindMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, kindMetrics.elidedText(kindText(), Qt::ElideRight, textWidth));
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         kindMetrics.elidedText(kindText(), Qt::ElideRight, textWidth));
     } else {
         const QFont font = managerRowFont(this, 12, QFont::Normal);
         painter.setFont(font);

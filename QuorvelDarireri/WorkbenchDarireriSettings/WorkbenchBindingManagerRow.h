@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <string>

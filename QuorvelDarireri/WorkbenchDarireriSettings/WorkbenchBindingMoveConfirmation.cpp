@@ -11,8 +11,7 @@ namespace QuorvelDarireri {
 
 WorkbenchBindingMoveConfirmation::WorkbenchBindingMoveConfirmation(WorkbenchDarireriSettingsModel &model,
                                                                    ZazovoruVoda::KeyBinding binding, std::string key,
-                                                                   std::string duplicate,
-                                                                   std::function<void()> cancel,
+                                                                   std::string duplicate, std::function<void()> cancel,
                                                                    std::function<void()> saved, QWidget *parent)
     : QWidget(parent), m_model(&model), m_binding(std::move(binding)), m_key(std::move(key)),
       m_cancel(std::move(cancel)), m_saved(std::move(saved))

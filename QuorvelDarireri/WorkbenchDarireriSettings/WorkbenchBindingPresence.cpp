@@ -63,8 +63,7 @@ void WorkbenchBindingPresence::stackChanged()
         return;
     for (const auto &presentation : m_coordinator->presentations()) {
         const QWidget *content = presentation.content;
-        if (content != nullptr && m_view && (content == m_view || content->isAncestorOf(m_view)) &&
-            presentation.live())
+        if (content != nullptr && m_view && (content == m_view || content->isAncestorOf(m_view)) && presentation.live())
             return;
     }
     end();

@@ -103,7 +103,8 @@ WorkbenchBindingTargetForm::WorkbenchBindingTargetForm(WorkbenchBindingEditor &e
     setAttribute(Qt::WA_NoSystemBackground);
     m_column = workbenchBindingColumn(this, kTargetFormSpacing);
 
-    auto *groups = new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::control, 8));
+    auto *groups =
+        new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::control, 8));
     groups->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     groups->setFixedHeight(32);
     auto *groupRow = new QHBoxLayout(groups);
@@ -230,9 +231,9 @@ void WorkbenchBindingTargetForm::addPathSection(QVBoxLayout *column)
     const TargetKind kind = m_editor.kind();
     auto *group = new QWidget;
     auto *inner = workbenchBindingColumn(group, kTargetFormCaptionSpacing);
-    inner->addWidget(new WorkbenchBindingText(
-        kind == TargetKind::shell ? QStringLiteral("脚本路径") : QStringLiteral("文件路径"), 12,
-        WorkbenchBindingText::Role::text));
+    inner->addWidget(
+        new WorkbenchBindingText(kind == TargetKind::shell ? QStringLiteral("脚本路径") : QStringLiteral("文件路径"),
+                                 12, WorkbenchBindingText::Role::text));
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -240,9 +241,8 @@ void WorkbenchBindingTargetForm::addPathSection(QVBoxLayout *column)
     field->setObjectName(QStringLiteral("qz.darireri.binding.path"));
     field->setPlaceholderText(QStringLiteral("选择本机目标"));
     field->setAccessibleName(kind == TargetKind::shell ? QStringLiteral("脚本路径") : QStringLiteral("文件路径"));
-    connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_editor.writeDraft(&WorkbenchBindingDraft::location, text.toStdString());
-    });
+    connect(field, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_editor.writeDraft(&WorkbenchBindingDraft::location, text.toStdString()); });
     m_fields.emplace_back(field, &WorkbenchBindingDraft::location);
     row->addWidget(field, 1);
     auto *choose = new WBButton(QStringLiteral("选择"), WBButtonStyle());
@@ -322,17 +322,17 @@ void WorkbenchBindingTargetForm::buildSection()
     case TargetKind::shortcut:
     case TargetKind::tool: {
         addKindSelect(column);
-        WBTextField *name = addDraftField(column, QStringLiteral("快捷指令名称"), QStringLiteral("输入已有快捷指令的名称"),
-                                          &WorkbenchBindingDraft::location);
+        WBTextField *name = addDraftField(column, QStringLiteral("快捷指令名称"),
+                                          QStringLiteral("输入已有快捷指令的名称"), &WorkbenchBindingDraft::location);
         name->setObjectName(QStringLiteral("qz.darireri.binding.shortcutName"));
         m_listedShortcuts = m_editor.shortcuts().size();
         if (!m_editor.shortcuts().empty()) {
             QList<WBSelectOption> options{{QString(), QStringLiteral("选择已有快捷指令")}};
             for (const LaunchTarget &shortcut : m_editor.shortcuts())
                 options.push_back({workbenchBindingQString(shortcut.location), workbenchBindingQString(shortcut.name)});
-            m_shortcutSelect = new WBSelect(QStringLiteral("已有快捷指令"),
-                                            workbenchBindingQString(m_editor.draftText(&WorkbenchBindingDraft::location)),
-                                            options);
+            m_shortcutSelect =
+                new WBSelect(QStringLiteral("已有快捷指令"),
+                             workbenchBindingQString(m_editor.draftText(&WorkbenchBindingDraft::location)), options);
             m_shortcutSelect->setAccessibleName(QStringLiteral("已有快捷指令"));
             connect(m_shortcutSelect, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
                 m_editor.writeDraft(&WorkbenchBindingDraft::location, value.toString().toStdString());
@@ -411,7 +411,9 @@ void WorkbenchBindingTargetForm::synchronise()
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(button);
         QFont font = button->font();
         font.setPixelSize(11);
-        const WBButtonLabel label{WorkbenchBindingGroups::label(WorkbenchBindingGroups::all[index]), {}, font,
+        const WBButtonLabel label{WorkbenchBindingGroups::label(WorkbenchBindingGroups::all[index]),
+                                  {},
+                                  font,
                                   current ? palette.ink() : palette.secondaryText()};
         // A keystroke elsewhere in the form must not lay the group row out again.
         const WBButtonLabel &shown = button->label();

@@ -7,11 +7,11 @@
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingGroup.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingText.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 
 #include <QPointer>
 #include <QWidget>
-
 #include <string>
 #include <utility>
 #include <vector>

@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -54,9 +53,10 @@ QFont WorkbenchDarireriMoreButton::subtitleFont() const
 
 QSize WorkbenchDarireriMoreButton::sizeHint() const
 {
-    const double width = moreButtonSymbol + moreButtonGap + QFontMetricsF(titleFont()).horizontalAdvance(moreButtonTitle) +
-                         moreButtonGap + QFontMetricsF(subtitleFont()).horizontalAdvance(moreButtonSubtitle) +
-                         moreButtonGap + moreButtonChevron;
+    const double width = moreButtonSymbol + moreButtonGap +
+                         QFontMetricsF(titleFont()).horizontalAdvance(moreButtonTitle) + moreButtonGap +
+                         QFontMetricsF(subtitleFont()).horizontalAdvance(moreButtonSubtitle) + moreButtonGap +
+                         moreButtonChevron;
     return {int(std::ceil(width)), kHeight};
 }
 

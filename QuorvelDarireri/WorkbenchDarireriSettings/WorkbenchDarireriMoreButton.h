@@ -5,8 +5,8 @@
 namespace QuorvelDarireri {
 
 /// The header line of the section's disclosure card, clickable over its whole rectangle (22 points high): the
-/// symbol "slider.horizontal.3", "更多启动器选项", "面板开关、键位直达、扫描范围", and a chevron pointing up while open.
-/// Its accessible value ("已展开" / "已折叠") is mirrored in the accessible description.
+/// symbol "slider.horizontal.3", "更多启动器选项", "面板开关、键位直达、扫描范围", and a chevron pointing up while
+/// open. Its accessible value ("已展开" / "已折叠") is mirrored in the accessible description.
 class WorkbenchDarireriMoreButton final : public ClickableButton
 {
     Q_OBJECT

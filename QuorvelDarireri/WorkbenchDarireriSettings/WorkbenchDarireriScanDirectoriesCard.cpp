@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -43,8 +42,9 @@ WorkbenchDarireriScanDirectoriesCard::WorkbenchDarireriScanDirectoriesCard(Workb
     layout->setContentsMargins(0, 16, 0, 0);
     layout->setSpacing(0);
 
-    auto *heading = new WorkbenchDarireriLabel(QStringLiteral("应用扫描范围"), 13, QFont::Medium,
-                                               [](const ThemePalette &palette) { return palette.ink(); }, this);
+    auto *heading = new WorkbenchDarireriLabel(
+        QStringLiteral("应用扫描范围"), 13, QFont::Medium, [](const ThemePalette &palette) { return palette.ink(); },
+        this);
     heading->setObjectName(QStringLiteral("qz.settings.darireri.scan-directories.heading"));
     layout->addWidget(heading);
     layout->addSpacing(4);

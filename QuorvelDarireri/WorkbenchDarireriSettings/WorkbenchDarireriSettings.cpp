@@ -53,11 +53,9 @@ WBSettingRow *darireriSectionRow(const QString &title, const QString &subtitle, 
 
 WorkbenchDarireriSettings::WorkbenchDarireriSettings(DarireriController &owner, ToastPoster toast,
                                                      std::unique_ptr<FileChooser> chooser, QWidget *parent)
-    : QWidget(parent)
-    , m_owner(&owner)
-    , m_toast(std::move(toast))
-    , m_model(std::make_unique<WorkbenchDarireriSettingsModel>(&owner, std::move(chooser)))
-    , m_rescanCancellation(std::make_shared<WorkbenchTaskCancellation>())
+    : QWidget(parent), m_owner(&owner), m_toast(std::move(toast)),
+      m_model(std::make_unique<WorkbenchDarireriSettingsModel>(&owner, std::move(chooser))),
+      m_rescanCancellation(std::make_shared<WorkbenchTaskCancellation>())
 {
     setObjectName(QStringLiteral("qz.settings.darireri"));
     setAccessibleName(QStringLiteral("启动器设置"));
@@ -80,8 +78,10 @@ WorkbenchDarireriSettings::WorkbenchDarireriSettings(DarireriController &owner, 
 
     connect(m_model.get(), &WorkbenchDarireriSettingsModel::configurationChanged, this,
             &WorkbenchDarireriSettings::refreshFromModel);
-    connect(m_model.get(), &WorkbenchDarireriSettingsModel::errorChanged, this, &WorkbenchDarireriSettings::refreshError);
-    connect(m_model.get(), &WorkbenchDarireriSettingsModel::statusChanged, this, &WorkbenchDarireriSettings::showStatus);
+    connect(m_model.get(), &WorkbenchDarireriSettingsModel::errorChanged, this,
+            &WorkbenchDarireriSettings::refreshError);
+    connect(m_model.get(), &WorkbenchDarireriSettingsModel::statusChanged, this,
+            &WorkbenchDarireriSettings::showStatus);
     connect(m_model.get(), &WorkbenchDarireriSettingsModel::rescanningApplicationsChanged, this,
             [this] { m_rescanButton->setBusy(m_model->rescanningApplications()); });
     refreshFromModel();
@@ -150,9 +150,9 @@ QList<WBSelectOption> WorkbenchDarireriSettings::prefixOptions()
     return options;
 }
 
-WorkbenchDarireriSettingSwitch *WorkbenchDarireriSettings::makeSwitch(
-    const QString &title, const QString &identifier, bool on,
-    std::function<void(DarireriSettings &, bool)> write)
+WorkbenchDarireriSettingSwitch *
+WorkbenchDarireriSettings::makeSwitch(const QString &title, const QString &identifier, bool on,
+                                      std::function<void(DarireriSettings &, bool)> write)
 {
     auto *control = new WorkbenchDarireriSettingSwitch(title, on);
     control->setObjectName(QStringLiteral("qz.settings.darireri.") + identifier);
@@ -186,9 +186,8 @@ QWidget *WorkbenchDarireriSettings::buildMainCard()
     connect(m_defaultView, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         applySettings([view = DarireriDefaultView(value.toInt())](DarireriSettings &s) { s.defaultView = view; });
     });
-    card->addContent(darireriSectionRow(QStringLiteral("默认视图"),
-                                        QStringLiteral("Tab 键切换按键与应用，Ctrl F 进入文字输入"), m_defaultView,
-                                        false));
+    card->addContent(darireriSectionRow(
+        QStringLiteral("默认视图"), QStringLiteral("Tab 键切换按键与应用，Ctrl F 进入文字输入"), m_defaultView, false));
 
     m_display = makeSelect(QStringLiteral("卡片布局"), QStringLiteral("display"), displayOptions(DisplayMode::name));
     connect(m_display, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
@@ -202,8 +201,8 @@ QWidget *WorkbenchDarireriSettings::buildMainCard()
                                  s.defaultSearchInputMode = on ? SearchInputMode::quick : SearchInputMode::text;
                              });
     m_switchReads.append([](const DarireriSettings &s) { return s.defaultSearchInputMode == SearchInputMode::quick; });
-    card->addContent(darireriSectionRow(QStringLiteral("数字快速启动"), QStringLiteral("搜索后用数字键打开候选应用"),
-                                        quick, false));
+    card->addContent(
+        darireriSectionRow(QStringLiteral("数字快速启动"), QStringLiteral("搜索后用数字键打开候选应用"), quick, false));
     return card;
 }
 
@@ -227,8 +226,8 @@ QWidget *WorkbenchDarireriSettings::buildBindingsCard()
     auto *hide = makeSwitch(QStringLiteral("隐藏未绑定按键"), QStringLiteral("hideUnboundKeys"), false,
                             [](DarireriSettings &s, bool on) { s.hideUnboundKeys = on; });
     m_switchReads.append([](const DarireriSettings &s) { return s.hideUnboundKeys; });
-    card->addContent(darireriSectionRow(QStringLiteral("隐藏未绑定按键"), QStringLiteral("仅影响启动器按键视图"), hide,
-                                        false));
+    card->addContent(
+        darireriSectionRow(QStringLiteral("隐藏未绑定按键"), QStringLiteral("仅影响启动器按键视图"), hide, false));
 
     auto *errorBlock = new QWidget;
     auto *errorLayout = new QVBoxLayout(errorBlock);
@@ -262,22 +261,22 @@ QWidget *WorkbenchDarireriSettings::buildMoreCard()
     auto *actions = makeSwitch(QStringLiteral("按键面板"), QStringLiteral("actionsEnabled"), true,
                                [](DarireriSettings &s, bool on) { s.actionsEnabled = on; });
     m_switchReads.append([](const DarireriSettings &s) { return s.actionsEnabled; });
-    rows->addWidget(darireriSectionRow(QStringLiteral("按键面板"), QStringLiteral("通过键位打开绑定的应用和内容"),
-                                       actions, true));
+    rows->addWidget(
+        darireriSectionRow(QStringLiteral("按键面板"), QStringLiteral("通过键位打开绑定的应用和内容"), actions, true));
     auto *applications = makeSwitch(QStringLiteral("应用面板"), QStringLiteral("applicationsEnabled"), true,
                                     [](DarireriSettings &s, bool on) { s.applicationsEnabled = on; });
     m_switchReads.append([](const DarireriSettings &s) { return s.applicationsEnabled; });
-    rows->addWidget(darireriSectionRow(QStringLiteral("应用面板"), QStringLiteral("搜索和浏览已扫描的应用"),
-                                       applications, false));
+    rows->addWidget(
+        darireriSectionRow(QStringLiteral("应用面板"), QStringLiteral("搜索和浏览已扫描的应用"), applications, false));
     auto *scroll = makeSwitch(QStringLiteral("滚动切换"), QStringLiteral("scrollSwitchesViews"), true,
                               [](DarireriSettings &s, bool on) { s.scrollSwitchesViews = on; });
     m_switchReads.append([](const DarireriSettings &s) { return s.scrollSwitchesViews; });
     rows->addWidget(darireriSectionRow(QStringLiteral("滚动切换"),
                                        QStringLiteral("横向翻页时，左右滚动在两个面板之间切换"), scroll, false));
 
-    m_resultLayout = makeSelect(QStringLiteral("应用排列"), QStringLiteral("resultLayout"),
-                                {{int(ResultLayout::grid), QStringLiteral("横向翻页")},
-                                 {int(ResultLayout::list), QStringLiteral("纵向滚动")}});
+    m_resultLayout = makeSelect(
+        QStringLiteral("应用排列"), QStringLiteral("resultLayout"),
+        {{int(ResultLayout::grid), QStringLiteral("横向翻页")}, {int(ResultLayout::list), QStringLiteral("纵向滚动")}});
     connect(m_resultLayout, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
         const ResultLayout layout = ResultLayout(value.toInt());
         const bool saved = m_model->applySettings([layout](DarireriSettings &s) { s.resultLayout = layout; });
@@ -293,12 +292,12 @@ QWidget *WorkbenchDarireriSettings::buildMoreCard()
     auto *hideOnLaunch = makeSwitch(QStringLiteral("启动后收起"), QStringLiteral("hideOnLaunch"), true,
                                     [](DarireriSettings &s, bool on) { s.hideOnLaunch = on; });
     m_switchReads.append([](const DarireriSettings &s) { return s.hideOnLaunch; });
-    rows->addWidget(darireriSectionRow(QStringLiteral("启动后收起"), QStringLiteral("打开项目后收起启动器"),
-                                       hideOnLaunch, false));
+    rows->addWidget(
+        darireriSectionRow(QStringLiteral("启动后收起"), QStringLiteral("打开项目后收起启动器"), hideOnLaunch, false));
 
     m_applicationsShortcut = new WorkbenchShortcutSetting(*m_owner, WorkbenchShortcutTarget::applications);
-    rows->addWidget(darireriSectionRow(QStringLiteral("应用面板快捷键"),
-                                       QStringLiteral("在任何应用中直接打开应用面板"), m_applicationsShortcut, false));
+    rows->addWidget(darireriSectionRow(QStringLiteral("应用面板快捷键"), QStringLiteral("在任何应用中直接打开应用面板"),
+                                       m_applicationsShortcut, false));
 
     m_prefix = makeSelect(QStringLiteral("键位直达前缀"), QStringLiteral("prefix"), prefixOptions());
     connect(m_prefix, &WBSelect::selectionChanged, this,
@@ -325,8 +324,7 @@ void WorkbenchDarireriSettings::refreshFromModel()
     const DarireriSettings &settings = m_model->configuration().settings;
     m_defaultView->setSelection(int(settings.defaultView));
     const QList<WBSelectOption> display = displayOptions(settings.display);
-    if (m_display->options().size() != display.size() ||
-        m_display->options().last().value != display.last().value)
+    if (m_display->options().size() != display.size() || m_display->options().last().value != display.last().value)
         m_display->setOptions(display);
     m_display->setSelection(int(settings.display));
     m_resultLayout->setSelection(int(settings.resultLayout));

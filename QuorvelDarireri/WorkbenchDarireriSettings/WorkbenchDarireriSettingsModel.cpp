@@ -9,7 +9,6 @@
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
 #include <QMetaObject>
-
 #include <algorithm>
 #include <exception>
 
@@ -80,7 +79,8 @@ WorkbenchDarireriSettingsModel::WorkbenchDarireriSettingsModel(DarireriControlle
         // so it reads the configuration that commit left, not a half-applied one.
         m_observation = m_owner->notificationCenter->observe(
             QString::fromUtf8(DarireriController::configurationChangedNotification), this, [this](const QVariantMap &) {
-                QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { reload(); }, Qt::QueuedConnection);
             });
     }
 }
@@ -244,9 +244,9 @@ bool WorkbenchDarireriSettingsModel::saveBinding(const std::optional<KeyBinding>
     }
 
     const auto previousHotKey = current.bindingHotKeys.find(key);
-    const std::optional<BindingHotKey> previousOwnHotKey =
-        previousHotKey == current.bindingHotKeys.end() ? std::nullopt
-                                                       : std::optional<BindingHotKey>(previousHotKey->second);
+    const std::optional<BindingHotKey> previousOwnHotKey = previousHotKey == current.bindingHotKeys.end()
+                                                               ? std::nullopt
+                                                               : std::optional<BindingHotKey>(previousHotKey->second);
 
     beginControllerCall();
     if (!owner.commitConfiguration(next, false)) {

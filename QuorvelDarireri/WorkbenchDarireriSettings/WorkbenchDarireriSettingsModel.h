@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <chrono>
 #include <functional>

@@ -1,10 +1,9 @@
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
-
 #include "QuorvelDarireri/Editors/ShortcutsListLoader.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
@@ -12,7 +11,6 @@
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
-
 #include <cerrno>
 #include <exception>
 
@@ -64,8 +62,8 @@ void WorkbenchDarireriSettingsModel::waitForScan(const std::shared_ptr<Workbench
     auto *cap = new QTimer(waiter);
     cap->setSingleShot(true);
     auto ended = std::make_shared<bool>(false);
-    auto end = std::make_shared<std::function<void(bool)>>(
-        [waiter, ended, finished = std::move(finished)](bool cancelled) {
+    auto end =
+        std::make_shared<std::function<void(bool)>>([waiter, ended, finished = std::move(finished)](bool cancelled) {
             if (*ended)
                 return;
             *ended = true;

@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -31,11 +30,8 @@ public:
 
 WorkbenchDialogBody::WorkbenchDialogBody(QWidget *content, double maximumHeight, double horizontalPadding,
                                          double bottomPadding, QWidget *parent)
-    : QWidget(parent)
-    , m_content(content)
-    , m_maximumHeight(maximumHeight)
-    , m_horizontalPadding(horizontalPadding)
-    , m_bottomPadding(bottomPadding)
+    : QWidget(parent), m_content(content), m_maximumHeight(maximumHeight), m_horizontalPadding(horizontalPadding),
+      m_bottomPadding(bottomPadding)
 {
     m_padded = new WorkbenchDialogBodyPadding;
     m_padded->setAutoFillBackground(false);

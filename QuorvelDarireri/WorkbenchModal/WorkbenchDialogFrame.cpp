@@ -43,8 +43,7 @@ protected:
 } // namespace
 
 WorkbenchDialogFrame::WorkbenchDialogFrame(const QString &title, std::function<void()> dismiss, QWidget *content,
-                                           const QList<QWidget *> &actions, double maximumBodyHeight,
-                                           QWidget *parent)
+                                           const QList<QWidget *> &actions, double maximumBodyHeight, QWidget *parent)
     : QWidget(parent), m_title(title)
 {
     setAccessibleName(title);

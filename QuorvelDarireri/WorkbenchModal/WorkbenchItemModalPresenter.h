@@ -12,8 +12,7 @@ namespace QuorvelDarireri {
 /// there is an item. `Item` is identified by its `id` member (compared with ==). A new item under another id
 /// rebuilds the content (fresh view state) in the same place of the stack and leaves the focus where it is; a new
 /// value under the same id is stored without rebuilding. The width is taken each time the item changes.
-template <typename Item>
-class WorkbenchItemModalPresenter final : public WorkbenchModalPresenting
+template <typename Item> class WorkbenchItemModalPresenter final : public WorkbenchModalPresenting
 {
 public:
     WorkbenchItemModalPresenter(QWidget *anchor, std::function<QWidget *(const Item &)> makeContent,

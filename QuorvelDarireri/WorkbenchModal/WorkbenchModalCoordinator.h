@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <vector>

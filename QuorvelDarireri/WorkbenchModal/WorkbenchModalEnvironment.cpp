@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
-
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -44,7 +43,8 @@ WorkbenchModalEnvironmentHolder *ensureModalEnvironmentHolder(QWidget *widget)
 
 /// The nearest value up the parent chain that `pick` finds.
 template <typename Pick>
-auto nearestModalValue(const QWidget *widget, Pick pick) -> decltype(pick(std::declval<WorkbenchModalEnvironmentHolder &>()))
+auto nearestModalValue(const QWidget *widget, Pick pick)
+    -> decltype(pick(std::declval<WorkbenchModalEnvironmentHolder &>()))
 {
     for (const QWidget *current = widget; current != nullptr; current = current->parentWidget()) {
         if (WorkbenchModalEnvironmentHolder *holder = modalEnvironmentHolderOf(current)) {
@@ -65,7 +65,8 @@ void WorkbenchModalEnvironment::setCoordinator(QWidget *widget, WorkbenchModalCo
 
 WorkbenchModalCoordinator *WorkbenchModalEnvironment::coordinatorOf(const QWidget *widget)
 {
-    const auto found = nearestModalValue(widget, [](WorkbenchModalEnvironmentHolder &holder) { return holder.coordinator; });
+    const auto found =
+        nearestModalValue(widget, [](WorkbenchModalEnvironmentHolder &holder) { return holder.coordinator; });
     return found ? found->data() : nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QUuid>
-
 #include <limits>
 
 class QWidget;

@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -81,8 +80,8 @@ void WorkbenchModalHost::synchronise()
     // Contents that left the stack (closed, or replaced in place) disappear in this update; the coordinator
     // deletes them later, so a button that closed its own dialog is not deleted under its click.
     for (const Shown &old : m_shown) {
-        const bool kept = std::any_of(next.begin(), next.end(),
-                                      [&](const Shown &shown) { return shown.content == old.content; });
+        const bool kept =
+            std::any_of(next.begin(), next.end(), [&](const Shown &shown) { return shown.content == old.content; });
         if (!kept && old.content && old.content->parentWidget() == this)
             old.content->hide();
     }
@@ -125,8 +124,8 @@ void WorkbenchModalHost::layoutDialogs()
         WorkbenchModalEnvironment::setBodyLimit(content, limit);
         const int dialogW = static_cast<int>(std::floor(dialogWidth(width(), presentation.width)));
         // The content's own ideal height at that width, never stretched to the window.
-        const int dialogH = content->hasHeightForWidth() ? content->heightForWidth(dialogW)
-                                                         : content->sizeHint().height();
+        const int dialogH =
+            content->hasHeightForWidth() ? content->heightForWidth(dialogW) : content->sizeHint().height();
         const QRect geometry((width() - dialogW) / 2, (height() - std::max(dialogH, 0)) / 2, dialogW,
                              std::max(dialogH, 0));
         if (content->geometry() != geometry) {
@@ -173,10 +172,9 @@ bool WorkbenchModalHost::paintPanelPicture(QPainter &painter, const QRectF &dial
     const QMarginsF hostShadow(reach, std::max<qreal>(0, reach - kModalHostDialogShadowOffset), reach,
                                reach + kModalHostDialogShadowOffset);
     const QMarginsF panelShadow = panel.shadowMargins(palette);
-    const QMarginsF margins(std::max(hostShadow.left(), panelShadow.left()),
-                            std::max(hostShadow.top(), panelShadow.top()),
-                            std::max(hostShadow.right(), panelShadow.right()),
-                            std::max(hostShadow.bottom(), panelShadow.bottom()));
+    const QMarginsF margins(
+        std::max(hostShadow.left(), panelShadow.left()), std::max(hostShadow.top(), panelShadow.top()),
+        std::max(hostShadow.right(), panelShadow.right()), std::max(hostShadow.bottom(), panelShadow.bottom()));
     const QRectF outer = dialog.marginsAdded(margins);
 
     // Only a picture that lands on whole device pixels is copied; anything else would resample it.
@@ -242,8 +240,7 @@ void WorkbenchModalHost::mousePressEvent(QMouseEvent *event)
 void WorkbenchModalHost::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    const bool click = m_pressOnDimming && event->button() == Qt::LeftButton &&
-                       onDimming(event->position().toPoint());
+    const bool click = m_pressOnDimming && event->button() == Qt::LeftButton && onDimming(event->position().toPoint());
     m_pressOnDimming = false;
     if (click && m_coordinator)
         m_coordinator->requestDismissTopmost();

@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QUuid>
 #include <QWidget>
-
 #include <vector>
 
 class QPainter;
@@ -70,8 +69,7 @@ private:
     bool onDimming(const QPoint &position) const;
     /// Paints the topmost dialog's shadows and panel over `dialog` from the cached picture when the painter maps
     /// them onto whole device pixels; false when it does not (the caller paints them directly).
-    bool paintPanelPicture(QPainter &painter, const QRectF &dialog, const ThemePalette &palette,
-                           const QRectF &exposed);
+    bool paintPanelPicture(QPainter &painter, const QRectF &dialog, const ThemePalette &palette, const QRectF &exposed);
 
     QPointer<WorkbenchModalCoordinator> m_coordinator;
     std::vector<Shown> m_shown;

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
-
 #include <functional>
 
 namespace QuorvelDarireri {
@@ -34,7 +33,10 @@ public:
     void setOnDismiss(std::function<void()> onDismiss) { m_onDismiss = std::move(onDismiss); }
     /// Replaces the default close request (Escape, a click beside the dialog, a quit) when given; the page then
     /// decides, for instance by asking whether to discard a draft.
-    void setOnRequestDismiss(std::function<void()> onRequestDismiss) { m_onRequestDismiss = std::move(onRequestDismiss); }
+    void setOnRequestDismiss(std::function<void()> onRequestDismiss)
+    {
+        m_onRequestDismiss = std::move(onRequestDismiss);
+    }
 
 Q_SIGNALS:
     /// The page's state opened or closed (or, for an item, changed).

@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
-
 #include <optional>
 
 class QScrollBar;

@@ -3,13 +3,11 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 
 #include <QScrollBar>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
 
-WorkbenchScrollView::WorkbenchScrollView(QWidget *content, Qt::Orientations axes, bool showsIndicators,
-                                         QWidget *parent)
+WorkbenchScrollView::WorkbenchScrollView(QWidget *content, Qt::Orientations axes, bool showsIndicators, QWidget *parent)
     : QScrollArea(parent), m_axes(axes), m_showsIndicators(showsIndicators)
 {
     setFrameShape(QFrame::NoFrame);

@@ -89,7 +89,8 @@ QWidget *WorkbenchFluidAppearanceButton::makePopoverContent()
     heading->setPalette(headingPalette);
     column->addWidget(heading);
     column->addWidget(new WorkbenchThemeChoices(
-        m_model.appearance(), true, [this](ZazovoruVoda::DarireriAppearance appearance) { choose(appearance); }, content));
+        m_model.appearance(), true, [this](ZazovoruVoda::DarireriAppearance appearance) { choose(appearance); },
+        content));
     return content;
 }
 

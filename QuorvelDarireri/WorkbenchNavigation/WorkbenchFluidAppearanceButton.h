@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
+
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QPointer>

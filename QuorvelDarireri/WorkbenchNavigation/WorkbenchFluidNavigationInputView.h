@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
+
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QPointF>

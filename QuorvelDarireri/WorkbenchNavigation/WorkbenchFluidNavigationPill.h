@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationButtonStyle.h"
+
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 namespace QuorvelDarireri {

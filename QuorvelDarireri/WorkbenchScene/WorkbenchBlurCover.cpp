@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -52,9 +51,8 @@ QImage blurCoverTransposed(const QImage &image)
 } // namespace
 
 WorkbenchBlurCover::WorkbenchBlurCover(QWidget *source, qreal radius, QWidget *parent)
-    : QWidget(parent != nullptr ? parent : (source != nullptr ? source->parentWidget() : nullptr))
-    , m_source(source)
-    , m_radius(radius)
+    : QWidget(parent != nullptr ? parent : (source != nullptr ? source->parentWidget() : nullptr)), m_source(source),
+      m_radius(radius)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -9,16 +9,13 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
 
 WorkbenchBrandMark::WorkbenchBrandMark(ApplicationIconController *icons, NotificationCenter *notifications,
                                        double pointSize, QWidget *parent)
-    : QWidget(parent)
-    , m_icons(icons)
-    , m_pointSize(pointSize)
+    : QWidget(parent), m_icons(icons), m_pointSize(pointSize)
 {
     setObjectName(QStringLiteral("workbench-brand-mark"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -26,17 +23,18 @@ WorkbenchBrandMark::WorkbenchBrandMark(ApplicationIconController *icons, Notific
     const int side = int(std::ceil(pointSize));
     setFixedSize(side, side);
     if (notifications != nullptr) {
-        m_iconChanges = notifications->observe(
-            QString::fromLatin1(ApplicationIconController::kDidChangeNotification), this, [this](const QVariantMap &) {
-                // The announcement comes before the new icon is in place: draw on the next turn.
-                QPointer<WorkbenchBrandMark> mark(this);
-                QTimer::singleShot(0, this, [mark] {
-                    if (!mark)
-                        return;
-                    mark->update();
-                    Q_EMIT mark->iconRefreshed();
-                });
-            });
+        m_iconChanges = notifications->observe(QString::fromLatin1(ApplicationIconController::kDidChangeNotification),
+                                               this, [this](const QVariantMap &) {
+                                                   // The announcement comes before the new icon is in place: draw on
+                                                   // the next turn.
+                                                   QPointer<WorkbenchBrandMark> mark(this);
+                                                   QTimer::singleShot(0, this, [mark] {
+                                                       if (!mark)
+                                                           return;
+                                                       mark->update();
+                                                       Q_EMIT mark->iconRefreshed();
+                                                   });
+                                               });
     }
 }
 

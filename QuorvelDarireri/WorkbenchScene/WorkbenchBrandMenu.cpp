@@ -10,12 +10,11 @@
 namespace QuorvelDarireri {
 
 WorkbenchBrandMenu::WorkbenchBrandMenu(WorkbenchAppModel &model, QWidget *anchor)
-    : QObject(anchor)
-    , m_model(model)
-    , m_anchor(anchor)
+    : QObject(anchor), m_model(model), m_anchor(anchor)
 {
     setObjectName(QStringLiteral("workbench-brand-menu"));
-    m_popover = workbenchPopover(anchor, [this] { return buildContent(); }, 200, Qt::AlignLeading);
+    m_popover = workbenchPopover(
+        anchor, [this] { return buildContent(); }, 200, Qt::AlignLeading);
     connect(m_popover, &WBPopoverAnchor::presentedChanged, this, [this](bool presented) {
         if (m_model.brandMenuPresented() != presented)
             m_model.setBrandMenuPresented(presented);
@@ -45,11 +44,11 @@ std::vector<WorkbenchBrandMenu::Item> WorkbenchBrandMenu::items() const
                           }});
     }
     if (m_model.closeWindow) {
-        result.push_back({QStringLiteral("workbench-brand-menu-close"), QStringLiteral("关闭窗口"),
-                          [](WorkbenchAppModel &model) {
-                              if (model.closeWindow)
-                                  model.closeWindow();
-                          }});
+        result.push_back(
+            {QStringLiteral("workbench-brand-menu-close"), QStringLiteral("关闭窗口"), [](WorkbenchAppModel &model) {
+                 if (model.closeWindow)
+                     model.closeWindow();
+             }});
     }
     result.push_back({QStringLiteral("workbench-brand-menu-quit"), QStringLiteral("退出 Quorvel…"),
                       [](WorkbenchAppModel &model) { model.requestQuit(); }});

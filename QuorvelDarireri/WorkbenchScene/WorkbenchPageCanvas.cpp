@@ -3,15 +3,12 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QEvent>
-
 #include <algorithm>
 #include <cmath>
 
 namespace QuorvelDarireri {
 
-WorkbenchPageCanvas::WorkbenchPageCanvas(QWidget *content, QWidget *parent)
-    : QWidget(parent)
-    , m_content(content)
+WorkbenchPageCanvas::WorkbenchPageCanvas(QWidget *content, QWidget *parent) : QWidget(parent), m_content(content)
 {
     setObjectName(QStringLiteral("workbench-page-top"));
     if (m_content) {
@@ -37,8 +34,8 @@ int WorkbenchPageCanvas::contentHeight(int width) const
 {
     if (!m_content)
         return 0;
-    const int measured = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
-                                                        : m_content->sizeHint().height();
+    const int measured =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     return std::max({0, measured, m_content->minimumSizeHint().height()});
 }
 

@@ -95,11 +95,10 @@ WorkbenchPageRegistry WorkbenchPageRegistry::standard()
                 },
                 page.query(), page.processSort(), page.ascending());
             // The page keeps the search and the order for the next time the processes page opens.
-            QObject::connect(explorer, &DeviceProcessExplorerView::queryChanged, &page,
-                             [guard](const QString &query) {
-                                 if (guard)
-                                     guard->setQuery(query);
-                             });
+            QObject::connect(explorer, &DeviceProcessExplorerView::queryChanged, &page, [guard](const QString &query) {
+                if (guard)
+                    guard->setQuery(query);
+            });
             QObject::connect(explorer, &DeviceProcessExplorerView::sortChanged, &page,
                              [guard](ZazovoruVoda::DeviceProcessSort sort, bool ascending) {
                                  if (guard)

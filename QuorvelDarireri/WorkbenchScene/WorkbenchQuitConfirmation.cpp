@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -57,8 +56,7 @@ QString WorkbenchQuitConfirmation::closeWindowText()
 }
 
 WorkbenchQuitConfirmation::WorkbenchQuitConfirmation(WorkbenchAppModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("window-quit-confirmation"));
     setAccessibleName(title());

@@ -23,8 +23,7 @@ WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, QWidget *parent)
 
 WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, WorkbenchPageRegistry registry,
                                      std::unique_ptr<WorkbenchToastTimer> toastTimer, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("workbench-root"));
     setFocusPolicy(Qt::ClickFocus);

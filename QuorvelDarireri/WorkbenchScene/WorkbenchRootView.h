@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
 #include <QWidget>
-
 #include <memory>
 
 namespace QuorvelDarireri {

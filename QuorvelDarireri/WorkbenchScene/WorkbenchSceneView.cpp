@@ -43,9 +43,7 @@ constexpr double sceneFrameOpacity = 0.57;
 class WorkbenchSceneView::Frame final : public QWidget
 {
 public:
-    explicit Frame(WorkbenchSceneView *scene)
-        : QWidget(scene)
-        , m_scene(scene)
+    explicit Frame(WorkbenchSceneView *scene) : QWidget(scene), m_scene(scene)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -89,9 +87,7 @@ WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, QWidget *parent
 
 WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, WorkbenchPageRegistry registry,
                                        std::unique_ptr<WorkbenchToastTimer> toastTimer, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_registry(std::move(registry))
+    : QWidget(parent), m_model(model), m_registry(std::move(registry))
 {
     setObjectName(QStringLiteral("workbench-scene"));
     setFocusPolicy(Qt::ClickFocus);
@@ -236,10 +232,10 @@ void WorkbenchSceneView::rebuildPage()
     QWidget *page = factory != nullptr ? (*factory)(m_model) : nullptr;
     if (page == nullptr) {
         // A page whose module is not part of this build still says where the user is, instead of a bare backdrop.
-        auto *empty = new WBEmptyState(WorkbenchNavigationIcon::symbolName(route),
-                                       QString::fromUtf8(ZazovoruVoda::title(route).data(),
-                                                         qsizetype(ZazovoruVoda::title(route).size())),
-                                       QStringLiteral("此版本尚未包含这一页的内容。"));
+        auto *empty = new WBEmptyState(
+            WorkbenchNavigationIcon::symbolName(route),
+            QString::fromUtf8(ZazovoruVoda::title(route).data(), qsizetype(ZazovoruVoda::title(route).size())),
+            QStringLiteral("此版本尚未包含这一页的内容。"));
         empty->setObjectName(QStringLiteral("workbench-page-empty"));
         empty->setMinimumHeight(360);
         page = empty;

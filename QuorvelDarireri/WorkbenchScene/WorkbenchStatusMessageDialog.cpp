@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -33,8 +32,7 @@ const QString &statusDialogTitle()
 } // namespace
 
 WorkbenchStatusMessageDialog::WorkbenchStatusMessageDialog(WorkbenchAppModel &model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("workbench-status-message"));
     setAccessibleName(statusDialogTitle());

@@ -14,14 +14,12 @@ namespace QuorvelDarireri {
 
 WorkbenchStatusMessages::WorkbenchStatusMessages(WorkbenchAppModel &model, std::unique_ptr<WorkbenchToastTimer> timer,
                                                  QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("workbench-status-messages"));
     m_pill = new WorkbenchToastPill(this);
     m_pill->hide();
-    m_expiry = std::make_unique<WorkbenchToastExpiry>(std::move(timer),
-                                                      [this](const QString &text) { expire(text); });
+    m_expiry = std::make_unique<WorkbenchToastExpiry>(std::move(timer), [this](const QString &text) { expire(text); });
     connect(m_pill, &WorkbenchToastPill::actionPressed, this, &WorkbenchStatusMessages::pressAction);
     connect(&m_model, &WorkbenchAppModel::toastChanged, this, &WorkbenchStatusMessages::toastChanged);
     connect(&m_model, &WorkbenchAppModel::messageChanged, this, &WorkbenchStatusMessages::refreshMessage);

@@ -2,7 +2,6 @@
 
 #include <QUuid>
 #include <QWidget>
-
 #include <memory>
 
 namespace QuorvelDarireri {

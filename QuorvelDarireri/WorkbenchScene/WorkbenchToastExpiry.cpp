@@ -6,8 +6,7 @@ namespace QuorvelDarireri {
 
 WorkbenchToastExpiry::WorkbenchToastExpiry(std::unique_ptr<WorkbenchToastTimer> timer,
                                            std::function<void(const QString &)> expire)
-    : m_timer(timer ? std::move(timer) : WorkbenchToastTimer::makeDefault())
-    , m_expire(std::move(expire))
+    : m_timer(timer ? std::move(timer) : WorkbenchToastTimer::makeDefault()), m_expire(std::move(expire))
 {
 }
 

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchToastAction.h"
 
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -8,7 +8,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -28,8 +27,7 @@ const WorkbenchMaterialSurface &toastPillSurface()
 
 } // namespace
 
-WorkbenchToastPill::WorkbenchToastPill(QWidget *parent)
-    : QWidget(parent)
+WorkbenchToastPill::WorkbenchToastPill(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("workbench-toast"));
     setAccessibleName(QStringLiteral("workbench-toast"));

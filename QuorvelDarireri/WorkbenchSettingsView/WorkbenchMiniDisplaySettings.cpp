@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -226,7 +225,8 @@ void WorkbenchMiniDisplaySettings::rebuild()
 
     // 6, 7: the footnote and the last save's error.
     auto *footnote = miniDisplayText(
-        QStringLiteral("在 Mini 的编辑模式中拖动卡片调整顺序。已配置的 IPRoyal 需单独勾选。城市、时区和温度单位沿用首页设置。"),
+        QStringLiteral(
+            "在 Mini 的编辑模式中拖动卡片调整顺序。已配置的 IPRoyal 需单独勾选。城市、时区和温度单位沿用首页设置。"),
         11, false, "secondary", nullptr);
     footnote->setWordWrap(true);
     card->addContent(stretched(footnote));

@@ -93,22 +93,25 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
         m_model.setMenuBarVisible(on);
         refresh();
     });
-    entry->addContent(Rows::row(QStringLiteral("显示菜单栏图标"), QStringLiteral("通过菜单栏快速打开工作台"), m_menuBar, true));
+    entry->addContent(
+        Rows::row(QStringLiteral("显示菜单栏图标"), QStringLiteral("通过菜单栏快速打开工作台"), m_menuBar, true));
 
     if (owner != nullptr && topEntry != nullptr)
         entry->addContent(new WorkbenchTopEntryRow(*topEntry));
 
-    QWidget *shortcut = owner != nullptr ? new WorkbenchShortcutSetting(*owner, WorkbenchShortcutTarget::workbench)
-                                         : nullptr;
+    QWidget *shortcut =
+        owner != nullptr ? new WorkbenchShortcutSetting(*owner, WorkbenchShortcutTarget::workbench) : nullptr;
     entry->addContent(Rows::row(QStringLiteral("工作台快捷键"), QStringLiteral("随时打开工作台"), shortcut, true));
 
-    m_windowSize = Rows::settingSwitch(QStringLiteral("记住窗口大小"), QStringLiteral("qz.settings.window-size"), false);
+    m_windowSize =
+        Rows::settingSwitch(QStringLiteral("记住窗口大小"), QStringLiteral("qz.settings.window-size"), false);
     connect(m_windowSize, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
         m_model.setRemembersWindowSize(on);
         refresh();
     });
     entry->addContent(Rows::row(QStringLiteral("记住窗口大小"),
-                                QStringLiteral("关闭时每次打开都恢复默认大小；开启后沿用上次的大小"), m_windowSize, true));
+                                QStringLiteral("关闭时每次打开都恢复默认大小；开启后沿用上次的大小"), m_windowSize,
+                                true));
     stack->addWidget(entry);
 
     if (owner != nullptr && topEntry != nullptr)
@@ -170,13 +173,15 @@ WorkbenchSettingsAppearanceTab::WorkbenchSettingsAppearanceTab(WorkbenchAppModel
     choicesHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     card->addContent(choicesHolder);
 
-    m_reduceMotion = Rows::settingSwitch(QStringLiteral("减少动态效果"), QStringLiteral("qz.settings.reduce-motion"), false);
+    m_reduceMotion =
+        Rows::settingSwitch(QStringLiteral("减少动态效果"), QStringLiteral("qz.settings.reduce-motion"), false);
     connect(m_reduceMotion, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
         m_model.setReduceMotion(on);
         refresh();
     });
     card->addContent(Rows::row(QStringLiteral("减少动态效果"),
-                               QStringLiteral("停用欢迎文字动效并简化界面过渡；系统设置始终优先"), m_reduceMotion, true));
+                               QStringLiteral("停用欢迎文字动效并简化界面过渡；系统设置始终优先"), m_reduceMotion,
+                               true));
 
     m_cursor = settingsSelect(QStringLiteral("按钮悬停指针"), QStringLiteral("qz.settings.hover-cursor"),
                               int(m_model.buttonHoverCursor()),
@@ -186,8 +191,8 @@ WorkbenchSettingsAppearanceTab::WorkbenchSettingsAppearanceTab(WorkbenchAppModel
         m_model.setButtonHoverCursor(ButtonHoverCursor(value.toInt()));
         refresh();
     });
-    card->addContent(Rows::row(QStringLiteral("按钮悬停指针"), QStringLiteral("默认使用小手，提示按钮、选项与导航可以点击"),
-                               m_cursor, true));
+    card->addContent(Rows::row(QStringLiteral("按钮悬停指针"),
+                               QStringLiteral("默认使用小手，提示按钮、选项与导航可以点击"), m_cursor, true));
     stack->addWidget(card);
     refresh();
 }
@@ -209,7 +214,8 @@ WorkbenchSettingsPrivacyTab::WorkbenchSettingsPrivacyTab(WorkbenchAppModel &mode
     card->setObjectName(QStringLiteral("qz.settings.privacy.card"));
     // The private space, AI usage and service quotas are not part of this build: their rows say what is
     // protected and read, without a way to a page that does not exist.
-    card->addContent(Rows::row(QStringLiteral("私密空间"), QStringLiteral("独立密码、离页锁定与加密备份"), nullptr, false));
+    card->addContent(
+        Rows::row(QStringLiteral("私密空间"), QStringLiteral("独立密码、离页锁定与加密备份"), nullptr, false));
 
     QWidget *calendarSources = nullptr;
     if (dynamic_cast<CalendarModel *>(model.modules().calendar.get()) != nullptr) {
@@ -225,10 +231,10 @@ WorkbenchSettingsPrivacyTab::WorkbenchSettingsPrivacyTab(WorkbenchAppModel &mode
     }
     card->addContent(Rows::row(QStringLiteral("日历与提醒"), QStringLiteral("按来源分别授权，拒绝不影响本机提醒"),
                                calendarSources, true));
-    card->addContent(Rows::row(QStringLiteral("AI 数据"), QStringLiteral("只读取计量元数据，不读取对话正文与密钥"), nullptr,
-                               true));
-    card->addContent(Rows::row(QStringLiteral("服务流量额度"), QStringLiteral("实例凭据存入密钥环；浏览器连接只同步额度"),
-                               nullptr, true));
+    card->addContent(
+        Rows::row(QStringLiteral("AI 数据"), QStringLiteral("只读取计量元数据，不读取对话正文与密钥"), nullptr, true));
+    card->addContent(Rows::row(QStringLiteral("服务流量额度"),
+                               QStringLiteral("实例凭据存入密钥环；浏览器连接只同步额度"), nullptr, true));
     stack->addWidget(card);
 }
 
@@ -262,7 +268,8 @@ WorkbenchSettingsAuditTab::WorkbenchSettingsAuditTab(WorkbenchAppModel &model, Q
     actionsLayout->setContentsMargins(0, 12, 0, 0);
     actionsLayout->setSpacing(8);
     auto *recheck = new WBButton(QStringLiteral("重新检查"));
-    recheck->setLabel(WBButtonLabel{QStringLiteral("重新检查"), QStringLiteral("arrow.clockwise"), std::nullopt, std::nullopt});
+    recheck->setLabel(
+        WBButtonLabel{QStringLiteral("重新检查"), QStringLiteral("arrow.clockwise"), std::nullopt, std::nullopt});
     recheck->setAccessibleName(QStringLiteral("重新检查"));
     connect(recheck, &QAbstractButton::clicked, this, [this] {
         m_model.runStorageAudit();
@@ -304,8 +311,8 @@ void WorkbenchSettingsAuditTab::refresh()
     int position = 0;
     for (const WorkbenchAuditEntry &entry : m_model.auditEntries()) {
         auto *pill = new WBStatusPill(entry.state, entry.isHealthy());
-        WBSettingRow *row = Rows::row(entry.title, entry.summary.isEmpty() ? entry.detail : entry.summary, pill,
-                                      position > 0);
+        WBSettingRow *row =
+            Rows::row(entry.title, entry.summary.isEmpty() ? entry.detail : entry.summary, pill, position > 0);
         row->setObjectName(QStringLiteral("qz.settings.audit.") + entry.id);
         m_rows->addWidget(row);
         ++position;

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntrySettings.h"
-#include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
-#include <functional>
+#include "ZazovoruVoda/Workbench/WorkbenchSettingsTab.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QVBoxLayout;
 

@@ -108,14 +108,16 @@ protected:
             textLeft = symbol.right() + 8;
         }
         const QRectF mark(caption.right() - 14, caption.center().y() - 7, 14, 14);
-        WorkbenchSymbol::paint(painter, mark, m_selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+        WorkbenchSymbol::paint(painter, mark,
+                               m_selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                                m_selected ? palette.accent() : palette.secondaryText());
         QFont font = this->font();
         font.setPixelSize(12);
         font.setWeight(QFont::Medium);
         painter.setFont(font);
         painter.setPen(palette.ink());
-        const QRectF textRect(textLeft, caption.top(), std::max<qreal>(0, mark.left() - 4 - textLeft), caption.height());
+        const QRectF textRect(textLeft, caption.top(), std::max<qreal>(0, mark.left() - 4 - textLeft),
+                              caption.height());
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(font).elidedText(accessibleName(), Qt::ElideRight, int(textRect.width())));
 

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 
 #include <QWidget>
-
 #include <functional>
 
 namespace QuorvelDarireri {

@@ -6,7 +6,6 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QVBoxLayout>
-
 #include <array>
 
 namespace QuorvelDarireri {
@@ -118,9 +117,9 @@ void WorkbenchTopEntryRow::rebuild()
     rowOptions.showsDivider = true;
     if (error)
         rowOptions.subtitleColor = WorkbenchEnvironment::paletteOf(this).warning();
-    auto *row = new WBSettingRow(QStringLiteral("顶部入口"),
-                                 error.value_or(QStringLiteral("靠近屏幕顶部，查看简要信息或进入工作台")), select,
-                                 rowOptions);
+    auto *row =
+        new WBSettingRow(QStringLiteral("顶部入口"),
+                         error.value_or(QStringLiteral("靠近屏幕顶部，查看简要信息或进入工作台")), select, rowOptions);
     if (m_row != nullptr) {
         m_layout->removeWidget(m_row);
         m_row->hide();

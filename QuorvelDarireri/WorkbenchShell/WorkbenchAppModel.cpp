@@ -6,7 +6,6 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 #include <QMetaObject>
-
 #include <algorithm>
 #include <exception>
 

@@ -21,7 +21,6 @@
 #include <QString>
 #include <QUuid>
 #include <QWidget>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>

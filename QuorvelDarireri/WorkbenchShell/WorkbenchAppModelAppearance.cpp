@@ -1,15 +1,13 @@
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -184,8 +182,9 @@ void WorkbenchAppModel::setButtonHoverCursor(ZazovoruVoda::ButtonHoverCursor cur
 {
     if (cursor == m_buttonHoverCursor)
         return;
-    if (m_owner != nullptr &&
-        m_owner->updateSettings([cursor](ZazovoruVoda::DarireriSettings &settings) { settings.buttonHoverCursor = cursor; })) {
+    if (m_owner != nullptr && m_owner->updateSettings([cursor](ZazovoruVoda::DarireriSettings &settings) {
+            settings.buttonHoverCursor = cursor;
+        })) {
         // A configuration-changed notice may already have copied it back.
         if (m_buttonHoverCursor != cursor) {
             m_buttonHoverCursor = cursor;
@@ -227,8 +226,8 @@ void WorkbenchAppModel::setRemembersWindowSize(bool remembers)
 
 void WorkbenchAppModel::refreshLoginItemStatus()
 {
-    const auto status =
-        m_environment.loginItems != nullptr ? m_environment.loginItems->status() : LoginItemRegistry::Status::notRegistered;
+    const auto status = m_environment.loginItems != nullptr ? m_environment.loginItems->status()
+                                                            : LoginItemRegistry::Status::notRegistered;
     const bool enabled = status == LoginItemRegistry::Status::enabled;
     const bool needsApproval = status == LoginItemRegistry::Status::requiresApproval;
     if (enabled == m_loginEnabled && needsApproval == m_loginNeedsApproval)
@@ -291,10 +290,9 @@ void WorkbenchAppModel::setMenuBarVisible(bool visible)
 
 void WorkbenchAppModel::updateDesktopCard(const ZazovoruVoda::DesktopCardPreference &card)
 {
-    const auto stored = std::find_if(m_preferences.cards.begin(), m_preferences.cards.end(),
-                                     [&card](const ZazovoruVoda::DesktopCardPreference &candidate) {
-                                         return candidate.id == card.id;
-                                     });
+    const auto stored =
+        std::find_if(m_preferences.cards.begin(), m_preferences.cards.end(),
+                     [&card](const ZazovoruVoda::DesktopCardPreference &candidate) { return candidate.id == card.id; });
     if (stored == m_preferences.cards.end() || *stored == card)
         return;
     ZazovoruVoda::WorkbenchPreferences next = m_preferences;

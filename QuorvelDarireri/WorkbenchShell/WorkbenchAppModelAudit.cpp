@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditReport.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
@@ -8,7 +7,6 @@
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <QSet>
-
 #include <algorithm>
 #include <map>
 
@@ -21,8 +19,8 @@ constexpr std::uint32_t kAuditReportPermissions = 0644;
 const QSet<QString> &auditHealthyStates()
 {
     static const QSet<QString> states = {
-        QStringLiteral("读写校验通过"), QStringLiteral("真实采样"),   QStringLiteral("已授权"),
-        QStringLiteral("本机配置已加载"), QStringLiteral("已开启"), QStringLiteral("规则已启用"),
+        QStringLiteral("读写校验通过"),   QStringLiteral("真实采样"), QStringLiteral("已授权"),
+        QStringLiteral("本机配置已加载"), QStringLiteral("已开启"),   QStringLiteral("规则已启用"),
         QStringLiteral("预算已启用"),
     };
     return states;
@@ -52,10 +50,11 @@ std::vector<WorkbenchAuditEntry> WorkbenchAppModel::auditEntries() const
     namespace Lines = WorkbenchAuditLines;
 
     // What a build without a module shows: the state that module reports when it has nothing yet.
-    const QString noNotificationService = QString::fromUtf8(Lines::kNotificationServiceUnavailable.data(),
-                                                            Lines::kNotificationServiceUnavailable.size());
-    const auto visibleCards = std::count_if(m_preferences.cards.begin(), m_preferences.cards.end(),
-                                            [](const ZazovoruVoda::DesktopCardPreference &card) { return card.visible; });
+    const QString noNotificationService =
+        QString::fromUtf8(Lines::kNotificationServiceUnavailable.data(), Lines::kNotificationServiceUnavailable.size());
+    const auto visibleCards =
+        std::count_if(m_preferences.cards.begin(), m_preferences.cards.end(),
+                      [](const ZazovoruVoda::DesktopCardPreference &card) { return card.visible; });
     std::vector<WorkbenchAuditEntry> lines = {
         Lines::storage(m_auditStorageResult),
         Lines::device(false),
@@ -75,10 +74,10 @@ std::vector<WorkbenchAuditEntry> WorkbenchAppModel::auditEntries() const
 
     // The modules' own lines, first one of an id wins, in the order the model builds the modules.
     std::map<QString, WorkbenchAuditEntry> contributed;
-    for (const auto *slot : {&m_modules.usagePresentation, &m_modules.usageAppearance, &m_modules.device,
-                             &m_modules.cleaning, &m_modules.context, &m_modules.calendar, &m_modules.ai,
-                             &m_modules.providerBrowser, &m_modules.providerUsage, &m_modules.apiBalance,
-                             &m_modules.vault, &m_modules.widgets}) {
+    for (const auto *slot :
+         {&m_modules.usagePresentation, &m_modules.usageAppearance, &m_modules.device, &m_modules.cleaning,
+          &m_modules.context, &m_modules.calendar, &m_modules.ai, &m_modules.providerBrowser, &m_modules.providerUsage,
+          &m_modules.apiBalance, &m_modules.vault, &m_modules.widgets}) {
         if (!*slot)
             continue;
         for (WorkbenchAuditEntry &entry : (*slot)->auditEntries())

@@ -29,7 +29,8 @@ void WorkbenchAppModel::chooseBrowserBridgeExportFolder(std::function<void(QStri
         // The file manager opens on the chosen folder, where the new package sits.
         if (m_environment.openFolder)
             m_environment.openFolder(package.parent_path());
-        result = QStringLiteral("连接包已导出。点击「安装本机连接」，再在 Chrome 加载包内 Extension 文件夹；无需打开安装脚本。");
+        result = QStringLiteral(
+            "连接包已导出。点击「安装本机连接」，再在 Chrome 加载包内 Extension 文件夹；无需打开安装脚本。");
     } catch (const std::exception &failure) {
         result = QStringLiteral("导出失败：") + QString::fromUtf8(failure.what());
     }
@@ -52,7 +53,8 @@ QString WorkbenchAppModel::installBrowserNativeHost()
     } catch (const std::exception &failure) {
         return QStringLiteral("安装失败：") + QString::fromUtf8(failure.what());
     }
-    return QStringLiteral("本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需双击 install.command。");
+    return QStringLiteral(
+        "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需双击 install.command。");
 }
 
 } // namespace QuorvelDarireri

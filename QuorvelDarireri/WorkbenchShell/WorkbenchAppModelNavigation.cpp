@@ -1,6 +1,5 @@
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 namespace QuorvelDarireri {

@@ -1,11 +1,9 @@
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 
 #include <QMetaObject>
 #include <QTimer>
-
 #include <iterator>
 
 namespace QuorvelDarireri {

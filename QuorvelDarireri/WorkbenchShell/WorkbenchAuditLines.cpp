@@ -54,22 +54,25 @@ QString providerState(ProviderReading reading)
 
 WorkbenchAuditEntry storage(const QString &state)
 {
-    return auditLine("storage", "本机存储", state, auditText("配置、提醒、计量元数据与加密资料分别存储；损坏数据不被默认值覆盖。"),
+    return auditLine("storage", "本机存储", state,
+                     auditText("配置、提醒、计量元数据与加密资料分别存储；损坏数据不被默认值覆盖。"),
                      auditText("配置、提醒与加密资料分开存放；数据损坏时不会被默认值覆盖。"));
 }
 
 WorkbenchAuditEntry device(bool sampled)
 {
     // The reading comes from hwmon on this platform; the sentence names the interface it reads.
-    return auditLine("device", "设备状态", auditText(sampled ? "真实采样" : "等待采样"),
-                     auditText("CPU、内存、磁盘、网卡与可读进程；温度及风扇使用硬件相关的 hwmon 只读接口，缺失时明确标记。"
-                               "GPU 使用率暂不可用。"),
-                     auditText("读取 CPU、内存、磁盘、网络、温度与风扇；暂不提供 GPU 使用率。"));
+    return auditLine(
+        "device", "设备状态", auditText(sampled ? "真实采样" : "等待采样"),
+        auditText("CPU、内存、磁盘、网卡与可读进程；温度及风扇使用硬件相关的 hwmon 只读接口，缺失时明确标记。"
+                  "GPU 使用率暂不可用。"),
+        auditText("读取 CPU、内存、磁盘、网络、温度与风扇；暂不提供 GPU 使用率。"));
 }
 
 WorkbenchAuditEntry deviceTraffic(bool budgetEnabled)
 {
-    return auditLine("device-traffic", "流量统计与预算", auditText(budgetEnabled ? "预算已启用" : "真实采集 · 预算关闭"),
+    return auditLine("device-traffic", "流量统计与预算",
+                     auditText(budgetEnabled ? "预算已启用" : "真实采集 · 预算关闭"),
                      auditText("网络速度与周期统计分离；按全部物理网络、Wi-Fi、有线分别记录。只计入Quorvel "
                                "运行期间的连续采样，间断不补齐；预算不执行限速或断网。"),
                      auditText("只记录Quorvel 运行期间的流量，间断不补；预算只提醒，不限速。"));
@@ -118,8 +121,8 @@ WorkbenchAuditEntry notifications(const QString &permission)
 
 WorkbenchAuditEntry codex(ProviderReading reading, const std::optional<QString> &detail)
 {
-    return auditLine("codex", "Codex 额度", providerState(reading),
-                     detail.value_or(auditText("未读取到计量元数据。")), QString());
+    return auditLine("codex", "Codex 额度", providerState(reading), detail.value_or(auditText("未读取到计量元数据。")),
+                     QString());
 }
 
 WorkbenchAuditEntry claude(ProviderReading reading)
@@ -131,11 +134,12 @@ WorkbenchAuditEntry claude(ProviderReading reading)
 
 WorkbenchAuditEntry providerUsage(bool storageError, long long sources)
 {
-    return auditLine("provider-usage", "服务流量额度",
-                     storageError ? auditText("记录需要恢复") : QString::number(sources) + auditText(" 个来源"),
-                     auditText("搬瓦工使用本机密钥环保存的实例 API Key；IPRoyal 由限定站点的 Chrome "
-                               "助手交付额度。各来源独立刷新与周期，不读取 Google 认证资料，不把本机网络量当服务商账单。"),
-                     auditText("实例凭据存入密钥环；浏览器连接只同步额度。"));
+    return auditLine(
+        "provider-usage", "服务流量额度",
+        storageError ? auditText("记录需要恢复") : QString::number(sources) + auditText(" 个来源"),
+        auditText("搬瓦工使用本机密钥环保存的实例 API Key；IPRoyal 由限定站点的 Chrome "
+                  "助手交付额度。各来源独立刷新与周期，不读取 Google 认证资料，不把本机网络量当服务商账单。"),
+        auditText("实例凭据存入密钥环；浏览器连接只同步额度。"));
 }
 
 WorkbenchAuditEntry vault(bool unlocked)

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
 
 #include <QString>
-
 #include <array>
 #include <optional>
 #include <string_view>
@@ -17,10 +16,20 @@ namespace QuorvelDarireri {
 namespace WorkbenchAuditLines {
 
 /// The ids in the audit's order.
-inline constexpr std::array<std::string_view, 14> kOrder = {
-    "storage",  "device",    "device-traffic", "device-temperature", "workbench-top-entry",
-    "calendar", "reminders", "notifications",  "codex",              "claude",
-    "provider-usage", "vault", "widgets",      "darireri"};
+inline constexpr std::array<std::string_view, 14> kOrder = {"storage",
+                                                            "device",
+                                                            "device-traffic",
+                                                            "device-temperature",
+                                                            "workbench-top-entry",
+                                                            "calendar",
+                                                            "reminders",
+                                                            "notifications",
+                                                            "codex",
+                                                            "claude",
+                                                            "provider-usage",
+                                                            "vault",
+                                                            "widgets",
+                                                            "darireri"};
 
 /// The state of the storage line before the first write and read-back test.
 inline constexpr std::string_view kStorageNotChecked = "尚未检查";

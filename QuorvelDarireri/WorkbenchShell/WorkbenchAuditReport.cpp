@@ -9,9 +9,9 @@ constexpr const char *kAuditEntryKeys[] = {"id", "title", "state", "detail", "su
 
 QString WorkbenchAuditEntry::*auditEntryField(std::size_t index)
 {
-    static constexpr QString WorkbenchAuditEntry::*fields[] = {&WorkbenchAuditEntry::id, &WorkbenchAuditEntry::title,
-                                                               &WorkbenchAuditEntry::state, &WorkbenchAuditEntry::detail,
-                                                               &WorkbenchAuditEntry::summary};
+    static constexpr QString WorkbenchAuditEntry::*fields[] = {
+        &WorkbenchAuditEntry::id, &WorkbenchAuditEntry::title, &WorkbenchAuditEntry::state,
+        &WorkbenchAuditEntry::detail, &WorkbenchAuditEntry::summary};
     return fields[index];
 }
 
@@ -54,8 +54,8 @@ WorkbenchAuditReport WorkbenchAuditReport::fromJson(const ZazovoruVoda::Json &js
     const ZazovoruVoda::Json *date = reader.find("date");
     if (date == nullptr)
         throw ZazovoruVoda::DecodingError(ZazovoruVoda::DecodingError::Kind::keyNotFound, path, "date");
-    report.date = ZazovoruVoda::AIDocumentDate::decode(*date, reader.pathOf("date"),
-                                                       ZazovoruVoda::AIDocumentDateForm::iso8601);
+    report.date =
+        ZazovoruVoda::AIDocumentDate::decode(*date, reader.pathOf("date"), ZazovoruVoda::AIDocumentDateForm::iso8601);
     const ZazovoruVoda::Json *entryArray = reader.find("entries");
     if (entryArray == nullptr)
         throw ZazovoruVoda::DecodingError(ZazovoruVoda::DecodingError::Kind::keyNotFound, path, "entries");
@@ -63,7 +63,8 @@ WorkbenchAuditReport WorkbenchAuditReport::fromJson(const ZazovoruVoda::Json &js
         ZazovoruVoda::JsonDetail::throwTypeMismatch(reader.pathOf("entries"), "array", *entryArray);
     std::size_t index = 0;
     for (const auto &element : *entryArray)
-        report.entries.push_back(entryFromJson(element, reader.pathOf("entries") + "[" + std::to_string(index++) + "]"));
+        report.entries.push_back(
+            entryFromJson(element, reader.pathOf("entries") + "[" + std::to_string(index++) + "]"));
     return report;
 }
 

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QUuid>
-
 #include <functional>
 #include <optional>
 #include <vector>

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -125,7 +124,8 @@ void WorkbenchShortcutCaptureControl::setRecorder(WorkbenchShortcutRecorder *rec
         disconnect(m_recorder, nullptr, this, nullptr);
     m_recorder = recorder;
     if (recorder)
-        connect(recorder, &WorkbenchShortcutRecorder::changed, this, &WorkbenchShortcutCaptureControl::updateFromRecorder);
+        connect(recorder, &WorkbenchShortcutRecorder::changed, this,
+                &WorkbenchShortcutCaptureControl::updateFromRecorder);
     updateFromRecorder();
 }
 
@@ -258,8 +258,8 @@ void WorkbenchShortcutCaptureControl::completeInitialFocus()
 bool WorkbenchShortcutCaptureControl::takeFocus()
 {
     QWidget *host = window();
-    if (!isEnabled() || !host->isVisible() || !host->isActiveWindow() || !m_recorder ||
-        m_recorder->window() != host || !m_recorder->isCapturing())
+    if (!isEnabled() || !host->isVisible() || !host->isActiveWindow() || !m_recorder || m_recorder->window() != host ||
+        !m_recorder->isCapturing())
         return false;
     setFocus(Qt::OtherFocusReason);
     if (!hasFocus())
@@ -379,8 +379,7 @@ void WorkbenchShortcutCaptureControl::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font);
     const double textHeight = metrics.height();
     const QRectF textRect(10, (height() - textHeight) / 2, std::max(0, width() - 20), textHeight);
-    painter.drawText(textRect, Qt::AlignCenter,
-                     metrics.elidedText(m_valueText, Qt::ElideRight, textRect.width()));
+    painter.drawText(textRect, Qt::AlignCenter, metrics.elidedText(m_valueText, Qt::ElideRight, textRect.width()));
 }
 
 } // namespace QuorvelDarireri

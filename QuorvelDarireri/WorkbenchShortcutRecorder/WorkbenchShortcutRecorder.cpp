@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 namespace QuorvelDarireri {
@@ -115,14 +114,13 @@ void WorkbenchShortcutRecorder::attach(QWidget *widget)
     if (QWidget *parent = window->parentWidget())
         observeWindow(parent->window(), false);
     QPointer<WorkbenchShortcutRecorder> self(this);
-    m_observers.push_back(connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                                  [self](Qt::ApplicationState state) {
-                                      if (self && state != Qt::ApplicationActive)
-                                          self->dismiss();
-                                  }));
-    m_monitor = std::make_unique<EventTap>([self](QObject *watched, QEvent *event) {
-        return self ? self->handleEvent(watched, event) : false;
-    });
+    m_observers.push_back(
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [self](Qt::ApplicationState state) {
+            if (self && state != Qt::ApplicationActive)
+                self->dismiss();
+        }));
+    m_monitor = std::make_unique<EventTap>(
+        [self](QObject *watched, QEvent *event) { return self ? self->handleEvent(watched, event) : false; });
     qApp->installEventFilter(m_monitor.get());
 }
 

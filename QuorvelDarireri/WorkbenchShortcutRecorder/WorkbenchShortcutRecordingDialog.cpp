@@ -34,8 +34,7 @@ void setRecordingDialogTextColour(QLabel *label, const QColor &colour)
 
 } // namespace
 
-WorkbenchShortcutRecordingDialog::WorkbenchShortcutRecordingDialog(WorkbenchShortcutRecorder &recorder,
-                                                                   QWidget *parent)
+WorkbenchShortcutRecordingDialog::WorkbenchShortcutRecordingDialog(WorkbenchShortcutRecorder &recorder, QWidget *parent)
     : QWidget(parent), m_recorder(&recorder)
 {
     setObjectName(recordingDialogIdentifier(recorder, ".dialog"));
@@ -94,7 +93,8 @@ WorkbenchShortcutRecordingDialog::WorkbenchShortcutRecordingDialog(WorkbenchShor
 
     // The field is a child of the dialog before it learns its recorder, so it finds its window at once.
     m_capture->setRecorder(&recorder);
-    connect(&recorder, &WorkbenchShortcutRecorder::changed, this, &WorkbenchShortcutRecordingDialog::updateFromRecorder);
+    connect(&recorder, &WorkbenchShortcutRecorder::changed, this,
+            &WorkbenchShortcutRecordingDialog::updateFromRecorder);
     updateFromRecorder();
     applyColours();
 }

@@ -25,7 +25,8 @@ WorkbenchShortcutSetting::WorkbenchShortcutSetting(DarireriController &owner, Wo
 
     QPointer<WorkbenchShortcutRecorder> recorder(m_recorder);
     m_presenter = new WorkbenchModalPresenter(
-        this, [recorder]() -> QWidget * { return recorder ? new WorkbenchShortcutRecordingDialog(*recorder) : nullptr; },
+        this,
+        [recorder]() -> QWidget * { return recorder ? new WorkbenchShortcutRecordingDialog(*recorder) : nullptr; },
         WorkbenchShortcutRecordingDialog::kWidth);
     const auto dismiss = [recorder] {
         if (recorder)

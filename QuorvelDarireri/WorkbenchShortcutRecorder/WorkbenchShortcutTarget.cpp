@@ -31,7 +31,7 @@ QString title(WorkbenchShortcutTarget target)
 }
 
 std::optional<ZazovoruVoda::BindingHotKey> currentValue(WorkbenchShortcutTarget target,
-                                                         const ZazovoruVoda::DarireriSettings &settings)
+                                                        const ZazovoruVoda::DarireriSettings &settings)
 {
     switch (target) {
     case WorkbenchShortcutTarget::workbench:

@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace ZazovoruVoda {
@@ -25,7 +24,7 @@ QString identifier(WorkbenchShortcutTarget target);
 QString title(WorkbenchShortcutTarget target);
 /// The shortcut in force: the launcher always has one (its preset when no own combination is stored).
 std::optional<ZazovoruVoda::BindingHotKey> currentValue(WorkbenchShortcutTarget target,
-                                                         const ZazovoruVoda::DarireriSettings &settings);
+                                                        const ZazovoruVoda::DarireriSettings &settings);
 /// "恢复默认" gives Alt D for the launcher; "清除" leaves the other two without a shortcut.
 std::optional<ZazovoruVoda::BindingHotKey> defaultValue(WorkbenchShortcutTarget target);
 

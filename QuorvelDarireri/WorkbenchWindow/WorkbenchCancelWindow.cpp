@@ -163,8 +163,7 @@ bool WorkbenchCancelWindow::eventFilter(QObject *watched, QEvent *event)
 void WorkbenchCancelWindow::keyPressEvent(QKeyEvent *event)
 {
     // Caps Lock and the keypad flag do not count; any of Shift, Ctrl, Alt or Super leaves Escape to others.
-    constexpr Qt::KeyboardModifiers held =
-        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (event->key() == Qt::Key_Escape && !(event->modifiers() & held) && cancelWorkbenchInteraction &&
         cancelWorkbenchInteraction()) {
         event->accept();

@@ -116,9 +116,9 @@ WorkbenchWindowController::~WorkbenchWindowController()
         delete transition.timer;
     m_opacityTransitions.clear();
     if (m_model) {
-        for (std::function<void()> *closure : {&m_model->revealWindow, &m_model->showDesktop,
-                                               &m_model->keepInOrdinaryWindow, &m_model->minimizeWindow,
-                                               &m_model->toggleFullScreen, &m_model->closeWindow, &m_model->frontSheet})
+        for (std::function<void()> *closure :
+             {&m_model->revealWindow, &m_model->showDesktop, &m_model->keepInOrdinaryWindow, &m_model->minimizeWindow,
+              &m_model->toggleFullScreen, &m_model->closeWindow, &m_model->frontSheet})
             *closure = nullptr;
         m_model->hostWindowHasSheet = nullptr;
     }

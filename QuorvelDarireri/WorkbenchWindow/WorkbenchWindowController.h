@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>

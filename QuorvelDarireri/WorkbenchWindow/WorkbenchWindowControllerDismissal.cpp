@@ -131,8 +131,7 @@ void WorkbenchWindowController::requestNativeFullScreen(QWidget *window, bool en
     window->setWindowState(enter ? (state | Qt::WindowFullScreen) : (state & ~Qt::WindowFullScreen));
     if (!window->isVisible())
         window->show();
-    QTimer::singleShot(m_environment.fullScreenTimeout, this,
-                       [this, request] { fullScreenRequestTimedOut(request); });
+    QTimer::singleShot(m_environment.fullScreenTimeout, this, [this, request] { fullScreenRequestTimedOut(request); });
 }
 
 void WorkbenchWindowController::fullScreenRequestTimedOut(std::int64_t request)

@@ -31,9 +31,8 @@ QObject *WorkbenchWindowController::fieldEditorFor(QWidget *client) const
 {
     if (!client || !m_privateFieldEditor.editorFor)
         return nullptr;
-    const bool privateSpaceShown =
-        m_model->route() == ZazovoruVoda::WorkbenchRoute::vault ||
-        (m_privateFieldEditor.sheetShown && m_privateFieldEditor.sheetShown());
+    const bool privateSpaceShown = m_model->route() == ZazovoruVoda::WorkbenchRoute::vault ||
+                                   (m_privateFieldEditor.sheetShown && m_privateFieldEditor.sheetShown());
     if (!privateSpaceShown)
         return nullptr;
     return m_privateFieldEditor.editorFor(client);
@@ -48,8 +47,8 @@ void WorkbenchWindowController::focusChanged(QWidget *, QWidget *now)
     m_privateFieldEditorObject = nullptr;
     if (!now || !m_window || now->window() != m_window)
         return;
-    const bool textField = qobject_cast<QLineEdit *>(now) || qobject_cast<QTextEdit *>(now) ||
-                           qobject_cast<QPlainTextEdit *>(now);
+    const bool textField =
+        qobject_cast<QLineEdit *>(now) || qobject_cast<QTextEdit *>(now) || qobject_cast<QPlainTextEdit *>(now);
     if (!textField)
         return;
     if (QObject *editor = fieldEditorFor(now)) {

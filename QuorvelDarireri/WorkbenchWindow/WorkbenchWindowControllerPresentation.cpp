@@ -7,9 +7,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <QVariantAnimation>
-
+#include <QWindow>
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -83,8 +82,7 @@ void WorkbenchWindowController::present(WorkbenchCancelWindow *window,
     m_ordinaryDismissalGeneration.reset();
     m_pendingMinimizeGeneration.reset();
     const bool wasVisible = window->isVisible();
-    const bool needsFade =
-        !(wasVisible && !isMiniaturized(window) && window->windowOpacity() >= kFullyShownAlpha);
+    const bool needsFade = !(wasVisible && !isMiniaturized(window) && window->windowOpacity() >= kFullyShownAlpha);
     cancelOpacityTransition(window);
     ++m_presentationGeneration;
 
@@ -262,8 +260,7 @@ void WorkbenchWindowController::activationRetry(std::int64_t, QPointer<QWidget> 
     window->activateWindow();
     if (WindowActivation *activation = m_environment.windowActivation)
         if (const WId id = window->winId(); id != 0)
-            activation->activate(ActiveWindow{std::uint32_t(id), std::int32_t(QCoreApplication::applicationPid())},
-                                 0);
+            activation->activate(ActiveWindow{std::uint32_t(id), std::int32_t(QCoreApplication::applicationPid())}, 0);
 }
 
 bool WorkbenchWindowController::focusedSinceRequest(const QWidget *window) const
@@ -358,7 +355,7 @@ bool WorkbenchWindowController::stepOpacityTransition(QWidget *key, const QUuid 
     if (progress > 1 - 1e-9)
         progress = 1;
     const double eased = transition.curve == FadeCurve::fadeOut ? progress * progress
-                                                                 : 1 - (1 - progress) * (1 - progress) * (1 - progress);
+                                                                : 1 - (1 - progress) * (1 - progress) * (1 - progress);
     transition.window->setWindowOpacity(transition.startAlpha +
                                         (transition.targetAlpha - transition.startAlpha) * eased);
     if (progress < 1)

@@ -5,7 +5,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <cmath>
 #include <sstream>
 
@@ -52,8 +51,10 @@ std::optional<QRect> WorkbenchWindowFrameMemory::restore(const QSize &minimumSiz
     const QRect visible = (screen ? screen : main)->availableGeometry();
     frame.setWidth(std::max(minimumSize.width(), std::min(frame.width(), visible.width())));
     frame.setHeight(std::max(minimumSize.height(), std::min(frame.height(), visible.height())));
-    frame.moveLeft(std::clamp(frame.left(), visible.left(), std::max(visible.left(), visible.right() + 1 - frame.width())));
-    frame.moveTop(std::clamp(frame.top(), visible.top(), std::max(visible.top(), visible.bottom() + 1 - frame.height())));
+    frame.moveLeft(
+        std::clamp(frame.left(), visible.left(), std::max(visible.left(), visible.right() + 1 - frame.width())));
+    frame.moveTop(
+        std::clamp(frame.top(), visible.top(), std::max(visible.top(), visible.bottom() + 1 - frame.height())));
     return frame;
 }
 

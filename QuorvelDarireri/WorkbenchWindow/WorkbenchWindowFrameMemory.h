@@ -3,7 +3,6 @@
 #include "ZazovoruVoda/Workbench/ScreenRect.h"
 
 #include <QRect>
-
 #include <optional>
 #include <string>
 

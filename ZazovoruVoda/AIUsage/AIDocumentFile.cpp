@@ -3,11 +3,12 @@
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
-#include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <vector>
 
 namespace ZazovoruVoda::AIDocumentFile {

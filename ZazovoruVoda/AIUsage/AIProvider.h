@@ -11,8 +11,7 @@ namespace ZazovoruVoda {
 /// An AI assistant whose usage is tracked. Stored by raw value.
 enum class AIProvider { codex, claude };
 
-template <>
-struct EnumCases<AIProvider>
+template <> struct EnumCases<AIProvider>
 {
     static constexpr std::array<std::pair<AIProvider, std::string_view>, 2> values{{
         {AIProvider::codex, "codex"},

@@ -22,9 +22,9 @@ bool isValid(const AIQuotaWindowIdentity &identity)
 
 bool isFresh(Date observedAt, Date now)
 {
-    return observedAt.secondsSinceReferenceDate <= now.secondsSinceReferenceDate
-           && now.secondsSinceReferenceDate - observedAt.secondsSinceReferenceDate
-                  <= AIQuotaAlertEvaluator::kFreshnessSeconds;
+    return observedAt.secondsSinceReferenceDate <= now.secondsSinceReferenceDate &&
+           now.secondsSinceReferenceDate - observedAt.secondsSinceReferenceDate <=
+               AIQuotaAlertEvaluator::kFreshnessSeconds;
 }
 
 const AIQuotaAlertDelivery *deliveryOf(const AIQuotaAlertState &state, const AIQuotaWindowIdentity &window)
@@ -112,9 +112,9 @@ void AIQuotaAlertEvaluator::recordDelivery(const AIQuotaAlertEvent &event, Date 
 
     auto &deliveries = state.deliveries;
     std::erase_if(deliveries, [&](const AIQuotaAlertDelivery &delivery) {
-        return delivery.window == event.window
-               || (delivery.window.resetsAt
-                   && delivery.window.resetsAt->secondsSinceReferenceDate <= now.secondsSinceReferenceDate);
+        return delivery.window == event.window ||
+               (delivery.window.resetsAt &&
+                delivery.window.resetsAt->secondsSinceReferenceDate <= now.secondsSinceReferenceDate);
     });
     deliveries.push_back({event.window, level, now});
     if (deliveries.size() > AIQuotaAlertState::kMaximumDeliveries) {

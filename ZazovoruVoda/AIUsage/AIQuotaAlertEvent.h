@@ -23,10 +23,7 @@ struct AIQuotaAlertEvent
 
     /// "quorvel-ai:<window key>:<level raw value>": the same window and level always give the same identifier,
     /// so a repeated notification replaces the earlier one.
-    std::string id() const
-    {
-        return "quorvel-ai:" + window.key() + ':' + std::to_string(static_cast<int>(level));
-    }
+    std::string id() const { return "quorvel-ai:" + window.key() + ':' + std::to_string(static_cast<int>(level)); }
 
     friend bool operator==(const AIQuotaAlertEvent &, const AIQuotaAlertEvent &) = default;
 };

@@ -12,8 +12,7 @@ namespace ZazovoruVoda {
 /// `warning < critical` compares as expected.
 enum class AIQuotaAlertLevel : int { warning = 1, critical = 2 };
 
-template <>
-struct JsonCodec<AIQuotaAlertLevel>
+template <> struct JsonCodec<AIQuotaAlertLevel>
 {
     static AIQuotaAlertLevel decode(const Json &json, const std::string &path)
     {

@@ -6,8 +6,8 @@ namespace ZazovoruVoda {
 
 void AIQuotaAlertRule::validate() const
 {
-    const bool valid = warningPercent >= 1 && warningPercent <= 99 && warningPercent < criticalPercent
-                       && criticalPercent >= 1 && criticalPercent <= 99;
+    const bool valid = warningPercent >= 1 && warningPercent <= 99 && warningPercent < criticalPercent &&
+                       criticalPercent >= 1 && criticalPercent <= 99;
     if (!valid)
         throw AIUsageError::invalid("请设置递增且在 1–99% 之间的额度提醒阈值。");
 }

@@ -63,8 +63,8 @@ std::vector<AIQuotaDailyCell> AIQuotaDailyWindowSeries::observedDays() const
     return observed;
 }
 
-AIQuotaDailyHistory::AIQuotaDailyHistory(const std::vector<AIQuotaSnapshot> &snapshots, AIProvider provider,
-                                         Date now, const Calendar &calendar, int dayCount)
+AIQuotaDailyHistory::AIQuotaDailyHistory(const std::vector<AIQuotaSnapshot> &snapshots, AIProvider provider, Date now,
+                                         const Calendar &calendar, int dayCount)
 {
     const auto endDay = calendar.startOfDay(now);
     // Without a day for `now` there is no today to anchor on; `now` itself stands in for it.
@@ -111,7 +111,8 @@ AIQuotaDailyHistory::AIQuotaDailyHistory(const std::vector<AIQuotaSnapshot> &sna
                 std::find(taken.begin(), taken.end(), window.durationMinutes) != taken.end())
                 continue;
             taken.push_back(window.durationMinutes);
-            readings[window.durationMinutes][*day] = AIQuotaDailyReading{snapshot->observedAt, snapshot->source, window};
+            readings[window.durationMinutes][*day] =
+                AIQuotaDailyReading{snapshot->observedAt, snapshot->source, window};
         }
     }
 

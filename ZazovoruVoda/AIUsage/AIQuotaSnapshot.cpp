@@ -1,7 +1,7 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 
-#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
+#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +12,6 @@ namespace ZazovoruVoda {
 namespace {
 
 const char *const kObservationMessage = "读数需要有效采集时间和至少一个额度窗口。";
-
 
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaWindowIdentity.h"
 
-#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
+#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::int64_t kMaximumDurationMinutes = 525600;
 constexpr std::int64_t kWeeklyMinutes = 10080;
-
 
 } // namespace
 
@@ -51,8 +50,8 @@ AIQuotaWindowIdentity AIQuotaWindowIdentity::fromJson(const Json &json, const st
     identity.durationMinutes = reader.required<std::int64_t>("durationMinutes");
     const Json *reset = reader.find("resetsAt");
     if (reset != nullptr && !reset->is_null())
-        identity.resetsAt = AIDocumentDate::decode(*reset, reader.pathOf("resetsAt"),
-                                                   AIDocumentDateForm::secondsSinceReferenceDate);
+        identity.resetsAt =
+            AIDocumentDate::decode(*reset, reader.pathOf("resetsAt"), AIDocumentDateForm::secondsSinceReferenceDate);
     return identity;
 }
 
@@ -70,7 +69,9 @@ std::size_t std::hash<ZazovoruVoda::AIQuotaWindowIdentity>::operator()(
     const ZazovoruVoda::AIQuotaWindowIdentity &identity) const noexcept
 {
     std::size_t seed = std::hash<std::string_view>{}(ZazovoruVoda::rawValue(identity.provider));
-    const auto combine = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    const auto combine = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
     combine(std::hash<std::int64_t>{}(identity.durationMinutes));
     combine(identity.resetsAt ? 1 : 0);
     if (identity.resetsAt) {

@@ -40,8 +40,7 @@ struct AIQuotaWindowIdentity
 
 } // namespace ZazovoruVoda
 
-template <>
-struct std::hash<ZazovoruVoda::AIQuotaWindowIdentity>
+template <> struct std::hash<ZazovoruVoda::AIQuotaWindowIdentity>
 {
     std::size_t operator()(const ZazovoruVoda::AIQuotaWindowIdentity &identity) const noexcept;
 };

@@ -1,7 +1,7 @@
 #include "ZazovoruVoda/AIUsage/AITokenMonthSummary.h"
 
-#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
+#include "ZazovoruVoda/Foundation/AIDecimalText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,12 @@
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <exception>
-#include <sys/stat.h>
 #include <unordered_map>
 
 namespace ZazovoruVoda {

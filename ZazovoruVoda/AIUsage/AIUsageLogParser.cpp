@@ -33,9 +33,18 @@ const Json *member(const Json *object, std::string_view key)
     return found == object->end() ? nullptr : &*found;
 }
 
-bool isPresent(const Json *value) { return value != nullptr; }
-bool isObject(const Json *value) { return value != nullptr && value->is_object(); }
-bool isString(const Json *value) { return value != nullptr && value->is_string(); }
+bool isPresent(const Json *value)
+{
+    return value != nullptr;
+}
+bool isObject(const Json *value)
+{
+    return value != nullptr && value->is_object();
+}
+bool isString(const Json *value)
+{
+    return value != nullptr && value->is_string();
+}
 
 std::optional<std::string_view> text(const Json *value)
 {
@@ -55,7 +64,10 @@ NumberKind numberKind(const Json *value)
     return value->is_number_integer() ? NumberKind::integer : NumberKind::real;
 }
 
-double numberValue(const Json *value) { return value->get<double>(); }
+double numberValue(const Json *value)
+{
+    return value->get<double>();
+}
 
 std::int64_t integerValue(const Json *value)
 {
@@ -76,12 +88,21 @@ struct LineValue
 LineValue member(LineValue object, std::string_view key)
 {
     return LineValue{object.line, object.index == AIUsageLogLine::kNone ? AIUsageLogLine::kNone
-                                                                         : object.line->member(object.index, key)};
+                                                                        : object.line->member(object.index, key)};
 }
 
-bool isPresent(LineValue value) { return value.node() != nullptr; }
-bool isObject(LineValue value) { return isPresent(value) && value.node()->kind == AIUsageLogLine::Kind::object; }
-bool isString(LineValue value) { return isPresent(value) && value.node()->kind == AIUsageLogLine::Kind::text; }
+bool isPresent(LineValue value)
+{
+    return value.node() != nullptr;
+}
+bool isObject(LineValue value)
+{
+    return isPresent(value) && value.node()->kind == AIUsageLogLine::Kind::object;
+}
+bool isString(LineValue value)
+{
+    return isPresent(value) && value.node()->kind == AIUsageLogLine::Kind::text;
+}
 
 std::optional<std::string_view> text(LineValue value)
 {
@@ -119,12 +140,14 @@ double numberValue(LineValue value)
     }
 }
 
-std::int64_t integerValue(LineValue value) { return value.node()->integer; }
+std::int64_t integerValue(LineValue value)
+{
+    return value.node()->integer;
+}
 
 // ---- the reads, over either form
 
-template <typename Value>
-Value absentLike(Value value)
+template <typename Value> Value absentLike(Value value)
 {
     if constexpr (std::is_pointer_v<Value>)
         return nullptr;
@@ -132,21 +155,18 @@ Value absentLike(Value value)
         return Value{value.line, AIUsageLogLine::kNone};
 }
 
-template <typename Value>
-Value objectOrAbsent(Value value)
+template <typename Value> Value objectOrAbsent(Value value)
 {
     return isObject(value) ? value : absentLike(value);
 }
 
-template <typename Value>
-bool isText(Value value, std::string_view expected)
+template <typename Value> bool isText(Value value, std::string_view expected)
 {
     const auto found = text(value);
     return found && *found == expected;
 }
 
-template <typename Value>
-std::optional<std::int64_t> integerMinutes(Value value)
+template <typename Value> std::optional<std::int64_t> integerMinutes(Value value)
 {
     // A whole number of minutes, written as an integer or as a number without a fraction.
     switch (numberKind(value)) {
@@ -165,16 +185,14 @@ std::optional<std::int64_t> integerMinutes(Value value)
 }
 
 // `preferred` when the object has that key at all, else `alternative`: a present key wins even with a useless value.
-template <typename Value>
-Value memberPreferring(Value object, std::string_view preferred, std::string_view alternative)
+template <typename Value> Value memberPreferring(Value object, std::string_view preferred, std::string_view alternative)
 {
     if (const Value value = member(object, preferred); isPresent(value))
         return value;
     return member(object, alternative);
 }
 
-template <typename Value>
-std::optional<Date> timestampOf(Value value)
+template <typename Value> std::optional<Date> timestampOf(Value value)
 {
     if (!isPresent(value))
         return std::nullopt;
@@ -191,8 +209,7 @@ std::optional<Date> timestampOf(Value value)
     return std::nullopt;
 }
 
-template <typename Value>
-std::optional<std::int64_t> tokenCountOf(Value value)
+template <typename Value> std::optional<std::int64_t> tokenCountOf(Value value)
 {
     const NumberKind kind = numberKind(value);
     if (kind == NumberKind::none)
@@ -205,8 +222,7 @@ std::optional<std::int64_t> tokenCountOf(Value value)
     return static_cast<std::int64_t>(std::trunc(number));
 }
 
-template <typename Value>
-std::optional<AITokenCounts> codexTokenCountsOf(Value usage)
+template <typename Value> std::optional<AITokenCounts> codexTokenCountsOf(Value usage)
 {
     if (!isObject(usage))
         return std::nullopt;
@@ -220,8 +236,7 @@ std::optional<AITokenCounts> codexTokenCountsOf(Value usage)
     return AITokenCounts(*input - cached - written, *output, cached, written);
 }
 
-template <typename Value>
-std::optional<AITokenCounts> claudeTokenCountsOf(Value usage)
+template <typename Value> std::optional<AITokenCounts> claudeTokenCountsOf(Value usage)
 {
     if (!isObject(usage))
         return std::nullopt;
@@ -259,8 +274,7 @@ std::optional<AIQuotaSnapshot> codexQuotaSnapshotOf(Value rateLimits, Date obser
     const auto window = [](Value slot) -> std::optional<AIQuotaWindow> {
         if (!isObject(slot))
             return std::nullopt;
-        const std::string_view percentKey =
-            isPresent(member(slot, "used_percent")) ? "used_percent" : "usedPercent";
+        const std::string_view percentKey = isPresent(member(slot, "used_percent")) ? "used_percent" : "usedPercent";
         const auto minutes = integerMinutes(memberPreferring(slot, "window_minutes", "windowDurationMins"));
         return quotaWindowOf(slot, percentKey, minutes);
     };
@@ -315,7 +329,7 @@ AIUsageLogLine &threadLineReader()
 } // namespace
 
 AIUsageLogParser::LineOutcome AIUsageLogParser::consume(std::string_view line, AIProvider provider,
-                                                         std::string_view sourceKey, std::optional<Date> fallbackDate)
+                                                        std::string_view sourceKey, std::optional<Date> fallbackDate)
 {
     if (line.size() > kMaximumLineBytes)
         return LineOutcome::oversized;
@@ -327,8 +341,8 @@ AIUsageLogParser::LineOutcome AIUsageLogParser::consume(std::string_view line, A
 }
 
 AIUsageLogParser::LineOutcome AIUsageLogParser::consumePadded(std::string_view line, std::size_t readableBytes,
-                                                               AIProvider provider, std::string_view sourceKey,
-                                                               std::optional<Date> fallbackDate)
+                                                              AIProvider provider, std::string_view sourceKey,
+                                                              std::optional<Date> fallbackDate)
 {
     if (line.size() > kMaximumLineBytes)
         return LineOutcome::oversized;

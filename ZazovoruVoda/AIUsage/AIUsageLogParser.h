@@ -84,8 +84,7 @@ struct AIUsageLogParser
 
 private:
     // Over either form of a line: the members simdjson kept, or an nlohmann tree for a line simdjson refused.
-    template <typename Value>
-    LineOutcome consumeClaude(Value line, std::optional<Date> fallbackDate);
+    template <typename Value> LineOutcome consumeClaude(Value line, std::optional<Date> fallbackDate);
     template <typename Value>
     LineOutcome consumeCodex(Value line, std::string_view sourceKey, std::optional<Date> fallbackDate);
 };

@@ -4,13 +4,13 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogParser.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -117,7 +117,9 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (descriptor.get() < 0)
         throw FileError::fromErrno(FileError::Kind::read, errno, file);
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(descriptor.get(), &status) != 0)
         throw FileError::fromErrno(FileError::Kind::attributes, errno, file);
     if (!S_ISREG(status.st_mode))
@@ -134,7 +136,7 @@ AIUsageLogFileReading AIUsageLogReader::read(const std::filesystem::path &file, 
     // Room after the chunk so that a line ending at the chunk's end can be parsed where it lies.
     std::vector<char> chunk(kChunkBytes + AIUsageLogLine::kPaddingBytes, ' ');
     const char *chunkEnd = chunk.data() + chunk.size();
-    std::string pending;        // the start of a line that continues in the next chunk
+    std::string pending;       // the start of a line that continues in the next chunk
     bool skippingLine = false; // the current line already exceeds the limit: pass over it to its line feed
 
     // `readableBytes`: how much of the buffer from the line's start may be read, at least 64 bytes past its end.

@@ -4,6 +4,8 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,7 +15,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 
@@ -29,8 +30,7 @@ constexpr int kMaximumWorkers = 8;
 
 // `found` is told the number of files found so far, entry by entry, so that a long walk still tells its progress.
 std::vector<std::filesystem::path> logFiles(const std::vector<std::filesystem::path> &roots,
-                                            const std::stop_token &stop,
-                                            const std::function<void(std::size_t)> &found)
+                                            const std::stop_token &stop, const std::function<void(std::size_t)> &found)
 {
     std::vector<std::filesystem::path> files;
     for (const auto &root : roots) {
@@ -244,7 +244,9 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
     std::vector<std::size_t> toRead;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item &item = items[i];
-        struct stat status{};
+        struct stat status
+        {
+        };
         if (::lstat(item.file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
             item.kind = Item::Kind::unreadable;
             continue;
@@ -266,8 +268,8 @@ AIUsageLogScanResult AIUsageLogScanner::scan(const std::vector<std::filesystem::
     }
 
     ReadingPool pool(items, provider, readOptions, options.stop);
-    const auto currentFiles = std::count_if(items.begin(), items.end(),
-                                            [](const Item &item) { return item.kind == Item::Kind::current; });
+    const auto currentFiles =
+        std::count_if(items.begin(), items.end(), [](const Item &item) { return item.kind == Item::Kind::current; });
     const int workers = static_cast<int>(std::min<std::ptrdiff_t>(workerCount(options.workers), currentFiles));
     for (const std::size_t index : toRead)
         pool.enqueue(index);

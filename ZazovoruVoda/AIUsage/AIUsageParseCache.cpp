@@ -5,8 +5,8 @@
 namespace ZazovoruVoda {
 
 AIUsageParseCache::AIUsageParseCache(std::int64_t maximumEntries, std::int64_t maximumCost, std::int64_t maximumItems)
-    : m_maximumEntries(std::max<std::int64_t>(maximumEntries, 0)), m_maximumCost(std::max<std::int64_t>(maximumCost, 0)),
-      m_maximumItems(std::max<std::int64_t>(maximumItems, 0))
+    : m_maximumEntries(std::max<std::int64_t>(maximumEntries, 0)),
+      m_maximumCost(std::max<std::int64_t>(maximumCost, 0)), m_maximumItems(std::max<std::int64_t>(maximumItems, 0))
 {
 }
 
@@ -62,8 +62,8 @@ std::optional<AIUsageParsedFile> AIUsageParseCache::value(const std::string &pat
     return entry.value;
 }
 
-void AIUsageParseCache::insert(const AIUsageParsedFile &file, const std::string &path, std::int64_t size,
-                               Date modified, Date now)
+void AIUsageParseCache::insert(const AIUsageParsedFile &file, const std::string &path, std::int64_t size, Date modified,
+                               Date now)
 {
     m_entries.erase(path);
     AIUsageParsedFile windowed = file.windowed(now);

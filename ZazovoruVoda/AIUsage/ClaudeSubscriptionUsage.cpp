@@ -182,7 +182,7 @@ std::optional<Authentication> authentication(std::string_view statusDocument, st
             return Authentication::subscription;
         if (authMethod == "api_key")
             return !apiKeySource || *apiKeySource == "/login managed key" ? Authentication::consoleLogin
-                                                                           : Authentication::configuredKey;
+                                                                          : Authentication::configuredKey;
         if (authMethod == "api_key_helper")
             return Authentication::configuredKey;
         return Authentication::other;
@@ -252,8 +252,8 @@ ClaudeSubscriptionReading readingFromUsage(std::string_view usageDocument, Date 
     std::optional<AIQuotaWindow> shortWindow;
     std::optional<AIQuotaWindow> weeklyWindow;
     try {
-        shortWindow = window(meterOrRow(rates->fiveHour, rates->limits, "session"),
-                             AIQuotaWindow::kFiveHourDurationMinutes, now);
+        shortWindow =
+            window(meterOrRow(rates->fiveHour, rates->limits, "session"), AIQuotaWindow::kFiveHourDurationMinutes, now);
         weeklyWindow = window(meterOrRow(rates->sevenDay, rates->limits, "weekly_all"),
                               AIQuotaWindow::kWeeklyDurationMinutes, now);
     } catch (const ConversionError &) {

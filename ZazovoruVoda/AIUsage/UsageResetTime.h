@@ -19,8 +19,7 @@ struct ProviderUsageSnapshot;
 /// or unknown counts as no source zone.
 struct UsageResetTime
 {
-    enum class State
-    {
+    enum class State {
         unavailable,
         dateOnly,
         relative,
@@ -58,7 +57,8 @@ struct UsageResetTime
     static std::optional<std::string> timeZone(const std::optional<std::string> &identifier);
 
     State state(Date now) const;
-    /// The short countdown of a card: "1小时30分钟后重置", "2天3小时后重置", "即将重置", "5月3日重置 · 具体时间未提供", ...
+    /// The short countdown of a card: "1小时30分钟后重置", "2天3小时后重置", "即将重置", "5月3日重置 · 具体时间未提供",
+    /// ...
     std::string summary(Date now) const;
     /// The rows of the reset details panel; `timeZone` is the identifier of the zone the workbench shows times in.
     Details details(Date now, const std::string &timeZone) const;

@@ -1,15 +1,16 @@
 #include "ZazovoruVoda/Calendar/Calendar.h"
 
+#include <unicode/basictz.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/tztrans.h>
+#include <unicode/unistr.h>
+
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
-#include <unicode/basictz.h>
-#include <unicode/gregocal.h>
-#include <unicode/tztrans.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 #include <unordered_map>
 
 namespace ZazovoruVoda {
@@ -93,8 +94,7 @@ std::shared_ptr<const Calendar::Prototype> makePrototype(std::unique_ptr<icu::Ti
 class Scratch
 {
 public:
-    explicit Scratch(const Calendar::Prototype &prototype)
-        : m_hold(prototype.workingLock, std::try_to_lock)
+    explicit Scratch(const Calendar::Prototype &prototype) : m_hold(prototype.workingLock, std::try_to_lock)
     {
         if (m_hold.owns_lock()) {
             m_calendar = prototype.working.get();

@@ -1,11 +1,12 @@
 #include "ZazovoruVoda/Calendar/CalendarAgendaIndex.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
 
 namespace ZazovoruVoda {
 namespace {

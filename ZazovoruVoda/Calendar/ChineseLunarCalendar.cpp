@@ -2,11 +2,12 @@
 
 #include "ZazovoruVoda/Calendar/ChineseLunarTable.h"
 
+#include <unicode/calendar.h>
+#include <unicode/timezone.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unicode/calendar.h>
-#include <unicode/timezone.h>
 
 namespace ZazovoruVoda::ChineseLunarCalendar {
 namespace {

@@ -127,10 +127,9 @@ void sortInAgendaOrder(std::vector<CalendarAgendaEntry> &entries, const Calendar
         if (const auto *event = entry.eventItem()) {
             date = event->start;
         } else if (const auto &due = entry.reminderItem()->due) {
-            date = due->hasTime()
-                       ? instants.at(instants.zone(due->timeZoneIdentifier), due->year, due->month, due->day,
-                                     *due->hour, *due->minute)
-                       : instants.at(calendar, due->year, due->month, due->day, 12, 0);
+            date = due->hasTime() ? instants.at(instants.zone(due->timeZoneIdentifier), due->year, due->month, due->day,
+                                                *due->hour, *due->minute)
+                                  : instants.at(calendar, due->year, due->month, due->day, 12, 0);
         }
         keys.push_back({sortSeconds(date), CalendarAgendaIndex::composed(entry.id())});
     }
@@ -150,8 +149,9 @@ void sortInAgendaOrder(std::vector<CalendarAgendaEntry> &entries, const Calendar
 
 void sortInAgendaOrder(std::vector<const CalendarAgendaIndex::Item *> &items)
 {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const CalendarAgendaIndex::Item *a, const CalendarAgendaIndex::Item *b) { return a->precedes(*b); });
+    std::stable_sort(
+        items.begin(), items.end(),
+        [](const CalendarAgendaIndex::Item *a, const CalendarAgendaIndex::Item *b) { return a->precedes(*b); });
 }
 
 namespace {

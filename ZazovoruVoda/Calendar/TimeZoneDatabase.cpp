@@ -1,11 +1,12 @@
 #include "ZazovoruVoda/Calendar/TimeZoneDatabase.h"
 
-#include <cmath>
-#include <memory>
-#include <set>
 #include <unicode/smpdtfmt.h>
 #include <unicode/strenum.h>
 #include <unicode/timezone.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
 
 namespace ZazovoruVoda::TimeZoneDatabase {
 namespace {

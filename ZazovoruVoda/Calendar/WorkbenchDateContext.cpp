@@ -7,9 +7,10 @@
 #include "ZazovoruVoda/Calendar/WorkbenchDateError.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
-#include <cmath>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+
+#include <cmath>
 
 namespace ZazovoruVoda {
 namespace {

@@ -6,10 +6,11 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <cmath>
-#include <memory>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
+
+#include <cmath>
+#include <memory>
 
 namespace ZazovoruVoda {
 namespace {

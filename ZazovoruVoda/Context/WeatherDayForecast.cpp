@@ -3,10 +3,11 @@
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <cmath>
-#include <memory>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+
+#include <cmath>
+#include <memory>
 
 namespace ZazovoruVoda {
 namespace {

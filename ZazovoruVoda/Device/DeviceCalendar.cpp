@@ -1,11 +1,12 @@
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 
-#include <cmath>
-#include <limits>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+
+#include <cmath>
+#include <limits>
 
 namespace ZazovoruVoda {
 namespace {

@@ -67,8 +67,8 @@ void inheritApplicationsInPlace(std::vector<DeviceProcess> &processes)
     if (!std::is_sorted(byPID.begin(), byPID.end(), pidLess))
         std::stable_sort(byPID.begin(), byPID.end(), pidLess);
     const auto processOf = [&](std::int32_t pid) -> std::size_t {
-        const auto found = std::lower_bound(byPID.begin(), byPID.end(), std::pair<std::int32_t, std::size_t>{pid, 0},
-                                            pidLess);
+        const auto found =
+            std::lower_bound(byPID.begin(), byPID.end(), std::pair<std::int32_t, std::size_t>{pid, 0}, pidLess);
         return found != byPID.end() && found->first == pid ? found->second : kNone;
     };
 

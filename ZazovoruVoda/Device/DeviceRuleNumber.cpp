@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"
 
+#include <locale.h>
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -7,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 namespace ZazovoruVoda {
 

@@ -1,10 +1,11 @@
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 
+#include <sys/statvfs.h>
+
 #include <array>
 #include <charconv>
 #include <limits>
 #include <string_view>
-#include <sys/statvfs.h>
 
 namespace ZazovoruVoda {
 namespace {

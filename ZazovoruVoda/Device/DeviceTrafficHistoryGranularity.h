@@ -11,8 +11,7 @@ namespace ZazovoruVoda {
 /// The bucket size of a traffic history roll-up, smallest first; `allCases` gives that order.
 enum class DeviceTrafficHistoryGranularity { day, month, year };
 
-template <>
-struct EnumCases<DeviceTrafficHistoryGranularity>
+template <> struct EnumCases<DeviceTrafficHistoryGranularity>
 {
     static constexpr std::array<std::pair<DeviceTrafficHistoryGranularity, std::string_view>, 3> values{{
         {DeviceTrafficHistoryGranularity::day, "day"},

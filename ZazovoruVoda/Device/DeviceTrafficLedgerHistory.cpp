@@ -42,9 +42,8 @@ DeviceCalendarUnit stepUnit(DeviceTrafficHistoryGranularity granularity)
 
 } // namespace
 
-std::vector<DeviceTrafficRollup> DeviceTrafficLedger::history(DeviceTrafficScope scope,
-                                                               DeviceTrafficHistoryGranularity granularity,
-                                                               Date at) const
+std::vector<DeviceTrafficRollup>
+DeviceTrafficLedger::history(DeviceTrafficScope scope, DeviceTrafficHistoryGranularity granularity, Date at) const
 {
     std::vector<DeviceTrafficRollup> rollups;
     const DeviceNetworkLedger *ledger = scopeLedger(scope);
@@ -99,8 +98,7 @@ std::vector<DeviceTrafficRollup> DeviceTrafficLedger::history(DeviceTrafficScope
 
 std::vector<DeviceTrafficRollup> DeviceTrafficLedger::history(DeviceTrafficScope scope, bool yearly, Date at) const
 {
-    return history(scope, yearly ? DeviceTrafficHistoryGranularity::year : DeviceTrafficHistoryGranularity::month,
-                   at);
+    return history(scope, yearly ? DeviceTrafficHistoryGranularity::year : DeviceTrafficHistoryGranularity::month, at);
 }
 
 DeviceNetworkDay DeviceTrafficLedger::retainedTotal(DeviceTrafficScope scope) const

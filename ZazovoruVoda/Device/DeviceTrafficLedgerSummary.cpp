@@ -73,8 +73,8 @@ std::vector<DeviceTrafficDay> dailyUsage(const DeviceNetworkLedger &ledger, cons
     const Date last = std::min(period.end.addingSeconds(-0.001), at);
     Date start = period.start;
     if (const auto lastDay = calendar.startOfDay(last))
-        if (const auto earliest = calendar.adding(DeviceCalendarUnit::day, -(std::int64_t(kMaximumDailyUsage) - 1),
-                                                  *lastDay))
+        if (const auto earliest =
+                calendar.adding(DeviceCalendarUnit::day, -(std::int64_t(kMaximumDailyUsage) - 1), *lastDay))
             start = std::max(period.start, *earliest);
     if (!(start < period.end))
         return list;
@@ -146,7 +146,7 @@ DeviceTrafficSummary DeviceTrafficLedger::summary(const DeviceTrafficBudget &bud
         const auto end = lastDay ? calendar.adding(DeviceCalendarUnit::day, 1, *lastDay) : std::nullopt;
         if (!first || !end)
             continue;
-        if (!(*first < effectiveEnd && *end > period.start))
+        if (!(*first<effectiveEnd && * end> period.start))
             continue;
         // A month cannot be split into days again, so one that straddles the period's start or the elapsed end is
         // left out whole and flagged rather than prorated.

@@ -167,7 +167,7 @@ NetworkTrafficHistoryWindow DeviceTrafficLedger::historyWindow(DeviceTrafficScop
         const auto after = calendar.adding(DeviceCalendarUnit::day, 1, *last);
         if (!after)
             continue;
-        if (!(*first < end && *after > start))
+        if (!(*first<end && * after> start))
             continue;
         archivedSpans.push_back(DeviceDateInterval{*first, *after});
         if (!includesMonthlyArchives)

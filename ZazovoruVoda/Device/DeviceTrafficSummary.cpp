@@ -20,8 +20,7 @@ bool DeviceTrafficSummary::isPartialPeriod() const
         return true;
     if (excludedIntervals >= 1)
         return true;
-    const double elapsed =
-        std::max(0.0, elapsedEnd.secondsSinceReferenceDate - periodStart.secondsSinceReferenceDate);
+    const double elapsed = std::max(0.0, elapsedEnd.secondsSinceReferenceDate - periodStart.secondsSinceReferenceDate);
     return elapsed > coveredSeconds + kCoverageToleranceSeconds;
 }
 

@@ -14,8 +14,7 @@ enum class DeviceCalendarUnit;
 /// `enumFromRawValue` gives none for any other text.
 enum class NetworkTrafficGrain { day, week, month, year };
 
-template <>
-struct EnumCases<NetworkTrafficGrain>
+template <> struct EnumCases<NetworkTrafficGrain>
 {
     static constexpr std::array<std::pair<NetworkTrafficGrain, std::string_view>, 4> values{{
         {NetworkTrafficGrain::day, "day"},

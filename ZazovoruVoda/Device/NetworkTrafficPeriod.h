@@ -31,8 +31,7 @@ struct NetworkTrafficPeriod
 } // namespace ZazovoruVoda
 
 /// Hashes the case number (recent 0, year 1, month 2) and, for the dated cases, the date.
-template <>
-struct std::hash<ZazovoruVoda::NetworkTrafficPeriod>
+template <> struct std::hash<ZazovoruVoda::NetworkTrafficPeriod>
 {
     std::size_t operator()(const ZazovoruVoda::NetworkTrafficPeriod &period) const noexcept
     {

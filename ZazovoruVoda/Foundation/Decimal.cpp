@@ -5,7 +5,10 @@
 namespace ZazovoruVoda {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 /// Compares two digit strings of the same length or of different lengths without leading zeros.
 int compareMagnitudes(const std::string &a, const std::string &b)

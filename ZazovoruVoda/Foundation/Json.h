@@ -43,14 +43,15 @@ std::string encodeCompact(const Json &value);
 // Enumerations stored by raw value. Specialise `EnumCases<E>` with a `values` array of {case, raw value} pairs in
 // declaration order; that order is also `allCases<E>()`.
 
-template <class E>
-struct EnumCases;
+template <class E> struct EnumCases;
 
 template <class E>
-concept RawValueEnum = std::is_enum_v<E> && requires { EnumCases<E>::values; };
+concept RawValueEnum = std::is_enum_v<E> && requires
+{
+    EnumCases<E>::values;
+};
 
-template <RawValueEnum E>
-constexpr std::string_view rawValue(E value)
+template <RawValueEnum E> constexpr std::string_view rawValue(E value)
 {
     for (const auto &[candidate, raw] : EnumCases<E>::values)
         if (candidate == value)
@@ -58,8 +59,7 @@ constexpr std::string_view rawValue(E value)
     return {};
 }
 
-template <RawValueEnum E>
-constexpr std::optional<E> enumFromRawValue(std::string_view raw)
+template <RawValueEnum E> constexpr std::optional<E> enumFromRawValue(std::string_view raw)
 {
     for (const auto &[candidate, text] : EnumCases<E>::values)
         if (text == raw)
@@ -67,8 +67,7 @@ constexpr std::optional<E> enumFromRawValue(std::string_view raw)
     return std::nullopt;
 }
 
-template <RawValueEnum E>
-std::vector<E> allCases()
+template <RawValueEnum E> std::vector<E> allCases()
 {
     std::vector<E> cases;
     for (const auto &entry : EnumCases<E>::values)
@@ -81,13 +80,17 @@ std::vector<E> allCases()
 // `JsonCodec<T>::encode(value)` writes it. Records provide `static T fromJson(const Json &, const std::string &)`
 // and `Json toJson() const`.
 
-template <class T>
-struct JsonCodec;
+template <class T> struct JsonCodec;
 
 template <class T>
-concept JsonRecord = requires(const Json &json, const std::string &path, const T &value) {
-    { T::fromJson(json, path) } -> std::same_as<T>;
-    { value.toJson() } -> std::same_as<Json>;
+concept JsonRecord = requires(const Json &json, const std::string &path, const T &value)
+{
+    {
+        T::fromJson(json, path)
+        } -> std::same_as<T>;
+    {
+        value.toJson()
+        } -> std::same_as<Json>;
 };
 
 namespace JsonDetail {
@@ -97,15 +100,13 @@ std::optional<std::int64_t> exactInteger(const Json &value);
 std::optional<std::uint64_t> exactUnsigned(const Json &value);
 } // namespace JsonDetail
 
-template <JsonRecord T>
-struct JsonCodec<T>
+template <JsonRecord T> struct JsonCodec<T>
 {
     static T decode(const Json &json, const std::string &path) { return T::fromJson(json, path); }
     static Json encode(const T &value) { return value.toJson(); }
 };
 
-template <RawValueEnum E>
-struct JsonCodec<E>
+template <RawValueEnum E> struct JsonCodec<E>
 {
     static E decode(const Json &json, const std::string &path)
     {
@@ -113,28 +114,24 @@ struct JsonCodec<E>
             JsonDetail::throwTypeMismatch(path, "text", json);
         if (auto value = enumFromRawValue<E>(json.get_ref<const std::string &>()))
             return *value;
-        throw DecodingError(DecodingError::Kind::typeMismatch, path,
-                            "不认识的取值“" + json.get<std::string>() + "”。");
+        throw DecodingError(DecodingError::Kind::typeMismatch, path, "不认识的取值“" + json.get<std::string>() + "”。");
     }
     static Json encode(E value) { return std::string(rawValue(value)); }
 };
 
-template <>
-struct JsonCodec<bool>
+template <> struct JsonCodec<bool>
 {
     static bool decode(const Json &json, const std::string &path);
     static Json encode(bool value) { return value; }
 };
 
-template <>
-struct JsonCodec<std::string>
+template <> struct JsonCodec<std::string>
 {
     static std::string decode(const Json &json, const std::string &path);
     static Json encode(const std::string &value) { return value; }
 };
 
-template <>
-struct JsonCodec<double>
+template <> struct JsonCodec<double>
 {
     static double decode(const Json &json, const std::string &path);
     static Json encode(double value) { return value; }
@@ -142,8 +139,7 @@ struct JsonCodec<double>
 
 /// Integers accept a JSON integer, or a floating-point number with an exact integral value, within the type's range.
 template <std::integral I>
-    requires(!std::same_as<I, bool>)
-struct JsonCodec<I>
+requires(!std::same_as<I, bool>) struct JsonCodec<I>
 {
     static I decode(const Json &json, const std::string &path)
     {
@@ -162,29 +158,28 @@ struct JsonCodec<I>
     static Json encode(I value) { return value; }
 };
 
-template <>
-struct JsonCodec<Date>
+template <> struct JsonCodec<Date>
 {
-    static Date decode(const Json &json, const std::string &path) { return Date{JsonCodec<double>::decode(json, path)}; }
+    static Date decode(const Json &json, const std::string &path)
+    {
+        return Date{JsonCodec<double>::decode(json, path)};
+    }
     static Json encode(const Date &value) { return value.secondsSinceReferenceDate; }
 };
 
-template <>
-struct JsonCodec<Bytes>
+template <> struct JsonCodec<Bytes>
 {
     static Bytes decode(const Json &json, const std::string &path);
     static Json encode(const Bytes &value) { return Base64::encode(value); }
 };
 
-template <>
-struct JsonCodec<Uuid>
+template <> struct JsonCodec<Uuid>
 {
     static Uuid decode(const Json &json, const std::string &path);
     static Json encode(const Uuid &value) { return value.text(); }
 };
 
-template <class T>
-struct JsonCodec<std::vector<T>>
+template <class T> struct JsonCodec<std::vector<T>>
 {
     static std::vector<T> decode(const Json &json, const std::string &path)
     {
@@ -210,8 +205,7 @@ struct JsonCodec<std::vector<T>>
     }
 };
 
-template <class T>
-struct JsonCodec<std::map<std::string, T>>
+template <class T> struct JsonCodec<std::map<std::string, T>>
 {
     static std::map<std::string, T> decode(const Json &json, const std::string &path)
     {
@@ -235,14 +229,12 @@ struct JsonCodec<std::map<std::string, T>>
     }
 };
 
-template <class T>
-T decodeJson(const Json &json, const std::string &path = {})
+template <class T> T decodeJson(const Json &json, const std::string &path = {})
 {
     return JsonCodec<T>::decode(json, path);
 }
 
-template <class T>
-Json encodeJson(const T &value)
+template <class T> Json encodeJson(const T &value)
 {
     return JsonCodec<T>::encode(value);
 }
@@ -255,8 +247,7 @@ class JsonObjectReader
 public:
     JsonObjectReader(const Json &json, std::string path);
 
-    template <class T>
-    T required(std::string_view key) const
+    template <class T> T required(std::string_view key) const
     {
         const Json *value = find(key);
         if (value == nullptr)
@@ -266,8 +257,7 @@ public:
         return JsonCodec<T>::decode(*value, pathOf(key));
     }
 
-    template <class T>
-    std::optional<T> optional(std::string_view key) const
+    template <class T> std::optional<T> optional(std::string_view key) const
     {
         const Json *value = find(key);
         if (value == nullptr || value->is_null())
@@ -275,8 +265,7 @@ public:
         return JsonCodec<T>::decode(*value, pathOf(key));
     }
 
-    template <class T>
-    T valueOr(std::string_view key, T fallback) const
+    template <class T> T valueOr(std::string_view key, T fallback) const
     {
         auto value = optional<T>(key);
         return value ? std::move(*value) : std::move(fallback);
@@ -295,8 +284,7 @@ private:
 };
 
 /// Writes `value` under `key` only when it is present.
-template <class T>
-void setIfPresent(Json &object, const std::string &key, const std::optional<T> &value)
+template <class T> void setIfPresent(Json &object, const std::string &key, const std::optional<T> &value)
 {
     if (value)
         object[key] = JsonCodec<T>::encode(*value);

@@ -1,8 +1,8 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <unicode/brkiter.h>
-#include <unicode/coll.h>
 #include <unicode/bytestream.h>
+#include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
@@ -33,7 +33,8 @@ icu::BreakIterator &characterIterator()
 {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status))
             throw std::runtime_error("ICU character break iterator unavailable");
         return made;
@@ -68,8 +69,7 @@ icu::Collator &standardCollator()
     return *collator;
 }
 
-template <class Visit>
-void forEachBoundary(const icu::UnicodeString &text, Visit visit)
+template <class Visit> void forEachBoundary(const icu::UnicodeString &text, Visit visit)
 {
     icu::BreakIterator &iterator = characterIterator();
     iterator.setText(text);
@@ -294,9 +294,9 @@ std::string localizedStandardSortKey(std::string_view text)
 int localizedStandardCompare(std::string_view a, std::string_view b)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result = standardCollator().compareUTF8(
-        icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    const UCollationResult result =
+        standardCollator().compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                       icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
     if (U_FAILURE(status))
         return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);

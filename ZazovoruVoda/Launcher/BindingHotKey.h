@@ -63,8 +63,7 @@ struct KeyShortcutPrefix
 /// The preset launcher hot key.
 enum class HotKeyChoice { controlOptionSpace, optionSpace, controlSpace };
 
-template <>
-struct EnumCases<HotKeyChoice>
+template <> struct EnumCases<HotKeyChoice>
 {
     static constexpr std::array<std::pair<HotKeyChoice, std::string_view>, 3> values{{
         {HotKeyChoice::controlOptionSpace, "controlOptionSpace"},
@@ -79,8 +78,7 @@ BindingHotKey bindingHotKey(HotKeyChoice choice);
 
 } // namespace ZazovoruVoda
 
-template <>
-struct std::hash<ZazovoruVoda::BindingHotKey>
+template <> struct std::hash<ZazovoruVoda::BindingHotKey>
 {
     std::size_t operator()(const ZazovoruVoda::BindingHotKey &hotKey) const noexcept
     {

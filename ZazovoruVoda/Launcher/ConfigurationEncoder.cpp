@@ -26,8 +26,7 @@ std::string configurationEncoderMemberText(const Json &value)
     return text;
 }
 
-template <class Value, class Kept>
-const std::string &configurationEncoderKeptText(const Value &value, Kept &kept)
+template <class Value, class Kept> const std::string &configurationEncoderKeptText(const Value &value, Kept &kept)
 {
     if (!kept.from || *kept.from != value) {
         // Forget the old text first: an encoding error must not leave it standing for the new value.

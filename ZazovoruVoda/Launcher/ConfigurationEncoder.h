@@ -20,8 +20,7 @@ public:
 
 private:
     /// One member's text as it stands inside the document, and what it was made from.
-    template <class Value>
-    struct Kept
+    template <class Value> struct Kept
     {
         std::optional<Value> from;
         std::string text;

@@ -14,8 +14,7 @@ namespace ZazovoruVoda {
 /// What a launch target is. Stored by raw value.
 enum class TargetKind { app, file, folder, web, shortcut, tool, shell };
 
-template <>
-struct EnumCases<TargetKind>
+template <> struct EnumCases<TargetKind>
 {
     static constexpr std::array<std::pair<TargetKind, std::string_view>, 7> values{{
         {TargetKind::app, "app"},

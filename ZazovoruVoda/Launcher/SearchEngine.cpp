@@ -1,9 +1,8 @@
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
-#include "ZazovoruVoda/Launcher/SearchEntryCache.h"
-
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+#include "ZazovoruVoda/Launcher/SearchEntryCache.h"
 #include "ZazovoruVoda/Launcher/SearchQuery.h"
 
 #include <algorithm>
@@ -93,9 +92,8 @@ SearchEngine::ApplicationEntries SearchEngine::applicationEntries(const std::vec
     base.titleOrder.resize(base.entries.size());
     for (std::size_t place = 0; place < base.titleOrder.size(); ++place)
         base.titleOrder[place] = place;
-    std::stable_sort(base.titleOrder.begin(), base.titleOrder.end(), [&](std::size_t a, std::size_t b) {
-        return titleSortsBefore(base.entries[a], base.entries[b]);
-    });
+    std::stable_sort(base.titleOrder.begin(), base.titleOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return titleSortsBefore(base.entries[a], base.entries[b]); });
     base.titleRanks.assign(base.entries.size(), 0);
     const auto index = std::make_shared<const int>(0);
     std::uint32_t rank = 0;
@@ -114,8 +112,8 @@ SearchEngine::ApplicationEntries SearchEngine::applicationEntries(const std::vec
 }
 
 std::vector<SearchEntry> SearchEngine::withBindings(const ApplicationEntries &base,
-                                                   const std::map<std::string, KeyBinding> &bindings,
-                                                   SearchEntryCache *cache)
+                                                    const std::map<std::string, KeyBinding> &bindings,
+                                                    SearchEntryCache *cache)
 {
     const std::size_t count = base.entries.size();
     std::vector<SearchEntry> result = base.entries;
@@ -196,9 +194,8 @@ std::vector<SearchEntry> SearchEngine::withBindings(const ApplicationEntries &ba
         const std::size_t place = order[i];
         if (i > 0) {
             const std::size_t previous = order[i - 1];
-            const bool before = isBase(previous) && isBase(place)
-                                    ? base.titleRanks[previous] < base.titleRanks[place]
-                                    : titleSortsBefore(result[previous], result[place]);
+            const bool before = isBase(previous) && isBase(place) ? base.titleRanks[previous] < base.titleRanks[place]
+                                                                  : titleSortsBefore(result[previous], result[place]);
             if (before)
                 ++rank;
         }

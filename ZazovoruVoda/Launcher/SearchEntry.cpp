@@ -3,8 +3,9 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/SearchQuery.h"
 
-#include <algorithm>
 #include <unicode/utf8.h>
+
+#include <algorithm>
 #include <unordered_set>
 
 namespace ZazovoruVoda {

@@ -4,9 +4,10 @@
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 #include "ZazovoruVoda/Launcher/SearchMatching.h"
 
-#include <algorithm>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+
+#include <algorithm>
 #include <unordered_map>
 
 namespace ZazovoruVoda {

@@ -5,9 +5,10 @@
 #include "ZazovoruVoda/Launcher/SearchMatching.h"
 #include "ZazovoruVoda/Launcher/SearchText.h"
 
-#include <algorithm>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+
+#include <algorithm>
 
 namespace ZazovoruVoda {
 namespace {

@@ -2,9 +2,10 @@
 
 #include "ZazovoruVoda/Foundation/Text.h"
 
-#include <algorithm>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+
+#include <algorithm>
 
 namespace ZazovoruVoda {
 namespace {

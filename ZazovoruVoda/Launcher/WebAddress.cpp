@@ -47,8 +47,7 @@ bool isSubDelimiter(char c)
 }
 
 /// True when every character is one of `allowed` or a well-formed percent escape.
-template <class Allowed>
-bool consistsOf(std::string_view text, Allowed allowed)
+template <class Allowed> bool consistsOf(std::string_view text, Allowed allowed)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];

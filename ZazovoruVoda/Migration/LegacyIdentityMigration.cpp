@@ -61,8 +61,7 @@ void addToSnapshot(MigrationFileSystem &fileSystem, const fs::path &item, const 
     case MigrationItemAttributes::Type::directory:
         snapshot[relativePath] = Entry{attributes->permissions, std::nullopt};
         for (const std::string &name : fileSystem.list(item))
-            addToSnapshot(fileSystem, item / name, relativePath.empty() ? name : relativePath + "/" + name,
-                          snapshot);
+            addToSnapshot(fileSystem, item / name, relativePath.empty() ? name : relativePath + "/" + name, snapshot);
         return;
     case MigrationItemAttributes::Type::regularFile: {
         auto digest = fileSystem.digest(item);
@@ -104,8 +103,8 @@ std::optional<std::string> renamedVaultItem(std::string_view name)
         return "private.quorvelvault.previous";
     if (name.size() >= kRestorePrefix.size() + kLegacyVaultExtension.size() && name.starts_with(kRestorePrefix) &&
         name.ends_with(kLegacyVaultExtension)) {
-        const std::string_view middle = name.substr(
-            kRestorePrefix.size(), name.size() - kRestorePrefix.size() - kLegacyVaultExtension.size());
+        const std::string_view middle =
+            name.substr(kRestorePrefix.size(), name.size() - kRestorePrefix.size() - kLegacyVaultExtension.size());
         if (Uuid::parse(middle))
             return std::string(kRestorePrefix) + std::string(middle) + std::string(kVaultExtension);
     }
@@ -116,9 +115,7 @@ std::optional<std::string> renamedVaultItem(std::string_view name)
 class StagingFolder
 {
 public:
-    StagingFolder(MigrationFileSystem &fileSystem, fs::path path) : m_fileSystem(fileSystem), m_path(std::move(path))
-    {
-    }
+    StagingFolder(MigrationFileSystem &fileSystem, fs::path path) : m_fileSystem(fileSystem), m_path(std::move(path)) {}
     StagingFolder(const StagingFolder &) = delete;
     StagingFolder &operator=(const StagingFolder &) = delete;
     ~StagingFolder() { m_fileSystem.removeTree(m_path); }
@@ -271,8 +268,7 @@ bool hasMigrationMarker(const fs::path &dataDirectory, MigrationFileSystem &file
     }
 }
 
-PropertyListDictionary preferencesToMigrate(const PropertyListDictionary &legacy,
-                                            const PropertyListDictionary &current)
+PropertyListDictionary preferencesToMigrate(const PropertyListDictionary &legacy, const PropertyListDictionary &current)
 {
     const std::string migratedKey(preferencesMigratedKey);
     if (current.contains(migratedKey))

@@ -3,15 +3,14 @@
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <openssl/evp.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <system_error>
 
@@ -61,7 +60,10 @@ struct DigestContextFree
 };
 
 /// A failed call's errno; a call that failed without one is reported as an input/output error.
-int failureCode() { return errno > 0 ? errno : EIO; }
+int failureCode()
+{
+    return errno > 0 ? errno : EIO;
+}
 
 MigrationItemAttributes attributesOf(const struct stat &info)
 {
@@ -143,14 +145,16 @@ void copyFile(int sourceFolderFd, int destinationFolderFd, const std::string &na
     Descriptor source(::openat(sourceFolderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!source.valid())
         throw FileError::fromErrno(FileError::Kind::copy, failureCode(), sourcePath);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(source.get(), &info) != 0)
         throw FileError(FileError::Kind::copy, failureCode(), sourcePath);
     if (!S_ISREG(info.st_mode))
         throw FileError(FileError::Kind::copy, EINVAL, sourcePath);
 
-    Descriptor destination(::openat(destinationFolderFd, name.c_str(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Descriptor destination(
+        ::openat(destinationFolderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!destination.valid())
         throw FileError(FileError::Kind::copy, failureCode(), destinationPath);
     std::vector<char> buffer(kPieceBytes);
@@ -183,7 +187,9 @@ void copyContents(int sourceFd, int destinationFd, const fs::path &sourcePath, c
     for (const std::string &name : namesIn(sourceFd, sourcePath)) {
         const fs::path itemSource = sourcePath / name;
         const fs::path itemDestination = destinationPath / name;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstatat(sourceFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             throw FileError::fromErrno(FileError::Kind::copy, failureCode(), itemSource);
         if (S_ISREG(info.st_mode)) {
@@ -207,7 +213,9 @@ void copyContents(int sourceFd, int destinationFd, const fs::path &sourcePath, c
     }
 
     // Permissions last, so that a read-only source folder does not stop its own copy from being filled.
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(sourceFd, &info) != 0)
         throw FileError(FileError::Kind::copy, failureCode(), sourcePath);
     if (::fchmod(destinationFd, info.st_mode & 07777) != 0)
@@ -225,7 +233,9 @@ void removeContents(int folderFd)
         return;
     }
     for (const std::string &name : names) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(info.st_mode)) {
@@ -265,7 +275,9 @@ fs::path PosixMigrationFileSystem::resolved(const fs::path &path)
 
 std::optional<MigrationItemAttributes> PosixMigrationFileSystem::attributes(const fs::path &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path.c_str(), &info) != 0) {
         // ENOTDIR: something above the item is not a folder, so the item cannot exist either.
         if (errno == ENOENT || errno == ENOTDIR)
@@ -288,7 +300,9 @@ std::optional<Bytes> PosixMigrationFileSystem::digest(const fs::path &file)
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
         return std::nullopt;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
 
@@ -334,7 +348,9 @@ std::optional<std::string> PosixMigrationFileSystem::read(const fs::path &file, 
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
         throw FileError::fromErrno(FileError::Kind::read, failureCode(), file);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd.get(), &info) != 0)
         throw FileError(FileError::Kind::read, failureCode(), file);
     if (!S_ISREG(info.st_mode))
@@ -377,7 +393,9 @@ void PosixMigrationFileSystem::renameExclusively(const fs::path &source, const f
 
 void PosixMigrationFileSystem::removeTree(const fs::path &path) noexcept
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path.c_str(), &info) != 0)
         return;
     if (!S_ISDIR(info.st_mode)) {

@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/Platform/OperatingSystemVersion.h"
 
+#include <sys/utsname.h>
+
 #include <fstream>
 #include <sstream>
-#include <sys/utsname.h>
 
 namespace ZazovoruVoda::OperatingSystemVersion {
 namespace {

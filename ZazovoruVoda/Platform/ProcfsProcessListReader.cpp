@@ -3,6 +3,12 @@
 #include "ZazovoruVoda/Platform/SysfsFiles.h"
 #include "ZazovoruVoda/Platform/SysfsKeptFile.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -11,11 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/vfs.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace ZazovoruVoda {
 namespace ProcfsProcessListReaderParts {
@@ -280,7 +281,8 @@ using namespace ProcfsProcessListReaderParts;
 
 ProcfsProcessListReader::ProcfsProcessListReader(std::filesystem::path procRoot, std::optional<long> ticksPerSecond,
                                                  std::optional<long> pageSize)
-    : m_root(std::move(procRoot)), m_procStat(m_root / "stat"), m_ticksPerSecond(ticksPerSecond.value_or(::sysconf(_SC_CLK_TCK))),
+    : m_root(std::move(procRoot)), m_procStat(m_root / "stat"),
+      m_ticksPerSecond(ticksPerSecond.value_or(::sysconf(_SC_CLK_TCK))),
       m_pageSize(pageSize.value_or(::sysconf(_SC_PAGESIZE))), m_keptFileBudget(0)
 {
     if (m_ticksPerSecond <= 0)
@@ -589,8 +591,8 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
 
     Details local;
     Details &details = entry ? entry->details : local;
-    const bool sameProcess = entry && entry->readWhole && details.startTicks == stat.startTicks &&
-                             details.statName == stat.name;
+    const bool sameProcess =
+        entry && entry->readWhole && details.startTicks == stat.startTicks && details.statName == stat.name;
     const bool known = sameProcess && entry->settled;
     if (!known) {
         if (entry)

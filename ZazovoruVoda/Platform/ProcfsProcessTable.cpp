@@ -1,11 +1,12 @@
 #include "ZazovoruVoda/Platform/ProcfsProcessTable.h"
 
-#include <cerrno>
-#include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <memory>
 
 namespace ZazovoruVoda {
 namespace {

@@ -2,12 +2,13 @@
 
 #include "ZazovoruVoda/Platform/SysfsFiles.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace ZazovoruVoda {

@@ -3,12 +3,13 @@
 #include "ZazovoruVoda/Device/DeviceBatteryCycleCount.h"
 #include "ZazovoruVoda/Platform/SysfsFiles.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <pwd.h>
 #include <tuple>
-#include <unistd.h>
 
 namespace ZazovoruVoda {
 namespace SysfsPerformanceReaderParts {

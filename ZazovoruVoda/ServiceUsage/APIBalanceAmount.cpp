@@ -8,7 +8,10 @@ namespace {
 constexpr std::size_t kMaximumIntegerDigits = 18;
 constexpr std::size_t kMaximumFractionDigits = 12;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 /// The number of leading ASCII digits of `text` from `start`.
 std::size_t digitRun(std::string_view text, std::size_t start)

@@ -21,8 +21,8 @@ bool isFiniteSince1970(Date date);
 class APIBalanceConfiguration
 {
 public:
-    APIBalanceConfiguration(Uuid id, APIBalanceProvider provider, std::string name,
-                            std::optional<Uuid> credentialID, Date createdAt, bool enabled);
+    APIBalanceConfiguration(Uuid id, APIBalanceProvider provider, std::string name, std::optional<Uuid> credentialID,
+                            Date createdAt, bool enabled);
 
     const Uuid &id() const { return m_id; }
     APIBalanceProvider provider() const { return m_provider; }

@@ -11,8 +11,7 @@ namespace ZazovoruVoda {
 /// A service whose prepaid API balance can be watched. Stored by raw value.
 enum class APIBalanceProvider { deepseek };
 
-template <>
-struct EnumCases<APIBalanceProvider>
+template <> struct EnumCases<APIBalanceProvider>
 {
     static constexpr std::array<std::pair<APIBalanceProvider, std::string_view>, 1> values{{
         {APIBalanceProvider::deepseek, "deepseek"},

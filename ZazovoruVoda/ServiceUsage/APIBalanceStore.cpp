@@ -50,7 +50,9 @@ void APIBalanceStore::validateLocation() const
         throw APIBalanceFailure::storage();
     bool isFile = true;
     for (fs::path current = url; current != current.root_path(); current = current.parent_path()) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(current.c_str(), &info) == 0) {
             const bool expected = isFile ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode);
             if (!expected && !(S_ISLNK(info.st_mode) && isSystemFolderLink(current)))

@@ -6,9 +6,10 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace ZazovoruVoda::ProviderUsageBrowserBridgeInstaller {
 namespace {
@@ -20,7 +21,9 @@ constexpr std::size_t kConnectorResourceCapBytes = 16 * 1024 * 1024;
 
 bool installerIsExecutableFile(const fs::path &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return path.is_absolute() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(path.c_str(), X_OK) == 0;
 }
@@ -35,7 +38,9 @@ void installerCheckPath(const fs::path &target, const fs::path &root, InstallerE
     while (true) {
         if (current == root)
             return;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(current.c_str(), &info) == 0) {
             const bool wantsFile = first && expected == InstallerExpected::regularFile;
             if (wantsFile ? !S_ISREG(info.st_mode) : !S_ISDIR(info.st_mode))
@@ -61,7 +66,9 @@ void installerMakeFolder(const fs::path &folder)
 
 void installerCopyResource(const fs::path &source, const fs::path &target, std::uint32_t permissions)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         throw ProviderUsageFailure::storage();
     const auto contents = DocumentFile::read(source, kConnectorResourceCapBytes);
@@ -82,7 +89,9 @@ std::optional<fs::path> connectorResourceDirectory(const Application &applicatio
     if (!application.resourceFolder)
         return std::nullopt;
     const fs::path folder = *application.resourceFolder / std::string(kResourceSubfolder);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat((folder / "manifest.json").c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return folder;
@@ -163,7 +172,9 @@ fs::path exportConnectorPackage(const fs::path &destination, const Application &
     if (!resources)
         throw ProviderUsageFailure::unavailable(std::string(kNoResourcesMessage));
     const fs::path package = destination / std::string(kPackageFolderName);
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool packageExists = ::lstat(package.c_str(), &info) == 0 || errno != ENOENT;
     if (!destination.is_absolute() || !mailbox.is_absolute() || packageExists ||
         !installerIsExecutableFile(application.executable))

@@ -22,7 +22,7 @@ inline constexpr std::string_view kExtensionFolderName = "Extension";
 /// The connector resources inside the program's resource folder; they count only with a "manifest.json".
 inline constexpr std::string_view kResourceSubfolder = "BrowserConnectors/IPRoyal";
 inline constexpr std::array<std::string_view, 13> kExtensionFiles = {
-    "manifest.json", "protocol.js", "protocol-isolated.js", "observer.js",  "content.js",   "background.js", "popup.html",
+    "manifest.json", "protocol.js", "protocol-isolated.js", "observer.js", "content.js",  "background.js", "popup.html",
     "popup.css",     "popup.js",    "icon-16.png",          "icon-32.png", "icon-64.png", "icon-128.png"};
 inline constexpr std::array<std::string_view, 3> kPackageFiles = {"install.command", "README.md", "INSTALL.md"};
 

@@ -1,11 +1,12 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserFileDescriptorStream.h"
 
-#include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 
 namespace ZazovoruVoda {
 namespace {

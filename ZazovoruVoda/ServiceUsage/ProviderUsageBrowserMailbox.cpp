@@ -8,14 +8,15 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <system_error>
 
 namespace ZazovoruVoda {
 namespace {

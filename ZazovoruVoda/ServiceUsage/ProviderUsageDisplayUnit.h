@@ -16,8 +16,7 @@ enum class ProviderUsageDisplayUnit {
     binaryGB,
 };
 
-template <>
-struct EnumCases<ProviderUsageDisplayUnit>
+template <> struct EnumCases<ProviderUsageDisplayUnit>
 {
     static constexpr std::array<std::pair<ProviderUsageDisplayUnit, std::string_view>, 2> values{{
         {ProviderUsageDisplayUnit::decimalGB, "decimalGB"},

@@ -40,11 +40,8 @@ std::string describe(ProviderUsageFailure::Kind kind, const std::string &provide
 
 ProviderUsageFailure::ProviderUsageFailure(Kind kind, std::optional<double> retryAfter, std::string providerMessage,
                                            int statusCode)
-    : Error(describe(kind, providerMessage, statusCode)),
-      m_kind(kind),
-      m_retryAfter(retryAfter),
-      m_providerMessage(std::move(providerMessage)),
-      m_statusCode(statusCode)
+    : Error(describe(kind, providerMessage, statusCode)), m_kind(kind), m_retryAfter(retryAfter),
+      m_providerMessage(std::move(providerMessage)), m_statusCode(statusCode)
 {
 }
 

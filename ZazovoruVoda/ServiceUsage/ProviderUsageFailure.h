@@ -35,7 +35,10 @@ public:
     {
         return ProviderUsageFailure(Kind::unavailable, std::nullopt, std::move(message), 0);
     }
-    static ProviderUsageFailure server(int statusCode) { return ProviderUsageFailure(Kind::server, std::nullopt, {}, statusCode); }
+    static ProviderUsageFailure server(int statusCode)
+    {
+        return ProviderUsageFailure(Kind::server, std::nullopt, {}, statusCode);
+    }
     static ProviderUsageFailure authentication() { return ProviderUsageFailure(Kind::authentication); }
     static ProviderUsageFailure invalidResponse() { return ProviderUsageFailure(Kind::invalidResponse); }
     static ProviderUsageFailure transport() { return ProviderUsageFailure(Kind::transport); }
@@ -57,8 +60,8 @@ public:
     /// Same case with the same payload; a NaN `retryAfter` equals nothing, as a floating value never does.
     friend bool operator==(const ProviderUsageFailure &a, const ProviderUsageFailure &b)
     {
-        return a.m_kind == b.m_kind && a.m_retryAfter == b.m_retryAfter &&
-               a.m_providerMessage == b.m_providerMessage && a.m_statusCode == b.m_statusCode;
+        return a.m_kind == b.m_kind && a.m_retryAfter == b.m_retryAfter && a.m_providerMessage == b.m_providerMessage &&
+               a.m_statusCode == b.m_statusCode;
     }
 
 private:

@@ -17,8 +17,7 @@ enum class ProviderUsageKind {
     bandwagon,
 };
 
-template <>
-struct EnumCases<ProviderUsageKind>
+template <> struct EnumCases<ProviderUsageKind>
 {
     static constexpr std::array<std::pair<ProviderUsageKind, std::string_view>, 2> values{{
         {ProviderUsageKind::iproyal, "iproyal"},

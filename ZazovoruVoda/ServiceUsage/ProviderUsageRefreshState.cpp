@@ -47,8 +47,8 @@ double providerWaitSeconds(const std::optional<double> &retryAfter)
 
 void ProviderUsageRefreshState::recordTraffic(const ProviderPhysicalTrafficCounter &sample)
 {
-    if (trafficCheckpoint && trafficCheckpoint->epoch == sample.epoch && sample.received >= trafficCheckpoint->received &&
-        sample.sent >= trafficCheckpoint->sent) {
+    if (trafficCheckpoint && trafficCheckpoint->epoch == sample.epoch &&
+        sample.received >= trafficCheckpoint->received && sample.sent >= trafficCheckpoint->sent) {
         const std::uint64_t added =
             saturatingAdd(sample.received - trafficCheckpoint->received, sample.sent - trafficCheckpoint->sent);
         pendingBytes = saturatingAdd(pendingBytes, added);
@@ -93,7 +93,8 @@ std::uint64_t ProviderUsageRefreshState::beginAttempt(Date now)
     return pendingBytes;
 }
 
-void ProviderUsageRefreshState::recordSuccess(Date now, std::uint64_t consumedBytes, std::optional<Date> previousResetsAt)
+void ProviderUsageRefreshState::recordSuccess(Date now, std::uint64_t consumedBytes,
+                                              std::optional<Date> previousResetsAt)
 {
     pendingBytes = consumedBytes > pendingBytes ? 0 : pendingBytes - consumedBytes;
     lastSuccessAt = now;

@@ -17,10 +17,11 @@ constexpr double kFutureToleranceSeconds = 300;
 std::string shortestDecimal(double value)
 {
     char buffer[64];
-    const bool exponential = value != 0 && std::isfinite(value) &&
-                             (std::fabs(value) < 1e-4 || std::fabs(value) > 18014398509481984.0);
-    const auto result = exponential ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
-                                    : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const bool exponential =
+        value != 0 && std::isfinite(value) && (std::fabs(value) < 1e-4 || std::fabs(value) > 18014398509481984.0);
+    const auto result = exponential
+                            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
+                            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string text(buffer, result.ptr);
     if (std::isfinite(value) && !exponential && text.find('.') == std::string::npos)
         text += ".0";

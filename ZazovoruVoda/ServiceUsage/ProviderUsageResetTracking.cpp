@@ -1,13 +1,11 @@
 // The reset-day rule of `ProviderUsageSourceState`, kept apart from the record's checks and coding.
 
-#include "ZazovoruVoda/ServiceUsage/ProviderUsageSourceState.h"
-
 #include "ZazovoruVoda/Foundation/Error.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageSourceState.h"
 
 namespace ZazovoruVoda {
 
-void ProviderUsageSourceState::updateResetObservations(const ProviderUsageSnapshot &newSnapshot,
-                                                       ProviderUsageKind kind)
+void ProviderUsageSourceState::updateResetObservations(const ProviderUsageSnapshot &newSnapshot, ProviderUsageKind kind)
 {
     // Only IPRoyal states a bare reset day that moves when a new cycle begins.
     if (kind != ProviderUsageKind::iproyal || !snapshot) {
@@ -35,18 +33,18 @@ void ProviderUsageSourceState::updateResetObservations(const ProviderUsageSnapsh
     if (pendingResetObservation) {
         const ProviderUsageResetObservation &pending = *pendingResetObservation;
         // Still the new cycle, with usage that did not fall and remaining that did not grow since it began.
-        const bool confirmed = newDay == pending.resetDateText && previousDay == pending.resetDateText &&
-                               newSnapshot.limitBytes == pending.limitBytes &&
-                               newSnapshot.usedBytes >= pending.firstNewUsedBytes &&
-                               newRemaining <= pending.firstNewRemainingBytes &&
-                               newSnapshot.observedAt > pending.firstNewObservedAt;
+        const bool confirmed =
+            newDay == pending.resetDateText && previousDay == pending.resetDateText &&
+            newSnapshot.limitBytes == pending.limitBytes && newSnapshot.usedBytes >= pending.firstNewUsedBytes &&
+            newRemaining <= pending.firstNewRemainingBytes && newSnapshot.observedAt > pending.firstNewObservedAt;
         if (confirmed) {
             ProviderUsageResetObservation observation = pending;
             observation.confirmedAt = newSnapshot.observedAt;
             resetObservations.push_back(std::move(observation));
             if (resetObservations.size() > maximumResetObservations)
                 resetObservations.erase(resetObservations.begin(),
-                                        resetObservations.end() - static_cast<std::ptrdiff_t>(maximumResetObservations));
+                                        resetObservations.end() -
+                                            static_cast<std::ptrdiff_t>(maximumResetObservations));
             pendingResetObservation.reset();
             return;
         }

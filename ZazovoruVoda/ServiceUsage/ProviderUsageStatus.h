@@ -18,8 +18,7 @@ enum class ProviderUsageStatus {
     failed,
 };
 
-template <>
-struct EnumCases<ProviderUsageStatus>
+template <> struct EnumCases<ProviderUsageStatus>
 {
     static constexpr std::array<std::pair<ProviderUsageStatus, std::string_view>, 5> values{{
         {ProviderUsageStatus::pending, "pending"},

@@ -21,17 +21,20 @@ const std::vector<UsageCardCategory> &UsageCardCategory::defaults()
 const std::vector<UsageCardCategory> &UsageCardCategory::legacyDefaults()
 {
     static const std::vector<UsageCardCategory> categories{
-        {"ai-subscription", "AI 订阅"}, {"static-isp", "静态 ISP"}, {"vps-traffic", "VPS 流量"},
-        {"api-balance", "API 余额"},   {std::string(kUncategorizedID), "未分类"},
+        {"ai-subscription", "AI 订阅"},
+        {"static-isp", "静态 ISP"},
+        {"vps-traffic", "VPS 流量"},
+        {"api-balance", "API 余额"},
+        {std::string(kUncategorizedID), "未分类"},
     };
     return categories;
 }
 
 bool UsageCardCategory::isValidIdentifier(std::string_view id)
 {
-    return !id.empty() && id.size() <= kMaximumIdentifierCharacters &&
-           std::all_of(id.begin(), id.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-'; });
+    return !id.empty() && id.size() <= kMaximumIdentifierCharacters && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-';
+    });
 }
 
 void UsageCardCategory::validate() const

@@ -55,8 +55,8 @@ std::optional<UsageBrandIcon> UsageCardIcon::brandIcon() const
 
 const std::vector<std::string> &UsageCardIcon::symbolChoices()
 {
-    static const std::vector<std::string> choices{"sparkles", "terminal",      "server.rack", "globe",
-                                                  "network",  "externaldrive", "cpu",         "bolt",
+    static const std::vector<std::string> choices{"sparkles", "terminal",          "server.rack", "globe",
+                                                  "network",  "externaldrive",     "cpu",         "bolt",
                                                   "cloud",    "square.stack.3d.up"};
     return choices;
 }

@@ -11,8 +11,7 @@ namespace ZazovoruVoda {
 /// How the usage card grid is ordered. Stored by raw value.
 enum class UsageCardSort { added, name, category };
 
-template <>
-struct EnumCases<UsageCardSort>
+template <> struct EnumCases<UsageCardSort>
 {
     static constexpr std::array<std::pair<UsageCardSort, std::string_view>, 3> values{{
         {UsageCardSort::added, "added"},

@@ -27,7 +27,10 @@ UsageConsumptionLevel fromPercent(std::optional<double> percent);
 /// The level stored as `rawValue`, or none for anything outside -1 to 2.
 std::optional<UsageConsumptionLevel> fromRawValue(long long rawValue);
 
-constexpr int rawValue(UsageConsumptionLevel level) { return static_cast<int>(level); }
+constexpr int rawValue(UsageConsumptionLevel level)
+{
+    return static_cast<int>(level);
+}
 
 } // namespace UsageConsumptionLevels
 } // namespace ZazovoruVoda

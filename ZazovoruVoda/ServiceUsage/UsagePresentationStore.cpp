@@ -6,12 +6,12 @@
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationError.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <cerrno>
-#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -124,7 +124,9 @@ fs::path UsagePresentationStore::previousURL() const
 
 std::optional<std::string> UsagePresentationStore::readData() const
 {
-    struct stat folderInfo {};
+    struct stat folderInfo
+    {
+    };
     if (::lstat(url.parent_path().c_str(), &folderInfo) == 0 && !S_ISDIR(folderInfo.st_mode))
         throw UsagePresentationError::storage();
 
@@ -136,7 +138,9 @@ std::optional<std::string> UsagePresentationStore::readData() const
             return std::nullopt;
         throw UsagePresentationError::storage();
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uint64_t>(info.st_size) > kMaximumBytes)
         throw UsagePresentationError::storage();
@@ -175,7 +179,9 @@ void UsagePresentationStore::save(const UsagePresentationPreferences &preference
     preferences.validate();
     const fs::path folder = url.parent_path();
     ProtectedAtomicFile::createFolders(folder);
-    struct stat folderInfo {};
+    struct stat folderInfo
+    {
+    };
     if (::lstat(folder.c_str(), &folderInfo) != 0)
         throw FileError(FileError::Kind::attributes, errno, folder);
     if (!S_ISDIR(folderInfo.st_mode))
@@ -183,7 +189,9 @@ void UsagePresentationStore::save(const UsagePresentationPreferences &preference
 
     if (const auto current = readData()) {
         decode(*current).validate();
-        struct stat previousInfo {};
+        struct stat previousInfo
+        {
+        };
         if (::lstat(previousURL().c_str(), &previousInfo) == 0 && !S_ISREG(previousInfo.st_mode))
             throw UsagePresentationError::storage();
         writeAtomically(*current, previousURL());

@@ -230,7 +230,7 @@ private:
     }
 
     std::optional<PropertyListNode> array(std::size_t index, std::uint8_t marker, std::size_t position,
-                                           std::size_t depth)
+                                          std::size_t depth)
     {
         const auto count = length(marker, position);
         if (!count || *count > m_objectsEnd / m_referenceWidth || !fits(position, *count * m_referenceWidth))
@@ -251,11 +251,10 @@ private:
     }
 
     std::optional<PropertyListNode> dictionary(std::size_t index, std::uint8_t marker, std::size_t position,
-                                                std::size_t depth)
+                                               std::size_t depth)
     {
         const auto count = length(marker, position);
-        if (!count || *count > m_objectsEnd / (2 * m_referenceWidth) ||
-            !fits(position, *count * 2 * m_referenceWidth))
+        if (!count || *count > m_objectsEnd / (2 * m_referenceWidth) || !fits(position, *count * 2 * m_referenceWidth))
             return std::nullopt;
         m_inProgress[index] = true;
         PropertyListNode::Dictionary entries;

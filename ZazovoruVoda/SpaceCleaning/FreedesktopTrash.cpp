@@ -1,18 +1,19 @@
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemIsolation.h"
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemIsolation.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -394,9 +395,8 @@ private:
     {
         if (isSameOrBelow(m_item.full, trash.path) || isSameOrBelow(trash.path, m_item.full))
             fail(kMovePrefix, "项目是废纸篓本身或位于废纸篓中。");
-        const std::string text =
-            FreedesktopTrashFormat::infoText(FreedesktopTrashFormat::encodePath(recordedPath(trash)),
-                                             m_environment.now());
+        const std::string text = FreedesktopTrashFormat::infoText(
+            FreedesktopTrashFormat::encodePath(recordedPath(trash)), m_environment.now());
         for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
             const std::string name = trashName(m_item.name, attempt);
             const std::string infoName = name + std::string(kInfoSuffix);
@@ -404,8 +404,8 @@ private:
             if (m_calls.entryStatus(trash.files.get(), name, taken) == 0)
                 continue;
             // The creation mode needs the three-argument openat, which the calls layer does not carry.
-            const int created =
-                ::openat(trash.info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const int created = ::openat(trash.info.get(), infoName.c_str(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (created < 0) {
                 if (errno == EEXIST)
                     continue;
@@ -515,12 +515,12 @@ std::optional<FreedesktopTrashEntry> FreedesktopTrash::entry(const SpaceCleaning
     const std::optional<TrashedPlace> place = trashedPlace(m_environment, trashedURL);
     if (!place)
         return std::nullopt;
-    SpaceCleaningDescriptor info(m_calls, m_calls.openPathNoSymlinks(joinPath(place->trashPath, "info"),
-                                                                     O_RDONLY | O_DIRECTORY));
+    SpaceCleaningDescriptor info(
+        m_calls, m_calls.openPathNoSymlinks(joinPath(place->trashPath, "info"), O_RDONLY | O_DIRECTORY));
     if (!info.isOpen())
         return std::nullopt;
-    SpaceCleaningDescriptor file(
-        m_calls, m_calls.openAt(info.get(), place->name + std::string(kInfoSuffix), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    SpaceCleaningDescriptor file(m_calls, m_calls.openAt(info.get(), place->name + std::string(kInfoSuffix),
+                                                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
     if (!file.isOpen())
         return std::nullopt;
     SpaceCleaningStatus status;
@@ -564,8 +564,8 @@ void FreedesktopTrash::discardInfo(const SpaceCleaningURL &trashedURL) const
     const std::optional<TrashedPlace> place = trashedPlace(m_environment, trashedURL);
     if (!place)
         fail(kDiscardPrefix, "位置不是废纸篓中的项目。");
-    SpaceCleaningDescriptor files(m_calls, m_calls.openPathNoSymlinks(joinPath(place->trashPath, "files"),
-                                                                      O_RDONLY | O_DIRECTORY));
+    SpaceCleaningDescriptor files(
+        m_calls, m_calls.openPathNoSymlinks(joinPath(place->trashPath, "files"), O_RDONLY | O_DIRECTORY));
     if (files.isOpen()) {
         SpaceCleaningStatus status;
         if (m_calls.entryStatus(files.get(), place->name, status) == 0)
@@ -575,8 +575,8 @@ void FreedesktopTrash::discardInfo(const SpaceCleaningURL &trashedURL) const
     } else if (errno != ENOENT) {
         failSystem(kDiscardPrefix, errno);
     }
-    SpaceCleaningDescriptor info(m_calls, m_calls.openPathNoSymlinks(joinPath(place->trashPath, "info"),
-                                                                     O_RDONLY | O_DIRECTORY));
+    SpaceCleaningDescriptor info(
+        m_calls, m_calls.openPathNoSymlinks(joinPath(place->trashPath, "info"), O_RDONLY | O_DIRECTORY));
     if (!info.isOpen()) {
         if (errno == ENOENT)
             return;

@@ -126,8 +126,8 @@ std::optional<Info> parseInfo(std::string_view text)
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view line = trimmed(text.substr(start, end == std::string_view::npos ? text.size() - start
-                                                                                              : end - start));
+        const std::string_view line =
+            trimmed(text.substr(start, end == std::string_view::npos ? text.size() - start : end - start));
         start = end == std::string_view::npos ? text.size() : end + 1;
         if (line.empty() || line.front() == '#')
             continue;

@@ -1,12 +1,13 @@
 #include "ZazovoruVoda/SpaceCleaning/LinuxSpaceCleaningSystemCalls.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -113,7 +114,9 @@ int LinuxSpaceCleaningSystemCalls::openByComponents(const std::string &path, int
         if (next < 0)
             return -1;
         // O_PATH with O_NOFOLLOW may hand out the link itself; only a real folder may be walked through.
-        struct stat record {};
+        struct stat record
+        {
+        };
         if (::fstat(next, &record) != 0)
             return closePreservingErrno(next);
         if (!S_ISDIR(record.st_mode)) {
@@ -129,7 +132,9 @@ int LinuxSpaceCleaningSystemCalls::openByComponents(const std::string &path, int
     errno = saved;
     if (descriptor < 0)
         return -1;
-    struct stat record {};
+    struct stat record
+    {
+    };
     if (::fstat(descriptor, &record) != 0)
         return closePreservingErrno(descriptor);
     if (S_ISLNK(record.st_mode)) {
@@ -148,7 +153,9 @@ int LinuxSpaceCleaningSystemCalls::openAt(int directoryDescriptor, const std::st
 
 int LinuxSpaceCleaningSystemCalls::fileStatus(int descriptor, SpaceCleaningStatus &status) const
 {
-    struct stat record {};
+    struct stat record
+    {
+    };
     if (::fstat(descriptor, &record) != 0)
         return -1;
     status = statusFrom(record);
@@ -158,7 +165,9 @@ int LinuxSpaceCleaningSystemCalls::fileStatus(int descriptor, SpaceCleaningStatu
 int LinuxSpaceCleaningSystemCalls::entryStatus(int directoryDescriptor, const std::string &name,
                                                SpaceCleaningStatus &status) const
 {
-    struct stat record {};
+    struct stat record
+    {
+    };
     if (::fstatat(directoryDescriptor, name.c_str(), &record, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     status = statusFrom(record);
@@ -167,7 +176,9 @@ int LinuxSpaceCleaningSystemCalls::entryStatus(int directoryDescriptor, const st
 
 int LinuxSpaceCleaningSystemCalls::pathStatus(const std::string &path, SpaceCleaningStatus &status) const
 {
-    struct stat record {};
+    struct stat record
+    {
+    };
     if (::lstat(path.c_str(), &record) != 0)
         return -1;
     status = statusFrom(record);
@@ -180,8 +191,7 @@ ssize_t LinuxSpaceCleaningSystemCalls::readLinkAt(int directoryDescriptor, const
     return ::readlinkat(directoryDescriptor, name.c_str(), buffer, size);
 }
 
-int LinuxSpaceCleaningSystemCalls::makeDirectoryAt(int directoryDescriptor, const std::string &name,
-                                                   mode_t mode) const
+int LinuxSpaceCleaningSystemCalls::makeDirectoryAt(int directoryDescriptor, const std::string &name, mode_t mode) const
 {
     return ::mkdirat(directoryDescriptor, name.c_str(), mode);
 }

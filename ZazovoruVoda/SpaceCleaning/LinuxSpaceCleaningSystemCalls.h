@@ -30,8 +30,7 @@ public:
     int fileStatus(int descriptor, SpaceCleaningStatus &status) const override;
     int entryStatus(int directoryDescriptor, const std::string &name, SpaceCleaningStatus &status) const override;
     int pathStatus(const std::string &path, SpaceCleaningStatus &status) const override;
-    ssize_t readLinkAt(int directoryDescriptor, const std::string &name, char *buffer,
-                       std::size_t size) const override;
+    ssize_t readLinkAt(int directoryDescriptor, const std::string &name, char *buffer, std::size_t size) const override;
     int makeDirectoryAt(int directoryDescriptor, const std::string &name, mode_t mode) const override;
     int unlinkAt(int directoryDescriptor, const std::string &name, int flags) const override;
     int renameExclusive(int fromDirectory, const std::string &fromName, int toDirectory,

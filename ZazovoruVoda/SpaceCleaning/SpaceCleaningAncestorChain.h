@@ -37,17 +37,45 @@ public:
         using reference = const value_type &;
 
         const_iterator() = default;
-        const_iterator(const SpaceCleaningAncestorChain *chain, difference_type index) : m_chain(chain), m_index(index) {}
+        const_iterator(const SpaceCleaningAncestorChain *chain, difference_type index) : m_chain(chain), m_index(index)
+        {
+        }
 
         reference operator*() const { return (*m_chain)[static_cast<size_type>(m_index)]; }
         pointer operator->() const { return &**this; }
         reference operator[](difference_type offset) const { return *(*this + offset); }
-        const_iterator &operator++() { ++m_index; return *this; }
-        const_iterator operator++(int) { auto copy = *this; ++m_index; return copy; }
-        const_iterator &operator--() { --m_index; return *this; }
-        const_iterator operator--(int) { auto copy = *this; --m_index; return copy; }
-        const_iterator &operator+=(difference_type offset) { m_index += offset; return *this; }
-        const_iterator &operator-=(difference_type offset) { m_index -= offset; return *this; }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            auto copy = *this;
+            ++m_index;
+            return copy;
+        }
+        const_iterator &operator--()
+        {
+            --m_index;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            auto copy = *this;
+            --m_index;
+            return copy;
+        }
+        const_iterator &operator+=(difference_type offset)
+        {
+            m_index += offset;
+            return *this;
+        }
+        const_iterator &operator-=(difference_type offset)
+        {
+            m_index -= offset;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator it, difference_type offset) { return it += offset; }
         friend const_iterator operator+(difference_type offset, const_iterator it) { return it += offset; }
         friend const_iterator operator-(const_iterator it, difference_type offset) { return it -= offset; }

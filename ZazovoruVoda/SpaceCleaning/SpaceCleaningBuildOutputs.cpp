@@ -4,25 +4,52 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
-#include <algorithm>
-#include <array>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+
 namespace ZazovoruVoda::SpaceCleaningBuildOutputs {
 
 namespace {
 
-constexpr std::array<std::string_view, 21> kPackageBuildEntries{
-    ".buildsystem_debug", ".buildsystem_release", ".lock", "cachedir.tag", "artifacts", "checkouts", "repositories",
-    "debug", "release", "manifest.pif", "out", "workspace-state.json", "build.db", "debug.yaml", "release.yaml",
-    "plugins", "index-build", "prebuilts", "plugin-tools.yaml", "description.json", ".ds_store"};
-constexpr std::array<std::string_view, 13> kDerivedDataEntries{
-    "build", "index.noindex", "modulecache.noindex", "logs", "info.plist", "compilationcache.noindex",
-    "sdkstatcaches.noindex", "sourcepackages", "sdkexplicitprecompiledmodules", "textindex", "symbolcache.noindex",
-    "explicitprecompiledmodules", ".ds_store"};
+constexpr std::array<std::string_view, 21> kPackageBuildEntries{".buildsystem_debug",
+                                                                ".buildsystem_release",
+                                                                ".lock",
+                                                                "cachedir.tag",
+                                                                "artifacts",
+                                                                "checkouts",
+                                                                "repositories",
+                                                                "debug",
+                                                                "release",
+                                                                "manifest.pif",
+                                                                "out",
+                                                                "workspace-state.json",
+                                                                "build.db",
+                                                                "debug.yaml",
+                                                                "release.yaml",
+                                                                "plugins",
+                                                                "index-build",
+                                                                "prebuilts",
+                                                                "plugin-tools.yaml",
+                                                                "description.json",
+                                                                ".ds_store"};
+constexpr std::array<std::string_view, 13> kDerivedDataEntries{"build",
+                                                               "index.noindex",
+                                                               "modulecache.noindex",
+                                                               "logs",
+                                                               "info.plist",
+                                                               "compilationcache.noindex",
+                                                               "sdkstatcaches.noindex",
+                                                               "sourcepackages",
+                                                               "sdkexplicitprecompiledmodules",
+                                                               "textindex",
+                                                               "symbolcache.noindex",
+                                                               "explicitprecompiledmodules",
+                                                               ".ds_store"};
 constexpr std::array<std::string_view, 3> kDerivedDataMarkers{"build", "index.noindex", "modulecache.noindex"};
 constexpr std::array<std::string_view, 4> kModuleCacheNames{"modulecache", "swiftmodulecache", "modulecache.noindex",
                                                             "compilationcache.noindex"};
@@ -31,8 +58,7 @@ constexpr std::array<std::string_view, 4> kVendorWords{"apple", "unknown", "pc",
 constexpr std::string_view kWholeFolderNote =
     "按整个文件夹核验：只核对文件夹身份、相关工具未运行和总大小，不逐个比对文件内容。";
 
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N> &list, std::string_view name)
+template <std::size_t N> bool contains(const std::array<std::string_view, N> &list, std::string_view name)
 {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -41,7 +67,9 @@ bool contains(const std::array<std::string_view, N> &list, std::string_view name
 // included) or cannot be listed.
 std::optional<std::set<std::string>> childNames(const std::string &path)
 {
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
     // O_NOFOLLOW keeps a link swapped in after the status call from being listed in place of the folder.
@@ -75,7 +103,9 @@ std::optional<std::set<std::string>> childNames(const std::string &path)
 
 bool isRegularFileWithoutFollowing(const std::string &path)
 {
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -128,8 +158,9 @@ std::optional<Kind> kind(const SpaceCleaningURL &url)
         return Kind::swiftPackage;
 
     if (name.find("deriveddata") != std::string::npos || name == "build" || name == ".build") {
-        const bool hasMarker = std::any_of(kDerivedDataMarkers.begin(), kDerivedDataMarkers.end(),
-                                           [&](std::string_view marker) { return children->contains(std::string(marker)); });
+        const bool hasMarker =
+            std::any_of(kDerivedDataMarkers.begin(), kDerivedDataMarkers.end(),
+                        [&](std::string_view marker) { return children->contains(std::string(marker)); });
         const bool onlyKnownEntries = std::all_of(children->begin(), children->end(), [](const std::string &child) {
             return contains(kDerivedDataEntries, child);
         });
@@ -198,9 +229,8 @@ std::string impact(Kind kind)
 
 const std::vector<std::string> &relatedTools(Kind kind)
 {
-    static const std::vector<std::string> swiftPackage{"swift",       "swift-build",    "swift-package",
-                                                       "swift-test",  "swift-run",      "swift-frontend",
-                                                       "swift-driver", "sourcekit-lsp"};
+    static const std::vector<std::string> swiftPackage{"swift",     "swift-build",    "swift-package", "swift-test",
+                                                       "swift-run", "swift-frontend", "swift-driver",  "sourcekit-lsp"};
     static const std::vector<std::string> xcodeBuild{"xcodebuild", "swift-frontend", "swift-driver", "clang"};
     static const std::vector<std::string> testResult{"xcodebuild"};
     switch (kind) {

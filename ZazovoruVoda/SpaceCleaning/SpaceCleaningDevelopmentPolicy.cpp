@@ -4,9 +4,10 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <vector>
 
 namespace ZazovoruVoda::SpaceCleaningDevelopmentPolicy {
@@ -40,11 +41,15 @@ std::optional<std::string> asciiLowercased(std::string_view name)
 bool isVirtualEnvironmentRoot(const std::string &path)
 {
     // The marker first: a scan asks this of every folder it meets, and almost none has one.
-    struct ::stat marker {};
+    struct ::stat marker
+    {
+    };
     const std::string markerPath = path + "/pyvenv.cfg";
     if (::lstat(markerPath.c_str(), &marker) != 0 || !S_ISREG(marker.st_mode))
         return false;
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     if (::lstat(path.c_str(), &status) != 0 || status.st_size < 0 || status.st_blocks < 0 || !S_ISDIR(status.st_mode))
         return false;
     return SpaceCleaningScanOpen::isCanonical(path);
@@ -141,7 +146,8 @@ void Lookup::remember(const std::string &directory, const Verdict &verdict)
     m_lastDirectory = LastDirectory{directory, verdict, children == m_examinedChildren.end() ? 0 : children->second};
 }
 
-std::optional<std::string> reasonForSnapshotNode(std::string_view relativePath, const SpaceCleaningFileIdentity &identity)
+std::optional<std::string> reasonForSnapshotNode(std::string_view relativePath,
+                                                 const SpaceCleaningFileIdentity &identity)
 {
     const auto components = SpaceCleaningText::splitDroppingEmpty(relativePath, '/');
     if (components.empty())

@@ -61,12 +61,12 @@ private:
 
 /// The check of one node of a captured tree (its path relative to the tree's root): a protected name in any
 /// component, or a regular file named exactly "pyvenv.cfg".
-std::optional<std::string> reasonForSnapshotNode(std::string_view relativePath, const SpaceCleaningFileIdentity &identity);
+std::optional<std::string> reasonForSnapshotNode(std::string_view relativePath,
+                                                 const SpaceCleaningFileIdentity &identity);
 
 /// The check of a whole captured tree, node by node in capture order; `nodes` is any range of objects with `path`
 /// and `identity` members (the file-system layer's snapshot nodes).
-template <class Nodes>
-std::optional<std::string> reasonForSnapshot(const Nodes &nodes)
+template <class Nodes> std::optional<std::string> reasonForSnapshot(const Nodes &nodes)
 {
     for (const auto &node : nodes)
         if (auto sentence = reasonForSnapshotNode(node.path, node.identity))

@@ -3,11 +3,12 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <dirent.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace ZazovoruVoda {
@@ -78,7 +79,9 @@ public:
     /// a final link, and the canonical path all still name the expected object.
     bool stillExpected(int descriptor, const std::string &path, const SpaceCleaningFileIdentity &expected) const
     {
-        struct ::stat status {};
+        struct ::stat status
+        {
+        };
         if (::fstat(descriptor, &status) != 0 || isDataless(status) ||
             SpaceCleaningFileIdentity::fromStatusClamped(status) != expected)
             return false;
@@ -147,7 +150,9 @@ public:
 private:
     void countEntry(int directoryDescriptor, const std::string &path, const std::string &name, std::int64_t depth)
     {
-        struct ::stat status {};
+        struct ::stat status
+        {
+        };
         if (SpaceCleaningFilesystem::statEntry(name, directoryDescriptor, status) != 0) {
             setReason(kEntryUnreadable);
             return;
@@ -205,8 +210,8 @@ private:
 } // namespace
 
 SpaceCleaningDirectorySize SpaceCleaningDirectorySizeScanner::measure(
-    const SpaceCleaningURL &directory, const SpaceCleaningFileIdentity &expectedIdentity,
-    std::int64_t maximumEntries, std::int64_t maximumDepth, const std::function<bool()> &isCancelled,
+    const SpaceCleaningURL &directory, const SpaceCleaningFileIdentity &expectedIdentity, std::int64_t maximumEntries,
+    std::int64_t maximumDepth, const std::function<bool()> &isCancelled,
     const std::function<void(const SpaceCleaningDirectorySize &)> &progress, const FlagsReader &flags)
 {
     Counter counter(std::clamp<std::int64_t>(maximumEntries, 1, 1'000'000),
@@ -223,7 +228,9 @@ SpaceCleaningDirectorySize SpaceCleaningDirectorySizeScanner::measure(
     const std::string &path = directory.path();
     const auto fresh = SpaceCleaningFileIdentity::at(directory);
     std::string canonical;
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     const bool dataless = ::lstat(path.c_str(), &status) == 0 && counter.isDataless(status);
     if (!directory.isFileURL() || !expectedIdentity.isDirectory() || !fresh || *fresh != expectedIdentity ||
         !SpaceCleaningScanOpen::canonicalPath(path, canonical) || canonical != path || dataless)

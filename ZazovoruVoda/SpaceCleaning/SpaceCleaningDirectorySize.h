@@ -40,12 +40,10 @@ public:
 
     /// `maximumEntries` is clamped to 1...1,000,000 and `maximumDepth` to 0...128. `progress` receives copies of the
     /// result so far, at most every 0.1 s after the first entry, on every early exit and once with the final result.
-    static SpaceCleaningDirectorySize measure(const SpaceCleaningURL &directory,
-                                              const SpaceCleaningFileIdentity &expectedIdentity,
-                                              std::int64_t maximumEntries, std::int64_t maximumDepth,
-                                              const std::function<bool()> &isCancelled,
-                                              const std::function<void(const SpaceCleaningDirectorySize &)> &progress,
-                                              const FlagsReader &flags = {});
+    static SpaceCleaningDirectorySize
+    measure(const SpaceCleaningURL &directory, const SpaceCleaningFileIdentity &expectedIdentity,
+            std::int64_t maximumEntries, std::int64_t maximumDepth, const std::function<bool()> &isCancelled,
+            const std::function<void(const SpaceCleaningDirectorySize &)> &progress, const FlagsReader &flags = {});
 };
 
 } // namespace ZazovoruVoda

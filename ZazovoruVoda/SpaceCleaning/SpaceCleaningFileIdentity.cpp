@@ -47,7 +47,9 @@ std::optional<SpaceCleaningFileIdentity> SpaceCleaningFileIdentity::at(const Spa
 
 std::optional<SpaceCleaningFileIdentity> SpaceCleaningFileIdentity::atPath(const std::string &path)
 {
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     if (path.empty() || ::lstat(path.c_str(), &status) != 0)
         return std::nullopt;
     return fromStatus(status);

@@ -2,11 +2,12 @@
 
 #include "ZazovoruVoda/Foundation/Json.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 namespace ZazovoruVoda {
 
@@ -75,14 +76,12 @@ struct SpaceCleaningFileIdentity
 
 } // namespace ZazovoruVoda
 
-template <>
-struct std::hash<ZazovoruVoda::SpaceCleaningFileIdentity>
+template <> struct std::hash<ZazovoruVoda::SpaceCleaningFileIdentity>
 {
     std::size_t operator()(const ZazovoruVoda::SpaceCleaningFileIdentity &identity) const noexcept;
 };
 
-template <>
-struct std::hash<ZazovoruVoda::SpaceCleaningFileIdentity::Key>
+template <> struct std::hash<ZazovoruVoda::SpaceCleaningFileIdentity::Key>
 {
     std::size_t operator()(const ZazovoruVoda::SpaceCleaningFileIdentity::Key &key) const noexcept
     {

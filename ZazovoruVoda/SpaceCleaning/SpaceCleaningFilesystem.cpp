@@ -4,13 +4,13 @@
 #include "ZazovoruVoda/SpaceCleaning/LinuxSpaceCleaningSystemCalls.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
 
+#include <fcntl.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 
 namespace ZazovoruVoda::SpaceCleaningFilesystem {
 namespace {

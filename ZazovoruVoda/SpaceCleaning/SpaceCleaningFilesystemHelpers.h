@@ -2,12 +2,12 @@
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSha256.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace ZazovoruVoda::SpaceCleaningFilesystem {
 

@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemIsolation.h"
 
-#include <cerrno>
 #include <fcntl.h>
+
+#include <cerrno>
 
 namespace ZazovoruVoda::SpaceCleaningFilesystem {
 namespace {
@@ -79,8 +80,8 @@ void moveItem(const SpaceCleaningURL &source, const SpaceCleaningURL &destinatio
         throw Failure("移动前文件或父目录已变化。");
 
     errno = 0;
-    if (calls.renameExclusive(sourceParent.descriptor(), sourceName, destinationParent.descriptor(),
-                              destinationName) != 0) {
+    if (calls.renameExclusive(sourceParent.descriptor(), sourceName, destinationParent.descriptor(), destinationName) !=
+        0) {
         const int code = errno == 0 ? EIO : errno;
         throw Failure("未覆盖现有项目；无法完成移动：" + errorDescription(code));
     }
@@ -146,8 +147,7 @@ AncestorCheck checkAncestors(const SpaceCleaningCandidate &candidate, const Spac
         return AncestorCheck::changed;
 
     for (std::size_t index = 0; index < ancestors.size(); ++index) {
-        if (index > 0 &&
-            ancestors[index].url.deletingLastPathComponent().path() != ancestors[index - 1].url.path())
+        if (index > 0 && ancestors[index].url.deletingLastPathComponent().path() != ancestors[index - 1].url.path())
             return AncestorCheck::changed;
         const AncestorCheck result = checkAncestor(ancestors[index], calls);
         if (result != AncestorCheck::verified)

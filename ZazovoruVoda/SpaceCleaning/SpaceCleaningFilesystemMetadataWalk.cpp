@@ -140,8 +140,8 @@ Snapshot metadataSnapshot(const SpaceCleaningURL &url, const SpaceCleaningFileId
         throw Failure("核验期间项目位置已变化。");
 
     Snapshot result;
-    result.proof = SpaceCleaningTreeProof::make(hexDigest(walk.hasher.finalize()), walk.entryCount,
-                                                walk.logicalBytes, *current, true);
+    result.proof = SpaceCleaningTreeProof::make(hexDigest(walk.hasher.finalize()), walk.entryCount, walk.logicalBytes,
+                                                *current, true);
     result.lease = std::move(lease);
     result.verifiedObjects = std::move(walk.verifiedObjects);
     result.latestFileModification = walk.latestFileModification;

@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
 
-#include <cerrno>
 #include <fcntl.h>
+
+#include <cerrno>
 
 namespace ZazovoruVoda::SpaceCleaningFilesystem {
 namespace {
@@ -187,7 +188,8 @@ void removeMetadataEntry(int parentDescriptor, const std::string &name, const Ca
         throw Failure("隔离目录身份发生变化。");
     for (const auto &child : entryNames(opened, calls))
         removeMetadataEntry(opened, child, isCancelled, rootDevice, verifiedObjects, calls);
-    if (!isCancelled() && entryNames(opened, calls).empty() && calls.unlinkAt(parentDescriptor, name, AT_REMOVEDIR) == 0)
+    if (!isCancelled() && entryNames(opened, calls).empty() &&
+        calls.unlinkAt(parentDescriptor, name, AT_REMOVEDIR) == 0)
         return;
     throw Failure("目录未能完整移除，保留未完成记录。");
 }

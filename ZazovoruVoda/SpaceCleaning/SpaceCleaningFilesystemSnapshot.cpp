@@ -3,9 +3,10 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 
 namespace ZazovoruVoda::SpaceCleaningFilesystem {
 namespace {

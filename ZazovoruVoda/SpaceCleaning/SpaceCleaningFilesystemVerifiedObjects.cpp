@@ -45,8 +45,7 @@ const VerifiedObjects::Record *VerifiedObjects::find(std::uint64_t inode) const
 bool VerifiedObjects::matches(std::uint64_t inode, std::uint32_t fileType, std::uint64_t sizeBytes) const
 {
     const Record *record = find(inode);
-    return record != nullptr && record->fileType != 0 && record->fileType == fileType &&
-           record->sizeBytes == sizeBytes;
+    return record != nullptr && record->fileType != 0 && record->fileType == fileType && record->sizeBytes == sizeBytes;
 }
 
 std::size_t VerifiedObjects::size() const

@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryFiles.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace ZazovoruVoda::SpaceCleaningHistoryFiles {
 namespace {

@@ -3,9 +3,10 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryCoding.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryFiles.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 
 namespace ZazovoruVoda {
 namespace {
@@ -266,8 +267,7 @@ void SpaceCleaningHistoryStore::writeSnapshot(const Directory &directory, const 
     checkSnapshotUnchanged(directory);
 
     const std::string temporaryName = std::string(kTemporaryPrefix) + Uuid::random().text();
-    const int opened =
-        calls.openAt(directory.descriptor(), temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    const int opened = calls.openAt(directory.descriptor(), temporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (opened < 0)
         fail(kCannotCreateTemporaryMessage);
     const TemporaryFile temporary(directory, temporaryName, opened);
@@ -279,11 +279,10 @@ void SpaceCleaningHistoryStore::writeSnapshot(const Directory &directory, const 
 
     // Without an earlier snapshot nothing may be replaced: a snapshot that appeared meanwhile belongs to someone
     // else and is kept.
-    const int renamed = m_fileIdentity
-                            ? calls.renameReplacing(directory.descriptor(), temporaryName, directory.descriptor(),
-                                                    snapshotName)
-                            : calls.renameExclusive(directory.descriptor(), temporaryName, directory.descriptor(),
-                                                    snapshotName);
+    const int renamed =
+        m_fileIdentity
+            ? calls.renameReplacing(directory.descriptor(), temporaryName, directory.descriptor(), snapshotName)
+            : calls.renameExclusive(directory.descriptor(), temporaryName, directory.descriptor(), snapshotName);
     if (renamed != 0)
         fail(kCannotReplaceMessage);
 
@@ -325,8 +324,8 @@ void SpaceCleaningHistoryStore::compact(const Directory &directory)
     const std::string document = Coding::encodeSnapshot(m_values);
     const auto documentBytes = static_cast<std::int64_t>(document.size());
     if (documentBytes > m_limits.liveSnapshotBytes && !m_values.empty()) {
-        const double share = static_cast<double>(m_limits.liveSnapshotBytes) *
-                             static_cast<double>(m_values.size()) / static_cast<double>(documentBytes) * 0.9;
+        const double share = static_cast<double>(m_limits.liveSnapshotBytes) * static_cast<double>(m_values.size()) /
+                             static_cast<double>(documentBytes) * 0.9;
         const std::int64_t target = std::min(m_limits.archiveTarget, static_cast<std::int64_t>(share));
         if (archive(directory, target) > 0)
             return;
@@ -351,8 +350,7 @@ std::int64_t SpaceCleaningHistoryStore::archive(const Directory &directory, std:
 
     const SpaceCleaningSystemCalls &calls = directory.calls();
     {
-        Files::OpenFile file =
-            Files::openPrivateFile(directory, m_archiveURL.lastPathComponent(), O_RDWR | O_CREAT);
+        Files::OpenFile file = Files::openPrivateFile(directory, m_archiveURL.lastPathComponent(), O_RDWR | O_CREAT);
         const int descriptor = file.descriptor.get();
         const std::int64_t size = file.status.sizeBytes;
         std::string bytes;

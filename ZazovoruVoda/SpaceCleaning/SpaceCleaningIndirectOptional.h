@@ -9,8 +9,7 @@ namespace ZazovoruVoda {
 /// An optional value kept on the heap, read and written like `std::optional`. For a large field that few objects
 /// have: an empty one costs one pointer instead of the value's full size, which matters in a type a scan keeps
 /// hundreds of thousands of. Copies are deep, so changing one copy never changes another.
-template <typename T>
-class SpaceCleaningIndirectOptional
+template <typename T> class SpaceCleaningIndirectOptional
 {
 public:
     using value_type = T;
@@ -20,11 +19,17 @@ public:
     SpaceCleaningIndirectOptional(const T &value) : m_value(std::make_unique<T>(value)) {}
     SpaceCleaningIndirectOptional(T &&value) : m_value(std::make_unique<T>(std::move(value))) {}
     SpaceCleaningIndirectOptional(const std::optional<T> &value)
-        : m_value(value ? std::make_unique<T>(*value) : nullptr) {}
+        : m_value(value ? std::make_unique<T>(*value) : nullptr)
+    {
+    }
     SpaceCleaningIndirectOptional(std::optional<T> &&value)
-        : m_value(value ? std::make_unique<T>(std::move(*value)) : nullptr) {}
+        : m_value(value ? std::make_unique<T>(std::move(*value)) : nullptr)
+    {
+    }
     SpaceCleaningIndirectOptional(const SpaceCleaningIndirectOptional &other)
-        : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+        : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr)
+    {
+    }
     SpaceCleaningIndirectOptional(SpaceCleaningIndirectOptional &&) noexcept = default;
     SpaceCleaningIndirectOptional &operator=(const SpaceCleaningIndirectOptional &other)
     {

@@ -6,8 +6,8 @@ SpaceCleaningIssue SpaceCleaningIssue::fromJson(const Json &json, const std::str
 {
     const JsonObjectReader reader(json, path);
     return SpaceCleaningIssue{reader.required<Uuid>("id"), reader.required<Uuid>("scopeID"),
-                              reader.required<SpaceCleaningURL>("url"),
-                              reader.required<SpaceCleaningIssueKind>("kind"), reader.required<std::string>("reason")};
+                              reader.required<SpaceCleaningURL>("url"), reader.required<SpaceCleaningIssueKind>("kind"),
+                              reader.required<std::string>("reason")};
 }
 
 Json SpaceCleaningIssue::toJson() const

@@ -107,8 +107,7 @@ bool endsWithRowPath(const std::string &path, const std::string &rowPath)
 
 // The path a row's flag test looks at: the item itself for root rows, its parent for children rows and its
 // grandparent for months rows (none where the flag test skips months rows).
-template <class Flag>
-bool anyRowMatches(const SpaceCleaningURL &url, Flag flag, bool includesMonths)
+template <class Flag> bool anyRowMatches(const SpaceCleaningURL &url, Flag flag, bool includesMonths)
 {
     if (!url.isFileURL())
         return false;
@@ -191,15 +190,18 @@ std::string SpaceCleaningKnownLocation::rootBelow(std::string_view homePath) con
 
 bool SpaceCleaningKnownLocation::isBulkItem(const SpaceCleaningURL &url)
 {
-    return anyRowMatches(url, [](const Location &row) { return row.bulk; }, false);
+    return anyRowMatches(
+        url, [](const Location &row) { return row.bulk; }, false);
 }
 
 bool SpaceCleaningKnownLocation::allowsDevelopmentNamesAt(const SpaceCleaningURL &url)
 {
-    return anyRowMatches(url, [](const Location &row) { return row.allowsDevelopmentNames; }, true);
+    return anyRowMatches(
+        url, [](const Location &row) { return row.allowsDevelopmentNames; }, true);
 }
 
-std::optional<SpaceCleaningKnownLocation::VersionedName> SpaceCleaningKnownLocation::versionedName(std::string_view name)
+std::optional<SpaceCleaningKnownLocation::VersionedName>
+SpaceCleaningKnownLocation::versionedName(std::string_view name)
 {
     const std::u32string scalars = SpaceCleaningText::scalars(name);
     std::size_t first = 0;

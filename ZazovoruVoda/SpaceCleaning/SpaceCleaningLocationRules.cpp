@@ -5,17 +5,18 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
-#include <sys/stat.h>
 
 namespace ZazovoruVoda {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kBrowserCacheRoots{
-    "Library/Caches/com.apple.Safari", "Library/Containers/com.apple.Safari/Data/Library/Caches",
-    "Library/Caches/Google/Chrome"};
+constexpr std::array<std::string_view, 3> kBrowserCacheRoots{"Library/Caches/com.apple.Safari",
+                                                             "Library/Containers/com.apple.Safari/Data/Library/Caches",
+                                                             "Library/Caches/Google/Chrome"};
 constexpr std::string_view kFirefoxProfiles = "Library/Caches/Firefox/Profiles";
 constexpr std::string_view kDerivedDataRoot = "Library/Developer/Xcode/DerivedData";
 constexpr std::array<std::string_view, 5> kXcodeSharedCaches{"ModuleCache.noindex", "SDKStatCaches.noindex",
@@ -29,8 +30,7 @@ constexpr std::array<std::string_view, 5> kCacheMarkers{"cachedir.tag", ".gitign
 constexpr std::string_view kWholeFolderNote =
     "按整个文件夹核验：只核对文件夹身份、相关工具未运行和总大小，不逐个比对文件内容。";
 
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N> &list, std::string_view name)
+template <std::size_t N> bool contains(const std::array<std::string_view, N> &list, std::string_view name)
 {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -62,10 +62,8 @@ std::string withoutPathExtension(const std::string &text)
 } // namespace
 
 SpaceCleaningLocationRules::SpaceCleaningLocationRules(const SpaceCleaningScanPreparation &prepared)
-    : m_homePath(prepared.homePath),
-      m_homePrefix(prepared.homePath == "/" ? std::string() : prepared.homePath),
-      m_knownRoots(prepared.knownRoots),
-      m_protectedReleasePaths(prepared.protectedReleasePaths)
+    : m_homePath(prepared.homePath), m_homePrefix(prepared.homePath == "/" ? std::string() : prepared.homePath),
+      m_knownRoots(prepared.knownRoots), m_protectedReleasePaths(prepared.protectedReleasePaths)
 {
 }
 
@@ -234,7 +232,9 @@ bool SpaceCleaningLocationRules::isInDevelopmentTree(const SpaceCleaningURL &url
             break;
         }
         remembered.push_back(folder);
-        struct ::stat status {};
+        struct ::stat status
+        {
+        };
         const std::string git = folder + "/.git";
         if (::lstat(git.c_str(), &status) == 0 && status.st_size >= 0 && status.st_blocks >= 0) {
             answer = true;
@@ -279,23 +279,29 @@ std::optional<SpaceCleaningClassification> SpaceCleaningLocationRules::knownLoca
         const bool isChild = comps.size() == 1;
         if (isChild && !identity.isDirectory() &&
             (SpaceCleaningPathTests::isDatabaseSideFile(name) || contains(kCacheMarkers, Text::lowercased(name))))
-            return SpaceCleaningClassification{SpaceCleaningKind::unsupported, SpaceCleaningGroup::protected_,
-                                               "缓存目录的标记或锁文件，保留。", "体积很小，用于协调缓存的读写。",
-                                               false, std::nullopt, false, false, std::nullopt};
+            return SpaceCleaningClassification{SpaceCleaningKind::unsupported,
+                                               SpaceCleaningGroup::protected_,
+                                               "缓存目录的标记或锁文件，保留。",
+                                               "体积很小，用于协调缓存的读写。",
+                                               false,
+                                               std::nullopt,
+                                               false,
+                                               false,
+                                               std::nullopt};
         const std::string title = isChild ? location.title + " · " + name : location.title;
 
         if (location.path != SpaceCleaningKnownLocation::kJetBrainsPath) {
             const bool download = location.category == Category::toolDownload;
-            return SpaceCleaningClassification{
-                SpaceCleaningKind::packageCache,
-                download ? SpaceCleaningGroup::review : SpaceCleaningGroup::rebuildable,
-                location.reason,
-                location.impact + (location.bulk ? std::string(kWholeFolderNote) : std::string()),
-                false,
-                title,
-                download,
-                location.bulk,
-                std::nullopt};
+            return SpaceCleaningClassification{SpaceCleaningKind::packageCache,
+                                               download ? SpaceCleaningGroup::review : SpaceCleaningGroup::rebuildable,
+                                               location.reason,
+                                               location.impact +
+                                                   (location.bulk ? std::string(kWholeFolderNote) : std::string()),
+                                               false,
+                                               title,
+                                               download,
+                                               location.bulk,
+                                               std::nullopt};
         }
 
         const auto version = SpaceCleaningKnownLocation::versionedName(name);

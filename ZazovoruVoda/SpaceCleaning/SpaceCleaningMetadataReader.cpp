@@ -10,7 +10,9 @@ SpaceCleaningMetadataReader SpaceCleaningMetadataReader::production()
 {
     return SpaceCleaningMetadataReader{
         [](const SpaceCleaningURL &url) -> std::optional<std::uint32_t> {
-            struct ::stat status {};
+            struct ::stat status
+            {
+            };
             if (!url.isFileURL() || ::lstat(url.path().c_str(), &status) != 0)
                 return std::nullopt;
             return 0U;

@@ -37,8 +37,9 @@ struct SpaceCleaningOptions
     /// Clamps, in this order: entries to 1 ... 1,000,000; verification entries (5 x entries when none) to
     /// entries ... 5,000,000; depth to 1 ... 128; a non-finite age to thirty days and a negative one to 0;
     /// a minimum of 0 to 1; a maximum below the minimum up to the minimum.
-    static SpaceCleaningOptions make(std::int64_t maximumEntries, std::optional<std::int64_t> maximumVerificationEntries,
-                                     std::int64_t maximumDepth, double diagnosticMinimumAge, SpaceCleaningScanMode mode,
+    static SpaceCleaningOptions make(std::int64_t maximumEntries,
+                                     std::optional<std::int64_t> maximumVerificationEntries, std::int64_t maximumDepth,
+                                     double diagnosticMinimumAge, SpaceCleaningScanMode mode,
                                      std::uint64_t minimumFileBytes, std::optional<std::uint64_t> maximumFileBytes);
 
     friend bool operator==(const SpaceCleaningOptions &, const SpaceCleaningOptions &) = default;

@@ -4,12 +4,13 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKnownLocation.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace ZazovoruVoda::SpaceCleaningPathTests {
 
@@ -18,8 +19,8 @@ namespace {
 // Besides the original system folders, the Linux ones that hold the system, kernel interfaces or other users'
 // data: nothing in them is ever walked or offered.
 constexpr std::array<std::string_view, 17> kSystemLocations{
-    "/System", "/bin", "/sbin", "/usr", "/dev", "/private/etc", "/private/var/db", "/proc", "/sys",
-    "/run",    "/boot", "/etc", "/var", "/lib", "/lib64",        "/srv",            "/snap"};
+    "/System", "/bin", "/sbin", "/usr",   "/dev", "/private/etc", "/private/var/db", "/proc", "/sys", "/run", "/boot",
+    "/etc",    "/var", "/lib",  "/lib64", "/srv", "/snap"};
 
 bool endsWith(std::string_view text, std::string_view suffix)
 {
@@ -47,9 +48,12 @@ bool containsReleaseMarker(const SpaceCleaningURL &directory)
 {
     if (!directory.isFileURL())
         return false;
-    for (const char *name : {"Distributions", "Submissions", "DistributionSummary.plist", "distribution-summary.plist"}) {
+    for (const char *name :
+         {"Distributions", "Submissions", "DistributionSummary.plist", "distribution-summary.plist"}) {
         const std::string path = directory.appendingPathComponent(name).path();
-        struct ::stat status {};
+        struct ::stat status
+        {
+        };
         if (::lstat(path.c_str(), &status) != 0 || status.st_size < 0 || status.st_blocks < 0)
             continue;
         if (S_ISLNK(status.st_mode) || !(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)))

@@ -65,7 +65,8 @@ const SpaceCleaningRecord &SpaceCleaningRecord::validated() const
         refuse();
     if (previousTrashURL && (!proof || previousTrashURL->path() == url.path()))
         refuse();
-    if (proof && (!proof->isValid() || !SpaceCleaningTreeProof::isProofRootMatch(proof->rootIdentity, candidate.identity)))
+    if (proof &&
+        (!proof->isValid() || !SpaceCleaningTreeProof::isProofRootMatch(proof->rootIdentity, candidate.identity)))
         refuse();
     if (!isStorableDate(createdAt) || !isStorableDate(updatedAt))
         refuse();

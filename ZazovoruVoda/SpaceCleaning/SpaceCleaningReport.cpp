@@ -14,7 +14,8 @@ SpaceCleaningReport SpaceCleaningReport::fromJson(const Json &json, const std::s
     report.scannedAt = reader.required<Date>("scannedAt");
     report.finishedAt = reader.required<Date>("finishedAt");
     // A number beyond the range of a double reads as infinity; a report holding one could never be written again.
-    for (const auto &[key, date] : {std::pair{"scannedAt", report.scannedAt}, std::pair{"finishedAt", report.finishedAt}})
+    for (const auto &[key, date] :
+         {std::pair{"scannedAt", report.scannedAt}, std::pair{"finishedAt", report.finishedAt}})
         if (!date.isFinite())
             throw DecodingError(DecodingError::Kind::dataCorrupted, reader.pathOf(key), "日期无效。");
     report.ruleVersion = reader.required<std::string>("ruleVersion");

@@ -1,14 +1,15 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 
-#include <atomic>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace ZazovoruVoda::SpaceCleaningScanOpen {
 
@@ -65,7 +66,9 @@ int openDirectoryRefusingLinks(const std::string &path)
         return -1;
     }
     if (!g_openat2Unavailable.load(std::memory_order_relaxed)) {
-        struct open_how how {};
+        struct open_how how
+        {
+        };
         how.flags = static_cast<std::uint64_t>(kDirectoryFlags | O_NOFOLLOW);
         how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
         const long result = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
@@ -126,7 +129,9 @@ int openLocationRefusingLinks(const std::string &path)
         errno = ENOSYS;
         return -1;
     }
-    struct open_how how {};
+    struct open_how how
+    {
+    };
     how.flags = static_cast<std::uint64_t>(O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     const long result = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
@@ -147,13 +152,17 @@ bool isCanonical(const std::string &path)
     if (!g_openat2Unavailable.load(std::memory_order_relaxed)) {
         // O_PATH opens without reading or needing read permission; O_NOFOLLOW leaves a final link unresolved, so
         // the status call below sees the link itself.
-        struct open_how how {};
+        struct open_how how
+        {
+        };
         how.flags = static_cast<std::uint64_t>(O_PATH | O_NOFOLLOW | O_CLOEXEC);
         how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
         const long result = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
         if (result >= 0) {
             const int descriptor = static_cast<int>(result);
-            struct ::stat status {};
+            struct ::stat status
+            {
+            };
             const bool plain = ::fstat(descriptor, &status) == 0 && !S_ISLNK(status.st_mode);
             ::close(descriptor);
             return plain;
@@ -172,7 +181,9 @@ bool canonicalStatus(const std::string &path, struct ::stat &status)
     if (!isPlainAbsolutePath(path))
         return false;
     if (!g_openat2Unavailable.load(std::memory_order_relaxed)) {
-        struct open_how how {};
+        struct open_how how
+        {
+        };
         how.flags = static_cast<std::uint64_t>(O_PATH | O_NOFOLLOW | O_CLOEXEC);
         how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
         const long result = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);

@@ -3,10 +3,11 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace ZazovoruVoda {
 
@@ -39,7 +40,9 @@ std::optional<std::string> SpaceCleaningScanPreparation::applicationIdentifier(c
     const std::string name = url.lastPathComponent();
     if (name.size() <= kSuffix.size() || name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
         return std::nullopt;
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     if (::stat(url.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return Text::lowercased(std::string_view(name).substr(0, name.size() - kSuffix.size()));

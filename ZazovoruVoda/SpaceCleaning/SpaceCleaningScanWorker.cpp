@@ -3,16 +3,17 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
 
 #include <fcntl.h>
-#include <new>
-#include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
+#include <string_view>
+
 namespace ZazovoruVoda {
 
-SpaceCleaningScanWorker::SpaceCleaningScanWorker(SpaceCleaningContext context_, SpaceCleaningOptions options_, Date now_,
-                                                 std::function<bool()> cancelled_,
+SpaceCleaningScanWorker::SpaceCleaningScanWorker(SpaceCleaningContext context_, SpaceCleaningOptions options_,
+                                                 Date now_, std::function<bool()> cancelled_,
                                                  std::function<void(const SpaceCleaningProgress &)> progress_,
                                                  SpaceCleaningMetadataReader metadata_)
     : context(std::move(context_)), options(std::move(options_)), now(now_), cancelled(std::move(cancelled_)),
@@ -100,7 +101,8 @@ void SpaceCleaningScanWorker::PendingList::release(std::size_t index)
 {
     auto &block = m_blocks[index / kBlockSize];
     // The last block stays while it can still grow.
-    if (block && ++block->released == block->count && (index / kBlockSize + 1 < m_blocks.size() || block->count == kBlockSize))
+    if (block && ++block->released == block->count &&
+        (index / kBlockSize + 1 < m_blocks.size() || block->count == kBlockSize))
         block.reset();
 }
 
@@ -173,8 +175,9 @@ bool SpaceCleaningScanWorker::isDatalessURL(const SpaceCleaningURL &url) const
     return flags && (*flags & 0x40000000U) != 0;
 }
 
-std::optional<std::string> SpaceCleaningScanWorker::developmentReason(
-    const SpaceCleaningURL &url, const std::optional<SpaceCleaningFileIdentity> &identity)
+std::optional<std::string>
+SpaceCleaningScanWorker::developmentReason(const SpaceCleaningURL &url,
+                                           const std::optional<SpaceCleaningFileIdentity> &identity)
 {
     return developmentLookup.reason(url, identity);
 }
@@ -185,7 +188,9 @@ SpaceCleaningScanWorker::countSimulatorFolder(const SpaceCleaningURL &url, const
     const int descriptor = openDirectory(url.path());
     if (descriptor < 0)
         return std::nullopt;
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     if (::fstat(descriptor, &status) != 0 || static_cast<std::uint64_t>(status.st_dev) != identity.device ||
         static_cast<std::uint64_t>(status.st_ino) != identity.inode) {
         ::close(descriptor);
@@ -195,8 +200,8 @@ SpaceCleaningScanWorker::countSimulatorFolder(const SpaceCleaningURL &url, const
     std::int64_t lastReported = 0;
     SpaceCleaningSimulators::Progress ownProgress;
     std::unordered_set<std::uint64_t> seen;
-    SpaceCleaningSimulators::measureDirectory(descriptor, 0, size, lastReported, ownProgress, options.maximumBulkEntries,
-                                              identity.device, seen);
+    SpaceCleaningSimulators::measureDirectory(descriptor, 0, size, lastReported, ownProgress,
+                                              options.maximumBulkEntries, identity.device, seen);
     ::close(descriptor);
     return size;
 }

@@ -2,26 +2,26 @@
 
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningAncestorChain.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningBuildOutputs.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningClassification.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIdentitySet.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningIssue.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningStage.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningBuildOutputs.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKnownLocation.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningLocationRules.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningMetadataReader.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningOptions.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathIdentity.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathTests.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningProgress.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPreparation.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningStage.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,7 +71,10 @@ public:
         std::size_t size() const { return m_size; }
         bool empty() const { return m_size == 0; }
         /// Object `index`, which must not have been released.
-        const PendingCandidate &operator[](std::size_t index) const { return m_blocks[index / kBlockSize]->items[index % kBlockSize]; }
+        const PendingCandidate &operator[](std::size_t index) const
+        {
+            return m_blocks[index / kBlockSize]->items[index % kBlockSize];
+        }
         /// Object `index` is judged and no longer read; its block goes once all of the block's objects are.
         void release(std::size_t index);
 
@@ -171,7 +174,8 @@ public:
     };
 
     SpaceCleaningScanWorker(SpaceCleaningContext context, SpaceCleaningOptions options, Date now,
-                            std::function<bool()> cancelled, std::function<void(const SpaceCleaningProgress &)> progress,
+                            std::function<bool()> cancelled,
+                            std::function<void(const SpaceCleaningProgress &)> progress,
                             SpaceCleaningMetadataReader metadata);
 
     // Facts of this run (set at creation).
@@ -240,9 +244,8 @@ public:
     // Discovery walk and budgets.
     bool countEntry(const SpaceCleaningURL &url, const SpaceCleaningScope &scope);
     bool countDevelopmentEntry(const SpaceCleaningURL &url, const SpaceCleaningScope &scope);
-    std::optional<std::vector<SpaceCleaningURL>> contents(const SpaceCleaningURL &directory,
-                                                          const SpaceCleaningScope &scope, std::int64_t limit,
-                                                          bool unbounded);
+    std::optional<std::vector<SpaceCleaningURL>>
+    contents(const SpaceCleaningURL &directory, const SpaceCleaningScope &scope, std::int64_t limit, bool unbounded);
     /// One entry of a listed directory with its status, read relative to the open directory.
     struct ListedEntry
     {

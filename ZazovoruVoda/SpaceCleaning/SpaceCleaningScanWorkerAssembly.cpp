@@ -1,11 +1,11 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <openssl/rand.h>
 #include <stdexcept>
 
 namespace ZazovoruVoda {
@@ -44,10 +44,12 @@ SpaceCleaningSharedText SpaceCleaningScanWorker::sharedText(const std::string &t
     return m_texts.emplace(text, SpaceCleaningSharedText(text)).first->second;
 }
 
-std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(
-    const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity, const SpaceCleaningScope &scope,
-    const SpaceCleaningURL &root, const SpaceCleaningFileIdentity &rootIdentity,
-    const SpaceCleaningAncestorChain &ancestors)
+std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(const SpaceCleaningURL &url,
+                                                                         const SpaceCleaningFileIdentity &identity,
+                                                                         const SpaceCleaningScope &scope,
+                                                                         const SpaceCleaningURL &root,
+                                                                         const SpaceCleaningFileIdentity &rootIdentity,
+                                                                         const SpaceCleaningAncestorChain &ancestors)
 {
     using Kind = SpaceCleaningKind;
     using Group = SpaceCleaningGroup;
@@ -78,7 +80,8 @@ std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(
         }
         simulatorSized = true;
     } else if (classification.kind == Kind::cloudPlaceholder) {
-        recordIssue(scope, url, SpaceCleaningIssueKind::cloudPlaceholder, "内容尚未下载到本机，未读取或计入可清理容量。");
+        recordIssue(scope, url, SpaceCleaningIssueKind::cloudPlaceholder,
+                    "内容尚未下载到本机，未读取或计入可清理容量。");
         measurement.cloudContent = true;
     } else if (classification.kind == Kind::developmentEnvironment) {
         // Dependencies are never opened; the size stays unknown.
@@ -168,7 +171,8 @@ std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(
             done = true;
         } else if (measurement.cloudContent) { // F
             reset(Kind::cloudPlaceholder,
-                  isDirectory ? "目录含有尚未下载到本机的内容，未展开或处理占位内容。" : "云端内容尚未下载到本机，本次保留。",
+                  isDirectory ? "目录含有尚未下载到本机的内容，未展开或处理占位内容。"
+                              : "云端内容尚未下载到本机，本次保留。",
                   "不触发下载，不计入本机可清理容量。");
             complete = false;
             done = true;

@@ -1,7 +1,6 @@
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
-
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,13 +9,13 @@ namespace ZazovoruVoda {
 
 namespace {
 
-using SpaceCleaningScanPathText::lowered;
-using SpaceCleaningScanPathText::startsWith;
 using SpaceCleaningScanPathText::isWithin;
+using SpaceCleaningScanPathText::lowered;
 using SpaceCleaningScanPathText::parentPath;
+using SpaceCleaningScanPathText::startsWith;
 
 SpaceCleaningClassification make(SpaceCleaningKind kind, SpaceCleaningGroup group, std::string reason,
-                                  std::string impact)
+                                 std::string impact)
 {
     SpaceCleaningClassification result;
     result.kind = kind;
@@ -26,10 +25,9 @@ SpaceCleaningClassification make(SpaceCleaningKind kind, SpaceCleaningGroup grou
     return result;
 }
 
-const std::set<std::string> kPackageExtensions = {"app",      "xcarchive", "dsym",         "pkg",
-                                                  "bundle",   "framework", "plugin",       "photoslibrary",
-                                                  "photolibrary", "rtfd",  "pages",        "numbers",
-                                                  "key",      "xcodeproj", "xcworkspace"};
+const std::set<std::string> kPackageExtensions = {
+    "app",          "xcarchive", "dsym",  "pkg",     "bundle", "framework", "plugin",     "photoslibrary",
+    "photolibrary", "rtfd",      "pages", "numbers", "key",    "xcodeproj", "xcworkspace"};
 
 } // namespace
 
@@ -138,7 +136,8 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
     };
     const auto applicationStarts = [&](const std::string &prefix) {
         const auto &names = applicationNames();
-        return std::any_of(names.begin(), names.end(), [&](const std::string &name) { return startsWith(name, prefix); });
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string &name) { return startsWith(name, prefix); });
     };
     const auto identifierStarts = [&](const std::string &prefix) {
         return std::any_of(runningBundleIdentifiers.begin(), runningBundleIdentifiers.end(),
@@ -151,7 +150,8 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
     }
     if (isUnderHomePath(path, "Library/Caches/com.apple.Safari") ||
         isUnderHomePath(path, "Library/Containers/com.apple.Safari"))
-        return std::find(applicationNames().begin(), applicationNames().end(), "safari.app") != applicationNames().end() ||
+        return std::find(applicationNames().begin(), applicationNames().end(), "safari.app") !=
+                   applicationNames().end() ||
                runningBundleIdentifiers.count("com.apple.safari") != 0;
     if (isUnderHomePath(path, "Library/Caches/Google/Chrome"))
         return applicationStarts("google chrome") || identifierStarts("com.google.chrome");
@@ -202,7 +202,8 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
     const bool cachesChild = parentPath(path) == libraryCachesPath;
 
     if (identity.isSymbolicLink())
-        return make(Kind::symbolicLink, Group::protected_, "符号链接默认保留，未跟随目标。", "链接大小不代表目标占用。");
+        return make(Kind::symbolicLink, Group::protected_, "符号链接默认保留，未跟随目标。",
+                    "链接大小不代表目标占用。");
     if (const auto flags = flagsOf(url); flags && (*flags & 0x40000000U) != 0)
         return make(Kind::cloudPlaceholder, Group::protected_, "云端内容尚未下载到本机，本次保留。",
                     "不触发下载，不计入本机可清理容量。");
@@ -237,7 +238,8 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
         return titled(make(Kind::runningApplication, Group::protected_, "关联应用或开发工具正在运行，本次保留。",
                            "退出相关应用后重新扫描。"));
     if (isRegular && identity.linkCount >= 2)
-        return make(Kind::hardLink, Group::protected_, "文件存在多个硬链接，默认保留。", "删除一个路径不等于释放对应空间。");
+        return make(Kind::hardLink, Group::protected_, "文件存在多个硬链接，默认保留。",
+                    "删除一个路径不等于释放对应空间。");
     if (extension == "app" && !cachesChild) {
         if (isInstalledApplicationLocation(url))
             return make(Kind::installedApplication, Group::protected_, "已安装应用，需通过单独卸载流程处理。",
@@ -254,8 +256,9 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
         return result;
     }
     if (buildKind) {
-        auto result = titled(make(Kind::developmentFile, Group::review, SpaceCleaningBuildOutputs::reason(*buildKind, 0),
-                                  SpaceCleaningBuildOutputs::impact(*buildKind)));
+        auto result =
+            titled(make(Kind::developmentFile, Group::review, SpaceCleaningBuildOutputs::reason(*buildKind, 0),
+                        SpaceCleaningBuildOutputs::impact(*buildKind)));
         result.suggestion = true;
         result.bulk = true;
         return result;
@@ -267,9 +270,10 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
         if (SpaceCleaningPathTests::isDatabaseSideFile(url.lastPathComponent()))
             return make(Kind::unsupported, Group::protected_, "缓存中的数据库、事务边车或锁文件默认保留。",
                         "需要先核实应用状态与数据一致性。");
-        auto result = *bulk == Kind::derivedData
-                          ? make(*bulk, Group::rebuildable, "已识别的 Xcode 可重建内容。", "下次构建或索引可能更慢。")
-                          : make(*bulk, Group::rebuildable, "来自已知的可重建缓存位置。", "相关内容可能需要重新下载或生成。");
+        auto result =
+            *bulk == Kind::derivedData
+                ? make(*bulk, Group::rebuildable, "已识别的 Xcode 可重建内容。", "下次构建或索引可能更慢。")
+                : make(*bulk, Group::rebuildable, "来自已知的可重建缓存位置。", "相关内容可能需要重新下载或生成。");
         return result;
     }
     const bool inDownloadsOrDesktop = isUnderHomePath(path, "Downloads") || isUnderHomePath(path, "Desktop");
@@ -294,9 +298,8 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
     static const std::set<std::string> diagnosticExtensions = {"log", "crash", "ips", "diag", "trace"};
     if (isRegular && isUnderHomePath(path, "Library/Logs/DiagnosticReports") &&
         diagnosticExtensions.count(extension) != 0) {
-        const double age = now.unixSeconds() -
-                           (static_cast<double>(identity.modifiedSeconds) +
-                            static_cast<double>(identity.modifiedNanoseconds) / 1'000'000'000.0);
+        const double age = now.unixSeconds() - (static_cast<double>(identity.modifiedSeconds) +
+                                                static_cast<double>(identity.modifiedNanoseconds) / 1'000'000'000.0);
         if (age >= options.diagnosticMinimumAge)
             return make(Kind::oldDiagnostic, Group::review, "达到保留期限的诊断记录，历史内容删除后无法重新生成。",
                         "如正在排查历史问题，建议保留。");

@@ -1,28 +1,28 @@
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
-
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSha256.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <string_view>
-#include <unistd.h>
 
 namespace ZazovoruVoda {
 
 namespace {
 
-using SpaceCleaningScanPathText::lowered;
-using SpaceCleaningScanPathText::startsWith;
 using SpaceCleaningScanPathText::canonicalEquals;
 using SpaceCleaningScanPathText::kDatalessFlag;
+using SpaceCleaningScanPathText::lowered;
+using SpaceCleaningScanPathText::startsWith;
 
 std::uint64_t saturatingAdd(std::uint64_t left, std::uint64_t right)
 {
@@ -42,8 +42,8 @@ std::string fingerprintLine(const std::string &relative, const SpaceCleaningFile
     std::string line = std::to_string(relative.size()) + ":" + relative + ":";
     for (const auto value : {identity.device, identity.inode, identity.sizeBytes, identity.allocatedBytes})
         line += std::to_string(value) + ":";
-    for (const auto value : {identity.modifiedSeconds, identity.modifiedNanoseconds, identity.changedSeconds,
-                             identity.changedNanoseconds})
+    for (const auto value :
+         {identity.modifiedSeconds, identity.modifiedNanoseconds, identity.changedSeconds, identity.changedNanoseconds})
         line += std::to_string(value) + ":";
     line += std::to_string(identity.linkCount) + ":" + std::to_string(identity.mode) + "\n";
     return line;
@@ -107,7 +107,8 @@ namespace {
 std::string_view childName(const std::string &path, const std::string &folder)
 {
     const std::size_t start = folder == "/" ? 1 : folder.size() + 1;
-    if (path.size() <= start || path.compare(0, folder.size(), folder) != 0 || (folder != "/" && path[folder.size()] != '/'))
+    if (path.size() <= start || path.compare(0, folder.size(), folder) != 0 ||
+        (folder != "/" && path[folder.size()] != '/'))
         return {};
     const std::string_view name = std::string_view(path).substr(start);
     if (name.find('/') != std::string_view::npos || name == "." || name == "..")
@@ -126,8 +127,9 @@ bool levelsLieOnOnePath(const SpaceCleaningAncestorChain &ancestors)
         return false;
     for (std::size_t level = 0; level + 1 < ancestors.size(); ++level) {
         const std::string &path = ancestors[level].url.path();
-        const bool prefix = path == "/" || (innermost.size() > path.size() && innermost.compare(0, path.size(), path) == 0 &&
-                                            innermost[path.size()] == '/');
+        const bool prefix =
+            path == "/" || (innermost.size() > path.size() && innermost.compare(0, path.size(), path) == 0 &&
+                            innermost[path.size()] == '/');
         if (!prefix)
             return false;
     }
@@ -146,8 +148,7 @@ public:
     ProvenLevels &operator=(const ProvenLevels &) = delete;
     ~ProvenLevels() { truncate(0); }
 
-    enum class Result
-    {
+    enum class Result {
         proven,
         /// A level is missing, reached through a link, or another object than the one recorded.
         changed,
@@ -178,7 +179,9 @@ public:
             }
             if (descriptor < 0)
                 return Result::changed;
-            struct ::stat status {};
+            struct ::stat status
+            {
+            };
             // Folders change their times whenever their contents change; only which object sits there matters.
             if (::fstat(descriptor, &status) != 0 || !S_ISDIR(status.st_mode) ||
                 static_cast<std::uint64_t>(status.st_dev) != wanted.identity.device ||
@@ -268,8 +271,8 @@ bool levelsNest(const SpaceCleaningAncestorChain &ancestors)
         const std::string &outer = ancestors[level - 1].url.path();
         const std::string &inner = ancestors[level].url.path();
         const bool inside = outer == "/" ? inner.size() > 1
-                                         : inner.size() > outer.size() + 1 && inner.compare(0, outer.size(), outer) == 0 &&
-                                               inner[outer.size()] == '/';
+                                         : inner.size() > outer.size() + 1 &&
+                                               inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
         if (!inside)
             return false;
     }
@@ -297,15 +300,18 @@ void SpaceCleaningScanWorker::checkItems(const PendingCandidate *const *items, s
         }
         for (; index < end; ++index) {
             const PendingCandidate &pending = *items[index];
-            const std::string_view name =
-                fallback || !pending.url.isFileURL() ? std::string_view() : childName(pending.url.path(), ancestors.back().url.path());
+            const std::string_view name = fallback || !pending.url.isFileURL()
+                                              ? std::string_view()
+                                              : childName(pending.url.path(), ancestors.back().url.path());
             if (name.empty()) {
                 checks[index] = checkItem(pending);
                 continue;
             }
             ItemCheck check;
             if (unchanged) {
-                struct ::stat status {};
+                struct ::stat status
+                {
+                };
                 // Read relative to the folder just confirmed, so the name cannot resolve anywhere else.
                 std::optional<SpaceCleaningFileIdentity> fresh;
                 if (::fstatat(proven.innermost(), std::string(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
@@ -324,7 +330,8 @@ void SpaceCleaningScanWorker::verify(const PendingCandidate &pending, const Item
     stage = stageOf(pending.scope->kind);
     emitProgress(pending.scope, &pending.url);
     if (!check.unchanged) {
-        recordIssue(*pending.scope, pending.url, SpaceCleaningIssueKind::changed, "发现后文件发生变化，已跳过；请重新扫描。");
+        recordIssue(*pending.scope, pending.url, SpaceCleaningIssueKind::changed,
+                    "发现后文件发生变化，已跳过；请重新扫描。");
     } else if (check.fresh) {
         if (auto found = candidate(pending.url, *check.fresh, *pending.scope, pending.root(), pending.rootIdentity(),
                                    pending.ancestors)) {
@@ -341,15 +348,16 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
                                                                       const SpaceCleaningScope &scope,
                                                                       bool appOrArchive, bool boundedOnly)
 {
-    const std::int64_t bound = boundedOnly ? std::min<std::int64_t>(options.maximumEntries, 10000) : options.maximumEntries;
+    const std::int64_t bound =
+        boundedOnly ? std::min<std::int64_t>(options.maximumEntries, 10000) : options.maximumEntries;
     const bool derived = bulkKind(folder) == SpaceCleaningKind::derivedData ||
                          isUnderHome(folder, "Library/Developer/Xcode/DerivedData") || appOrArchive;
     const KnownRoot *known = knownRoot(folder);
     const bool namesAllowed = known && known->rule.allowsDevelopmentNames;
     const bool linksAllowed = appOrArchive || (known && known->rule.allowsInternalLinks);
     const bool lockFilesAllowed =
-        appOrArchive ||
-        (known && known->rule.category != SpaceCleaningKnownLocation::Category::assistantRecord && known->rule.allowsLockFiles);
+        appOrArchive || (known && known->rule.category != SpaceCleaningKnownLocation::Category::assistantRecord &&
+                         known->rule.allowsLockFiles);
     const bool releaseFolder = isReleaseArchiveLocation(folder);
     const std::string folderPath = folder.path();
 
@@ -377,7 +385,8 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
         if (const auto flags = flagsOf(directory); flags && (*flags & kDatalessFlag) != 0) {
             invalidate();
             result.cloudContent = true;
-            recordIssue(scope, directory, SpaceCleaningIssueKind::cloudPlaceholder, "目录尚未下载到本机，未读取其中内容。");
+            recordIssue(scope, directory, SpaceCleaningIssueKind::cloudPlaceholder,
+                        "目录尚未下载到本机，未读取其中内容。");
             continue;
         }
         if (depth > options.maximumDepth) {
@@ -408,7 +417,8 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
             if (entriesSoFar + static_cast<std::int64_t>(index) >= bound) {
                 invalidate();
                 if (boundedOnly) {
-                    recordIssue(scope, folder, SpaceCleaningIssueKind::entryLimit, "受保护目录仅完成有界容量统计，文件继续保留。");
+                    recordIssue(scope, folder, SpaceCleaningIssueKind::entryLimit,
+                                "受保护目录仅完成有界容量统计，文件继续保留。");
                 } else {
                     limit = true;
                     result.exceededItemBound = true;
@@ -442,7 +452,8 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
             if (const auto flags = flagsOf(entry); flags && (*flags & kDatalessFlag) != 0) {
                 result.cloudContent = true;
                 invalidate();
-                recordIssue(scope, entry, SpaceCleaningIssueKind::cloudPlaceholder, "内容尚未下载到本机，未展开、读取或计入容量。");
+                recordIssue(scope, entry, SpaceCleaningIssueKind::cloudPlaceholder,
+                            "内容尚未下载到本机，未展开、读取或计入容量。");
                 continue;
             }
             if (entryIdentity->device != identity.device) {
@@ -503,16 +514,17 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
     return result;
 }
 
-SpaceCleaningScanWorker::WholeFolderResult SpaceCleaningScanWorker::measureWhole(const SpaceCleaningURL &folder,
-                                                                                 const SpaceCleaningFileIdentity &identity,
-                                                                                 const SpaceCleaningScope &scope)
+SpaceCleaningScanWorker::WholeFolderResult
+SpaceCleaningScanWorker::measureWhole(const SpaceCleaningURL &folder, const SpaceCleaningFileIdentity &identity,
+                                      const SpaceCleaningScope &scope)
 {
     WholeFolderResult result;
-    const int descriptor =
-        ::open(folder.path().c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int descriptor = ::open(folder.path().c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return result;
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     if (::fstat(descriptor, &status) != 0 || static_cast<std::uint64_t>(status.st_dev) != identity.device ||
         static_cast<std::uint64_t>(status.st_ino) != identity.inode) {
         ::close(descriptor);
@@ -559,7 +571,9 @@ bool SpaceCleaningScanWorker::countTree(int descriptor, std::int64_t depth, Whol
             completed = false;
             break;
         }
-        struct ::stat status {};
+        struct ::stat status
+        {
+        };
         if (SpaceCleaningFilesystem::statEntry(name, ::dirfd(stream), status) != 0) {
             completed = false;
             break;
@@ -576,15 +590,18 @@ bool SpaceCleaningScanWorker::countTree(int descriptor, std::int64_t depth, Whol
         const std::string lower = lowered(name);
         const std::string extension = extensionOf(name);
         if (lower == "releasearchives" || (isDirectory && extension == "xcarchive") ||
-            (!isDirectory && (extension == "dmg" || extension == "pkg" || extension == "ipa" || extension == "xcarchive")))
+            (!isDirectory &&
+             (extension == "dmg" || extension == "pkg" || extension == "ipa" || extension == "xcarchive")))
             result.releaseContent = true;
         if (S_ISREG(status.st_mode)) {
-            result.logical = saturatingAdd(result.logical, static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0)));
+            result.logical =
+                saturatingAdd(result.logical, static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0)));
             result.latestModified = std::max<std::int64_t>(result.latestModified, status.st_mtim.tv_sec);
             const bool repeated = status.st_nlink >= 2 && !seen.insert(status.st_ino).second;
             if (!repeated) {
                 const auto blocks = static_cast<std::uint64_t>(std::max<blkcnt_t>(status.st_blocks, 0));
-                result.allocated = saturatingAdd(result.allocated, blocks > UINT64_MAX / 512 ? UINT64_MAX : blocks * 512);
+                result.allocated =
+                    saturatingAdd(result.allocated, blocks > UINT64_MAX / 512 ? UINT64_MAX : blocks * 512);
             }
         } else if (isDirectory) {
             const int child = SpaceCleaningScanOpen::openSubdirectory(name, ::dirfd(stream));

@@ -1,21 +1,20 @@
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
-
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulatorScan.h"
 
 #include <thread>
 
 namespace ZazovoruVoda {
 
-std::optional<SpaceCleaningClassification> SpaceCleaningScanWorker::simulatorClassificationFor(const SpaceCleaningURL &url)
+std::optional<SpaceCleaningClassification>
+SpaceCleaningScanWorker::simulatorClassificationFor(const SpaceCleaningURL &url)
 {
     const auto record = SpaceCleaningSimulatorScan::simulatorRecord(url, homePath);
     if (!record)
         return std::nullopt;
-    return SpaceCleaningSimulatorScan::simulatorClassification(record->device, record->date, now,
-                                                               context.simulatorReferences,
-                                                               touchesRunningExecutable(url),
-                                                               context.simulatorToolAvailable);
+    return SpaceCleaningSimulatorScan::simulatorClassification(
+        record->device, record->date, now, context.simulatorReferences, touchesRunningExecutable(url),
+        context.simulatorToolAvailable);
 }
 
 void SpaceCleaningScanWorker::walkSimulatorDevicesFor(const SpaceCleaningScope &scope, const SpaceCleaningURL &devices,

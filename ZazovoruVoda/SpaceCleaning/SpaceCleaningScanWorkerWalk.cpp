@@ -1,30 +1,30 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <cctype>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace ZazovoruVoda {
 
 namespace {
 
-using SpaceCleaningScanPathText::lowered;
-using SpaceCleaningScanPathText::startsWith;
-using SpaceCleaningScanPathText::isWithin;
-using SpaceCleaningScanPathText::parentPath;
 using SpaceCleaningScanPathText::canonicalEquals;
+using SpaceCleaningScanPathText::isWithin;
 using SpaceCleaningScanPathText::kDatalessFlag;
+using SpaceCleaningScanPathText::lowered;
+using SpaceCleaningScanPathText::parentPath;
+using SpaceCleaningScanPathText::startsWith;
 
 /// The composed (NFC) form of a name, the key names are sorted by so that canonically equivalent spellings sort
 /// together; a name that is not valid UTF-8 keeps its bytes.
@@ -94,8 +94,8 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
     // over without an issue.
     const HeldFolder *parent = stacked.parent.get();
     const std::string name = parent ? directory.lastPathComponent() : std::string();
-    const int descriptor = parent ? SpaceCleaningScanOpen::openSubdirectory(name, parent->descriptor())
-                                  : openDirectory(path);
+    const int descriptor =
+        parent ? SpaceCleaningScanOpen::openSubdirectory(name, parent->descriptor()) : openDirectory(path);
     if (descriptor < 0) {
         const int error = errno;
         if (!canonicalEquals(path))
@@ -114,7 +114,9 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
                 ::close(descriptor);
         }
     } closer{descriptor};
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     if (::fstat(descriptor, &status) != 0) {
         issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
         return std::nullopt;
@@ -140,8 +142,8 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
         metadata.willEnumerate(directory);
     if (cancelled())
         return std::nullopt;
-    const std::int64_t cap = phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries
-                                                                          : options.maximumVerificationEntries;
+    const std::int64_t cap =
+        phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries : options.maximumVerificationEntries;
     const std::int64_t ceiling = cap - phaseChecked + 1;
     // Kept across folders with its capacity: growing a fresh list for every folder moved its names again and again.
     std::vector<ListedName> &kept = m_listedNames;
@@ -171,7 +173,9 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
                 full = true;
                 break;
             }
-            struct ::stat entryStatus {};
+            struct ::stat entryStatus
+            {
+            };
             std::optional<SpaceCleaningFileIdentity> identity;
             if (::fstatat(descriptor, name, &entryStatus, AT_SYMLINK_NOFOLLOW) == 0)
                 identity = SpaceCleaningFileIdentity::fromStatus(entryStatus);
@@ -183,14 +187,18 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
     // The folder is unchanged and still the object its name (below the held parent) or its path (the root, links
     // refused) leads to. Below a held parent one status read of the name answers both: equal to the open folder's
     // first status, device and inode included, it is the status of the same object, unchanged.
-    struct ::stat after {};
-    struct ::stat atName {};
-    const bool unchanged =
-        parent ? ::fstatat(parent->descriptor(), name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     SpaceCleaningFileIdentity::fromStatus(atName) == before
-               : ::fstat(descriptor, &after) == 0 && SpaceCleaningFileIdentity::fromStatus(after) == before &&
-                     SpaceCleaningScanOpen::canonicalStatus(path, atName) &&
-                     SpaceCleaningFileIdentity::fromStatus(atName) == before;
+    struct ::stat after
+    {
+    };
+    struct ::stat atName
+    {
+    };
+    const bool unchanged = parent ? ::fstatat(parent->descriptor(), name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                        SpaceCleaningFileIdentity::fromStatus(atName) == before
+                                  : ::fstat(descriptor, &after) == 0 &&
+                                        SpaceCleaningFileIdentity::fromStatus(after) == before &&
+                                        SpaceCleaningScanOpen::canonicalStatus(path, atName) &&
+                                        SpaceCleaningFileIdentity::fromStatus(atName) == before;
     if (!unchanged) {
         issue(SpaceCleaningIssueKind::changed, "读取期间目录发生变化，已跳过。");
         return std::nullopt;
@@ -203,7 +211,8 @@ SpaceCleaningScanWorker::listEntries(const StackEntry &stacked, const SpaceClean
     keys.reserve(kept.size());
     for (std::size_t index = 0; index < kept.size(); ++index)
         keys.emplace_back(composedKey(kept[index].name), index);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &left, const auto &right) { return left.first < right.first; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &left, const auto &right) { return left.first < right.first; });
     std::vector<ListedEntry> result;
     result.reserve(kept.size());
     for (const auto &[key, index] : keys) {
@@ -249,8 +258,8 @@ bool SpaceCleaningScanWorker::countEntry(const SpaceCleaningURL &url, const Spac
 {
     if (cancelled())
         return false;
-    const std::int64_t cap = phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries
-                                                                          : options.maximumVerificationEntries;
+    const std::int64_t cap =
+        phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries : options.maximumVerificationEntries;
     if (phaseChecked < cap) {
         checked += 1;
         phaseChecked += 1;
@@ -307,7 +316,9 @@ std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(c
               "无法读取目录，本次未扫描其中内容。");
         return std::nullopt;
     }
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     if (::fstat(descriptor, &status) != 0) {
         ::close(descriptor);
         issue(SpaceCleaningIssueKind::unreadable, "目录句柄不可用。");
@@ -331,8 +342,8 @@ std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(c
         ::closedir(stream);
         return std::nullopt;
     }
-    const std::int64_t cap = phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries
-                                                                          : options.maximumVerificationEntries;
+    const std::int64_t cap =
+        phase == SpaceCleaningScanPhase::discovering ? options.maximumEntries : options.maximumVerificationEntries;
     const std::int64_t ceiling = std::min(cap - phaseChecked + 1, unbounded ? cap + 1 : limitArgument);
     std::vector<std::pair<std::string, unsigned char>> kept;
     while (true) {
@@ -362,8 +373,11 @@ std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(c
             return std::nullopt;
         }
     }
-    struct ::stat after {};
-    const bool unchanged = ::fstat(::dirfd(stream), &after) == 0 && SpaceCleaningFileIdentity::fromStatus(after) == before &&
+    struct ::stat after
+    {
+    };
+    const bool unchanged = ::fstat(::dirfd(stream), &after) == 0 &&
+                           SpaceCleaningFileIdentity::fromStatus(after) == before &&
                            SpaceCleaningFileIdentity::at(directory) == before && canonicalEquals(path);
     ::closedir(stream);
     if (!unchanged) {
@@ -374,7 +388,8 @@ std::optional<std::vector<SpaceCleaningURL>> SpaceCleaningScanWorker::contents(c
     keys.reserve(kept.size());
     for (std::size_t index = 0; index < kept.size(); ++index)
         keys.emplace_back(composedKey(kept[index].first), index);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &left, const auto &right) { return left.first < right.first; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &left, const auto &right) { return left.first < right.first; });
     std::vector<SpaceCleaningURL> result;
     result.reserve(kept.size());
     for (const auto &[key, index] : keys)
@@ -449,8 +464,8 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
         // The status came from the listed folder's descriptor without following a link, and that folder was
         // canonical and unchanged after the listing: a directory here is reached through no link.
         if (identity->device == rootIdentity.device) {
-            stack.push_back(StackEntry{asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}),
-                                       depth + 1, held});
+            stack.push_back(StackEntry{
+                asDirectory, ancestors.appending(SpaceCleaningPathIdentity{asDirectory, *identity}), depth + 1, held});
             emitProgress(&scope, &asDirectory);
         } else {
             recordIssue(scope, asDirectory, SpaceCleaningIssueKind::unsafePath, "跨卷目录或路径已变化，未继续扫描。");
@@ -532,7 +547,8 @@ void SpaceCleaningScanWorker::discoverReleaseArchives(const SpaceCleaningURL &fo
             continue;
         const auto child = SpaceCleaningURL::fileURL(entry.path(), true);
         if (const auto flags = flagsOf(child); flags && (*flags & kDatalessFlag) != 0) {
-            recordIssue(scope, child, SpaceCleaningIssueKind::cloudPlaceholder, "此目录尚未下载到本机，未核验其中的发布档案。");
+            recordIssue(scope, child, SpaceCleaningIssueKind::cloudPlaceholder,
+                        "此目录尚未下载到本机，未核验其中的发布档案。");
             continue;
         }
         if (!canonicalEquals(child.path()))

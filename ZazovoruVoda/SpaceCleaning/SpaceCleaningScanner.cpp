@@ -1,24 +1,25 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningVerificationPool.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <sys/mman.h>
-#include <sys/stat.h>
 
 namespace ZazovoruVoda::SpaceCleaningScanner {
 
 namespace {
 
-using SpaceCleaningScanPathText::startsWith;
 using SpaceCleaningScanPathText::isWithin;
 using SpaceCleaningScanPathText::kDatalessFlag;
+using SpaceCleaningScanPathText::startsWith;
 
 const char *const kUnsafeScope = "范围是链接、受保护系统位置或不可读取的目录，已跳过。";
 
@@ -106,7 +107,9 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
     const SpaceCleaningURL &directory = scope.directory;
     if (!directory.isFileURL())
         return refuse(directory, SpaceCleaningIssueKind::unsafePath, "扫描范围必须是本机目录。");
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     if (::lstat(directory.path().c_str(), &status) != 0 || status.st_size < 0 || status.st_blocks < 0) {
         const int error = errno;
         if (error == ENOENT)
@@ -162,7 +165,8 @@ void scanScope(SpaceCleaningScanWorker &worker, const SpaceCleaningScope &scope)
             worker.walkSimulatorDevicesFor(scope, canonical, *canonicalIdentity);
     } else {
         std::vector<SpaceCleaningScanWorker::StackEntry> stack{
-            {canonical, SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0,
+            {canonical,
+             SpaceCleaningAncestorChain{}.appending(SpaceCleaningPathIdentity{canonical, *canonicalIdentity}), 0,
              nullptr}};
         while (!stack.empty()) {
             auto entry = std::move(stack.back());
@@ -180,9 +184,9 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
                          const SpaceCleaningOptions &options, Date now, const std::function<bool()> &isCancelled,
                          const std::function<void(const SpaceCleaningProgress &)> &progress)
 {
-    SpaceCleaningScanWorker worker(context, options, now, isCancelled ? isCancelled : [] { return false; },
-                                   progress ? progress : [](const SpaceCleaningProgress &) {},
-                                   SpaceCleaningMetadataReader::production());
+    SpaceCleaningScanWorker worker(
+        context, options, now, isCancelled ? isCancelled : [] { return false; },
+        progress ? progress : [](const SpaceCleaningProgress &) {}, SpaceCleaningMetadataReader::production());
     worker.totalScopes = static_cast<std::int64_t>(scopes.size());
     for (const auto &scope : scopes) {
         if (worker.cancelled() || worker.phaseLimited)
@@ -209,9 +213,9 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
             break;
         }
         const auto &pending = pendingList[index];
-        const bool rebuildableWhole = worker.bulkKind(pending.url) &&
-                                      worker.classify(pending.url, pending.identity).group ==
-                                          SpaceCleaningGroup::rebuildable;
+        const bool rebuildableWhole =
+            worker.bulkKind(pending.url) &&
+            worker.classify(pending.url, pending.identity).group == SpaceCleaningGroup::rebuildable;
         (rebuildableWhole ? order : second).push_back(index);
     }
     if (!stopped) {
@@ -230,13 +234,14 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
         // is written only once the checks of items [first, last) were handed out.
         auto *storage = reinterpret_cast<unsigned char *>(worker.candidates.data());
         const std::size_t storageSize = worker.candidates.capacity() * sizeof(SpaceCleaningCandidate);
-        SpaceCleaningVerificationPool pool(
-            items, SpaceCleaningVerificationPool::defaultThreadCount(),
-            [storage, storageSize](std::size_t first, std::size_t last) {
-                const std::size_t begin = std::min(first * sizeof(SpaceCleaningCandidate), storageSize);
-                const std::size_t end = std::min(last * sizeof(SpaceCleaningCandidate), storageSize);
-                prepareForWriting(storage + begin, storage + end);
-            });
+        SpaceCleaningVerificationPool pool(items, SpaceCleaningVerificationPool::defaultThreadCount(),
+                                           [storage, storageSize](std::size_t first, std::size_t last) {
+                                               const std::size_t begin =
+                                                   std::min(first * sizeof(SpaceCleaningCandidate), storageSize);
+                                               const std::size_t end =
+                                                   std::min(last * sizeof(SpaceCleaningCandidate), storageSize);
+                                               prepareForWriting(storage + begin, storage + end);
+                                           });
         for (std::size_t index = 0; index < items.size(); ++index) {
             if (worker.cancelled())
                 break;
@@ -262,10 +267,10 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
     } else {
         worker.stage = scopes.empty() ? SpaceCleaningStage::failed : SpaceCleaningStage::complete;
         complete = !scopes.empty() && !worker.limit;
-        coverage = complete && std::all_of(worker.issues.begin(), worker.issues.end(), [](const SpaceCleaningIssue &issue) {
-                       return issue.kind == SpaceCleaningIssueKind::missing ||
-                              issue.kind == SpaceCleaningIssueKind::duplicate;
-                   });
+        coverage =
+            complete && std::all_of(worker.issues.begin(), worker.issues.end(), [](const SpaceCleaningIssue &issue) {
+                return issue.kind == SpaceCleaningIssueKind::missing || issue.kind == SpaceCleaningIssueKind::duplicate;
+            });
     }
     worker.emitProgress(nullptr, nullptr);
     report.id = Uuid::random();
@@ -320,16 +325,19 @@ std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &co
     const std::string base = homePath == "/" ? std::string() : homePath;
     std::vector<SpaceCleaningScope> scopes;
     const auto add = [&](const std::string &relative, SpaceCleaningScopeKind kind, const std::string &title) {
-        scopes.push_back(SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(base + "/" + relative, true), kind, title});
+        scopes.push_back(
+            SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(base + "/" + relative, true), kind, title});
     };
     add("Library/Caches/com.apple.Safari", SpaceCleaningScopeKind::browserCache, "Safari 缓存");
-    add("Library/Containers/com.apple.Safari/Data/Library/Caches", SpaceCleaningScopeKind::browserCache, "Safari 沙盒缓存");
+    add("Library/Containers/com.apple.Safari/Data/Library/Caches", SpaceCleaningScopeKind::browserCache,
+        "Safari 沙盒缓存");
     add("Library/Caches/Google/Chrome", SpaceCleaningScopeKind::browserCache, "Chrome 缓存");
     add("Library/Caches/Firefox/Profiles", SpaceCleaningScopeKind::browserCache, "Firefox 缓存");
     for (const auto &row : SpaceCleaningKnownLocation::itemized())
         add(row.path,
-            row.category == SpaceCleaningKnownLocation::Category::assistantRecord ? SpaceCleaningScopeKind::assistantData
-                                                                               : SpaceCleaningScopeKind::packageCache,
+            row.category == SpaceCleaningKnownLocation::Category::assistantRecord
+                ? SpaceCleaningScopeKind::assistantData
+                : SpaceCleaningScopeKind::packageCache,
             row.effectiveScopeTitle());
     add("Library/Caches", SpaceCleaningScopeKind::browserCache, "其他应用缓存复核");
     add("Library/Logs/DiagnosticReports", SpaceCleaningScopeKind::diagnostics, "诊断记录");
@@ -345,7 +353,8 @@ std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &co
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return std::tolower(c); });
         if (identity && identity->isDirectory() && extension != "app" && extension != "xcarchive")
-            scopes.push_back(SpaceCleaningScope{Uuid::random(), release, SpaceCleaningScopeKind::releaseArchives, "受保护发布档案"});
+            scopes.push_back(
+                SpaceCleaningScope{Uuid::random(), release, SpaceCleaningScopeKind::releaseArchives, "受保护发布档案"});
     }
     return scopes;
 }
@@ -357,10 +366,12 @@ std::vector<SpaceCleaningScope> globalScopes(const SpaceCleaningContext &context
     if (const auto canonical = canonicalURL(context.homeDirectory))
         homePath = canonical->path();
     const std::string base = homePath == "/" ? std::string() : homePath;
-    for (const char *name : {"Desktop", "Documents", "Movies", "Pictures", "Music", "Public", "Developer", "Applications"})
+    for (const char *name :
+         {"Desktop", "Documents", "Movies", "Pictures", "Music", "Public", "Developer", "Applications"})
         scopes.push_back(SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(base + "/" + name, true),
-                                            std::string(name) == "Applications" ? SpaceCleaningScopeKind::installedApplications
-                                                                                : SpaceCleaningScopeKind::custom,
+                                            std::string(name) == "Applications"
+                                                ? SpaceCleaningScopeKind::installedApplications
+                                                : SpaceCleaningScopeKind::custom,
                                             name});
     return scopes;
 }

@@ -50,9 +50,11 @@ SpaceCleaningValidation validatePolicy(const SpaceCleaningCandidate &candidate, 
 SpaceCleaningValidation revalidate(const SpaceCleaningCandidate &candidate, const SpaceCleaningContext &context,
                                    const SpaceCleaningOptions &options, const std::function<bool()> &isCancelled);
 /// The re-measuring tail of `revalidate`.
-SpaceCleaningValidation rescanOutcome(const SpaceCleaningCandidate &candidate, const SpaceCleaningFileIdentity &identity,
-                                      const SpaceCleaningFileIdentity &rootIdentity, const SpaceCleaningContext &context,
-                                      const SpaceCleaningOptions &options, const std::function<bool()> &isCancelled);
+SpaceCleaningValidation rescanOutcome(const SpaceCleaningCandidate &candidate,
+                                      const SpaceCleaningFileIdentity &identity,
+                                      const SpaceCleaningFileIdentity &rootIdentity,
+                                      const SpaceCleaningContext &context, const SpaceCleaningOptions &options,
+                                      const std::function<bool()> &isCancelled);
 /// After a test-purpose declaration: the re-measured candidate, now selectable, or none.
 std::optional<SpaceCleaningCandidate> reviewTestCandidate(const SpaceCleaningCandidate &candidate,
                                                           const SpaceCleaningContext &context,

@@ -1,8 +1,7 @@
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
-
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanOpen.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPathText.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanWorker.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,23 +10,23 @@ namespace ZazovoruVoda::SpaceCleaningScanner {
 
 namespace {
 
-using SpaceCleaningScanPathText::startsWith;
 using SpaceCleaningScanPathText::canonicalEquals;
 using SpaceCleaningScanPathText::kDatalessFlag;
+using SpaceCleaningScanPathText::startsWith;
 
 /// The limits of the protection check and the test re-verification, whatever the caller scans with.
 SpaceCleaningOptions fixedOptions()
 {
     return SpaceCleaningOptions::make(100'000, 500'000, 32, 2'592'000.0, SpaceCleaningScanMode::cleanup, 100'000'000,
-                                std::nullopt);
+                                      std::nullopt);
 }
 
 SpaceCleaningScanWorker makeWorker(const SpaceCleaningContext &context, const SpaceCleaningOptions &options,
                                    std::function<bool()> isCancelled)
 {
-    return SpaceCleaningScanWorker(context, options, Date::now(),
-                                   isCancelled ? std::move(isCancelled) : [] { return false; },
-                                   [](const SpaceCleaningProgress &) {}, SpaceCleaningMetadataReader::production());
+    return SpaceCleaningScanWorker(
+        context, options, Date::now(), isCancelled ? std::move(isCancelled) : [] { return false; },
+        [](const SpaceCleaningProgress &) {}, SpaceCleaningMetadataReader::production());
 }
 
 SpaceCleaningScope remeasureScope(const SpaceCleaningCandidate &candidate)
@@ -45,8 +44,9 @@ bool protectedWithoutWorker(const SpaceCleaningCandidate &candidate)
         return true;
     if (SpaceCleaningPathTests::isDataless(candidate.url))
         return true;
-    return std::any_of(candidate.ancestorIdentities.begin(), candidate.ancestorIdentities.end(),
-                       [](const SpaceCleaningPathIdentity &ancestor) { return SpaceCleaningPathTests::isDataless(ancestor.url); });
+    return std::any_of(
+        candidate.ancestorIdentities.begin(), candidate.ancestorIdentities.end(),
+        [](const SpaceCleaningPathIdentity &ancestor) { return SpaceCleaningPathTests::isDataless(ancestor.url); });
 }
 
 std::size_t componentCount(const std::string &path)
@@ -64,7 +64,8 @@ SpaceCleaningValidation validatePolicy(const SpaceCleaningCandidate &candidate, 
     const auto &url = candidate.url;
     if (!candidate.simulator) {
         std::string extension = url.pathExtension();
-        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (worker.isReleaseArchiveLocation(url) || SpaceCleaningPathTests::isReleaseArtifactFile(url) ||
             (extension == "app" && worker.isInstalledApplicationLocation(url)) || worker.isRelatedToolRunning(url) ||
             worker.touchesRunningExecutable(url))
@@ -121,9 +122,11 @@ SpaceCleaningValidation revalidate(const SpaceCleaningCandidate &candidate, cons
     return rescanOutcome(candidate, *identity, *rootIdentity, context, options, isCancelled);
 }
 
-SpaceCleaningValidation rescanOutcome(const SpaceCleaningCandidate &candidate, const SpaceCleaningFileIdentity &identity,
-                                      const SpaceCleaningFileIdentity &rootIdentity, const SpaceCleaningContext &context,
-                                      const SpaceCleaningOptions &options, const std::function<bool()> &isCancelled)
+SpaceCleaningValidation rescanOutcome(const SpaceCleaningCandidate &candidate,
+                                      const SpaceCleaningFileIdentity &identity,
+                                      const SpaceCleaningFileIdentity &rootIdentity,
+                                      const SpaceCleaningContext &context, const SpaceCleaningOptions &options,
+                                      const std::function<bool()> &isCancelled)
 {
     auto worker = makeWorker(context, options, isCancelled);
     const auto &root = candidate.rootURL;
@@ -136,7 +139,8 @@ SpaceCleaningValidation rescanOutcome(const SpaceCleaningCandidate &candidate, c
             return SpaceCleaningValidation::protected_;
         if (!classification.simulator || *classification.simulator != *candidate.simulator)
             return SpaceCleaningValidation::changed;
-        return classification.kind == candidate.kind ? SpaceCleaningValidation::unchanged : SpaceCleaningValidation::changed;
+        return classification.kind == candidate.kind ? SpaceCleaningValidation::unchanged
+                                                     : SpaceCleaningValidation::changed;
     }
     if (candidate.isBulkVerified.value_or(false)) {
         // A folder verified as a whole is judged by its own status, kind and related tools, not its content.

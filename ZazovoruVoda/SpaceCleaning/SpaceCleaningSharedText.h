@@ -29,7 +29,10 @@ public:
     {
         return left.m_text == right.m_text || left.str() == right.str();
     }
-    friend bool operator==(const SpaceCleaningSharedText &left, const std::string &right) { return left.str() == right; }
+    friend bool operator==(const SpaceCleaningSharedText &left, const std::string &right)
+    {
+        return left.str() == right;
+    }
     friend bool operator==(const SpaceCleaningSharedText &left, const char *right) { return left.str() == right; }
     friend std::ostream &operator<<(std::ostream &stream, const SpaceCleaningSharedText &text)
     {

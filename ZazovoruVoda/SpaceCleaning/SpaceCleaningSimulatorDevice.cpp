@@ -16,12 +16,10 @@ SpaceCleaningSimulatorDevice SpaceCleaningSimulatorDevice::fromJson(const Json &
     // A number too large for a double reads as infinity: such a date is no date, as it is in the device folder.
     if (lastUsedAt && !lastUsedAt->isFinite())
         lastUsedAt.reset();
-    return SpaceCleaningSimulatorDevice{reader.required<std::string>("udid"),
-                                        reader.required<std::string>("name"),
-                                        reader.required<std::string>("runtime"),
-                                        reader.required<std::string>("deviceType"),
-                                        reader.required<std::int64_t>("state"),
-                                        lastUsedAt};
+    return SpaceCleaningSimulatorDevice{
+        reader.required<std::string>("udid"),    reader.required<std::string>("name"),
+        reader.required<std::string>("runtime"), reader.required<std::string>("deviceType"),
+        reader.required<std::int64_t>("state"),  lastUsedAt};
 }
 
 Json SpaceCleaningSimulatorDevice::toJson() const

@@ -1,24 +1,25 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulatorScan.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <fcntl.h>
 #include <limits>
 #include <map>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace ZazovoruVoda::SpaceCleaningSimulatorScan {
 namespace {
 
 constexpr double kSecondsPerDay = 86'400;
-constexpr std::string_view kDeletionImpact =
-    "删除后其中安装的 App、数据与设置一并移除，需要时可在 Xcode 中重新创建。通过 Xcode 的 simctl 删除，不进入废纸篓，无法恢复。";
+constexpr std::string_view kDeletionImpact = "删除后其中安装的 App、数据与设置一并移除，需要时可在 Xcode "
+                                             "中重新创建。通过 Xcode 的 simctl 删除，不进入废纸篓，无法恢复。";
 constexpr std::string_view kRebuildAfterward = "构建或测试结束后重新扫描。";
 
 SpaceCleaningClassification protectedAs(SpaceCleaningKind kind, std::string_view reason, std::string_view impact)
@@ -67,13 +68,14 @@ std::int64_t daysBetween(Date since, Date now)
 }
 
 SpaceCleaningClassification simulatorClassification(const SpaceCleaningSimulatorDevice &device, Date recordDate,
-                                                     Date now, const std::set<std::string> &references,
-                                                     bool runningInside, bool toolAvailable)
+                                                    Date now, const std::set<std::string> &references,
+                                                    bool runningInside, bool toolAvailable)
 {
     SpaceCleaningClassification classification;
     if (!device.isShutdown()) {
-        classification = protectedAs(SpaceCleaningKind::runningApplication, "模拟器正在运行，或正在启动、关闭，本次保留。",
-                                     "在 Simulator 中关闭这台设备后重新扫描。");
+        classification =
+            protectedAs(SpaceCleaningKind::runningApplication, "模拟器正在运行，或正在启动、关闭，本次保留。",
+                        "在 Simulator 中关闭这台设备后重新扫描。");
     } else if (runningInside) {
         classification =
             protectedAs(SpaceCleaningKind::runningApplication, "模拟器中有程序正在运行，本次保留。", kRebuildAfterward);
@@ -90,7 +92,8 @@ SpaceCleaningClassification simulatorClassification(const SpaceCleaningSimulator
         classification.group = SpaceCleaningGroup::review;
         classification.impact = std::string(kDeletionImpact);
         const auto isOld = [&](Date date) {
-            return now.secondsSinceReferenceDate - date.secondsSinceReferenceDate >= SpaceCleaningSimulators::kSuggestionAgeSeconds;
+            return now.secondsSinceReferenceDate - date.secondsSinceReferenceDate >=
+                   SpaceCleaningSimulators::kSuggestionAgeSeconds;
         };
         if (!device.lastUsedAt) {
             if (isOld(recordDate)) {
@@ -123,15 +126,16 @@ int queueWidth(int processorCount)
     return std::clamp(processorCount, 1, kMaximumParallelCounts);
 }
 
-SpaceCleaningSimulators::Size measureSimulatorDevice(const std::string &path, std::uint64_t device,
-                                                     std::uint64_t inode, std::int64_t limit,
-                                                     SpaceCleaningSimulators::Progress &progress)
+SpaceCleaningSimulators::Size measureSimulatorDevice(const std::string &path, std::uint64_t device, std::uint64_t inode,
+                                                     std::int64_t limit, SpaceCleaningSimulators::Progress &progress)
 {
     const SpaceCleaningSimulators::Size unavailable{0, 0, 0, false};
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return unavailable;
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(descriptor, &status) != 0 || static_cast<std::uint64_t>(status.st_dev) != device ||
         static_cast<std::uint64_t>(status.st_ino) != inode) {
         ::close(descriptor);
@@ -147,10 +151,10 @@ SpaceCleaningSimulators::Size measureSimulatorDevice(const std::string &path, st
 }
 
 std::vector<SpaceCleaningSimulators::Size> measureInParallel(const std::vector<SizeRequest> &requests,
-                                                            std::int64_t limit, int width,
-                                                            SpaceCleaningSimulators::Progress &progress,
-                                                            const std::function<bool()> &isCancelled,
-                                                            const std::function<void(std::int64_t)> &onProgress)
+                                                             std::int64_t limit, int width,
+                                                             SpaceCleaningSimulators::Progress &progress,
+                                                             const std::function<bool()> &isCancelled,
+                                                             const std::function<void(std::int64_t)> &onProgress)
 {
     // The results are kept under their own lock, never held together with the progress lock.
     std::mutex resultsLock;

@@ -47,8 +47,8 @@ std::int64_t daysBetween(Date since, Date now);
 /// The judgement of one device folder. `runningInside`: a running process's executable lies in the folder (or
 /// is it, or contains it).
 SpaceCleaningClassification simulatorClassification(const SpaceCleaningSimulatorDevice &device, Date recordDate,
-                                                     Date now, const std::set<std::string> &references,
-                                                     bool runningInside, bool toolAvailable);
+                                                    Date now, const std::set<std::string> &references,
+                                                    bool runningInside, bool toolAvailable);
 
 /// The parallel queue's width for a processor count: 1 to 8.
 int queueWidth(int processorCount);
@@ -56,9 +56,8 @@ int queueWidth(int processorCount);
 /// One size count: opens the folder without following a link, requires it to still be the object found during
 /// discovery (device and inode), and counts it. A folder that cannot be opened or was replaced gets an
 /// incomplete size of zeros.
-SpaceCleaningSimulators::Size measureSimulatorDevice(const std::string &path, std::uint64_t device,
-                                                     std::uint64_t inode, std::int64_t limit,
-                                                     SpaceCleaningSimulators::Progress &progress);
+SpaceCleaningSimulators::Size measureSimulatorDevice(const std::string &path, std::uint64_t device, std::uint64_t inode,
+                                                     std::int64_t limit, SpaceCleaningSimulators::Progress &progress);
 
 struct SizeRequest
 {
@@ -71,10 +70,10 @@ struct SizeRequest
 /// the counts when it answers true) and passes the entries counted so far to `onProgress`. Returns only after
 /// every count ended; cancellation makes them end early, never abandons them.
 std::vector<SpaceCleaningSimulators::Size> measureInParallel(const std::vector<SizeRequest> &requests,
-                                                            std::int64_t limit, int width,
-                                                            SpaceCleaningSimulators::Progress &progress,
-                                                            const std::function<bool()> &isCancelled,
-                                                            const std::function<void(std::int64_t)> &onProgress);
+                                                             std::int64_t limit, int width,
+                                                             SpaceCleaningSimulators::Progress &progress,
+                                                             const std::function<bool()> &isCancelled,
+                                                             const std::function<void(std::int64_t)> &onProgress);
 
 } // namespace SpaceCleaningSimulatorScan
 } // namespace ZazovoruVoda

@@ -2,11 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ZazovoruVoda::SpaceCleaningSimulators {
 namespace {
@@ -22,7 +23,7 @@ std::uint64_t allocatedBytes(const struct stat &status)
         return 0;
     const auto blocks = static_cast<std::uint64_t>(status.st_blocks);
     return blocks > std::numeric_limits<std::uint64_t>::max() / 512 ? std::numeric_limits<std::uint64_t>::max()
-                                                                     : blocks * 512;
+                                                                    : blocks * 512;
 }
 
 struct StreamCloser
@@ -80,19 +81,22 @@ bool measureDirectory(int descriptor, int depth, Size &size, std::int64_t &lastR
         if (size.entries > entryLimit)
             return stop();
 
-        struct stat status {};
+        struct stat status
+        {
+        };
         if (::fstatat(streamDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             return stop();
         // Another volume mounted inside the device folder is not part of it.
         if (static_cast<std::uint64_t>(status.st_dev) != device)
             continue;
         if (S_ISREG(status.st_mode)) {
-            size.logical = saturatingAdd(size.logical, status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0);
+            size.logical =
+                saturatingAdd(size.logical, status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0);
             if (status.st_nlink < 2 || seenInodes.insert(static_cast<std::uint64_t>(status.st_ino)).second)
                 size.allocated = saturatingAdd(size.allocated, allocatedBytes(status));
         } else if (S_ISDIR(status.st_mode)) {
-            const int child = ::openat(streamDescriptor, entry->d_name,
-                                       O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+            const int child =
+                ::openat(streamDescriptor, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
             if (child < 0)
                 return stop();
             const bool counted =

@@ -1,21 +1,21 @@
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
-
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <csignal>
-#include <fcntl.h>
+#include <cstring>
 #include <memory>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char **environ;
 
@@ -32,7 +32,9 @@ constexpr int kStatusUnknown = -1;
 
 bool isExecutableFile(const std::string &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -72,7 +74,8 @@ std::string firstLine(std::string_view bytes)
     const std::u32string text = SpaceCleaningText::scalars(bytes);
     std::u32string line;
     for (const char32_t scalar : text) {
-        const bool lineBreak = (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
+        const bool lineBreak =
+            (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
         if (!lineBreak) {
             line.push_back(scalar);
         } else if (!line.empty()) {
@@ -174,7 +177,8 @@ void deleteWithXcode(std::string_view udid, double timeoutSeconds)
     deleteWithXcode(udid, timeoutSeconds, processEnvironment());
 }
 
-void deleteWithXcode(std::string_view udid, double timeoutSeconds, const std::map<std::string, std::string> &environment)
+void deleteWithXcode(std::string_view udid, double timeoutSeconds,
+                     const std::map<std::string, std::string> &environment)
 {
     if (!Uuid::parse(udid))
         throw SpaceCleaningFilesystem::Failure("模拟器标识无效，未删除。");
@@ -203,7 +207,8 @@ void deleteWithXcode(std::string_view udid, double timeoutSeconds, const std::ma
     ::close(pipeEnds[1]);
     if (spawnError != 0) {
         ::close(pipeEnds[0]);
-        throw SpaceCleaningFilesystem::Failure(std::string("无法启动模拟器工具（simctl）：") + std::strerror(spawnError));
+        throw SpaceCleaningFilesystem::Failure(std::string("无法启动模拟器工具（simctl）：") +
+                                               std::strerror(spawnError));
     }
 
     auto output = std::make_shared<ErrorOutput>();
@@ -229,7 +234,8 @@ void deleteWithXcode(std::string_view udid, double timeoutSeconds, const std::ma
     std::string line;
     {
         std::unique_lock guard(output->lock);
-        output->condition.wait_until(guard, Clock::now() + std::chrono::seconds(2), [&] { return output->data.has_value(); });
+        output->condition.wait_until(guard, Clock::now() + std::chrono::seconds(2),
+                                     [&] { return output->data.has_value(); });
         if (output->data)
             line = firstLine(*output->data);
     }

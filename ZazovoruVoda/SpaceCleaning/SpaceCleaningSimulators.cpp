@@ -6,13 +6,14 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSha256.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ZazovoruVoda::SpaceCleaningSimulators {
 namespace {
@@ -32,7 +33,8 @@ std::string uppercased(std::string_view text)
 
 bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
 bool isHexDigit(char c)
@@ -60,8 +62,9 @@ std::optional<std::int64_t> integerValue(const PropertyListNode *value)
         return std::nullopt;
     if (const auto *integer = value->integer()) {
         if (integer->negative)
-            return integer->magnitude <= std::uint64_t{1} << 63 ? std::optional(static_cast<std::int64_t>(0 - integer->magnitude))
-                                                                  : std::nullopt;
+            return integer->magnitude <= std::uint64_t{1} << 63
+                       ? std::optional(static_cast<std::int64_t>(0 - integer->magnitude))
+                       : std::nullopt;
         return integer->magnitude <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                    ? std::optional(static_cast<std::int64_t>(integer->magnitude))
                    : std::nullopt;
@@ -149,7 +152,9 @@ std::optional<DeviceRecord> deviceRecord(const SpaceCleaningURL &folder)
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
     if (file.get() < 0)
         return std::nullopt;
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 1 ||
         status.st_size > kMaximumDescriptionBytes)
         return std::nullopt;

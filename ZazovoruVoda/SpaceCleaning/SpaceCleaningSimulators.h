@@ -96,7 +96,8 @@ std::map<std::string, std::string> processEnvironment();
 /// or the outcome is unknown.
 void deleteWithXcode(std::string_view udid, double timeoutSeconds);
 /// The same with the tool looked up in `environment` (the child still inherits this process's environment).
-void deleteWithXcode(std::string_view udid, double timeoutSeconds, const std::map<std::string, std::string> &environment);
+void deleteWithXcode(std::string_view udid, double timeoutSeconds,
+                     const std::map<std::string, std::string> &environment);
 
 /// Adds the sizes of the tree open as `descriptor` to `size`, counting at most `entryLimit` entries on `device`,
 /// never following a link and never below depth 128; `lastReported` is how many of `size.entries` have been

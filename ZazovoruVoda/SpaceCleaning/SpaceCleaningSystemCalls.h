@@ -1,11 +1,11 @@
 #pragma once
 
+#include <dirent.h>
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include <dirent.h>
-#include <sys/types.h>
 
 namespace ZazovoruVoda {
 

@@ -20,9 +20,8 @@ constexpr std::size_t kPathBytes = 4096;
 const std::set<std::string> &buildTools()
 {
     static const std::set<std::string> names = {
-        "xcodebuild",      "swift",          "swift-frontend",  "swift-driver", "swift-build",
-        "swift-package",   "clang",          "clang++",         "XCBBuildService", "SWBBuildService",
-        "swift-test",      "swift-run",      "sourcekit-lsp",
+        "xcodebuild", "swift",           "swift-frontend",  "swift-driver", "swift-build", "swift-package", "clang",
+        "clang++",    "XCBBuildService", "SWBBuildService", "swift-test",   "swift-run",   "sourcekit-lsp",
     };
     return names;
 }
@@ -101,8 +100,8 @@ InterpreterKind interpreterKind(std::string_view name)
 const std::set<std::string> &fallbackToolNames()
 {
     static const std::set<std::string> names = {
-        "npm",   "brew",   "pip", "yarn", "pnpm",     "bun",      "uv",         "poetry",       "gradle", "cargo",
-        "go",    "pod",    "carthage", "deno", "composer", "playwright", "test-browser", "xcodebuild", "swift",
+        "npm", "brew", "pip",      "yarn", "pnpm",     "bun",        "uv",           "poetry",     "gradle", "cargo",
+        "go",  "pod",  "carthage", "deno", "composer", "playwright", "test-browser", "xcodebuild", "swift",
     };
     return names;
 }
@@ -124,19 +123,22 @@ std::set<std::string> identities(std::string_view executable, const std::vector<
     if (const auto found = executableTools().find(lower); found != executableTools().end())
         tools.insert(found->second);
 
-    const std::vector<std::string> working =
-        arguments.empty() ? std::vector<std::string>() : std::vector<std::string>(arguments.begin() + 1, arguments.end());
+    const std::vector<std::string> working = arguments.empty()
+                                                 ? std::vector<std::string>()
+                                                 : std::vector<std::string>(arguments.begin() + 1, arguments.end());
     std::vector<std::string> pathArguments;
     for (const auto &argument : working)
         if (contains(argument, "/"))
             pathArguments.push_back(argument);
     std::vector<std::string> candidates = pathArguments;
-    const auto firstOperand =
-        std::find_if(working.begin(), working.end(), [](const std::string &argument) { return !argument.starts_with("-"); });
+    const auto firstOperand = std::find_if(working.begin(), working.end(),
+                                           [](const std::string &argument) { return !argument.starts_with("-"); });
     if (firstOperand != working.end())
         candidates.push_back(*firstOperand);
 
-    const auto anyCandidate = [&](auto &&predicate) { return std::any_of(candidates.begin(), candidates.end(), predicate); };
+    const auto anyCandidate = [&](auto &&predicate) {
+        return std::any_of(candidates.begin(), candidates.end(), predicate);
+    };
     const auto lowerFileName = [](const std::string &text) { return Text::lowercased(fileName(text)); };
 
     switch (interpreterKind(lower)) {

@@ -73,8 +73,8 @@ std::optional<SpaceCleaningRecord> refuseBeforeProof(const SpaceCleaningRecord &
         return finish(record, State::skipped, "项目受保护、未完整扫描，或文件与父目录身份已变化。", persist);
     if (candidate.isBulkVerified.value_or(false)) {
         isBuildOutput = SpaceCleaningBuildOutputs::kind(candidate.url).has_value();
-        const bool bulkCache = candidate.kind == SpaceCleaningKind::packageCache &&
-                               SpaceCleaningKnownLocation::isBulkItem(candidate.url);
+        const bool bulkCache =
+            candidate.kind == SpaceCleaningKind::packageCache && SpaceCleaningKnownLocation::isBulkItem(candidate.url);
         if (!isBuildOutput && !bulkCache)
             return finish(record, State::skipped, "整体核验仅用于已识别的构建产物与大型缓存，未处理项目。", persist);
     }
@@ -93,23 +93,23 @@ SpaceCleaningFilesystem::Snapshot proveInPlace(const SpaceCleaningRecord &record
     const SpaceCleaningCandidate &candidate = record.candidate;
     if (candidate.isBulkVerified.value_or(false)) {
         auto proof = SpaceCleaningFilesystem::metadataSnapshot(candidate.url, candidate.identity, false,
-                                                               SpaceCleaningTreeProof::kMaximumMetadataEntries,
-                                                               nullptr, isCancelled, calls);
+                                                               SpaceCleaningTreeProof::kMaximumMetadataEntries, nullptr,
+                                                               isCancelled, calls);
         if (proof.containsReleaseContent)
-            throw Finished{finish(record, State::skipped, "目录中包含安装包、Xcode 归档或发布档案，保留整个目录。",
-                                  persist)};
+            throw Finished{
+                finish(record, State::skipped, "目录中包含安装包、Xcode 归档或发布档案，保留整个目录。", persist)};
         const double recentLimit = Date::now().unixSeconds() - kRecentBuildSeconds;
         if (isBuildOutput && static_cast<double>(proof.latestFileModification) > recentLimit)
             throw Finished{finish(record, State::skipped, "最近 7 天内仍有构建或测试，已保留。", persist)};
         return proof;
     }
 
-    auto proof = SpaceCleaningFilesystem::snapshot(candidate.url, candidate.identity, false,
-                                                   SpaceCleaningTreeProof::kMaximumContentEntries, nullptr,
-                                                   isCancelled, calls);
-    const bool namesAllowed = (candidate.kind == SpaceCleaningKind::packageCache ||
-                               candidate.kind == SpaceCleaningKind::personalFile) &&
-                              SpaceCleaningKnownLocation::allowsDevelopmentNamesAt(candidate.url);
+    auto proof =
+        SpaceCleaningFilesystem::snapshot(candidate.url, candidate.identity, false,
+                                          SpaceCleaningTreeProof::kMaximumContentEntries, nullptr, isCancelled, calls);
+    const bool namesAllowed =
+        (candidate.kind == SpaceCleaningKind::packageCache || candidate.kind == SpaceCleaningKind::personalFile) &&
+        SpaceCleaningKnownLocation::allowsDevelopmentNamesAt(candidate.url);
     if (!namesAllowed) {
         if (auto refusal = SpaceCleaningDevelopmentPolicy::reasonForSnapshot(proof.nodes))
             throw Finished{finish(record, State::skipped, *refusal, persist)};
@@ -156,22 +156,21 @@ SpaceCleaningRecord execute(const SpaceCleaningCandidate &candidate, const Uuid 
                                      validateActivity, persist, calls);
 
     const CancellationCheck cancelled = isCancelled ? isCancelled : CancellationCheck([] { return false; });
-    const PolicyCheck policy = validatePolicy ? validatePolicy : PolicyCheck([](const auto &) {
-        return std::optional<std::string>();
-    });
-    const ActivityCheck activity = validateActivity ? validateActivity : ActivityCheck([](const auto &, const auto &) {
-        return std::optional<std::string>();
-    });
+    const PolicyCheck policy =
+        validatePolicy ? validatePolicy : PolicyCheck([](const auto &) { return std::optional<std::string>(); });
+    const ActivityCheck activity =
+        validateActivity ? validateActivity
+                         : ActivityCheck([](const auto &, const auto &) { return std::optional<std::string>(); });
 
-    SpaceCleaningRecord record =
-        SpaceCleaningRecord::make(Uuid::random(), operationID, candidate, method, Date::now());
+    SpaceCleaningRecord record = SpaceCleaningRecord::make(Uuid::random(), operationID, candidate, method, Date::now());
     bool isBuildOutput = false;
     if (auto refused = refuseBeforeProof(record, method, permanentConfirmed, cancelled, policy, activity, persist,
                                          isBuildOutput, calls))
         return std::move(*refused);
 
     try {
-        const SpaceCleaningFilesystem::Snapshot inPlace = proveInPlace(record, isBuildOutput, cancelled, persist, calls);
+        const SpaceCleaningFilesystem::Snapshot inPlace =
+            proveInPlace(record, isBuildOutput, cancelled, persist, calls);
 
         if (cancelled() || !itemUnchanged(candidate, calls))
             throw Failure("内容核验后项目或父目录已变化。");

@@ -37,11 +37,10 @@ SpaceCleaningRecord execute(const SpaceCleaningCandidate &candidate, const Uuid 
 
 /// The simulator branch of `execute`: deletes the device through `mover.deleteSimulator`, always as a permanent
 /// deletion whatever `method` asks, after recording the intent; verifies the folder is gone afterwards.
-SpaceCleaningRecord deleteSimulatorDevice(const SpaceCleaningCandidate &candidate, const Uuid &operationID,
-                                          bool permanentConfirmed, SpaceCleaningFileOperating &mover,
-                                          const CancellationCheck &isCancelled, const PolicyCheck &validatePolicy,
-                                          const ActivityCheck &validateActivity, const Persist &persist,
-                                          const SpaceCleaningSystemCalls &calls =
-                                              SpaceCleaningFilesystem::defaultCalls());
+SpaceCleaningRecord
+deleteSimulatorDevice(const SpaceCleaningCandidate &candidate, const Uuid &operationID, bool permanentConfirmed,
+                      SpaceCleaningFileOperating &mover, const CancellationCheck &isCancelled,
+                      const PolicyCheck &validatePolicy, const ActivityCheck &validateActivity, const Persist &persist,
+                      const SpaceCleaningSystemCalls &calls = SpaceCleaningFilesystem::defaultCalls());
 
 } // namespace ZazovoruVoda::SpaceCleaningTransaction

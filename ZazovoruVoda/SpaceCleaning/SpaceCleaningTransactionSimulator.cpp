@@ -1,6 +1,5 @@
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
-
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
 #include <exception>
 
@@ -37,8 +36,8 @@ SpaceCleaningRecord deleteSimulatorDevice(const SpaceCleaningCandidate &candidat
                                           const SpaceCleaningSystemCalls &calls)
 {
     // A device cannot go to the Trash: whatever the user chose, its record is a permanent deletion.
-    SpaceCleaningRecord record = SpaceCleaningRecord::make(Uuid::random(), operationID, candidate,
-                                                           SpaceCleaningMethod::permanent, Date::now());
+    SpaceCleaningRecord record =
+        SpaceCleaningRecord::make(Uuid::random(), operationID, candidate, SpaceCleaningMethod::permanent, Date::now());
     const auto cancelled = [&] { return isCancelled && isCancelled(); };
     if (!candidate.simulator)
         return finish(std::move(record), State::skipped,
@@ -82,8 +81,8 @@ SpaceCleaningRecord deleteSimulatorDevice(const SpaceCleaningCandidate &candidat
         mover.deleteSimulator(candidate.simulator->udid);
     } catch (const std::exception &error) {
         if (deviceUntouched(candidate, calls))
-            return finish(std::move(record), State::failed, std::string("模拟器未删除，原设备保持不变：") + error.what(),
-                          persist);
+            return finish(std::move(record), State::failed,
+                          std::string("模拟器未删除，原设备保持不变：") + error.what(), persist);
         return finish(std::move(record), State::needsReview,
                       std::string("模拟器删除未确认完成，请在 Xcode 的「设备与模拟器」窗口中核对：") + error.what(),
                       persist);

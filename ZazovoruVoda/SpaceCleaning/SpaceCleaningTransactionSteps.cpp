@@ -42,18 +42,16 @@ SpaceCleaningFilesystem::Snapshot verify(const SpaceCleaningRecord &record, cons
     if (proof.metadataOnly.value_or(false)) {
         // An empty check makes the metadata walk run to the end without polling.
         const CancellationCheck none;
-        current = SpaceCleaningFilesystem::metadataSnapshot(url, proof.rootIdentity, true,
-                                                            SpaceCleaningTreeProof::kMaximumMetadataEntries,
-                                                            std::move(lease), isCancelled ? orNever(*isCancelled) : none,
-                                                            calls);
+        current = SpaceCleaningFilesystem::metadataSnapshot(
+            url, proof.rootIdentity, true, SpaceCleaningTreeProof::kMaximumMetadataEntries, std::move(lease),
+            isCancelled ? orNever(*isCancelled) : none, calls);
     } else if (isCancelled) {
         current = SpaceCleaningFilesystem::snapshot(url, proof.rootIdentity, true,
                                                     SpaceCleaningTreeProof::kMaximumContentEntries, std::move(lease),
                                                     orNever(*isCancelled), calls);
     } else {
-        current = SpaceCleaningFilesystem::snapshot(url, proof.rootIdentity, true,
-                                                    SpaceCleaningTreeProof::kMaximumContentEntries, std::move(lease),
-                                                    calls);
+        current = SpaceCleaningFilesystem::snapshot(
+            url, proof.rootIdentity, true, SpaceCleaningTreeProof::kMaximumContentEntries, std::move(lease), calls);
     }
     if (!proof.matches(current.proof))
         throw Failure(std::string(kProofMismatchMessage));
@@ -83,7 +81,8 @@ bool isLocationFree(const SpaceCleaningURL &url, const SpaceCleaningSystemCalls 
 
 bool ancestorsUnchanged(const SpaceCleaningCandidate &candidate, const SpaceCleaningSystemCalls &calls)
 {
-    return SpaceCleaningFilesystem::checkAncestors(candidate, calls) == SpaceCleaningFilesystem::AncestorCheck::verified;
+    return SpaceCleaningFilesystem::checkAncestors(candidate, calls) ==
+           SpaceCleaningFilesystem::AncestorCheck::verified;
 }
 
 void saveCopy(SpaceCleaningRecord &record, const Persist &persist)
@@ -194,8 +193,8 @@ SpaceCleaningRecord deleteIsolated(SpaceCleaningRecord record, const SpaceCleani
             if (!parent.pathStillMatches())
                 throw Failure("隔离位置发生变化。");
             SpaceCleaningFilesystem::removeMetadataEntry(parent.descriptor(), location.lastPathComponent(), cancelled,
-                                                         snapshot.proof.rootIdentity.device,
-                                                         *snapshot.verifiedObjects, calls);
+                                                         snapshot.proof.rootIdentity.device, *snapshot.verifiedObjects,
+                                                         calls);
         } else {
             SpaceCleaningFilesystem::removeVerifiedTree(location, snapshot, cancelled, calls);
         }

@@ -59,16 +59,15 @@ SpaceCleaningRecord finish(SpaceCleaningRecord record, SpaceCleaningRecordState 
 /// the cancellable walks. Reuses `lease` when given (it must be open on the same object). Throws
 /// `SpaceCleaningFilesystem::Failure`: `kMissingProofMessage` (nothing read), the walks' messages, "操作已取消。",
 /// "所选项目已变化。", "核验期间项目位置已变化。" or `kProofMismatchMessage`.
-SpaceCleaningFilesystem::Snapshot verifyProof(const SpaceCleaningRecord &record, const SpaceCleaningURL &url,
-                                              const CancellationCheck &isCancelled, LeaseHandle lease = nullptr,
-                                              const SpaceCleaningSystemCalls &calls =
-                                                  SpaceCleaningFilesystem::defaultCalls());
+SpaceCleaningFilesystem::Snapshot
+verifyProof(const SpaceCleaningRecord &record, const SpaceCleaningURL &url, const CancellationCheck &isCancelled,
+            LeaseHandle lease = nullptr,
+            const SpaceCleaningSystemCalls &calls = SpaceCleaningFilesystem::defaultCalls());
 /// The same without cancellation, for steps that must run to the end once started (after the Trash move, restore,
 /// purge and the settling of unfinished records).
-SpaceCleaningFilesystem::Snapshot verifyProofSettled(const SpaceCleaningRecord &record, const SpaceCleaningURL &url,
-                                                     LeaseHandle lease = nullptr,
-                                                     const SpaceCleaningSystemCalls &calls =
-                                                         SpaceCleaningFilesystem::defaultCalls());
+SpaceCleaningFilesystem::Snapshot
+verifyProofSettled(const SpaceCleaningRecord &record, const SpaceCleaningURL &url, LeaseHandle lease = nullptr,
+                   const SpaceCleaningSystemCalls &calls = SpaceCleaningFilesystem::defaultCalls());
 
 /// Moves the item at `record.locationURL` back to the candidate's URL, only when it is still the proven object, the
 /// ancestors hold and the former place is free; never reports success. Ends `failed` ("message 已安全回退原位置…")

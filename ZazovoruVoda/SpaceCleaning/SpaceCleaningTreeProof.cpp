@@ -24,8 +24,8 @@ SpaceCleaningTreeProof SpaceCleaningTreeProof::make(std::string sha256, std::int
 
 bool SpaceCleaningTreeProof::isValid() const
 {
-    if (sha256.size() != 64 ||
-        !std::all_of(sha256.begin(), sha256.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+    if (sha256.size() != 64 || !std::all_of(sha256.begin(), sha256.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
         return false;
     if (metadataOnly.value_or(false)) {
         if (metadataEntryCount)
@@ -52,8 +52,8 @@ bool SpaceCleaningTreeProof::isProofRootMatch(const SpaceCleaningFileIdentity &a
 
 bool SpaceCleaningTreeProof::matches(const SpaceCleaningTreeProof &other) const
 {
-    return sha256 == other.sha256 && coveredEntries() == other.coveredEntries() &&
-           logicalBytes == other.logicalBytes && metadataOnly.value_or(false) == other.metadataOnly.value_or(false) &&
+    return sha256 == other.sha256 && coveredEntries() == other.coveredEntries() && logicalBytes == other.logicalBytes &&
+           metadataOnly.value_or(false) == other.metadataOnly.value_or(false) &&
            isProofRootMatch(rootIdentity, other.rootIdentity);
 }
 

@@ -14,8 +14,24 @@ bool isPathCharacter(unsigned char character)
     if (std::isalnum(character) != 0 && character < 0x80)
         return true;
     switch (character) {
-    case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case '-':
-    case '.': case '/': case ':': case ';': case '=': case '@': case '_': case '~':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case ';':
+    case '=':
+    case '@':
+    case '_':
+    case '~':
         return true;
     default:
         return false;

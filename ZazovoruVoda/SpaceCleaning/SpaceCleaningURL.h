@@ -82,8 +82,7 @@ private:
 
 } // namespace ZazovoruVoda
 
-template <>
-struct std::hash<ZazovoruVoda::SpaceCleaningURL>
+template <> struct std::hash<ZazovoruVoda::SpaceCleaningURL>
 {
     std::size_t operator()(const ZazovoruVoda::SpaceCleaningURL &url) const noexcept
     {

@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningVerificationPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
-#include <sched.h>
 
 namespace ZazovoruVoda {
 
@@ -59,9 +60,7 @@ void SpaceCleaningVerificationPool::run()
     std::unique_lock lock(m_mutex);
     while (true) {
         ++m_waitingThreads;
-        m_room.wait(lock, [&] {
-            return m_stopped.load() || m_next >= m_items.size() || m_next < m_taken + kWindow;
-        });
+        m_room.wait(lock, [&] { return m_stopped.load() || m_next >= m_items.size() || m_next < m_taken + kWindow; });
         --m_waitingThreads;
         if (m_stopped.load() || m_next >= m_items.size())
             return;
@@ -84,8 +83,8 @@ void SpaceCleaningVerificationPool::run()
     }
 }
 
-std::optional<SpaceCleaningScanWorker::ItemCheck> SpaceCleaningVerificationPool::take(
-    std::size_t index, const std::function<bool()> &isCancelled)
+std::optional<SpaceCleaningScanWorker::ItemCheck>
+SpaceCleaningVerificationPool::take(std::size_t index, const std::function<bool()> &isCancelled)
 {
     auto &slot = m_slots[index % kWindow];
     std::unique_lock lock(m_mutex);

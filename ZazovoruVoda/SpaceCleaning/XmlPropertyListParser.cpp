@@ -1,6 +1,5 @@
-#include "ZazovoruVoda/SpaceCleaning/PropertyListReader.h"
-
 #include "ZazovoruVoda/Foundation/Text.h"
+#include "ZazovoruVoda/SpaceCleaning/PropertyListReader.h"
 
 #include <charconv>
 #include <cmath>
@@ -45,7 +44,6 @@ bool isNameCharacter(char c)
            c == '.' || c == ':';
 }
 
-
 std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && isSpace(text.front()))
@@ -89,8 +87,8 @@ std::optional<Date> parseDate(std::string_view text)
     const auto hour = digits(text, 11, 2);
     const auto minute = digits(text, 14, 2);
     const auto second = digits(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' ||
-        text[10] != 'T' || text[13] != ':' || text[16] != ':')
+    if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':')
         return std::nullopt;
     if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 60)
         return std::nullopt;

@@ -30,8 +30,7 @@ namespace ZazovoruVoda {
 ///
 /// A document the program cannot read is never overwritten by a save; every failure is thrown to the caller and
 /// leaves the files as they were, except for copies already completed.
-template <class Policy>
-class BackedUpDocumentStore
+template <class Policy> class BackedUpDocumentStore
 {
 public:
     using Document = typename Policy::Document;

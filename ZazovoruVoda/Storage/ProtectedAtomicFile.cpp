@@ -3,14 +3,14 @@
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -107,8 +107,8 @@ void writeThroughTemporary(Fill fill, const fs::path &target, const Uuid &tempor
 
     // O_EXCL refuses any name that already exists, a planted link included, so the bytes can only land in a
     // file this call created.
-    FileDescriptor fd(::openat(folderFd.get(), temporaryName.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor fd(
+        ::openat(folderFd.get(), temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.valid())
         throw FileError(FileError::Kind::noPermission, errno, target);
 
@@ -149,11 +149,13 @@ bool linkAsBackup(std::string_view currentBytes, const fs::path &document, const
     FileDescriptor folderFd(::open(document.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
         return false;
-    FileDescriptor fd(::openat(folderFd.get(), document.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC |
-                                                                                 O_NONBLOCK));
+    FileDescriptor fd(
+        ::openat(folderFd.get(), document.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid())
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     // A file with another link elsewhere would make the backup share its content with something outside the
     // folder; one that is not exactly the owner's 0600 document is copied instead.
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
@@ -205,7 +207,9 @@ void createFolders(const fs::path &folder)
     fs::path current;
     for (const auto &component : folder) {
         current /= component;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(current.c_str(), &info) == 0) {
             if (!S_ISDIR(info.st_mode))
                 throw FileError(FileError::Kind::createFolder, ENOTDIR, current);
@@ -234,14 +238,13 @@ void write(std::string_view bytes, const fs::path &target)
 
 void write(std::string_view bytes, const fs::path &target, std::uint32_t permissions)
 {
-    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, Uuid::random(),
-                          ExistingTarget::replace, static_cast<::mode_t>(permissions & 07777));
+    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, Uuid::random(), ExistingTarget::replace,
+                          static_cast<::mode_t>(permissions & 07777));
 }
 
 void writeWithTemporaryId(std::string_view bytes, const fs::path &target, const Uuid &temporaryId)
 {
-    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, temporaryId,
-                          ExistingTarget::replace);
+    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, temporaryId, ExistingTarget::replace);
 }
 
 } // namespace ProtectedAtomicFile
@@ -250,7 +253,9 @@ namespace DocumentFile {
 
 bool exists(const fs::path &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(path.c_str(), &info) == 0;
 }
 
@@ -261,7 +266,9 @@ Contents read(const fs::path &path, std::size_t capBytes)
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid())
         throw FileError::fromErrno(FileError::Kind::read, errno, path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd.get(), &info) != 0)
         throw FileError(FileError::Kind::read, errno, path);
     if (S_ISDIR(info.st_mode))
@@ -306,7 +313,9 @@ void copy(const fs::path &source, const fs::path &destination, std::uint64_t cap
     FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.valid())
         throw FileError::fromErrno(FileError::Kind::copy, errno, source);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(in.get(), &info) != 0)
         throw FileError(FileError::Kind::copy, errno, source);
     if (!S_ISREG(info.st_mode))

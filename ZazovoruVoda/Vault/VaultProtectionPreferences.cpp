@@ -7,7 +7,10 @@
 namespace ZazovoruVoda {
 namespace {
 
-bool isKnownSchema(std::int64_t schema) { return schema == 1 || schema == 2; }
+bool isKnownSchema(std::int64_t schema)
+{
+    return schema == 1 || schema == 2;
+}
 
 } // namespace
 
@@ -30,9 +33,9 @@ VaultProtectionPreferences VaultProtectionPreferences::fromJson(const Json &json
     preferences.biometricEnabled = preferences.schema == 2 ? reader.required<bool>("biometricEnabled")
                                                            : reader.valueOr<bool>("biometricEnabled", false);
     // With biometric unlock off the stored method is not even looked at: the locked page offers the password.
-    preferences.preferredUnlockMethod =
-        preferences.biometricEnabled ? reader.valueOr("preferredUnlockMethod", VaultUnlockMethod::password)
-                                     : VaultUnlockMethod::password;
+    preferences.preferredUnlockMethod = preferences.biometricEnabled
+                                            ? reader.valueOr("preferredUnlockMethod", VaultUnlockMethod::password)
+                                            : VaultUnlockMethod::password;
     return preferences;
 }
 
@@ -51,6 +54,9 @@ VaultProtectionPreferences VaultProtectionPreferences::decode(std::string_view b
     return fromJson(JsonDocument::parse(bytes));
 }
 
-std::string VaultProtectionPreferences::encode() const { return JsonDocument::encode(toJson()); }
+std::string VaultProtectionPreferences::encode() const
+{
+    return JsonDocument::encode(toJson());
+}
 
 } // namespace ZazovoruVoda

@@ -13,8 +13,7 @@ namespace ZazovoruVoda {
 /// How the locked private space offers itself to be opened first.
 enum class VaultUnlockMethod { password, touchID };
 
-template <>
-struct EnumCases<VaultUnlockMethod>
+template <> struct EnumCases<VaultUnlockMethod>
 {
     static constexpr std::array<std::pair<VaultUnlockMethod, std::string_view>, 2> values{{
         {VaultUnlockMethod::password, "password"},

@@ -47,13 +47,8 @@ DesktopCardPreference DesktopCardPreference::fromJson(const Json &json, const st
 Json DesktopCardPreference::toJson() const
 {
     Json json{
-        {"id", encodeJson(id)},
-        {"visible", visible},
-        {"floating", floating},
-        {"small", small},
-        {"locked", locked},
-        {"clickThrough", clickThrough},
-        {"source", source},
+        {"id", encodeJson(id)}, {"visible", visible},           {"floating", floating}, {"small", small},
+        {"locked", locked},     {"clickThrough", clickThrough}, {"source", source},
     };
     setIfPresent(json, "x", x);
     setIfPresent(json, "y", y);

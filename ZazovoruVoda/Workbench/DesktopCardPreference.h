@@ -13,8 +13,7 @@ namespace ZazovoruVoda {
 /// The three floating desktop cards. Stored by raw value.
 enum class DesktopCardKind { ai, today, device };
 
-template <>
-struct EnumCases<DesktopCardKind>
+template <> struct EnumCases<DesktopCardKind>
 {
     static constexpr std::array<std::pair<DesktopCardKind, std::string_view>, 3> values{{
         {DesktopCardKind::ai, "ai"},

@@ -12,8 +12,7 @@ namespace ZazovoruVoda {
 /// from any other text (compared exactly) gives none.
 enum class WorkbenchRoute { overview, device, cleaning, calendar, ai, network, vault, cards, settings };
 
-template <>
-struct EnumCases<WorkbenchRoute>
+template <> struct EnumCases<WorkbenchRoute>
 {
     static constexpr std::array<std::pair<WorkbenchRoute, std::string_view>, 9> values{{
         {WorkbenchRoute::overview, "overview"},

@@ -32,8 +32,17 @@ SettingsTabTexts textsOf(WorkbenchSettingsTab tab)
 
 } // namespace
 
-std::string_view title(WorkbenchSettingsTab tab) { return textsOf(tab).title; }
-std::string_view symbol(WorkbenchSettingsTab tab) { return textsOf(tab).symbol; }
-std::string_view subtitle(WorkbenchSettingsTab tab) { return textsOf(tab).subtitle; }
+std::string_view title(WorkbenchSettingsTab tab)
+{
+    return textsOf(tab).title;
+}
+std::string_view symbol(WorkbenchSettingsTab tab)
+{
+    return textsOf(tab).symbol;
+}
+std::string_view subtitle(WorkbenchSettingsTab tab)
+{
+    return textsOf(tab).subtitle;
+}
 
 } // namespace ZazovoruVoda

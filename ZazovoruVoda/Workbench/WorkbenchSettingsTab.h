@@ -12,8 +12,7 @@ namespace ZazovoruVoda {
 /// (compared exactly) gives no tab.
 enum class WorkbenchSettingsTab { general, material, darireri, widgets, privacy, audit };
 
-template <>
-struct EnumCases<WorkbenchSettingsTab>
+template <> struct EnumCases<WorkbenchSettingsTab>
 {
     static constexpr std::array<std::pair<WorkbenchSettingsTab, std::string_view>, 6> values{{
         {WorkbenchSettingsTab::general, "general"},

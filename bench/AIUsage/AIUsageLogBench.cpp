@@ -10,6 +10,9 @@
 #include "bench/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,9 +21,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <system_error>
 #include <vector>
 
@@ -126,15 +126,20 @@ public:
             const std::string time = isoTime(m_now.addingSeconds(-86400.0 * (fileIndex % 20) - n));
             const std::string id = "msg_" + std::to_string(fileIndex) + "_" + std::to_string(n / 4);
             if (n % 4 == 3) {
-                line(R"({"parentUuid":"p","isSidechain":false,"userType":"external","cwd":"/home/u/p","sessionId":"s","version":"1.0.98","type":"user","message":{"role":"user","content":[{"tool_use_id":"toolu_1","type":"tool_result","content":")" +
-                     text + text + R"("}]},"uuid":"u)" + std::to_string(n) + R"(","timestamp":")" + time + R"("})");
+                line(
+                    R"({"parentUuid":"p","isSidechain":false,"userType":"external","cwd":"/home/u/p","sessionId":"s","version":"1.0.98","type":"user","message":{"role":"user","content":[{"tool_use_id":"toolu_1","type":"tool_result","content":")" +
+                    text + text + R"("}]},"uuid":"u)" + std::to_string(n) + R"(","timestamp":")" + time + R"("})");
                 continue;
             }
-            line(R"({"parentUuid":"p","isSidechain":false,"userType":"external","cwd":"/home/u/p","sessionId":"s","version":"1.0.98","message":{"id":")" +
-                 id + R"(","type":"message","role":"assistant","model":"claude-sonnet-4-5-20250929","content":[{"type":"text","text":")" +
-                 text + R"("}],"stop_reason":null,"usage":{"input_tokens":12,"cache_creation_input_tokens":800,"cache_read_input_tokens":24000,"output_tokens":)" +
-                 std::to_string(10 * (n % 4 + 1)) + R"(,"service_tier":"standard"}},"requestId":"req_1","type":"assistant","uuid":"a)" +
-                 std::to_string(n) + R"(","timestamp":")" + time + R"("})");
+            line(
+                R"({"parentUuid":"p","isSidechain":false,"userType":"external","cwd":"/home/u/p","sessionId":"s","version":"1.0.98","message":{"id":")" +
+                id +
+                R"(","type":"message","role":"assistant","model":"claude-sonnet-4-5-20250929","content":[{"type":"text","text":")" +
+                text +
+                R"("}],"stop_reason":null,"usage":{"input_tokens":12,"cache_creation_input_tokens":800,"cache_read_input_tokens":24000,"output_tokens":)" +
+                std::to_string(10 * (n % 4 + 1)) +
+                R"(,"service_tier":"standard"}},"requestId":"req_1","type":"assistant","uuid":"a)" + std::to_string(n) +
+                R"(","timestamp":")" + time + R"("})");
         }
         return m_written;
     }
@@ -147,19 +152,29 @@ public:
             const std::string time = isoTime(m_now.addingSeconds(-86400.0 * (fileIndex % 20) - 10000 + n));
             switch (n % 4) {
             case 0:
-                line(R"({"timestamp":")" + time + R"(","type":"turn_context","payload":{"cwd":"/home/u/p","approval_policy":"on-request","model":"gpt-5-codex","effort":"medium","summary":"auto"}})");
+                line(
+                    R"({"timestamp":")" + time +
+                    R"(","type":"turn_context","payload":{"cwd":"/home/u/p","approval_policy":"on-request","model":"gpt-5-codex","effort":"medium","summary":"auto"}})");
                 break;
             case 1:
-                line(R"({"timestamp":")" + time + R"(","type":"response_item","payload":{"type":"function_call_output","call_id":"c","output":")" + text + R"("}})");
+                line(R"({"timestamp":")" + time +
+                     R"(","type":"response_item","payload":{"type":"function_call_output","call_id":"c","output":")" +
+                     text + R"("}})");
                 break;
             case 2:
-                line(R"({"timestamp":")" + time + R"(","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":")" + text + R"("}]}})");
+                line(
+                    R"({"timestamp":")" + time +
+                    R"(","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":")" +
+                    text + R"("}]}})");
                 break;
             default:
                 input += 3000;
-                line(R"({"timestamp":")" + time + R"(","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":)" +
-                     std::to_string(input) + R"(,"cached_input_tokens":)" + std::to_string(input / 2) + R"(,"output_tokens":)" +
-                     std::to_string(input / 30) + R"(,"reasoning_output_tokens":0,"total_tokens":1},"last_token_usage":{"input_tokens":3000,"cached_input_tokens":1500,"output_tokens":100},"model_context_window":272000},"rate_limits":{"primary":{"used_percent":12.5,"window_minutes":300,"resets_at":1797000000},"secondary":{"used_percent":40,"window_minutes":10080,"resets_at":1797400000},"plan_type":"plus"}}})");
+                line(
+                    R"({"timestamp":")" + time +
+                    R"(","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":)" +
+                    std::to_string(input) + R"(,"cached_input_tokens":)" + std::to_string(input / 2) +
+                    R"(,"output_tokens":)" + std::to_string(input / 30) +
+                    R"(,"reasoning_output_tokens":0,"total_tokens":1},"last_token_usage":{"input_tokens":3000,"cached_input_tokens":1500,"output_tokens":100},"model_context_window":272000},"rate_limits":{"primary":{"used_percent":12.5,"window_minutes":300,"resets_at":1797000000},"secondary":{"used_percent":40,"window_minutes":10080,"resets_at":1797400000},"plan_type":"plus"}}})");
             }
         }
         return m_written;
@@ -195,12 +210,12 @@ std::unique_ptr<LogFolders> makeFolders(std::size_t files, std::size_t totalByte
     const std::size_t perFile = totalBytes / files;
     for (std::size_t i = 0; i < files; ++i) {
         const bool claude = i % 2 == 0;
-        const auto folder = claude ? folders->claude / ("p" + std::to_string(i % 40))
-                                   : folders->codex / ("d" + std::to_string(i % 30));
+        const auto folder =
+            claude ? folders->claude / ("p" + std::to_string(i % 40)) : folders->codex / ("d" + std::to_string(i % 30));
         std::filesystem::create_directories(folder);
         LogWriter writer(folder / ("s" + std::to_string(i) + ".jsonl"), now);
-        folders->bytes += claude ? writer.writeClaude(perFile, static_cast<int>(i))
-                                 : writer.writeCodex(perFile, static_cast<int>(i));
+        folders->bytes +=
+            claude ? writer.writeClaude(perFile, static_cast<int>(i)) : writer.writeCodex(perFile, static_cast<int>(i));
     }
     return folders;
 }
@@ -245,8 +260,7 @@ class AgainstWc
 public:
     explicit AgainstWc(std::filesystem::path list) : m_list(std::move(list)) {}
 
-    template <typename Work>
-    void run(benchmark::State &state, Work &&work)
+    template <typename Work> void run(benchmark::State &state, Work &&work)
     {
         const auto start = Clock::now();
         work();
@@ -296,8 +310,9 @@ void BM_ColdScan200MB2000Files(benchmark::State &state)
 }
 BENCHMARK(BM_ColdScan200MB2000Files)->ArgName("workers")->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Rescans with the limits the log reader uses (400 files per assistant) and with room for every file: the first shows what the
-// limits leave of the cache's effect on 2,000 files, the second the cost of a rescan that finds every file unchanged.
+// Rescans with the limits the log reader uses (400 files per assistant) and with room for every file: the first shows
+// what the limits leave of the cache's effect on 2,000 files, the second the cost of a rescan that finds every file
+// unchanged.
 void BM_WarmRescan200MB2000Files(benchmark::State &state)
 {
     const Date now = Date::now();

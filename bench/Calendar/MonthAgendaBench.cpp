@@ -3,12 +3,12 @@
 // with 2,000 events of the displayed month, and the store's limit of 50,000 reminders; the entries' one-off
 // preparation (once per change of the reminders or the zone) is measured on its own.
 
-#include "../BenchSmoke.h"
-
 #include "ZazovoruVoda/Calendar/CalendarAgendaIndex.h"
 #include "ZazovoruVoda/Calendar/CalendarMonthAgenda.h"
 #include "ZazovoruVoda/Calendar/CalendarWorkspaceQueries.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
+
+#include "../BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 

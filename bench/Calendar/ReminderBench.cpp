@@ -7,6 +7,7 @@
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>

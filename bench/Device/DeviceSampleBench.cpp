@@ -16,20 +16,22 @@
 #include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
 #include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
+
 #include "bench/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <chrono>
 #include <csignal>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -222,8 +224,8 @@ void BM_SamplePart(benchmark::State &state)
     readOnce();
     for (auto _ : state)
         readOnce();
-    static const char *const kParts[] = {"cpu_ticks", "memory",  "interface_counters", "uptime",
-                                         "disk_counters", "battery", "thermal_state", "sensors"};
+    static const char *const kParts[] = {"cpu_ticks",     "memory",  "interface_counters", "uptime",
+                                         "disk_counters", "battery", "thermal_state",      "sensors"};
     state.SetLabel(kParts[std::min<std::int64_t>(state.range(0), 7)]);
 }
 BENCHMARK(BM_SamplePart)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
@@ -239,8 +241,8 @@ void BM_ProcessSampling(benchmark::State &state)
     sampling.read(processes, previous, std::nullopt, 8, catalog);
     for (auto _ : state) {
         const Date now = Date::now();
-        benchmark::DoNotOptimize(
-            sampling.read(processes, now, now.secondsSinceReferenceDate - previous.secondsSinceReferenceDate, 8, catalog));
+        benchmark::DoNotOptimize(sampling.read(
+            processes, now, now.secondsSinceReferenceDate - previous.secondsSinceReferenceDate, 8, catalog));
         previous = now;
     }
 }

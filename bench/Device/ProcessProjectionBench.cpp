@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 
 #include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -30,7 +30,9 @@ DeviceNetworkLedger fullNetworkLedger(const DeviceCalendar &calendar, Date today
 {
     DeviceNetworkLedger ledger(today.addingSeconds(-600 * 86'400.0));
     const Date todayStart = *calendar.startOfDay(today);
-    const auto dayAt = [&](std::int64_t offset) { return *calendar.adding(DeviceCalendarUnit::day, offset, todayStart); };
+    const auto dayAt = [&](std::int64_t offset) {
+        return *calendar.adding(DeviceCalendarUnit::day, offset, todayStart);
+    };
     for (std::int64_t offset = -399; offset <= 0; ++offset) {
         DeviceNetworkDay day;
         day.received = 3'000'000'000ULL + static_cast<std::uint64_t>(offset + 400) * 1'000;
@@ -147,8 +149,12 @@ void BM_TrafficSampleAllScopes(benchmark::State &state)
     DeviceTrafficAccumulator accumulator(fullTrafficLedger());
     const DeviceTrafficBudget value = budget(DeviceBudgetPeriod::month);
     std::uint64_t step = 0;
-    const auto wifi = [](std::uint64_t s) { return DeviceTrafficAccumulator::Counters{{"wlan0", {s * 125'000, s * 20'000}}}; };
-    const auto ethernet = [](std::uint64_t s) { return DeviceTrafficAccumulator::Counters{{"enp3s0", {s * 1'000, s * 500}}}; };
+    const auto wifi = [](std::uint64_t s) {
+        return DeviceTrafficAccumulator::Counters{{"wlan0", {s * 125'000, s * 20'000}}};
+    };
+    const auto ethernet = [](std::uint64_t s) {
+        return DeviceTrafficAccumulator::Counters{{"enp3s0", {s * 1'000, s * 500}}};
+    };
     accumulator.ingest(wifi(step), ethernet(step), noon(), 3.5);
     for (auto _ : state) {
         ++step;

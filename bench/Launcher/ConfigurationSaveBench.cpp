@@ -5,6 +5,7 @@
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>

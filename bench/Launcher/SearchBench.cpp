@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
 #include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>

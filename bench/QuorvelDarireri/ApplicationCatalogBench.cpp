@@ -46,8 +46,7 @@ public:
                 << "\nGenericName=Tool\nComment=A benchmark application with a longer comment line\n"
                 << "Exec=/usr/bin/app" << index << " --new-window %U\nIcon=app" << index
                 << "\nCategories=Utility;Development;\nKeywords=bench;sample;\n"
-                << (index % 50 == 0 ? "NoDisplay=true\n" : "")
-                << (index % 100 == 1 ? "TryExec=sh\n" : "")
+                << (index % 50 == 0 ? "NoDisplay=true\n" : "") << (index % 100 == 1 ? "TryExec=sh\n" : "")
                 << "\n[Desktop Action new-window]\nName=New Window\nExec=/usr/bin/app" << index << " --new\n";
         }
         m_applications = applications.string();

@@ -3,16 +3,11 @@
 // text alternates between "3650" and "3649", so every keystroke resolves a deadline about fourteen years of working
 // days away), lets the event loop finish its turn and repaints the editor's dialog. The goal is one frame of a 60 Hz
 // screen (16 ms); read the median of five repetitions of a release build.
-#include "BenchApplication.h"
-#include "CalendarBenchFixture.h"
-#include "../BenchSmoke.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDeadlineSummary.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
-#include <QLineEdit>
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -20,10 +15,16 @@
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+#include "CalendarBenchFixture.h"
+
+#include <benchmark/benchmark.h>
+
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace CalendarEditorBenchCases {
 

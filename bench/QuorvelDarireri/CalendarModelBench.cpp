@@ -2,10 +2,6 @@
 // longest single stretch (a stall the user would see past 16 ms), and the derived views and the notification plan
 // over 5,000 local reminders. The provider's reading runs on the worker and is left out of the timing: only what
 // the interface thread does counts.
-#include "BenchApplication.h"
-#include "CalendarBenchFixture.h"
-#include "../BenchSmoke.h"
-
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
@@ -15,10 +11,13 @@
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+#include "CalendarBenchFixture.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>

@@ -3,9 +3,6 @@
 // backdrop, the page canvas in the page scroll under the chrome row). Each case is timed to the end of Qt's
 // synchronous repaint of the window into its backing store, so the rebuild from the model, the layout and the
 // drawing all count. A frame is 16 ms; read the median of five repetitions of a release build.
-#include "../BenchSmoke.h"
-#include "BenchApplication.h"
-#include "CalendarBenchFixture.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
@@ -13,14 +10,20 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
+
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+#include "CalendarBenchFixture.h"
+
+#include <benchmark/benchmark.h>
+
 #include <QScrollArea>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -94,9 +97,9 @@ struct PageBench
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
-        model = std::make_unique<CalendarModel>(directory, std::make_shared<PageBenchStore>(QuorvelBench::scaled(2000)),
-                                                std::make_shared<QuorvelBench::CalendarBenchNotifications>(),
-                                                environment);
+        model =
+            std::make_unique<CalendarModel>(directory, std::make_shared<PageBenchStore>(QuorvelBench::scaled(2000)),
+                                            std::make_shared<QuorvelBench::CalendarBenchNotifications>(), environment);
         settle();
         model->connectSource(CalendarPermissionTarget::calendar);
         settle();

@@ -7,21 +7,20 @@
 #include "QuorvelDarireri/Checks/NativeControlHitRoot.h"
 #include "QuorvelDarireri/Checks/NativeControlHitScenario.h"
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
-#include "bench/BenchSmoke.h"
 
+#include "bench/BenchSmoke.h"
 #include "bench/QuorvelDarireri/BenchApplication.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QVBoxLayout>
-#include <benchmark/benchmark.h>
-
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -103,7 +102,10 @@ void BM_CheckFixtureFortyScenariosMemory(benchmark::State &state)
     }
     state.counters["rss_growth_kib"] = growth;
 }
-BENCHMARK(BM_CheckFixtureFortyScenariosMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(QuorvelBench::smokeRun() ? 1 : 3);
+BENCHMARK(BM_CheckFixtureFortyScenariosMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(QuorvelBench::smokeRun() ? 1 : 3);
 
 /// The drawing of an appearance block: the fixture laid out and drawn at device pixel ratio 2 (goal under 30 ms).
 void BM_CheckFixtureAppearanceRender(benchmark::State &state)

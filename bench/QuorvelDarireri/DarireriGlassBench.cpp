@@ -8,14 +8,13 @@
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 
-#include <benchmark/benchmark.h>
-
 #include "bench/QuorvelDarireri/BenchApplication.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <cstdlib>
 
 namespace {
@@ -34,8 +33,8 @@ void darireriGlassRepaint(benchmark::State &state, bool cached, bool withCard)
     darireriGlassApplication();
     GlassPaletteState values;
     values.light = state.range(0) != 0;
-    values.appearance = values.light ? ZazovoruVoda::DarireriAppearance::mistJade
-                                     : ZazovoruVoda::DarireriAppearance::indigoTide;
+    values.appearance =
+        values.light ? ZazovoruVoda::DarireriAppearance::mistJade : ZazovoruVoda::DarireriAppearance::indigoTide;
     values.translucentWindows = true;
     Palette::install(&values);
     GlassPixmapCache::setEnabled(cached);

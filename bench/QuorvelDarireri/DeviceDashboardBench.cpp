@@ -2,8 +2,6 @@
 // sampler answering at once on stepped workers) to the end of a repaint of the whole dashboard with all eight cards
 // visible, 1440 × 900 on a 2x screen: the model's change, the relayout of every tile and the drawing. A frame is
 // 16 ms. The tiles carry the real card widgets (`DeviceCards::factory()`): figures, meters and trend charts.
-#include "../BenchSmoke.h"
-#include "BenchApplication.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
@@ -11,12 +9,17 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -3,14 +3,17 @@
 // painted by the chart's own painter at 720 × 260 on a 2x screen (a frame is 16 ms); and the projection alone, 200
 // times over an hour of 2-second samples followed by the runs of both network series, which must stay under two
 // seconds in total.
+#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
+
+#include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
+
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
-#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
-#include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 #include <cmath>
 
 namespace {

@@ -3,8 +3,6 @@
 // projection on the explorer's worker, the list's update from the published rows and the drawing of the visible rows. A
 // frame is 16 ms; the interface thread's share (keystroke handling, row update, drawing) is measured apart and should
 // stay under 4 ms.
-#include "../BenchSmoke.h"
-#include "BenchApplication.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
@@ -12,11 +10,15 @@
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+
+#include <benchmark/benchmark.h>
+
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTreeView>
-#include <benchmark/benchmark.h>
 
 namespace {
 

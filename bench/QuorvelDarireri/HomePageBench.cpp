@@ -2,8 +2,6 @@
 // each device sample, with 5,000 reminders and 1,000 events in the calendar model and a minute of traffic history.
 // A frame is 16 ms. Also the reminders card's entry list and the month grid rebuilt alone, which should stay under
 // 2 ms each.
-#include "../BenchSmoke.h"
-#include "BenchApplication.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceLiveSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
@@ -16,16 +14,21 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverview.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+
+#include <benchmark/benchmark.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -311,7 +314,10 @@ void BM_HomePageRepaintAfterDeviceSample(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HomePageRepaintAfterDeviceSample)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HomePageRepaintAfterDeviceSample)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 /// The reminders card's entries from 5,000 reminders and a week of events.
 void BM_HomeReminderEntriesRebuild(benchmark::State &state)
@@ -334,14 +340,13 @@ void BM_HomeMonthGridRebuild(benchmark::State &state)
 {
     HomeBench bench;
     const std::vector<ReminderItem> reminders = bench.calendar->allReminders();
-    const std::vector<CalendarEventItem> events = WorkbenchHomeCalendarMonth::homeEvents(
-        bench.calendar->visibleEvents(), bench.calendar->visibleOverviewEvents(),
-        bench.calendar->visibleEvents(bench.calendar->todayEvents()));
+    const std::vector<CalendarEventItem> events =
+        WorkbenchHomeCalendarMonth::homeEvents(bench.calendar->visibleEvents(), bench.calendar->visibleOverviewEvents(),
+                                               bench.calendar->visibleEvents(bench.calendar->todayEvents()));
     const Calendar calendar = homeDisplayCalendar("Asia/Shanghai");
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            WorkbenchHomeCalendarMonth::make(kHomeBenchNow, std::nullopt, kHomeBenchNow, events, reminders, true,
-                                             calendar));
+        benchmark::DoNotOptimize(WorkbenchHomeCalendarMonth::make(kHomeBenchNow, std::nullopt, kHomeBenchNow, events,
+                                                                  reminders, true, calendar));
 }
 BENCHMARK(BM_HomeMonthGridRebuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -4,16 +4,18 @@
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
-#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
-#include "bench/BenchSmoke.h"
 
+#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
+#include "bench/BenchSmoke.h"
 #include "bench/QuorvelDarireri/BenchApplication.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

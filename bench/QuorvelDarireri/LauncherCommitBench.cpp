@@ -5,13 +5,15 @@
 // 10 ms of wall time, so that a click on "保存" or a switch in the settings answers within a frame or so.
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/HotKeyRegistry.h"
-#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
-#include "bench/BenchSmoke.h"
 
+#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
+#include "bench/BenchSmoke.h"
 #include "bench/QuorvelDarireri/BenchApplication.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <map>

@@ -5,7 +5,8 @@
 #include "bench/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
-
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -15,9 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -60,8 +59,8 @@ private:
         bool matches = false;
         if (reply) {
             const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
-            matches = std::string(static_cast<const char *>(xcb_get_property_value(reply)), length) ==
-                      kLauncherPanelTitle;
+            matches =
+                std::string(static_cast<const char *>(xcb_get_property_value(reply)), length) == kLauncherPanelTitle;
             std::free(reply);
         }
         return matches;
@@ -79,8 +78,8 @@ private:
         std::vector<xcb_window_t> windows(children, children + count);
         std::free(tree);
         for (const xcb_window_t window : windows) {
-            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+            xcb_get_window_attributes_reply_t *attributes =
+                xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
             const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             std::free(attributes);
             if (!viewable)
@@ -128,8 +127,7 @@ struct Instance
     bool running() { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 };
 
-template <class Predicate>
-bool pollUntil(Predicate done, std::chrono::seconds limit)
+template <class Predicate> bool pollUntil(Predicate done, std::chrono::seconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -21,12 +21,13 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
 #include "bench/BenchSmoke.h"
+#include "bench/QuorvelDarireri/BenchApplication.h"
 
 #include <benchmark/benchmark.h>
-
-#include "bench/QuorvelDarireri/BenchApplication.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -38,7 +39,6 @@
 #include <QPainter>
 #include <QSet>
 #include <QWindow>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>

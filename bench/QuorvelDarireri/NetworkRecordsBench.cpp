@@ -2,22 +2,25 @@
 // page's state in the device model (the table page), rebuilds the history window and the page's views as a model
 // change does, and repaints the activity grid into a 1440 × 900 window's image at device pixel ratio 2. The goal is
 // one frame of a 60 Hz screen (16 ms); read the median of five repetitions of a release build.
-#include "../BenchSmoke.h"
-#include "BenchApplication.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <benchmark/benchmark.h>
 
 namespace NetworkRecordsBenchCases {
 

@@ -10,11 +10,11 @@
 
 #include "bench/QuorvelDarireri/BenchApplication.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QUuid>
-#include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <memory>
 
@@ -29,8 +29,8 @@ void BM_WeatherDialogKeystrokeToRepaintedList(benchmark::State &state)
         std::filesystem::temp_directory_path() /
         ("quorvel-weather-dialog-bench-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
     {
-        WorkbenchContextModel model(folder, std::make_shared<ContextCheckWeatherProvider>(
-                                                false, ContextCheckWeatherProvider::Reply::current));
+        WorkbenchContextModel model(
+            folder, std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current));
         WorkbenchDraftCloseCoordinator close;
         WorkbenchWeatherDialog dialog(model, close);
         dialog.resize(470, 760);

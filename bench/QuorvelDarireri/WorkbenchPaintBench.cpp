@@ -2,8 +2,8 @@
 // rendered into an image at device pixel ratio 2 (the sharp rendering of a 2x screen). One iteration is one frame.
 // The window cases repaint what a 1440 x 900 window at 2x shows of that page: the top of the grid, and the same
 // with an in-window dialog over the dimmed page.
-#include "QuorvelDarireri/Workbench/WBCard.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBCard.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBMetric.h"
 #include "QuorvelDarireri/Workbench/WBProgress.h"
@@ -17,16 +17,15 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
-#include <benchmark/benchmark.h>
-
 #include "bench/QuorvelDarireri/BenchApplication.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-
 #include <cstdlib>
 #include <memory>
 
@@ -54,7 +53,8 @@ QWidget *cardContent(int index)
     case 1:
         return new WBProgress(0.1 * (index % 10));
     case 2:
-        return new WBSegmentedChoice(0, {{0, QStringLiteral("日")}, {1, QStringLiteral("周")}, {2, QStringLiteral("月")}},
+        return new WBSegmentedChoice(0,
+                                     {{0, QStringLiteral("日")}, {1, QStringLiteral("周")}, {2, QStringLiteral("月")}},
                                      58.0, QStringLiteral("range"), std::nullopt);
     case 3: {
         auto *box = new WBCheckbox(QStringLiteral("开机时启动"));

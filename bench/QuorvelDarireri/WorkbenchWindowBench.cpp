@@ -9,9 +9,9 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
-#include <benchmark/benchmark.h>
-
 #include "bench/QuorvelDarireri/BenchApplication.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
-
 #include <cstdlib>
 #include <memory>
 
@@ -73,8 +72,8 @@ void BM_RepaintWorkbenchWindow(benchmark::State &state)
     workbenchWindowBenchApplication();
     QTemporaryDir folder;
     auto owner = std::make_shared<WorkbenchWindowBenchOwner>(folder.path().toStdString());
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false,
-                                                     WorkbenchAppModelEnvironment{});
+    auto model =
+        std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false, WorkbenchAppModelEnvironment{});
     WorkbenchWindowEnvironment environment;
     environment.compositesWindows = [] { return false; };
     WorkbenchWindowController controller(owner, std::move(model), std::move(environment), false);
@@ -117,8 +116,7 @@ void BM_RepaintWorkbenchWindow(benchmark::State &state)
     QVariantAnimation *fade = nullptr;
     if (scene == WindowBenchScene::lookFade) {
         controller.model().setAppearance(ZazovoruVoda::DarireriAppearance::light);
-        fade = window->findChild<QVariantAnimation *>(
-            QString::fromLatin1(WorkbenchAppearanceTransition::animationKey));
+        fade = window->findChild<QVariantAnimation *>(QString::fromLatin1(WorkbenchAppearanceTransition::animationKey));
         if (fade == nullptr) {
             state.SkipWithError("the look switch started no cross-fade");
             return;

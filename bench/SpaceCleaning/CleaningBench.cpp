@@ -5,16 +5,17 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
-#include <atomic>
 #include "bench/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace ZazovoruVoda;

@@ -3,18 +3,18 @@
 #include "bench/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char **environ;
 
@@ -35,10 +35,12 @@ public:
         m_home = pattern;
         m_scope = m_home / "Documents" / "Tree";
         for (int folder = 0; folder < folders; ++folder) {
-            const auto directory = m_scope / ("group-" + std::to_string(folder / 100)) / ("folder-" + std::to_string(folder));
+            const auto directory =
+                m_scope / ("group-" + std::to_string(folder / 100)) / ("folder-" + std::to_string(folder));
             std::filesystem::create_directories(directory);
             for (int file = 0; file < filesPerFolder; ++file)
-                std::ofstream(directory / ("file-" + std::to_string(file) + ".txt")) << "content " << folder << ':' << file;
+                std::ofstream(directory / ("file-" + std::to_string(file) + ".txt"))
+                    << "content " << folder << ':' << file;
         }
     }
     ~GeneratedTree()
@@ -107,8 +109,9 @@ void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
 {
     SpaceCleaningContext context;
     context.homeDirectory = SpaceCleaningURL::fileURL(generated.home().string(), true);
-    const std::vector<SpaceCleaningScope> scopes{SpaceCleaningScope{
-        Uuid::random(), SpaceCleaningURL::fileURL(generated.scope().string(), true), SpaceCleaningScopeKind::custom, "Tree"}};
+    const std::vector<SpaceCleaningScope> scopes{
+        SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(generated.scope().string(), true),
+                           SpaceCleaningScopeKind::custom, "Tree"}};
     const auto options = SpaceCleaningOptions::make(SpaceCleaningOptions::kEntriesCeiling, std::nullopt, 32, 2'592'000,
                                                     SpaceCleaningScanMode::cleanup, 1, std::nullopt);
     double du = 0;
@@ -124,7 +127,8 @@ void scanAgainstDu(benchmark::State &state, const GeneratedTree &generated)
         auto verifyingStart = start;
         bool verifying = false;
         auto report = std::make_unique<SpaceCleaningReport>(SpaceCleaningScanner::scan(
-            scopes, context, options, Date::now(), [] { return false; }, [&](const SpaceCleaningProgress &progress) {
+            scopes, context, options, Date::now(), [] { return false; },
+            [&](const SpaceCleaningProgress &progress) {
                 if (!verifying && progress.phase != SpaceCleaningScanPhase::discovering) {
                     verifying = true;
                     verifyingStart = std::chrono::steady_clock::now();

@@ -17,13 +17,14 @@
 #include "bench/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -273,9 +274,9 @@ void BM_WeatherServiceStoreAmong20(benchmark::State &state)
     Date now = Date::fromUnixSeconds(kWeatherBenchNow);
     auto executor = std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{});
     SerialExecutor &stepped = *executor;
-    auto service = WeatherService::make(std::make_shared<WeatherBenchProvider>(),
-                                        std::make_shared<WeatherBenchMemoryCache>(), [&now] { return now; },
-                                        std::move(executor), std::make_shared<WeatherBenchInlineRunner>());
+    auto service = WeatherService::make(
+        std::make_shared<WeatherBenchProvider>(), std::make_shared<WeatherBenchMemoryCache>(), [&now] { return now; },
+        std::move(executor), std::make_shared<WeatherBenchInlineRunner>());
     std::vector<WeatherCity> cities;
     for (const WeatherSnapshot &reading : weatherBenchSnapshots())
         cities.push_back(reading.city);

@@ -3,6 +3,8 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -12,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fcntl.h>
 
 namespace ZazovoruVodaTests {
 

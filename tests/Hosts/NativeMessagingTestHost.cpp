@@ -23,13 +23,14 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace ZazovoruVoda;

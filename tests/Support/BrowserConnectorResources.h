@@ -1,13 +1,13 @@
 #pragma once
 
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
+
 #include "Support/TemporaryFolder.h"
 
-#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
-
-#include <sys/stat.h>
 
 namespace ZazovoruVodaTests {
 

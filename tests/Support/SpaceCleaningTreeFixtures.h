@@ -2,14 +2,14 @@
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystem.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ZazovoruVodaTests {
 

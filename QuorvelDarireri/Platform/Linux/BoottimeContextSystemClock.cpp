@@ -1,5 +1,11 @@
 #include "QuorvelDarireri/Platform/Linux/BoottimeContextSystemClock.h"
 
+#include <sys/inotify.h>
+#include <sys/timerfd.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+#include <unistd.h>
+
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -9,11 +15,6 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <sys/inotify.h>
-#include <sys/timerfd.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 

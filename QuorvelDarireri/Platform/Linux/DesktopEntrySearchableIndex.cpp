@@ -3,16 +3,19 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace QuorvelDarireri {
 namespace {
 
 bool isWritableFolder(const std::filesystem::path &folder)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -180,7 +183,9 @@ bool DesktopEntrySearchableIndex::isIndexingAvailable() const
     // The nearest existing folder on the way up decides: the missing ones below it can be made there.
     std::filesystem::path candidate = m_applicationsFolder;
     while (true) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(candidate.c_str(), &info) == 0)
             return S_ISDIR(info.st_mode) && isWritableFolder(candidate);
         // A loop of links, or a file standing where a folder is needed, cannot be repaired by making folders;

@@ -51,16 +51,15 @@ void FreedesktopNotificationCenter::checkServerAvailable(std::function<void(bool
         done(false);
         return;
     }
-    const QDBusMessage information = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
-                                                                    QStringLiteral("GetServerInformation"));
+    const QDBusMessage information =
+        QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("GetServerInformation"));
     // A bus with no server answers at once with ServiceUnknown; a hung server must not hold the permission check.
     constexpr int kServerAnswerTimeoutMs = 3000;
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(information, kServerAnswerTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [done = std::move(done)](QDBusPendingCallWatcher *call) {
-                call->deleteLater();
-                done(!call->isError());
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done = std::move(done)](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        done(!call->isError());
+    });
 }
 
 QString FreedesktopNotificationCenter::bodyText(const QString &body) const
@@ -83,7 +82,8 @@ void FreedesktopNotificationCenter::add(const UserNotificationRequest &request, 
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quorvel"));
 
-    QDBusMessage notify = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Notify"));
+    QDBusMessage notify =
+        QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Notify"));
     notify << m_applicationName << replacesId << QString() << request.title << bodyText(request.body)
            << QStringList{defaultActionIdentifier, kDefaultActionLabel} << hints << qint32(-1);
 
@@ -114,8 +114,8 @@ void FreedesktopNotificationCenter::removeDelivered(const QStringList &identifie
         if (identifiers.contains(delivered.identifier))
             ids.push_back(id);
     for (const std::uint32_t id : ids) {
-        QDBusMessage close = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
-                                                            QStringLiteral("CloseNotification"));
+        QDBusMessage close =
+            QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("CloseNotification"));
         close << uint(id);
         m_connection.asyncCall(close);
         forget(id);

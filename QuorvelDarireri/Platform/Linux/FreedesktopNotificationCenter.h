@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 
 #include <QDBusConnection>
-
 #include <cstdint>
 #include <map>
 

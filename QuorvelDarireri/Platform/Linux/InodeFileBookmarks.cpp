@@ -3,11 +3,12 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 
 #include <dirent.h>
-#include <filesystem>
-#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+
+#include <filesystem>
+#include <memory>
 
 namespace QuorvelDarireri {
 namespace {
@@ -32,7 +33,9 @@ struct Identity
 
 std::optional<Identity> identityOf(const std::string &path, bool followLink)
 {
-    struct statx info {};
+    struct statx info
+    {
+    };
     const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
     if (::statx(AT_FDCWD, path.c_str(), flags, STATX_INO | STATX_BTIME, &info) != 0)
         return std::nullopt;
@@ -63,7 +66,9 @@ std::optional<std::string> findInode(const std::string &folder, const Identity &
             return std::nullopt;
         --budget;
         const std::string path = (folder == "/" ? "" : folder) + "/" + name;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(path.c_str(), &info) != 0)
             continue;
         if (static_cast<unsigned long long>(info.st_ino) == wanted.inode) {

@@ -1,13 +1,13 @@
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 
@@ -15,7 +15,8 @@ namespace {
 
 bool isKnownName(const QString &name)
 {
-    return name == QLatin1String("local.quorvel.darireri.show") || name == QLatin1String("local.quorvel.workbench.show");
+    return name == QLatin1String("local.quorvel.darireri.show") ||
+           name == QLatin1String("local.quorvel.workbench.show");
 }
 
 // Identifiers become file names: keep them to a safe alphabet so that no identifier can name another folder.
@@ -99,7 +100,9 @@ bool LocalSocketInstanceChannel::listen(const QString &identifier)
     const QByteArray folderBytes = QFile::encodeName(folder);
     if (::mkdir(folderBytes.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat status{};
+    struct stat status
+    {
+    };
     // The folder must be ours and private: a folder planted by someone else could hold their socket.
     if (::lstat(folderBytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
         (status.st_mode & 0077) != 0)

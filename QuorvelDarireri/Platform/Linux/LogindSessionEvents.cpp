@@ -1,13 +1,12 @@
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 
+#include <unistd.h>
+
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-
 #include <optional>
-
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 
@@ -53,9 +52,7 @@ std::optional<QString> objectPathOf(const QDBusMessage &reply)
 
 LogindSessionEvents::LogindSessionEvents(const QDBusConnection &systemBus, const QDBusConnection &sessionBus,
                                          QObject *parent)
-    : SessionEvents(parent)
-    , m_systemBus(systemBus)
-    , m_sessionBus(sessionBus)
+    : SessionEvents(parent), m_systemBus(systemBus), m_sessionBus(sessionBus)
 {
     // Subscriptions name the service, never an empty one: QtDBus then delivers only signals whose sender is the
     // name's current owner, and follows the name when logind restarts.
@@ -71,8 +68,8 @@ LogindSessionEvents::LogindSessionEvents(const QDBusConnection &systemBus, const
         }
     }
     if (m_sessionBus.isConnected())
-        m_sessionBus.connect(screenSaverService, screenSaverPath, screenSaverInterface,
-                             QStringLiteral("ActiveChanged"), this, SLOT(onScreenSaverActiveChanged(bool)));
+        m_sessionBus.connect(screenSaverService, screenSaverPath, screenSaverInterface, QStringLiteral("ActiveChanged"),
+                             this, SLOT(onScreenSaverActiveChanged(bool)));
 }
 
 void LogindSessionEvents::findSession()
@@ -85,9 +82,8 @@ void LogindSessionEvents::findSession()
     // The manager hands out paths for ids it has never seen (and a mock may too): a session counts only when its
     // object answers for its own id.
     const auto sessionAnswers = [this](const QString &path) {
-        QDBusMessage call = QDBusMessage::createMethodCall(logindService, path,
-                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                           QStringLiteral("Get"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            logindService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         call << sessionInterface << QStringLiteral("Id");
         return m_systemBus.call(call, QDBus::Block, kLogindCallTimeoutMs).type() == QDBusMessage::ReplyMessage;
     };

@@ -27,8 +27,7 @@ public:
 
     /// Finds this process's logind session (blocking calls with a short timeout each) and subscribes to the
     /// signals. `systemBus` carries logind, `sessionBus` the screen saver; either may be disconnected.
-    LogindSessionEvents(const QDBusConnection &systemBus, const QDBusConnection &sessionBus,
-                        QObject *parent = nullptr);
+    LogindSessionEvents(const QDBusConnection &systemBus, const QDBusConnection &sessionBus, QObject *parent = nullptr);
 
     bool isListening() const override { return m_listening; }
 

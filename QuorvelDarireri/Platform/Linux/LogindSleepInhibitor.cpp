@@ -1,8 +1,9 @@
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
 
+#include <unistd.h>
+
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 

@@ -39,8 +39,7 @@ bool paletteIsLight()
 } // namespace
 
 PortalDesktopAppearance::PortalDesktopAppearance(const QDBusConnection &connection, QObject *parent)
-    : DesktopAppearance(parent)
-    , m_connection(connection)
+    : DesktopAppearance(parent), m_connection(connection)
 {
     if (!m_connection.isConnected())
         return;

@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QVariant>
-
 #include <optional>
 
 namespace QuorvelDarireri {

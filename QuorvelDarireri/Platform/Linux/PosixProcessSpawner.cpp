@@ -2,15 +2,16 @@
 
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
 
 extern char **environ;
 
@@ -143,7 +144,9 @@ std::vector<char *> argumentVector(const std::string &program, const std::vector
 
 bool isExecutableFile(const std::string &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 

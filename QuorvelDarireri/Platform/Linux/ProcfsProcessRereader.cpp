@@ -2,12 +2,13 @@
 
 #include "ZazovoruVoda/Device/DeviceProcessExplorer.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace QuorvelDarireri {

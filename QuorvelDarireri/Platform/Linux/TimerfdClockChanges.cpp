@@ -1,12 +1,12 @@
 #include "QuorvelDarireri/Platform/Linux/TimerfdClockChanges.h"
 
-#include <QSocketNotifier>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
+#include <QSocketNotifier>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Platform/SystemClockChanges.h"
 
 #include <QFileSystemWatcher>
-
 #include <memory>
 
 class QSocketNotifier;

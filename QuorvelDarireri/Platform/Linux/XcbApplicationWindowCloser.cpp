@@ -2,11 +2,12 @@
 
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 
+#include <xcb/xcb.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace QuorvelDarireri {
 

@@ -3,12 +3,11 @@
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
-
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <QSocketNotifier>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,8 +20,7 @@ constexpr std::uint8_t kBadAccess = 10;
 constexpr std::uint32_t kNumLockKeysym = 0xff7f;
 // The modifiers a combination is made of; every other bit of an event's state (lock keys, mouse buttons) is
 // ignored when matching it.
-constexpr std::uint16_t kCombinationMask =
-    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr std::uint16_t kCombinationMask = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
 std::uint16_t modifierMask(const ZazovoruVoda::BindingHotKey &combination)
 {
@@ -42,8 +40,7 @@ struct FreeDeleter
 {
     void operator()(void *pointer) const { std::free(pointer); }
 };
-template <class T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
+template <class T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 bool environmentSays(const char *name, const char *value)
 {
@@ -59,9 +56,7 @@ bool environmentHas(const char *name)
 
 } // namespace
 
-XcbHotKeyRegistry::XcbHotKeyRegistry(QObject *parent) : XcbHotKeyRegistry(std::string(), isWaylandSession(), parent)
-{
-}
+XcbHotKeyRegistry::XcbHotKeyRegistry(QObject *parent) : XcbHotKeyRegistry(std::string(), isWaylandSession(), parent) {}
 
 XcbHotKeyRegistry::XcbHotKeyRegistry(const std::string &displayName, bool waylandSession, QObject *parent)
     : QObject(parent)
@@ -116,8 +111,7 @@ void XcbHotKeyRegistry::readNumLockMask()
     for (int modifier = 0; modifier < 8; ++modifier) {
         for (int i = 0; i < perModifier; ++i) {
             const xcb_keycode_t code = codes[modifier * perModifier + i];
-            for (const xcb_keycode_t *numLock = numLockCodes.get(); code != 0 && *numLock != XCB_NO_SYMBOL;
-                 ++numLock) {
+            for (const xcb_keycode_t *numLock = numLockCodes.get(); code != 0 && *numLock != XCB_NO_SYMBOL; ++numLock) {
                 if (*numLock == code)
                     m_numLockMask = static_cast<std::uint16_t>(1u << modifier);
             }
@@ -166,13 +160,13 @@ std::int32_t XcbHotKeyRegistry::registerHotKey(const ZazovoruVoda::BindingHotKey
     std::size_t granted = 0;
     // Every variant is checked before the next is asked for, so a refusal undoes exactly the variants granted.
     for (; granted < variants.size(); ++granted) {
-        const xcb_void_cookie_t cookie =
-            xcb_grab_key_checked(m_connection, 1, m_root, static_cast<std::uint16_t>(grab.modifiers | variants[granted]),
-                                 grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        const xcb_void_cookie_t cookie = xcb_grab_key_checked(
+            m_connection, 1, m_root, static_cast<std::uint16_t>(grab.modifiers | variants[granted]), grab.keycode,
+            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         XcbReply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
         if (error) {
-            status = error->error_code == kBadAccess ? HotKeyStatus::eventHotKeyExistsErr
-                                                     : HotKeyStatus::eventInternalErr;
+            status =
+                error->error_code == kBadAccess ? HotKeyStatus::eventHotKeyExistsErr : HotKeyStatus::eventInternalErr;
             break;
         }
     }
@@ -226,7 +220,8 @@ void XcbHotKeyRegistry::readEvents()
         const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(events[i].get());
         // Auto-repeat arrives as a release and a press with the same time stamp; the key is still held, so
         // neither is reported.
-        if (type == XCB_KEY_RELEASE && i + 1 < events.size() && (events[i + 1]->response_type & 0x7f) == XCB_KEY_PRESS) {
+        if (type == XCB_KEY_RELEASE && i + 1 < events.size() &&
+            (events[i + 1]->response_type & 0x7f) == XCB_KEY_PRESS) {
             const auto *next = reinterpret_cast<const xcb_key_press_event_t *>(events[i + 1].get());
             if (next->detail == key->detail && next->time == key->time) {
                 ++i;

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Platform/HotKeyRegistry.h"
 
 #include <QObject>
-
 #include <cstdint>
 #include <map>
 #include <optional>

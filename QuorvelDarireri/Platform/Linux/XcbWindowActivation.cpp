@@ -3,11 +3,10 @@
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
-
 #include <xcb/xcb.h>
 
+#include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -249,10 +248,9 @@ bool XcbWindowActivation::makeSticky(std::uint32_t window)
     if (!alreadySticky) {
         // Appending keeps whatever states the window asked for; a list of another type cannot take an atom and is
         // replaced.
-        writes.push_back(xcb_change_property_checked(m_connection,
-                                                     states ? XCB_PROP_MODE_APPEND : XCB_PROP_MODE_REPLACE, window,
-                                                     m_atoms.netWmState, XCB_ATOM_ATOM, 32, 1,
-                                                     &m_atoms.netWmStateSticky));
+        writes.push_back(
+            xcb_change_property_checked(m_connection, states ? XCB_PROP_MODE_APPEND : XCB_PROP_MODE_REPLACE, window,
+                                        m_atoms.netWmState, XCB_ATOM_ATOM, 32, 1, &m_atoms.netWmStateSticky));
     }
     // Waiting for the writes matters: the window is about to be mapped over another connection (Qt's), and the
     // server may take that connection's map request first, so the window manager would read the properties

@@ -2,12 +2,13 @@
 
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <xcb/xcb.h>
 
 namespace QuorvelDarireri {
 

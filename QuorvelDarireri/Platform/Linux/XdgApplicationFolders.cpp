@@ -1,10 +1,11 @@
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <pwd.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 namespace {

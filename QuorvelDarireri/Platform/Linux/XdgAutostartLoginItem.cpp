@@ -6,11 +6,12 @@
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 namespace {
@@ -81,7 +82,9 @@ bool XdgAutostartLoginItem::isHidden(std::string_view entryText)
 
 LoginItemRegistry::Status XdgAutostartLoginItem::status() const
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(m_entryPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return Status::notRegistered;
     std::ifstream in(m_entryPath, std::ios::binary);

@@ -4,7 +4,6 @@
 
 #include <QProcess>
 #include <QStringList>
-
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -20,7 +19,8 @@ constexpr std::uintmax_t kMaximumOpenerEntryBytes = 1 << 20;
 std::optional<std::string> readEntryFile(const std::filesystem::path &path)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) > kMaximumOpenerEntryBytes)
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > kMaximumOpenerEntryBytes)
         return std::nullopt;
     std::ifstream stream(path, std::ios::binary);
     if (!stream)

@@ -78,14 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FiveThousandKeys", keysDocument(5000, "k"), std::nullopt, 5000, true},
         ReadCase{"FiveThousandOneKeys", keysDocument(5001, "k"), kInvalid},
         ReadCase{"ADuplicateCountsOnce", keysDocument(5000, "k", true), std::nullopt, 5000, true},
-        ReadCase{"KeyOf1024Characters", "{\"hiddenSources\":[\"" + repeated("x", 1024) + "\"]}", std::nullopt, 1,
-                 true},
+        ReadCase{"KeyOf1024Characters", "{\"hiddenSources\":[\"" + repeated("x", 1024) + "\"]}", std::nullopt, 1, true},
         ReadCase{"KeyOf1025Characters", "{\"hiddenSources\":[\"" + repeated("x", 1025) + "\"]}", kInvalid},
-        ReadCase{"KeyOf1024ChineseCharacters", "{\"hiddenSources\":[\"" + repeated("历", 1024) + "\"]}",
-                 std::nullopt, 1, true},
+        ReadCase{"KeyOf1024ChineseCharacters", "{\"hiddenSources\":[\"" + repeated("历", 1024) + "\"]}", std::nullopt,
+                 1, true},
         ReadCase{"EmptyKeyAnywhere", "{\"hiddenSources\":[\"a\",\"\",\"b\"]}", kInvalid},
-        ReadCase{"WrongType", "{\"holidaysEnabled\":1}", kInvalid},
-        ReadCase{"NotJson", "{", kInvalid},
+        ReadCase{"WrongType", "{\"holidaysEnabled\":1}", kInvalid}, ReadCase{"NotJson", "{", kInvalid},
         ReadCase{"OtherKeysIgnored", "{\"extra\":[1,2],\"hiddenSources\":[\"a\"]}", std::nullopt, 1, true}),
     [](const auto &info) { return std::string(info.param.name); });
 

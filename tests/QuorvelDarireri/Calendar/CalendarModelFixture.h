@@ -2,18 +2,17 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 
+#include "ZazovoruVoda/Calendar/ReminderError.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
 #include "Fakes/FakeCalendarSystem.h"
 #include "Fakes/FakeReminderNotifications.h"
 
-#include "ZazovoruVoda/Calendar/ReminderError.h"
-#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <filesystem>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
@@ -7,7 +8,6 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
-
 #include <fstream>
 #include <sstream>
 
@@ -80,15 +80,15 @@ TEST_P(CalendarModelStartTest, BrokenFilesAtStartAreKeptAndReported)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CalendarModelStartTest,
-    ::testing::Values(StartCase{"NoFiles", std::nullopt, std::nullopt, std::nullopt, false},
-                      StartCase{"BrokenDisplay", "{\"hiddenSources\": [\"\"]}", std::nullopt,
-                                CalendarModel::kDisplayPreferencesReadFailure, false},
-                      StartCase{"BrokenReminders", std::nullopt, "{not json", std::nullopt, true},
-                      StartCase{"BothBroken", "[1]", "{\"version\": 2, \"reminders\": [], \"preferences\": {}}",
-                                CalendarModel::kDisplayPreferencesReadFailure, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, CalendarModelStartTest,
+                         ::testing::Values(StartCase{"NoFiles", std::nullopt, std::nullopt, std::nullopt, false},
+                                           StartCase{"BrokenDisplay", "{\"hiddenSources\": [\"\"]}", std::nullopt,
+                                                     CalendarModel::kDisplayPreferencesReadFailure, false},
+                                           StartCase{"BrokenReminders", std::nullopt, "{not json", std::nullopt, true},
+                                           StartCase{"BothBroken", "[1]",
+                                                     "{\"version\": 2, \"reminders\": [], \"preferences\": {}}",
+                                                     CalendarModel::kDisplayPreferencesReadFailure, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CalendarModelTest, BlockedDisplayPreferencesRefuseEveryWrite)
 {
@@ -156,8 +156,7 @@ TEST_P(CalendarDisplayWriteLimitTest, AWriteBeyondTheReadingLimitsIsRefused)
 INSTANTIATE_TEST_SUITE_P(Rows, CalendarDisplayWriteLimitTest,
                          ::testing::Values(WriteLimitCase{"FiveThousandKeys", 5000, "k", true},
                                            WriteLimitCase{"FiveThousandOneKeys", 5001, "k", false},
-                                           WriteLimitCase{"ChineseKeysOf1024Characters", 3,
-                                                          repeated("日", 1023), true},
+                                           WriteLimitCase{"ChineseKeysOf1024Characters", 3, repeated("日", 1023), true},
                                            WriteLimitCase{"KeyOf1025Characters", 2, repeated("x", 1024), false},
                                            WriteLimitCase{"OverAMillionBytes", 400, repeated("历", 1000), false}),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -391,9 +390,8 @@ TEST_P(CalendarConnectionTest, ARefusedConnectionSaysWhyAndKeepsPreferences)
     settle();
 
     EXPECT_EQ(model->errorMessage(), row.message);
-    EXPECT_EQ(model->permissionSettingsTargets(),
-              row.offersButton ? std::vector<CalendarPermissionTarget>{row.target}
-                               : std::vector<CalendarPermissionTarget>{});
+    EXPECT_EQ(model->permissionSettingsTargets(), row.offersButton ? std::vector<CalendarPermissionTarget>{row.target}
+                                                                   : std::vector<CalendarPermissionTarget>{});
     EXPECT_EQ(model->preferences(), ReminderPreferences{});
     EXPECT_FALSE(model->isWorking());
     EXPECT_FALSE(model->connectingSource().has_value());
@@ -402,12 +400,13 @@ TEST_P(CalendarConnectionTest, ARefusedConnectionSaysWhyAndKeepsPreferences)
 INSTANTIATE_TEST_SUITE_P(
     Rows, CalendarConnectionTest,
     ::testing::Values(
-        ConnectionCase{"DeniedCalendar", CalendarPermissionTarget::calendar, CalendarAccess::denied, false,
-                       std::nullopt,
-                       "未允许访问日历。本机提醒仍可正常使用。请在系统设置 → 隐私与安全性 → 日历中允许 Quorvel 访问。", true},
-        ConnectionCase{"RequestFailsWhileRestricted", CalendarPermissionTarget::reminders,
-                       CalendarAccess::restricted, false, "没有服务",
-                       "此设备限制了提醒事项访问，Quorvel 无法直接开启。请在系统设置中检查限制，或联系设备管理员。本机提醒仍可正常使用。",
+        ConnectionCase{
+            "DeniedCalendar", CalendarPermissionTarget::calendar, CalendarAccess::denied, false, std::nullopt,
+            "未允许访问日历。本机提醒仍可正常使用。请在系统设置 → 隐私与安全性 → 日历中允许 Quorvel 访问。", true},
+        ConnectionCase{"RequestFailsWhileRestricted", CalendarPermissionTarget::reminders, CalendarAccess::restricted,
+                       false, "没有服务",
+                       "此设备限制了提醒事项访问，Quorvel "
+                       "无法直接开启。请在系统设置中检查限制，或联系设备管理员。本机提醒仍可正常使用。",
                        true},
         ConnectionCase{"RequestFailsUndecided", CalendarPermissionTarget::reminders, CalendarAccess::notDetermined,
                        false, "超时",
@@ -419,10 +418,12 @@ TEST_F(CalendarModelTest, RefusedConnectionSentences)
     using Target = CalendarPermissionTarget;
     EXPECT_EQ(CalendarModel::accessFailure(Target::reminders, CalendarAccess::restricted),
               (CalendarModel::ConnectionFailure{
-                  "此设备限制了提醒事项访问，Quorvel 无法直接开启。请在系统设置中检查限制，或联系设备管理员。本机提醒仍可正常使用。",
+                  "此设备限制了提醒事项访问，Quorvel "
+                  "无法直接开启。请在系统设置中检查限制，或联系设备管理员。本机提醒仍可正常使用。",
                   Target::reminders}));
     EXPECT_EQ(CalendarModel::accessFailure(Target::calendar, CalendarAccess::notDetermined).message,
-              "日历授权尚未完成，连接未开启。请重试；如果系统没有显示授权提示，可前往系统设置检查权限。本机提醒仍可正常使用。");
+              "日历授权尚未完成，连接未开启。请重试；如果系统没有显示授权提示，可前往系统设置检查权限。本机提醒仍可正常"
+              "使用。");
     EXPECT_EQ(CalendarModel::accessFailure(Target::calendar, CalendarAccess::granted).message,
               CalendarModel::accessFailure(Target::calendar, CalendarAccess::notDetermined).message);
 }
@@ -509,9 +510,10 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(answer);
                  }},
         BusyCase{"Undo", [](CalendarModel &m, const ReminderItem &) { m.undo(); }},
-        BusyCase{"Connect", [](CalendarModel &m, const ReminderItem &) { m.connectSource(CalendarPermissionTarget::calendar); }},
-        BusyCase{"Disconnect",
-                 [](CalendarModel &m, const ReminderItem &) { m.disconnectSource(CalendarPermissionTarget::calendar); }},
+        BusyCase{"Connect",
+                 [](CalendarModel &m, const ReminderItem &) { m.connectSource(CalendarPermissionTarget::calendar); }},
+        BusyCase{"Disconnect", [](CalendarModel &m,
+                                  const ReminderItem &) { m.disconnectSource(CalendarPermissionTarget::calendar); }},
         BusyCase{"EnableNotifications", [](CalendarModel &m, const ReminderItem &) { m.enableNotifications(); }},
         BusyCase{"SecondSave",
                  [](CalendarModel &m, const ReminderItem &r) {
@@ -558,8 +560,8 @@ TEST_P(CalendarUndoTest, UndoRevertsTheLastChangeOnly)
     settle();
 
     for (const auto step : row.steps) {
-        const auto current = model->localReminders().empty() ? std::nullopt
-                                                             : std::optional(model->localReminders().front());
+        const auto current =
+            model->localReminders().empty() ? std::nullopt : std::optional(model->localReminders().front());
         switch (step) {
         case UndoStep::Kind::complete:
             model->complete(*current);
@@ -590,14 +592,13 @@ TEST_P(CalendarUndoTest, UndoRevertsTheLastChangeOnly)
 using K = UndoStep::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Rows, CalendarUndoTest,
-    ::testing::Values(UndoCase{"CompleteOffersUndo", {K::complete}, true, true, "已完成「写报告」"},
-                      UndoCase{"CompleteThenUndo", {K::complete, K::undo}, true, false, std::nullopt},
-                      UndoCase{"TwoTogglesUndoOnlyTheSecond", {K::complete, K::complete, K::undo}, true, true,
-                               std::nullopt},
-                      UndoCase{"ReopenOffersMoveBack", {K::complete, K::complete}, true, false, "已移回待办"},
-                      UndoCase{"DeleteThenUndoBringsItBack", {K::remove, K::undo}, true, false, std::nullopt},
-                      UndoCase{"FailedUndoKeepsTheOffer", {K::remove, K::failNextWrite, K::undo}, false, false,
-                               "已删除「写报告」"}),
+    ::testing::Values(
+        UndoCase{"CompleteOffersUndo", {K::complete}, true, true, "已完成「写报告」"},
+        UndoCase{"CompleteThenUndo", {K::complete, K::undo}, true, false, std::nullopt},
+        UndoCase{"TwoTogglesUndoOnlyTheSecond", {K::complete, K::complete, K::undo}, true, true, std::nullopt},
+        UndoCase{"ReopenOffersMoveBack", {K::complete, K::complete}, true, false, "已移回待办"},
+        UndoCase{"DeleteThenUndoBringsItBack", {K::remove, K::undo}, true, false, std::nullopt},
+        UndoCase{"FailedUndoKeepsTheOffer", {K::remove, K::failNextWrite, K::undo}, false, false, "已删除「写报告」"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CalendarModelTest, AFailedUndoCanBeTriedAgain)
@@ -935,8 +936,9 @@ TEST_F(CalendarModelTest, PrivacyLinkFallsBackToThePlainPageAndReportsWhenNothin
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(openedSettings.front().toString(),
               QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Reminders"));
-    EXPECT_EQ(model->errorMessage(),
-              std::string("无法打开系统设置。请手动打开「系统设置 → 隐私与安全性 → 提醒事项」，检查 Quorvel 的访问权限。"));
+    EXPECT_EQ(
+        model->errorMessage(),
+        std::string("无法打开系统设置。请手动打开「系统设置 → 隐私与安全性 → 提醒事项」，检查 Quorvel 的访问权限。"));
     EXPECT_TRUE(model->permissionSettingsTargets().empty());
 
     settingsOpen = true;
@@ -971,8 +973,7 @@ TEST_F(CalendarModelTest, AStoreChangeStartsOneRefreshAndAReleasedModelNone)
     EXPECT_EQ(refreshes.count(), 1);
     // The application becoming active refreshes once too; going inactive does not.
     QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
-    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged",
-                              Q_ARG(Qt::ApplicationState, Qt::ApplicationInactive));
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationInactive));
     settle();
     EXPECT_EQ(refreshes.count(), 2);
 

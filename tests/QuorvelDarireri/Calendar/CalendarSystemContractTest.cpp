@@ -4,17 +4,20 @@
 #include "QuorvelDarireri/Fakes/FakeSystemCalendarStore.h"
 #include "QuorvelDarireri/Support/EdsStoreSeeder.h"
 #include "QuorvelDarireri/Support/EvolutionDataServerSession.h"
-#include "Support/ScopedDefaultTimeZone.h"
-#include "Support/TemporaryFolder.h"
+
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderService.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/AIDecimalText.h"
 
+#include "Support/ScopedDefaultTimeZone.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
 #include <QSignalSpy>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <set>

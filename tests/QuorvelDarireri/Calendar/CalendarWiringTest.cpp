@@ -1,6 +1,4 @@
 // The workbench application model makes the calendar model over the workbench's calendar folder.
-#include "Fakes/FakeCalendarSystem.h"
-#include "Fakes/FakeReminderNotifications.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
@@ -10,6 +8,9 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include "Fakes/FakeCalendarSystem.h"
+#include "Fakes/FakeReminderNotifications.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

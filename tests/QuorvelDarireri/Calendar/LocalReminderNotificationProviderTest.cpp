@@ -83,12 +83,11 @@ protected:
     std::vector<QString> rearmAndCollect(std::size_t expected)
     {
         std::vector<QString> delivered;
-        const auto connection = QObject::connect(
-            provider.get(), &LocalReminderNotificationProvider::delivered,
-            [&](const QString &identifier, const std::optional<QString> &error) {
-                EXPECT_FALSE(error.has_value());
-                delivered.push_back(identifier);
-            });
+        const auto connection = QObject::connect(provider.get(), &LocalReminderNotificationProvider::delivered,
+                                                 [&](const QString &identifier, const std::optional<QString> &error) {
+                                                     EXPECT_FALSE(error.has_value());
+                                                     delivered.push_back(identifier);
+                                                 });
         provider->rearm();
         EXPECT_TRUE(processUntil([&] { return delivered.size() >= expected; }));
         QObject::disconnect(connection);
@@ -137,8 +136,8 @@ TEST_F(LocalReminderNotificationProviderTest, OneMissedDuringSuspendRingsOnWake)
 
 TEST_F(LocalReminderNotificationProviderTest, ReplacingKeepsOthersAndRenewsPlannedOnes)
 {
-    provider->replaceSchedule({{"quorvel.local-reminder.A", "旧", "", due(3, 9, 0)},
-                               {"quorvel.local-reminder.B", "留", "", due(4, 9, 0)}});
+    provider->replaceSchedule(
+        {{"quorvel.local-reminder.A", "旧", "", due(3, 9, 0)}, {"quorvel.local-reminder.B", "留", "", due(4, 9, 0)}});
     provider->replaceSchedule({{"quorvel.local-reminder.B", "新", "", due(5, 9, 0)}});
     const auto pending = provider->pending();
     ASSERT_EQ(pending.size(), 1u);
@@ -197,8 +196,7 @@ TEST_F(LocalReminderNotificationProviderTest, TheModelKeepsSixtyPendingAndClears
     }
     EXPECT_EQ(provider->pending().size(), 60u);
     EXPECT_EQ(provider->pending().back().id, "quorvel.local-reminder.R59");
-    EXPECT_EQ(model.notificationMessage(),
-              std::string("已安排最近 60 条通知，其余会在下次打开工作台时补充。"));
+    EXPECT_EQ(model.notificationMessage(), std::string("已安排最近 60 条通知，其余会在下次打开工作台时补充。"));
 
     model.disableNotifications();
     settle();

@@ -4,7 +4,6 @@
 // temporary folder, the stepped worker and the fake system store of the model tests).
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
-
 #include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -84,7 +83,8 @@ protected:
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        image.save(output + QLatin1Char('/') + name + (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
+        image.save(output + QLatin1Char('/') + name +
+                       (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
                    "PNG");
         return image;
     }

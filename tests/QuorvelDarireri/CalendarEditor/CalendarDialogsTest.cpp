@@ -1,9 +1,8 @@
 // The calendar dialog host over a real model: which dialogs open for which model state, the error dialog's
 // exclusions and permission buttons, close requests, the details, the confirmations, the notifications dialog and
 // the reminder list.
-#include "QuorvelDarireri/CalendarEditor/CalendarDialogsFixture.h"
-
 #include "QuorvelDarireri/CalendarEditor/CalendarDeleteDialog.h"
+#include "QuorvelDarireri/CalendarEditor/CalendarDialogsFixture.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDiscardDialog.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarEventDetail.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarNotificationsDialog.h"
@@ -16,9 +15,9 @@
 #include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBButtonStyle.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
-#include "QuorvelDarireri/Workbench/WBButtonStyle.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -82,7 +81,9 @@ TEST_F(CalendarDialogsTest, PermissionTargetsAddSettingsButtonsInTheirOrder)
         QStringList identifiers;
     };
     const Case cases[] = {
-        {"one target", {CalendarPermissionTarget::reminders}, {"前往系统设置"},
+        {"one target",
+         {CalendarPermissionTarget::reminders},
+         {"前往系统设置"},
          {"qz.calendar.permission.settings.reminders"}},
         {"both, reminders first",
          {CalendarPermissionTarget::reminders, CalendarPermissionTarget::calendar},
@@ -271,13 +272,17 @@ TEST_F(CalendarDialogsTest, ReminderDetailFacts)
         QStringList facts;
     };
     const Case cases[] = {
-        {"undated local", undated,
+        {"undated local",
+         undated,
          {"日期=未定日期", "时间=待定", "来源=Quorvel 本机", "状态=待完成", "到时提醒=已开启"}},
-        {"all day, notifications off", allDay,
+        {"all day, notifications off",
+         allDay,
          {"日期=2026年03月05日", "时间=全天", "来源=Quorvel 本机", "状态=待完成", "到时提醒=已关闭"}},
-        {"timed and completed", timed,
+        {"timed and completed",
+         timed,
          {"日期=2026年03月06日", "时间=14:05", "来源=Quorvel 本机", "状态=已完成", "到时提醒=已开启"}},
-        {"read-only system list", system,
+        {"read-only system list",
+         system,
          {"日期=未定日期", "时间=待定", "来源=提醒事项 · 家庭", "状态=待完成", "到时提醒=由系统提醒事项管理"}},
     };
     for (const Case &row : cases) {
@@ -301,8 +306,8 @@ TEST_F(CalendarDialogsTest, ReminderDetailFacts)
 
 TEST_F(CalendarDialogsTest, DeletingFromTheDetailClosesBothAndUndoBringsItBack)
 {
-    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(),
-                                                    clock));
+    model->save(
+        ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
     pump();
     ASSERT_EQ(model->localReminders().size(), 1u);
     model->setSelectedReminder(model->localReminders().front());
@@ -331,9 +336,11 @@ TEST_F(CalendarDialogsTest, TheDeleteTextNamesASystemListWithoutAName)
 {
     ReminderItem item = localReminder("S1", "买牛奶");
     item.origin = ReminderOrigin::system;
-    EXPECT_EQ(CalendarDeleteDialog::message(item), QStringLiteral("「买牛奶」将从提醒事项 · 系统移除。删除后可以在列表中撤销。"));
+    EXPECT_EQ(CalendarDeleteDialog::message(item),
+              QStringLiteral("「买牛奶」将从提醒事项 · 系统移除。删除后可以在列表中撤销。"));
     item.calendarName = "家庭";
-    EXPECT_EQ(CalendarDeleteDialog::message(item), QStringLiteral("「买牛奶」将从提醒事项 · 家庭移除。删除后可以在列表中撤销。"));
+    EXPECT_EQ(CalendarDeleteDialog::message(item),
+              QStringLiteral("「买牛奶」将从提醒事项 · 家庭移除。删除后可以在列表中撤销。"));
 }
 
 TEST_F(CalendarDialogsTest, NotificationButtonsFollowTheSwitchAndThePermission)
@@ -414,8 +421,8 @@ TEST_F(CalendarDialogsTest, TheReminderListFiltersSearchesAndStartsANewTask)
     EXPECT_TRUE(list->rowTitles().isEmpty());
 
     for (const char *title : {"买牛奶", "交房租"}) {
-        model->save(ZazovoruVoda::CalendarReminderDraft(localReminder(title, title), true, clock, model->calendar(),
-                                                        clock));
+        model->save(
+            ZazovoruVoda::CalendarReminderDraft(localReminder(title, title), true, clock, model->calendar(), clock));
         pump();
     }
     list = topmost<CalendarReminderList>();
@@ -446,9 +453,11 @@ TEST_F(CalendarDialogsTest, TheReminderListShowsEveryToDoAsATwoLineAgendaRow)
     model->setShowReminderList(true);
     model->setFilter(ZazovoruVoda::ReminderFilter::all);
     pump();
-    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
+    model->save(
+        ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
     pump();
-    model->save(ZazovoruVoda::CalendarReminderDraft(localReminder("L2", "交房租"), true, clock, model->calendar(), clock));
+    model->save(
+        ZazovoruVoda::CalendarReminderDraft(localReminder("L2", "交房租"), true, clock, model->calendar(), clock));
     pump();
     auto *list = topmost<CalendarReminderList>();
     ASSERT_NE(list, nullptr);
@@ -497,8 +506,9 @@ TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)
 {
     model->setDisplayTimeZone("Pacific/Honolulu");
     pump();
-    WorkbenchContextModel context(std::filesystem::path(temporary.path().toStdString()) / "Context",
-                                  std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current));
+    WorkbenchContextModel context(
+        std::filesystem::path(temporary.path().toStdString()) / "Context",
+        std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current));
     auto *following = new CalendarDialogs(*model, &context, window.get());
     // At once when first made.
     EXPECT_EQ(model->displayTimeZone(), context.timeZoneIdentifier());

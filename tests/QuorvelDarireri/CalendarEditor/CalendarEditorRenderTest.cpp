@@ -2,7 +2,6 @@
 // renders/calendar-editor: the editor for a task and for an event, the details, the reminder list, the
 // notifications dialog, both confirmations, the counting-rule dialog and the error dialog.
 #include "QuorvelDarireri/CalendarEditor/CalendarDialogsFixture.h"
-
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
@@ -130,8 +129,8 @@ TEST_F(CalendarEditorRenderTest, DetailsListNotificationsAndConfirmations)
     closeEverything();
 
     for (const char *title : {"买牛奶", "交房租", "订机票"}) {
-        model->save(ZazovoruVoda::CalendarReminderDraft(localReminder(title, title), true, clock, model->calendar(),
-                                                        clock));
+        model->save(
+            ZazovoruVoda::CalendarReminderDraft(localReminder(title, title), true, clock, model->calendar(), clock));
         pump();
     }
     model->setFilter(ZazovoruVoda::ReminderFilter::all);

@@ -1,15 +1,15 @@
 // The entry editor over a real model: the save rule, the deadline texts, the event's all-day and start rules, the
 // inclusive last day of an all-day event against the exclusive end the store keeps, what a save puts in the model,
 // the counting-rule dialog and the notes field.
-#include "QuorvelDarireri/CalendarEditor/CalendarDialogsFixture.h"
+#include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 
 #include "QuorvelDarireri/CalendarEditor/CalendarCountingRuleEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDeadlineModes.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarDeleteDialog.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarDiscardDialog.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDeadlineSummary.h"
+#include "QuorvelDarireri/CalendarEditor/CalendarDeleteDialog.h"
+#include "QuorvelDarireri/CalendarEditor/CalendarDialogsFixture.h"
+#include "QuorvelDarireri/CalendarEditor/CalendarDiscardDialog.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
@@ -19,7 +19,6 @@
 
 #include <QInputMethodEvent>
 #include <QTest>
-
 #include <fstream>
 #include <functional>
 
@@ -71,8 +70,8 @@ TEST(CalendarDeadlineSummaryTest, SummariesFollowTheModeTheDaysAndTheRule)
         {"ten days every day", ReminderDeadlineMode::days, "10", everyday, "10月10日 周六 截止 · 每天", false},
         {"ten working days over the national holiday", ReminderDeadlineMode::days, "10", working,
          "10月20日 周二 截止 · 周一至周五，跳过节假日，计入调休上班日", false},
-        {"skip holidays only", ReminderDeadlineMode::days, "1", ReminderCountingRule{ReminderDayBasis::everyday, true, false},
-         "10月8日 周四 截止 · 每天，跳过节假日", false},
+        {"skip holidays only", ReminderDeadlineMode::days, "1",
+         ReminderCountingRule{ReminderDayBasis::everyday, true, false}, "10月8日 周四 截止 · 每天，跳过节假日", false},
         {"zero", ReminderDeadlineMode::days, "0", everyday, "请调整期限设置", true},
         {"a fraction", ReminderDeadlineMode::days, "1.5", everyday, "请调整期限设置", true},
         {"empty", ReminderDeadlineMode::days, "", everyday, "请调整期限设置", true},
@@ -479,7 +478,8 @@ TEST_F(CalendarReminderEditorTest, ARefusedSaveKeepsTheEditorOpenWithTheMessageI
     EXPECT_NE(dialogs->editorView(), nullptr);
     EXPECT_EQ(dialogs->errorView(), nullptr) << "the editor shows the message itself";
     EXPECT_FALSE(editor->form().inlineError->isHidden());
-    EXPECT_TRUE(editor->form().inlineError->text().contains(QStringLiteral("拒绝"))) << editor->form().inlineError->text().toStdString();
+    EXPECT_TRUE(editor->form().inlineError->text().contains(QStringLiteral("拒绝")))
+        << editor->form().inlineError->text().toStdString();
     EXPECT_EQ(editor->draft().item.title, "订机票和酒店");
 
     // Cancelling asks first (the title changed), then closes, clears the message and stores nothing.

@@ -15,14 +15,15 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
+
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <set>
 #include <fstream>
+#include <set>
 
 namespace CalendarModuleViewTestCases {
 
@@ -371,8 +372,9 @@ TEST_F(CalendarModuleViewTest, AgendaRowTakesAnotherEntryAsANewRowWouldShowIt)
     settle();
     const ZazovoruVoda::Calendar shanghai("Asia/Shanghai");
     const auto toDo = ZazovoruVoda::CalendarAgendaEntry::reminder(dated("r", "交报告", 2, 18));
-    const auto event = ZazovoruVoda::CalendarAgendaEntry::event(
-        {"ev", "评审会", "", *shanghai.date(2026, 3, 2, 14), *shanghai.date(2026, 3, 2, 15), false, "工作", "", "work"});
+    const auto event =
+        ZazovoruVoda::CalendarAgendaEntry::event({"ev", "评审会", "", *shanghai.date(2026, 3, 2, 14),
+                                                  *shanghai.date(2026, 3, 2, 15), false, "工作", "", "work"});
     CalendarAgendaRow row(*model, toDo, true, false);
     row.resize(320, row.height());
     struct Step

@@ -4,9 +4,11 @@
 #include "QuorvelDarireri/CalendarPage/CalendarPageLayout.h"
 
 #include "QuorvelDarireri/CalendarPage/CalendarWeekGrid.h"
+
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 namespace CalendarPageLayoutTestCases {

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarSideCard.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
 
 #include <QAbstractButton>

@@ -5,8 +5,9 @@
 
 #include "QuorvelDarireri/CalendarPage/CalendarDayCell.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 namespace WorkbenchCalendarDayButtonTestCases {
 
@@ -42,12 +43,9 @@ TEST(WorkbenchCalendarDayButton, ReusedButtonPaintsAsANewOne)
     // Mid-Autumn Festival (25 September 2026) and a plain lunar day; wide, then too narrow for the civil line,
     // then a font with wider letter spacing.
     const Step steps[] = {
-        {"festival, wide", 9, 25, 72, 0},
-        {"lunar day, wide", 3, 10, 72, 0},
-        {"lunar day, narrow", 3, 10, 24, 0},
-        {"festival, narrow", 9, 25, 24, 0},
-        {"festival, spaced", 9, 25, 24, 6},
-        {"festival, wide, spaced", 9, 25, 72, 6},
+        {"festival, wide", 9, 25, 72, 0},       {"lunar day, wide", 3, 10, 72, 0},
+        {"lunar day, narrow", 3, 10, 24, 0},    {"festival, narrow", 9, 25, 24, 0},
+        {"festival, spaced", 9, 25, 24, 6},     {"festival, wide, spaced", 9, 25, 72, 6},
         {"day 28, wide, spaced", 3, 28, 72, 6},
     };
     WorkbenchCalendarDayButton reused(calendar);

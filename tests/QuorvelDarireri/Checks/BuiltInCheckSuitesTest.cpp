@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <gtest/gtest.h>
+
 #include <map>
 #include <set>
 #include <string>

@@ -6,6 +6,8 @@
 
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +15,6 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace QuorvelDarireri {

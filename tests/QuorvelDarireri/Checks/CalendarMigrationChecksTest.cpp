@@ -3,10 +3,11 @@
 
 #include "QuorvelDarireri/Checks/CalendarMigrationChecks.h"
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace CalendarMigrationChecksTestCases {
 

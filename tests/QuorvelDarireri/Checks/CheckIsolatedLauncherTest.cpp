@@ -11,11 +11,12 @@
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
 #include "Support/TemporaryFolder.h"
 
-#include <QTest>
-
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 namespace QuorvelDarireri {
 namespace CheckIsolatedLauncherTestCases {

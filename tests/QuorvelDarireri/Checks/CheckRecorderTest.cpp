@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
+
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <gtest/gtest.h>

@@ -6,14 +6,16 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
-#include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/DeviceCardActionInteractionChecks.h"
+
+#include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
@@ -38,8 +39,8 @@ Outcome runSuite(const DeviceCardActionInteractionChecks::Environment &environme
 {
     Outcome outcome;
     testing::internal::CaptureStdout();
-    DeviceCardActionInteractionChecks::run(outcome.counts, {QStringLiteral("quorvel"), QStringLiteral("--pointer-check")},
-                                           environment);
+    DeviceCardActionInteractionChecks::run(outcome.counts,
+                                           {QStringLiteral("quorvel"), QStringLiteral("--pointer-check")}, environment);
     std::istringstream stream(testing::internal::GetCapturedStdout());
     for (std::string line; std::getline(stream, line);)
         outcome.lines.push_back(line);
@@ -68,7 +69,11 @@ TEST(DeviceCardActionInteractionChecks, ThePlantedFaultsFailTheirChecksAndEveryR
     };
     const Case cases[] = {
         {"the production dashboard", {}, 32, {}, true},
-        {"no CPU card", hideCard, 2, {"production CPU card and its separate edit-only hide control are available"}, false},
+        {"no CPU card",
+         hideCard,
+         2,
+         {"production CPU card and its separate edit-only hide control are available"},
+         false},
         {"a hide control left in ordinary mode",
          showHideControl,
          32,
@@ -92,9 +97,9 @@ TEST(DeviceCardActionInteractionChecks, ThePlantedFaultsFailTheirChecksAndEveryR
         }
         for (const std::string &title : c.mustFail)
             EXPECT_NE(std::find(failed.begin(), failed.end(), title), failed.end()) << title << "\n" << shown;
-        const std::string summary = "Native device card-action checks: " +
-                                    std::to_string(outcome.counts.checks - outcome.counts.failures) + "/" +
-                                    std::to_string(outcome.counts.checks) + " passed";
+        const std::string summary =
+            "Native device card-action checks: " + std::to_string(outcome.counts.checks - outcome.counts.failures) +
+            "/" + std::to_string(outcome.counts.checks) + " passed";
         EXPECT_EQ(outcome.has(summary), c.summary);
         EXPECT_TRUE(leftFolders().empty());
         EXPECT_EQ(ButtonCursorPolicy::shared().preference(), savedCursor);

@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/Checks/RecordsPageCheckNotifications.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QEnterEvent>
 #include <QFileInfo>
@@ -13,7 +15,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
 namespace DeviceCheckFixturesTestCases {

@@ -1,18 +1,19 @@
-#include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/DeviceDetailLayoutChecks.h"
+
+#include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
-#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
 #include "Support/TemporaryFolder.h"
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
-
 #include <algorithm>
 #include <memory>
 #include <sstream>
@@ -25,8 +26,7 @@ namespace Layout = DeviceDetailLayoutChecks;
 
 using Printed = QuorvelDarireriTests::PrintedRun;
 
-template <class Body>
-Printed printed(Body body)
+template <class Body> Printed printed(Body body)
 {
     Printed result;
     testing::internal::CaptureStdout();
@@ -97,13 +97,17 @@ TEST(DeviceDetailLayoutChecks, CapacityRowsFailOnlyTheChecksTheirFaultBreaks)
     const QString value = QStringLiteral("mounted memory/storage value glyphs or surfaces share their native ") +
                           Layout::numberText(Layout::glyphHeight(QStringLiteral("\u2014"), 24)) +
                           QStringLiteral(" pt height and vertical baseline in ") + name;
-    const QString bar =
-        QStringLiteral("mounted memory/storage bar glyphs or surfaces share their native 5.0 pt height and vertical baseline in ") +
-        name;
+    const QString bar = QStringLiteral("mounted memory/storage bar glyphs or surfaces share their native 5.0 pt height "
+                                       "and vertical baseline in ") +
+                        name;
     const QString row3 =
-        QStringLiteral("mounted memory/storage auxiliary row 3 shares the same native caption glyph height and baseline in ") + name;
+        QStringLiteral(
+            "mounted memory/storage auxiliary row 3 shares the same native caption glyph height and baseline in ") +
+        name;
     const QString row2 =
-        QStringLiteral("mounted memory/storage auxiliary row 2 shares the same native caption glyph height and baseline in ") + name;
+        QStringLiteral(
+            "mounted memory/storage auxiliary row 2 shares the same native caption glyph height and baseline in ") +
+        name;
     const QString storageCadence = QStringLiteral("mounted storage auxiliary glyphs retain the 22 pt cadence of the "
                                                   "shared 16 pt rows plus 6 pt gaps in ") +
                                    name;
@@ -136,8 +140,8 @@ TEST(DeviceDetailLayoutChecks, CapacityRowsFailOnlyTheChecksTheirFaultBreaks)
         if (c.trafficCard)
             page.add(QStringLiteral("qz.device.card.traffic"), QRectF(20, 400, 300, 200));
         page.show();
-        const Printed run =
-            printed([&](CheckCounts &counts) { Layout::checkDashboardCapacity(counts, page.window.get(), firstLayout()); });
+        const Printed run = printed(
+            [&](CheckCounts &counts) { Layout::checkDashboardCapacity(counts, page.window.get(), firstLayout()); });
         EXPECT_EQ(run.counts.checks, 10);
         std::vector<std::string> expected;
         for (const QString &title : c.failures)

@@ -5,11 +5,13 @@
 
 #include "QuorvelDarireri/Checks/DeviceMonitoringFormFixture.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -9,12 +9,11 @@
 
 #include "Support/TemporaryFolder.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QStringList>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -222,9 +221,9 @@ TEST(LauncherShortcutSuites, ThePresentationSuiteStartsWithTheIndexPartAndLeaves
 TEST(LauncherShortcutSuites, TheDispatchFindsEverySuiteUnderItsName)
 {
     const CheckSuiteRegistry registry = CheckSuiteRegistry::builtIn();
-    for (const char *name : {"DarireriShortcutChecks.run", "WorkbenchShortcutChecks.run",
-                             "DarireriPresentationNativeChecks.run",
-                             "DarireriPresentationNativeChecks.runDarireriIndex"}) {
+    for (const char *name :
+         {"DarireriShortcutChecks.run", "WorkbenchShortcutChecks.run", "DarireriPresentationNativeChecks.run",
+          "DarireriPresentationNativeChecks.runDarireriIndex"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(registry.counted.contains(name));
     }

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Checks/NativeCheckDrivers.h"
+
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
-
 #include <memory>
 
 using namespace QuorvelDarireri;

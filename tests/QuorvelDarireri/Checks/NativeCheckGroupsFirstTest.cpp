@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -23,8 +22,11 @@ std::vector<CheckCounts> runGroups(const std::vector<void (*)(NativeChecksRun &)
     QTemporaryDir root;
     EXPECT_TRUE(root.isValid());
     CheckCounts total;
-    NativeChecksRun run{total, {QStringLiteral("quorvel"), QStringLiteral("--self-check")},
-                        std::filesystem::path(root.path().toStdString()), nullptr, {}};
+    NativeChecksRun run{total,
+                        {QStringLiteral("quorvel"), QStringLiteral("--self-check")},
+                        std::filesystem::path(root.path().toStdString()),
+                        nullptr,
+                        {}};
     std::vector<CheckCounts> each;
     std::ostringstream thrown;
     testing::internal::CaptureStdout();
@@ -84,8 +86,7 @@ TEST(NativeCheckGroupsFirstTest, quitProtectionRecordsTwelvePassingChecks)
 TEST(NativeCheckGroupsFirstTest, layoutRecordsThirteenPassingChecksOverTheConfigController)
 {
     std::string output;
-    const auto counts =
-        runGroups({&NativeCheckGroups::quitProtection, &NativeCheckGroups::layout}, output);
+    const auto counts = runGroups({&NativeCheckGroups::quitProtection, &NativeCheckGroups::layout}, output);
     EXPECT_EQ(counts[1].checks, 13);
     EXPECT_EQ(counts[1].failures, 0) << failedLines(output);
 }

@@ -6,10 +6,9 @@
 #include "Support/TestPaths.h"
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -194,7 +193,9 @@ TEST_F(NativeCheckGroupsSecondTest, AFixtureFileThatCannotBeWrittenEndsTheGroupA
 {
     // A root below a regular file: nothing can be created in it, whoever runs the test.
     const std::filesystem::path file = folder.path() / "plain-file";
-    { std::ofstream(file) << "x"; }
+    {
+        std::ofstream(file) << "x";
+    }
     const GroupCase cases[] = {
         {"command runner script", &NativeCheckGroups::commandRunner, 0},
         {"quick scripts", &NativeCheckGroups::quickScripts, 0},

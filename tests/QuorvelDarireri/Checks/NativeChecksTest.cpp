@@ -2,9 +2,10 @@
 
 #include "Support/TemporaryFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <QtGlobal>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

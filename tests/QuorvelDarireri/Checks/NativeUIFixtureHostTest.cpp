@@ -1,5 +1,6 @@
-#include "QuorvelDarireri/Checks/NativeUIFixtureAccessibility.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
+
+#include "QuorvelDarireri/Checks/NativeUIFixtureAccessibility.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -193,7 +193,8 @@ TEST_F(NativeUIFixtureHostTest, PresentedWindowBecomesReadyAndSwitchesThePolicyT
     auto window = makeWindow();
     int closureCalls = 0;
     testing::internal::CaptureStdout();
-    const bool ready = presentNativeUIFixture(window.get(), [&] { return ++closureCalls > 0; }, checkRunOptions());
+    const bool ready = presentNativeUIFixture(
+        window.get(), [&] { return ++closureCalls > 0; }, checkRunOptions());
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(ready) << output;
     EXPECT_EQ(applicationActivationPolicy(), ActivationPolicy::regular);
@@ -229,7 +230,8 @@ TEST_F(NativeUIFixtureHostTest, WindowThatNeverBecomesUsableTimesOutWithFalse)
         options.timeout = std::chrono::milliseconds(300);
         testing::internal::CaptureStdout();
         const bool closure = row.closure;
-        EXPECT_FALSE(presentNativeUIFixture(window.get(), [closure] { return closure; }, options));
+        EXPECT_FALSE(presentNativeUIFixture(
+            window.get(), [closure] { return closure; }, options));
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_NE(output.find(row.detail), std::string::npos) << output;
     }
@@ -242,7 +244,8 @@ TEST_F(NativeUIFixtureHostTest, CancelledPresentationAnswersFalseAtOnce)
     options.arguments = kCheckRun;
     options.cancelled = [] { return true; };
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(presentNativeUIFixture(window.get(), [] { return true; }, options));
+    EXPECT_FALSE(presentNativeUIFixture(
+        window.get(), [] { return true; }, options));
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(output.rfind("DETAIL native UI fixture ready=false axOrLayoutReady=false", 0), 0U) << output;
     EXPECT_FALSE(window->isVisible());
@@ -260,10 +263,11 @@ TEST_F(NativeUIFixtureHostTest, FloatingHostsRaiseOnlyForExactlyOne)
         ScopedEnvironment floating("QUORVEL_QA_FLOATING_HOSTS", row.value);
         auto window = makeWindow();
         NativeUIFixturePresentation options;
-    options.arguments = kCheckRun;
+        options.arguments = kCheckRun;
         options.timeout = std::chrono::milliseconds(100);
         testing::internal::CaptureStdout();
-        presentNativeUIFixture(window.get(), [] { return false; }, options);
+        presentNativeUIFixture(
+            window.get(), [] { return false; }, options);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), row.floats);
     }
@@ -359,12 +363,9 @@ TEST_F(NativeUIFixtureHostTest, AccessibleElementNeedsTheIdentifierAndAUsableFra
         bool found;
     };
     const Case cases[] = {
-        {"fixture.right", window.get(), true},
-        {"fixture.accessible", window.get(), true},
-        {"fixture.accessible", qApp, true},
-        {"fixture.flat", window.get(), false},
-        {"fixture.missing", window.get(), false},
-        {"fixture.left", container, false},
+        {"fixture.right", window.get(), true},    {"fixture.accessible", window.get(), true},
+        {"fixture.accessible", qApp, true},       {"fixture.flat", window.get(), false},
+        {"fixture.missing", window.get(), false}, {"fixture.left", container, false},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.identifier);
@@ -398,10 +399,22 @@ TEST_F(NativeUIFixtureHostTest, DetailLineWritesEveryFieldInOrder)
 {
     auto window = makeWindow();
     const QString line = nativeUIFixtureDetailLine(window.get(), false, true);
-    const QStringList expectedOrder{"ready=false", "axOrLayoutReady=true", "policy=1", "running=true",
-                                    "finishedLaunching=true", "active=", "runningAppActive=", "hidden=false",
-                                    "visible=false", "key=false", "canKey=true", "canMain=true", "occlusion=0",
-                                    "alpha=1.0", "frame={{", "host=Optional((0.0, 0.0, 480.0, 320.0))"};
+    const QStringList expectedOrder{"ready=false",
+                                    "axOrLayoutReady=true",
+                                    "policy=1",
+                                    "running=true",
+                                    "finishedLaunching=true",
+                                    "active=",
+                                    "runningAppActive=",
+                                    "hidden=false",
+                                    "visible=false",
+                                    "key=false",
+                                    "canKey=true",
+                                    "canMain=true",
+                                    "occlusion=0",
+                                    "alpha=1.0",
+                                    "frame={{",
+                                    "host=Optional((0.0, 0.0, 480.0, 320.0))"};
     qsizetype position = 0;
     for (const QString &field : expectedOrder) {
         const qsizetype found = line.indexOf(field, position);

@@ -2,12 +2,14 @@
 
 #include "QuorvelDarireri/Fakes/FakeVaultBiometricStore.h"
 #include "QuorvelDarireri/Platform/Linux/UnavailableVaultBiometrics.h"
+
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
+#include <gtest/gtest.h>
+
 #include <QtGlobal>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -259,10 +261,10 @@ TEST(VaultSigningChecks, EachRunNamesANewFolderAndCreatesNothing)
         EXPECT_EQ(uuid, uuid.toUpper());
     }
     EXPECT_EQ(entriesOf(temporary.path()), std::vector<std::filesystem::path>{});
-    const std::string printed
-        = *report(SigningStatus::authorized, std::nullopt, kGroup, HardwareStatus::available, std::nullopt)
-               .encodedJSON()
-        + "\n";
+    const std::string printed =
+        *report(SigningStatus::authorized, std::nullopt, kGroup, HardwareStatus::available, std::nullopt)
+             .encodedJSON() +
+        "\n";
     EXPECT_EQ(output, printed + printed);
 }
 

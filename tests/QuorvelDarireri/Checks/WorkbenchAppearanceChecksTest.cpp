@@ -1,14 +1,15 @@
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 
-#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
-
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>

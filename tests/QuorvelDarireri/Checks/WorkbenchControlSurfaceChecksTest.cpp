@@ -5,14 +5,16 @@
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
+
 #include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
 #include <cmath>
 #include <functional>
-#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 

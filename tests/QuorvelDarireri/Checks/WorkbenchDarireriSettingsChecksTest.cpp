@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
+
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingInspection.h"
@@ -7,8 +8,10 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
-#include "Support/TemporaryFolder.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QVBoxLayout>
-
 #include <functional>
 #include <sstream>
 
@@ -152,7 +154,8 @@ TEST(WorkbenchDarireriSettingsChecksTest, PlantedFaultsInTheManagerFailTheCheckT
         SCOPED_TRACE(testCase.name);
         testing::internal::CaptureStdout();
         const CheckCounts counts = WorkbenchDarireriSettingsChecks::run(testCase.makeManager);
-        const std::map<std::string, std::string> verdicts = settingsCheckVerdicts(testing::internal::GetCapturedStdout());
+        const std::map<std::string, std::string> verdicts =
+            settingsCheckVerdicts(testing::internal::GetCapturedStdout());
         EXPECT_EQ(counts.checks, 31) << "a fault changes verdicts, never the number of checks";
         EXPECT_GE(counts.failures, 1);
         ASSERT_EQ(verdicts.count(testCase.failingTitle), 1u);
@@ -187,13 +190,11 @@ TEST(WorkbenchDarireriSettingsChecksTest, PhysicalKeyTargetsMatchOnlyWhenEveryKe
     const Case cases[] = {
         {"every key at its own address", [](auto &) {}, true},
         {"a key missing", [](auto &bindings) { bindings.erase("="); }, false},
-        {"two keys swapped",
-         [&](auto &bindings) {
-             std::swap(bindings.at("-"), bindings.at("="));
-         },
-         false},
+        {"two keys swapped", [&](auto &bindings) { std::swap(bindings.at("-"), bindings.at("=")); }, false},
         {"the last key at the first key's address",
-         [&](auto &bindings) { bindings.insert_or_assign("M", web(WorkbenchDarireriSettingsChecks::physicalKeyAddress(0))); },
+         [&](auto &bindings) {
+             bindings.insert_or_assign("M", web(WorkbenchDarireriSettingsChecks::physicalKeyAddress(0)));
+         },
          false},
     };
     for (const Case &testCase : cases) {
@@ -238,8 +239,9 @@ TEST(WorkbenchDarireriSettingsChecksTest, MaterialsAreTheStackedDialogsOf470Poin
     ASSERT_EQ(materials.size(), 2u);
     EXPECT_EQ(materials[0], manager) << "the covered manager stays mounted beneath";
     EXPECT_EQ(materials[1], editor);
-    EXPECT_EQ(WorkbenchDarireriSettingsChecks::materialSizesDetail(materials),
-              QStringLiteral("launcher modal sizes=470.0×%1.0,470.0×%2.0").arg(manager->height()).arg(editor->height()));
+    EXPECT_EQ(
+        WorkbenchDarireriSettingsChecks::materialSizesDetail(materials),
+        QStringLiteral("launcher modal sizes=470.0×%1.0,470.0×%2.0").arg(manager->height()).arg(editor->height()));
     EXPECT_EQ(WorkbenchDarireriSettingsChecks::materialSizesDetail({}), QStringLiteral("launcher modal sizes="));
     coordinator.invalidateAll();
 }

@@ -1,13 +1,15 @@
 #include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
 
-#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
-
 #include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
 #include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
 #include "Support/TestPaths.h"
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,6 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>

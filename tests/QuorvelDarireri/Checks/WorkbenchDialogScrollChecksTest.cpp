@@ -4,7 +4,10 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
 #include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +15,6 @@
 #include <QImage>
 #include <QProxyStyle>
 #include <QScrollArea>
-#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>

@@ -8,17 +8,18 @@
 #include "QuorvelDarireri/Checks/HomeResizeFixture.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "Support/TemporaryFolder.h"
+
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
+
+#include "Support/TemporaryFolder.h"
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
 namespace QuorvelDarireri {
@@ -82,7 +83,8 @@ TEST(WorkbenchFluidHomeChecksToolkit, LabelledButtonsAndTheCancelButtonNeedTheBu
     text->setAccessibleName(QStringLiteral("取消"));
     DarireriAccessibility::setRole(text, QAccessible::StaticText);
     text->setGeometry(0, 40, 80, 30);
-    QPushButton *spaced = button(&root, QStringLiteral("spaced"), QRect(0, 80, 80, 30), QStringLiteral("查看网络监控 "));
+    QPushButton *spaced =
+        button(&root, QStringLiteral("spaced"), QRect(0, 80, 80, 30), QStringLiteral("查看网络监控 "));
     root.show();
     QCoreApplication::processEvents();
 
@@ -133,7 +135,8 @@ TEST(WorkbenchFluidHomeChecksToolkit, DayCellsMustBeFortyTwoReadableCellsInsideT
 
     // A repeated identifier counts once.
     for (int index = 0; index < 42; ++index)
-        button(&root, Checks::dayIdentifier(2031, 3, std::min(index, 40) + 1), QRect(index % 7 * 50, index / 7 * 40, 40, 30))
+        button(&root, Checks::dayIdentifier(2031, 3, std::min(index, 40) + 1),
+               QRect(index % 7 * 50, index / 7 * 40, 40, 30))
             ->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(Checks::calendarDayCells(&root).size(), 41);
@@ -166,7 +169,8 @@ TEST(WorkbenchFluidHomeChecksToolkit, TheSettleWaitWantsAConditionThatStillHolds
 
 TEST(WorkbenchFluidHomeChecksToolkit, FramesReadAsTheDetailLinesWriteThem)
 {
-    EXPECT_EQ(Checks::frameText(QRectF(120, 125, 551, 238.5)), QStringLiteral("Optional((120.0, 125.0, 551.0, 238.5))"));
+    EXPECT_EQ(Checks::frameText(QRectF(120, 125, 551, 238.5)),
+              QStringLiteral("Optional((120.0, 125.0, 551.0, 238.5))"));
     EXPECT_EQ(Checks::frameText(QRectF(0.1, -2, 1e-3, 3)), QStringLiteral("Optional((0.1, -2.0, 0.001, 3.0))"));
     EXPECT_EQ(Checks::frameText(std::nullopt), QStringLiteral("nil"));
 }
@@ -224,9 +228,9 @@ TEST(WorkbenchFluidHomeChecksToolkit, TitleAndBrandStandOnThePageColumnsEdge)
         const auto placed = [&origin](const std::optional<QRectF> &frame) {
             return frame ? std::optional(frame->translated(origin)) : std::nullopt;
         };
-        EXPECT_EQ(Checks::titleAndBrandOnContentEdge(QRectF(origin, QSizeF(c.width, 758)), placed(c.title),
-                                                     placed(c.brand)),
-                  c.aligned);
+        EXPECT_EQ(
+            Checks::titleAndBrandOnContentEdge(QRectF(origin, QSizeF(c.width, 758)), placed(c.title), placed(c.brand)),
+            c.aligned);
     }
 }
 
@@ -272,7 +276,6 @@ TEST(WorkbenchFluidHomeChecksFixture, SeedsOnlyInsideTheTemporaryFolder)
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", savedTmp);
-
 }
 
 /// Runs one group on the mounted stack with its output captured.
@@ -335,7 +338,8 @@ TEST(WorkbenchFluidHomeChecksFaults, EachFamilyReportsTheFaultPlantedInTheRealHo
         // Completion and Undo: an Undo action that cannot be found.
         verdicts["completion"] = verdictsOf([&] {
             Checks::pressElement(QStringLiteral("qz.home.reminder.toggle.local:fluid-home-dated"), root);
-            Checks::waitForLayout(window, Checks::kTimeout, [&] { return widget("qz.home.reminders.undo") != nullptr; });
+            Checks::waitForLayout(window, Checks::kTimeout,
+                                  [&] { return widget("qz.home.reminders.undo") != nullptr; });
             if (QWidget *undo = widget("qz.home.reminders.undo"))
                 undo->setObjectName(QStringLiteral("renamed"));
             Checks::checkCompletionAndUndo(run);

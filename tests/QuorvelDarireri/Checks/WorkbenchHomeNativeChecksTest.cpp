@@ -10,12 +10,13 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <string>
 
 namespace QuorvelDarireri {

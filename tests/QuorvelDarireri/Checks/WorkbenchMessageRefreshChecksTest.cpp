@@ -5,10 +5,12 @@
 
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
-#include <QLabel>
 #include <gtest/gtest.h>
+
+#include <QLabel>
 #include <memory>
 
 namespace QuorvelDarireri {

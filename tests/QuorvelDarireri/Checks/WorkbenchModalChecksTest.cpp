@@ -1,14 +1,15 @@
 #include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
 
-#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
-
 #include "QuorvelDarireri/Checks/NativeChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>

@@ -1,14 +1,15 @@
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
+
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
-
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -189,11 +190,8 @@ TEST(WorkbenchNativeChecksTest, ResizeGeometryReadsBackAsTheShortestNumbersWithA
         double value;
         const char *text;
     } cases[] = {
-        {"whole", 900, "900.0"},
-        {"fraction", 12.5, "12.5"},
-        {"negative", -1.25, "-1.25"},
-        {"zero", 0, "0.0"},
-        {"shortest round trip", 0.1, "0.1"},
+        {"whole", 900, "900.0"}, {"fraction", 12.5, "12.5"},          {"negative", -1.25, "-1.25"},
+        {"zero", 0, "0.0"},      {"shortest round trip", 0.1, "0.1"},
     };
     for (const auto &row : cases)
         EXPECT_EQ(WorkbenchNativeChecks::numberText(row.value).toStdString(), row.text) << row.name;

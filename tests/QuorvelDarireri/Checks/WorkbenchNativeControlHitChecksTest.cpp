@@ -1,6 +1,7 @@
+#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
+
 #include "QuorvelDarireri/Checks/NativeControlHitRoot.h"
 #include "QuorvelDarireri/Checks/NativeControlHitScenario.h"
-#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/WBChoicePopup.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
@@ -14,10 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QVBoxLayout>
 #include <QSlider>
+#include <QVBoxLayout>
 #include <QWidget>
-
 #include <memory>
 #include <set>
 
@@ -30,10 +30,7 @@ namespace {
 class ControlWithPart : public QWidget
 {
 public:
-    explicit ControlWithPart(QWidget *parent) : QWidget(parent)
-    {
-        part = new QWidget(this);
-    }
+    explicit ControlWithPart(QWidget *parent) : QWidget(parent) { part = new QWidget(this); }
     QWidget *part;
 
 protected:
@@ -60,14 +57,10 @@ TEST(NativeControlHitScenarioTest, TheFortyScenariosComeInTheirOrderWithTheirLab
         {9, "scroll=0,drag=1,decor=bare,shift=0.0,row=simple,fixed=0,disabledFalse=0,axHiddenFalse=0"},
         {17, "scroll=1,drag=0,decor=bare,shift=0.0,row=simple,fixed=0,disabledFalse=0,axHiddenFalse=0"},
         {32, "scroll=1,drag=1,decor=materialAndProbe,shift=0.5,row=simple,fixed=0,disabledFalse=0,axHiddenFalse=0"},
-        {33,
-         "scroll=1,drag=1,decor=materialAndProbe,shift=0.5,row=production,fixed=0,disabledFalse=0,axHiddenFalse=0"},
-        {34,
-         "scroll=1,drag=1,decor=materialAndProbe,shift=0.5,row=production,fixed=0,disabledFalse=0,axHiddenFalse=1"},
-        {35,
-         "scroll=1,drag=1,decor=materialAndProbe,shift=0.5,row=production,fixed=0,disabledFalse=1,axHiddenFalse=0"},
-        {40,
-         "scroll=1,drag=1,decor=materialAndProbe,shift=0.5,row=production,fixed=1,disabledFalse=1,axHiddenFalse=1"},
+        {33, "scroll=1,drag=1,decor=materialAndProbe,shift=0.5,row=production,fixed=0,disabledFalse=0,axHiddenFalse=0"},
+        {34, "scroll=1,drag=1,decor=materialAndProbe,shift=0.5,row=production,fixed=0,disabledFalse=0,axHiddenFalse=1"},
+        {35, "scroll=1,drag=1,decor=materialAndProbe,shift=0.5,row=production,fixed=0,disabledFalse=1,axHiddenFalse=0"},
+        {40, "scroll=1,drag=1,decor=materialAndProbe,shift=0.5,row=production,fixed=1,disabledFalse=1,axHiddenFalse=1"},
     };
     for (const Case &row : cases)
         EXPECT_EQ(scenarios[row.number - 1].label().toStdString(), row.label) << "scenario " << row.number;
@@ -141,7 +134,8 @@ TEST(WorkbenchNativeControlHitChecksTest, FlattenedViewsArePreOrder)
     (void)owned;
     const QList<QWidget *> expected{&root, first, inner, second};
     EXPECT_EQ(WorkbenchNativeControlHitChecks::flattenedViews({&root}), expected);
-    EXPECT_EQ(WorkbenchNativeControlHitChecks::flattenedViews({first, second}), (QList<QWidget *>{first, inner, second}));
+    EXPECT_EQ(WorkbenchNativeControlHitChecks::flattenedViews({first, second}),
+              (QList<QWidget *>{first, inner, second}));
 }
 
 TEST(WorkbenchNativeControlHitChecksTest, GeometryIsUsableOnlyInsideTheRootAndTheSameWindow)
@@ -254,8 +248,8 @@ TEST(WorkbenchNativeControlHitChecksTest, DiagnosticsNameTheFirstLevelThatLosesT
     blocker->setGeometry(0, 0, 300, 200);
     window.show();
 
-    std::string line = WorkbenchNativeControlHitChecks::nativeHitDiagnosticLines(control, QStringLiteral("popup"),
-                                                                                 root, NativeControlHitScenario())[0]
+    std::string line = WorkbenchNativeControlHitChecks::nativeHitDiagnosticLines(control, QStringLiteral("popup"), root,
+                                                                                 NativeControlHitScenario())[0]
                            .toStdString();
     EXPECT_NE(line.find("direct=QWidget root=QWidget ancestor=false firstBreak=QWidget integer3x3=xxx/xxx/xxx"),
               std::string::npos)
@@ -366,8 +360,7 @@ TEST(WorkbenchNativeControlHitChecksTest, AControlWithoutSizeFailsItsGeometryChe
     EXPECT_EQ(counts.failures, 1);
     EXPECT_NE(output.find("FAIL isolated native slider geometry is finite [" + firstLabel.toStdString() + "]"),
               std::string::npos);
-    EXPECT_NE(output.find("PASS isolated native controls mount [" + firstLabel.toStdString() + "]"),
-              std::string::npos);
+    EXPECT_NE(output.find("PASS isolated native controls mount [" + firstLabel.toStdString() + "]"), std::string::npos);
 }
 
 } // namespace WorkbenchNativeControlHitChecksTestCases

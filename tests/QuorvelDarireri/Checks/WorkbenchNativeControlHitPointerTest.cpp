@@ -5,7 +5,10 @@
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
+
 #include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,7 +18,6 @@
 #include <QImage>
 #include <QWindow>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

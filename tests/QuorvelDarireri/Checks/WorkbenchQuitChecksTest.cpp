@@ -3,22 +3,21 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/WorkbenchQuitCheckFixtures.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
-#include "Support/TemporaryFolder.h"
-
-#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Context/WorkbenchContextStore.h"
 
-#include <QFile>
+#include "Support/TemporaryFolder.h"
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -89,8 +88,9 @@ TEST(WorkbenchQuitChecksTest, ACompleteRunPassesEveryBuiltCheckAndLeavesNothingB
     EXPECT_NE(run.output.find("SKIP confirmed system quit freezes notifications and waits for the current real "
                               "cleaning transaction"),
               std::string::npos);
-    EXPECT_NE(run.output.find("\nDETAIL quit-cancellation recovery=true replies=[false] confirming=false "
-                              "quitting=false notificationsSuspended=false pending=1 message=退出前数据保存或提醒暂停未完成："),
+    EXPECT_NE(run.output.find(
+                  "\nDETAIL quit-cancellation recovery=true replies=[false] confirming=false "
+                  "quitting=false notificationsSuspended=false pending=1 message=退出前数据保存或提醒暂停未完成："),
               std::string::npos)
         << run.output;
     EXPECT_TRUE(entriesOf(folder.path()).empty());
@@ -321,17 +321,47 @@ struct QuitTestCase
 TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
 {
     const QuitTestCase cases[] = {
-        {"system request dismissed", QuitTestStart::systemRequest, QuitTestAnswer::dismiss, {false}, 0, false, 1,
+        {"system request dismissed",
+         QuitTestStart::systemRequest,
+         QuitTestAnswer::dismiss,
+         {false},
+         0,
+         false,
+         1,
          nullptr},
-        {"system request confirmed", QuitTestStart::systemRequest, QuitTestAnswer::confirm, {true}, 0, true, 0,
+        {"system request confirmed",
+         QuitTestStart::systemRequest,
+         QuitTestAnswer::confirm,
+         {true},
+         0,
+         true,
+         0,
          nullptr},
         {"in-app quit confirmed", QuitTestStart::inApp, QuitTestAnswer::confirm, {}, 1, true, 0, nullptr},
-        {"system request, clear fails", QuitTestStart::systemRequest, QuitTestAnswer::confirmWithFailingClear, {false},
-         0, false, 1, "退出前数据保存或提醒暂停未完成：The operation could not be completed. "
-                      "(QuorvelDarireri.QuitCheckError error 2.)"},
-        {"in-app quit, update hand-off stuck", QuitTestStart::inApp, QuitTestAnswer::confirmWithStuckHandOff, {}, 0,
-         false, 1, "退出前数据保存或提醒暂停未完成：更新组件在 300 毫秒内没有确认撤回未同意的安装。"},
-        {"in-app quit during a reminder write", QuitTestStart::inApp, QuitTestAnswer::confirmDuringSave, {}, 1, true, 0,
+        {"system request, clear fails",
+         QuitTestStart::systemRequest,
+         QuitTestAnswer::confirmWithFailingClear,
+         {false},
+         0,
+         false,
+         1,
+         "退出前数据保存或提醒暂停未完成：The operation could not be completed. "
+         "(QuorvelDarireri.QuitCheckError error 2.)"},
+        {"in-app quit, update hand-off stuck",
+         QuitTestStart::inApp,
+         QuitTestAnswer::confirmWithStuckHandOff,
+         {},
+         0,
+         false,
+         1,
+         "退出前数据保存或提醒暂停未完成：更新组件在 300 毫秒内没有确认撤回未同意的安装。"},
+        {"in-app quit during a reminder write",
+         QuitTestStart::inApp,
+         QuitTestAnswer::confirmDuringSave,
+         {},
+         1,
+         true,
+         0,
          nullptr},
     };
     for (const QuitTestCase &c : cases) {
@@ -358,8 +388,7 @@ TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
         if (c.answer == QuitTestAnswer::confirmWithFailingClear)
             app->notifier->armClearHold();
 
-        const std::filesystem::path contextFile =
-            folder.path() / "Darireri" / "Workbench" / "Context" / "context.json";
+        const std::filesystem::path contextFile = folder.path() / "Darireri" / "Workbench" / "Context" / "context.json";
         QByteArray contextBytes;
         auto written = std::make_shared<bool>(false);
         if (c.answer == QuitTestAnswer::confirmDuringSave) {

@@ -1,8 +1,9 @@
 // The responsive layout checks' probes: frames of identified widgets (unusable ones dropped, the first of equal
 // areas kept), accessible texts, presses, and the choice of the page's primary scroll area.
 
-#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
+
+#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +89,8 @@ TEST(WorkbenchResponsiveLayoutProbes, ThePrimaryScrollAreaIsTheLargestVisibleOne
 
 TEST(WorkbenchResponsiveLayoutProbes, PageColumnAndDayIdentifiers)
 {
-    const std::pair<double, double> widths[] = {{50, 0}, {30, 0}, {1000, 950}, {889, 839}, {890, 840}, {1410, 1360},
-                                                {2000, 1360}};
+    const std::pair<double, double> widths[] = {{50, 0},    {30, 0},      {1000, 950}, {889, 839},
+                                                {890, 840}, {1410, 1360}, {2000, 1360}};
     for (const auto &[root, column] : widths)
         EXPECT_EQ(Probes::pageColumnWidth(root), column) << root;
     EXPECT_EQ(WorkbenchResponsiveLayoutChecks::homeCalendarDayIdentifier(QDate(2031, 3, 9)),

@@ -3,13 +3,14 @@
 #include "QuorvelDarireri/Checks/WindowMenuFixture.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <string>
 
 namespace QuorvelDarireri {

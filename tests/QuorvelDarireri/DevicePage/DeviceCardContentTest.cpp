@@ -9,12 +9,12 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-
 #include <filesystem>
 #include <limits>
 
@@ -501,7 +501,8 @@ TEST_F(DeviceCardRenderTest, TheProcessCardShowsApplicationIcons)
     {
         QFile index(QString::fromStdString((theme / "index.theme").string()));
         ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-        index.write("[Icon Theme]\nName=quorvel-card-check\nDirectories=16x16/apps\n\n[16x16/apps]\nSize=16\nType=Fixed\n");
+        index.write(
+            "[Icon Theme]\nName=quorvel-card-check\nDirectories=16x16/apps\n\n[16x16/apps]\nSize=16\nType=Fixed\n");
     }
     QImage green(32, 32, QImage::Format_ARGB32);
     green.fill(QColor(20, 160, 60));
@@ -522,7 +523,8 @@ TEST_F(DeviceCardRenderTest, TheProcessCardShowsApplicationIcons)
     sampler.next.processes[1].application = ZazovoruVoda::DeviceProcessApplication{
         "/usr/share/applications/code.desktop", "code.desktop", "Code", "/usr/share/code/code", file.string()};
     advance(4);
-    const std::vector<QImage> images = render(DeviceCardID::processes, {740, 250}, QStringLiteral("device-card-processes-icons"));
+    const std::vector<QImage> images =
+        render(DeviceCardID::processes, {740, 250}, QStringLiteral("device-card-processes-icons"));
     QIcon::setThemeSearchPaths(savedPaths);
     QIcon::setThemeName(savedName);
     DeviceProcessIcons::clearCache();

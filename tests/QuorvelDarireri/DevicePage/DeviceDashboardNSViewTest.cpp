@@ -1,13 +1,15 @@
 // The device dashboard grid on a real model: tiles per visible card, the click that opens a card, the drag that
 // starts past 4 points and reorders with 18 points of hysteresis, the resize that steps one allowed size past 34
 // points, everything that abandons a drag, the keyboard layout keys, and the commit into dashboard-layout.json.
-#include "DeviceDashboardFixture.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
+
+#include "DeviceDashboardFixture.h"
+
+#include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceDashboardTesting;

@@ -24,9 +24,8 @@ TEST(DeviceFormatTest, ByteCountsStepBy1024OnTheRoundedText)
     };
     for (const Case &c : {Case{std::nullopt, "—"}, Case{0, "0 B"}, Case{999, "999 B"}, Case{1000, "1 KB"},
                           Case{1048576, "1 MB"}, Case{1000000000, "954 MB"}, Case{16 * GiB, "16.0 GB"},
-                          Case{GiB + GiB / 2, "1.5 GB"}, Case{999 * MiB, "999 MB"},
-                          Case{1023 * MiB + 629146, "1.0 GB"}, Case{1024 * GiB, "1.0 TB"},
-                          Case{std::numeric_limits<std::uint64_t>::max(), "16777216.0 TB"}})
+                          Case{GiB + GiB / 2, "1.5 GB"}, Case{999 * MiB, "999 MB"}, Case{1023 * MiB + 629146, "1.0 GB"},
+                          Case{1024 * GiB, "1.0 TB"}, Case{std::numeric_limits<std::uint64_t>::max(), "16777216.0 TB"}})
         EXPECT_EQ(DeviceFormat::bytes(c.count), QString::fromUtf8(c.expected)) << (c.count ? *c.count : 0);
 }
 
@@ -54,11 +53,11 @@ TEST(DeviceFormatTest, DurationsNameTheirLargestUnits)
         double seconds;
         const char *expected;
     };
-    for (const Case &c : {Case{-5, "0 秒"}, Case{0, "0 秒"}, Case{59.9, "59 秒"}, Case{60, "1 分钟"},
-                          Case{3599, "59 分钟"}, Case{3600, "1 小时 0 分钟"}, Case{86399, "23 小时 59 分钟"},
-                          Case{86400, "1 天 0 小时"}, Case{200000, "2 天 7 小时"},
-                          Case{std::numeric_limits<double>::quiet_NaN(), "0 秒"},
-                          Case{std::numeric_limits<double>::infinity(), "0 秒"}})
+    for (const Case &c :
+         {Case{-5, "0 秒"}, Case{0, "0 秒"}, Case{59.9, "59 秒"}, Case{60, "1 分钟"}, Case{3599, "59 分钟"},
+          Case{3600, "1 小时 0 分钟"}, Case{86399, "23 小时 59 分钟"}, Case{86400, "1 天 0 小时"},
+          Case{200000, "2 天 7 小时"}, Case{std::numeric_limits<double>::quiet_NaN(), "0 秒"},
+          Case{std::numeric_limits<double>::infinity(), "0 秒"}})
         EXPECT_EQ(DeviceFormat::duration(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
 }
 
@@ -70,16 +69,16 @@ TEST(DeviceFormatTest, PercentagesTemperaturesAndSharesShowUnknownAsUnknown)
         const char *expected;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Case &c : {Case{DeviceFormat::percent(std::nullopt), "—"}, Case{DeviceFormat::percent(nan), "—"},
-                          Case{DeviceFormat::percent(-3), "—"}, Case{DeviceFormat::percent(0), "0%"},
-                          Case{DeviceFormat::percent(0.4), "<1%"}, Case{DeviceFormat::percent(12.7), "12%"},
-                          Case{DeviceFormat::percent(99.9), "99%"}, Case{DeviceFormat::percent(100), "100%"},
-                          Case{DeviceFormat::temperature(std::nullopt), "暂无读数"},
-                          Case{DeviceFormat::temperature(52.4), "52 °C"}, Case{DeviceFormat::temperature(52.6), "53 °C"},
-                          Case{DeviceFormat::temperature(nan), "暂无读数"},
-                          // A volume or memory of total 0 has no share yet: it waits for a sample, never 0%.
-                          Case{DeviceFormat::usedShare(std::nullopt), "等待采样"},
-                          Case{DeviceFormat::usedShare(0.5), "<1%"}, Case{DeviceFormat::usedShare(92), "92%"}})
+    for (const Case &c :
+         {Case{DeviceFormat::percent(std::nullopt), "—"}, Case{DeviceFormat::percent(nan), "—"},
+          Case{DeviceFormat::percent(-3), "—"}, Case{DeviceFormat::percent(0), "0%"},
+          Case{DeviceFormat::percent(0.4), "<1%"}, Case{DeviceFormat::percent(12.7), "12%"},
+          Case{DeviceFormat::percent(99.9), "99%"}, Case{DeviceFormat::percent(100), "100%"},
+          Case{DeviceFormat::temperature(std::nullopt), "暂无读数"}, Case{DeviceFormat::temperature(52.4), "52 °C"},
+          Case{DeviceFormat::temperature(52.6), "53 °C"}, Case{DeviceFormat::temperature(nan), "暂无读数"},
+          // A volume or memory of total 0 has no share yet: it waits for a sample, never 0%.
+          Case{DeviceFormat::usedShare(std::nullopt), "等待采样"}, Case{DeviceFormat::usedShare(0.5), "<1%"},
+          Case{DeviceFormat::usedShare(92), "92%"}})
         EXPECT_EQ(c.shown, QString::fromUtf8(c.expected));
 }
 

@@ -4,9 +4,10 @@
 
 #include "QuorvelDarireri/Support/KitRender.h"
 
+#include <gtest/gtest.h>
+
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace DeviceHistoryChartTestCases {
 

@@ -9,7 +9,6 @@
 #include "ZazovoruVoda/Device/DeviceLayoutStore.h"
 
 #include <QSignalSpy>
-
 #include <fstream>
 
 namespace DeviceModulePageModelTestCases {
@@ -87,7 +86,8 @@ TEST_F(DeviceModulePageModelTest, DetailsOpenFromTilesRequestsAndFirstAppearance
     const Case cases[] = {
         {"dashboard", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false, 0},
         {"initial detail", DeviceCardID::storage, std::nullopt, std::nullopt, DeviceCardID::storage, false, 0},
-        {"request wins over initial", DeviceCardID::storage, DeviceCardID::cpu, std::nullopt, DeviceCardID::cpu, true, 0},
+        {"request wins over initial", DeviceCardID::storage, DeviceCardID::cpu, std::nullopt, DeviceCardID::cpu, true,
+         0},
         {"memory tile", std::nullopt, std::nullopt, DeviceCardID::memory, DeviceCardID::memory, false, 0},
         {"network tile leads to the network page", std::nullopt, std::nullopt, DeviceCardID::network, std::nullopt,
          false, 1},
@@ -194,11 +194,13 @@ TEST_F(DeviceModulePageModelTest, ProcessLinksKeepOrSetTheProcessOrder)
 TEST_F(DeviceModulePageModelTest, HeaderActionsFollowTheEditingModeAndTheUndoStep)
 {
     makePage();
-    EXPECT_EQ(titles(page->headerActions()), (std::vector<QString>{QStringLiteral("数据来源"), QStringLiteral("编辑布局")}));
+    EXPECT_EQ(titles(page->headerActions()),
+              (std::vector<QString>{QStringLiteral("数据来源"), QStringLiteral("编辑布局")}));
     page->trigger(Kind::editToggle);
     EXPECT_TRUE(page->editing());
-    EXPECT_EQ(titles(page->headerActions()),
-              (std::vector<QString>{QStringLiteral("恢复默认布局"), QStringLiteral("添加卡片"), QStringLiteral("完成")}));
+    EXPECT_EQ(
+        titles(page->headerActions()),
+        (std::vector<QString>{QStringLiteral("恢复默认布局"), QStringLiteral("添加卡片"), QStringLiteral("完成")}));
     EXPECT_EQ(page->headerActions().back().style, DeviceHeaderAction::Style::primary);
     page->addCard(DeviceCardID::traffic);
     ASSERT_TRUE(model->undoLayout());
@@ -352,10 +354,10 @@ TEST_F(DeviceModulePageModelTest, InterfaceSelectionTitleNamesTheChoice)
         std::vector<std::string> ids;
         QString expected;
     };
-    for (const Case &c : {Case{{}, QStringLiteral("未选择接口")},
-                          Case{{known.id}, QString::fromStdString(known.name + " · " + known.id)},
-                          Case{{"gone0"}, QStringLiteral("gone0")},
-                          Case{{"a", "b", "c"}, QStringLiteral("已选 3 个接口")}}) {
+    for (const Case &c :
+         {Case{{}, QStringLiteral("未选择接口")},
+          Case{{known.id}, QString::fromStdString(known.name + " · " + known.id)},
+          Case{{"gone0"}, QStringLiteral("gone0")}, Case{{"a", "b", "c"}, QStringLiteral("已选 3 个接口")}}) {
         model->selectInterfaces(c.ids);
         settle();
         EXPECT_EQ(page->interfaceSelectionTitle(), c.expected);

@@ -4,21 +4,21 @@
 
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
-#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
 
-#include <QPointer>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 
 namespace DeviceModuleViewTestCases {
 
@@ -169,11 +169,12 @@ protected:
         // The charts' right edge is the fixture clock's now, where the samples are.
         environment.chartFactory = [this](DeviceDetailChart kind, const DeviceModulePageModel &page, int) -> QWidget * {
             const bool thermal = kind == DeviceDetailChart::thermal;
-            auto *chart = new DeviceHistoryChart(thermal ? model->thermalHistory() : model->history(),
-                                                 kind == DeviceDetailChart::cpu       ? ZazovoruVoda::DeviceChartKind::cpu
-                                                 : kind == DeviceDetailChart::network ? ZazovoruVoda::DeviceChartKind::network
-                                                                                      : ZazovoruVoda::DeviceChartKind::thermal,
-                                                 page.minutes(), false, kind == DeviceDetailChart::network, true);
+            auto *chart =
+                new DeviceHistoryChart(thermal ? model->thermalHistory() : model->history(),
+                                       kind == DeviceDetailChart::cpu       ? ZazovoruVoda::DeviceChartKind::cpu
+                                       : kind == DeviceDetailChart::network ? ZazovoruVoda::DeviceChartKind::network
+                                                                            : ZazovoruVoda::DeviceChartKind::thermal,
+                                       page.minutes(), false, kind == DeviceDetailChart::network, true);
             chart->setClock([this] { return clock.now(); });
             return chart;
         };
@@ -442,7 +443,8 @@ TEST_F(DeviceModuleViewTest, NetworkOptionsSaveTheChoiceIntoTheModel)
     settle();
     std::unique_ptr<QWidget> again(view->makeSheet(DeviceSheet::of(DeviceSheet::Kind::networkOptions), [] {}));
     auto *automaticAgain = again->findChild<QAbstractButton *>(QStringLiteral("device-network-automatic"));
-    auto *boxAgain = again->findChild<QAbstractButton *>(QStringLiteral("device-interface-") + QString::fromStdString(id));
+    auto *boxAgain =
+        again->findChild<QAbstractButton *>(QStringLiteral("device-interface-") + QString::fromStdString(id));
     EXPECT_FALSE(automaticAgain->isChecked());
     EXPECT_FALSE(boxAgain->isChecked());
     EXPECT_NE(again->findChild<QObject *>(QStringLiteral("device-network-new-record-presenter")), nullptr);

@@ -4,9 +4,10 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace DeviceMonitoringDraftsTestCases {
 

@@ -11,9 +11,10 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 

@@ -3,7 +3,6 @@
 // through the page's close-request counter, the disabled form while a save runs, and renders light and dark.
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 
-#include "../DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
@@ -15,13 +14,16 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+
+#include "../DeviceStatus/DeviceStatusModelFixture.h"
 #include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;

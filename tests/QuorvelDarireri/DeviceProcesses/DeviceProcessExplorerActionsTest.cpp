@@ -14,16 +14,17 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <csignal>
 #include <filesystem>
-#include <grp.h>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcess;

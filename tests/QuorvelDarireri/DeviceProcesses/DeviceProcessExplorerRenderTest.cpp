@@ -14,10 +14,11 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QPainter>
 #include <QTreeView>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DarireriAppearance;

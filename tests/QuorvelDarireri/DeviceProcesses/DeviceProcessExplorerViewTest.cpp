@@ -9,10 +9,11 @@
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcess;

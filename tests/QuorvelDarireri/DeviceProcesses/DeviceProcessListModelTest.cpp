@@ -4,10 +4,11 @@
 
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcess;
@@ -144,10 +145,8 @@ TEST(DeviceProcessListModelTest, RowsOfASharedPresentationOutliveTheirPublisherA
         SCOPED_TRACE(c.name);
         DeviceProcessListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
-        auto published =
-            std::make_shared<const DeviceProcessPresentation>(present({process(10, 1, true), process(11, 2, true),
-                                                                       process(3, 3)},
-                                                                      true));
+        auto published = std::make_shared<const DeviceProcessPresentation>(
+            present({process(10, 1, true), process(11, 2, true), process(3, 3)}, true));
         model.apply(published, true);
         const auto firstIDs = ids(*published);
         published.reset();

@@ -2,10 +2,11 @@
 // one outside a window opens nothing.
 #include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcessActionMode;

@@ -5,8 +5,9 @@
 
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 

@@ -4,8 +4,9 @@
 
 #include "Support/TemporaryFolder.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <thread>
 
 using namespace QuorvelDarireri;

@@ -8,10 +8,11 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
+#include <gtest/gtest.h>
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QLocale>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceBudgetPeriod;

@@ -1,6 +1,7 @@
 // Application icons of the process card and explorer: which `Icon` values are taken (a clean absolute path to a
 // real image, a plain theme name) and which fall back to the generic icon, resolved from a real icon theme folder.
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-
 #include <filesystem>
 
 namespace QuorvelDarireri {
@@ -133,11 +133,13 @@ TEST(DeviceProcessIconsTest, IconsComeFromTheThemeOrTheFileAndAreKeptPerDesktopI
 
     // A desktop id resolves once: a later entry text under the same id reads the kept icon.
     std::filesystem::remove(file);
-    EXPECT_EQ(DeviceProcessIcons::icon(application("viewer", "quorvel-check-editor")).pixmap(16).toImage().pixelColor(8, 8),
-              QColor(Qt::blue));
+    EXPECT_EQ(
+        DeviceProcessIcons::icon(application("viewer", "quorvel-check-editor")).pixmap(16).toImage().pixelColor(8, 8),
+        QColor(Qt::blue));
     DeviceProcessIcons::clearCache();
-    EXPECT_EQ(DeviceProcessIcons::icon(application("viewer", "quorvel-check-editor")).pixmap(16).toImage().pixelColor(8, 8),
-              QColor(Qt::darkGreen));
+    EXPECT_EQ(
+        DeviceProcessIcons::icon(application("viewer", "quorvel-check-editor")).pixmap(16).toImage().pixelColor(8, 8),
+        QColor(Qt::darkGreen));
 }
 
 } // namespace DeviceProcessIconsTestCases

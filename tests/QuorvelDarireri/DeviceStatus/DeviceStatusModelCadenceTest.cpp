@@ -1,7 +1,8 @@
 // When the device model samples: the cadence table, visibility, generations, sleep and the quit preparation, on
 // stepped executors and a hand clock.
-#include "DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
+
+#include "DeviceStatusModelFixture.h"
 
 #include <cmath>
 #include <fstream>

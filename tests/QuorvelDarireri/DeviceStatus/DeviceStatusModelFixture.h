@@ -6,12 +6,14 @@
 #include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/SleepDelayInhibiting.h"
+
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <deque>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace QuorvelDarireri::DeviceStatusTesting {

@@ -1,11 +1,14 @@
 // The device model's documents and traffic queue: the bounded queue, damaged files kept byte for byte, the rules
 // document's round trip and owner-only permissions, the alerts' delivery rules and the layout's one-step undo.
-#include "DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDocument.h"
+
 #include "ZazovoruVoda/Foundation/Json.h"
 
-#include <fstream>
+#include "DeviceStatusModelFixture.h"
+
 #include <sys/stat.h>
+
+#include <fstream>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;

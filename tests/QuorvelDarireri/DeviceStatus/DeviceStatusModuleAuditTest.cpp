@@ -1,7 +1,8 @@
 // The device module's lines of the function audit follow the model: sampling, the budget, the temperature rule and
 // the notification permission.
-#include "DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+
+#include "DeviceStatusModelFixture.h"
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;

@@ -5,9 +5,10 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <QTemporaryDir>
 
 using namespace QuorvelDarireri;
 

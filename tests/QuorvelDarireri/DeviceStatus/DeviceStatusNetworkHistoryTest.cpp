@@ -1,7 +1,8 @@
 // The traffic records page's navigation as the device model keeps it: drilling into buckets and back, periods that
 // drop the path, closing from anywhere, the published writes of each operation, and the history window it draws.
-#include "DeviceStatusModelFixture.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
+
+#include "DeviceStatusModelFixture.h"
 
 #include <QSignalSpy>
 

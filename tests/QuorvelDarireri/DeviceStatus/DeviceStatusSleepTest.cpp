@@ -1,16 +1,18 @@
 // Sleep for real: python3-dbusmock's logind on a private bus stands in for the system bus. The device model holds a
 // delay lock from logind, lets it go once the traffic records are flushed after PrepareForSleep(true), and takes a
 // new one on wake.
-#include "DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSleepInhibitor.h"
 #include "QuorvelDarireri/Support/LogindMock.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
+#include "DeviceStatusModelFixture.h"
+
+#include <unistd.h>
+
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <unistd.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;

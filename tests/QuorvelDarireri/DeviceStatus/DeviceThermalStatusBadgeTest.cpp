@@ -5,10 +5,12 @@
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
-#include <QHBoxLayout>
 #include <gtest/gtest.h>
+
+#include <QHBoxLayout>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DarireriAppearance;

@@ -3,11 +3,13 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
 
 #include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <fstream>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 

@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/DeviceStatus/ReadingDeviceLiveSampler.h"
 
 #include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+
 #include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
 
 #include <gtest/gtest.h>

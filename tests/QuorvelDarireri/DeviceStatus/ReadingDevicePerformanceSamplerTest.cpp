@@ -4,6 +4,7 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+
 #include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
 
 #include <gtest/gtest.h>

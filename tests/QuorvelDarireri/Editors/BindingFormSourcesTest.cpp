@@ -11,7 +11,10 @@
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
+
 #include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QLabel>
@@ -20,7 +23,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace BindingFormSourcesTestCases {

@@ -7,9 +7,10 @@
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
+#include <gtest/gtest.h>
+
 #include <QKeyEvent>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace BindingHotKeyFormTestCases {

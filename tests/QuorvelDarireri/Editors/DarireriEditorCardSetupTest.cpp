@@ -8,8 +8,9 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 using namespace QuorvelDarireri;
 namespace DarireriEditorCardSetupTestCases {

@@ -23,6 +23,8 @@
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,7 +37,6 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::editorTarget;

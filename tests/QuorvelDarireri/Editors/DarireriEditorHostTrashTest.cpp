@@ -7,7 +7,10 @@
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
+
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,7 +21,6 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::FakeDarireriPanelOwner;

@@ -7,10 +7,10 @@
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
-#include <QLabel>
-#include <QSlider>
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QSlider>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,10 +69,8 @@ TEST(GlobalOpacityMenuView, MovingTheSliderSavesTheOpacityOrPutsTheSliderBack)
         int commits;
     };
     const Case cases[] = {
-        {"saved", 85, true, false, 0.85, 85, "85%", 1},
-        {"lowest end", 50, true, false, 0.5, 50, "50%", 1},
-        {"highest end", 90, true, false, 0.9, 90, "90%", 1},
-        {"refused", 60, false, false, 0.7, 70, "70%", 1},
+        {"saved", 85, true, false, 0.85, 85, "85%", 1},      {"lowest end", 50, true, false, 0.5, 50, "50%", 1},
+        {"highest end", 90, true, false, 0.9, 90, "90%", 1}, {"refused", 60, false, false, 0.7, 70, "70%", 1},
         {"quitting", 60, true, true, 0.7, 70, "70%", 0},
     };
     for (const Case &c : cases) {

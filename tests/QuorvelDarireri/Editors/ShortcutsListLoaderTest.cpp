@@ -2,11 +2,13 @@
 
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
+
 #include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace ShortcutsListLoaderTestCases {

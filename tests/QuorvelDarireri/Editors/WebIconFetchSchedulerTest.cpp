@@ -3,11 +3,12 @@
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace WebIconFetchSchedulerTestCases {

@@ -5,7 +5,10 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
+
+#include <gtest/gtest.h>
 
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -13,7 +16,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace WebVariableFormTestCases {

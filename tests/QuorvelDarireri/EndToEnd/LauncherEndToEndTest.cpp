@@ -1,10 +1,10 @@
 // The launcher as a person uses it, end to end: the real executable on a real X server (Xvfb with openbox, see
 // scripts/with-desktop-session.sh), a fixture application folder and a configuration of its own; key presses come
 // from xdotool through XTest, exactly as a keyboard would send them.
-#include "tests/Support/TestPaths.h"
-
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
+
+#include "tests/Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <cstdlib>
 #include <functional>
 

@@ -7,6 +7,8 @@
 #include "tests/Support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,15 +16,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
-
-#include <unistd.h>
 
 namespace WorkbenchWindowEndToEndTestCases {
 
@@ -109,11 +106,11 @@ public:
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, display->root, 60, 60, 300, 200, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         const std::uint32_t inputHint[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
-                            9, inputHint);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                            inputHint);
         const std::uint32_t pid = std::uint32_t(::getpid());
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                            32, 1, &pid);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
+                            1, &pid);
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             std::strlen("other client"), "other client");
         xcb_map_window(m_connection, m_window);
@@ -232,7 +229,8 @@ TEST_F(WorkbenchWindowEndToEndTest, AClientThatTakesTheFocusRightAfterTheWindowA
     ASSERT_TRUE(endToEndWaitUntil([&] { return (window = visibleWorkbench()) != 0; }, 20000, 5)) << "no window";
     // The window's own first request for the focus is an ordinary one that the window manager may still be
     // handling when the window maps; once it has the focus, only the workbench's later retry could steal it back.
-    ASSERT_TRUE(endToEndWaitUntil([&] { return activeWindow() == window; }, 5000, 5)) << "the window never got the focus";
+    ASSERT_TRUE(endToEndWaitUntil([&] { return activeWindow() == window; }, 5000, 5))
+        << "the window never got the focus";
     // The user turns to another window while the workbench is still being activated.
     ASSERT_TRUE(activation.activate(QuorvelDarireri::ActiveWindow{other.window(), ::getpid()}, 0));
     ASSERT_TRUE(endToEndWaitUntil([&] { return activeWindow() == other.window(); }, 5000)) << "never focused";

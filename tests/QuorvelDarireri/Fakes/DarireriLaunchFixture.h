@@ -1,9 +1,5 @@
 #pragma once
 
-#include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Platform/NotificationCenter.h"
-#include "QuorvelDarireri/Platform/UserDefaults.h"
-
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriEditing.h"
 #include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
@@ -12,6 +8,10 @@
 #include "QuorvelDarireri/Fakes/FakeTerminationSignals.h"
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 
 #include <QObject>
-
 #include <string>
 #include <vector>
 

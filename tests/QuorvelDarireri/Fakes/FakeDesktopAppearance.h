@@ -9,8 +9,7 @@ class FakeDesktopAppearance final : public DesktopAppearance
 {
 public:
     explicit FakeDesktopAppearance(bool light = true, bool reduceMotion = false)
-        : m_light(light)
-        , m_reduceMotion(reduceMotion)
+        : m_light(light), m_reduceMotion(reduceMotion)
     {
     }
 

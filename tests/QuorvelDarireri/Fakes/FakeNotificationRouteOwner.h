@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QStringList>
-
 #include <map>
 #include <set>
 #include <string>

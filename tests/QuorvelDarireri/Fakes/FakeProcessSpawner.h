@@ -15,7 +15,8 @@ namespace QuorvelDarireriTests {
 class FakeProcessSpawner : public QuorvelDarireri::ProcessSpawning
 {
 public:
-    std::unique_ptr<QuorvelDarireri::SpawnedProcess> startCaptured(const QuorvelDarireri::ProcessLaunch &launch) override
+    std::unique_ptr<QuorvelDarireri::SpawnedProcess>
+    startCaptured(const QuorvelDarireri::ProcessLaunch &launch) override
     {
         const std::scoped_lock guard(m_lock);
         captured.push_back(launch);

@@ -8,10 +8,7 @@ namespace QuorvelDarireri {
 class FakeSessionEvents final : public SessionEvents
 {
 public:
-    explicit FakeSessionEvents(bool listening = true)
-        : m_listening(listening)
-    {
-    }
+    explicit FakeSessionEvents(bool listening = true) : m_listening(listening) {}
 
     bool isListening() const override { return m_listening; }
     void setListening(bool listening) { m_listening = listening; }

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Platform/UrlOpening.h"
 
 #include <QUrl>
-
 #include <vector>
 
 namespace QuorvelDarireriTests {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -8,7 +10,6 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
-#include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QUuid>
-
 #include <initializer_list>
 #include <memory>
 #include <string>

@@ -69,12 +69,11 @@ TEST(HomeDeviceReadingTest, StatusTakesTheFirstRuleThatApplies)
              s.memory = memory(DevicePressure::normal);
          },
          "读取中", HomeTone::secondaryText},
-        {"pressure unknown after a sample", [](auto &s) { s.memory = memory(DevicePressure::unknown); },
-         "部分读数缺失", HomeTone::secondaryText},
-        {"no memory reading", [](auto &s) { s.memory.reset(); }, "部分读数缺失", HomeTone::secondaryText},
-        {"memory without a total counts as missing",
-         [](auto &s) { s.memory = memory(DevicePressure::normal, 0, 0); }, "部分读数缺失",
+        {"pressure unknown after a sample", [](auto &s) { s.memory = memory(DevicePressure::unknown); }, "部分读数缺失",
          HomeTone::secondaryText},
+        {"no memory reading", [](auto &s) { s.memory.reset(); }, "部分读数缺失", HomeTone::secondaryText},
+        {"memory without a total counts as missing", [](auto &s) { s.memory = memory(DevicePressure::normal, 0, 0); },
+         "部分读数缺失", HomeTone::secondaryText},
         {"thermal critical from the system state",
          [](auto &s) {
              s.thermalState = ZazovoruVoda::DeviceThermalState::critical;

@@ -5,13 +5,13 @@
 // /sys fixture tree on a hand clock with stepped executors.
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
-#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
-
 #include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
 #include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
@@ -75,8 +75,8 @@ protected:
                                  &deviceClock, &notifications, &sessionEvents, &inhibitor});
         WorkbenchContextModel::Environment environment;
         environment.now = [this] { return clock; };
-        context = std::make_unique<WorkbenchContextModel>(folder.parent_path() / "Context", weather,
-                                                          std::move(environment));
+        context =
+            std::make_unique<WorkbenchContextModel>(folder.parent_path() / "Context", weather, std::move(environment));
         calendar = makeModel();
         settle();
     }

@@ -126,12 +126,12 @@ TEST(WorkbenchHomeCalendarMonthTest, EqualsTheCalendarsDayByDayReading)
         int month;
     };
     const Month months[] = {
-        {"Asia/Shanghai", 2026, 2},     {"Europe/Berlin", 2026, 3},  {"America/New_York", 2026, 11},
-        {"America/Havana", 2026, 3},    {"Pacific/Apia", 2011, 12},  {"Australia/Lord_Howe", 2026, 4},
+        {"Asia/Shanghai", 2026, 2},      {"Europe/Berlin", 2026, 3}, {"America/New_York", 2026, 11},
+        {"America/Havana", 2026, 3},     {"Pacific/Apia", 2011, 12}, {"Australia/Lord_Howe", 2026, 4},
         {"America/Sao_Paulo", 2018, 11}, {"UTC", 2024, 2},
     };
-    const char *const zones[] = {"Asia/Shanghai", "Europe/Berlin", "America/New_York", "America/Havana",
-                                 "Pacific/Apia", "Australia/Lord_Howe", "America/Sao_Paulo", "UTC"};
+    const char *const zones[] = {"Asia/Shanghai", "Europe/Berlin",       "America/New_York",  "America/Havana",
+                                 "Pacific/Apia",  "Australia/Lord_Howe", "America/Sao_Paulo", "UTC"};
     std::mt19937 random(20260312);
     for (const Month &shown : months) {
         const Calendar calendar = homeDisplayCalendar(shown.zone);

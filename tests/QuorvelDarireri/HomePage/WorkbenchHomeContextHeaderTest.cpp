@@ -1,10 +1,11 @@
 // The context header: its texts without a city and with one, the zone line, the stacked form when narrow, and
 // renders in both looks.
-#include "HomePageFixture.h"
+#include "QuorvelDarireri/HomePage/WorkbenchHomeContextHeader.h"
 
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
-#include "QuorvelDarireri/HomePage/WorkbenchHomeContextHeader.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+
+#include "HomePageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ TEST_F(WorkbenchHomeContextHeaderTest, WithoutACityItInvitesOneAndStillKeepsTheC
 TEST_F(WorkbenchHomeContextHeaderTest, WithACityItNamesTheCityAndStacksWhenNarrow)
 {
     ZazovoruVoda::WorkbenchContextPreferences preferences = context->settings();
-    preferences.city = ZazovoruVoda::WeatherCity{"open-meteo:1283240", "加德满都", "", "尼泊尔", 27.70169, 85.3206,
-                                                 "Asia/Kathmandu"};
+    preferences.city =
+        ZazovoruVoda::WeatherCity{"open-meteo:1283240", "加德满都", "", "尼泊尔", 27.70169, 85.3206, "Asia/Kathmandu"};
     preferences.timeZoneMode = ZazovoruVoda::WorkbenchContextTimeZoneMode::city;
     ASSERT_TRUE(context->save(preferences));
     WorkbenchHomeContextHeader header(*context, true);

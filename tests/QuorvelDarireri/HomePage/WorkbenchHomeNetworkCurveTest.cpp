@@ -50,15 +50,20 @@ TEST(WorkbenchHomeNetworkCurveTest, GapsAreNeverBridged)
         {"empty history", {}, {}, 0},
         {"one run", {point(30, 100, 50), point(20, 100, 50), point(10, 100, 50)}, {3}, 3},
         {"two runs by identifier", {point(30, 100, 50), point(20, 100, 50, kRunB)}, {1, 1}, 2},
-        {"an invalid point splits a run", {point(30, 100, 50), point(25, std::nullopt, 50), point(20, 100, 50)},
-         {1, 1}, 2},
+        {"an invalid point splits a run",
+         {point(30, 100, 50), point(25, std::nullopt, 50), point(20, 100, 50)},
+         {1, 1},
+         2},
         {"a valid point without a run is counted, not drawn, and splits",
-         {point(30, 100, 50), point(25, 100, 50, std::nullopt), point(20, 100, 50), point(10, 100, 50)}, {1, 2}, 4},
+         {point(30, 100, 50), point(25, 100, 50, std::nullopt), point(20, 100, 50), point(10, 100, 50)},
+         {1, 2},
+         4},
         {"negative and infinite rates are invalid",
-         {point(30, -1, 50), point(20, INFINITY, 0), point(10, 1e308, 1e308)}, {}, 0},
+         {point(30, -1, 50), point(20, INFINITY, 0), point(10, 1e308, 1e308)},
+         {},
+         0},
         {"exactly 60 s old is in, 60.1 s is out", {point(60.1, 100, 0), point(60, 100, 0), point(0, 100, 0)}, {2}, 2},
-        {"a point from the future becomes the reference",
-         {point(10, 100, 0), point(-5, 100, 0)}, {2}, 2},
+        {"a point from the future becomes the reference", {point(10, 100, 0), point(-5, 100, 0)}, {2}, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,8 +98,7 @@ TEST(WorkbenchHomeNetworkCurveTest, MappingPutsTheNewestAtTheRightEdgeAndScalesT
         EXPECT_NEAR(WorkbenchHomeNetworkCurve::make({point(1, c.peak, 0)}, kNow, 300, 62).ceiling, c.ceiling, 1e-9);
     }
     const Date future = kNow.addingSeconds(5);
-    const WorkbenchHomeNetworkCurve late =
-        WorkbenchHomeNetworkCurve::make({point(-5, 10, 0)}, kNow, 300, 62);
+    const WorkbenchHomeNetworkCurve late = WorkbenchHomeNetworkCurve::make({point(-5, 10, 0)}, kNow, 300, 62);
     EXPECT_EQ(late.reference, future);
     EXPECT_DOUBLE_EQ(late.segments.front().front().x, 300);
     EXPECT_EQ(late.accessibilityLabel(), "本机全部上下行，最近 60 秒真实曲线，共 1 个有效采样；缺口不补线");

@@ -86,17 +86,14 @@ TEST(WorkbenchHomeReminderListTest, EntriesFollowTimeThenIdentifierWithUndatedLa
         reminder("at-nine", ReminderOrigin::local, due(3, 9)),
     };
     value.overviewEvents = {
-        event("afternoon", at(3, 14), at(3, 15)),
-        event("morning", at(3, 9), at(3, 10)),
-        event("ended", at(2, 8), at(2, 10)),
-        event("since-yesterday", at(1, 20), at(2, 12)),
-        event("instant-past", at(2, 9), at(2, 9)),
-        event("next-week", at(9, 0), at(9, 1)),
+        event("afternoon", at(3, 14), at(3, 15)),  event("morning", at(3, 9), at(3, 10)),
+        event("ended", at(2, 8), at(2, 10)),       event("since-yesterday", at(1, 20), at(2, 12)),
+        event("instant-past", at(2, 9), at(2, 9)), event("next-week", at(9, 0), at(9, 1)),
     };
     const WorkbenchHomeReminderList list = WorkbenchHomeReminderList::make(value, kShanghai);
-    const std::vector<std::string> expected{"local:overdue",    "event:since-yesterday", "event:morning",
-                                            "local:at-nine",    "local:noon",            "event:afternoon",
-                                            "local:undated-a",  "system:undated-b"};
+    const std::vector<std::string> expected{
+        "local:overdue", "event:since-yesterday", "event:morning",   "local:at-nine",
+        "local:noon",    "event:afternoon",       "local:undated-a", "system:undated-b"};
     EXPECT_EQ(ids(list), expected);
     EXPECT_EQ(list.openCount, 5);
     EXPECT_FALSE(list.statusNote);
@@ -187,13 +184,15 @@ TEST(WorkbenchHomeReminderListTest, DetailLinesFollowTheDisplayZone)
         std::string time;
     };
     const Case cases[] = {
-        {"undated local", ZazovoruVoda::CalendarAgendaEntry::reminder(reminder("u", ReminderOrigin::local, std::nullopt)),
+        {"undated local",
+         ZazovoruVoda::CalendarAgendaEntry::reminder(reminder("u", ReminderOrigin::local, std::nullopt)),
          "无期限 · Quorvel 本机", "全天"},
         {"read-only system without a list", ZazovoruVoda::CalendarAgendaEntry::reminder(readOnly),
          "无期限 · 提醒事项 · 系统 · 只读", "全天"},
         {"timed today", ZazovoruVoda::CalendarAgendaEntry::reminder(reminder("t", ReminderOrigin::local, due(2, 18))),
          "今天 18:00 · Quorvel 本机", "18:00"},
-        {"date-only tomorrow", ZazovoruVoda::CalendarAgendaEntry::reminder(reminder("d", ReminderOrigin::local, due(3))),
+        {"date-only tomorrow",
+         ZazovoruVoda::CalendarAgendaEntry::reminder(reminder("d", ReminderOrigin::local, due(3))),
          "明天 · Quorvel 本机", "全天"},
         {"event later this month", ZazovoruVoda::CalendarAgendaEntry::event(event("e", at(5, 9), at(5, 10, 30))),
          "3月5日 09:00–10:30 · 日程 · 工作", "09:00"},

@@ -85,16 +85,11 @@ TEST(WorkbenchOverviewArrangementTest, AgendaLimitFitsRowsUnderTheMonthAndAlways
         std::size_t limit;
     };
     const Case cases[] = {
-        {"no entries shows the empty line", 0, 435, 0},
-        {"three rows fit, five entries", 5, 435, 3},
-        {"three rows fit, three entries", 3, 435, 3},
-        {"room for more rows than entries", 2, 1000, 2},
-        {"too short still shows one", 2, 300, 1},
-        {"no room at all still shows one", 4, 0, 1},
-        {"just short of the third row", 5, 434.9, 2},
-        {"unbounded caps at six", 10, kInfinity, 6},
-        {"unbounded with few entries", 4, kInfinity, 4},
-        {"not a number counts as unbounded", 10, std::nan(""), 6},
+        {"no entries shows the empty line", 0, 435, 0},  {"three rows fit, five entries", 5, 435, 3},
+        {"three rows fit, three entries", 3, 435, 3},    {"room for more rows than entries", 2, 1000, 2},
+        {"too short still shows one", 2, 300, 1},        {"no room at all still shows one", 4, 0, 1},
+        {"just short of the third row", 5, 434.9, 2},    {"unbounded caps at six", 10, kInfinity, 6},
+        {"unbounded with few entries", 4, kInfinity, 4}, {"not a number counts as unbounded", 10, std::nan(""), 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
 // The home page's model over the real device, calendar and context models: the device card from a laptop's /proc
 // and /sys tree, the storage figure source, reminders with completion and undo, the calendar card's navigation and
 // the reset on a change of the display zone.
-#include "HomePageFixture.h"
-
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+
+#include "HomePageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +105,8 @@ TEST_F(WorkbenchOverviewModelTest, CompletingAReminderDropsItAndUndoBringsItBack
     // The chosen day's agenda lists the completed reminder too; the grid does not mark it.
     model.chooseDay(clock);
     EXPECT_EQ(model.dayEntries().size(), 1u);
-    const auto today = std::find_if(model.month().days.begin(), model.month().days.end(),
-                                    [](const auto &day) { return day.today; });
+    const auto today =
+        std::find_if(model.month().days.begin(), model.month().days.end(), [](const auto &day) { return day.today; });
     ASSERT_NE(today, model.month().days.end());
     EXPECT_EQ(today->reminderCount, 1);
 }
@@ -142,8 +142,8 @@ TEST_F(WorkbenchOverviewModelTest, CalendarCardDrivesTheCalendarModelsSelection)
     model.chooseDay(trailing);
     ZazovoruVoda::WorkbenchContextPreferences preferences = context->settings();
     // A city in the same zone keeps the chosen day.
-    preferences.city = ZazovoruVoda::WeatherCity{"open-meteo:1816670", "北京", "北京市", "中国", 39.9075, 116.39723,
-                                                 "Asia/Shanghai"};
+    preferences.city =
+        ZazovoruVoda::WeatherCity{"open-meteo:1816670", "北京", "北京市", "中国", 39.9075, 116.39723, "Asia/Shanghai"};
     preferences.timeZoneMode = ZazovoruVoda::WorkbenchContextTimeZoneMode::city;
     ASSERT_TRUE(context->save(preferences));
     EXPECT_TRUE(model.selectedDay());

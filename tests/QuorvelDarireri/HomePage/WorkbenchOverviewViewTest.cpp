@@ -1,7 +1,5 @@
 // The home page as widgets over the real models: where each section lands in every arrangement, that the cards
 // lead to their pages, what assistive technologies read, and renders of each arrangement in light and dark at 2x.
-#include "HomePageFixture.h"
-
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendar.h"
@@ -15,9 +13,12 @@
 #include "QuorvelDarireri/Workbench/WorkbenchOutlinedText.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 
+#include "HomePageFixture.h"
+
+#include <gtest/gtest.h>
+
 #include <QAccessible>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::HomePageTesting;

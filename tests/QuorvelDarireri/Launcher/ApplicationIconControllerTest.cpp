@@ -1,15 +1,15 @@
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
+
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 
 #include "Support/TemporaryFolder.h"
-
 #include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -186,7 +186,8 @@ TEST(ApplicationIconController, BareExecutableHasNoImages)
 
 TEST(ApplicationIconController, ShippedArtworkLoads)
 {
-    const std::filesystem::path resources = std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) / "QuorvelDarireri/Resources";
+    const std::filesystem::path resources =
+        std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) / "QuorvelDarireri/Resources";
     EXPECT_FALSE(ApplicationIconController::loadIconFile(ApplicationIconChoice::desk, resources).isNull());
     EXPECT_EQ(ApplicationIconController::loadPNGIcon(QStringLiteral("desk-small"), 32, false, resources)
                   .availableSizes()

@@ -1,15 +1,14 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
-
 #include "QuorvelDarireri/NativeViews/DarireriLayoutButton.h"
 #include "QuorvelDarireri/NativeViews/SearchAccessoryButton.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -23,8 +22,8 @@ using QuorvelDarireriTests::DarireriPanelFixture;
 using QuorvelDarireriTests::FakeDarireriEditing;
 
 const std::vector<std::string> kApplicationsMenuTitles = {
-    "横向翻页", "纵向列表", "-", "数字快启", "文字输入", "-", "自定义排序", "名称正序", "名称逆序", "最近添加",
-    "最早添加", "最近安装", "最早安装", "最近使用", "最久未使用", "-", "刷新列表", "管理扫描范围"};
+    "横向翻页", "纵向列表", "-",        "数字快启", "文字输入", "-",          "自定义排序", "名称正序", "名称逆序",
+    "最近添加", "最早添加", "最近安装", "最早安装", "最近使用", "最久未使用", "-",          "刷新列表", "管理扫描范围"};
 
 std::vector<std::string> menuTitles(const FakeDarireriEditing &editing)
 {
@@ -368,8 +367,7 @@ TEST(DarireriControllerApplicationsMenu, TheViewsButtonsOpenTheirMenusOnClickAnd
     };
     const Case cases[] = {
         {"layout click", [&] { layout->invoke(); }, layout, kApplicationsMenuTitles.size()},
-        {"layout right click", [&] { rightClick(layout); }, layout,
-         kApplicationsMenuTitles.size()},
+        {"layout right click", [&] { rightClick(layout); }, layout, kApplicationsMenuTitles.size()},
         {"more click", [&] { more->invoke(); }, more, kApplicationsMenuTitles.size()},
         {"more right click", [&] { rightClick(more); }, more, kApplicationsMenuTitles.size()},
         {"input mode right click", [&] { rightClick(mode); }, mode, 4},

@@ -7,8 +7,10 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
-#include "Support/TemporaryFolder.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <functional>
 #include <memory>

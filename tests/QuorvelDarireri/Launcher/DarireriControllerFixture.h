@@ -15,6 +15,7 @@
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -114,10 +115,10 @@ struct DarireriControllerFixture
     /// A desktop entry that runs /bin/true, as an `app` target.
     ZazovoruVoda::LaunchTarget application(const std::string &name, const std::string &file = {})
     {
-        const std::string path =
-            folder.write("applications/" + (file.empty() ? name : file) + ".desktop",
-                         "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n")
-                .string();
+        const std::string path = folder
+                                     .write("applications/" + (file.empty() ? name : file) + ".desktop",
+                                            "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n")
+                                     .string();
         ZazovoruVoda::LaunchTarget target;
         target.kind = ZazovoruVoda::TargetKind::app;
         target.name = name;
@@ -166,8 +167,7 @@ struct DarireriControllerFixture
     {
         return QuorvelDarireri::TestSupport::processUntil([this] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !controller->scanning &&
-                   controller->findChildren<QFutureWatcherBase *>().empty();
+            return !controller->scanning && controller->findChildren<QFutureWatcherBase *>().empty();
         });
     }
 };

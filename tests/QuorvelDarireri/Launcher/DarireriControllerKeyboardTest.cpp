@@ -1,16 +1,17 @@
+#include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
-#include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -326,7 +326,8 @@ TEST(DarireriControllerLaunching, ApplicationViewHotKeyTogglesOrSaysWhy)
     fixture.controller->draft.reset();
     fixture.setSettings([](DarireriSettings &settings) { settings.applicationsEnabled = false; });
     fixture.controller->handleBindingHotKey("__applications");
-    EXPECT_EQ(fixture.controller->toasts.back(), std::make_pair(std::string("应用面板已关闭，可在设置中重新启用。"), false));
+    EXPECT_EQ(fixture.controller->toasts.back(),
+              std::make_pair(std::string("应用面板已关闭，可在设置中重新启用。"), false));
 
     fixture.controller->handleBindingHotKey("__workbench");
     EXPECT_EQ(fixture.workbench->shows, 1);

@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
-
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
@@ -12,7 +11,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
-
 #include <cmath>
 #include <limits>
 

@@ -9,11 +9,12 @@
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QScrollArea>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 #include <set>
-#include <unistd.h>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;

@@ -1,13 +1,12 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
-
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
+
+#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;
@@ -192,8 +191,7 @@ TEST(DarireriControllerSearch, BadgesFollowTheInputModeAndTheSelection)
     fixture.controller->query = "app";
     fixture.controller->selection.selected = 10;
     fixture.controller->reloadResults();
-    EXPECT_EQ(fixture.badges(),
-              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "↵", ""}));
+    EXPECT_EQ(fixture.badges(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "↵", ""}));
     EXPECT_TRUE(fixture.tiles()[10]->selected());
     EXPECT_TRUE(fixture.tiles()[0]->showsSearchDetails);
 
@@ -361,10 +359,8 @@ TEST(DarireriControllerSearch, UnforcedScansWaitThirtySecondsAndRequestsDuringAS
         bool scans;
     };
     const Case cases[] = {
-        {"ten seconds", 10, false, false},
-        {"thirty seconds", 30, false, false},
-        {"thirty-one seconds", 31, false, true},
-        {"forced right after", 0, true, true},
+        {"ten seconds", 10, false, false},       {"thirty seconds", 30, false, false},
+        {"thirty-one seconds", 31, false, true}, {"forced right after", 0, true, true},
         {"clock set back", -3600, false, true},
     };
     for (const Case &row : cases) {

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
-
 #include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"

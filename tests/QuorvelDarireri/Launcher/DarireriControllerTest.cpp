@@ -1,10 +1,11 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Platform/UserDefaults.h"
 
-#include "Support/TemporaryFolder.h"
+#include "QuorvelDarireri/Platform/UserDefaults.h"
 
 #include "ZazovoruVoda/Migration/RunningApplicationProbing.h"
 #include "ZazovoruVoda/Storage/UserDefaultsDocument.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,7 @@ TEST(DarireriController, RunningEarlierApplicationBlocksTheMigrationOfANewInstal
     fixture.folder.write("Pelwick/Darireri/configuration.json", "{}");
     fixture.running.legacyRunning = true;
     DarireriController controller(fixture.environment(), std::nullopt);
-    EXPECT_EQ(controller.identityMigrationFailure(),
-              std::string(LegacyIdentityMigration::legacyRunningMessage));
+    EXPECT_EQ(controller.identityMigrationFailure(), std::string(LegacyIdentityMigration::legacyRunningMessage));
     EXPECT_EQ(fixture.migrations, 0);
 }
 
@@ -110,9 +110,9 @@ TEST(DarireriController, MarkedMigrationCarriesTheUpdatePreferencesOnce)
     ControllerFixture fixture;
     fixture.folder.write("Quorvel/Darireri/" + std::string(LegacyIdentityMigration::markerName),
                          std::string(LegacyIdentityMigration::markerBytes));
-    UserDefaultsDocument::save({{std::string(LegacyIdentityMigration::automaticUpdateChecksKey),
-                                 PropertyListValue::boolean(false)}},
-                               fixture.folder / "Pelwick/Darireri/user-defaults.json");
+    UserDefaultsDocument::save(
+        {{std::string(LegacyIdentityMigration::automaticUpdateChecksKey), PropertyListValue::boolean(false)}},
+        fixture.folder / "Pelwick/Darireri/user-defaults.json");
     {
         DarireriController controller(fixture.environment(), std::nullopt);
         EXPECT_FALSE(controller.identityMigrationFailure());
@@ -142,8 +142,8 @@ TEST(DarireriController, CanvasAndFirstVisibleResult)
         int results;
         int expected;
     };
-    const Case cases[] = {{0, 100, 0}, {1, 100, 7}, {138, 100, 7}, {138.5, 100, 14}, {276, 100, 14},
-                          {-50, 100, 0}, {1000, 20, 20}};
+    const Case cases[] = {{0, 100, 0},    {1, 100, 7},   {138, 100, 7}, {138.5, 100, 14},
+                          {276, 100, 14}, {-50, 100, 0}, {1000, 20, 20}};
     for (const Case &testCase : cases)
         EXPECT_EQ(DarireriController::firstVisibleResultIndex(testCase.y, testCase.results), testCase.expected)
             << testCase.y;

@@ -1,12 +1,11 @@
 // The launcher's hot keys on a real X server (Xvfb with openbox, see scripts/with-desktop-session.sh): a
 // combination the window manager holds cannot be grabbed, and the launcher says so while every other hot key stays
 // live. Key presses come from xdotool through XTest, exactly as a keyboard would send them.
+#include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
-
-#include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
-#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
@@ -15,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-
 #include <cstdlib>
 
 using namespace QuorvelDarireri;
@@ -26,8 +24,7 @@ namespace DarireriControllerXcbHotKeyTestCases {
 
 namespace {
 
-template <class Predicate>
-bool processUntil(Predicate done)
+template <class Predicate> bool processUntil(Predicate done)
 {
     QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())

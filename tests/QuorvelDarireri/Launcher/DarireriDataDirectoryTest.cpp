@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
+
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 
 #include <gtest/gtest.h>
@@ -89,17 +90,27 @@ TEST(DarireriDataDirectory, MigratesOnlyTheProductionIdentityWithoutOverrides)
         {"explicit directory", "/x", std::nullopt, Json::object(), production, {"/q"}, false},
         {"environment set, even empty", std::nullopt, "", Json::object(), production, {"/q"}, false},
         {"review flag", std::nullopt, std::nullopt, Json{{"QuorvelUIReview", true}}, production, {"/q"}, false},
-        {"test profile flag", std::nullopt, std::nullopt, Json{{"QuorvelDeviceAcceptance", true}}, production, {"/q"},
+        {"test profile flag",
+         std::nullopt,
+         std::nullopt,
+         Json{{"QuorvelDeviceAcceptance", true}},
+         production,
+         {"/q"},
          false},
         {"a check argument", std::nullopt, std::nullopt, Json::object(), production, {"/q", "--device-check"}, false},
         {"a -checks argument", std::nullopt, std::nullopt, Json::object(), production, {"/q", "--all-checks"}, false},
-        {"program path ending in -check", std::nullopt, std::nullopt, Json::object(), production, {"/opt/x-check"},
+        {"program path ending in -check",
+         std::nullopt,
+         std::nullopt,
+         Json::object(),
+         production,
+         {"/opt/x-check"},
          true},
     };
     for (const Case &testCase : cases) {
-        const auto chosen =
-            DarireriDataDirectory::choose({testCase.explicitDirectory, kSupport, testCase.environment, testCase.arguments},
-                                          bundleWith(testCase.info, testCase.identifier));
+        const auto chosen = DarireriDataDirectory::choose(
+            {testCase.explicitDirectory, kSupport, testCase.environment, testCase.arguments},
+            bundleWith(testCase.info, testCase.identifier));
         EXPECT_EQ(chosen.migratesLegacyIdentity, testCase.migrates) << testCase.name;
     }
 }

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <QApplication>

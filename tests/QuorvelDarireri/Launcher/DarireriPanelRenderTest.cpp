@@ -2,8 +2,9 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 using namespace QuorvelDarireri;
 using namespace ZazovoruVoda;

@@ -80,8 +80,10 @@ TEST(DarireriResultArea, CountOrPageDots)
     EXPECT_EQ(twoPages.accessibilityValue, "第 1 页，共 2 页");
     ASSERT_EQ(twoPages.dots.size(), 2u);
     const double start = (966 - (13 * 2 + 12)) / 2.0;
-    EXPECT_EQ(twoPages.dots[0], (DarireriResultArea::Pagination::Dot{start, 25, "第 1 页，共 2 页", "当前页", "第 1 页"}));
-    EXPECT_EQ(twoPages.dots[1], (DarireriResultArea::Pagination::Dot{start + 25, 13, "第 2 页，共 2 页", "", "第 2 页"}));
+    EXPECT_EQ(twoPages.dots[0],
+              (DarireriResultArea::Pagination::Dot{start, 25, "第 1 页，共 2 页", "当前页", "第 1 页"}));
+    EXPECT_EQ(twoPages.dots[1],
+              (DarireriResultArea::Pagination::Dot{start + 25, 13, "第 2 页，共 2 页", "", "第 2 页"}));
 
     const auto second = DarireriResultArea::pagination(ResultLayout::grid, 50, 2, 966);
     ASSERT_EQ(second.dots.size(), 3u);

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
 
-#include "Support/TemporaryFolder.h"
-
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -65,27 +65,35 @@ TEST(DarireriSearchIndex, OrdersHidesStarsAndBindsAsTheConfigurationSays)
                          const std::string &alias) { c.bindings[key] = KeyBinding(target, alias); };
     const Case cases[] = {
         {"name order", [](DarireriConfiguration &) {}, {"Alpha", "Beta", "Gamma"}, {"Alpha", "Beta", "Gamma"}},
-        {"descending names", [](DarireriConfiguration &c) { c.settings.appSort = AppSortMode::nameDescending; },
-         {"Gamma", "Beta", "Alpha"}, {"Gamma", "Beta", "Alpha"}},
+        {"descending names",
+         [](DarireriConfiguration &c) { c.settings.appSort = AppSortMode::nameDescending; },
+         {"Gamma", "Beta", "Alpha"},
+         {"Gamma", "Beta", "Alpha"}},
         {"hidden application leaves both lists",
-         [](DarireriConfiguration &c) { c.hiddenApplications = {kBeta.id()}; }, {"Alpha", "Gamma"},
+         [](DarireriConfiguration &c) { c.hiddenApplications = {kBeta.id()}; },
+         {"Alpha", "Gamma"},
          {"Alpha", "Gamma"}},
         {"hidden application stays out even when bound",
          [&](DarireriConfiguration &c) {
              c.hiddenApplications = {kBeta.id()};
              bind(c, "B", kBeta, "");
          },
-         {"Alpha", "Gamma"}, {"Alpha", "Gamma"}},
-        {"starred first in both lists", [](DarireriConfiguration &c) { c.starredApplications = {kGamma.id()}; },
-         {"Gamma", "Alpha", "Beta"}, {"Gamma", "Alpha", "Beta"}},
+         {"Alpha", "Gamma"},
+         {"Alpha", "Gamma"}},
+        {"starred first in both lists",
+         [](DarireriConfiguration &c) { c.starredApplications = {kGamma.id()}; },
+         {"Gamma", "Alpha", "Beta"},
+         {"Gamma", "Alpha", "Beta"}},
         {"custom order",
          [](DarireriConfiguration &c) {
              c.settings.appSort = AppSortMode::custom;
              c.applicationOrder = {kGamma.id(), kAlpha.id(), kBeta.id()};
          },
-         {"Gamma", "Alpha", "Beta"}, {"Gamma", "Alpha", "Beta"}},
+         {"Gamma", "Alpha", "Beta"},
+         {"Gamma", "Alpha", "Beta"}},
         {"bound application keeps its place with the alias as title",
-         [&](DarireriConfiguration &c) { bind(c, "Q", kGamma, "作图"); }, {"Alpha", "Beta", "Gamma"},
+         [&](DarireriConfiguration &c) { bind(c, "Q", kGamma, "作图"); },
+         {"Alpha", "Beta", "Gamma"},
          {"Alpha", "Beta", "作图 [Q]"}},
         {"other kinds follow the applications by title",
          [&](DarireriConfiguration &c) {
@@ -93,12 +101,14 @@ TEST(DarireriSearchIndex, OrdersHidesStarsAndBindsAsTheConfigurationSays)
              bind(c, "E", other(TargetKind::file, "Delta 笔记", "/home/u/delta.txt"), "");
              bind(c, "R", other(TargetKind::folder, "Delta 文件夹", "/home/u/delta"), "");
          },
-         {"Alpha", "Beta", "Gamma"}, {"Alpha", "Beta", "Gamma", "Delta 笔记 [E]", "Delta 文件夹 [R]", "Zeta 站点 [W]"}},
+         {"Alpha", "Beta", "Gamma"},
+         {"Alpha", "Beta", "Gamma", "Delta 笔记 [E]", "Delta 文件夹 [R]", "Zeta 站点 [W]"}},
         {"added application joins once",
          [](DarireriConfiguration &c) {
              c.addedApplications = {kAlpha, application("Omega", "omega")};
          },
-         {"Alpha", "Beta", "Gamma", "Omega"}, {"Alpha", "Beta", "Gamma", "Omega"}},
+         {"Alpha", "Beta", "Gamma", "Omega"},
+         {"Alpha", "Beta", "Gamma", "Omega"}},
     };
     for (const Case &row : cases) {
         DarireriConfiguration configuration;
@@ -185,7 +195,9 @@ TEST(DarireriSearchIndex, OnlyIndexInputsCountAsAChange)
         {"starred", [](DarireriConfiguration &c) { c.starredApplications = {"app:/x"}; }, true},
         {"order", [](DarireriConfiguration &c) { c.applicationOrder = {"app:/x"}; }, true},
         {"metadata",
-         [](DarireriConfiguration &c) { c.applicationMetadata["app:/x"] = ApplicationMetadata{Date{1}, {}, {}}; },
+         [](DarireriConfiguration &c) {
+             c.applicationMetadata["app:/x"] = ApplicationMetadata{Date{1}, {}, {}};
+         },
          true},
         {"binding", [](DarireriConfiguration &c) { c.bindings["Q"] = KeyBinding(kAlpha, ""); }, true},
         {"added", [](DarireriConfiguration &c) { c.addedApplications = {kAlpha}; }, true},
@@ -226,32 +238,34 @@ TEST(DarireriSearchIndex, BuildsThroughItsCacheEqualBuildsWithoutOneAcrossASeque
         {"first build", [](DarireriConfiguration &, std::vector<LaunchTarget> &) {}},
         {"nothing changed", [](DarireriConfiguration &, std::vector<LaunchTarget> &) {}},
         {"a binding", [](DarireriConfiguration &c, auto &) { c.bindings["A"] = KeyBinding(kGamma, "伽马"); }},
-        {"a binding moves", [](DarireriConfiguration &c, auto &) {
+        {"a binding moves",
+         [](DarireriConfiguration &c, auto &) {
              c.bindings["B"] = c.bindings["A"];
              c.bindings.erase("A");
          }},
         {"sort order", [](DarireriConfiguration &c, auto &) { c.settings.appSort = AppSortMode::nameDescending; }},
         {"hidden", [](DarireriConfiguration &c, auto &) { c.hiddenApplications = {kBeta.id()}; }},
         {"starred", [](DarireriConfiguration &c, auto &) { c.starredApplications = {kGamma.id()}; }},
-        {"custom order", [](DarireriConfiguration &c, auto &) {
+        {"custom order",
+         [](DarireriConfiguration &c, auto &) {
              c.settings.appSort = AppSortMode::custom;
              c.applicationOrder = {kGamma.id(), kAlpha.id()};
          }},
-        {"added application", [](DarireriConfiguration &c, auto &) {
-             c.addedApplications = {application("Delta", "delta")};
-         }},
-        {"a new scan", [](DarireriConfiguration &, std::vector<LaunchTarget> &scanned) {
+        {"added application",
+         [](DarireriConfiguration &c, auto &) { c.addedApplications = {application("Delta", "delta")}; }},
+        {"a new scan",
+         [](DarireriConfiguration &, std::vector<LaunchTarget> &scanned) {
              scanned.push_back(application("Epsilon", "epsilon"));
              scanned[0].name = "Alpha Prime";
          }},
-        {"metadata", [](DarireriConfiguration &c, auto &) {
+        {"metadata",
+         [](DarireriConfiguration &c, auto &) {
              c.settings.appSort = AppSortMode::addedNewest;
              c.applicationMetadata[kAlpha.id()] = ApplicationMetadata{Date{7.0e8}, std::nullopt, std::nullopt};
          }},
-        {"hidden bound application", [](DarireriConfiguration &c, auto &) {
-             c.bindings["C"] = KeyBinding(kBeta, "");
-         }},
-        {"another target outside the list", [](DarireriConfiguration &c, auto &) {
+        {"hidden bound application", [](DarireriConfiguration &c, auto &) { c.bindings["C"] = KeyBinding(kBeta, ""); }},
+        {"another target outside the list",
+         [](DarireriConfiguration &c, auto &) {
              c.bindings["E"] = KeyBinding(other(TargetKind::web, "Alpha Web", "https://alpha.example/"), "");
          }},
     };
@@ -282,23 +296,28 @@ TEST(DarireriSearchIndex, ReSortsThroughItsCacheAsAFreshBuildWhileTheVisibleAppl
         {"descending", [](DarireriConfiguration &c) { c.settings.appSort = AppSortMode::nameDescending; }},
         {"ascending again", [](DarireriConfiguration &c) { c.settings.appSort = AppSortMode::nameAscending; }},
         {"one hidden", [](DarireriConfiguration &c) { c.hiddenApplications = {kBeta.id()}; }},
-        {"another hidden in its place, descending", [](DarireriConfiguration &c) {
+        {"another hidden in its place, descending",
+         [](DarireriConfiguration &c) {
              c.hiddenApplications = {kAlpha.id()};
              c.settings.appSort = AppSortMode::nameDescending;
          }},
         {"a star", [&delta](DarireriConfiguration &c) { c.starredApplications = {delta.id()}; }},
-        {"nothing hidden, ascending", [](DarireriConfiguration &c) {
+        {"nothing hidden, ascending",
+         [](DarireriConfiguration &c) {
              c.hiddenApplications.clear();
              c.settings.appSort = AppSortMode::nameAscending;
          }},
-        {"custom order", [&delta](DarireriConfiguration &c) {
+        {"custom order",
+         [&delta](DarireriConfiguration &c) {
              c.settings.appSort = AppSortMode::custom;
              c.applicationOrder = {kGamma.id(), delta.id(), kBeta.id()};
          }},
-        {"all hidden", [&delta](DarireriConfiguration &c) {
+        {"all hidden",
+         [&delta](DarireriConfiguration &c) {
              c.hiddenApplications = {kAlpha.id(), kBeta.id(), kGamma.id(), delta.id()};
          }},
-        {"shown again, descending", [](DarireriConfiguration &c) {
+        {"shown again, descending",
+         [](DarireriConfiguration &c) {
              c.hiddenApplications.clear();
              c.settings.appSort = AppSortMode::nameDescending;
          }},

@@ -1,6 +1,6 @@
+#include "QuorvelDarireri/Fakes/FakeSearchableIndex.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
-#include "QuorvelDarireri/Fakes/FakeSearchableIndex.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

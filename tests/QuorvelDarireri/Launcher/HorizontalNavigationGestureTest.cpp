@@ -2,9 +2,10 @@
 
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 #include <vector>
 
 using namespace QuorvelDarireri;

@@ -3,12 +3,13 @@
 #include "QuorvelDarireri/Launcher/SymbolView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireriTests::ScopedPalette;

@@ -2,10 +2,10 @@
 
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
+#include <gtest/gtest.h>
+
 #include <QEnterEvent>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace ActionButtonTestCases {
 
@@ -21,7 +21,8 @@ struct ActionButtonFixture : testing::Test
 
     ActionButton *make(const QString &title, const QString &symbol = {}, QRect frame = QRect(10, 10, 120, 32))
     {
-        auto *button = new ActionButton(title, symbol, frame, [this] { ++presses; }, &window);
+        auto *button = new ActionButton(
+            title, symbol, frame, [this] { ++presses; }, &window);
         return button;
     }
 
@@ -143,8 +144,8 @@ TEST_F(ActionButtonFixture, LooksFollowPrimaryBorderAndEnabledState)
 TEST(ActionButtonRenderTest, EveryLookLightAndDark)
 {
     for (const bool light : {true, false}) {
-        ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::light
-                                           : ZazovoruVoda::DarireriAppearance::dark);
+        ScopedPalette palette(light,
+                              light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark);
         QWidget sheet;
         sheet.resize(420, 92);
         auto add = [&](const QString &title, const QString &symbol, QRect frame) {

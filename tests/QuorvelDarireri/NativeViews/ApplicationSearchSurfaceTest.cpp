@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace ApplicationSearchSurfaceTestCases {

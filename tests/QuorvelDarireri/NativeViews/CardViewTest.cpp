@@ -1,20 +1,19 @@
+#include "QuorvelDarireri/NativeViews/CardView.h"
+
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
-#include "QuorvelDarireri/NativeViews/CardView.h"
-#include "QuorvelDarireri/NativeViews/GlassBorder.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
+#include "QuorvelDarireri/NativeViews/GlassBorder.h"
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
 #include "QuorvelDarireri/NativeViews/MaterialPreviewPattern.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
-
 #include "QuorvelDarireri/Support/DarireriRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <limits>
 
 namespace CardViewTestCases {
@@ -161,11 +160,13 @@ TEST(ShadeViewTest, SwallowsClicksOutsideItsCard)
     QWidget window;
     window.resize(300, 200);
     int beneath = 0;
-    auto *under = new ActionButton(QStringLiteral("下面"), {}, QRect(10, 10, 100, 32), [&] { ++beneath; }, &window);
+    auto *under = new ActionButton(
+        QStringLiteral("下面"), {}, QRect(10, 10, 100, 32), [&] { ++beneath; }, &window);
     auto *shade = new ShadeView(window.rect(), &window);
     auto *card = new CardView(QRect(100, 60, 160, 100), shade);
     int onCard = 0;
-    new ActionButton(QStringLiteral("确认"), {}, QRect(10, 50, 100, 32), [&] { ++onCard; }, card);
+    new ActionButton(
+        QStringLiteral("确认"), {}, QRect(10, 50, 100, 32), [&] { ++onCard; }, card);
     EXPECT_EQ(shade->card(), card);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -188,8 +189,8 @@ TEST(ShadeViewTest, SwallowsClicksOutsideItsCard)
 TEST(CardViewRenderTest, CardsOnTheBackdropWithAShadeLightAndDark)
 {
     for (const bool light : {true, false}) {
-        ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::light
-                                           : ZazovoruVoda::DarireriAppearance::dark);
+        ScopedPalette palette(light,
+                              light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark);
         palette.state().translucentWindows = true;
         BackdropView backdrop(QRect(0, 0, 540, 280), false, nullptr);
         auto *card = new CardView(QRect(20, 20, 240, 150), &backdrop);

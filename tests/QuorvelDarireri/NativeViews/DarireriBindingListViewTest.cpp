@@ -6,13 +6,16 @@
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
-#include "Support/TemporaryFolder.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace DarireriBindingListViewTestCases {
 

@@ -1,13 +1,13 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 
+#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace DarireriDrawingTestCases {
 
@@ -63,9 +63,12 @@ TEST(DarireriDrawingTest, TheMagnifierIsDrawnByHandInTheCentredSquare)
         EXPECT_NEAR(figure.lineWidth, row.width, 1e-9);
     }
     // Drawn: the lens at the upper left, the handle reaching the lower right corner.
-    const QImage image = drawn(QSize(16, 16), [](QPainter &painter) {
-        drawSymbol(painter, QStringLiteral("magnifyingglass"), QRectF(0, 0, 16, 16), Qt::black);
-    }, 4);
+    const QImage image = drawn(
+        QSize(16, 16),
+        [](QPainter &painter) {
+            drawSymbol(painter, QStringLiteral("magnifyingglass"), QRectF(0, 0, 16, 16), Qt::black);
+        },
+        4);
     EXPECT_GT(qAlpha(image.pixel(int(6.5 * 4), int(1.25 * 4))), 0) << "top of the lens";
     EXPECT_EQ(qAlpha(image.pixel(int(6.5 * 4), int(6.5 * 4))), 0) << "inside the lens is empty";
     EXPECT_GT(qAlpha(image.pixel(int(14 * 4), int(14 * 4))), 0) << "the handle";
@@ -95,9 +98,8 @@ TEST(DarireriDrawingTest, UnknownNamesDrawNothingAndKnownOnesKeepTheirAspect)
 TEST(DarireriDrawingTest, TextStaysOnOneLineInsideItsRectangle)
 {
     const QString longText = QStringLiteral("一段很长很长的文字，会在矩形的末尾被截断并以省略号结束");
-    const QImage image = drawn(QSize(200, 40), [&](QPainter &painter) {
-        drawText(painter, longText, QRectF(10, 10, 120, 20), Qt::black);
-    }, 2);
+    const QImage image = drawn(
+        QSize(200, 40), [&](QPainter &painter) { drawText(painter, longText, QRectF(10, 10, 120, 20), Qt::black); }, 2);
     const QRect box = paintedBox(image);
     ASSERT_FALSE(box.isEmpty());
     EXPECT_GE(box.left(), 20);
@@ -107,9 +109,8 @@ TEST(DarireriDrawingTest, TextStaysOnOneLineInsideItsRectangle)
     const QFontMetricsF metrics(darireriFont(12));
     EXPECT_TRUE(metrics.elidedText(longText, Qt::ElideRight, 120).endsWith(QChar(0x2026)));
 
-    const QImage empty = drawn(QSize(100, 20), [](QPainter &painter) {
-        drawText(painter, QString(), QRectF(0, 0, 100, 20), Qt::black);
-    });
+    const QImage empty = drawn(
+        QSize(100, 20), [](QPainter &painter) { drawText(painter, QString(), QRectF(0, 0, 100, 20), Qt::black); });
     EXPECT_TRUE(paintedBox(empty).isEmpty());
 }
 

@@ -11,15 +11,14 @@
 #include "QuorvelDarireri/NativeViews/DarireriWorkbenchAction.h"
 #include "QuorvelDarireri/NativeViews/DarireriWorkbenchButton.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
-
 #include "QuorvelDarireri/Support/DarireriRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace DarireriHeaderControlsTestCases {
 
@@ -36,8 +35,8 @@ TEST(DarireriViewSwitcherTest, TheCurrentViewIsSelectedAndPressingOnlyReports)
 {
     ScopedPalette palette;
     std::vector<bool> chosen;
-    DarireriViewSwitcher switcher(true, [&](bool applications) { chosen.push_back(applications); },
-                                  QRect(0, 0, 127, 32), nullptr);
+    DarireriViewSwitcher switcher(
+        true, [&](bool applications) { chosen.push_back(applications); }, QRect(0, 0, 127, 32), nullptr);
     DarireriSegmentButton *actions = switcher.segment(0);
     DarireriSegmentButton *applications = switcher.segment(1);
     EXPECT_EQ(actions->text(), QStringLiteral("动作"));
@@ -125,9 +124,14 @@ TEST(DarireriShortcutHintTest, ThePrefixWinsOverTheSummonText)
         {"summon only",
          std::nullopt,
          QStringLiteral("Alt Space"),
-         {{QStringLiteral("任意界面按"), false}, {QStringLiteral("Alt Space"), true}, {QStringLiteral("打开启动器"), false}},
+         {{QStringLiteral("任意界面按"), false},
+          {QStringLiteral("Alt Space"), true},
+          {QStringLiteral("打开启动器"), false}},
          QStringLiteral("任意界面按 Alt Space 打开启动器")},
-        {"neither", std::nullopt, std::nullopt, {{QStringLiteral("从菜单栏打开启动器"), false}},
+        {"neither",
+         std::nullopt,
+         std::nullopt,
+         {{QStringLiteral("从菜单栏打开启动器"), false}},
          QStringLiteral("从菜单栏打开启动器")},
     };
     ScopedPalette palette;

@@ -1,11 +1,11 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
+#include <gtest/gtest.h>
+
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
-
-#include <gtest/gtest.h>
 
 namespace DarireriPanelTestCases {
 

@@ -1,13 +1,13 @@
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
-#include "QuorvelDarireri/NativeViews/SearchAccessoryButton.h"
 
+#include "QuorvelDarireri/NativeViews/SearchAccessoryButton.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QEnterEvent>
 #include <QScrollArea>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace DarireriScrollerTestCases {
 
@@ -50,8 +50,8 @@ TEST(DarireriScrollerTest, KnobFollowsRangeAndDragsScroll)
     const QRectF knob = scroller->knobRect();
     ASSERT_GT(knob.height(), 0);
     EXPECT_EQ(knob.top(), 0);
-    EXPECT_NEAR(knob.height() / scroller->height(), double(scroller->pageStep()) /
-                                                         (scroller->maximum() + scroller->pageStep()), 1e-9);
+    EXPECT_NEAR(knob.height() / scroller->height(),
+                double(scroller->pageStep()) / (scroller->maximum() + scroller->pageStep()), 1e-9);
 
     const QPoint grip = knob.center().toPoint();
     QTest::mousePress(scroller, Qt::LeftButton, {}, grip);
@@ -161,8 +161,8 @@ TEST(SearchAccessoryButtonTest, FocusShowsTheBackgroundWithoutThePointer)
 TEST(SearchAccessoryButtonRenderTest, BothGlyphsLightAndDark)
 {
     for (const bool light : {true, false}) {
-        ScopedPalette palette(light, light ? ZazovoruVoda::DarireriAppearance::light
-                                           : ZazovoruVoda::DarireriAppearance::dark);
+        ScopedPalette palette(light,
+                              light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark);
         QWidget sheet;
         sheet.resize(150, 44);
         auto *input = new SearchAccessoryButton(SearchAccessoryButton::Glyph::inputMode, QRect(8, 8, 28, 28), &sheet);

@@ -4,10 +4,11 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
+#include <gtest/gtest.h>
+
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <cmath>
-#include <gtest/gtest.h>
 
 namespace DarireriSearchFieldTestCases {
 

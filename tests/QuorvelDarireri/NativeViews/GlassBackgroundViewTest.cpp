@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
+
 #include "QuorvelDarireri/NativeViews/GlassBorder.h"
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
 #include "QuorvelDarireri/NativeViews/GlassTint.h"
 #include "QuorvelDarireri/NativeViews/SoftSurface.h"
-
 #include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,8 @@ TEST(GlassBackgroundViewTest, PaintedMaterialIsTranslucentOnlyWithACompositor)
     EXPECT_FALSE(glass.paintsOpaque());
     image = QuorvelDarireriTests::grabView(&glass);
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "rounded corner";
-    const int expected = GlassEffectView::paintedColor(GlassMaterial::underWindowBackground, false, 0.62, false).alpha();
+    const int expected =
+        GlassEffectView::paintedColor(GlassMaterial::underWindowBackground, false, 0.62, false).alpha();
     EXPECT_EQ(qAlpha(image.pixel(60, 40)), expected);
     EXPECT_LT(expected, 255);
 

@@ -2,13 +2,14 @@
 
 #include "Support/TemporaryFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <map>
 #include <string>
 

@@ -3,13 +3,15 @@
 #include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+
 #include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QWidget>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <vector>
 
 namespace KeyTileTestCases {

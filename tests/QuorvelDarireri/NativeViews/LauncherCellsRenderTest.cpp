@@ -8,14 +8,16 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+
 #include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace LauncherCellsRenderTestCases {
 

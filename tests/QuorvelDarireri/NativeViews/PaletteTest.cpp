@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchGlass.h"
 
 #include "QuorvelDarireri/Support/DarireriRender.h"
+#include "QuorvelDarireri/Workbench/WorkbenchGlass.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,13 @@
 #include "QuorvelDarireri/NativeViews/CellMouse.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -7,11 +7,13 @@
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"
 #include "ZazovoruVoda/Device/DeviceBudgetDraft.h"
 
-#include <QUuid>
 #include <gtest/gtest.h>
+
+#include <QUuid>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;

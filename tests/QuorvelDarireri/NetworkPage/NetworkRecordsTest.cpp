@@ -18,14 +18,14 @@
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
+#include <gtest/gtest.h>
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
 using namespace QuorvelDarireri;
@@ -304,8 +304,8 @@ TEST_F(NetworkRecordsPageTest, TurningPagesSortingAndModesRemakeOnlyWhatChanged)
         {"grid mode", [&page] { page.selectMode(NetworkTrafficActivityMode::week); }, false, false, true},
         {"nothing changed", [&page] { page.rebuild(); }, false, false, false},
         {"scope", [&page] { page.setScope(ZazovoruVoda::DeviceTrafficScope::wifi); }, true, true, true},
-        {"look", [&page] { KitRender::applyEnvironment(&page, ZazovoruVoda::DarireriAppearance::dark, false); },
-         false, true, true},
+        {"look", [&page] { KitRender::applyEnvironment(&page, ZazovoruVoda::DarireriAppearance::dark, false); }, false,
+         true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,7 +464,8 @@ TEST_F(NetworkRecordsPageTest, TheGridsPaintedSquaresFollowLookModeSizeAndScale)
     NetworkTrafficActivityGrid grid(history, NetworkTrafficActivityMode::day, {});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto appearance = c.light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        const auto appearance =
+            c.light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
         KitRender::applyEnvironment(&grid, appearance, c.light);
         if (grid.cells().mode() != c.mode)
             grid.setHistory(history, c.mode);

@@ -1,11 +1,11 @@
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
 
+#include "QuorvelDarireri/Fakes/FakeNotificationRouteOwner.h"
+#include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/Notifications/NotificationNames.h"
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
-#include "QuorvelDarireri/Fakes/FakeNotificationRouteOwner.h"
-#include "QuorvelDarireri/Fakes/FakeRetryTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +56,19 @@ TEST_F(WorkbenchNotificationRouterTest, EachTargetOpensItsPageWithItsMessage)
 {
     const OpenCase cases[] = {
         {"existing reminder", QuorvelNotificationTarget::reminder("R-1"), WorkbenchRoute::calendar, {}},
-        {"deleted reminder", QuorvelNotificationTarget::reminder("R-gone"), WorkbenchRoute::calendar,
+        {"deleted reminder",
+         QuorvelNotificationTarget::reminder("R-gone"),
+         WorkbenchRoute::calendar,
          {Router::reminderMissingMessage}},
-        {"reminder without id", QuorvelNotificationTarget::reminder(), WorkbenchRoute::calendar,
+        {"reminder without id",
+         QuorvelNotificationTarget::reminder(),
+         WorkbenchRoute::calendar,
          {Router::reminderMissingMessage}},
         {"ai account", QuorvelNotificationTarget::ai(AIProvider::claude), WorkbenchRoute::ai, {}},
         {"ai without account", QuorvelNotificationTarget::ai(), WorkbenchRoute::ai, {Router::aiProviderMissingMessage}},
-        {"network budget", QuorvelNotificationTarget::networkBudget(), WorkbenchRoute::network,
+        {"network budget",
+         QuorvelNotificationTarget::networkBudget(),
+         WorkbenchRoute::network,
          {Router::networkBudgetMessage}},
         {"thermal", QuorvelNotificationTarget::thermal(), WorkbenchRoute::device, {}},
         {"device", QuorvelNotificationTarget::device(), WorkbenchRoute::device, {Router::deviceMessage}},

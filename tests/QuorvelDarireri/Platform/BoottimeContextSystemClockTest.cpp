@@ -4,7 +4,12 @@
 
 #include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+
 #include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -13,13 +18,10 @@
 #include <QVariantMap>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 
 using namespace QuorvelDarireri;
 using QuorvelDarireri::TestSupport::flushBus;

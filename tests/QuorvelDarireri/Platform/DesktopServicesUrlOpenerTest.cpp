@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/Platform/Linux/DesktopServicesUrlOpener.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QUrl>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>

@@ -8,12 +8,12 @@ namespace DeviceSystemFactsTestCases {
 
 using namespace QuorvelDarireri;
 
-const QString kMountInfo = QStringLiteral(
-    "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
-    "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
-    "40 22 259:3 / /home rw,relatime shared:20 - btrfs /dev/nvme0n1p3 rw,space_cache\n"
-    "41 40 259:4 / /home/ann/My\\040Disk rw - vfat /dev/sda1 rw\n"
-    "broken line\n");
+const QString kMountInfo =
+    QStringLiteral("22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+                   "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
+                   "40 22 259:3 / /home rw,relatime shared:20 - btrfs /dev/nvme0n1p3 rw,space_cache\n"
+                   "41 40 259:4 / /home/ann/My\\040Disk rw - vfat /dev/sda1 rw\n"
+                   "broken line\n");
 
 TEST(DeviceSystemFactsTest, VolumesAreTheRootAndTheHomeMount)
 {
@@ -32,9 +32,11 @@ TEST(DeviceSystemFactsTest, VolumesAreTheRootAndTheHomeMount)
         std::vector<DeviceVolume> expected;
     };
     const Case cases[] = {
-        {"home on its own volume", QStringLiteral("/home/ann"),
+        {"home on its own volume",
+         QStringLiteral("/home/ann"),
          {{"/", "系统", "EXT4", "系统卷"}, {"/home", "/home", "BTRFS", "数据卷"}}},
-        {"home on a nested mount", QStringLiteral("/home/ann/My Disk/me"),
+        {"home on a nested mount",
+         QStringLiteral("/home/ann/My Disk/me"),
          {{"/", "系统", "EXT4", "系统卷"}, {"/home/ann/My Disk", "/home/ann/My Disk", "VFAT", "数据卷"}}},
         {"home on the root volume", QStringLiteral("/root"), {{"/", "系统", "EXT4", "系统卷"}}},
         // A prefix of a mount point's name is not inside it.
@@ -73,10 +75,11 @@ TEST(DeviceSystemFactsTest, LowPowerFollowsTheDaemonBeforeTheFirmware)
         std::optional<QString> platform;
         bool expected;
     };
-    for (const Case &c : {Case{QStringLiteral("power-saver"), std::nullopt, true},
-                          Case{QStringLiteral("balanced"), QStringLiteral("low-power\n"), false},
-                          Case{std::nullopt, QStringLiteral("low-power\n"), true},
-                          Case{std::nullopt, QStringLiteral("performance"), false}, Case{std::nullopt, std::nullopt, false}})
+    for (const Case &c :
+         {Case{QStringLiteral("power-saver"), std::nullopt, true},
+          Case{QStringLiteral("balanced"), QStringLiteral("low-power\n"), false},
+          Case{std::nullopt, QStringLiteral("low-power\n"), true},
+          Case{std::nullopt, QStringLiteral("performance"), false}, Case{std::nullopt, std::nullopt, false}})
         EXPECT_EQ(DeviceSystemFacts::isLowPowerProfile(c.daemon, c.platform), c.expected);
 }
 

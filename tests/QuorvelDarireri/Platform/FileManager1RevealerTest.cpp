@@ -5,12 +5,13 @@
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
+#include <gtest/gtest.h>
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace QuorvelDarireri;

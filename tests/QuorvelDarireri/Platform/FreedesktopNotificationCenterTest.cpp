@@ -1,11 +1,10 @@
 // The desktop's notification service for real: a mock notification server on the test session's private bus.
 #include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 
+#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 #include "QuorvelDarireri/Notifications/NotificationNames.h"
 #include "QuorvelDarireri/Notifications/QuorvelNotificationDelegate.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
-#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
-
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +69,8 @@ protected:
     /// sent before it has been seen by then.
     void settleWithOwnClick()
     {
-        const uint marker = deliver({"quorvel-device-marker", "marker", "", {{"quorvelRoute", "network"}, {"detail", "budget"}}});
+        const uint marker =
+            deliver({"quorvel-device-marker", "marker", "", {{"quorvelRoute", "network"}, {"detail", "budget"}}});
         const std::size_t before = activations.size();
         NotificationDaemonMock::emitSignal("ActionInvoked", "us", {marker, QString("default")});
         ASSERT_TRUE(processUntil([&] { return activations.size() > before; }));
@@ -81,7 +81,8 @@ protected:
 
 TEST_F(FreedesktopNotificationCenterTest, AClickOnADeliveredNotificationPostsItsTarget)
 {
-    const uint id = deliver({"quorvel.local-reminder.R-1", "提醒", "明天 9:00", {{"quorvelRoute", "calendar"}, {"reminderID", "R-1"}}});
+    const uint id = deliver(
+        {"quorvel.local-reminder.R-1", "提醒", "明天 9:00", {{"quorvelRoute", "calendar"}, {"reminderID", "R-1"}}});
     ASSERT_GT(id, 0u);
     NotificationDaemonMock::emitSignal("ActionInvoked", "us", {id, QString("default")});
     ASSERT_TRUE(processUntil([&] { return !activations.empty(); }));
@@ -106,8 +107,8 @@ TEST_F(FreedesktopNotificationCenterTest, SignalsFromAnotherSenderAreIgnored)
     const uint id = deliver({"quorvel-device-1", "设备", "", {{"quorvelRoute", "device"}, {"detail", "thermal"}}});
     QDBusConnection impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "plat2-impostor");
     ASSERT_TRUE(impostor.isConnected());
-    QDBusMessage forged = QDBusMessage::createSignal(NotificationDaemonMock::path, NotificationDaemonMock::service,
-                                                     "ActionInvoked");
+    QDBusMessage forged =
+        QDBusMessage::createSignal(NotificationDaemonMock::path, NotificationDaemonMock::service, "ActionInvoked");
     forged << id << QString("default");
     ASSERT_TRUE(impostor.send(forged));
     impostor.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",

@@ -1,11 +1,12 @@
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace QuorvelDarireri {
 namespace InodeFileBookmarksTestCases {
@@ -62,13 +63,17 @@ TEST_F(InodeFileBookmarksTest, ALaterFileThatGotTheFreedInodeNumberIsNotTheBookm
     const auto original = make("docs/a.txt");
     const auto bookmark = bookmarks.create(original);
     ASSERT_TRUE(bookmark.has_value());
-    struct stat before {};
+    struct stat before
+    {
+    };
     ASSERT_EQ(::stat(original.c_str(), &before), 0);
     fs::remove(original);
     // File systems such as ext4 hand the freed number to the next new file in the folder.
     for (int index = 0; index < 64; ++index) {
         const auto path = make("docs/new-" + std::to_string(index) + ".txt");
-        struct stat after {};
+        struct stat after
+        {
+        };
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
         if (after.st_ino == before.st_ino)
             break;

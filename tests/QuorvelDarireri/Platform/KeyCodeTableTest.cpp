@@ -4,7 +4,6 @@
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <gtest/gtest.h>
-
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -48,8 +47,8 @@ TEST(KeyCodeTableTest, LauncherKeysMapToTheirCharacters)
         Qt::Key qtKey;
     };
     const Case cases[] = {
-        {"A", 'a', Qt::Key_A}, {"Q", 'q', Qt::Key_Q},         {"M", 'm', Qt::Key_M},       {"1", '1', Qt::Key_1},
-        {"0", '0', Qt::Key_0}, {"-", '-', Qt::Key_Minus},     {"=", '=', Qt::Key_Equal},   {"5", '5', Qt::Key_5},
+        {"A", 'a', Qt::Key_A}, {"Q", 'q', Qt::Key_Q},     {"M", 'm', Qt::Key_M},     {"1", '1', Qt::Key_1},
+        {"0", '0', Qt::Key_0}, {"-", '-', Qt::Key_Minus}, {"=", '=', Qt::Key_Equal}, {"5", '5', Qt::Key_5},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.key);
@@ -68,9 +67,9 @@ TEST(KeyCodeTableTest, SpecialKeysMapToTheirNamedKeys)
         Qt::Key qtKey;
     };
     const Case cases[] = {
-        {49, 0x0020, Qt::Key_Space},   {36, 0xff0d, Qt::Key_Return}, {76, 0xff8d, Qt::Key_Enter},
+        {49, 0x0020, Qt::Key_Space},     {36, 0xff0d, Qt::Key_Return},  {76, 0xff8d, Qt::Key_Enter},
         {51, 0xff08, Qt::Key_Backspace}, {117, 0xffff, Qt::Key_Delete}, {122, 0xffbe, Qt::Key_F1},
-        {111, 0xffc9, Qt::Key_F12},    {90, 0xffd1, Qt::Key_F20},    {116, 0xff55, Qt::Key_PageUp},
+        {111, 0xffc9, Qt::Key_F12},      {90, 0xffd1, Qt::Key_F20},     {116, 0xff55, Qt::Key_PageUp},
         {126, 0xff52, Qt::Key_Up},
     };
     for (const auto &testCase : cases) {
@@ -90,14 +89,30 @@ TEST(KeyCodeTableTest, PhysicalKeysFollowTheirUSPositions)
         std::optional<std::uint16_t> keyCode;
     };
     const Case cases[] = {
-        {"A, home row start", 38, 0},       {"L, home row end", 46, 37},          {"Q, top row start", 24, 12},
-        {"P, top row end", 33, 35},         {"Z, bottom row start", 52, 6},       {"M, bottom row end", 58, 46},
-        {"1", 10, 18},                      {"0", 19, 29},                        {"minus", 20, 27},
-        {"equal", 21, 24},                  {"Return", 36, 36},                   {"Escape", 9, 53},
-        {"space", 65, 49},                  {"Backspace", 22, 51},                {"Tab", 23, 48},
-        {"F1", 67, 122},                    {"F10", 76, 109},                     {"F11", 95, 103},
-        {"F12", 96, 111},                   {"F13", 191, 105},                    {"F20", 198, 90},
-        {"keypad Enter", 104, 76},          {"forward Delete", 119, 117},         {"Up", 111, 126},
+        {"A, home row start", 38, 0},
+        {"L, home row end", 46, 37},
+        {"Q, top row start", 24, 12},
+        {"P, top row end", 33, 35},
+        {"Z, bottom row start", 52, 6},
+        {"M, bottom row end", 58, 46},
+        {"1", 10, 18},
+        {"0", 19, 29},
+        {"minus", 20, 27},
+        {"equal", 21, 24},
+        {"Return", 36, 36},
+        {"Escape", 9, 53},
+        {"space", 65, 49},
+        {"Backspace", 22, 51},
+        {"Tab", 23, 48},
+        {"F1", 67, 122},
+        {"F10", 76, 109},
+        {"F11", 95, 103},
+        {"F12", 96, 111},
+        {"F13", 191, 105},
+        {"F20", 198, 90},
+        {"keypad Enter", 104, 76},
+        {"forward Delete", 119, 117},
+        {"Up", 111, 126},
         {"left bracket: not a hot-key key", 34, std::nullopt},
         {"left Shift: a modifier", 50, std::nullopt},
         {"below the first keyboard code", 7, std::nullopt},
@@ -122,8 +137,8 @@ TEST(KeyCodeTableTest, PhysicalKeysAgreeWithTheXServersKeymap)
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
                                                                             &xcb_disconnect);
     ASSERT_EQ(xcb_connection_has_error(connection.get()), 0);
-    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
-        xcb_key_symbols_alloc(connection.get()), &xcb_key_symbols_free);
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(connection.get()),
+                                                                                &xcb_key_symbols_free);
     ASSERT_NE(symbols, nullptr);
     std::set<std::uint16_t> unmapped;
     for (const auto &entry : KeyCodeTable::entries()) {

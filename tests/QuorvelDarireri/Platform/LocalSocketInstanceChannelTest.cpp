@@ -1,20 +1,20 @@
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
+
 #include "QuorvelDarireri/Platform/Linux/LocalSocketRunningApplications.h"
 
 #include "Support/TemporaryFolder.h"
 
-#include <QLocalSocket>
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
-
-#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <csignal>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -51,7 +51,9 @@ TEST(LocalSocketInstanceChannel, ForwardsKnownNamesToTheListeningInstance)
     EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("local.quorvel.darireri.show"));
 
     const auto path = folder / "quorvel";
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
@@ -71,8 +73,8 @@ TEST(LocalSocketInstanceChannel, UnknownOrOversizedMessagesAreDropped)
     LocalSocketInstanceChannel running(runtimeFolder(folder));
     ASSERT_TRUE(running.listen(kIdentifier));
     QSignalSpy received(&running, &SingleInstanceChannel::received);
-    for (const QByteArray &message :
-         {QByteArray("local.quorvel.other\n"), QByteArray(LocalSocketInstanceChannel::kMaximumMessageBytes + 10, 'x')}) {
+    for (const QByteArray &message : {QByteArray("local.quorvel.other\n"),
+                                      QByteArray(LocalSocketInstanceChannel::kMaximumMessageBytes + 10, 'x')}) {
         QLocalSocket socket;
         socket.connectToServer(running.socketPath(kIdentifier));
         ASSERT_TRUE(socket.waitForConnected(2000));

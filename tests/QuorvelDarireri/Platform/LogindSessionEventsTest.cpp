@@ -8,20 +8,18 @@
 #include "QuorvelDarireri/Support/ScreenSaverMock.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QStringList>
-
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace QuorvelDarireri;
 
@@ -73,8 +71,7 @@ class SessionIdEnvironment
 {
 public:
     explicit SessionIdEnvironment(const std::optional<QByteArray> &value)
-        : m_hadValue(qEnvironmentVariableIsSet("XDG_SESSION_ID"))
-        , m_previous(qgetenv("XDG_SESSION_ID"))
+        : m_hadValue(qEnvironmentVariableIsSet("XDG_SESSION_ID")), m_previous(qgetenv("XDG_SESSION_ID"))
     {
         if (value)
             qputenv("XDG_SESSION_ID", *value);
@@ -145,9 +142,9 @@ TEST_F(LogindSessionEventsTest, ReportsTheLockOfItsOwnSessionOnly)
     logind.emitSessionSignal("c7", "Unlock");
     EXPECT_EQ(log->waitFor(2), Events({"screenLocked", "screenUnlocked"}));
     // The session's own Lock method (what `loginctl lock-session` calls) reaches us the same way.
-    QDBusMessage lock = QDBusMessage::createMethodCall(LogindSessionEvents::logindService,
-                                                       LogindMock::sessionPrefix + "c7",
-                                                       LogindSessionEvents::sessionInterface, "Lock");
+    QDBusMessage lock =
+        QDBusMessage::createMethodCall(LogindSessionEvents::logindService, LogindMock::sessionPrefix + "c7",
+                                       LogindSessionEvents::sessionInterface, "Lock");
     ASSERT_EQ(bus.connection().call(lock).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(log->waitFor(3), Events({"screenLocked", "screenUnlocked", "screenLocked"}));
 }
@@ -164,7 +161,7 @@ TEST_F(LogindSessionEventsTest, IgnoresLookAlikeSignalsFromAnotherClient)
     };
     const Forgery forgeries[] = {
         {"broadcast sleep", QDBusMessage::createSignal(LogindSessionEvents::logindPath,
-                                                        LogindSessionEvents::managerInterface, "PrepareForSleep")
+                                                       LogindSessionEvents::managerInterface, "PrepareForSleep")
                                 << true},
         {"broadcast lock", QDBusMessage::createSignal(ourSession, LogindSessionEvents::sessionInterface, "Lock")},
         {"sleep sent straight to us",
@@ -224,16 +221,16 @@ TEST(LogindSessionEventsSessionTest, FindsItsSessionByPidThenEnvironmentThenAuto
         LogindSessionEvents events(bus.connection(), QDBusConnection::sessionBus());
         EventLog log(events);
         EXPECT_TRUE(events.isListening());
-        const QString expectedPath = c.expectedSession.isEmpty() ? QString()
-                                                                 : LogindMock::sessionPrefix + c.expectedSession;
+        const QString expectedPath =
+            c.expectedSession.isEmpty() ? QString() : LogindMock::sessionPrefix + c.expectedSession;
         EXPECT_EQ(events.sessionPath().toStdString(), expectedPath.toStdString());
 
         // Locks of every session, then a sleep that ends the wait: only our session's lock may come before it.
         logind.emitSessionSignal("c8", "Lock");
         logind.emitSessionSignal("c7", "Lock");
         logind.emitPrepareForSleep(true);
-        const Events expected = c.expectedSession.isEmpty() ? Events({"willSleep"})
-                                                                 : Events({"screenLocked", "willSleep"});
+        const Events expected =
+            c.expectedSession.isEmpty() ? Events({"willSleep"}) : Events({"screenLocked", "willSleep"});
         EXPECT_EQ(log.waitFor(expected.size()), expected);
     }
 }

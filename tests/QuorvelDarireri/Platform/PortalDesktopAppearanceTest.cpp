@@ -14,7 +14,6 @@
 #include <QPalette>
 #include <QProcess>
 #include <QSignalSpy>
-
 #include <cstdlib>
 #include <memory>
 
@@ -78,9 +77,9 @@ public:
 
     void setValue(const QString &nameSpace, const QString &key, const QVariant &value)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(PortalDesktopAppearance::serviceName,
-                                                           PortalDesktopAppearance::objectPath,
-                                                           PortalDesktopAppearance::interfaceName, "SetValue");
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(PortalDesktopAppearance::serviceName, PortalDesktopAppearance::objectPath,
+                                           PortalDesktopAppearance::interfaceName, "SetValue");
         call << nameSpace << key << QVariant::fromValue(QDBusVariant(value));
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
         ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
@@ -88,9 +87,8 @@ public:
 
     void emitChanged(const QString &nameSpace, const QString &key, const QVariant &value)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(PortalDesktopAppearance::serviceName,
-                                                           PortalDesktopAppearance::objectPath, mockInterface,
-                                                           "EmitSignal");
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            PortalDesktopAppearance::serviceName, PortalDesktopAppearance::objectPath, mockInterface, "EmitSignal");
         call << PortalDesktopAppearance::interfaceName << QStringLiteral("SettingChanged") << QStringLiteral("ssv")
              << QVariant::fromValue(QVariantList{nameSpace, key, QVariant::fromValue(QDBusVariant(value))});
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
@@ -100,9 +98,8 @@ public:
 private:
     void addMethod(const QString &name, const QString &in, const QString &out, const QString &code)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(PortalDesktopAppearance::serviceName,
-                                                           PortalDesktopAppearance::objectPath, mockInterface,
-                                                           "AddMethod");
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            PortalDesktopAppearance::serviceName, PortalDesktopAppearance::objectPath, mockInterface, "AddMethod");
         call << PortalDesktopAppearance::interfaceName << name << in << out << code;
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
         ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
@@ -184,10 +181,8 @@ TEST(PortalDesktopAppearanceTest, FollowsSettingChangedAndIgnoresUnrelatedKeys)
 TEST(PortalDesktopAppearanceTest, WithoutAPortalFallsBackToThePaletteAndMotionOn)
 {
     ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
-    ASSERT_FALSE(QDBusConnection::sessionBus()
-                     .interface()
-                     ->isServiceRegistered(PortalDesktopAppearance::serviceName)
-                     .value());
+    ASSERT_FALSE(
+        QDBusConnection::sessionBus().interface()->isServiceRegistered(PortalDesktopAppearance::serviceName).value());
     PortalDesktopAppearance appearance(QDBusConnection::sessionBus());
     EXPECT_EQ(appearance.isLight(), paletteLight());
     EXPECT_FALSE(appearance.reducesMotion());

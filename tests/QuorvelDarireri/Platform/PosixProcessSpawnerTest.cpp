@@ -1,14 +1,16 @@
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
+
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 namespace QuorvelDarireri {
 namespace PosixProcessSpawnerTestCases {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-
 #include <csignal>
 
 using namespace QuorvelDarireri;

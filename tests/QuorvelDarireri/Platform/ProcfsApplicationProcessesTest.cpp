@@ -1,10 +1,11 @@
 // The running check of installed applications, over fixture /proc trees.
 #include "QuorvelDarireri/Platform/Linux/ProcfsApplicationProcesses.h"
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace fs = std::filesystem;

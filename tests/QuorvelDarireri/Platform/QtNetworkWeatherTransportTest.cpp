@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Platform/QtNetworkWeatherTransport.h"
 
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
-#include "Support/TemporaryFolder.h"
+
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherFixtures.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
@@ -9,12 +9,15 @@
 #include "ZazovoruVoda/Context/WeatherTransportError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <functional>
 #include <future>
-#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <optional>

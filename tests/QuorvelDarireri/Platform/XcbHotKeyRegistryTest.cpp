@@ -1,6 +1,7 @@
 // Real grabs on the test run's X server (Xvfb with openbox, see scripts/with-desktop-session.sh); key presses come
 // from xdotool through XTest, exactly as a keyboard would send them.
 #include "QuorvelDarireri/Platform/Linux/XcbHotKeyRegistry.h"
+
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-
 #include <cstdlib>
 
 using namespace QuorvelDarireri;
@@ -62,8 +62,7 @@ protected:
     }
 
     /// Processes events until `done` holds or ten seconds pass.
-    template <class Predicate>
-    static bool processUntil(Predicate done)
+    template <class Predicate> static bool processUntil(Predicate done)
     {
         QDeadlineTimer deadline(10000);
         while (!done() && !deadline.hasExpired())

@@ -1,21 +1,19 @@
 // Real windows on the test run's X server, managed by a real window manager (Xvfb with openbox, see
 // scripts/with-desktop-session.sh). The test makes its windows, and writes odd property values, over an X
 // connection of its own, so what the class under test reads is exactly what any other client could have written.
-#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
+#include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
-
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>

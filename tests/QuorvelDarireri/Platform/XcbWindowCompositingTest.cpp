@@ -5,7 +5,6 @@
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 
 #include <gtest/gtest.h>
-
 #include <xcb/xcb.h>
 
 #include <cstdlib>

@@ -3,7 +3,6 @@
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 using namespace QuorvelDarireri;
@@ -33,7 +32,9 @@ TEST(XdgAutostartLoginItem, RoundTripWritesOnlyItsOwnEntry)
     const std::string text = TemporaryFolder::read(fixture.entry());
     EXPECT_NE(text.find("Exec=\"/opt/Quorvel Apps/quorvel\" --background\n"), std::string::npos) << text;
     EXPECT_TRUE(text.starts_with("[Desktop Entry]\nType=Application\n")) << text;
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(fixture.entry().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 
@@ -56,7 +57,8 @@ TEST(XdgAutostartLoginItem, ReadsAReplacedEntry)
         Status expected;
     };
     const Case cases[] = {
-        {"switched off by the desktop", "[Desktop Entry]\nType=Application\nExec=q\nHidden=true\n", Status::notRegistered},
+        {"switched off by the desktop", "[Desktop Entry]\nType=Application\nExec=q\nHidden=true\n",
+         Status::notRegistered},
         {"spaces around the key", "[Desktop Entry]\nHidden = true \n", Status::notRegistered},
         {"hidden false", "[Desktop Entry]\nHidden=false\n", Status::enabled},
         {"hidden in another group", "[Desktop Entry]\nExec=q\n[Desktop Action x]\nHidden=true\n", Status::enabled},

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
 #include <fstream>
 
 namespace XdgDefaultApplicationOpenerTestCases {
@@ -29,11 +28,11 @@ protected:
         XdgDefaultApplicationOpener::Folders folders;
         folders.configFolders = {root / "config"};
         folders.dataFolders = {root / "data-home", root / "data"};
-        return XdgDefaultApplicationOpener(folders, [this](const std::string &program,
-                                                           const std::vector<std::string> &arguments) {
-            launches.emplace_back(program, arguments);
-            return true;
-        });
+        return XdgDefaultApplicationOpener(
+            folders, [this](const std::string &program, const std::vector<std::string> &arguments) {
+                launches.emplace_back(program, arguments);
+                return true;
+            });
     }
 
     static std::string entry(const std::string &exec, const std::string &mime = "text/calendar;")

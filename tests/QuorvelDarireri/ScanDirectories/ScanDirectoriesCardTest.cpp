@@ -7,13 +7,15 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
+
 #include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QKeyEvent>
 #include <QTest>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 namespace ScanDirectoriesCardTestCases {

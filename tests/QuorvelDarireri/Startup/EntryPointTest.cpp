@@ -1,15 +1,15 @@
-#include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 #include "QuorvelDarireri/Startup/EntryPoint.h"
 
-#include "Support/TemporaryFolder.h"
+#include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 
+#include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -126,8 +126,8 @@ TEST(EntryPoint, CheckRunNeverForwardsAndPrintsItsSummary)
     executable.start(check, {QStringLiteral("--control-surface-check")});
     ASSERT_TRUE(check.waitForFinished(30000));
     const QString output = QString::fromUtf8(check.readAllStandardOutput());
-    EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral("^Control surface checks: \\d+ checks, \\d+ failures$"),
-                                                   QRegularExpression::MultilineOption)))
+    EXPECT_TRUE(output.contains(QRegularExpression(
+        QStringLiteral("^Control surface checks: \\d+ checks, \\d+ failures$"), QRegularExpression::MultilineOption)))
         << output.toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ(received.count(), 0);

@@ -2,11 +2,12 @@
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 
+#include <libecal/libecal.h>
+#include <libedataserver/libedataserver.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <libecal/libecal.h>
-#include <libedataserver/libedataserver.h>
 #include <limits>
 #include <map>
 #include <optional>

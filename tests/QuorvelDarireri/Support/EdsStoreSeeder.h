@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Fakes/FakeSystemCalendarStore.h"
+
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <memory>

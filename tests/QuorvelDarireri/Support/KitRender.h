@@ -3,8 +3,8 @@
 // Helpers for the design kit's widget tests: put a widget under a given appearance and light flag, grab it at
 // device pixel ratio 2, and keep the picture under the test output folder so a person can look at it.
 
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
 #include "ZazovoruVoda/Foundation/Json.h"
@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QString>
 #include <QWidget>
-
 #include <array>
 
 namespace QuorvelDarireri::KitRender {

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,10 +14,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QVariantList>
-
 #include <memory>
-
-#include <unistd.h>
 
 namespace QuorvelDarireri::TestSupport {
 
@@ -72,9 +70,9 @@ public:
     /// Makes `GetSession("auto")` resolve to `sessionId`, as logind does for a caller it can place.
     void resolveAutoTo(const QString &sessionId)
     {
-        addManagerMethod("GetSession", "s", "o",
-                         QStringLiteral("ret = '%1' + ('%2' if args[0] == 'auto' else args[0])")
-                             .arg(sessionPrefix, sessionId));
+        addManagerMethod(
+            "GetSession", "s", "o",
+            QStringLiteral("ret = '%1' + ('%2' if args[0] == 'auto' else args[0])").arg(sessionPrefix, sessionId));
     }
 
     /// Emits a signal from the mock's own connection, so its sender is the owner of org.freedesktop.login1.
@@ -109,8 +107,8 @@ private:
             QDBusMessage::createMethodCall(LogindSessionEvents::logindService, path, interface, method);
         message.setArguments(arguments);
         const QDBusMessage reply = m_bus->connection().call(message);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString() << ": "
-                                                            << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+            << method.toStdString() << ": " << reply.errorMessage().toStdString();
         return reply;
     }
 

@@ -9,7 +9,6 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
-
 #include <memory>
 
 namespace QuorvelDarireri::TestSupport {

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QString>
 #include <QVariantList>
-
 #include <memory>
 
 namespace QuorvelDarireri::TestSupport {
@@ -55,9 +54,9 @@ public:
     /// Emits `ActiveChanged(active)` from the mock, the name's owner.
     void emitActiveChanged(bool active)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(LogindSessionEvents::screenSaverService,
-                                                           LogindSessionEvents::screenSaverPath, dbusMockInterface,
-                                                           "EmitSignal");
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(LogindSessionEvents::screenSaverService,
+                                           LogindSessionEvents::screenSaverPath, dbusMockInterface, "EmitSignal");
         call << LogindSessionEvents::screenSaverInterface << QStringLiteral("ActiveChanged") << QStringLiteral("b")
              << QVariant::fromValue(QVariantList{active});
         const QDBusMessage reply = m_session.call(call);

@@ -1,15 +1,18 @@
-#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
+
+#include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
-#include "Support/TemporaryFolder.h"
+
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
+#include "Support/TemporaryFolder.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace QuorvelDarireri {
 namespace ApplicationCatalogTestCases {
@@ -83,13 +86,15 @@ TEST_F(ApplicationCatalogTest, ListsVisibleInstalledApplicationsSortedByPath)
     write(system() + "/hidden.desktop", entryText("Hidden", "Hidden=true\n"));
     write(system() + "/nodisplay.desktop", entryText("NoDisplay", "NoDisplay=true\n"));
     write(system() + "/tryexec-missing.desktop", entryText("Missing", "TryExec=absent-tool\n"));
-    const auto tryExecPresent = write(system() + "/tryexec-present.desktop", entryText("Present", "TryExec=present-tool\n"));
+    const auto tryExecPresent =
+        write(system() + "/tryexec-present.desktop", entryText("Present", "TryExec=present-tool\n"));
     write(system() + "/tryexec-absolute-missing.desktop", entryText("Gone", "TryExec=/nonexistent/tool\n"));
     write(system() + "/link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.com\n");
     write(system() + "/broken.desktop", "this is not a desktop entry\n");
     write(system() + "/readme.txt", entryText("NotAnEntry"));
     const auto capitals = write(system() + "/Capitals.DESKTOP", entryText("Capitals"));
-    const auto appImage = write(appImages() + "/Tool-1.2-x86_64.AppImage", "\x7F" "ELF");
+    const auto appImage = write(appImages() + "/Tool-1.2-x86_64.AppImage", "\x7F"
+                                                                           "ELF");
 
     const ApplicationCatalog catalog(folders);
     const auto targets = catalog.scanNow({});
@@ -213,7 +218,8 @@ TEST(ApplicationNamesTest, KeywordsHoldEachDistinctNameOnce)
         {"over-long name dropped", "long.desktop",
          "[Desktop Entry]\nType=Application\nName=" + std::string(257, 'x') + "\nExec=long-app\n", "long-app\nlong"},
         {"own entry adds the earlier name", "local.quorvel.darireri.desktop",
-         "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=quorvel\n", "Quorvel\nlocal.quorvel.darireri\n佩尔维克"},
+         "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=quorvel\n",
+         "Quorvel\nlocal.quorvel.darireri\n佩尔维克"},
         {"AppImage", "Krita-5.2.AppImage", "binary", "Krita-5.2.AppImage\nKrita-5.2"},
     };
     for (const auto &row : cases) {
@@ -252,7 +258,9 @@ TEST_F(ApplicationCatalogTest, RefreshesMetadataKeepingWhatIsKnown)
 TEST_F(ApplicationCatalogTest, ReadsTheBirthTimeWhereTheFileSystemKeepsIt)
 {
     const auto file = write(system() + "/born.desktop", entryText("Born"));
-    struct statx info {};
+    struct statx info
+    {
+    };
     ASSERT_EQ(::statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &info), 0);
     const auto read = ApplicationCatalog::readCreationDate(file);
     if (info.stx_mask & STATX_BTIME)

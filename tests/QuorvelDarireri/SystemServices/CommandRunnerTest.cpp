@@ -1,13 +1,14 @@
+#include "QuorvelDarireri/SystemServices/CommandRunner.h"
+
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
-#include "QuorvelDarireri/SystemServices/CommandRunner.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QThread>
-
 #include <chrono>
 #include <thread>
 
@@ -118,7 +119,9 @@ TEST_F(CommandRunnerTest, DecodesInvalidUtf8Leniently)
     } cases[] = {
         {"valid Chinese", "printf '\\344\\270\\255'", "中"},
         {"ends inside a character", "printf 'a\\344\\270'", "a\xEF\xBF\xBD"},
-        {"stray continuation byte", "printf 'a\\200b'", "a\xEF\xBF\xBD" "b"},
+        {"stray continuation byte", "printf 'a\\200b'",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"two cut characters in a row", "printf '\\344\\270\\344\\270x'", "\xEF\xBF\xBD\xEF\xBF\xBDx"},
         {"overlong encoding", "printf '\\300\\257'", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"surrogate", "printf '\\355\\240\\200'", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},

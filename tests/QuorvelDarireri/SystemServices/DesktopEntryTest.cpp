@@ -30,7 +30,9 @@ TEST(DesktopEntryTest, TextWithoutTheGroupIsNoEntry)
 {
     EXPECT_FALSE(DesktopEntry::parse("").has_value());
     EXPECT_FALSE(DesktopEntry::parse("[Something Else]\nName=x\n").has_value());
-    EXPECT_FALSE(DesktopEntry::parse("\x7F" "ELF\x02\x01\x01").has_value());
+    EXPECT_FALSE(DesktopEntry::parse("\x7F"
+                                     "ELF\x02\x01\x01")
+                     .has_value());
 }
 
 TEST(DesktopEntryTest, MatchesLocalizedKeysInTheStandardOrder)
@@ -119,9 +121,10 @@ TEST(DesktopEntryTest, BuildsTheCommandLineByTheExecRules)
         {"empty", "", std::nullopt},
     };
     for (const auto &row : cases) {
-        const auto entry = DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=Editor\nName[zh_CN]=文本编辑器\n"
-                                               "Icon=accessories-text-editor\nExec=" +
-                                               row.exec + "\n");
+        const auto entry =
+            DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=Editor\nName[zh_CN]=文本编辑器\n"
+                                "Icon=accessories-text-editor\nExec=" +
+                                row.exec + "\n");
         ASSERT_TRUE(entry.has_value()) << row.name;
         EXPECT_EQ(entry->commandLine("/apps/editor.desktop", "zh_CN"), row.arguments) << row.name;
     }

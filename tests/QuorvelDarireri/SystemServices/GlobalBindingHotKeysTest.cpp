@@ -12,8 +12,14 @@ namespace GlobalBindingHotKeysTestCases {
 namespace {
 
 // Key codes of the ANSI layout: A 0, B 11, C 8, K 40, Space 49.
-BindingHotKey controlOption(std::uint16_t keyCode) { return {keyCode, true, true, false, false}; }
-BindingHotKey command(std::uint16_t keyCode) { return {keyCode, false, false, false, true}; }
+BindingHotKey controlOption(std::uint16_t keyCode)
+{
+    return {keyCode, true, true, false, false};
+}
+BindingHotKey command(std::uint16_t keyCode)
+{
+    return {keyCode, false, false, false, true};
+}
 
 class GlobalBindingHotKeysTest : public testing::Test
 {

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
-#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 
 #include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
+#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ TEST_F(GlobalHotKeyTest, ARefusalKeepsThePreviousCombinationLiveAndALaterAttempt
     registry.refused[kControlOptionSpace] = HotKeyStatus::eventHotKeyExistsErr;
     EXPECT_EQ(hotKey.registerHotKey(kControlOptionSpace), HotKeyStatus::eventHotKeyExistsErr);
     EXPECT_EQ(hotKey.currentChoice(), HotKeyChoice::controlSpace);
-    EXPECT_EQ(registry.liveCombinations(), std::set<BindingHotKey>{ZazovoruVoda::bindingHotKey(HotKeyChoice::controlSpace)});
+    EXPECT_EQ(registry.liveCombinations(),
+              std::set<BindingHotKey>{ZazovoruVoda::bindingHotKey(HotKeyChoice::controlSpace)});
     EXPECT_EQ(hotKey.identifier(), 1u);
 
     // With nothing live, a failed attempt is not remembered as the combination: the same one is tried again.

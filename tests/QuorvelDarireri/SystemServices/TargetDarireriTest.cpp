@@ -1,11 +1,14 @@
+#include "QuorvelDarireri/SystemServices/TargetDarireri.h"
+
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
 #include "QuorvelDarireri/Fakes/FakeProcessSpawner.h"
 #include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
-#include "QuorvelDarireri/SystemServices/TargetDarireri.h"
-#include "Support/TemporaryFolder.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +103,8 @@ TEST_F(TargetDarireriTest, RefusesToolTargetsAndInvalidTargetsWithoutOpeningAnyt
         {"valid tool", makeTarget(TargetKind::tool, "network-monitor"),
          unavailable("Quorvel 工具将在对应工作台模块验收后开放。")},
         {"empty name", makeTarget(TargetKind::file, "/etc/hosts", "  "), Failure{"目标名称或地址无效。", false}},
-        {"relative location", makeTarget(TargetKind::folder, "relative/path"), Failure{"请选择有效的本地目标。", false}},
+        {"relative location", makeTarget(TargetKind::folder, "relative/path"),
+         Failure{"请选择有效的本地目标。", false}},
         {"script without .sh", makeTarget(TargetKind::shell, "/bin/true"), Failure{"请选择 .sh 脚本文件。", false}},
         {"app that is no desktop entry", makeTarget(TargetKind::app, "/usr/bin/env"),
          Failure{"请选择 .desktop 应用。", false}},
@@ -155,8 +159,8 @@ TEST_F(TargetDarireriTest, StartsApplicationsFromTheirEntryWithoutAShell)
     const auto editor = write("apps/org.example.Editor.desktop",
                               "[Desktop Entry]\nType=Application\nName=Editor\nIcon=editor\n"
                               "Exec=\"/opt/My Editor/editor\" --new-window %U %i ;echo $HOME\nPath=/opt\n");
-    const auto console = write("apps/console.desktop",
-                               "[Desktop Entry]\nType=Application\nName=Console\nExec=htop\nTerminal=true\n");
+    const auto console =
+        write("apps/console.desktop", "[Desktop Entry]\nType=Application\nName=Console\nExec=htop\nTerminal=true\n");
     const auto appImage = write("apps/Tool.AppImage", "binary", true);
     const auto link = write("apps/site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.com/\n");
     auto launcher = darireri();
@@ -195,7 +199,8 @@ TEST_F(TargetDarireriTest, ReportsApplicationsThatCannotBeStarted)
 TEST_F(TargetDarireriTest, RunsAScriptWithItsExactPathInItsFolder)
 {
     const std::string folder = "scripts/it's a $(test) (1)";
-    const auto script = write(folder + "/say 'hi' $HOME (x).sh", "printf '%s\\n' \"$0\" > \"$(pwd)/ran.txt\"\npwd >> ran.txt\n");
+    const auto script =
+        write(folder + "/say 'hi' $HOME (x).sh", "printf '%s\\n' \"$0\" > \"$(pwd)/ran.txt\"\npwd >> ran.txt\n");
     auto launcher = darireri();
     EXPECT_EQ(outcome(launcher.launch(makeTarget(TargetKind::shell, script))), std::nullopt);
     EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(root() + "/" + folder + "/ran.txt"),

@@ -1,5 +1,7 @@
-#include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
+
+#include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +69,19 @@ TEST_F(TargetResolverTest, ResolvesEachKindOfTarget)
         LaunchTarget target;
         std::optional<QUrl> url;
     } cases[] = {
-        {"web without variables", {TargetKind::web, "站点", "https://example.com/a?b=1", {}, {}, {}, {}, ""},
+        {"web without variables",
+         {TargetKind::web, "站点", "https://example.com/a?b=1", {}, {}, {}, {}, ""},
          QUrl("https://example.com/a?b=1")},
-        {"web with Chinese in its path", {TargetKind::web, "站点", "https://example.com/搜索?q=天气", {}, {}, {}, {}, ""},
+        {"web with Chinese in its path",
+         {TargetKind::web, "站点", "https://example.com/搜索?q=天气", {}, {}, {}, {}, ""},
          QUrl("https://example.com/%E6%90%9C%E7%B4%A2?q=%E5%A4%A9%E6%B0%94")},
-        {"web with a variable", {TargetKind::web, "站点", "https://example.com/{ID}", {}, {}, {}, {}, ""}, std::nullopt},
+        {"web with a variable",
+         {TargetKind::web, "站点", "https://example.com/{ID}", {}, {}, {}, {}, ""},
+         std::nullopt},
         {"web that does not parse", {TargetKind::web, "站点", "ftp://example.com/", {}, {}, {}, {}, ""}, std::nullopt},
         {"shortcut name read as a URL", {TargetKind::shortcut, "捷径", "Morning", {}, {}, {}, {}, ""}, QUrl("Morning")},
-        {"shortcut name that is no URL", {TargetKind::shortcut, "捷径", "Good morning", {}, {}, {}, {}, ""},
+        {"shortcut name that is no URL",
+         {TargetKind::shortcut, "捷径", "Good morning", {}, {}, {}, {}, ""},
          std::nullopt},
         {"unreadable bookmark falls back to the location", garbageBookmark, file(script)},
         {"missing local item", {TargetKind::folder, "文件夹", root() + "/absent", {}, {}, {}, {}, ""}, std::nullopt},
@@ -90,8 +97,8 @@ TEST_F(TargetResolverTest, BuildsTargetsFromPickedItems)
     fs::create_directories(folder);
     fs::create_directory_symlink(folder, root() + "/shortcut-to-projects");
     const auto script = write("tools/deploy.prod.sh", "exit 0\n");
-    const auto own = write("apps/local.quorvel.darireri.desktop",
-                           "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=quorvel\n");
+    const auto own =
+        write("apps/local.quorvel.darireri.desktop", "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=quorvel\n");
     const auto editor = write("apps/org.example.Editor.desktop",
                               "[Desktop Entry]\nType=Application\nName=Editor\nName[zh_CN]=编辑器\nExec=editor\n");
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
 
-#include "QuorvelDarireri/SystemServices/WebsiteIconFetch.h"
 #include "QuorvelDarireri/Fakes/LocalHttpServer.h"
+#include "QuorvelDarireri/SystemServices/WebsiteIconFetch.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
@@ -120,7 +120,9 @@ TEST(WebsiteIconServiceTest, CandidatesAreSameSiteIconLinksInDocumentOrder)
         QList<QUrl> expected;
     };
     const Case cases[] = {
-        {"two-token rel, relative href", R"(<link rel="shortcut icon" href="/i.png">)", {QUrl("https://example.com/i.png")}},
+        {"two-token rel, relative href",
+         R"(<link rel="shortcut icon" href="/i.png">)",
+         {QUrl("https://example.com/i.png")}},
         {"other host", R"(<link rel=icon href="https://cdn.example.net/i.png">)", {}},
         {"protocol-relative other host", R"(<LINK REL='icon' HREF='//cdn.example.net/i.png'>)", {}},
         {"capitals", R"(<LINK REL="ICON" HREF="a.ico">)", {QUrl("https://example.com/a.ico")}},
@@ -133,7 +135,8 @@ TEST(WebsiteIconServiceTest, CandidatesAreSameSiteIconLinksInDocumentOrder)
         {"repeats once",
          R"(<link rel="icon" href="/a.png"><link rel="icon" href="/b.png"><link rel="icon" href="https://example.com/a.png">)",
          {QUrl("https://example.com/a.png"), QUrl("https://example.com/b.png")}},
-        {"base element is not consulted", R"(<base href="https://other.net/"><link rel="icon" href="x.png">)",
+        {"base element is not consulted",
+         R"(<base href="https://other.net/"><link rel="icon" href="x.png">)",
          {QUrl("https://example.com/x.png")}},
     };
     for (const auto &testCase : cases) {
@@ -157,7 +160,8 @@ protected:
     QString site() const { return QString::fromLatin1(server.origin()) + "/search?q={query}"; }
 
     /// Runs one lookup to its end; answers its result, or "timeout".
-    std::optional<QByteArray> fetch(const QString &templateText, const std::function<void(WebsiteIconFetch *)> &during = {})
+    std::optional<QByteArray> fetch(const QString &templateText,
+                                    const std::function<void(WebsiteIconFetch *)> &during = {})
     {
         std::optional<QByteArray> result;
         QPointer<WebsiteIconFetch> lookup = Service::fetchIcon(templateText);
@@ -191,7 +195,8 @@ TEST_F(WebsiteIconFetchTest, TheFaviconComesFirstAndIsNormalised)
 TEST_F(WebsiteIconFetchTest, WithoutAFaviconTheHomePageLinkIsUsedAndNoCookieIsSent)
 {
     server.routes["/favicon.ico"] = {404, "no", {{"Set-Cookie", "session=abc; Path=/"}}};
-    server.routes["/"] = {200, R"(<html><link rel="shortcut icon" href="/img/i.png?a=1&amp;b=2"></html>)",
+    server.routes["/"] = {200,
+                          R"(<html><link rel="shortcut icon" href="/img/i.png?a=1&amp;b=2"></html>)",
                           {{"Set-Cookie", "other=1; Path=/"}}};
     server.routes["/img/i.png?a=1&b=2"] = {200, png256};
     const auto icon = fetch(site());

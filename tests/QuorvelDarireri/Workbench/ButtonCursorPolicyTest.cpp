@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
 #include "QuorvelDarireri/Workbench/ClickablePopUpButton.h"

@@ -1,6 +1,7 @@
+#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
+
 #include "QuorvelDarireri/Checks/CheckProbe.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 using namespace QuorvelDarireri;
@@ -32,8 +32,8 @@ class ClickableCursorViewTest : public testing::Test
 public:
     void SetUp() override
     {
-        policy.setPointerLocator({[this] { return pointer; },
-                                  [this](const QPoint &) { return covered ? nullptr : window.get(); }});
+        policy.setPointerLocator(
+            {[this] { return pointer; }, [this](const QPoint &) { return covered ? nullptr : window.get(); }});
         window = std::make_unique<QWidget>();
         window->setGeometry(100, 100, 400, 200);
         first = new QWidget(window.get());
@@ -127,10 +127,12 @@ TEST_F(ClickableCursorViewTest, ContainsMouseNeedsEveryCondition)
         {"region disabled", [](ClickableCursorViewTest &t) { t.firstRegion->setEnabled(false); }, false},
         {"ancestor disabled", [](ClickableCursorViewTest &t) { t.first->setEnabled(false); }, false},
         {"host hidden", [](ClickableCursorViewTest &t) { t.first->hide(); }, false},
-        {"pointer in the clipped part", [](ClickableCursorViewTest &t) {
+        {"pointer in the clipped part",
+         [](ClickableCursorViewTest &t) {
              t.first->setGeometry(350, 10, 100, 40);
              t.pointer = t.first->mapToGlobal(QPoint(70, 20));
-         }, false},
+         },
+         false},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);

@@ -1,12 +1,12 @@
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyle.h"
+
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyleFeedback.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
-
 #include <functional>
 
 using namespace QuorvelDarireri;
@@ -100,8 +100,8 @@ TEST(WBButtonStyle, ColoursOpacityAndWeightFollowVariantAndState)
          accent, 1.0, surface, QFont::Medium},
         {"disabled standard shows no feedback", standard, false, true, true, text, fill, accent, 0.0, border, 0.4,
          accent, QFont::Normal},
-        {"disabled primary is muted at full opacity", primary, false, true, false, secondary, fill, accent, 0.0,
-         border, 1.0, accent, QFont::Normal},
+        {"disabled primary is muted at full opacity", primary, false, true, false, secondary, fill, accent, 0.0, border,
+         1.0, accent, QFont::Normal},
     };
     for (const LookCase &row : cases) {
         SCOPED_TRACE(row.name);
@@ -109,8 +109,7 @@ TEST(WBButtonStyle, ColoursOpacityAndWeightFollowVariantAndState)
         const ThemePalette palette = state.environment.palette();
         expectColour(row.style.labelColor(palette, state), row.label(palette), 1.0, "label");
         expectColour(row.style.backgroundColor(palette, state), row.background(palette), 1.0, "background");
-        expectColour(row.style.feedbackColor(palette, state), row.feedback(palette), row.feedbackOpacity,
-                     "feedback");
+        expectColour(row.style.feedbackColor(palette, state), row.feedback(palette), row.feedbackOpacity, "feedback");
         expectColour(row.style.outlineColor(palette, state), row.outline(palette), 1.0, "outline");
         expectColour(row.style.focusRingColor(palette, state), row.ring(palette), 1.0, "focus ring");
         EXPECT_DOUBLE_EQ(row.style.opacity(state), row.opacity);

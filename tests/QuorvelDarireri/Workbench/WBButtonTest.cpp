@@ -1,7 +1,9 @@
+#include "QuorvelDarireri/Workbench/WBButton.h"
+
 #include "QuorvelDarireri/Checks/CheckProbe.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
+
 #include "tests/QuorvelDarireri/Support/KitRender.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <memory>
 
 using namespace QuorvelDarireri;
@@ -32,7 +33,10 @@ protected:
         button->resize(button->sizeHint());
     }
 
-    void applyEnvironment(const WorkbenchEnvironmentValues &values) { WorkbenchEnvironment::apply(window.get(), values); }
+    void applyEnvironment(const WorkbenchEnvironmentValues &values)
+    {
+        WorkbenchEnvironment::apply(window.get(), values);
+    }
 
     ButtonCursorPolicy policy;
     std::unique_ptr<QWidget> window;
@@ -186,11 +190,11 @@ TEST(WBButtonGallery, RendersEveryStyleInEveryAppearance)
 
     for (const KitRender::AppearanceCase &appearance : KitRender::kAppearanceCases) {
         SCOPED_TRACE(KitRender::appearanceName(appearance.appearance, appearance.systemLight).toStdString());
-        const QImage image =
-            KitRender::renderAndSave(&host, QStringLiteral("wb-buttons"), appearance.appearance, appearance.systemLight);
+        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("wb-buttons"), appearance.appearance,
+                                                      appearance.systemLight);
         EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(QFile::exists(KitRender::outputPath(QStringLiteral("wb-buttons"), appearance.appearance,
-                                                        appearance.systemLight)));
+        EXPECT_TRUE(QFile::exists(
+            KitRender::outputPath(QStringLiteral("wb-buttons"), appearance.appearance, appearance.systemLight)));
         // The primary button's box is filled with the accent of that appearance.
         auto *primary = push->itemAt(1)->widget();
         const QPointF inside = primary->mapTo(&host, QPointF(4, primary->height() / 2.0));

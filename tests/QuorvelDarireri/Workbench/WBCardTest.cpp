@@ -1,15 +1,16 @@
+#include "QuorvelDarireri/Workbench/WBCard.h"
+
+#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WBActionCard.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBCard.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
-#include "QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
 namespace WBCardTestCases {
@@ -37,17 +38,31 @@ TEST(WBCard, HeadingRowAndInsetsPlaceTheBody)
         int left;
     };
     const Row rows[] = {
-        {"short form with a title: 14 insets, heading 22 + 10, spacing 8", QStringLiteral("存储"), std::nullopt, 0,
-         {}, true, 14 + 32, 14 + 32 + 20 + 8, 14},
-        {"short form without a title: no heading row and no gap", std::nullopt, std::nullopt, 0, {}, true, 14,
-         14 + 20 + 8, 14},
+        {"short form with a title: 14 insets, heading 22 + 10, spacing 8",
+         QStringLiteral("存储"),
+         std::nullopt,
+         0,
+         {},
+         true,
+         14 + 32,
+         14 + 32 + 20 + 8,
+         14},
+        {"short form without a title: no heading row and no gap",
+         std::nullopt,
+         std::nullopt,
+         0,
+         {},
+         true,
+         14,
+         14 + 20 + 8,
+         14},
         {"explicit insets and spacing", QStringLiteral("网络"), QStringLiteral("network"), 4, QMarginsF(20, 6, 20, 6),
          false, 6 + 32, 6 + 32 + 20 + 4, 20},
     };
     for (const Row &row : rows) {
         std::unique_ptr<WBCard> owned = row.shortForm
-            ? std::make_unique<WBCard>(row.title)
-            : std::make_unique<WBCard>(row.title, row.symbol, row.spacing, row.insets);
+                                            ? std::make_unique<WBCard>(row.title)
+                                            : std::make_unique<WBCard>(row.title, row.symbol, row.spacing, row.insets);
         WBCard &card = *owned;
         QWidget *first = block(60, 20);
         QWidget *second = block(80, 20);
@@ -143,7 +158,8 @@ TEST_F(WBPageHeaderFixture, EscapeRunsTheBackActionOnceUnlessDisabledOrNotEscapi
         back.escapes = row.escapes;
         back.disabled = row.disabled;
         back.action = [&] { ++runs; };
-        auto *header = new WBPageHeader(QStringLiteral("进程"), QStringLiteral("正在运行的程序"), back, nullptr, &window);
+        auto *header =
+            new WBPageHeader(QStringLiteral("进程"), QStringLiteral("正在运行的程序"), back, nullptr, &window);
         header->resize(700, 74);
         window.show();
         window.activateWindow();
@@ -181,8 +197,7 @@ TEST_F(WBPageHeaderFixture, HeaderGeometryIdentifiersAndBackdrop)
     EXPECT_EQ(header->backButton()->size(), header->backButton()->sizeHint());
 
     for (const auto &appearance : KitRender::kAppearanceCases) {
-        KitRender::renderAndSave(&window, QStringLiteral("page-header"), appearance.appearance,
-                                 appearance.systemLight);
+        KitRender::renderAndSave(&window, QStringLiteral("page-header"), appearance.appearance, appearance.systemLight);
     }
 }
 

@@ -1,13 +1,13 @@
 #include "QuorvelDarireri/Workbench/WBChartCallout.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+
+#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
 namespace WBChartCalloutTestCases {
@@ -23,25 +23,39 @@ struct PlacementCase
 
 const PlacementCase kPlacementCases[] = {
     {"room below the mark: box under the tip, pushed to the left edge",
-     QRectF(100, 20, 16, 130), QSizeF(400, 157), QSizeF(218, 112),
+     QRectF(100, 20, 16, 130),
+     QSizeF(400, 157),
+     QSizeF(218, 112),
      {QRectF(0, 30, 218, 112), QPointF(108, 20), QPointF(102, 30), QPointF(114, 30)}},
     {"room above the mark: base on the box's bottom edge",
-     QRectF(100, 140, 16, 10), QSizeF(400, 157), QSizeF(218, 112),
+     QRectF(100, 140, 16, 10),
+     QSizeF(400, 157),
+     QSizeF(218, 112),
      {QRectF(0, 18, 218, 112), QPointF(108, 140), QPointF(102, 130), QPointF(114, 130)}},
     {"no room above or below, mark right of the middle: box on the left, height cut to the canvas",
-     QRectF(290, 60, 20, 40), QSizeF(400, 120), QSizeF(218, 112),
+     QRectF(290, 60, 20, 40),
+     QSizeF(400, 120),
+     QSizeF(218, 112),
      {QRectF(72, 5, 218, 110), QPointF(300, 60), QPointF(290, 54), QPointF(290, 66)}},
     {"mark at the very left edge without vertical room: box on the right, width cut to the room left",
-     QRectF(-5, 60, 10, 40), QSizeF(100, 120), QSizeF(218, 112),
+     QRectF(-5, 60, 10, 40),
+     QSizeF(100, 120),
+     QSizeF(218, 112),
      {QRectF(10, 5, 90, 110), QPointF(0, 60), QPointF(10, 54), QPointF(10, 66)}},
     {"mark at the right edge: the box on its right shrinks to nothing",
-     QRectF(395, 60, 10, 40), QSizeF(400, 120), QSizeF(218, 112),
+     QRectF(395, 60, 10, 40),
+     QSizeF(400, 120),
+     QSizeF(218, 112),
      {QRectF(172, 5, 218, 110), QPointF(400, 60), QPointF(390, 54), QPointF(390, 66)}},
     {"centred over the mark and pushed inside the right edge; the arrow keeps 14 points from the corner",
-     QRectF(390, 140, 8, 10), QSizeF(400, 157), QSizeF(218, 112),
+     QRectF(390, 140, 8, 10),
+     QSizeF(400, 157),
+     QSizeF(218, 112),
      {QRectF(182, 18, 218, 112), QPointF(394, 140), QPointF(380, 130), QPointF(392, 130)}},
     {"a box wider than the canvas is cut to the canvas",
-     QRectF(40, 140, 20, 10), QSizeF(100, 157), QSizeF(218, 112),
+     QRectF(40, 140, 20, 10),
+     QSizeF(100, 157),
+     QSizeF(218, 112),
      {QRectF(0, 18, 100, 112), QPointF(50, 140), QPointF(44, 130), QPointF(56, 130)}},
 };
 

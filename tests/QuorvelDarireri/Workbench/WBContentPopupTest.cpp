@@ -1,15 +1,16 @@
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
+
 #include "QuorvelDarireri/Workbench/WorkbenchPopover.h"
+
 #include "tests/QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -65,7 +66,8 @@ protected:
                 return new SizedContent(contentHeight, QStringLiteral("内容"));
             },
             width, alignment);
-        QObject::connect(toggle, &QPushButton::clicked, anchor, [anchor] { anchor->setPresented(!anchor->isPresented()); });
+        QObject::connect(toggle, &QPushButton::clicked, anchor,
+                         [anchor] { anchor->setPresented(!anchor->isPresented()); });
         return anchor;
     }
 
@@ -102,7 +104,8 @@ TEST_F(PopoverFixture, TrailingLinesUpTheRightEdges)
     const int anchorRight = toggle->mapToGlobal(QPoint(toggle->width(), 0)).x();
     EXPECT_EQ(anchor->popup()->x() + anchor->popup()->width(), anchorRight);
 
-    WBPopoverAnchor *centred = workbenchPopover(other, [] { return new SizedContent(40); }, 120, Qt::AlignHCenter);
+    WBPopoverAnchor *centred = workbenchPopover(
+        other, [] { return new SizedContent(40); }, 120, Qt::AlignHCenter);
     centred->setPresented(true);
     settle();
     ASSERT_NE(centred->popup(), nullptr);

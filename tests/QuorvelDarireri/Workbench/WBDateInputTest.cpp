@@ -1,13 +1,12 @@
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
 
-#include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-
-#include <QSignalSpy>
-#include <QTimeZone>
+#include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+#include <QTimeZone>
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -48,45 +47,90 @@ struct CommitCase
 };
 
 const CommitCase kCommitCases[] = {
-    {"February for 31 January of a leap year ends on the 29th", "Asia/Shanghai", {2028, 1, 31, 9, 30},
-     Component::month, QStringLiteral("2"), CivilDate{2028, 2, 29, 9, 30}},
-    {"a common year for 29 February gives the 28th", "Asia/Shanghai", {2028, 2, 29, 9, 30}, Component::year,
-     QStringLiteral("2027"), CivilDate{2027, 2, 28, 9, 30}},
-    {"day 29 in February of a leap year", "UTC", {2028, 2, 3, 9, 30}, Component::day, QStringLiteral("29"),
+    {"February for 31 January of a leap year ends on the 29th",
+     "Asia/Shanghai",
+     {2028, 1, 31, 9, 30},
+     Component::month,
+     QStringLiteral("2"),
      CivilDate{2028, 2, 29, 9, 30}},
-    {"day 29 in February of a common year is refused", "UTC", {2027, 2, 3, 9, 30}, Component::day,
-     QStringLiteral("29"), std::nullopt},
-    {"day 31 in February is refused, never carried into March", "UTC", {2028, 2, 3, 9, 30}, Component::day,
-     QStringLiteral("31"), std::nullopt},
+    {"a common year for 29 February gives the 28th",
+     "Asia/Shanghai",
+     {2028, 2, 29, 9, 30},
+     Component::year,
+     QStringLiteral("2027"),
+     CivilDate{2027, 2, 28, 9, 30}},
+    {"day 29 in February of a leap year",
+     "UTC",
+     {2028, 2, 3, 9, 30},
+     Component::day,
+     QStringLiteral("29"),
+     CivilDate{2028, 2, 29, 9, 30}},
+    {"day 29 in February of a common year is refused",
+     "UTC",
+     {2027, 2, 3, 9, 30},
+     Component::day,
+     QStringLiteral("29"),
+     std::nullopt},
+    {"day 31 in February is refused, never carried into March",
+     "UTC",
+     {2028, 2, 3, 9, 30},
+     Component::day,
+     QStringLiteral("31"),
+     std::nullopt},
     {"day 31 in April is refused", "UTC", {2026, 4, 3, 9, 30}, Component::day, QStringLiteral("31"), std::nullopt},
-    {"a two-digit day with a leading zero", "UTC", {2026, 4, 3, 9, 30}, Component::day, QStringLiteral("07"),
+    {"a two-digit day with a leading zero",
+     "UTC",
+     {2026, 4, 3, 9, 30},
+     Component::day,
+     QStringLiteral("07"),
      CivilDate{2026, 4, 7, 9, 30}},
     {"letters are refused", "UTC", {2026, 4, 3, 9, 30}, Component::month, QStringLiteral("五月"), std::nullopt},
     {"an empty text is refused", "UTC", {2026, 4, 3, 9, 30}, Component::minute, QString(), std::nullopt},
     {"a sign is refused", "UTC", {2026, 4, 3, 9, 30}, Component::hour, QStringLiteral("+5"), std::nullopt},
-    {"a blank inside is refused", "UTC", {2026, 4, 3, 9, 30}, Component::year, QStringLiteral("20 26"),
+    {"a blank inside is refused", "UTC", {2026, 4, 3, 9, 30}, Component::year, QStringLiteral("20 26"), std::nullopt},
+    {"full-width digits are refused", "UTC", {2026, 4, 3, 9, 30}, Component::day, QStringLiteral("１２"), std::nullopt},
+    {"a number beyond 64 bits is refused",
+     "UTC",
+     {2026, 4, 3, 9, 30},
+     Component::year,
+     QStringLiteral("99999999999999999999999"),
      std::nullopt},
-    {"full-width digits are refused", "UTC", {2026, 4, 3, 9, 30}, Component::day, QStringLiteral("１２"),
-     std::nullopt},
-    {"a number beyond 64 bits is refused", "UTC", {2026, 4, 3, 9, 30}, Component::year,
-     QStringLiteral("99999999999999999999999"), std::nullopt},
     {"year 0 is refused", "UTC", {2026, 4, 3, 9, 30}, Component::year, QStringLiteral("0"), std::nullopt},
     {"year 10000 is refused", "UTC", {2026, 4, 3, 9, 30}, Component::year, QStringLiteral("10000"), std::nullopt},
-    {"year 9999 is accepted", "UTC", {2026, 4, 3, 9, 30}, Component::year, QStringLiteral("9999"),
+    {"year 9999 is accepted",
+     "UTC",
+     {2026, 4, 3, 9, 30},
+     Component::year,
+     QStringLiteral("9999"),
      CivilDate{9999, 4, 3, 9, 30}},
-    {"year 1 is accepted", "UTC", {2026, 4, 3, 9, 30}, Component::year, QStringLiteral("1"),
-     CivilDate{1, 4, 3, 9, 30}},
+    {"year 1 is accepted", "UTC", {2026, 4, 3, 9, 30}, Component::year, QStringLiteral("1"), CivilDate{1, 4, 3, 9, 30}},
     {"month 13 is refused", "UTC", {2026, 4, 3, 9, 30}, Component::month, QStringLiteral("13"), std::nullopt},
     {"hour 24 is refused", "UTC", {2026, 4, 3, 9, 30}, Component::hour, QStringLiteral("24"), std::nullopt},
     {"minute 60 is refused", "UTC", {2026, 4, 3, 9, 30}, Component::minute, QStringLiteral("60"), std::nullopt},
-    {"an hour inside the spring-forward gap is refused", "America/New_York", {2026, 3, 8, 1, 30}, Component::hour,
-     QStringLiteral("2"), std::nullopt},
-    {"the hour after the gap is accepted", "America/New_York", {2026, 3, 8, 1, 30}, Component::hour,
-     QStringLiteral("3"), CivilDate{2026, 3, 8, 3, 30}},
-    {"a day whose current time falls into that day's gap is refused", "America/New_York", {2026, 3, 7, 2, 30},
-     Component::day, QStringLiteral("8"), std::nullopt},
-    {"the gap of a zone without daylight saving does not exist", "Asia/Shanghai", {2026, 3, 8, 1, 30},
-     Component::hour, QStringLiteral("2"), CivilDate{2026, 3, 8, 2, 30}},
+    {"an hour inside the spring-forward gap is refused",
+     "America/New_York",
+     {2026, 3, 8, 1, 30},
+     Component::hour,
+     QStringLiteral("2"),
+     std::nullopt},
+    {"the hour after the gap is accepted",
+     "America/New_York",
+     {2026, 3, 8, 1, 30},
+     Component::hour,
+     QStringLiteral("3"),
+     CivilDate{2026, 3, 8, 3, 30}},
+    {"a day whose current time falls into that day's gap is refused",
+     "America/New_York",
+     {2026, 3, 7, 2, 30},
+     Component::day,
+     QStringLiteral("8"),
+     std::nullopt},
+    {"the gap of a zone without daylight saving does not exist",
+     "Asia/Shanghai",
+     {2026, 3, 8, 1, 30},
+     Component::hour,
+     QStringLiteral("2"),
+     CivilDate{2026, 3, 8, 2, 30}},
 };
 
 class WBDateInputCommitTest : public testing::TestWithParam<CommitCase>
@@ -97,13 +141,12 @@ TEST_P(WBDateInputCommitTest, CommitsOnlyRealCivilDates)
 {
     const CommitCase &row = GetParam();
     const WorkbenchDateInputCalendar calendar = calendarIn(row.zone);
-    const QDateTime start = civil(calendar.timeZone(), row.start.year, row.start.month, row.start.day,
-                                  row.start.hour, row.start.minute);
-    const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, true,
-                               ZazovoruVoda::DarireriAppearance::light);
-    const WBDateInputComponents components =
-        row.component == Component::hour || row.component == Component::minute ? WBDateInputComponents::time
-                                                                                : WBDateInputComponents::date;
+    const QDateTime start =
+        civil(calendar.timeZone(), row.start.year, row.start.month, row.start.day, row.start.hour, row.start.minute);
+    const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, true, ZazovoruVoda::DarireriAppearance::light);
+    const WBDateInputComponents components = row.component == Component::hour || row.component == Component::minute
+                                                 ? WBDateInputComponents::time
+                                                 : WBDateInputComponents::date;
     WBDateInputSurface surface;
     surface.configure(QStringLiteral("提醒日期"), start, components, calendar, true, palette);
     std::vector<QDateTime> published;

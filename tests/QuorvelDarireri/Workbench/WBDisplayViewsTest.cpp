@@ -1,18 +1,17 @@
+#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/Workbench/WBMetric.h"
 #include "QuorvelDarireri/Workbench/WBProgress.h"
 #include "QuorvelDarireri/Workbench/WBStatusPill.h"
 #include "QuorvelDarireri/Workbench/WBTextTabs.h"
-#include "QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 
@@ -21,8 +20,8 @@ namespace WBDisplayViewsTestCases {
 
 bool near(const QColor &a, const QColor &b, int tolerance = 4)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 TEST(WBProgress, FillsTheClampedFractionOfTheTrack)
@@ -70,8 +69,8 @@ TEST(WBProgress, DefaultsToTheAccentAndFivePoints)
     EXPECT_EQ(bar.height(), 5);
     bar.resize(100, 5);
     for (const auto &appearance : KitRender::kAppearanceCases) {
-        const QImage image = KitRender::renderAndSave(&bar, QStringLiteral("progress"), appearance.appearance,
-                                                      appearance.systemLight);
+        const QImage image =
+            KitRender::renderAndSave(&bar, QStringLiteral("progress"), appearance.appearance, appearance.systemLight);
         EXPECT_TRUE(near(KitRender::pixelAt(image, QPointF(50, 2.5)), WorkbenchEnvironment::paletteOf(&bar).accent()));
     }
 }
@@ -98,7 +97,8 @@ TEST(WBStatusPill, KeepsItsWholeTitleInANarrowRow)
         f.setPixelSize(11);
         return f;
     }();
-    EXPECT_GE(neutral->width(), QFontMetrics(font).horizontalAdvance(QStringLiteral("未连接，请在设置中重新授权浏览器扩展")) + 16);
+    EXPECT_GE(neutral->width(),
+              QFontMetrics(font).horizontalAdvance(QStringLiteral("未连接，请在设置中重新授权浏览器扩展")) + 16);
 
     host.resize(420, 30);
     row->activate();
@@ -136,9 +136,9 @@ TEST(WBTextTabs, ActivatingATabWritesItsItemAndUnderlinesOnlyTheSelection)
     const QVariantList items = {QStringLiteral("overview"), QStringLiteral("details"), QStringLiteral("history")};
     const auto title = [](const QVariant &item) {
         const QString key = item.toString();
-        return key == QStringLiteral("overview") ? QStringLiteral("概览")
-            : key == QStringLiteral("details")   ? QStringLiteral("明细")
-                                                 : QStringLiteral("历史");
+        return key == QStringLiteral("overview")  ? QStringLiteral("概览")
+               : key == QStringLiteral("details") ? QStringLiteral("明细")
+                                                  : QStringLiteral("历史");
     };
     WBTextTabs tabs(items, QStringLiteral("nothing"), title);
     QSignalSpy spy(&tabs, &WBTextTabs::selectionChanged);
@@ -166,13 +166,12 @@ TEST(WBTextTabs, ActivatingATabWritesItsItemAndUnderlinesOnlyTheSelection)
     EXPECT_DOUBLE_EQ(selected->indicatorRect().top() - selected->titleRect().bottom(), 7);
     EXPECT_DOUBLE_EQ(selected->titleRect().top(), 3);
     for (const auto &appearance : KitRender::kAppearanceCases) {
-        const QImage image = KitRender::renderAndSave(&tabs, QStringLiteral("text-tabs"), appearance.appearance,
-                                                      appearance.systemLight);
+        const QImage image =
+            KitRender::renderAndSave(&tabs, QStringLiteral("text-tabs"), appearance.appearance, appearance.systemLight);
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(&tabs);
         const QPointF underline = QPointF(selected->pos()) + selected->indicatorRect().center();
         EXPECT_TRUE(near(KitRender::pixelAt(image, underline), palette.accent(), 8));
-        const QPointF unselected =
-            QPointF(tabs.tabs().at(0)->pos()) + tabs.tabs().at(0)->indicatorRect().center();
+        const QPointF unselected = QPointF(tabs.tabs().at(0)->pos()) + tabs.tabs().at(0)->indicatorRect().center();
         EXPECT_EQ(KitRender::pixelAt(image, unselected).alpha(), 0);
     }
 }
@@ -193,8 +192,7 @@ TEST(WBEmptyState, CentresItsRowsAndKeepsItsMinimumHeight)
     // Centred vertically in the room inside the 24-point padding.
     EXPECT_NEAR((layout.symbol.top() - 24) - (400 - 24 - layout.message.bottom()), 0, 0.5);
     for (const auto &appearance : KitRender::kAppearanceCases) {
-        KitRender::renderAndSave(&empty, QStringLiteral("empty-state"), appearance.appearance,
-                                 appearance.systemLight);
+        KitRender::renderAndSave(&empty, QStringLiteral("empty-state"), appearance.appearance, appearance.systemLight);
     }
 }
 

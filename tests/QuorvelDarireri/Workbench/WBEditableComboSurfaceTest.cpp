@@ -1,16 +1,17 @@
+#include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
+
 #include "QuorvelDarireri/Workbench/WBChoicePopup.h"
 #include "QuorvelDarireri/Workbench/WBEditableCombo.h"
-#include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
+
 #include "tests/QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -142,18 +143,42 @@ TEST_P(ComboCommitTest, LeavingTheFieldCommits)
     EXPECT_EQ(combo->commitTypedValue(), row.expectedResult) << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WBEditableComboSurface, ComboCommitTest,
-    testing::Values(
-        CommitCase{"blanks around the text are dropped", QStringLiteral("  11 "), true, std::nullopt,
-                   {QStringLiteral("11")}, true, QStringLiteral("11"), QStringLiteral("11")},
-        CommitCase{"owner pushes its own form during the call: it stays", QStringLiteral("7"), true, QStringLiteral("07"),
-                   {QStringLiteral("7")}, true, QStringLiteral("07"), QStringLiteral("07")},
-        CommitCase{"owner pushes the unchanged value: the typed text stays", QStringLiteral("3"), true,
-                   QStringLiteral("03"), {QStringLiteral("3")}, true, QStringLiteral("3"), QStringLiteral("3")},
-        CommitCase{"a refusal puts the accepted value back", QStringLiteral("13"), false, std::nullopt,
-                   {QStringLiteral("13")}, false, QStringLiteral("03"), QStringLiteral("03")}),
-    [](const testing::TestParamInfo<CommitCase> &info) { return "row" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(WBEditableComboSurface, ComboCommitTest,
+                         testing::Values(CommitCase{"blanks around the text are dropped",
+                                                    QStringLiteral("  11 "),
+                                                    true,
+                                                    std::nullopt,
+                                                    {QStringLiteral("11")},
+                                                    true,
+                                                    QStringLiteral("11"),
+                                                    QStringLiteral("11")},
+                                         CommitCase{"owner pushes its own form during the call: it stays",
+                                                    QStringLiteral("7"),
+                                                    true,
+                                                    QStringLiteral("07"),
+                                                    {QStringLiteral("7")},
+                                                    true,
+                                                    QStringLiteral("07"),
+                                                    QStringLiteral("07")},
+                                         CommitCase{"owner pushes the unchanged value: the typed text stays",
+                                                    QStringLiteral("3"),
+                                                    true,
+                                                    QStringLiteral("03"),
+                                                    {QStringLiteral("3")},
+                                                    true,
+                                                    QStringLiteral("3"),
+                                                    QStringLiteral("3")},
+                                         CommitCase{"a refusal puts the accepted value back",
+                                                    QStringLiteral("13"),
+                                                    false,
+                                                    std::nullopt,
+                                                    {QStringLiteral("13")},
+                                                    false,
+                                                    QStringLiteral("03"),
+                                                    QStringLiteral("03")}),
+                         [](const testing::TestParamInfo<CommitCase> &info) {
+                             return "row" + std::to_string(info.index);
+                         });
 
 TEST_F(ComboFixture, ReturnCommitsAndKeepsEditing)
 {
@@ -275,7 +300,8 @@ TEST(WBEditableComboLayoutTest, PartsByWidthAndUnit)
         {"90 without a unit gives the text 15 more", 90, QString(), QRect(9, 7, 55, 18), QRect(65, 8, 0, 16)},
         {"below 62 with a unit the text keeps 12", 50, QStringLiteral("日"), QRect(9, 7, 12, 18), QRect(10, 8, 15, 16)},
         {"below 47 without a unit the text keeps 12", 40, QString(), QRect(9, 7, 12, 18), QRect(15, 8, 0, 16)},
-        {"a very narrow combo keeps the unit at x 0", 20, QStringLiteral("时"), QRect(9, 7, 12, 18), QRect(0, 8, 15, 16)},
+        {"a very narrow combo keeps the unit at x 0", 20, QStringLiteral("时"), QRect(9, 7, 12, 18),
+         QRect(0, 8, 15, 16)},
     };
     for (const LayoutCase &row : cases) {
         QWidget host;
@@ -328,9 +354,9 @@ TEST(WBEditableComboRenderTest, RendersEveryLook)
     for (const KitRender::AppearanceCase &look : KitRender::kAppearanceCases) {
         QWidget host;
         host.resize(220, 48);
-        auto *enabled = new WBEditableCombo(QStringLiteral("年份"), QStringLiteral("2026"),
-                                            {QStringLiteral("2025"), QStringLiteral("2026")}, QStringLiteral("年"),
-                                            {}, &host);
+        auto *enabled =
+            new WBEditableCombo(QStringLiteral("年份"), QStringLiteral("2026"),
+                                {QStringLiteral("2025"), QStringLiteral("2026")}, QStringLiteral("年"), {}, &host);
         enabled->setGeometry(8, 8, 100, 32);
         auto *disabled = new WBEditableCombo(QStringLiteral("月份"), QStringLiteral("03"), months(),
                                              QStringLiteral("月"), {}, &host);

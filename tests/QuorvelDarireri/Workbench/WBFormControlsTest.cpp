@@ -1,17 +1,17 @@
+#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
 #include "QuorvelDarireri/Workbench/WorkbenchCheckboxToggleStyle.h"
-#include "QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
 namespace WBFormControlsTestCases {
@@ -162,23 +162,23 @@ TEST(WBSegmentedChoice, RendersInEveryAppearanceAndDisabled)
 {
     QWidget host;
     host.resize(260, 80);
-    auto *enabled = new WBSegmentedChoice(QStringLiteral("reminder"), kindOptions(), std::nullopt,
-                                          QStringLiteral("a"), std::nullopt, &host);
+    auto *enabled = new WBSegmentedChoice(QStringLiteral("reminder"), kindOptions(), std::nullopt, QStringLiteral("a"),
+                                          std::nullopt, &host);
     enabled->move(4, 4);
-    auto *disabled = new WBSegmentedChoice(QStringLiteral("reminder"), kindOptions(), std::nullopt,
-                                           QStringLiteral("b"), std::nullopt, &host);
+    auto *disabled = new WBSegmentedChoice(QStringLiteral("reminder"), kindOptions(), std::nullopt, QStringLiteral("b"),
+                                           std::nullopt, &host);
     disabled->move(4, 44);
     disabled->setEnabled(false);
     for (const auto &appearance : KitRender::kAppearanceCases) {
-        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("segmented-choice"),
-                                                      appearance.appearance, appearance.systemLight);
+        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("segmented-choice"), appearance.appearance,
+                                                      appearance.systemLight);
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(&host);
         const QPointF inside = QPointF(enabled->segments().at(1)->geometry().topLeft()) + QPointF(4, 13);
         const QColor enabledFill = KitRender::pixelAt(image, QPointF(4, 4) + inside);
         const QColor disabledFill = KitRender::pixelAt(image, QPointF(4, 44) + inside);
         // The selected chip shows through at 40 % when disabled: the two differ.
-        EXPECT_NE(enabledFill, disabledFill) << KitRender::appearanceName(appearance.appearance,
-                                                                          appearance.systemLight).toStdString();
+        EXPECT_NE(enabledFill, disabledFill)
+            << KitRender::appearanceName(appearance.appearance, appearance.systemLight).toStdString();
         (void)palette;
     }
 }
@@ -227,7 +227,8 @@ TEST(WBSettingRow, KeepsFiftyTwoPointsCutsTheSubtitleAndDrawsTheDividerOnlyWhenA
         const QColor separator = WorkbenchEnvironment::paletteOf(&host).separator();
         EXPECT_NEAR(line.alpha(), separator.alpha(), 2) << "the second row's top line";
         EXPECT_NEAR(line.red(), separator.red(), 3);
-        EXPECT_EQ(KitRender::pixelAt(image, QPointF(100, first.y() + 0.25)).alpha(), 0) << "no line above the first row";
+        EXPECT_EQ(KitRender::pixelAt(image, QPointF(100, first.y() + 0.25)).alpha(), 0)
+            << "no line above the first row";
     }
 }
 
@@ -271,8 +272,8 @@ TEST(WBCheckbox, BoxColoursAndDisabledFadeInEveryAppearance)
     disabled->setChecked(true);
     disabled->setEnabled(false);
     for (const auto &appearance : KitRender::kAppearanceCases) {
-        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("checkbox"), appearance.appearance,
-                                                      appearance.systemLight);
+        const QImage image =
+            KitRender::renderAndSave(&host, QStringLiteral("checkbox"), appearance.appearance, appearance.systemLight);
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(&host);
         // A corner of the box, away from the check mark.
         const QColor onFill = KitRender::pixelAt(image, QPointF(4 + 3, 8 + 3));

@@ -1,13 +1,13 @@
+#include "QuorvelDarireri/Workbench/WBIconButtonStyle.h"
+
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyleFeedback.h"
-#include "QuorvelDarireri/Workbench/WBIconButtonStyle.h"
 #include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/Workbench/WBTextActionButtonStyle.h"
 
-#include <QFontMetricsF>
-
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <functional>
 
 using namespace QuorvelDarireri;
@@ -122,8 +122,7 @@ TEST(WBQuietButtonStyle, UnderlinesOnHoverAndOnlyDimsOnPress)
         {"hovered", state(true, true, false), kAccent, 1.0, kAccent, 0.55, 1.0},
         {"pressed keeps the hover look", state(true, true, true), kAccent, 1.0, kAccent, 0.55, 0.65},
         {"backdrop idle", state(true, false, false, true), kWhite, 0.86, kClear, 0, 1.0},
-        {"backdrop hovered keeps an accent underline", state(true, true, false, true), kWhite, 1.0, kAccent, 0.55,
-         1.0},
+        {"backdrop hovered keeps an accent underline", state(true, true, false, true), kWhite, 1.0, kAccent, 0.55, 1.0},
         {"disabled", state(false, true, true), kText, 1.0, kClear, 0, 0.4},
     };
     for (const QuietCase &row : cases) {

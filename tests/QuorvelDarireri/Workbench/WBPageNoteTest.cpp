@@ -1,8 +1,8 @@
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBPageNote.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,7 @@ TEST(WBPageNoteTest, ContentWrapsToTheNoteWidthInEveryAppearance)
         note->setFixedWidth(260);
         note->adjustSize();
         host.resize(note->size());
-        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("page-note"), c.appearance,
-                                                      c.systemLight);
+        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("page-note"), c.appearance, c.systemLight);
         // Wrapped onto several lines: taller than one line of 11-point text plus the padding.
         EXPECT_GT(note->height(), 50);
         EXPECT_GE(note->label()->geometry().left(), 12 + 14 + 8 - 1);

@@ -1,9 +1,12 @@
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+
 #include "QuorvelDarireri/Workbench/WBChoicePopup.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
-#include "QuorvelDarireri/Workbench/WBSelect.h"
-#include "tests/QuorvelDarireri/Support/KitRender.h"
 
 #include "Support/TestPaths.h"
+#include "tests/QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,9 +15,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -64,7 +64,8 @@ TEST_F(SelectFixture, UnmatchedSelectionShowsADisabledPlaceholderThatCannotBeCho
     QSignalSpy changed(select, &WBSelect::selectionChanged);
     WBPopUpButton *button = select->button();
 
-    EXPECT_EQ(button->itemTitles(), (QStringList{QStringLiteral("刷新间隔"), QStringLiteral("一秒"), QStringLiteral("两秒")}));
+    EXPECT_EQ(button->itemTitles(),
+              (QStringList{QStringLiteral("刷新间隔"), QStringLiteral("一秒"), QStringLiteral("两秒")}));
     EXPECT_EQ(button->indexOfSelectedItem(), 0);
     EXPECT_EQ(button->accessibleValue(), QStringLiteral("未选择"));
     const QList<WBPopUpItem> items = button->items();
@@ -185,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeyCase{"down then return chooses the next row", {Qt::Key_Down, Qt::Key_Return}, 3, 1},
                     KeyCase{"up then escape commits nothing", {Qt::Key_Up, Qt::Key_Escape}, 2, 0},
                     KeyCase{"tab closes without committing", {Qt::Key_Down, Qt::Key_Tab}, 2, 0},
-                    KeyCase{"down wraps from the last row to the first", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}, 1, 1},
+                    KeyCase{
+                        "down wraps from the last row to the first", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}, 1, 1},
                     KeyCase{"space commits the active row", {Qt::Key_Up, Qt::Key_Space}, 1, 1}),
     [](const testing::TestParamInfo<KeyCase> &info) { return "row" + std::to_string(info.index); });
 
@@ -250,7 +252,8 @@ TEST_F(SelectFixture, ElevenRowsScrollAndTheSelectedRowIsShownAndActive)
 
     const QImage image = KitRender::grab(popup, 2);
     QDir().mkpath(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit"));
-    image.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit/choice-popup-scrolled.png"));
+    image.save(
+        QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit/choice-popup-scrolled.png"));
     popup->dismiss();
 }
 
@@ -282,11 +285,13 @@ struct MeasureCase
 TEST(WBSelectMeasureTest, WidthsByTriggerAndProposal)
 {
     const MeasureCase cases[] = {
-        {"symbol without value is square", WBSelectTrigger::symbol(QStringLiteral("gear"), false), "短", std::nullopt, 32},
+        {"symbol without value is square", WBSelectTrigger::symbol(QStringLiteral("gear"), false), "短", std::nullopt,
+         32},
         {"symbol without value never grows", WBSelectTrigger::symbol(QStringLiteral("gear"), false), "短", 300, 32},
         {"symbol with a very long value stops at 144", WBSelectTrigger::symbol(QStringLiteral("gear"), true),
          QStringLiteral("一个非常非常非常非常非常长的选项标题"), std::nullopt, 144},
-        {"symbol with value takes a smaller proposal", WBSelectTrigger::symbol(QStringLiteral("gear"), true), "短", 20, 20},
+        {"symbol with value takes a smaller proposal", WBSelectTrigger::symbol(QStringLiteral("gear"), true), "短", 20,
+         20},
         {"standard without proposal is at least 120", WBSelectTrigger::standard(), "短", std::nullopt, 120},
         {"standard takes the proposal", WBSelectTrigger::standard(), "短", 77, 77},
     };
@@ -326,8 +331,8 @@ TEST(WBSelectUpdateTest, RepeatedUpdatesWithTheSameOptionsKeepAnOpenList)
 {
     QWidget window;
     window.resize(300, 200);
-    auto *select = new WBSelect(QStringLiteral("间隔"), 1, options({{1, "一"}, {2, "二"}}), WBSelectTrigger::standard(),
-                                &window);
+    auto *select =
+        new WBSelect(QStringLiteral("间隔"), 1, options({{1, "一"}, {2, "二"}}), WBSelectTrigger::standard(), &window);
     select->setGeometry(10, 10, 160, 32);
     window.show();
     select->button()->openChoices();
@@ -419,12 +424,12 @@ TEST(WBSelectRenderTest, RendersEveryLook)
         host.resize(560, 48);
         auto *standard = new WBSelect(QStringLiteral("刷新间隔"), 5, options({{5, "每 5 秒"}, {10, "每 10 秒"}}),
                                       WBSelectTrigger::standard(), &host);
-        auto *placeholder = new WBSelect(QStringLiteral("未选的项"), 0, options({{5, "每 5 秒"}}),
-                                         WBSelectTrigger::standard(), &host);
+        auto *placeholder =
+            new WBSelect(QStringLiteral("未选的项"), 0, options({{5, "每 5 秒"}}), WBSelectTrigger::standard(), &host);
         auto *symbol = new WBSelect(QStringLiteral("排序"), 1, options({{1, "名称"}}),
                                     WBSelectTrigger::symbol(QStringLiteral("arrow.up.arrow.down"), true), &host);
-        auto *disabled = new WBSelect(QStringLiteral("停用"), 1, options({{1, "停用"}}), WBSelectTrigger::standard(),
-                                      &host);
+        auto *disabled =
+            new WBSelect(QStringLiteral("停用"), 1, options({{1, "停用"}}), WBSelectTrigger::standard(), &host);
         disabled->setEnabled(false);
         int x = 8;
         for (WBSelect *select : {standard, placeholder, symbol, disabled}) {
@@ -432,7 +437,8 @@ TEST(WBSelectRenderTest, RendersEveryLook)
             select->setGeometry(x, 8, width, 32);
             x += width + 8;
         }
-        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("select"), look.appearance, look.systemLight);
+        const QImage image =
+            KitRender::renderAndSave(&host, QStringLiteral("select"), look.appearance, look.systemLight);
         EXPECT_FALSE(image.isNull());
         // The control draws an opaque face where its title sits.
         EXPECT_GT(KitRender::pixelAt(image, QPointF(standard->x() + 4, standard->y() + 16)).alpha(), 0);
@@ -444,9 +450,9 @@ TEST(WBChoicePopupRenderTest, RendersTheOpenListInEveryLook)
     for (const KitRender::AppearanceCase &look : KitRender::kAppearanceCases) {
         QWidget window;
         window.resize(300, 300);
-        auto *select = new WBSelect(QStringLiteral("刷新间隔"), 10,
-                                    options({{5, "每 5 秒"}, {10, "每 10 秒"}, {30, "每 30 秒"}}),
-                                    WBSelectTrigger::standard(), &window);
+        auto *select =
+            new WBSelect(QStringLiteral("刷新间隔"), 10, options({{5, "每 5 秒"}, {10, "每 10 秒"}, {30, "每 30 秒"}}),
+                         WBSelectTrigger::standard(), &window);
         select->setGeometry(10, 10, 160, 32);
         KitRender::applyEnvironment(&window, look.appearance, look.systemLight);
         window.show();
@@ -456,8 +462,7 @@ TEST(WBChoicePopupRenderTest, RendersTheOpenListInEveryLook)
         popup->moveActive(1);
         const QImage image = KitRender::grab(popup, 2);
         KitRender::save(image, QStringLiteral("choice-popup"), look.appearance, look.systemLight);
-        EXPECT_EQ(popup->themePalette().appearance(),
-                  ThemePalette::resolved(look.appearance, look.systemLight));
+        EXPECT_EQ(popup->themePalette().appearance(), ThemePalette::resolved(look.appearance, look.systemLight));
         popup->dismiss();
     }
 }

@@ -1,6 +1,7 @@
+#include "QuorvelDarireri/Workbench/WBSelectableButtonStyle.h"
+
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyleFeedback.h"
-#include "QuorvelDarireri/Workbench/WBSelectableButtonStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
+
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,9 @@
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QPushButton>
-#include <QVariantAnimation>
 #include <QSignalSpy>
 #include <QTest>
-
+#include <QVariantAnimation>
 #include <memory>
 
 namespace QuorvelDarireri {
@@ -19,8 +19,7 @@ namespace WorkbenchAppearanceSceneTestCases {
 namespace Transition = WorkbenchAppearanceTransition;
 
 /// Runs the event loop until `condition` holds or the time is up; answers the condition.
-template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs)
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired())

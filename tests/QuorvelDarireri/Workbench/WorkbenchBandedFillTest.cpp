@@ -9,7 +9,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QWidget>
-
 #include <functional>
 #include <string>
 

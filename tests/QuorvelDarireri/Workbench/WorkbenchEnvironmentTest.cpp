@@ -1,10 +1,10 @@
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
-
 #include <memory>
 
 namespace QuorvelDarireri {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
-
 #include <algorithm>
 #include <optional>
 
@@ -142,10 +141,9 @@ int largestDifference(const QImage &a, const QImage &b)
         const auto *left = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *right = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
-            largest = std::max({largest, std::abs(qRed(left[x]) - qRed(right[x])),
-                                std::abs(qGreen(left[x]) - qGreen(right[x])),
-                                std::abs(qBlue(left[x]) - qBlue(right[x])),
-                                std::abs(qAlpha(left[x]) - qAlpha(right[x]))});
+            largest = std::max(
+                {largest, std::abs(qRed(left[x]) - qRed(right[x])), std::abs(qGreen(left[x]) - qGreen(right[x])),
+                 std::abs(qBlue(left[x]) - qBlue(right[x])), std::abs(qAlpha(left[x]) - qAlpha(right[x]))});
     }
     return largest;
 }
@@ -169,10 +167,9 @@ TEST(WorkbenchMaterialSurfaceTest, CachedPictureGivesTheLayersPixels)
          &kLight},
         {"card between pixels at 1x", WorkbenchMaterialSurface(Kind::card, 10), QRectF(12.3, 9.7, 200.4, 120.6), 1,
          &kDark},
-        {"panel with its wide shadow", WorkbenchMaterialSurface(Kind::panel, 16), QRectF(30, 20, 280, 160), 2,
-         &kLight},
-        {"tinted card", WorkbenchMaterialSurface(Kind::card, 15, false, QColor(200, 60, 60)),
-         QRectF(20, 16, 300, 180), 2, &kDark},
+        {"panel with its wide shadow", WorkbenchMaterialSurface(Kind::panel, 16), QRectF(30, 20, 280, 160), 2, &kLight},
+        {"tinted card", WorkbenchMaterialSurface(Kind::card, 15, false, QColor(200, 60, 60)), QRectF(20, 16, 300, 180),
+         2, &kDark},
         {"selected row", WorkbenchMaterialSurface(Kind::selected, 8), QRectF(10, 10, 320, 36), 2, &kLight},
         {"note", WorkbenchMaterialSurface(Kind::note, 12), QRectF(10, 10, 200, 100), 2, &kDark},
         {"control", WorkbenchMaterialSurface(Kind::control, 7), QRectF(10.25, 10.25, 120, 28), 2, &kLight},
@@ -240,8 +237,7 @@ TEST(WorkbenchMaterialSurfaceTest, CacheStaysWithinItsBudget)
         QPainter painter(&image);
         card.paint(painter, QRectF(4, 4, 1400 + step, 1400), kLight);
         painter.end();
-        EXPECT_LE(WorkbenchMaterialSurface::cachedPictureBytes(), WorkbenchMaterialSurface::kCacheBudgetBytes)
-            << step;
+        EXPECT_LE(WorkbenchMaterialSurface::cachedPictureBytes(), WorkbenchMaterialSurface::kCacheBudgetBytes) << step;
         EXPECT_GE(WorkbenchMaterialSurface::cachedPictureCount(), 1) << "the newest stays";
     }
     WorkbenchMaterialSurface::clearCache();
@@ -287,8 +283,8 @@ TEST(WorkbenchMaterialSurfaceTest, WidgetFollowsItsEnvironmentAndLetsClicksThrou
     for (const KitRender::AppearanceCase &c : KitRender::kAppearanceCases) {
         QWidget host;
         host.resize(3 * 130 + 10, 150);
-        const Kind kinds[] = {Kind::card, Kind::panel, Kind::chrome, Kind::sidebar,
-                              Kind::control, Kind::selected, Kind::note, Kind::shell};
+        const Kind kinds[] = {Kind::card,    Kind::panel,    Kind::chrome, Kind::sidebar,
+                              Kind::control, Kind::selected, Kind::note,   Kind::shell};
         int index = 0;
         for (const Kind kind : kinds) {
             auto *surface = new WorkbenchMaterialSurfaceWidget(WorkbenchMaterialSurface(kind), &host);

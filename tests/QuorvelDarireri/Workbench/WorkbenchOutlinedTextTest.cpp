@@ -1,8 +1,8 @@
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
 #include "QuorvelDarireri/Workbench/WorkbenchOutlinedText.h"
 
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
 
 #include "Support/TestPaths.h"
 
@@ -12,13 +12,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFontDatabase>
-#include <QGuiApplication>
-#include <QWindow>
-#include <QPainter>
 #include <QGlyphRun>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
-
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 
@@ -26,8 +25,7 @@ namespace QuorvelDarireri {
 namespace WorkbenchOutlinedTextTestCases {
 
 /// Runs the event loop until `condition` holds or the time is up; answers the condition.
-template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs)
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired())
@@ -112,7 +110,8 @@ TEST(WorkbenchOutlinedTextTest, LightRunsOnlyWhenAllowedAndSeen)
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 2000));
-    ASSERT_TRUE(waitUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 2000));
+    ASSERT_TRUE(
+        waitUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 2000));
 
     view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, false, false, QColor(20, 40, 60));
     EXPECT_TRUE(view->isAnimating());
@@ -190,17 +189,23 @@ TEST(WorkbenchOutlinedTextTest, KeptOutlineFollowsEveryChange)
         qreal scale;
     };
     const Step steps[] = {
-        {"first paint", [&] {
+        {"first paint",
+         [&] {
              view.resize(600, 120);
              view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(20, 40, 60));
-         }, 2},
+         },
+         2},
         {"a 1x screen", [] {}, 1},
         {"back on a 2x screen", [] {}, 2},
-        {"dark ink", [&] { view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
-        {"another text", [&] { view.configure(QStringLiteral("下午好"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
-        {"a wider line", [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"dark ink",
+         [&] { view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"another text",
+         [&] { view.configure(QStringLiteral("下午好"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"a wider line",
+         [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, false, QColor(235, 235, 240)); }, 2},
         {"a narrower widget", [&] { view.resize(180, 60); }, 2},
-        {"leading alignment", [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, true, QColor(235, 235, 240)); }, 2},
+        {"leading alignment",
+         [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, true, QColor(235, 235, 240)); }, 2},
     };
     for (const Step &step : steps) {
         step.change();
@@ -240,8 +245,8 @@ TEST(WorkbenchOutlinedTextTest, OutlineFaceIsKaitiWhenInstalled)
         view->resize(host.size());
         KitRender::applyEnvironment(&host, c.appearance, c.systemLight);
         view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor());
-        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("outlined-text"), c.appearance,
-                                                      c.systemLight);
+        const QImage image =
+            KitRender::renderAndSave(&host, QStringLiteral("outlined-text"), c.appearance, c.systemLight);
         int painted = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)

@@ -73,7 +73,8 @@ TEST_F(WorkbenchPageBackgroundTest, MissingOrUndecodablePicturesFallBackToPlainC
     for (const Case &c : cases) {
         KitRender::applyEnvironment(&host, c.appearance, c.systemLight);
         const QImage image = KitRender::grab(&host, 1.0);
-        EXPECT_EQ(image.pixelColor(20, 15).rgb(), c.expected.rgb()) << KitRender::appearanceName(c.appearance, c.systemLight).toStdString();
+        EXPECT_EQ(image.pixelColor(20, 15).rgb(), c.expected.rgb())
+            << KitRender::appearanceName(c.appearance, c.systemLight).toStdString();
     }
 
     // A file that exists but does not decode is not cached: once it is mended, the next call finds it.
@@ -122,8 +123,8 @@ TEST_F(WorkbenchPageBackgroundTest, PreviewDrawsItsOwnAppearanceInsideAnyWindow)
     preview->setGeometry(160, 0, 160, 200);
     EXPECT_TRUE(background->testAttribute(Qt::WA_TransparentForMouseEvents));
     for (const KitRender::AppearanceCase &c : KitRender::kAppearanceCases) {
-        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("page-background"), c.appearance,
-                                                      c.systemLight);
+        const QImage image =
+            KitRender::renderAndSave(&host, QStringLiteral("page-background"), c.appearance, c.systemLight);
         // The dark preview stays dark in every window.
         EXPECT_LT(qGray(KitRender::pixelAt(image, {240, 40}).rgb()), 110);
     }

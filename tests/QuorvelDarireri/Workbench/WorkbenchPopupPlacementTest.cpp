@@ -41,8 +41,8 @@ const PlacementCase kCases[] = {
      HorizontalEdge::leading, QPointF(594, 137)},
     {"past the left edge moves right to keep 6 px", QRectF(2, 100, 90, 32), kScreen, QSizeF(200, 100),
      HorizontalEdge::trailing, QPointF(6, 137)},
-    {"wider than the screen: the right margin wins", QRectF(10, 100, 90, 32), QRectF(0, 30, 300, 770),
-     QSizeF(400, 100), HorizontalEdge::leading, QPointF(-106, 137)},
+    {"wider than the screen: the right margin wins", QRectF(10, 100, 90, 32), QRectF(0, 30, 300, 770), QSizeF(400, 100),
+     HorizontalEdge::leading, QPointF(-106, 137)},
     {"screen not at the origin (a second monitor)", QRectF(1000, 780, 160, 32), QRectF(800, 0, 1024, 800),
      QSizeF(200, 100), HorizontalEdge::leading, QPointF(1000, 675)},
 };

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +30,32 @@ int paintedPixels(const QImage &image)
 // Every symbol a page names must come out as a real glyph inside its square, not as nothing or a box.
 TEST(WorkbenchSymbolTest, EveryKnownSymbolIsAGlyphInsideItsSquare)
 {
-    const QStringList names = {
-        "chevron.down", "chevron.up", "chevron.left", "chevron.right", "cpu", "memorychip", "thermometer.medium",
-        "xmark", "checkmark", "calendar", "info.circle", "gearshape", "square.grid.2x2", "waveform.path.ecg",
-        "server.rack", "laptopcomputer", "internaldrive", "macwindow", "exclamationmark.triangle", "trash",
-        "xmark.circle.fill", "checkmark.circle.fill", "arrow.clockwise", "magnifyingglass", "plus", "minus"};
+    const QStringList names = {"chevron.down",
+                               "chevron.up",
+                               "chevron.left",
+                               "chevron.right",
+                               "cpu",
+                               "memorychip",
+                               "thermometer.medium",
+                               "xmark",
+                               "checkmark",
+                               "calendar",
+                               "info.circle",
+                               "gearshape",
+                               "square.grid.2x2",
+                               "waveform.path.ecg",
+                               "server.rack",
+                               "laptopcomputer",
+                               "internaldrive",
+                               "macwindow",
+                               "exclamationmark.triangle",
+                               "trash",
+                               "xmark.circle.fill",
+                               "checkmark.circle.fill",
+                               "arrow.clockwise",
+                               "magnifyingglass",
+                               "plus",
+                               "minus"};
     ASSERT_FALSE(WorkbenchSymbol::iconFontFamily().isEmpty()) << "the Material Icons font did not load";
     const QRectF rect(10, 20, 40, 30);
     for (const QString &name : names) {
@@ -123,9 +144,17 @@ TEST(WorkbenchNavigationIconTest, DrawnGlyphsMapTheGridIntoTheirRectangle)
               WorkbenchNavigationIcon::glyphPath("chart.bar.xaxis", rect));
     EXPECT_TRUE(WorkbenchNavigationIcon::glyphPath("gearshape", rect).isEmpty());
 
-    const QStringList custom = {"rectangle.split.2x2", "brush-cleaning", "calendar", "chart.bar", "chart.bar.xaxis",
-                                "arrow.up.arrow.down", "lock", "rectangle.on.rectangle", "keyboard",
-                                "checkmark.shield", "list.bullet.clipboard"};
+    const QStringList custom = {"rectangle.split.2x2",
+                                "brush-cleaning",
+                                "calendar",
+                                "chart.bar",
+                                "chart.bar.xaxis",
+                                "arrow.up.arrow.down",
+                                "lock",
+                                "rectangle.on.rectangle",
+                                "keyboard",
+                                "checkmark.shield",
+                                "list.bullet.clipboard"};
     for (const QString &name : custom) {
         EXPECT_TRUE(WorkbenchNavigationIcon::isCustomGlyph(name)) << name.toStdString();
         const QRectF glyphBounds = WorkbenchNavigationIcon::glyphPath(name, QRectF(0, 0, 24, 24)).boundingRect();
@@ -154,8 +183,8 @@ TEST(WorkbenchNavigationIconTest, IconAlwaysTakesItsSquareAndUnknownSymbolsStayE
             x += 28;
             ++drawn;
         }
-        const QImage image = KitRender::renderAndSave(&strip, QStringLiteral("navigation-icons"), c.appearance,
-                                                      c.systemLight);
+        const QImage image =
+            KitRender::renderAndSave(&strip, QStringLiteral("navigation-icons"), c.appearance, c.systemLight);
         EXPECT_GT(paintedPixels(image), drawn * 40);
     }
 }

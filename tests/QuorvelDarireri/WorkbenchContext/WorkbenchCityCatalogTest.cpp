@@ -42,7 +42,8 @@ struct CatalogMatchCase
 TEST(WorkbenchCityCatalogTest, MatchesNameOrAliasPrefixBlindToCaseDiacriticsAndSpaces)
 {
     const CatalogMatchCase cases[] = {
-        {"blank query lists every city", "   ",
+        {"blank query lists every city",
+         "   ",
          {"北京", "上海", "广州", "深圳", "成都", "杭州", "纽约", "伦敦", "东京", "新加坡"}},
         {"pinyin prefix", "bei", {"北京"}},
         {"alias with administrative suffix", "北京市", {"北京"}},

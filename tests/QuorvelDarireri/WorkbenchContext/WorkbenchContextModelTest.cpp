@@ -9,11 +9,10 @@
 #include "Support/ScopedDefaultTimeZone.h"
 #include "Support/TemporaryFolder.h"
 
-#include <QSignalSpy>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -206,8 +205,10 @@ TEST_F(WorkbenchContextModelTest, RefusedSavesKeepSettingsAndFile)
         {"clock with unknown zone", [&] { return model->applyClock("Invalid/Nowhere", false); },
          "时间设置包含无效时区，尚未保存。"},
         {"unified save with unknown zone",
-         [&] { return model->apply(contextTestTokyo(), "Invalid/Nowhere", false,
-                                   ZazovoruVoda::WeatherTemperatureUnit::fahrenheit); },
+         [&] {
+             return model->apply(contextTestTokyo(), "Invalid/Nowhere", false,
+                                 ZazovoruVoda::WeatherTemperatureUnit::fahrenheit);
+         },
          "时间设置包含无效时区，尚未保存。"},
         {"city whose own zone is unknown",
          [&] { return model->apply(badZone, "city", false, ZazovoruVoda::WeatherTemperatureUnit::celsius); },

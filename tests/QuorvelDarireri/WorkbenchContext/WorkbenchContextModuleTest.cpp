@@ -15,10 +15,10 @@
 
 #include "Support/TemporaryFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QScrollArea>
-
-#include <gtest/gtest.h>
 
 namespace QuorvelDarireri {
 namespace {
@@ -27,16 +27,16 @@ namespace {
 struct ContextShell
 {
     explicit ContextShell(bool startServices)
-        : owner(folder.path())
-        , context(std::make_shared<WorkbenchContextModel>(
+        : owner(folder.path()),
+          context(std::make_shared<WorkbenchContextModel>(
               folder.path() / "Workbench" / "Context",
               std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current),
-              environment()))
-        , model(&owner, slots(), startServices, WorkbenchAppModelEnvironment{})
+              environment())),
+          model(&owner, slots(), startServices, WorkbenchAppModelEnvironment{})
     {
-        root = std::make_unique<WorkbenchRootView>(model, WorkbenchPageRegistry::standard(),
-                                                   std::make_unique<FakeToastTimer>(
-                                                       std::make_shared<FakeToastTimer::Clock>()));
+        root = std::make_unique<WorkbenchRootView>(
+            model, WorkbenchPageRegistry::standard(),
+            std::make_unique<FakeToastTimer>(std::make_shared<FakeToastTimer::Clock>()));
         root->resize(1120, 758);
         root->show();
         QCoreApplication::processEvents();

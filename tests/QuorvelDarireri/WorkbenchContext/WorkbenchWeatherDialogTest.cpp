@@ -21,14 +21,13 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
-#include <QDir>
-#include <QPainter>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -377,10 +376,10 @@ TEST(WorkbenchWeatherSymbolTest, SymbolsByCodeAndDaylight)
         const char *symbol;
     };
     const SymbolCase cases[] = {
-        {2, false, "cloud.moon"},  {1, std::nullopt, "sun.max"}, {0, false, "moon.stars"},
-        {3, true, "cloud"},        {96, true, "cloud.bolt.rain"}, {86, false, "cloud.snow"},
-        {100, true, "cloud"},      {std::nullopt, true, "cloud"}, {48, true, "cloud.fog"},
-        {81, true, "cloud.rain"},  {68, true, "cloud"},          {-1, true, "cloud"},
+        {2, false, "cloud.moon"}, {1, std::nullopt, "sun.max"},  {0, false, "moon.stars"},
+        {3, true, "cloud"},       {96, true, "cloud.bolt.rain"}, {86, false, "cloud.snow"},
+        {100, true, "cloud"},     {std::nullopt, true, "cloud"}, {48, true, "cloud.fog"},
+        {81, true, "cloud.rain"}, {68, true, "cloud"},           {-1, true, "cloud"},
     };
     for (const auto &row : cases)
         EXPECT_EQ(weatherSymbolName(row.code, row.isDay), row.symbol) << row.code.value_or(-999);
@@ -408,8 +407,8 @@ TEST_F(WorkbenchWeatherDialogTest, RendersLightAndDarkAtTwiceTheScale)
         QPainter painter(&image);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        const QString name = output + (light ? QStringLiteral("/weather-dialog-light.png")
-                                             : QStringLiteral("/weather-dialog-dark.png"));
+        const QString name =
+            output + (light ? QStringLiteral("/weather-dialog-light.png") : QStringLiteral("/weather-dialog-dark.png"));
         ASSERT_TRUE(image.save(name, "PNG")) << name.toStdString();
         EXPECT_EQ(image.width(), 1800);
         dialog->closeOrConfirmDiscard();

@@ -2,8 +2,10 @@
 
 #include "QuorvelDarireri/Fakes/FakeFileBookmarks.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
-#include "Support/TemporaryFolder.h"
+
 #include "ZazovoruVoda/Launcher/DarireriError.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,9 @@ protected:
         LaunchTarget target;
         target.kind = TargetKind::app;
         target.name = name;
-        target.location = folder.write("applications/" + name + ".desktop",
-                                       "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n")
+        target.location = folder
+                              .write("applications/" + name + ".desktop",
+                                     "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n")
                               .string();
         target.keywords = "brought";
         return target;

@@ -2,10 +2,10 @@
 
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingFixture.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingTargetForm.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingText.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +58,23 @@ TEST(WorkbenchBindingEditorStart, EachKindOpensOnItsGroupAndKindWithACleanDraft)
         if (testCase.bound) {
             LaunchTarget target;
             switch (*testCase.bound) {
-            case TargetKind::app: target = fixture.launcher.application("Editor"); break;
-            case TargetKind::file: target = fixture.launcher.file("notes"); break;
-            case TargetKind::shell: target = fixture.launcher.script("backup", 0); break;
+            case TargetKind::app:
+                target = fixture.launcher.application("Editor");
+                break;
+            case TargetKind::file:
+                target = fixture.launcher.file("notes");
+                break;
+            case TargetKind::shell:
+                target = fixture.launcher.script("backup", 0);
+                break;
             case TargetKind::folder:
                 target.kind = TargetKind::folder;
                 target.name = "files";
                 target.location = fixture.launcher.root();
                 break;
-            case TargetKind::web: target = WorkbenchBindingFixture::webTarget("https://example.com/a"); break;
+            case TargetKind::web:
+                target = WorkbenchBindingFixture::webTarget("https://example.com/a");
+                break;
             case TargetKind::shortcut:
                 target.kind = TargetKind::shortcut;
                 target.name = target.location = "Morning";
@@ -367,14 +375,23 @@ TEST_F(WorkbenchBindingEditorTest, TheFormShowsTheSectionOfEachKind)
     };
     const Case cases[] = {
         {"application", [&] { editor->selectGroup(WorkbenchBindingGroup::app); }, {"搜索应用"}, {}, true},
-        {"web", [&] { editor->selectGroup(WorkbenchBindingGroup::web); }, {"网址"},
-         "可在网址路径或查询中使用 {变量}，打开时会要求填写。", false},
+        {"web",
+         [&] { editor->selectGroup(WorkbenchBindingGroup::web); },
+         {"网址"},
+         "可在网址路径或查询中使用 {变量}，打开时会要求填写。",
+         false},
         {"file", [&] { editor->selectGroup(WorkbenchBindingGroup::file); }, {"目标类型", "文件路径"}, {}, false},
         {"folder", [&] { editor->selectFileKind(TargetKind::folder); }, {"目标类型", "文件路径"}, {}, false},
-        {"shortcut", [&] { editor->selectGroup(WorkbenchBindingGroup::action); }, {"动作类型", "快捷指令名称"}, {},
+        {"shortcut",
+         [&] { editor->selectGroup(WorkbenchBindingGroup::action); },
+         {"动作类型", "快捷指令名称"},
+         {},
          false},
-        {"script", [&] { editor->selectActionKind(TargetKind::shell); }, {"动作类型", "脚本路径"},
-         "仅保存你选择的 .sh 文件；执行时沿用原有脚本运行方式。", false},
+        {"script",
+         [&] { editor->selectActionKind(TargetKind::shell); },
+         {"动作类型", "脚本路径"},
+         "仅保存你选择的 .sh 文件；执行时沿用原有脚本运行方式。",
+         false},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,7 +57,8 @@ private:
 struct WorkbenchBindingFixture
 {
     DarireriControllerFixture launcher;
-    std::shared_ptr<WorkbenchBindingFileChooser::Shared> chooser = std::make_shared<WorkbenchBindingFileChooser::Shared>();
+    std::shared_ptr<WorkbenchBindingFileChooser::Shared> chooser =
+        std::make_shared<WorkbenchBindingFileChooser::Shared>();
     std::unique_ptr<QuorvelDarireri::WorkbenchDarireriSettingsModel> model;
     QuorvelDarireri::WorkbenchBindingInspection inspection;
     QuorvelDarireri::WorkbenchModalCoordinator coordinator;
@@ -82,10 +82,13 @@ struct WorkbenchBindingFixture
         host->setGeometry(QRect(QPoint(), size));
         coordinator.setHostWindow(window.get());
         managerPresenter = new QuorvelDarireri::WorkbenchModalPresenter(page, [this]() -> QWidget * {
-            manager = new QuorvelDarireri::WorkbenchBindingManager(*model, [this] {
-                ++managerDismissals;
-                managerPresenter->setPresented(false);
-            }, &inspection);
+            manager = new QuorvelDarireri::WorkbenchBindingManager(
+                *model,
+                [this] {
+                    ++managerDismissals;
+                    managerPresenter->setPresented(false);
+                },
+                &inspection);
             return manager;
         });
         window->show();

@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-
 #include <optional>
 
 namespace QuorvelDarireri {
@@ -40,8 +39,8 @@ TEST(WorkbenchBindingIcon, OwnIconDataFirstThenTheKindsSymbol)
         QString symbol;
     };
     const Case cases[] = {
-        {"web with a custom icon shows the image, not the globe", TargetKind::web,
-         workbenchBindingIconPng(Qt::red), true, "globe"},
+        {"web with a custom icon shows the image, not the globe", TargetKind::web, workbenchBindingIconPng(Qt::red),
+         true, "globe"},
         {"web without icon data", TargetKind::web, std::nullopt, false, "globe"},
         {"shortcut without icon data", TargetKind::shortcut, std::nullopt, false, "square.stack.3d.up"},
         {"tool without icon data", TargetKind::tool, std::nullopt, false, "rectangle.3.group"},

@@ -1,10 +1,11 @@
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManager.h"
 
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingFixture.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManagerRow.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingFixture.h"
+
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 
 #include <gtest/gtest.h>
@@ -143,9 +144,8 @@ TEST_F(WorkbenchBindingManagerTest, ClosingTheManagerReleasesEveryCallbackAndPre
         {"完成", [](WorkbenchBindingFixture &f) { f.manager->doneButton()->click(); }},
         {"Return", [](WorkbenchBindingFixture &f) { QTest::keyClick(f.manager.data(), Qt::Key_Return); }},
         {"the frame's close button", [](WorkbenchBindingFixture &f) { f.manager->frame()->closeButton()->click(); }},
-        {"the page closes it with the editor open", [](WorkbenchBindingFixture &f) {
-             f.managerPresenter->setPresented(false);
-         }},
+        {"the page closes it with the editor open",
+         [](WorkbenchBindingFixture &f) { f.managerPresenter->setPresented(false); }},
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);

@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingFixture.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingMoveConfirmation.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingTargetForm.h"
+
 #include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-
 #include <functional>
 
 namespace QuorvelDarireri {
@@ -71,10 +71,7 @@ TEST(WorkbenchBindingRender, ManagerEditorsAndMoveConfirmationInBothLooks)
 {
     const RenderCase cases[] = {
         {"manager", [](WorkbenchBindingFixture &) {}},
-        {"editor-app",
-         [](WorkbenchBindingFixture &f) {
-             f.inspection.openKey("1");
-         }},
+        {"editor-app", [](WorkbenchBindingFixture &f) { f.inspection.openKey("1"); }},
         {"editor-app-unbound", [](WorkbenchBindingFixture &f) { f.inspection.openKey("E"); }},
         {"editor-web-options",
          [](WorkbenchBindingFixture &f) {

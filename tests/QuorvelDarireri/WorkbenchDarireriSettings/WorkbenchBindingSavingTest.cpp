@@ -1,14 +1,13 @@
 // Saving, removing and moving bindings from the workbench editor: these go through the settings model's real
 // operations (saveBinding, chooseTarget) into the launcher controller's configuration.
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingEditor.h"
-
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingEditor.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingFixture.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManagerRow.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingMoveConfirmation.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingTargetForm.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingText.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -221,8 +220,7 @@ TEST_F(WorkbenchBindingSavingTest, AChosenFileFillsThePathAndAnOpenChooserHoldsT
     fixture.settle();
     EXPECT_FALSE(fixture.model->pickerBusy());
     EXPECT_EQ(fixture.snapshot()->location, notes.location);
-    EXPECT_EQ(fixture.editor()->form()->field(&WorkbenchBindingDraft::location)->text().toStdString(),
-              notes.location);
+    EXPECT_EQ(fixture.editor()->form()->field(&WorkbenchBindingDraft::location)->text().toStdString(), notes.location);
     EXPECT_FALSE(bindingOf("F").has_value()) << "a chosen file is not saved until Save";
 
     // Leaving the editor cancels a chooser it opened.

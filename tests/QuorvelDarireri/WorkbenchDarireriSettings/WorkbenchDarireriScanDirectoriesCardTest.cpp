@@ -1,8 +1,8 @@
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriScanDirectoriesCard.h"
+
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
 #include "QuorvelDarireri/Workbench/WBStatusPill.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriScanDirectoriesCard.h"
-
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSectionFixture.h"
 
 #include <gtest/gtest.h>

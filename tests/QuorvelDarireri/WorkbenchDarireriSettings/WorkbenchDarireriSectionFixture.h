@@ -7,8 +7,8 @@
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WBChoicePopup.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettings.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -1,16 +1,14 @@
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModelFixture.h"
-
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModelFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QSignalSpy>
-
-#include <sys/stat.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireriTests;

@@ -7,7 +7,6 @@
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
 
 #include <QSignalSpy>
-
 #include <memory>
 #include <string>
 
@@ -47,10 +46,10 @@ struct SettingsModelFixture : CommitFixture
         ZazovoruVoda::LaunchTarget target;
         target.kind = ZazovoruVoda::TargetKind::app;
         target.name = name;
-        target.location =
-            folder.write("applications/" + file + ".desktop",
-                         "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n")
-                .string();
+        target.location = folder
+                              .write("applications/" + file + ".desktop",
+                                     "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n")
+                              .string();
         return target;
     }
 
@@ -80,8 +79,8 @@ struct SettingsModelSpies
 
     int total() const
     {
-        return int(configuration.count() + applications.count() + error.count() + status.count() +
-                   pickerBusy.count() + rescanning.count());
+        return int(configuration.count() + applications.count() + error.count() + status.count() + pickerBusy.count() +
+                   rescanning.count());
     }
 
     QSignalSpy configuration;

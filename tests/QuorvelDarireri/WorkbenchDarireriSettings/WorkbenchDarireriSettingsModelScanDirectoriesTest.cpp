@@ -1,6 +1,5 @@
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModelFixture.h"
-
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModelFixture.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
@@ -26,8 +25,8 @@ DarireriConfiguration withScanDirectories(std::size_t count, const ZazovoruVodaT
 {
     DarireriConfiguration configuration = CommitFixture::startingConfiguration();
     for (std::size_t index = 0; index < count; ++index)
-        configuration.scanDirectories.push_back(
-            std::filesystem::canonical(folder.path()).string() + "/stored/" + std::to_string(index));
+        configuration.scanDirectories.push_back(std::filesystem::canonical(folder.path()).string() + "/stored/" +
+                                                std::to_string(index));
     return configuration;
 }
 

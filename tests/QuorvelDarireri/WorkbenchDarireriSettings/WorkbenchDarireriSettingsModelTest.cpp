@@ -122,8 +122,8 @@ TEST(WorkbenchDarireriSettingsModel, AppliedSettingsAreCommittedRebuiltAndReload
 TEST(WorkbenchDarireriSettingsModel, OffersFifteenPrefixesInThePagesOrderWithoutShiftAlone)
 {
     // control, option, shift, command as letters.
-    const std::vector<std::string> expected{"",    "c",   "o",   "m",   "co",  "cm",  "om",  "com",
-                                            "cs",  "os",  "sm",  "cos", "csm", "osm", "cosm"};
+    const std::vector<std::string> expected{"",   "c",  "o",  "m",   "co",  "cm",  "om",  "com",
+                                            "cs", "os", "sm", "cos", "csm", "osm", "cosm"};
     std::vector<std::string> offered;
     for (const auto &choice : WorkbenchDarireriSettingsModel::prefixChoices()) {
         std::string letters;
@@ -282,15 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
                         fixture.controller->draft = BindingEditor(fixture.controller->configuration().bindings);
                     },
                     saveMail, "请先完成或取消启动器中的绑定编辑。"},
-        FailureCase{"binding on a key outside the keyboard", [](SettingsModelFixture &) {},
-                    [](SettingsModelFixture &fixture) {
-                        EXPECT_FALSE(fixture.model->saveBinding(kMail, "F13", false));
-                    },
-                    "不支持这个键位。"},
+        FailureCase{
+            "binding on a key outside the keyboard", [](SettingsModelFixture &) {},
+            [](SettingsModelFixture &fixture) { EXPECT_FALSE(fixture.model->saveBinding(kMail, "F13", false)); },
+            "不支持这个键位。"},
         FailureCase{"binding with a long alias", [](SettingsModelFixture &) {},
                     [](SettingsModelFixture &fixture) {
-                        EXPECT_FALSE(fixture.model->saveBinding(
-                            commitFixtureApplication("Mail", std::string(65, 'x')), "M", false));
+                        EXPECT_FALSE(fixture.model->saveBinding(commitFixtureApplication("Mail", std::string(65, 'x')),
+                                                                "M", false));
                     },
                     "显示名称最多 64 个字符。"},
         FailureCase{"application bound to another key", [](SettingsModelFixture &) {},
@@ -310,11 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "保存失败，修改仍保留在当前编辑中。", true},
         FailureCase{"restore while quitting", [](SettingsModelFixture &fixture) { fixture.quit(); }, restore,
                     "恢复失败，当前配置已保留。"},
-        FailureCase{"restore without a backup",
-                    [](SettingsModelFixture &fixture) {
-                        std::filesystem::remove(fixture.controller->store().backupURL());
-                    },
-                    restore, "恢复失败：", true}),
+        FailureCase{
+            "restore without a backup",
+            [](SettingsModelFixture &fixture) { std::filesystem::remove(fixture.controller->store().backupURL()); },
+            restore, "恢复失败：", true}),
     [](const testing::TestParamInfo<FailureCase> &info) {
         std::string name = info.param.name;
         for (char &c : name)

@@ -1,29 +1,24 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriScanDirectoriesCard.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSectionFixture.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettings.h"
+#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
-#include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
-
-#include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSectionFixture.h"
-#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
-
-#include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-
-
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
-
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -37,8 +32,7 @@ using ZazovoruVoda::WorkbenchSettingsTab;
 /// The workbench window on the settings route's launcher tab, the page over a real launcher controller.
 struct SettingsWindow
 {
-    explicit SettingsWindow(Launcher &launcher, QSize size = QSize(1120, 758))
-        : workbench(registryFor(launcher), size)
+    explicit SettingsWindow(Launcher &launcher, QSize size = QSize(1120, 758)) : workbench(registryFor(launcher), size)
     {
         workbench.model.navigate(WorkbenchRoute::settings);
         workbench.model.setSettingsTab(WorkbenchSettingsTab::darireri);
@@ -136,8 +130,8 @@ TEST(WorkbenchDarireriSettingsPageTest, TheTriggerFollowsTheFormsTrailingEdgeInO
         EXPECT_LT(std::abs(triggerFrame.right() - popUpFrame.right()), 2.0)
             << "trigger ends at " << triggerFrame.right() << ", the form at " << popUpFrame.right();
         EXPECT_EQ(scrollAncestors(trigger), 1) << "the page sits in the one page scroller and in no other";
-        measurements.push_back({double(width), triggerFrame.left(), popUpFrame.right(),
-                                popUpFrame.right() - triggerFrame.right()});
+        measurements.push_back(
+            {double(width), triggerFrame.left(), popUpFrame.right(), popUpFrame.right() - triggerFrame.right()});
     }
     ASSERT_EQ(measurements.size(), 3u);
     for (std::size_t index = 1; index < measurements.size(); ++index) {
@@ -209,8 +203,8 @@ void renderPage(SettingsWindow &window, const QString &name, const LookCase &loo
     const QString folder =
         QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/workbench-darireri-settings");
     QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look.name) +
-                         QStringLiteral(".png");
+    const QString path =
+        folder + QLatin1Char('/') + name + QLatin1Char('-') + QLatin1String(look.name) + QStringLiteral(".png");
     ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
 }
 

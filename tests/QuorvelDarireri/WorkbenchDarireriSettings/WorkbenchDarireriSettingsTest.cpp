@@ -3,11 +3,10 @@
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriMoreButton.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriRescanButton.h"
+#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSectionFixture.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
-
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSectionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +61,9 @@ TEST(WorkbenchDarireriSettingsTest, RestoringFromTheRecoveryCardClearsItAndSaysS
         std::filesystem::remove(controller.store().url().string() + ".previous");
         controller.storageProblem = "配置读取失败，原文件已保留。";
     });
-    unrecoverable.section->recoveryCard()->findChild<WBButton *>(QStringLiteral("qz.settings.darireri.restore"))->click();
+    unrecoverable.section->recoveryCard()
+        ->findChild<WBButton *>(QStringLiteral("qz.settings.darireri.restore"))
+        ->click();
     QCoreApplication::processEvents();
     EXPECT_NE(unrecoverable.section->recoveryCard(), nullptr);
     EXPECT_TRUE(unrecoverable.section->errorLine()->isVisibleTo(unrecoverable.host.get()));

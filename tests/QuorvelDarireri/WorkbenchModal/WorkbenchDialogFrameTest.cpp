@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <memory>
 #include <vector>
 
@@ -88,8 +87,8 @@ struct DialogScene
 
 TEST(WorkbenchDialogFrameTest, ADialogOverTheDimmedPageInLightAndDark)
 {
-    for (const auto &[appearance, light] : {std::pair{DarireriAppearance::light, true},
-                                            std::pair{DarireriAppearance::dark, false}}) {
+    for (const auto &[appearance, light] :
+         {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}}) {
         SCOPED_TRACE(light ? "light" : "dark");
         DialogScene scene(QSize(900, 620));
         auto *presenter = new WorkbenchModalPresenter(scene.page, [] {
@@ -108,8 +107,8 @@ TEST(WorkbenchDialogFrameTest, ADialogOverTheDimmedPageInLightAndDark)
         presenter->setPresented(true);
         KitRender::applyEnvironment(scene.window.get(), appearance, light);
         scene.colourNotes();
-        const QImage image = KitRender::renderAndSave(scene.window.get(), QStringLiteral("modal-dialog"), appearance,
-                                                      light);
+        const QImage image =
+            KitRender::renderAndSave(scene.window.get(), QStringLiteral("modal-dialog"), appearance, light);
 
         const QRect dialog = scene.host->dialogGeometry(presenter->identity());
         ASSERT_EQ(dialog.width(), 470);
@@ -127,7 +126,8 @@ TEST(WorkbenchDialogFrameTest, ADialogOverTheDimmedPageInLightAndDark)
 TEST(WorkbenchDialogFrameTest, TheTitleAndCloseButtonNameTheDialogAndTheCloseButtonRunsDismiss)
 {
     int dismissed = 0;
-    WorkbenchDialogFrame frame(QStringLiteral("城市与天气"), [&] { ++dismissed; }, new QLabel(QStringLiteral("正文")));
+    WorkbenchDialogFrame frame(
+        QStringLiteral("城市与天气"), [&] { ++dismissed; }, new QLabel(QStringLiteral("正文")));
     EXPECT_EQ(frame.accessibleName(), QStringLiteral("城市与天气"));
     EXPECT_EQ(frame.closeButton()->accessibleName(), QStringLiteral("关闭城市与天气"));
     EXPECT_EQ(frame.titleLabel()->font().pixelSize(), 15);
@@ -255,8 +255,8 @@ TEST(WorkbenchScrollViewTest, ScrollersLieOverTheContentAndFadeAfterScrolling)
 
 TEST(WorkbenchScrollViewTest, TheKnobIsDarkInLightAppearancesAndLightInDarkOnes)
 {
-    for (const auto &[appearance, light] : {std::pair{DarireriAppearance::light, true},
-                                            std::pair{DarireriAppearance::dark, false}}) {
+    for (const auto &[appearance, light] :
+         {std::pair{DarireriAppearance::light, true}, std::pair{DarireriAppearance::dark, false}}) {
         SCOPED_TRACE(light ? "light" : "dark");
         QWidget root;
         root.resize(300, 200);

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
-
 #include <memory>
 #include <string>
 #include <vector>

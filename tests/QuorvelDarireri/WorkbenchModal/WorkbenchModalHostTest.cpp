@@ -16,13 +16,12 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -58,7 +57,8 @@ protected:
                 ++builds;
                 auto *field = new QLineEdit;
                 field->setObjectName(QStringLiteral("field"));
-                return new WorkbenchDialogFrame(title, [] {}, field);
+                return new WorkbenchDialogFrame(
+                    title, [] {}, field);
             },
             width);
     }
@@ -249,7 +249,8 @@ TEST_F(WorkbenchModalHostTest, ABooleanDialogFollowsItsWidthWhileAnItemDialogWai
     int itemBuilds = 0;
     WorkbenchItemModalPresenter<Entry> item(pageView, [&](const Entry &entry) -> QWidget * {
         ++itemBuilds;
-        return new WorkbenchDialogFrame(entry.id, [] {}, new QLabel(entry.note));
+        return new WorkbenchDialogFrame(
+            entry.id, [] {}, new QLabel(entry.note));
     });
     item.setItem(Entry{QStringLiteral("a"), QStringLiteral("一")});
     WorkbenchModalPresenter *above = presenter(pageView, QStringLiteral("上层"));
@@ -329,15 +330,14 @@ TEST_F(WorkbenchModalHostTest, ACloseButtonThatClosesItsOwnDialogIsNotDeletedUnd
 {
     WorkbenchModalPresenter *dialog = nullptr;
     dialog = new WorkbenchModalPresenter(pageView, [&dialog]() -> QWidget * {
-        return new WorkbenchDialogFrame(QStringLiteral("关闭我"), [&dialog] { dialog->setPresented(false); },
-                                        new QLabel(QStringLiteral("正文")));
+        return new WorkbenchDialogFrame(
+            QStringLiteral("关闭我"), [&dialog] { dialog->setPresented(false); }, new QLabel(QStringLiteral("正文")));
     });
     dialog->setPresented(true);
     auto *frame = qobject_cast<WorkbenchDialogFrame *>(host->topmostContent());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->closeButton()->accessibleName(), QStringLiteral("关闭关闭我"));
-    QTest::mouseClick(frame->closeButton(), Qt::LeftButton, {},
-                      frame->closeButton()->rect().center());
+    QTest::mouseClick(frame->closeButton(), Qt::LeftButton, {}, frame->closeButton()->rect().center());
     EXPECT_FALSE(dialog->isPresented());
     EXPECT_EQ(host->topmostContent(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -5,15 +5,16 @@
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidUsageNavigationGlyph.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidDeskGlyph.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidRoundButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchNavigationFixture.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
+
+#include <gtest/gtest.h>
 
 #include <QEnterEvent>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::WorkbenchNavigationTesting;

@@ -3,8 +3,9 @@
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::WorkbenchRoute;

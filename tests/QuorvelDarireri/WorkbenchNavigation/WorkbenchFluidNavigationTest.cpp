@@ -10,9 +10,10 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchNavigationFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::WorkbenchNavigationTesting;
@@ -137,7 +138,8 @@ TEST_F(WorkbenchFluidNavigationTest, SelectionFollowsTheModelsRouteWhateverChang
             WorkbenchFluidNavigationPill *pill = bar->pill(pillRoute);
             const bool selected = pillRoute == shown;
             EXPECT_EQ(pill->isSelectedTrait(), selected) << routeName(pillRoute);
-            EXPECT_EQ(pill->accessibleValue(), selected ? QStringLiteral("当前页面") : QString()) << routeName(pillRoute);
+            EXPECT_EQ(pill->accessibleValue(), selected ? QStringLiteral("当前页面") : QString())
+                << routeName(pillRoute);
             EXPECT_EQ(pill->expanded(), selected) << routeName(pillRoute);
             current += pill->isSelectedTrait() ? 1 : 0;
         }

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <QWidget>

@@ -3,14 +3,15 @@
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidUpdateEntry.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchNavigationFixture.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
-#include <gtest/gtest.h>
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::WorkbenchNavigationTesting;

@@ -1,11 +1,10 @@
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessageDialog.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessages.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastExpiry.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchToastPill.h"
-
-#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -94,15 +93,12 @@ TEST(WorkbenchChromeViewsTest, EveryWayOutOfTheMessageDialogClearsTheMessage)
 {
     using Close = void (*)(WorkbenchStatusMessageDialog &, Workbench &);
     const std::pair<const char *, Close> cases[] = {
-        {"知道了", [](WorkbenchStatusMessageDialog &d, Workbench &) {
-             QTest::mouseClick(d.acknowledgeButton(), Qt::LeftButton);
-         }},
-        {"close control", [](WorkbenchStatusMessageDialog &d, Workbench &) {
-             QTest::mouseClick(d.closeButton(), Qt::LeftButton);
-         }},
-        {"dismissed by the modal host", [](WorkbenchStatusMessageDialog &, Workbench &w) {
-             w.model.modals().requestDismissTopmost();
-         }},
+        {"知道了", [](WorkbenchStatusMessageDialog &d,
+                      Workbench &) { QTest::mouseClick(d.acknowledgeButton(), Qt::LeftButton); }},
+        {"close control",
+         [](WorkbenchStatusMessageDialog &d, Workbench &) { QTest::mouseClick(d.closeButton(), Qt::LeftButton); }},
+        {"dismissed by the modal host",
+         [](WorkbenchStatusMessageDialog &, Workbench &w) { w.model.modals().requestDismissTopmost(); }},
     };
     for (const auto &[name, close] : cases) {
         SCOPED_TRACE(name);

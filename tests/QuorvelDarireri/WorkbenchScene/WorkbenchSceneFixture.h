@@ -15,17 +15,16 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-
 #include <memory>
 
 namespace QuorvelDarireri::WorkbenchSceneFixture {
 
 struct Workbench
 {
-    explicit Workbench(WorkbenchPageRegistry registry = WorkbenchPageRegistry::standard(), QSize size = QSize(1120, 758))
-        : owner(folder.path())
-        , model(&owner, WorkbenchModuleSlots{}, false, WorkbenchAppModelEnvironment{})
-        , clock(std::make_shared<FakeToastTimer::Clock>())
+    explicit Workbench(WorkbenchPageRegistry registry = WorkbenchPageRegistry::standard(),
+                       QSize size = QSize(1120, 758))
+        : owner(folder.path()), model(&owner, WorkbenchModuleSlots{}, false, WorkbenchAppModelEnvironment{}),
+          clock(std::make_shared<FakeToastTimer::Clock>())
     {
         root = std::make_unique<WorkbenchRootView>(model, std::move(registry), std::make_unique<FakeToastTimer>(clock));
         root->resize(size);

@@ -1,11 +1,10 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessageDialog.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessages.h"
-
-#include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
+#include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
@@ -10,9 +10,8 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBlurCover.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
-#include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessages.h"
-
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <algorithm>
 
 namespace QuorvelDarireri {
@@ -45,18 +43,17 @@ TEST(WorkbenchSceneViewTest, LayersStackBackgroundColumnHostMessagesQuitAndTheCh
     ASSERT_NE(scene.quitConfirmation(), nullptr);
 
     const std::vector<const QWidget *> backToFront = {
-        scene.background(),     scene.pageColumn(),        scene.pageColumnCover(),
-        scene.modalHost(),      scene.statusMessages(),    scene.quitConfirmation(),
+        scene.background(), scene.pageColumn(),     scene.pageColumnCover(),
+        scene.modalHost(),  scene.statusMessages(), scene.quitConfirmation(),
     };
     for (std::size_t i = 1; i < backToFront.size(); ++i) {
         EXPECT_LT(stackIndex(backToFront[i - 1]), stackIndex(backToFront[i]))
             << backToFront[i - 1]->objectName().toStdString() << " below "
             << backToFront[i]->objectName().toStdString();
     }
-    for (const QWidget *layer : {static_cast<const QWidget *>(scene.background()),
-                                 static_cast<const QWidget *>(scene.modalHost()),
-                                 static_cast<const QWidget *>(scene.statusMessages()),
-                                 static_cast<const QWidget *>(scene.quitConfirmation())})
+    for (const QWidget *layer :
+         {static_cast<const QWidget *>(scene.background()), static_cast<const QWidget *>(scene.modalHost()),
+          static_cast<const QWidget *>(scene.statusMessages()), static_cast<const QWidget *>(scene.quitConfirmation())})
         EXPECT_EQ(layer->geometry(), scene.rect()) << layer->objectName().toStdString();
     EXPECT_EQ(scene.pageColumn()->geometry(), scene.rect().adjusted(1, 1, -1, -1));
 
@@ -118,7 +115,8 @@ TEST(WorkbenchSceneViewTest, TheSettingsRouteShowsItsCategoryBarUnderTheChromeSp
     if (settings.model.route() != WorkbenchRoute::settings)
         GTEST_SKIP() << "the model's navigation is not in this build";
     EXPECT_TRUE(settings.scene().settingsNavigation()->isVisibleTo(&settings.scene()));
-    EXPECT_EQ(settings.scene().settingsNavigation()->geometry(), QRect(0, 58, settings.scene().pageColumn()->width(), 52));
+    EXPECT_EQ(settings.scene().settingsNavigation()->geometry(),
+              QRect(0, 58, settings.scene().pageColumn()->width(), 52));
     EXPECT_EQ(settings.scene().pageArea()->height(), overviewHeight - 52);
 }
 
@@ -168,8 +166,7 @@ TEST(WorkbenchSceneViewTest, ADialogOrAQuitBlursAndDisablesTheColumnAndTheChrome
             EXPECT_FALSE(cover->snapshot().isNull());
         }
         // The modal host above stays interactive while a dialog is up.
-        EXPECT_EQ(scene.modalHost()->testAttribute(Qt::WA_TransparentForMouseEvents),
-                  !w.model.modals().isPresenting());
+        EXPECT_EQ(scene.modalHost()->testAttribute(Qt::WA_TransparentForMouseEvents), !w.model.modals().isPresenting());
 
         unblock();
         EXPECT_FALSE(scene.blocked());

@@ -18,12 +18,9 @@ struct MetricsCase
 };
 
 const MetricsCase kMetricsCases[] = {
-    {"minimum window", 900, 850, 24},
-    {"page capped and centred", 2000, 1360, 319},
-    {"exactly at the cap", 1410, 1360, 24},
-    {"narrower than the frame", 1, 0, 24},
-    {"negative width", -40, 0, 24},
-    {"narrower than the insets", 30, 0, 24},
+    {"minimum window", 900, 850, 24},       {"page capped and centred", 2000, 1360, 319},
+    {"exactly at the cap", 1410, 1360, 24}, {"narrower than the frame", 1, 0, 24},
+    {"negative width", -40, 0, 24},         {"narrower than the insets", 30, 0, 24},
 };
 
 TEST(WorkbenchShellMetricsTest, PageWidthAndGutterFollowTheWindowWidth)

@@ -16,14 +16,14 @@ using namespace std::chrono_literals;
 struct ToastBench
 {
     ToastBench()
-        : clock(std::make_shared<FakeToastTimer::Clock>())
-        , expiry(std::make_unique<FakeToastTimer>(clock), [this](const QString &text) {
-            expired.push_back(text);
-            if (toast == text) {
-                toast.reset();
-                action.reset();
-            }
-        })
+        : clock(std::make_shared<FakeToastTimer::Clock>()),
+          expiry(std::make_unique<FakeToastTimer>(clock), [this](const QString &text) {
+              expired.push_back(text);
+              if (toast == text) {
+                  toast.reset();
+                  action.reset();
+              }
+          })
     {
     }
 
@@ -62,7 +62,9 @@ struct ExpiryCase
 const std::vector<ExpiryCase> kExpiryCases = {
     {"plain toast lasts 3 s", {{0ms, "已保存", std::nullopt}}, 3000ms},
     {"toast with its action lasts 8 s", {{0ms, "已删除", QStringLiteral("撤销")}}, 8000ms},
-    {"same text again keeps the first timer", {{0ms, "已保存", std::nullopt}, {2000ms, "已保存", std::nullopt}}, 3000ms},
+    {"same text again keeps the first timer",
+     {{0ms, "已保存", std::nullopt}, {2000ms, "已保存", std::nullopt}},
+     3000ms},
     {"another text gets its own full time", {{0ms, "已保存", std::nullopt}, {2000ms, "已复制", std::nullopt}}, 5000ms},
     {"same text re-posted with an action restarts at 8 s",
      {{0ms, "已删除", std::nullopt}, {2000ms, "已删除", QStringLiteral("撤销")}},

@@ -2,7 +2,13 @@
 // application model (refused saves keep the old value on screen), the theme choices, the top-entry row and the
 // Mini display card over a recording controller, and renders of every tab in both appearances.
 
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBChoicePopup.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
@@ -10,18 +16,13 @@
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
 #include "QuorvelDarireri/Workbench/WBStatusPill.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
-#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
-#include "QuorvelDarireri/Support/KitRender.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
-
 #include <filesystem>
 
 namespace QuorvelDarireri {
@@ -173,11 +173,7 @@ struct SettingsFixture
         ADD_FAILURE() << "no row for " << value.toString().toStdString();
     }
 
-    template <typename T>
-    T *find(const QString &name) const
-    {
-        return host->findChild<T *>(name);
-    }
+    template <typename T> T *find(const QString &name) const { return host->findChild<T *>(name); }
 
     TemporaryFolder folder;
     FakeWorkbenchLauncherOwner owner{folder.path()};
@@ -199,11 +195,13 @@ TEST(WorkbenchSettingsView, EachTabShowsItsHeaderIdentifierAndOnlyItsOwnHeaderAc
         const char *action; // none: no header button
     };
     const Case cases[] = {
-        {WorkbenchSettingsTab::general, "qz.page.settings.general", "通用", "管理启动方式、工作台入口与数据更新", nullptr},
-        {WorkbenchSettingsTab::material, "qz.page.settings.material", "外观与材质", "工作台、启动器与浮层使用同一套外观",
+        {WorkbenchSettingsTab::general, "qz.page.settings.general", "通用", "管理启动方式、工作台入口与数据更新",
          nullptr},
+        {WorkbenchSettingsTab::material, "qz.page.settings.material", "外观与材质",
+         "工作台、启动器与浮层使用同一套外观", nullptr},
         // Without a launcher controller the launcher tab is empty and has no "打开启动器".
-        {WorkbenchSettingsTab::darireri, "qz.page.settings.darireri", "启动器", "调整启动方式、按键绑定与搜索", nullptr},
+        {WorkbenchSettingsTab::darireri, "qz.page.settings.darireri", "启动器", "调整启动方式、按键绑定与搜索",
+         nullptr},
         {WorkbenchSettingsTab::widgets, "qz.page.settings.widgets", "桌面组件", "管理桌面组件的显示、位置与行为",
          "qz.settings.widgets.show-desktop"},
         {WorkbenchSettingsTab::privacy, "qz.page.settings.privacy", "隐私与锁定", "管理个人内容、数据来源与访问权限",
@@ -275,7 +273,9 @@ TEST(WorkbenchSettingsGeneralTab, ARefusedSaveLeavesEachControlOnItsOldValueWith
     // The model's data folder replaced by a file: no preferences can be written below it.
     const std::filesystem::path workbench = fixture.folder.path() / "Workbench";
     std::filesystem::remove_all(workbench);
-    { std::ofstream(workbench) << "not a folder"; }
+    {
+        std::ofstream(workbench) << "not a folder";
+    }
 
     SettingsFixture::choose(select, 1.0);
     EXPECT_EQ(select->selection().toDouble(), before);
@@ -402,7 +402,8 @@ TEST(WorkbenchThemeChoices, MarksOnlyTheSelectionAndCallsChooseOnEveryClick)
         for (const auto &[appearance, raw] : ZazovoruVoda::EnumCases<DarireriAppearance>::values) {
             QAbstractButton *button = choices.choice(appearance);
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->objectName(), QString::fromUtf8(item.prefix) + QString::fromLatin1(raw.data(), raw.size()));
+            EXPECT_EQ(button->objectName(),
+                      QString::fromUtf8(item.prefix) + QString::fromLatin1(raw.data(), raw.size()));
             const bool selected = appearance == DarireriAppearance::system;
             EXPECT_EQ(button->accessibleDescription(), selected ? QStringLiteral("已选择") : QString());
             if (appearance != DarireriAppearance::system) {
@@ -497,7 +498,8 @@ TEST_F(WorkbenchSettingsPrivacyCalendar, ManageSourcesOpensTheCalendarPageOnItsS
 
 TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
 {
-    EXPECT_EQ(WorkbenchTopEntryRow::choiceFromRawValue(QStringLiteral("summary")), WorkbenchTopEntryRow::Choice::summary);
+    EXPECT_EQ(WorkbenchTopEntryRow::choiceFromRawValue(QStringLiteral("summary")),
+              WorkbenchTopEntryRow::Choice::summary);
     EXPECT_EQ(WorkbenchTopEntryRow::choiceFromRawValue(QStringLiteral("Summary")), std::nullopt);
     EXPECT_EQ(WorkbenchTopEntryRow::choiceFromRawValue(QString()), std::nullopt);
 
@@ -515,12 +517,30 @@ TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
     using Choice = WorkbenchTopEntryRow::Choice;
     using Mode = WorkbenchTopEntryMode;
     const Case cases[] = {
-        {"off with summary mode, turned to the Mini panel", {false, Mode::summary}, Choice::disabled, Choice::summary,
-         false, {"mode:summary", "enabled:1"}, true, Mode::summary},
-        {"workbench switched off keeps its mode", {true, Mode::workbench}, Choice::workbench, Choice::disabled, false,
-         {"enabled:0"}, false, Mode::workbench},
-        {"a failed mode save leaves the entry off", {false, Mode::summary}, Choice::disabled, Choice::workbench, true,
-         {"mode:workbench"}, false, Mode::summary},
+        {"off with summary mode, turned to the Mini panel",
+         {false, Mode::summary},
+         Choice::disabled,
+         Choice::summary,
+         false,
+         {"mode:summary", "enabled:1"},
+         true,
+         Mode::summary},
+        {"workbench switched off keeps its mode",
+         {true, Mode::workbench},
+         Choice::workbench,
+         Choice::disabled,
+         false,
+         {"enabled:0"},
+         false,
+         Mode::workbench},
+        {"a failed mode save leaves the entry off",
+         {false, Mode::summary},
+         Choice::disabled,
+         Choice::workbench,
+         true,
+         {"mode:workbench"},
+         false,
+         Mode::summary},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
@@ -535,7 +555,8 @@ TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
         EXPECT_EQ(controller.stored.enabled, item.enabledAfter);
         EXPECT_EQ(controller.stored.mode, item.modeAfter);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(row.select()->selection().toString(), WorkbenchTopEntryRow::rawValue(WorkbenchTopEntryRow::choiceOf(controller.stored)));
+        EXPECT_EQ(row.select()->selection().toString(),
+                  WorkbenchTopEntryRow::rawValue(WorkbenchTopEntryRow::choiceOf(controller.stored)));
         if (item.failSaves) {
             EXPECT_EQ(row.row()->subtitle(), QStringLiteral("无法保存 top-entry.json"));
         } else {
@@ -546,8 +567,8 @@ TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
 
 TEST(WorkbenchMiniDisplaySettings, ColumnsFollowThePageWidth)
 {
-    const std::pair<double, int> cases[] = {{864, 4}, {1360, 4}, {704, 4}, {703, 3}, {532, 3}, {531, 2},
-                                            {360, 2}, {359, 1},  {0, 1},    {-5, 1},  {std::nan(""), 1}};
+    const std::pair<double, int> cases[] = {{864, 4}, {1360, 4}, {704, 4}, {703, 3}, {532, 3},         {531, 2},
+                                            {360, 2}, {359, 1},  {0, 1},   {-5, 1},  {std::nan(""), 1}};
     for (const auto &[width, columns] : cases)
         EXPECT_EQ(WorkbenchMiniDisplaySettings::columnCount(width), columns) << width;
 }
@@ -599,11 +620,13 @@ TEST(WorkbenchSettingsView, RendersEveryTabInBothAppearances)
 {
     RecordingTopEntry topEntry;
     WorkbenchMiniUsageSources sources;
-    sources.providers.push_back({QStringLiteral("provider:0e6a1c52-8f3b-4b8e-9a51-2d7f0c9e4b11"), QStringLiteral("IPRoyal")});
-    const std::pair<WorkbenchSettingsTab, const char *> tabs[] = {
-        {WorkbenchSettingsTab::general, "general"}, {WorkbenchSettingsTab::material, "material"},
-        {WorkbenchSettingsTab::widgets, "widgets"}, {WorkbenchSettingsTab::privacy, "privacy"},
-        {WorkbenchSettingsTab::audit, "audit"}};
+    sources.providers.push_back(
+        {QStringLiteral("provider:0e6a1c52-8f3b-4b8e-9a51-2d7f0c9e4b11"), QStringLiteral("IPRoyal")});
+    const std::pair<WorkbenchSettingsTab, const char *> tabs[] = {{WorkbenchSettingsTab::general, "general"},
+                                                                  {WorkbenchSettingsTab::material, "material"},
+                                                                  {WorkbenchSettingsTab::widgets, "widgets"},
+                                                                  {WorkbenchSettingsTab::privacy, "privacy"},
+                                                                  {WorkbenchSettingsTab::audit, "audit"}};
     for (const auto &[tab, name] : tabs) {
         for (const KitRender::AppearanceCase look : {KitRender::AppearanceCase{DarireriAppearance::light, true},
                                                      KitRender::AppearanceCase{DarireriAppearance::dark, false}}) {
@@ -628,9 +651,9 @@ TEST(WorkbenchSettingsView, RendersEveryTabInBothAppearances)
             backdrop->show();
             QCoreApplication::processEvents();
             backdrop->resize(912, view->heightForWidth(864) > 0 ? view->heightForWidth(864) + 48
-                                                                 : view->sizeHint().height() + 48);
-            const QImage image = KitRender::renderAndSave(backdrop, QStringLiteral("settings-") + QString::fromUtf8(name),
-                                                          look.appearance, look.systemLight);
+                                                                : view->sizeHint().height() + 48);
+            const QImage image = KitRender::renderAndSave(
+                backdrop, QStringLiteral("settings-") + QString::fromUtf8(name), look.appearance, look.systemLight);
             EXPECT_FALSE(image.isNull());
             delete backdrop;
         }
@@ -665,8 +688,8 @@ TEST(WorkbenchMiniDisplaySettings, RendersWithTheTopEntryRowInBothAppearances)
         host.resize(912, layout->sizeHint().height());
         host.show();
         QCoreApplication::processEvents();
-        const QImage image = KitRender::renderAndSave(&host, QStringLiteral("settings-mini-display"), look.appearance,
-                                                      look.systemLight);
+        const QImage image =
+            KitRender::renderAndSave(&host, QStringLiteral("settings-mini-display"), look.appearance, look.systemLight);
         EXPECT_FALSE(image.isNull());
         // The pending save error stands in place of the row's subtitle, in the warning colour.
         EXPECT_EQ(row->row()->subtitle(), *topEntry.lastError);

@@ -1,19 +1,18 @@
+#include "QuorvelDarireri/Fakes/FakeLoginItemRegistry.h"
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-#include "QuorvelDarireri/Fakes/FakeLoginItemRegistry.h"
-#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
-#include "QuorvelDarireri/Support/DarireriRender.h"
-#include "Support/TemporaryFolder.h"
-
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
 
-#include <QCoreApplication>
-#include <QSignalSpy>
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <cmath>
 
 using namespace QuorvelDarireri;
@@ -103,9 +102,8 @@ struct ModelLook
 
     static ModelLook of(const WorkbenchAppModel &model)
     {
-        return {model.opacity(),    model.appearance(),       model.buttonHoverCursor(),
-                model.light(),      model.theme(),            model.backgroundMotion(),
-                model.reduceMotion(), model.remembersWindowSize()};
+        return {model.opacity(), model.appearance(),       model.buttonHoverCursor(), model.light(),
+                model.theme(),   model.backgroundMotion(), model.reduceMotion(),      model.remembersWindowSize()};
     }
     friend bool operator==(const ModelLook &, const ModelLook &) = default;
 };
@@ -124,16 +122,16 @@ TEST(WorkbenchAppModelAppearance, CopiesEveryLauncherSettingThatChanged)
     };
     const Case cases[] = {
         {"nothing changed", [](DarireriSettings &) {}, false, [](ModelLook &) {}, false, false, false},
-        {"opacity", [](DarireriSettings &s) { s.glassOpacity = 0.82; }, false,
-         [](ModelLook &l) { l.opacity = 0.82; }, true, true, true},
+        {"opacity", [](DarireriSettings &s) { s.glassOpacity = 0.82; }, false, [](ModelLook &l) { l.opacity = 0.82; },
+         true, true, true},
         {"a light appearance", [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::mistJade; }, false,
          [](ModelLook &l) {
              l.appearance = DarireriAppearance::mistJade;
              l.light = true;
          },
          true, true, true},
-        {"system follows a light desktop", [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::system; },
-         true,
+        {"system follows a light desktop",
+         [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::system; }, true,
          [](ModelLook &l) {
              l.appearance = DarireriAppearance::system;
              l.light = true;
@@ -251,37 +249,53 @@ TEST(WorkbenchAppModelAppearance, SettersWriteTheLauncherSettingsAndCopyThemBack
         std::vector<std::string> expectedCalls;
     };
     const Case cases[] = {
-        {"light appearance", [](WorkbenchAppModel &m) { m.setAppearance(DarireriAppearance::indigoTide); },
+        {"light appearance",
+         [](WorkbenchAppModel &m) { m.setAppearance(DarireriAppearance::indigoTide); },
          [](DarireriSettings &s) { s.workbenchAppearance = DarireriAppearance::indigoTide; },
          {"updateSettings", "refreshPanelIfVisible"}},
-        {"a light one stores the light flag", [](WorkbenchAppModel &m) { m.setLightAppearance(true); },
+        {"a light one stores the light flag",
+         [](WorkbenchAppModel &m) { m.setLightAppearance(true); },
          [](DarireriSettings &s) {
              s.workbenchAppearance = DarireriAppearance::light;
              s.lightAppearance = true;
          },
          {"updateSettings", "refreshPanelIfVisible"}},
-        {"same appearance does nothing", [](WorkbenchAppModel &m) { m.setAppearance(DarireriAppearance::dark); },
-         [](DarireriSettings &) {}, {}},
-        {"theme also chooses the dark appearance", [](WorkbenchAppModel &m) { m.setTheme(DarireriTheme::moonCloudSea); },
+        {"same appearance does nothing",
+         [](WorkbenchAppModel &m) { m.setAppearance(DarireriAppearance::dark); },
+         [](DarireriSettings &) {},
+         {}},
+        {"theme also chooses the dark appearance",
+         [](WorkbenchAppModel &m) { m.setTheme(DarireriTheme::moonCloudSea); },
          [](DarireriSettings &s) {
              s.workbenchTheme = DarireriTheme::moonCloudSea;
              s.workbenchAppearance = DarireriAppearance::dark;
              s.lightAppearance = false;
          },
          {"updateSettings", "rebuildContent"}},
-        {"opacity through the glass setter", [](WorkbenchAppModel &m) { m.setOpacity(0.55); },
-         [](DarireriSettings &s) { s.glassOpacity = 0.55; }, {"setInterfaceOpacity", "updateSettings"}},
-        {"hover cursor", [](WorkbenchAppModel &m) { m.setButtonHoverCursor(ButtonHoverCursor::arrow); },
-         [](DarireriSettings &s) { s.buttonHoverCursor = ButtonHoverCursor::arrow; }, {"updateSettings"}},
+        {"opacity through the glass setter",
+         [](WorkbenchAppModel &m) { m.setOpacity(0.55); },
+         [](DarireriSettings &s) { s.glassOpacity = 0.55; },
+         {"setInterfaceOpacity", "updateSettings"}},
+        {"hover cursor",
+         [](WorkbenchAppModel &m) { m.setButtonHoverCursor(ButtonHoverCursor::arrow); },
+         [](DarireriSettings &s) { s.buttonHoverCursor = ButtonHoverCursor::arrow; },
+         {"updateSettings"}},
         {"same hover cursor does nothing",
          [](WorkbenchAppModel &m) { m.setButtonHoverCursor(ButtonHoverCursor::pointingHand); },
-         [](DarireriSettings &) {}, {}},
-        {"reduce motion", [](WorkbenchAppModel &m) { m.setReduceMotion(true); },
-         [](DarireriSettings &s) { s.reduceMotion = true; }, {"updateSettings"}},
-        {"background motion", [](WorkbenchAppModel &m) { m.setBackgroundMotion(false); },
-         [](DarireriSettings &s) { s.backgroundMotionEnabled = false; }, {"updateSettings"}},
-        {"window size memory", [](WorkbenchAppModel &m) { m.setRemembersWindowSize(true); },
-         [](DarireriSettings &s) { s.remembersWorkbenchWindowSize = true; }, {"updateSettings"}},
+         [](DarireriSettings &) {},
+         {}},
+        {"reduce motion",
+         [](WorkbenchAppModel &m) { m.setReduceMotion(true); },
+         [](DarireriSettings &s) { s.reduceMotion = true; },
+         {"updateSettings"}},
+        {"background motion",
+         [](WorkbenchAppModel &m) { m.setBackgroundMotion(false); },
+         [](DarireriSettings &s) { s.backgroundMotionEnabled = false; },
+         {"updateSettings"}},
+        {"window size memory",
+         [](WorkbenchAppModel &m) { m.setRemembersWindowSize(true); },
+         [](DarireriSettings &s) { s.remembersWorkbenchWindowSize = true; },
+         {"updateSettings"}},
     };
     for (const Case &testCase : cases) {
         AppearanceFixture fixture;

@@ -1,17 +1,16 @@
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditReport.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchStorageAudit.h"
 
-#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
-#include <QTimeZone>
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+
+#include <QTimeZone>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -77,8 +76,9 @@ TEST(WorkbenchAppModelAudit, ModelWithEmptySlotsListsFourteenLinesInOrder)
         EXPECT_EQ(entries[index].id.toStdString(), Lines::kOrder[index]);
 
     const std::vector<QString> expected = {
-        "尚未检查", "等待采样", "真实采集 · 预算关闭", "规则关闭",  "已关闭", "尚未接入", "尚未接入",
-        "通知服务不可用", "无读数", "无读数",      "0 个来源", "已锁定",   "0 张已显示", "本机配置已加载",
+        "尚未检查", "等待采样", "真实采集 · 预算关闭", "规则关闭",       "已关闭",
+        "尚未接入", "尚未接入", "通知服务不可用",      "无读数",         "无读数",
+        "0 个来源", "已锁定",   "0 张已显示",          "本机配置已加载",
     };
     EXPECT_EQ(auditStates(entries), expected);
 
@@ -105,7 +105,8 @@ TEST(WorkbenchAppModelAudit, ShellLinesFollowTheOwnerAndThePreferences)
         {"top entry on", [](FakeWorkbenchLauncherOwner &o) { o.topEntry = true; }, false, "已开启", "本机配置已加载"},
         {"storage problem", [](FakeWorkbenchLauncherOwner &o) { o.problem = "配置文件损坏"; }, false, "已关闭",
          "配置异常"},
-        {"owner gone", [](FakeWorkbenchLauncherOwner &o) {
+        {"owner gone",
+         [](FakeWorkbenchLauncherOwner &o) {
              o.topEntry = true;
              o.problem = "配置文件损坏";
          },
@@ -144,8 +145,8 @@ TEST(WorkbenchAppModelAudit, ModulesReplaceTheirOwnLines)
     slots.ai = std::make_shared<AuditLineModule>(std::vector<WorkbenchAuditEntry>{
         Lines::codex(Lines::ProviderReading::switchedOff, QStringLiteral("本周剩余 40%")),
         Lines::claude(Lines::ProviderReading::stale)});
-    slots.providerUsage = std::make_shared<AuditLineModule>(
-        std::vector<WorkbenchAuditEntry>{Lines::providerUsage(false, 3)});
+    slots.providerUsage =
+        std::make_shared<AuditLineModule>(std::vector<WorkbenchAuditEntry>{Lines::providerUsage(false, 3)});
     slots.vault = std::make_shared<AuditLineModule>(std::vector<WorkbenchAuditEntry>{Lines::vault(true)});
     // The vault slot comes later in the build order than the device slot: the device's vault line wins.
     std::static_pointer_cast<AuditLineModule>(slots.device)->lines.push_back(Lines::vault(false));
@@ -154,8 +155,8 @@ TEST(WorkbenchAppModelAudit, ModulesReplaceTheirOwnLines)
     const auto entries = fixture.model->auditEntries();
     ASSERT_EQ(entries.size(), 14u);
     const std::vector<QString> expected = {
-        "尚未检查", "真实采样", "预算已启用", "规则已启用", "已关闭",   "已授权", "未授权",
-        "已允许通知", "已关闭", "数据过期", "3 个来源", "已锁定", "0 张已显示", "本机配置已加载",
+        "尚未检查",   "真实采样", "预算已启用", "规则已启用", "已关闭", "已授权",     "未授权",
+        "已允许通知", "已关闭",   "数据过期",   "3 个来源",   "已锁定", "0 张已显示", "本机配置已加载",
     };
     EXPECT_EQ(auditStates(entries), expected);
     EXPECT_EQ(entries[5].summary, "可查看与新建系统日程，当前 12 条；不接入也能用本机提醒。");
@@ -166,8 +167,8 @@ TEST(WorkbenchAppModelAudit, ModulesReplaceTheirOwnLines)
 TEST(WorkbenchAppModelAudit, ProviderRuleTexts)
 {
     const std::pair<Lines::ProviderReading, const char *> cases[] = {
-        {Lines::ProviderReading::switchedOff, "已关闭"},    {Lines::ProviderReading::none, "无读数"},
-        {Lines::ProviderReading::ready, "已更新"},          {Lines::ProviderReading::stale, "数据过期"},
+        {Lines::ProviderReading::switchedOff, "已关闭"},     {Lines::ProviderReading::none, "无读数"},
+        {Lines::ProviderReading::ready, "已更新"},           {Lines::ProviderReading::stale, "数据过期"},
         {Lines::ProviderReading::unavailable, "额度不可用"}, {Lines::ProviderReading::disconnected, "未连接"},
         {Lines::ProviderReading::error, "读取失败"},
     };
@@ -179,10 +180,9 @@ TEST(WorkbenchAppModelAudit, ProviderRuleTexts)
 TEST(WorkbenchAppModelAudit, HealthyStates)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"读写校验通过", true}, {"真实采样", true},  {"已授权", true},     {"本机配置已加载", true},
-        {"已开启", true},       {"规则已启用", true}, {"预算已启用", true}, {"尚未检查", false},
-        {"检查失败：x", false}, {"已关闭", false},   {"已解锁", false},    {"已更新", false},
-        {"", false},            {"已开启 ", false},
+        {"读写校验通过", true}, {"真实采样", true},   {"已授权", true},    {"本机配置已加载", true}, {"已开启", true},
+        {"规则已启用", true},   {"预算已启用", true}, {"尚未检查", false}, {"检查失败：x", false},   {"已关闭", false},
+        {"已解锁", false},      {"已更新", false},    {"", false},         {"已开启 ", false},
     };
     for (const auto &[state, healthy] : cases)
         EXPECT_EQ((WorkbenchAuditEntry{"x", "x", QString::fromUtf8(state), "", ""}.isHealthy()), healthy) << state;
@@ -197,7 +197,9 @@ TEST(WorkbenchAppModelAudit, StorageTestWritesReadsAndLeavesNoProbe)
     EXPECT_EQ(fixture.model->lastAudit(), kAuditClock);
     EXPECT_TRUE(fixture.model->auditEntries()[0].isHealthy());
     EXPECT_TRUE(fixture.probeFiles().empty());
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat((fixture.folder / "Workbench").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
@@ -232,8 +234,9 @@ TEST(WorkbenchAppModelAudit, ExportMatchesTheCheckedInReport)
     EXPECT_EQ(fixture.model->toast(), QStringLiteral("功能审计已导出。"));
     EXPECT_EQ(fixture.model->message(), std::nullopt);
     const std::string exported = TemporaryFolder::read(*fixture.saveAnswer);
-    const std::string golden = TemporaryFolder::read(std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) /
-                                                     "tests/QuorvelDarireri/WorkbenchShell/golden/function-audit.json");
+    const std::string golden =
+        TemporaryFolder::read(std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) /
+                              "tests/QuorvelDarireri/WorkbenchShell/golden/function-audit.json");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(exported, golden);
 
@@ -274,8 +277,9 @@ TEST(WorkbenchAuditReport, EmptyReportKeepsAllThreeKeys)
 {
     WorkbenchAuditReport report;
     report.date = ZazovoruVoda::Date::fromUnixSeconds(0);
-    EXPECT_EQ(report.encoded(),
-              "{\n  \"date\": \"1970-01-01T00:00:00Z\",\n  \"entries\": [],\n  \"format\": \"quorvel-function-audit\"\n}\n");
+    EXPECT_EQ(
+        report.encoded(),
+        "{\n  \"date\": \"1970-01-01T00:00:00Z\",\n  \"entries\": [],\n  \"format\": \"quorvel-function-audit\"\n}\n");
     // A date ISO 8601 cannot write is an encoding error, not a broken document.
     report.date = ZazovoruVoda::Date{std::nan("")};
     EXPECT_THROW(report.encoded(), ZazovoruVoda::EncodingError);

@@ -1,10 +1,10 @@
+#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-#include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "ZazovoruVoda/Foundation/Json.h"
+
 #include "Support/BrowserConnectorResources.h"
 #include "Support/TemporaryFolder.h"
-
-#include "ZazovoruVoda/Foundation/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +44,12 @@ TEST(WorkbenchAppModelConnector, ExportsIntoTheChosenFolderAndShowsIt)
     std::vector<QString> results;
     fixture.model->chooseBrowserBridgeExportFolder([&results](QString text) { results.push_back(text); });
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0], "连接包已导出。点击「安装本机连接」，再在 Chrome 加载包内 Extension 文件夹；无需打开安装脚本。");
+    EXPECT_EQ(results[0],
+              "连接包已导出。点击「安装本机连接」，再在 Chrome 加载包内 Extension 文件夹；无需打开安装脚本。");
     EXPECT_EQ(fixture.openedFolders, std::vector<std::filesystem::path>{fixture.exports.path()});
     // The package's launcher serves the workbench's own mailbox.
-    const std::string launcher = TemporaryFolder::read(fixture.exports / "Quorvel-IPRoyal-Connector/native-host.command");
+    const std::string launcher =
+        TemporaryFolder::read(fixture.exports / "Quorvel-IPRoyal-Connector/native-host.command");
     EXPECT_NE(launcher.find("'" + (fixture.data / "Workbench/ProviderUsage/BrowserBridge").string() + "'"),
               std::string::npos)
         << launcher;
@@ -77,8 +79,9 @@ TEST(WorkbenchAppModelConnector, CancellingTheFolderChoiceSaysNothing)
 TEST(WorkbenchAppModelConnector, InstallsTheNativeHostBelowTheHome)
 {
     ConnectorFixture fixture;
-    EXPECT_EQ(fixture.model->installBrowserNativeHost(),
-              "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需双击 install.command。");
+    EXPECT_EQ(
+        fixture.model->installBrowserNativeHost(),
+        "本机连接已安装。请在 Chrome 加载连接包的 Extension 文件夹，并在扩展弹窗启用连接；无需双击 install.command。");
     const auto launcher = fixture.data / "Workbench/Connectors/IPRoyal/native-host.command";
     for (const char *browser : {"google-chrome", "chromium"}) {
         const auto manifest = ZazovoruVoda::JsonDocument::parse(TemporaryFolder::read(

@@ -1,11 +1,9 @@
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-
 #include "QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <gtest/gtest.h>
 
 #include <QUuid>
-
 #include <algorithm>
 #include <functional>
 #include <string>

@@ -1,13 +1,11 @@
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-
 #include "QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-
 #include <algorithm>
 #include <chrono>
 #include <string>

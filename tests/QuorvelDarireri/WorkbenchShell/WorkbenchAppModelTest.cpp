@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-
 #include <filesystem>
 #include <fstream>
 #include <string>

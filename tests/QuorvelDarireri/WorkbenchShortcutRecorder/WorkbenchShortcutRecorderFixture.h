@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
-
 #include <memory>
 
 namespace QuorvelDarireriTests {
@@ -31,8 +30,7 @@ public:
         resize(640, 440);
         QuorvelDarireri::WorkbenchModalEnvironment::setCoordinator(this, &coordinator);
         QuorvelDarireri::WorkbenchEnvironmentValues look;
-        look.appearance =
-            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
         look.backgroundMotion = false;
         QuorvelDarireri::WorkbenchEnvironment::apply(this, look);
         host = new QuorvelDarireri::WorkbenchModalHost(coordinator, this);
@@ -85,7 +83,8 @@ struct ShortcutRecorderFixture
     QuorvelDarireri::WorkbenchShortcutCaptureControl *open(QuorvelDarireri::WorkbenchShortcutSetting &setting)
     {
         setting.button()->click();
-        auto *dialog = qobject_cast<QuorvelDarireri::WorkbenchShortcutRecordingDialog *>(window->host->topmostContent());
+        auto *dialog =
+            qobject_cast<QuorvelDarireri::WorkbenchShortcutRecordingDialog *>(window->host->topmostContent());
         if (dialog == nullptr)
             return nullptr;
         QuorvelDarireri::WorkbenchShortcutCaptureControl *capture = dialog->captureControl();

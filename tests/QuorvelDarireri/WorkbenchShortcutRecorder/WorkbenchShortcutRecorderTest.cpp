@@ -1,10 +1,9 @@
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
-#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorderFixture.h"
-
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +71,8 @@ TEST_F(WorkbenchShortcutRecorderTest, KeyPressesInTheFieldBecomeTheCandidateOrSa
         {"Ctrl Alt Space", Qt::Key_Space, ctrlAlt, BindingHotKey{49, true, true, false, false}, nullptr, true},
         {"Ctrl Shift R", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier,
          BindingHotKey{15, true, false, true, false}, nullptr, true},
-        {"Super Tab is recorded", Qt::Key_Tab, Qt::MetaModifier, BindingHotKey{48, false, false, false, true},
-         nullptr, true},
+        {"Super Tab is recorded", Qt::Key_Tab, Qt::MetaModifier, BindingHotKey{48, false, false, false, true}, nullptr,
+         true},
         {"Ctrl Shift-Tab is Tab with Shift", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
          BindingHotKey{48, true, false, true, false}, nullptr, true},
         {"Alt Return is recorded", Qt::Key_Return, Qt::AltModifier, BindingHotKey{36, false, true, false, false},
@@ -94,8 +93,8 @@ TEST_F(WorkbenchShortcutRecorderTest, KeyPressesInTheFieldBecomeTheCandidateOrSa
             EXPECT_EQ(recorder().draft(), c.draft ? c.draft : std::optional<BindingHotKey>(kAltF));
             EXPECT_EQ(recorder().error(), c.error ? std::optional<QString>(QString::fromUtf8(c.error)) : std::nullopt);
             EXPECT_EQ(capture->valueText(), QString::fromStdString(recorder().draft()->title()));
-            const bool errorShown = fixture.dialog()->findChild<QLabel *>(
-                                        QStringLiteral("qz.settings.workbenchShortcut.error")) != nullptr;
+            const bool errorShown =
+                fixture.dialog()->findChild<QLabel *>(QStringLiteral("qz.settings.workbenchShortcut.error")) != nullptr;
             EXPECT_EQ(errorShown, c.error != nullptr);
             recorder().dismiss();
         } else {
@@ -160,8 +159,8 @@ TEST_F(WorkbenchShortcutRecorderTest, LosingTheWindowsAttentionCancelsAndWritesN
         {"a click in another window",
          [&other](ShortcutRecorderFixture &, WorkbenchShortcutRecorderTest &) {
              other.show();
-             QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                               Qt::LeftButton, Qt::NoModifier);
+             QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
              QCoreApplication::sendEvent(&other, &click);
          }},
         {"another row's recording starts",
@@ -170,12 +169,10 @@ TEST_F(WorkbenchShortcutRecorderTest, LosingTheWindowsAttentionCancelsAndWritesN
              EXPECT_EQ(t.fixture.controller().workbenchShortcutRecorder, &t.launcherRow->recorder());
              t.launcherRow->recorder().dismiss();
          }},
-        {"the row leaves the page", [](ShortcutRecorderFixture &, WorkbenchShortcutRecorderTest &t) {
-             t.workbenchRow->hide();
-         }},
-        {"the launcher terminates", [](ShortcutRecorderFixture &f, WorkbenchShortcutRecorderTest &) {
-             f.controller().applicationWillTerminate();
-         }},
+        {"the row leaves the page",
+         [](ShortcutRecorderFixture &, WorkbenchShortcutRecorderTest &t) { t.workbenchRow->hide(); }},
+        {"the launcher terminates", [](ShortcutRecorderFixture &f,
+                                       WorkbenchShortcutRecorderTest &) { f.controller().applicationWillTerminate(); }},
     };
     const std::string bytes = fixture.launcher.fileBytes();
     for (const Case &c : cases) {

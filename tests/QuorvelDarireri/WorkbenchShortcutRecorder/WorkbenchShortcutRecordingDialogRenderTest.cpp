@@ -1,6 +1,6 @@
+#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorderFixture.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecordingDialog.h"
 
-#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorderFixture.h"
 #include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ QImage renderShortcutWindow(QWidget &window)
 
 void saveShortcutRender(const QImage &image, const QString &name)
 {
-    const QString folder =
-        QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) + QStringLiteral("/WorkbenchShortcutRecorder");
+    const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory()) +
+                           QStringLiteral("/WorkbenchShortcutRecorder");
     QDir().mkpath(folder);
     ASSERT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
@@ -60,7 +60,8 @@ TEST(WorkbenchShortcutRecordingDialogRender, TheRowAndTheDialogEmptyWithACandida
         saveShortcutRender(error, QStringLiteral("dialog-error-") + look);
         // The message takes room below the field: the dialog grows and the picture changes.
         EXPECT_NE(candidate, error);
-        const QRect dialog = fixture.window->host->dialogGeometry(fixture.window->coordinator.topmostPresentation()->id);
+        const QRect dialog =
+            fixture.window->host->dialogGeometry(fixture.window->coordinator.topmostPresentation()->id);
         EXPECT_EQ(dialog.width(), 470);
         EXPECT_GE(fixture.dialog()->errorLabel()->geometry().height(), 12);
         workbench->recorder().dismiss();

@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -139,9 +138,9 @@ TEST_F(WorkbenchWindowControllerTest, BuildsAHiddenCentredWindowOfTheDefaultSize
     EXPECT_EQ(window->geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
     EXPECT_EQ(controller.model().hostWindow(), window);
     EXPECT_EQ(controller.model().modals().hostWindow(), window);
-    for (const auto *closure : {&controller.model().revealWindow, &controller.model().showDesktop,
-                                &controller.model().keepInOrdinaryWindow, &controller.model().minimizeWindow,
-                                &controller.model().toggleFullScreen, &controller.model().closeWindow})
+    for (const auto *closure :
+         {&controller.model().revealWindow, &controller.model().showDesktop, &controller.model().keepInOrdinaryWindow,
+          &controller.model().minimizeWindow, &controller.model().toggleFullScreen, &controller.model().closeWindow})
         EXPECT_TRUE(static_cast<bool>(*closure));
     EXPECT_FALSE(controller.isTopEntryPresented());
     EXPECT_FALSE(controller.isTopEntryHeldByOwnModal());
@@ -153,8 +152,8 @@ TEST_F(WorkbenchWindowControllerTest, TheModelsWindowClosuresDoNothingOnceTheCon
     WorkbenchModuleSlots modules;
     auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, WorkbenchAppModelEnvironment{});
     WorkbenchAppModel *raw = model.get();
-    auto controller = std::make_unique<WorkbenchWindowController>(m_owner, std::move(model),
-                                                                  WorkbenchWindowEnvironment{}, false);
+    auto controller =
+        std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), WorkbenchWindowEnvironment{}, false);
     std::function<void()> reveal = raw->revealWindow;
     std::function<void()> close = raw->closeWindow;
     controller.reset();
@@ -361,7 +360,9 @@ TEST_F(WorkbenchWindowControllerTest, OverlappingTransitionsLeaveOneFadeTimerAnd
     const RaceRow rows[] = {
         {"show twice quickly", {Step::show, Step::tick, Step::show}, true, false},
         {"close while fading in", {Step::show, Step::tick, Step::close}, false, true},
-        {"show again during the close fade", {Step::show, Step::tick, Step::close, Step::tick, Step::show}, true,
+        {"show again during the close fade",
+         {Step::show, Step::tick, Step::close, Step::tick, Step::show},
+         true,
          false},
         {"collapse, show, close", {Step::show, Step::collapse, Step::show, Step::close}, false, true},
         {"minimise during the close fade", {Step::show, Step::close, Step::tick, Step::minimize}, true, false},
@@ -370,11 +371,21 @@ TEST_F(WorkbenchWindowControllerTest, OverlappingTransitionsLeaveOneFadeTimerAnd
         WorkbenchWindowController &controller = make();
         for (Step step : row.steps) {
             switch (step) {
-            case Step::show: controller.show(std::nullopt, std::nullopt); break;
-            case Step::close: controller.dismissWindow(nullptr, true); break;
-            case Step::collapse: controller.dismissWindow(nullptr, false); break;
-            case Step::minimize: controller.minimize(); break;
-            case Step::tick: advance(0.05); break;
+            case Step::show:
+                controller.show(std::nullopt, std::nullopt);
+                break;
+            case Step::close:
+                controller.dismissWindow(nullptr, true);
+                break;
+            case Step::collapse:
+                controller.dismissWindow(nullptr, false);
+                break;
+            case Step::minimize:
+                controller.minimize();
+                break;
+            case Step::tick:
+                advance(0.05);
+                break;
             }
             EXPECT_LE(controller.activeOpacityTimers(), 1) << row.name;
             EXPECT_LE(controller.runningOpacityTransitions(), 1) << row.name;
@@ -468,9 +479,8 @@ TEST_F(WorkbenchWindowControllerTest, AWindowTheUserTurnedToBeforeTheRetryKeepsT
     for (const Row &row : rows) {
         m_activation.calls.clear();
         m_activation.active = ActiveWindow{100, 4242};
-        WorkbenchWindowController &controller = make([](WorkbenchWindowEnvironment &environment) {
-            environment.isApplicationActive = [] { return false; };
-        });
+        WorkbenchWindowController &controller = make(
+            [](WorkbenchWindowEnvironment &environment) { environment.isApplicationActive = [] { return false; }; });
         controller.show(std::nullopt, std::nullopt);
         const auto ownWindow = std::uint32_t(controller.window()->winId());
         if (row.meanwhile == Meanwhile::anotherWindowTakesTheFocus) {
@@ -551,9 +561,8 @@ public:
 
 TEST_F(WorkbenchWindowControllerTest, AnIgnoredFullScreenRequestTimesOutAsRefused)
 {
-    WorkbenchWindowController &controller = make([](WorkbenchWindowEnvironment &environment) {
-        environment.fullScreenTimeout = std::chrono::milliseconds(50);
-    });
+    WorkbenchWindowController &controller = make(
+        [](WorkbenchWindowEnvironment &environment) { environment.fullScreenTimeout = std::chrono::milliseconds(50); });
     showFully();
     WorkbenchWindowStateSilencer silencer;
     controller.window()->windowHandle()->installEventFilter(&silencer);

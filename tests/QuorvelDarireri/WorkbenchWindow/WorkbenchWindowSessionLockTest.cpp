@@ -2,8 +2,6 @@
 // python3-dbusmock's logind template (on a private bus standing in for the system bus) and from a mock screen saver
 // on the test session's bus reach `LogindSessionEvents`, and the window controller over a model with a recording
 // vault locks it on the next turn. Run through scripts/with-desktop-session.sh, which gives the session bus.
-#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
-
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
@@ -13,22 +11,21 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/ScreenSaverMock.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace QuorvelDarireri;
 
@@ -80,15 +77,14 @@ protected:
         m_vault = std::make_shared<FakeWorkbenchShellModule>("vault", m_log);
         WorkbenchModuleSlots modules;
         modules.vault = m_vault;
-        auto model =
-            std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, WorkbenchAppModelEnvironment{});
+        auto model = std::make_unique<WorkbenchAppModel>(m_owner.get(), modules, false, WorkbenchAppModelEnvironment{});
         WorkbenchWindowEnvironment environment;
         environment.windowActivation = &m_activation;
         environment.sessionEvents = m_events.get();
         // Without a compositor the fades end at once, so the window is fully shown without stepping a clock.
         environment.compositesWindows = [] { return false; };
-        m_controller = std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), std::move(environment),
-                                                                   false);
+        m_controller =
+            std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), std::move(environment), false);
         m_controller->show(std::nullopt, std::nullopt);
         QCoreApplication::processEvents();
     }
@@ -140,31 +136,48 @@ TEST_F(WorkbenchWindowSessionLockTest, EachProtectionSignalLocksThePrivateSpaceO
              logind.emitPrepareForSleep(true);
              logind.emitSessionSignal("c7", "Unlock");
          },
-         &SessionEvents::screenUnlocked, 1, {protection}},
+         &SessionEvents::screenUnlocked,
+         1,
+         {protection}},
         {"session lock",
          [](LogindMock &logind, ScreenSaverMock &) {
              logind.emitSessionSignal("c7", "Lock");
              logind.emitPrepareForSleep(false);
          },
-         &SessionEvents::didWake, 1, {protection}},
+         &SessionEvents::didWake,
+         1,
+         {protection}},
         {"screen saver active",
          [](LogindMock &, ScreenSaverMock &saver) {
              saver.emitActiveChanged(true);
              saver.emitActiveChanged(false);
          },
-         &SessionEvents::screensDidWake, 1, {protection}},
-        {"wake alone", [](LogindMock &logind, ScreenSaverMock &) { logind.emitPrepareForSleep(false); },
-         &SessionEvents::didWake, 1, {}},
-        {"unlock alone", [](LogindMock &logind, ScreenSaverMock &) { logind.emitSessionSignal("c7", "Unlock"); },
-         &SessionEvents::screenUnlocked, 1, {}},
-        {"screen saver inactive alone", [](LogindMock &, ScreenSaverMock &saver) { saver.emitActiveChanged(false); },
-         &SessionEvents::screensDidWake, 1, {}},
+         &SessionEvents::screensDidWake,
+         1,
+         {protection}},
+        {"wake alone",
+         [](LogindMock &logind, ScreenSaverMock &) { logind.emitPrepareForSleep(false); },
+         &SessionEvents::didWake,
+         1,
+         {}},
+        {"unlock alone",
+         [](LogindMock &logind, ScreenSaverMock &) { logind.emitSessionSignal("c7", "Unlock"); },
+         &SessionEvents::screenUnlocked,
+         1,
+         {}},
+        {"screen saver inactive alone",
+         [](LogindMock &, ScreenSaverMock &saver) { saver.emitActiveChanged(false); },
+         &SessionEvents::screensDidWake,
+         1,
+         {}},
         {"another session's lock",
          [](LogindMock &logind, ScreenSaverMock &) {
              logind.emitSessionSignal("c8", "Lock");
              logind.emitSessionSignal("c7", "Unlock");
          },
-         &SessionEvents::screenUnlocked, 1, {}},
+         &SessionEvents::screenUnlocked,
+         1,
+         {}},
         {"sleep twice: a lock for each",
          [](LogindMock &logind, ScreenSaverMock &) {
              logind.emitPrepareForSleep(true);
@@ -172,7 +185,9 @@ TEST_F(WorkbenchWindowSessionLockTest, EachProtectionSignalLocksThePrivateSpaceO
              logind.emitPrepareForSleep(true);
              logind.emitPrepareForSleep(false);
          },
-         &SessionEvents::didWake, 2, {protection, protection}},
+         &SessionEvents::didWake,
+         2,
+         {protection, protection}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

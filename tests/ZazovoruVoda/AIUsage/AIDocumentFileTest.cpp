@@ -3,12 +3,14 @@
 #include "ZazovoruVoda/AIUsage/AITokenLedgerStore.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+
 #include "tests/Support/TemporaryFolder.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <string>
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;

@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Foundation/CodingError.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;
@@ -27,8 +28,8 @@ AIProviderSummary summaryWith(double shortPercent, std::optional<Date> shortRese
     snapshot.source = AIQuotaSource::claudeStatusLine;
     snapshot.shortWindow = AIQuotaWindow{shortPercent, 300, shortReset, std::nullopt};
     if (weeklyPercent)
-        snapshot.weeklyWindow = AIQuotaWindow{*weeklyPercent, 10080, Date{kNow.secondsSinceReferenceDate + 86400},
-                                              std::nullopt};
+        snapshot.weeklyWindow =
+            AIQuotaWindow{*weeklyPercent, 10080, Date{kNow.secondsSinceReferenceDate + 86400}, std::nullopt};
     AIProviderSummary summary;
     summary.provider = provider;
     summary.state = AIUsageState::ready;
@@ -123,8 +124,9 @@ TEST(AIQuotaAlertEvaluatorTest, ReadingsThatRaiseNothing)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AIQuotaAlertEvaluator{}.events({c.summary}, kRule, kNow).size(), c.raises ? 1u : 0u);
     }
-    EXPECT_TRUE(AIQuotaAlertEvaluator{}.events({summaryWith(95)}, kRule,
-                                               Date{std::numeric_limits<double>::quiet_NaN()}).empty());
+    EXPECT_TRUE(AIQuotaAlertEvaluator{}
+                    .events({summaryWith(95)}, kRule, Date{std::numeric_limits<double>::quiet_NaN()})
+                    .empty());
 }
 
 TEST(AIQuotaAlertEvaluatorTest, EventOrderAndFirstOccurrenceWins)
@@ -187,14 +189,20 @@ TEST(AIQuotaAlertEvaluatorTest, EventsThatDoNotQualifyAreIgnored)
     auto thresholdZero = eventFor(shortIdentity(), AIQuotaAlertLevel::warning, 50);
     thresholdZero.threshold = 0;
     const std::pair<const char *, std::pair<AIQuotaAlertEvent, Date>> cases[] = {
-        {"stale", {eventFor(shortIdentity(), AIQuotaAlertLevel::critical, 95, Date{kNow.secondsSinceReferenceDate - 901}), kNow}},
-        {"from the future", {eventFor(shortIdentity(), AIQuotaAlertLevel::critical, 95, Date{kNow.secondsSinceReferenceDate + 1}), kNow}},
+        {"stale",
+         {eventFor(shortIdentity(), AIQuotaAlertLevel::critical, 95, Date{kNow.secondsSinceReferenceDate - 901}),
+          kNow}},
+        {"from the future",
+         {eventFor(shortIdentity(), AIQuotaAlertLevel::critical, 95, Date{kNow.secondsSinceReferenceDate + 1}), kNow}},
         {"below its threshold", {belowThreshold, kNow}},
         {"threshold zero", {thresholdZero, kNow}},
         {"above 100", {eventFor(shortIdentity(), AIQuotaAlertLevel::critical, 100.5), kNow}},
-        {"NaN percent", {eventFor(shortIdentity(), AIQuotaAlertLevel::critical, std::numeric_limits<double>::quiet_NaN()), kNow}},
+        {"NaN percent",
+         {eventFor(shortIdentity(), AIQuotaAlertLevel::critical, std::numeric_limits<double>::quiet_NaN()), kNow}},
         {"invalid window", {eventFor({AIProvider::claude, 0, kReset}, AIQuotaAlertLevel::critical), kNow}},
-        {"clock at 1970", {eventFor(shortIdentity(), AIQuotaAlertLevel::critical, 95, Date::fromUnixSeconds(0)), Date::fromUnixSeconds(0)}},
+        {"clock at 1970",
+         {eventFor(shortIdentity(), AIQuotaAlertLevel::critical, 95, Date::fromUnixSeconds(0)),
+          Date::fromUnixSeconds(0)}},
     };
     for (const auto &[name, input] : cases) {
         SCOPED_TRACE(name);
@@ -209,16 +217,16 @@ TEST(AIQuotaAlertEvaluatorTest, CapDropsOldestAndSortsByDeliveryTime)
     AIQuotaAlertEvaluator evaluator;
     // Build 128 deliveries with descending times so that the cap has to sort them.
     for (int index = 0; index < 128; ++index)
-        evaluator.state.deliveries.push_back(
-            {AIQuotaWindowIdentity{AIProvider::codex, index + 1, std::nullopt}, AIQuotaAlertLevel::warning,
-             Date{kNow.secondsSinceReferenceDate - 1 - index}});
+        evaluator.state.deliveries.push_back({AIQuotaWindowIdentity{AIProvider::codex, index + 1, std::nullopt},
+                                              AIQuotaAlertLevel::warning,
+                                              Date{kNow.secondsSinceReferenceDate - 1 - index}});
     EXPECT_EQ(stateFailure(evaluator.state), "");
     evaluator.recordDelivery(eventFor(shortIdentity(), AIQuotaAlertLevel::critical), kNow);
     ASSERT_EQ(evaluator.state.deliveries.size(), 128u);
-    EXPECT_TRUE(std::is_sorted(evaluator.state.deliveries.begin(), evaluator.state.deliveries.end(),
-                               [](const auto &a, const auto &b) {
-                                   return a.deliveredAt.secondsSinceReferenceDate < b.deliveredAt.secondsSinceReferenceDate;
-                               }));
+    EXPECT_TRUE(std::is_sorted(
+        evaluator.state.deliveries.begin(), evaluator.state.deliveries.end(), [](const auto &a, const auto &b) {
+            return a.deliveredAt.secondsSinceReferenceDate < b.deliveredAt.secondsSinceReferenceDate;
+        }));
     EXPECT_EQ(evaluator.state.deliveries.back().window, shortIdentity());
     for (const auto &delivery : evaluator.state.deliveries)
         EXPECT_NE(delivery.window.durationMinutes, 128) << "the oldest delivery is dropped";
@@ -228,14 +236,25 @@ TEST(AIQuotaAlertStateTest, Validation)
 {
     std::vector<AIQuotaAlertDelivery> many;
     for (int index = 0; index < 129; ++index)
-        many.push_back({AIQuotaWindowIdentity{AIProvider::codex, index + 1, std::nullopt}, AIQuotaAlertLevel::warning, kNow});
+        many.push_back(
+            {AIQuotaWindowIdentity{AIProvider::codex, index + 1, std::nullopt}, AIQuotaAlertLevel::warning, kNow});
     const std::pair<const char *, std::pair<AIQuotaAlertState, std::string>> cases[] = {
         {"129 deliveries", {{many}, kStateMessage}},
-        {"same window twice", {{{{shortIdentity(), AIQuotaAlertLevel::warning, kNow}, {shortIdentity(), AIQuotaAlertLevel::critical, kNow}}}, kStateMessage}},
-        {"duplicate reported before an earlier invalid window", {{{{{AIProvider::codex, 0, std::nullopt}, AIQuotaAlertLevel::warning, kNow}, {shortIdentity(), AIQuotaAlertLevel::warning, kNow}, {shortIdentity(), AIQuotaAlertLevel::warning, kNow}}}, kStateMessage}},
-        {"invalid window", {{{{{AIProvider::codex, 0, std::nullopt}, AIQuotaAlertLevel::warning, kNow}}}, "额度窗口身份无效。"}},
-        {"delivered at 1970", {{{{shortIdentity(), AIQuotaAlertLevel::warning, Date::fromUnixSeconds(0)}}}, "额度提醒投递时间无效。"}},
-        {"delivered at infinity", {{{{shortIdentity(), AIQuotaAlertLevel::warning, Date{std::numeric_limits<double>::infinity()}}}}, "额度提醒投递时间无效。"}},
+        {"same window twice",
+         {{{{shortIdentity(), AIQuotaAlertLevel::warning, kNow}, {shortIdentity(), AIQuotaAlertLevel::critical, kNow}}},
+          kStateMessage}},
+        {"duplicate reported before an earlier invalid window",
+         {{{{{AIProvider::codex, 0, std::nullopt}, AIQuotaAlertLevel::warning, kNow},
+            {shortIdentity(), AIQuotaAlertLevel::warning, kNow},
+            {shortIdentity(), AIQuotaAlertLevel::warning, kNow}}},
+          kStateMessage}},
+        {"invalid window",
+         {{{{{AIProvider::codex, 0, std::nullopt}, AIQuotaAlertLevel::warning, kNow}}}, "额度窗口身份无效。"}},
+        {"delivered at 1970",
+         {{{{shortIdentity(), AIQuotaAlertLevel::warning, Date::fromUnixSeconds(0)}}}, "额度提醒投递时间无效。"}},
+        {"delivered at infinity",
+         {{{{shortIdentity(), AIQuotaAlertLevel::warning, Date{std::numeric_limits<double>::infinity()}}}},
+          "额度提醒投递时间无效。"}},
         {"empty", {{}, ""}},
     };
     for (const auto &[name, input] : cases) {

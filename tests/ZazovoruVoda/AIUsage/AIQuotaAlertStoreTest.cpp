@@ -3,13 +3,15 @@
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+
 #include "tests/Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace ZazovoruVoda;

@@ -105,8 +105,9 @@ TEST(AIQuotaDailyHistoryTest, GridCoversWholeWeeksWithTheRangeInside)
         EXPECT_EQ(history.days.front().date, c.firstCell);
         EXPECT_EQ(history.startDate, c.startDate);
         EXPECT_EQ(history.endDate, *kCalendar.startOfDay(now));
-        EXPECT_EQ(std::count_if(history.days.begin(), history.days.end(), [](const auto &cell) { return cell.isInRange; }),
-                  c.days);
+        EXPECT_EQ(
+            std::count_if(history.days.begin(), history.days.end(), [](const auto &cell) { return cell.isInRange; }),
+            c.days);
         for (std::size_t i = 1; i < history.days.size(); ++i)
             EXPECT_EQ(history.days[i].date, *kCalendar.addingDays(1, history.days[i - 1].date));
         for (const auto &cell : history.days) {
@@ -131,7 +132,8 @@ TEST(AIQuotaDailyHistoryTest, AcceptsSnapshotsFromTheStartDayToNowOnly)
         {"a second after now", snapshot(kNow.addingSeconds(1), window(5, 300)), false},
         {"first instant of the start day", snapshot(start, window(5, 300)), true},
         {"a second before the start day", snapshot(start.addingSeconds(-1), window(5, 300)), false},
-        {"other provider", snapshot(kNow, window(5, 300), std::nullopt, AIQuotaSource::manual, AIProvider::claude), false},
+        {"other provider", snapshot(kNow, window(5, 300), std::nullopt, AIQuotaSource::manual, AIProvider::claude),
+         false},
         {"not after 1970", snapshot(Date::fromUnixSeconds(0), window(5, 300)), false},
         {"not finite", snapshot(Date{std::numeric_limits<double>::quiet_NaN()}, window(5, 300)), false},
     };
@@ -142,8 +144,9 @@ TEST(AIQuotaDailyHistoryTest, AcceptsSnapshotsFromTheStartDayToNowOnly)
         EXPECT_EQ(history.days.size(), 35u);
     }
     // Days with windows at 0 % and 100 % are readings; nothing else turns into 0 %.
-    const AIQuotaDailyHistory history({snapshot(day(12, 1, 9), window(0, 300)), snapshot(day(12, 2, 9), window(100, 300))},
-                                      AIProvider::codex, kNow, kCalendar, 31);
+    const AIQuotaDailyHistory history(
+        {snapshot(day(12, 1, 9), window(0, 300)), snapshot(day(12, 2, 9), window(100, 300))}, AIProvider::codex, kNow,
+        kCalendar, 31);
     ASSERT_EQ(history.series.size(), 1u);
     const auto observed = history.series[0].observedDays();
     ASSERT_EQ(observed.size(), 2u);
@@ -236,7 +239,8 @@ TEST(AIQuotaDailyHistoryTest, SeriesTitlesNameTheDuration)
         std::int64_t minutes;
         const char *title;
     };
-    const Case cases[] = {{10080, "每周窗口"}, {300, "5 小时窗口"}, {60, "1 小时窗口"}, {90, "90 分钟窗口"}, {1440, "24 小时窗口"}};
+    const Case cases[] = {
+        {10080, "每周窗口"}, {300, "5 小时窗口"}, {60, "1 小时窗口"}, {90, "90 分钟窗口"}, {1440, "24 小时窗口"}};
     for (const auto &c : cases)
         EXPECT_EQ((AIQuotaDailyWindowSeries{c.minutes, {}}.title()), c.title);
 }
@@ -253,7 +257,8 @@ TEST(AIQuotaDailyHistoryTest, DaysFollowTheCalendarAcrossDaylightSavingChanges)
         EXPECT_EQ(components->hour, 0);
         EXPECT_EQ(components->minute, 0);
     }
-    EXPECT_EQ(std::count_if(history.days.begin(), history.days.end(), [](const auto &cell) { return cell.isInRange; }), 7);
+    EXPECT_EQ(std::count_if(history.days.begin(), history.days.end(), [](const auto &cell) { return cell.isInRange; }),
+              7);
 }
 
 TEST(AIDailyTokenHistoryTest, SumsOneProvidersDeduplicatedRecordsPerDay)

@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/AIUsage/AIQuotaHistorySegmentation.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>

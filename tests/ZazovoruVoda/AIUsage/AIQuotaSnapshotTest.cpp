@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

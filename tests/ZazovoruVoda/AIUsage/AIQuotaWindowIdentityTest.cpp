@@ -1,11 +1,12 @@
-#include "ZazovoruVoda/AIUsage/AIQuotaAlertLevel.h"
-#include "ZazovoruVoda/AIUsage/AIQuotaAlertRule.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaWindowIdentity.h"
 
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertLevel.h"
+#include "ZazovoruVoda/AIUsage/AIQuotaAlertRule.h"
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 #include <unordered_set>
 
@@ -19,8 +20,7 @@ const std::string kRuleMessage = "请设置递增且在 1–99% 之间的额度�
 const std::string kIdentityMessage = "额度窗口身份无效。";
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-template <class Value>
-std::string failureOf(const Value &value)
+template <class Value> std::string failureOf(const Value &value)
 {
     try {
         value.validate();
@@ -133,15 +133,16 @@ TEST(AIQuotaWindowIdentityTest, KeyAndEquality)
     EXPECT_NE(noReset, a);
     EXPECT_NE(a, (AIQuotaWindowIdentity{AIProvider::codex, 300, Date{800000000}}));
 
-    std::unordered_set<AIQuotaWindowIdentity> set{a, b, noReset, AIQuotaWindowIdentity{AIProvider::claude, 300, Date{800000000}}};
+    std::unordered_set<AIQuotaWindowIdentity> set{a, b, noReset,
+                                                  AIQuotaWindowIdentity{AIProvider::claude, 300, Date{800000000}}};
     EXPECT_EQ(set.size(), 3u);
 }
 
 TEST(AIQuotaWindowIdentityTest, Titles)
 {
     const std::pair<std::int64_t, std::string> cases[] = {
-        {10080, "每周额度"}, {60, "1 小时额度"}, {300, "5 小时额度"}, {1440, "24 小时额度"},
-        {45, "45 分钟额度"}, {90, "90 分钟额度"},
+        {10080, "每周额度"},   {60, "1 小时额度"},  {300, "5 小时额度"},
+        {1440, "24 小时额度"}, {45, "45 分钟额度"}, {90, "90 分钟额度"},
     };
     for (const auto &[minutes, title] : cases)
         EXPECT_EQ((AIQuotaWindowIdentity{AIProvider::codex, minutes, std::nullopt}).title(), title) << minutes;

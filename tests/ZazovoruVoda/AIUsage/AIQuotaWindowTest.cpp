@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 
 using namespace ZazovoruVoda;

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/AIUsage/AITokenCounts.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

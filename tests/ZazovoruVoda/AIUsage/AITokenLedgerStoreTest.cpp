@@ -3,11 +3,13 @@
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+
 #include "tests/Support/FileSizeLimit.h"
 #include "tests/Support/TemporaryFolder.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 
 using namespace ZazovoruVoda;

@@ -4,8 +4,9 @@
 #include "ZazovoruVoda/AIUsage/AIUsageSourceCoverage.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <string>

@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/AIUsage/AIUsageState.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 #include <string>
 

@@ -3,8 +3,8 @@
 // lines at the edges of JSON and a generated corpus of both assistants' lines, intact and damaged.
 
 #include "ZazovoruVoda/AIUsage/AIUsageLogParser.h"
-
 #include "ZazovoruVoda/AIUsage/Reference/ReferenceAIUsageLogParser.h"
+
 #include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,8 @@ public:
         // Both only ever append: comparing what this line added compares the whole state, without going over every
         // record again after each line.
         EXPECT_TRUE(sameTail(m_parser.records, m_reference.records, m_records)) << "records after " << shown(line);
-        EXPECT_TRUE(sameTail(m_parser.snapshots, m_reference.snapshots, m_snapshots)) << "readings after " << shown(line);
+        EXPECT_TRUE(sameTail(m_parser.snapshots, m_reference.snapshots, m_snapshots))
+            << "readings after " << shown(line);
         EXPECT_EQ(m_parser.model, m_reference.model) << "model after " << shown(line);
         EXPECT_EQ(m_parser.previousTotal, m_reference.previousTotal) << "total after " << shown(line);
         EXPECT_EQ(m_parser.counter, m_reference.counter) << "counter after " << shown(line);
@@ -110,7 +111,8 @@ std::vector<std::string> fixtureLines(const std::string &name)
 
 TEST(AIUsageLogParserDifferentialTest, FixtureLogsReadTheSameLineByLine)
 {
-    for (const char *name : {"claude-session.jsonl", "claude-resumed.jsonl", "claude-damaged.jsonl", "codex-session.jsonl"}) {
+    for (const char *name :
+         {"claude-session.jsonl", "claude-resumed.jsonl", "claude-damaged.jsonl", "codex-session.jsonl"}) {
         SCOPED_TRACE(name);
         const auto lines = fixtureLines(name);
         ASSERT_FALSE(lines.empty());
@@ -132,7 +134,8 @@ std::string claudeWith(const std::string &members)
            (members.empty() ? std::string() : "," + members) + "}";
 }
 
-std::string codexWith(const std::string &rateLimits, const std::string &total = R"({"input_tokens":10,"output_tokens":2})")
+std::string codexWith(const std::string &rateLimits,
+                      const std::string &total = R"({"input_tokens":10,"output_tokens":2})")
 {
     return R"({"timestamp":"2026-12-10T10:00:00Z","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":)" +
            total + R"(},"rate_limits":)" + rateLimits + "}}";
@@ -196,51 +199,90 @@ const std::vector<EdgeCase> &edgeCases()
         {"overlong UTF-8 in a text", claudeWith("\"content\":\"\xc0\xaf\"")},
         {"encoded surrogate in UTF-8", claudeWith("\"content\":\"\xed\xa0\x80\"")},
         {"invalid UTF-8 in a key", claudeWith("\"con\xfftent\":1")},
-        {"unclosed text", R"({"type":"assistant","message":{"id":"x","usage":{"input_tokens":1,"output_tokens":1}},"timestamp":"2026-12-10T08:00:00Z","c":"ab)"},
-        {"cut after a colon", R"({"type":"assistant","message":{"id":"x","usage":{"input_tokens":1,"output_tokens":1}},"timestamp":)"},
+        {"unclosed text",
+         R"({"type":"assistant","message":{"id":"x","usage":{"input_tokens":1,"output_tokens":1}},"timestamp":"2026-12-10T08:00:00Z","c":"ab)"},
+        {"cut after a colon",
+         R"({"type":"assistant","message":{"id":"x","usage":{"input_tokens":1,"output_tokens":1}},"timestamp":)"},
         {"cut before the last brace", claudeWith("").substr(0, claudeWith("").size() - 1)},
         {"deep nesting", claudeWith(R"("content":)" + std::string(200, '[') + std::string(200, ']'))},
-        {"escaped member name", R"({"typ\u0065":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"\u0069d":"msg_k","usage":{"input_tokens":1,"output_tokens":2}}})"},
-        {"escaped value", R"({"type":"assist\u0061nt","timestamp":"2026-12-10T08:00:00Z","message":{"id":"m\"q\\\/","usage":{"input_tokens":1,"output_tokens":2}}})"},
-        {"unicode model and id", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"消息-\ud83d\ude00","model":"模型\u00e9🙂","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"escaped member name",
+         R"({"typ\u0065":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"\u0069d":"msg_k","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"escaped value",
+         R"({"type":"assist\u0061nt","timestamp":"2026-12-10T08:00:00Z","message":{"id":"m\"q\\\/","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"unicode model and id",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"消息-\ud83d\ude00","model":"模型\u00e9🙂","usage":{"input_tokens":1,"output_tokens":2}}})"},
         {"repeated type: the last wins", claudeWith(R"("type":"user")")},
         {"repeated type: the last wins back", R"({"type":"user",)" + claudeWith("").substr(1)},
         {"repeated message", claudeWith(R"("message":{"id":"msg_2","usage":{"input_tokens":9,"output_tokens":9}})")},
-        {"repeated usage member", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2,"input_tokens":30}}})"},
-        {"message is an array", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":[{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}]})"},
-        {"usage is text", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":"{}"}})"},
-        {"counts as texts", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":"1","output_tokens":2}}})"},
-        {"counts as booleans", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":true,"output_tokens":false}}})"},
-        {"counts null", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":null,"output_tokens":2}}})"},
-        {"fractional and exponent counts", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":12.9,"output_tokens":1e3,"cache_read_input_tokens":-0.0,"cache_creation_input_tokens":-0}}})"},
-        {"counts at and past the limit", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":1000000000000,"output_tokens":1000000000001}}})"},
-        {"count past 63 bits", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":18446744073709551615,"output_tokens":1}}})"},
-        {"count past 64 bits", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":123456789012345678901234567890,"output_tokens":1}}})"},
-        {"negative count", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":-1,"output_tokens":1}}})"},
-        {"id is a number, uuid stands in", R"({"type":"assistant","uuid":"u-1","timestamp":"2026-12-10T08:00:00Z","message":{"id":7,"usage":{"input_tokens":1,"output_tokens":2}}})"},
-        {"time stamp as seconds", R"({"type":"assistant","timestamp":1797000000.25,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
-        {"time stamp past 64 bits", R"({"type":"assistant","timestamp":123456789012345678901234567890,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
-        {"time stamp as an unsigned 64-bit integer", R"({"type":"assistant","timestamp":18446744073709551615,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
-        {"time stamp true", R"({"type":"assistant","timestamp":true,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
-        {"time stamp zero", R"({"type":"assistant","timestamp":0,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
-        {"time stamp with escapes", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00\u005a","message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
-        {"time stamp without zone", R"({"type":"assistant","timestamp":"2026-12-10T08:00:00","message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"repeated usage member",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2,"input_tokens":30}}})"},
+        {"message is an array",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":[{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}]})"},
+        {"usage is text",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":"{}"}})"},
+        {"counts as texts",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":"1","output_tokens":2}}})"},
+        {"counts as booleans",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":true,"output_tokens":false}}})"},
+        {"counts null",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":null,"output_tokens":2}}})"},
+        {"fractional and exponent counts",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":12.9,"output_tokens":1e3,"cache_read_input_tokens":-0.0,"cache_creation_input_tokens":-0}}})"},
+        {"counts at and past the limit",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":1000000000000,"output_tokens":1000000000001}}})"},
+        {"count past 63 bits",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":18446744073709551615,"output_tokens":1}}})"},
+        {"count past 64 bits",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":123456789012345678901234567890,"output_tokens":1}}})"},
+        {"negative count",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"d","usage":{"input_tokens":-1,"output_tokens":1}}})"},
+        {"id is a number, uuid stands in",
+         R"({"type":"assistant","uuid":"u-1","timestamp":"2026-12-10T08:00:00Z","message":{"id":7,"usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"time stamp as seconds",
+         R"({"type":"assistant","timestamp":1797000000.25,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"time stamp past 64 bits",
+         R"({"type":"assistant","timestamp":123456789012345678901234567890,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"time stamp as an unsigned 64-bit integer",
+         R"({"type":"assistant","timestamp":18446744073709551615,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"time stamp true",
+         R"({"type":"assistant","timestamp":true,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"time stamp zero",
+         R"({"type":"assistant","timestamp":0,"message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"time stamp with escapes",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00\u005a","message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
+        {"time stamp without zone",
+         R"({"type":"assistant","timestamp":"2026-12-10T08:00:00","message":{"id":"d","usage":{"input_tokens":1,"output_tokens":2}}})"},
         {"Codex model announced", R"({"type":"turn_context","payload":{"model":"gpt-5-codex\u00e9"}})"},
         {"Codex model long", R"({"type":"turn_context","payload":{"model":")" + std::string(150, 'm') + "\"}}"},
         {"Codex model not text", R"({"type":"turn_context","payload":{"model":5}})"},
-        {"Codex windows", codexWith(R"({"primary":{"used_percent":12.5,"window_minutes":300,"resets_at":1797000000},"secondary":{"usedPercent":40,"windowDurationMins":10080,"resetsAt":"2026-12-12T00:00:00Z"},"plan_type":"plus"})")},
-        {"Codex window minutes as fractions", codexWith(R"({"primary":{"used_percent":1,"window_minutes":300.0},"secondary":{"used_percent":1,"window_minutes":300.5}})")},
-        {"Codex window minutes huge", codexWith(R"({"primary":{"used_percent":1,"window_minutes":9223372036854775808},"secondary":{"used_percent":1,"window_minutes":1e300}})")},
-        {"Codex window minutes past 64 bits", codexWith(R"({"primary":{"used_percent":1,"window_minutes":123456789012345678901234567890}})")},
+        {"Codex windows",
+         codexWith(
+             R"({"primary":{"used_percent":12.5,"window_minutes":300,"resets_at":1797000000},"secondary":{"usedPercent":40,"windowDurationMins":10080,"resetsAt":"2026-12-12T00:00:00Z"},"plan_type":"plus"})")},
+        {"Codex window minutes as fractions",
+         codexWith(
+             R"({"primary":{"used_percent":1,"window_minutes":300.0},"secondary":{"used_percent":1,"window_minutes":300.5}})")},
+        {"Codex window minutes huge",
+         codexWith(
+             R"({"primary":{"used_percent":1,"window_minutes":9223372036854775808},"secondary":{"used_percent":1,"window_minutes":1e300}})")},
+        {"Codex window minutes past 64 bits",
+         codexWith(R"({"primary":{"used_percent":1,"window_minutes":123456789012345678901234567890}})")},
         {"Codex window minutes as booleans", codexWith(R"({"primary":{"used_percent":1,"window_minutes":true}})")},
-        {"Codex percent out of range", codexWith(R"({"primary":{"used_percent":100.5,"window_minutes":300},"secondary":{"used_percent":-1,"window_minutes":300}})")},
-        {"Codex both spellings", codexWith(R"({"primary":{"used_percent":"x","usedPercent":5,"window_minutes":null,"windowDurationMins":300}})")},
+        {"Codex percent out of range",
+         codexWith(
+             R"({"primary":{"used_percent":100.5,"window_minutes":300},"secondary":{"used_percent":-1,"window_minutes":300}})")},
+        {"Codex both spellings",
+         codexWith(
+             R"({"primary":{"used_percent":"x","usedPercent":5,"window_minutes":null,"windowDurationMins":300}})")},
         {"Codex other limit", codexWith(R"({"limit_id":"other","primary":{"used_percent":1,"window_minutes":300}})")},
         {"Codex limit id not text", codexWith(R"({"limit_id":5,"primary":{"used_percent":1,"window_minutes":300}})")},
         {"Codex rate limits not an object", codexWith(R"([1,2])")},
-        {"Codex cached above input", codexWith("{}", R"({"input_tokens":10,"output_tokens":2,"cached_input_tokens":50,"cache_write_input_tokens":3})")},
-        {"Codex total with a last", R"({"timestamp":"2026-12-10T10:00:00Z","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":100,"output_tokens":2},"last_token_usage":{"input_tokens":7,"output_tokens":1}}}})"},
-        {"Codex payload type escaped", R"({"timestamp":"2026-12-10T10:00:00Z","type":"event_msg","payload":{"type":"token_\u0063ount","info":{"total_token_usage":{"input_tokens":300,"output_tokens":2}}}})"},
+        {"Codex cached above input",
+         codexWith("{}",
+                   R"({"input_tokens":10,"output_tokens":2,"cached_input_tokens":50,"cache_write_input_tokens":3})")},
+        {"Codex total with a last",
+         R"({"timestamp":"2026-12-10T10:00:00Z","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":100,"output_tokens":2},"last_token_usage":{"input_tokens":7,"output_tokens":1}}}})"},
+        {"Codex payload type escaped",
+         R"({"timestamp":"2026-12-10T10:00:00Z","type":"event_msg","payload":{"type":"token_\u0063ount","info":{"total_token_usage":{"input_tokens":300,"output_tokens":2}}}})"},
     };
     return cases;
 }
@@ -263,11 +305,17 @@ TEST(AIUsageLogParserDifferentialTest, BytesAfterTheLineAreNeverRead)
     // The reader hands over lines that lie in a larger buffer. Whatever follows a line there (the next line, half of
     // one, a stray quote) must not change how the line reads.
     const std::vector<std::string> followers = {
-        "\n" + claudeWith(""), R"(,"type":"user"})", "\"", "\\", "}", "]", "                ", std::string(64, '\0'),
-        "0123456789e+", "\xff\xfe",
+        "\n" + claudeWith(""), R"(,"type":"user"})",  "\"",           "\\",       "}", "]",
+        "                ",    std::string(64, '\0'), "0123456789e+", "\xff\xfe",
     };
     const std::vector<std::string> lines = {
-        claudeWith(""), claudeWith("").substr(0, 40), R"({"type":"assistant")", "12", "tru", R"("abc)", "{",
+        claudeWith(""),
+        claudeWith("").substr(0, 40),
+        R"({"type":"assistant")",
+        "12",
+        "tru",
+        R"("abc)",
+        "{",
         R"({"timestamp":"2026-12-10T10:00:00Z","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":1,"output_tokens":1}}}})",
     };
     for (const AIProvider provider : {AIProvider::claude, AIProvider::codex}) {
@@ -311,8 +359,7 @@ private:
     bool chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(m_random) < percent; }
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
 
-    template <typename T>
-    const T &oneOf(const std::vector<T> &values)
+    template <typename T> const T &oneOf(const std::vector<T> &values)
     {
         return values[static_cast<std::size_t>(pick(static_cast<int>(values.size())))];
     }
@@ -320,8 +367,23 @@ private:
     std::string count()
     {
         static const std::vector<std::string> odd = {
-            "0", "-0", "12.75", "1e3", "-4", "\"17\"", "true", "null", "1000000000000", "1000000000001", "1e400",
-            "18446744073709551615", "123456789012345678901234567890", "[]", "{}", "9007199254740993", "2.5e-3",
+            "0",
+            "-0",
+            "12.75",
+            "1e3",
+            "-4",
+            "\"17\"",
+            "true",
+            "null",
+            "1000000000000",
+            "1000000000001",
+            "1e400",
+            "18446744073709551615",
+            "123456789012345678901234567890",
+            "[]",
+            "{}",
+            "9007199254740993",
+            "2.5e-3",
         };
         if (chance(85))
             return std::to_string(pick(50000));
@@ -337,8 +399,17 @@ private:
         std::snprintf(text, sizeof text, "\"2026-11-%02dT%02d:%02d:%02d%sZ\"", day, second / 3600, second / 60 % 60,
                       second % 60, chance(50) ? ".123" : "");
         static const std::vector<std::string> odd = {
-            "1797000000", "1797000000.5", "true", "0", "-5", "\"yesterday\"", "\"2026-11-03T10:00:00\"", "null",
-            "\"2026-11-03T10:00:00+08:00\"", "\"2026-11-03T10:00:00\\u005a\"", "{}",
+            "1797000000",
+            "1797000000.5",
+            "true",
+            "0",
+            "-5",
+            "\"yesterday\"",
+            "\"2026-11-03T10:00:00\"",
+            "null",
+            "\"2026-11-03T10:00:00+08:00\"",
+            "\"2026-11-03T10:00:00\\u005a\"",
+            "{}",
         };
         return chance(90) ? std::string(text) : oneOf(odd);
     }
@@ -346,8 +417,22 @@ private:
     std::string text()
     {
         static const std::vector<std::string> fragments = {
-            "plain words ", "\\n", "\\\"quoted\\\"", "\\\\", "\\/", "\\t", "\\u00e9", "\\ud83d\\ude00", "中文内容",
-            "🙂", "\\u4e2d", "{\\\"json\\\":[1,2]}", "\\b\\f\\r", "a:b,c}", "]", "\\u0000",
+            "plain words ",
+            "\\n",
+            "\\\"quoted\\\"",
+            "\\\\",
+            "\\/",
+            "\\t",
+            "\\u00e9",
+            "\\ud83d\\ude00",
+            "中文内容",
+            "🙂",
+            "\\u4e2d",
+            "{\\\"json\\\":[1,2]}",
+            "\\b\\f\\r",
+            "a:b,c}",
+            "]",
+            "\\u0000",
         };
         std::string out;
         const int count = pick(12);
@@ -361,12 +446,12 @@ private:
     std::string claudeLine()
     {
         const std::string id = "msg_" + std::to_string(pick(40)); // few ids: the same exchange again and again
-        std::string message = R"({"id":)" + (chance(95) ? "\"" + id + "\"" : std::string("7")) +
-                              R"(,"type":"message","role":"assistant","model":)" +
-                              oneOf(std::vector<std::string>{"\"claude-sonnet-4-5\"", "\"claude-opus-4\"",
-                                                             "\"模型\\u00e9\"", "null", "5",
-                                                             "\"" + std::string(120, 'n') + "\""}) +
-                              R"(,"content":[{"type":"text","text":")" + text() + R"("}],"usage":)";
+        std::string message =
+            R"({"id":)" + (chance(95) ? "\"" + id + "\"" : std::string("7")) +
+            R"(,"type":"message","role":"assistant","model":)" +
+            oneOf(std::vector<std::string>{"\"claude-sonnet-4-5\"", "\"claude-opus-4\"", "\"模型\\u00e9\"", "null", "5",
+                                           "\"" + std::string(120, 'n') + "\""}) +
+            R"(,"content":[{"type":"text","text":")" + text() + R"("}],"usage":)";
         if (chance(92)) {
             message += R"({"input_tokens":)" + count() + R"(,"cache_creation_input_tokens":)" + count() +
                        R"(,"cache_read_input_tokens":)" + count() + R"(,"output_tokens":)" + count() +
@@ -375,9 +460,9 @@ private:
             message += oneOf(std::vector<std::string>{"null", "[]", "\"none\"", R"({"output_tokens":3})"});
         }
         message += "}";
-        std::string line = R"({"parentUuid":"p","sessionId":"s","message":)" + message +
-                           R"(,"type":)" +
-                           (chance(85) ? std::string("\"assistant\"") : oneOf(std::vector<std::string>{"\"user\"", "\"summary\"", "1"})) +
+        std::string line = R"({"parentUuid":"p","sessionId":"s","message":)" + message + R"(,"type":)" +
+                           (chance(85) ? std::string("\"assistant\"")
+                                       : oneOf(std::vector<std::string>{"\"user\"", "\"summary\"", "1"})) +
                            R"(,"uuid":"u)" + std::to_string(pick(1000)) + "\"";
         if (chance(95))
             line += R"(,"timestamp":)" + time();
@@ -399,9 +484,11 @@ private:
         switch (pick(5)) {
         case 0:
             return stamp + R"(,"type":"turn_context","payload":{"cwd":"/home/u","model":)" +
-                   oneOf(std::vector<std::string>{"\"gpt-5-codex\"", "\"gpt-5\"", "\"模型-\\ud83d\\ude00\"", "3"}) + "}}";
+                   oneOf(std::vector<std::string>{"\"gpt-5-codex\"", "\"gpt-5\"", "\"模型-\\ud83d\\ude00\"", "3"}) +
+                   "}}";
         case 1:
-            return stamp + R"(,"type":"response_item","payload":{"type":"message","content":[{"type":"output_text","text":")" +
+            return stamp +
+                   R"(,"type":"response_item","payload":{"type":"message","content":[{"type":"output_text","text":")" +
                    text() + "\"}]}}";
         default: {
             // Mostly growing totals, sometimes the same total again, sometimes a fresh start from zero.
@@ -415,12 +502,15 @@ private:
             std::string payload = R"({"type":"token_count","info":)" + (chance(92) ? info : std::string("null"));
             if (chance(60)) {
                 payload += R"(,"rate_limits":{)" +
-                           (chance(20) ? oneOf(std::vector<std::string>{R"("limit_id":"codex",)", R"("limit_id":"other",)",
-                                                                        R"("limit_id":null,)"})
+                           (chance(20) ? oneOf(std::vector<std::string>{
+                                             R"("limit_id":"codex",)", R"("limit_id":"other",)", R"("limit_id":null,)"})
                                        : std::string()) +
-                           R"("primary":{"used_percent":)" + oneOf(std::vector<std::string>{"12.5", "0", "100", "101", "\"5\"", "-1"}) +
-                           R"(,"window_minutes":)" + oneOf(std::vector<std::string>{"300", "300.0", "299.5", "0", "true", "600000"}) +
-                           R"(,"resets_at":)" + oneOf(std::vector<std::string>{"1797000000", "\"2026-12-01T00:00:00Z\"", "null"}) +
+                           R"("primary":{"used_percent":)" +
+                           oneOf(std::vector<std::string>{"12.5", "0", "100", "101", "\"5\"", "-1"}) +
+                           R"(,"window_minutes":)" +
+                           oneOf(std::vector<std::string>{"300", "300.0", "299.5", "0", "true", "600000"}) +
+                           R"(,"resets_at":)" +
+                           oneOf(std::vector<std::string>{"1797000000", "\"2026-12-01T00:00:00Z\"", "null"}) +
                            R"(},"secondary":{"usedPercent":40,"windowDurationMins":10080},"plan_type":)" +
                            oneOf(std::vector<std::string>{"\"plus\"", "\"pro\"", "\"team\"", "null"}) + "}";
             }
@@ -500,7 +590,8 @@ TEST(AIUsageLogParserDifferentialTest, LinesAroundTheLengthLimitReadTheSame)
 {
     // A line of the largest size read, one over it, and a record after them: the parser's buffers grow to the limit
     // and must read the next, short line as before.
-    const std::string head = R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"big","usage":{"input_tokens":1,"output_tokens":2}},"content":")";
+    const std::string head =
+        R"({"type":"assistant","timestamp":"2026-12-10T08:00:00Z","message":{"id":"big","usage":{"input_tokens":1,"output_tokens":2}},"content":")";
     std::string atLimit = head + std::string(AIUsageLogParser::kMaximumLineBytes - head.size() - 2, 'z') + "\"}";
     ASSERT_EQ(atLimit.size(), AIUsageLogParser::kMaximumLineBytes);
     std::string overLimit = head + std::string(AIUsageLogParser::kMaximumLineBytes - head.size() - 1, 'z') + "\"}";

@@ -89,9 +89,12 @@ TEST(AIUsageLogParserTest, ClaudeLinesBecomeRecordsByTheirUsage)
     };
     const Date at = iso("2026-12-10T08:00:00Z");
     const Case cases[] = {
-        {"all four counts", claudeLine(R"({"input_tokens":4,"output_tokens":5,"cache_read_input_tokens":6,"cache_creation_input_tokens":7})"),
+        {"all four counts",
+         claudeLine(
+             R"({"input_tokens":4,"output_tokens":5,"cache_read_input_tokens":6,"cache_creation_input_tokens":7})"),
          AITokenRecord("msg_1", AIProvider::claude, at, "claude-sonnet-4-5", AITokenCounts(4, 5, 6, 7))},
-        {"user line adds nothing", R"({"type":"user","timestamp":"2026-12-10T08:00:00Z","message":{"id":"m","usage":{"input_tokens":4,"output_tokens":5}}})",
+        {"user line adds nothing",
+         R"({"type":"user","timestamp":"2026-12-10T08:00:00Z","message":{"id":"m","usage":{"input_tokens":4,"output_tokens":5}}})",
          std::nullopt},
         {"zero tokens add nothing", claudeLine(R"({"input_tokens":0,"output_tokens":0})"), std::nullopt},
         {"input only counts", claudeLine(R"({"input_tokens":3,"output_tokens":0})"),
@@ -108,15 +111,22 @@ TEST(AIUsageLogParserTest, ClaudeLinesBecomeRecordsByTheirUsage)
          claudeLine(R"({"input_tokens":1,"output_tokens":1})", R"("timestamp":"2026-12-10T08:00:00Z","uuid":"u-2")",
                     R"("id":17,"model":"m")"),
          AITokenRecord("u-2", AIProvider::claude, at, "m", AITokenCounts(1, 1, 0, 0))},
-        {"no identity at all", claudeLine(R"({"input_tokens":1,"output_tokens":1})", R"("timestamp":"2026-12-10T08:00:00Z")", R"("model":"m")"),
+        {"no identity at all",
+         claudeLine(R"({"input_tokens":1,"output_tokens":1})", R"("timestamp":"2026-12-10T08:00:00Z")",
+                    R"("model":"m")"),
          std::nullopt},
-        {"missing model is unlabelled", claudeLine(R"({"input_tokens":1,"output_tokens":1})", R"("timestamp":"2026-12-10T08:00:00Z")", R"("id":"a","model":null)"),
+        {"missing model is unlabelled",
+         claudeLine(R"({"input_tokens":1,"output_tokens":1})", R"("timestamp":"2026-12-10T08:00:00Z")",
+                    R"("id":"a","model":null)"),
          AITokenRecord("a", AIProvider::claude, at, "未标注模型", AITokenCounts(1, 1, 0, 0))},
-        {"negative cache read counts 0", claudeLine(R"({"input_tokens":2,"output_tokens":1,"cache_read_input_tokens":-1})"),
+        {"negative cache read counts 0",
+         claudeLine(R"({"input_tokens":2,"output_tokens":1,"cache_read_input_tokens":-1})"),
          AITokenRecord("msg_1", AIProvider::claude, at, "claude-sonnet-4-5", AITokenCounts(2, 1, 0, 0))},
-        {"boolean cache read counts 0", claudeLine(R"({"input_tokens":2,"output_tokens":1,"cache_read_input_tokens":true})"),
+        {"boolean cache read counts 0",
+         claudeLine(R"({"input_tokens":2,"output_tokens":1,"cache_read_input_tokens":true})"),
          AITokenRecord("msg_1", AIProvider::claude, at, "claude-sonnet-4-5", AITokenCounts(2, 1, 0, 0))},
-        {"cache count above 1e12 counts 0", claudeLine(R"({"input_tokens":2,"output_tokens":1,"cache_creation_input_tokens":1000000000001})"),
+        {"cache count above 1e12 counts 0",
+         claudeLine(R"({"input_tokens":2,"output_tokens":1,"cache_creation_input_tokens":1000000000001})"),
          AITokenRecord("msg_1", AIProvider::claude, at, "claude-sonnet-4-5", AITokenCounts(2, 1, 0, 0))},
         {"fractions are cut", claudeLine(R"({"input_tokens":2.9,"output_tokens":1e3})"),
          AITokenRecord("msg_1", AIProvider::claude, at, "claude-sonnet-4-5", AITokenCounts(2, 1000, 0, 0))},
@@ -124,17 +134,27 @@ TEST(AIUsageLogParserTest, ClaudeLinesBecomeRecordsByTheirUsage)
          AITokenRecord("msg_1", AIProvider::claude, at, "claude-sonnet-4-5", AITokenCounts(1000000000000, 0, 0, 0))},
         {"boolean input yields nothing", claudeLine(R"({"input_tokens":true,"output_tokens":1})"), std::nullopt},
         {"missing output yields nothing", claudeLine(R"({"input_tokens":5})"), std::nullopt},
-        {"input above 1e12 yields nothing", claudeLine(R"({"input_tokens":1000000000001,"output_tokens":1})"), std::nullopt},
+        {"input above 1e12 yields nothing", claudeLine(R"({"input_tokens":1000000000001,"output_tokens":1})"),
+         std::nullopt},
         {"usage not an object", claudeLine(R"([1,2])"), std::nullopt},
-        {"numeric seconds since 1970", claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":1797000000)"),
-         AITokenRecord("msg_1", AIProvider::claude, Date::fromUnixSeconds(1797000000), "claude-sonnet-4-5", AITokenCounts(1, 0, 0, 0))},
-        {"time without fraction", claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":"2025-01-01T00:00:00Z")"),
-         AITokenRecord("msg_1", AIProvider::claude, iso("2025-01-01T00:00:00Z"), "claude-sonnet-4-5", AITokenCounts(1, 0, 0, 0))},
-        {"time with offset and fraction", claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":"2025-01-31T08:15:30.123+08:00")"),
-         AITokenRecord("msg_1", AIProvider::claude, Date::fromUnixSeconds(1738282530.123), "claude-sonnet-4-5", AITokenCounts(1, 0, 0, 0))},
-        {"time without zone is no time", claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":"2025-01-01T00:00:00")"), std::nullopt},
-        {"boolean time stamp is no time", claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":true)"), std::nullopt},
-        {"zero time stamp is no time", claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":0)"), std::nullopt},
+        {"numeric seconds since 1970",
+         claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":1797000000)"),
+         AITokenRecord("msg_1", AIProvider::claude, Date::fromUnixSeconds(1797000000), "claude-sonnet-4-5",
+                       AITokenCounts(1, 0, 0, 0))},
+        {"time without fraction",
+         claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":"2025-01-01T00:00:00Z")"),
+         AITokenRecord("msg_1", AIProvider::claude, iso("2025-01-01T00:00:00Z"), "claude-sonnet-4-5",
+                       AITokenCounts(1, 0, 0, 0))},
+        {"time with offset and fraction",
+         claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":"2025-01-31T08:15:30.123+08:00")"),
+         AITokenRecord("msg_1", AIProvider::claude, Date::fromUnixSeconds(1738282530.123), "claude-sonnet-4-5",
+                       AITokenCounts(1, 0, 0, 0))},
+        {"time without zone is no time",
+         claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":"2025-01-01T00:00:00")"), std::nullopt},
+        {"boolean time stamp is no time", claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":true)"),
+         std::nullopt},
+        {"zero time stamp is no time", claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("timestamp":0)"),
+         std::nullopt},
         {"missing time stamp", claudeLine(R"({"input_tokens":1,"output_tokens":0})", R"("uuid":"u")"), std::nullopt},
     };
     for (const auto &c : cases) {
@@ -213,13 +233,17 @@ TEST(AIUsageLogParserTest, CodexUsageSplitsCacheTokensOutOfTheInput)
     };
     const Case cases[] = {
         {"plain", R"({"input_tokens":100,"output_tokens":7})", AITokenCounts(100, 7, 0, 0)},
-        {"cached above input is limited", R"({"input_tokens":100,"cached_input_tokens":150,"cache_write_input_tokens":10,"output_tokens":1})",
+        {"cached above input is limited",
+         R"({"input_tokens":100,"cached_input_tokens":150,"cache_write_input_tokens":10,"output_tokens":1})",
          AITokenCounts(0, 1, 100, 0)},
-        {"all parts", R"({"input_tokens":100,"cached_input_tokens":30,"cache_write_input_tokens":20,"output_tokens":7})",
+        {"all parts",
+         R"({"input_tokens":100,"cached_input_tokens":30,"cache_write_input_tokens":20,"output_tokens":7})",
          AITokenCounts(50, 7, 30, 20)},
-        {"cache write limited to what is left", R"({"input_tokens":100,"cached_input_tokens":90,"cache_write_input_tokens":20,"output_tokens":0})",
+        {"cache write limited to what is left",
+         R"({"input_tokens":100,"cached_input_tokens":90,"cache_write_input_tokens":20,"output_tokens":0})",
          AITokenCounts(0, 0, 90, 10)},
-        {"invalid optional counts are 0", R"({"input_tokens":100,"cached_input_tokens":"30","cache_write_input_tokens":-2,"output_tokens":0})",
+        {"invalid optional counts are 0",
+         R"({"input_tokens":100,"cached_input_tokens":"30","cache_write_input_tokens":-2,"output_tokens":0})",
          AITokenCounts(100, 0, 0, 0)},
         {"missing output", R"({"input_tokens":100})", std::nullopt},
         {"boolean input", R"({"input_tokens":false,"output_tokens":1})", std::nullopt},
@@ -336,7 +360,8 @@ TEST(AIUsageLogParserTest, CodexModelAnnouncementsApplyToLaterRecords)
 
 TEST(AIUsageLogParserTest, CodexRateLimitsBecomeReadingsOfTheCodexLimitOnly)
 {
-    const std::string limits = R"({"primary":{"used_percent":12.5,"window_minutes":300,"resets_at":1797000000},"secondary":{"used_percent":40,"window_minutes":10080}})";
+    const std::string limits =
+        R"({"primary":{"used_percent":12.5,"window_minutes":300,"resets_at":1797000000},"secondary":{"used_percent":40,"window_minutes":10080}})";
     struct Case
     {
         const char *name;
@@ -389,31 +414,39 @@ TEST(AIUsageLogParserTest, CodexQuotaSnapshotReadsEitherSpellingAndDropsBadWindo
     };
     const Date reset = iso("2026-12-10T14:00:00Z");
     const Case cases[] = {
-        {"camel case", R"({"primary":{"usedPercent":14,"windowDurationMins":300,"resetsAt":"2026-12-10T14:00:00Z"},"planType":"prolite"})",
+        {"camel case",
+         R"({"primary":{"usedPercent":14,"windowDurationMins":300,"resetsAt":"2026-12-10T14:00:00Z"},"planType":"prolite"})",
          AIQuotaWindow::make(14, 300, reset), std::nullopt, AIAccountPlan::prolite},
-        {"snake case key wins even when useless", R"({"primary":{"used_percent":"x","usedPercent":14,"window_minutes":300}})",
+        {"snake case key wins even when useless",
+         R"({"primary":{"used_percent":"x","usedPercent":14,"window_minutes":300}})", std::nullopt, std::nullopt,
+         std::nullopt},
+        {"percentage over 100 drops the window",
+         R"({"primary":{"used_percent":100.5,"window_minutes":300},"secondary":{"used_percent":3,"window_minutes":10080}})",
+         std::nullopt, AIQuotaWindow::make(3, 10080), std::nullopt},
+        {"missing length drops the window",
+         R"({"primary":{"used_percent":10},"secondary":{"used_percent":3,"window_minutes":10080}})", std::nullopt,
+         AIQuotaWindow::make(3, 10080), std::nullopt},
+        {"fractional length drops the window", R"({"primary":{"used_percent":10,"window_minutes":299.5}})",
          std::nullopt, std::nullopt, std::nullopt},
-        {"percentage over 100 drops the window", R"({"primary":{"used_percent":100.5,"window_minutes":300},"secondary":{"used_percent":3,"window_minutes":10080}})",
-         std::nullopt, AIQuotaWindow::make(3, 10080), std::nullopt},
-        {"missing length drops the window", R"({"primary":{"used_percent":10},"secondary":{"used_percent":3,"window_minutes":10080}})",
-         std::nullopt, AIQuotaWindow::make(3, 10080), std::nullopt},
-        {"fractional length drops the window", R"({"primary":{"used_percent":10,"window_minutes":299.5}})", std::nullopt,
-         std::nullopt, std::nullopt},
-        {"length over a year", R"({"primary":{"used_percent":10,"window_minutes":525601}})", std::nullopt, std::nullopt, std::nullopt},
-        {"boolean percentage", R"({"primary":{"used_percent":true,"window_minutes":300}})", std::nullopt, std::nullopt, std::nullopt},
-        {"edges accepted", R"({"primary":{"used_percent":0,"window_minutes":1},"secondary":{"used_percent":100,"window_minutes":525600}})",
+        {"length over a year", R"({"primary":{"used_percent":10,"window_minutes":525601}})", std::nullopt, std::nullopt,
+         std::nullopt},
+        {"boolean percentage", R"({"primary":{"used_percent":true,"window_minutes":300}})", std::nullopt, std::nullopt,
+         std::nullopt},
+        {"edges accepted",
+         R"({"primary":{"used_percent":0,"window_minutes":1},"secondary":{"used_percent":100,"window_minutes":525600}})",
          AIQuotaWindow::make(0, 1), AIQuotaWindow::make(100, 525600), std::nullopt},
         {"unreadable reset keeps the window", R"({"primary":{"used_percent":5,"window_minutes":300,"resets_at":true}})",
          AIQuotaWindow::make(5, 300), std::nullopt, std::nullopt},
         {"capitalised plan is no plan", R"({"primary":{"used_percent":5,"window_minutes":300},"plan_type":"Pro"})",
          AIQuotaWindow::make(5, 300), std::nullopt, std::nullopt},
-        {"slots follow the source not the length", R"({"primary":{"used_percent":5,"window_minutes":10080},"secondary":{"used_percent":6,"window_minutes":300}})",
+        {"slots follow the source not the length",
+         R"({"primary":{"used_percent":5,"window_minutes":10080},"secondary":{"used_percent":6,"window_minutes":300}})",
          AIQuotaWindow::make(5, 10080), AIQuotaWindow::make(6, 300), std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto snapshot = AIUsageLogParser::codexQuotaSnapshot(Json::parse(c.rateLimits), Date{1},
-                                                                   AIQuotaSource::localSession);
+        const auto snapshot =
+            AIUsageLogParser::codexQuotaSnapshot(Json::parse(c.rateLimits), Date{1}, AIQuotaSource::localSession);
         if (!c.shortWindow && !c.weeklyWindow) {
             EXPECT_FALSE(snapshot);
             continue;
@@ -429,7 +462,8 @@ TEST(AIUsageLogParserTest, ClaudeStatusLineObjectBecomesAReading)
 {
     const Date now = Date::fromUnixSeconds(1797000000);
     const auto both = AIUsageLogParser::claudeStatusLineSnapshot(
-        Json::parse(R"({"five_hour":{"used_percentage":20,"resets_at":1797003600},"seven_day":{"used_percentage":55.5,"resetsAt":"2026-12-20T00:00:00Z"}})"),
+        Json::parse(
+            R"({"five_hour":{"used_percentage":20,"resets_at":1797003600},"seven_day":{"used_percentage":55.5,"resetsAt":"2026-12-20T00:00:00Z"}})"),
         now);
     ASSERT_TRUE(both);
     EXPECT_EQ(both->provider, AIProvider::claude);
@@ -445,7 +479,8 @@ TEST(AIUsageLogParserTest, ClaudeStatusLineObjectBecomesAReading)
     EXPECT_EQ(weeklyOnly->weeklyWindow->durationMinutes, 10080);
 
     EXPECT_FALSE(AIUsageLogParser::claudeStatusLineSnapshot(Json::parse(R"({"five_hour":{"used_percent":1}})"), now));
-    EXPECT_FALSE(AIUsageLogParser::claudeStatusLineSnapshot(Json::parse(R"({"five_hour":{"used_percentage":-1}})"), now));
+    EXPECT_FALSE(
+        AIUsageLogParser::claudeStatusLineSnapshot(Json::parse(R"({"five_hour":{"used_percentage":-1}})"), now));
     EXPECT_FALSE(AIUsageLogParser::claudeStatusLineSnapshot(Json::parse("[]"), now));
 }
 

@@ -5,18 +5,17 @@
 #include "ZazovoruVoda/Foundation/FileError.h"
 
 #include "Support/TemporaryFolder.h"
-
 #include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <stop_token>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -27,7 +26,8 @@ namespace {
 
 std::filesystem::path fixture(const std::string &name)
 {
-    return std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) / "tests/ZazovoruVoda/AIUsage/fixtures" / name;
+    return std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) /
+           "tests/ZazovoruVoda/AIUsage/fixtures" / name;
 }
 
 // A Claude assistant line of roughly `size` bytes: the bulk is conversation text, as in real logs.
@@ -66,7 +66,8 @@ TEST(AIUsageLogReaderTest, DamagedLogKeepsEveryGoodLineAndCountsTheRest)
     EXPECT_EQ(reading.parsed.records[0].tokens, AITokenCounts(10, 5, 2000, 1000));
     EXPECT_EQ(reading.parsed.records[1].id, "msg_01BBBB");
     EXPECT_FALSE(reading.parsed.capacityLimited);
-    EXPECT_EQ(reading.sizeBytes, static_cast<std::int64_t>(std::filesystem::file_size(fixture("claude-damaged.jsonl"))));
+    EXPECT_EQ(reading.sizeBytes,
+              static_cast<std::int64_t>(std::filesystem::file_size(fixture("claude-damaged.jsonl"))));
 }
 
 TEST(AIUsageLogReaderTest, RepeatedLinesOfOneExchangeAreMergedAsTheDeduplicationWould)

@@ -4,22 +4,21 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogReader.h"
 
 #include "Support/TemporaryFolder.h"
-
 #include "Support/TestPaths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
 #include <stop_token>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -30,8 +29,8 @@ namespace {
 
 std::string fixtureText(const std::string &name)
 {
-    return TemporaryFolder::read(std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) / "tests/ZazovoruVoda/AIUsage/fixtures" /
-                                 name);
+    return TemporaryFolder::read(std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) /
+                                 "tests/ZazovoruVoda/AIUsage/fixtures" / name);
 }
 
 const Date kNow = *AIDocumentDate::parseISO8601("2026-12-16T00:00:00Z");
@@ -133,8 +132,8 @@ TEST(AIUsageLogScannerTest, LinksAreNeitherReadNorFollowed)
     folder.write("projects/real.jsonl", fixtureText("claude-resumed.jsonl"));
 
     AIUsageParseCache cache = defaultCache();
-    const auto result = AIUsageLogScanner::scan({folder / "projects", folder / "missing"}, AIProvider::claude, cache,
-                                                Date::now());
+    const auto result =
+        AIUsageLogScanner::scan({folder / "projects", folder / "missing"}, AIProvider::claude, cache, Date::now());
     EXPECT_EQ(result.filesParsed, 1);
     EXPECT_EQ(result.filesUnreadable, 1);
     EXPECT_EQ(cache.count(), 1);
@@ -215,17 +214,21 @@ std::unique_ptr<MixedFolder> mixedFolder(Date now, int files)
                       std::to_string(n + i) + R"(,"output_tokens":)" + std::to_string(1 + n % 5) +
                       R"(}},"content":"\u4e2d\n)" + std::string(static_cast<std::size_t>(n * 40), 'x') + "\"}\n";
             if (n % 9 == 4)
-                claude += R"({"type":"assistant","message":{"id":"cut)" "\n";
-            codex += R"({"timestamp":)" + stamp(i, n) +
-                     R"(,"type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":)" +
-                     std::to_string(100 * (n + 1)) + R"(,"output_tokens":)" + std::to_string(n) +
-                     R"(}},"rate_limits":{"primary":{"used_percent":)" + std::to_string(n % 100) +
-                     R"(,"window_minutes":300}}}})" "\n";
+                claude += R"({"type":"assistant","message":{"id":"cut)"
+                          "\n";
+            codex +=
+                R"({"timestamp":)" + stamp(i, n) +
+                R"(,"type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":)" +
+                std::to_string(100 * (n + 1)) + R"(,"output_tokens":)" + std::to_string(n) +
+                R"(}},"rate_limits":{"primary":{"used_percent":)" + std::to_string(n % 100) +
+                R"(,"window_minutes":300}}}})"
+                "\n";
         }
         mixed->folder.write("claude/p" + std::to_string(i % 4) + "/s" + std::to_string(i) + ".jsonl", claude);
         mixed->folder.write("claude/p" + std::to_string(i % 4) + "/c" + std::to_string(i) + ".jsonl", codex);
     }
-    mixed->folder.write("claude/old.jsonl", R"({"type":"assistant"})" "\n");
+    mixed->folder.write("claude/old.jsonl", R"({"type":"assistant"})"
+                                            "\n");
     setModified(mixed->folder / "claude/old.jsonl", now.addingSeconds(-40 * 86400.0));
     std::filesystem::create_symlink(mixed->folder / "claude/p0/s0.jsonl", mixed->folder / "claude/link.jsonl");
     EXPECT_EQ(::mkfifo((mixed->folder / "claude/pipe.jsonl").c_str(), 0600), 0);
@@ -251,13 +254,15 @@ AIUsageLogScanResult sequentialScan(const std::vector<std::filesystem::path> &ro
     std::vector<AITokenRecord> records;
     std::set<std::string> seen;
     for (const auto &file : files) {
-        struct stat status{};
+        struct stat status
+        {
+        };
         if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
             ++result.filesUnreadable;
             continue;
         }
         const Date modified = Date::fromUnixSeconds(static_cast<double>(status.st_mtim.tv_sec) +
-                                                     static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
+                                                    static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
         if (modified < *options.earliest) {
             ++result.filesTooOld;
             continue;
@@ -304,8 +309,7 @@ void expectSameCache(const AIUsageParseCache &actual, const AIUsageParseCache &e
     EXPECT_EQ(actual.totalCost(), expected.totalCost());
     for (const auto &root : roots)
         for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
-            EXPECT_EQ(actual.contains(entry.path().string()), expected.contains(entry.path().string()))
-                << entry.path();
+            EXPECT_EQ(actual.contains(entry.path().string()), expected.contains(entry.path().string())) << entry.path();
 }
 
 } // namespace

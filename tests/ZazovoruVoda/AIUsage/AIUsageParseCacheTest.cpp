@@ -85,7 +85,8 @@ TEST(AIUsageParseCacheTest, LookupHitsOnlyTheSameSizeAndModification)
 TEST(AIUsageParseCacheTest, EntriesHoldOnlyTheThirtyOneDayWindow)
 {
     AIUsageParsedFile parsed;
-    parsed.records = {record("too old", kNow.addingSeconds(-31 * kDay - 1)), record("oldest kept", kNow.addingSeconds(-31 * kDay)),
+    parsed.records = {record("too old", kNow.addingSeconds(-31 * kDay - 1)),
+                      record("oldest kept", kNow.addingSeconds(-31 * kDay)),
                       record("latest kept", kNow.addingSeconds(300)), record("future", kNow.addingSeconds(301))};
     parsed.snapshots = {snapshot(kNow.addingSeconds(-32 * kDay)), snapshot(kNow)};
     parsed.capacityLimited = true;

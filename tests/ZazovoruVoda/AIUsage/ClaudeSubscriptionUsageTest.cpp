@@ -35,11 +35,12 @@ TEST(ClaudeSubscriptionUsageTest, StatusDocumentClassifiesTheLogin)
     };
     const Case cases[] = {
         {"subscription", R"({"loggedIn":true,"authMethod":"claude.ai"})", Authentication::subscription},
-        {"subscription on the vendor's own service", R"({"loggedIn":true,"authMethod":"claude.ai","apiProvider":"firstParty"})",
+        {"subscription on the vendor's own service",
+         R"({"loggedIn":true,"authMethod":"claude.ai","apiProvider":"firstParty"})", Authentication::subscription},
+        {"another platform wins over the method",
+         R"({"loggedIn":true,"authMethod":"claude.ai","apiProvider":"bedrock"})", Authentication::otherProvider},
+        {"null platform is absent", R"({"loggedIn":true,"authMethod":"claude.ai","apiProvider":null})",
          Authentication::subscription},
-        {"another platform wins over the method", R"({"loggedIn":true,"authMethod":"claude.ai","apiProvider":"bedrock"})",
-         Authentication::otherProvider},
-        {"null platform is absent", R"({"loggedIn":true,"authMethod":"claude.ai","apiProvider":null})", Authentication::subscription},
         {"console key", R"({"loggedIn":true,"authMethod":"api_key"})", Authentication::consoleLogin},
         {"console managed key", R"({"loggedIn":true,"authMethod":"api_key","apiKeySource":"/login managed key"})",
          Authentication::consoleLogin},
@@ -48,7 +49,8 @@ TEST(ClaudeSubscriptionUsageTest, StatusDocumentClassifiesTheLogin)
         {"key helper", R"({"loggedIn":true,"authMethod":"api_key_helper"})", Authentication::configuredKey},
         {"other method", R"({"loggedIn":true,"authMethod":"oauth_token"})", Authentication::other},
         {"method differs in case", R"({"loggedIn":true,"authMethod":"Claude.ai"})", Authentication::other},
-        {"signed out whatever else", R"({"loggedIn":false,"authMethod":"claude.ai","apiProvider":"vertex"})", Authentication::signedOut},
+        {"signed out whatever else", R"({"loggedIn":false,"authMethod":"claude.ai","apiProvider":"vertex"})",
+         Authentication::signedOut},
         {"method missing", R"({"loggedIn":true})", std::nullopt},
         {"method null", R"({"loggedIn":true,"authMethod":null})", std::nullopt},
         {"logged in as text", R"({"loggedIn":"true","authMethod":"claude.ai"})", std::nullopt},
@@ -98,18 +100,19 @@ TEST(ClaudeSubscriptionUsageTest, LoginReadingsOfferTheMatchingRemedy)
     EXPECT_EQ(ClaudeSubscriptionUsage::loginReading(Authentication::signedOut)->message(),
               "本机 Claude Code 尚未登录会员。点击「登录 Claude 会员」，在官方网页完成授权后显示额度。");
     EXPECT_EQ(ClaudeSubscriptionUsage::loginReading(Authentication::consoleLogin)->message(),
-              "本机 Claude Code 登录的是 Anthropic Console（API 计费）账号，不是会员登录；Claude 桌面版的会员登录不会同步到这里。"
+              "本机 Claude Code 登录的是 Anthropic Console（API 计费）账号，不是会员登录；Claude "
+              "桌面版的会员登录不会同步到这里。"
               "请在终端切换为会员登录后重新检测。");
 }
 
 TEST(ClaudeSubscriptionUsageTest, UsageDocumentBecomesAValidatedReading)
 {
     const std::string inAnHour = isoAfterNow(3600);
-    const auto reading = ClaudeSubscriptionUsage::readingFromUsage(
-        usage(R"({"five_hour":{"utilization":42,"resets_at":")" + inAnHour +
-                  R"("},"seven_day":{"utilization":12.5,"resets_at":null}})",
-              R"(,"subscription_type":"max")"),
-        kNow);
+    const auto reading =
+        ClaudeSubscriptionUsage::readingFromUsage(usage(R"({"five_hour":{"utilization":42,"resets_at":")" + inAnHour +
+                                                            R"("},"seven_day":{"utilization":12.5,"resets_at":null}})",
+                                                        R"(,"subscription_type":"max")"),
+                                                  kNow);
     ASSERT_EQ(reading.kind(), Kind::ready);
     const AIQuotaSnapshot &snapshot = *reading.snapshot();
     EXPECT_EQ(snapshot.provider, AIProvider::claude);
@@ -138,47 +141,104 @@ TEST(ClaudeSubscriptionUsageTest, UsageDocumentCasesGiveTheirReadings)
         rows65 += R"({"kind":"other"},)";
     rows65 += R"({"kind":"session","percent":10}])";
     const Case cases[] = {
-        {"no permission", R"({"rate_limits_available":false})", Kind::loginRequired,
-         "Claude 会员登录缺少读取额度的权限，请重新登录 Claude 会员。", {}, {}},
+        {"no permission",
+         R"({"rate_limits_available":false})",
+         Kind::loginRequired,
+         "Claude 会员登录缺少读取额度的权限，请重新登录 Claude 会员。",
+         {},
+         {}},
         {"no limits yet", R"({"rate_limits_available":true})", Kind::unavailable, notYet, {}, {}},
         {"null limits", R"({"rate_limits_available":true,"rate_limits":null})", Kind::unavailable, notYet, {}, {}},
         {"availability missing", R"({"rate_limits":{}})", Kind::failed, kUnsupported, {}, {}},
         {"availability null", R"({"rate_limits_available":null})", Kind::failed, kUnsupported, {}, {}},
         {"not JSON", "upgrade required", Kind::failed, kUnsupported, {}, {}},
-        {"reset already passed", usage(R"({"five_hour":{"utilization":42,"resets_at":")" + isoAfterNow(-1) + R"("}})"),
-         Kind::unavailable, noWindows, {}, {}},
-        {"reset exactly now", usage(R"({"five_hour":{"utilization":42,"resets_at":")" + isoAfterNow(0) + R"("},"seven_day":{"utilization":1}})"),
-         Kind::ready, "", {}, 1.0},
+        {"reset already passed",
+         usage(R"({"five_hour":{"utilization":42,"resets_at":")" + isoAfterNow(-1) + R"("}})"),
+         Kind::unavailable,
+         noWindows,
+         {},
+         {}},
+        {"reset exactly now",
+         usage(R"({"five_hour":{"utilization":42,"resets_at":")" + isoAfterNow(0) +
+               R"("},"seven_day":{"utilization":1}})"),
+         Kind::ready,
+         "",
+         {},
+         1.0},
         {"session row stands in", usage(R"({"limits":[{"kind":"session","percent":10}]})"), Kind::ready, "", 10.0, {}},
-        {"weekly row stands in", usage(R"({"limits":[{"kind":"weekly_all","percent":30,"resets_at":")" + isoAfterNow(60) + R"("}]})"),
-         Kind::ready, "", {}, 30.0},
-        {"first matching row wins", usage(R"({"limits":[{"kind":"session","percent":10},{"kind":"session","percent":20}]})"),
-         Kind::ready, "", 10.0, {}},
+        {"weekly row stands in",
+         usage(R"({"limits":[{"kind":"weekly_all","percent":30,"resets_at":")" + isoAfterNow(60) + R"("}]})"),
+         Kind::ready,
+         "",
+         {},
+         30.0},
+        {"first matching row wins",
+         usage(R"({"limits":[{"kind":"session","percent":10},{"kind":"session","percent":20}]})"),
+         Kind::ready,
+         "",
+         10.0,
+         {}},
         {"present meter without value hides the rows",
-         usage(R"({"five_hour":{},"limits":[{"kind":"session","percent":10}],"seven_day":{"utilization":2}})"), Kind::ready, "",
-         {}, 2.0},
-        {"null meter consults the rows", usage(R"({"five_hour":null,"limits":[{"kind":"session","percent":10}]})"), Kind::ready,
-         "", 10.0, {}},
-        {"session row without percent", usage(R"({"limits":[{"kind":"session"}]})"), Kind::failed, kUnsupported, {}, {}},
-        {"session row with text percent", usage(R"({"limits":[{"kind":"session","percent":"10"}]})"), Kind::failed,
-         kUnsupported, {}, {}},
-        {"session row with numeric reset", usage(R"({"limits":[{"kind":"session","percent":10,"resets_at":5}]})"),
-         Kind::failed, kUnsupported, {}, {}},
+         usage(R"({"five_hour":{},"limits":[{"kind":"session","percent":10}],"seven_day":{"utilization":2}})"),
+         Kind::ready,
+         "",
+         {},
+         2.0},
+        {"null meter consults the rows",
+         usage(R"({"five_hour":null,"limits":[{"kind":"session","percent":10}]})"),
+         Kind::ready,
+         "",
+         10.0,
+         {}},
+        {"session row without percent",
+         usage(R"({"limits":[{"kind":"session"}]})"),
+         Kind::failed,
+         kUnsupported,
+         {},
+         {}},
+        {"session row with text percent",
+         usage(R"({"limits":[{"kind":"session","percent":"10"}]})"),
+         Kind::failed,
+         kUnsupported,
+         {},
+         {}},
+        {"session row with numeric reset",
+         usage(R"({"limits":[{"kind":"session","percent":10,"resets_at":5}]})"),
+         Kind::failed,
+         kUnsupported,
+         {},
+         {}},
         {"other rows may hold anything",
-         usage(R"({"limits":[7,{"kind":3},{"kind":"opus","percent":"x","resets_at":[]},{"kind":"session","percent":4}]})"),
-         Kind::ready, "", 4.0, {}},
+         usage(
+             R"({"limits":[7,{"kind":3},{"kind":"opus","percent":"x","resets_at":[]},{"kind":"session","percent":4}]})"),
+         Kind::ready,
+         "",
+         4.0,
+         {}},
         {"65 rows count as none", usage(R"({"limits":)" + rows65 + "}"), Kind::unavailable, noWindows, {}, {}},
         {"100 is accepted", usage(R"({"five_hour":{"utilization":100}})"), Kind::ready, "", 100.0, {}},
         {"over 100", usage(R"({"five_hour":{"utilization":100.1}})"), Kind::failed, kUnsupported, {}, {}},
         {"negative", usage(R"({"seven_day":{"utilization":-1}})"), Kind::failed, kUnsupported, {}, {}},
         {"boolean utilization", usage(R"({"five_hour":{"utilization":true}})"), Kind::failed, kUnsupported, {}, {}},
-        {"reset text of 101 bytes", usage(R"({"five_hour":{"utilization":1,"resets_at":")" + std::string(101, '9') + R"("}})"),
-         Kind::failed, kUnsupported, {}, {}},
-        {"unreadable reset text", usage(R"({"five_hour":{"utilization":1,"resets_at":"tomorrow"}})"), Kind::failed,
-         kUnsupported, {}, {}},
+        {"reset text of 101 bytes",
+         usage(R"({"five_hour":{"utilization":1,"resets_at":")" + std::string(101, '9') + R"("}})"),
+         Kind::failed,
+         kUnsupported,
+         {},
+         {}},
+        {"unreadable reset text",
+         usage(R"({"five_hour":{"utilization":1,"resets_at":"tomorrow"}})"),
+         Kind::failed,
+         kUnsupported,
+         {},
+         {}},
         {"meter of wrong type", usage(R"({"five_hour":[1]})"), Kind::failed, kUnsupported, {}, {}},
-        {"plan of wrong type", usage(R"({"five_hour":{"utilization":1}})", R"(,"subscription_type":7)"), Kind::failed,
-         kUnsupported, {}, {}},
+        {"plan of wrong type",
+         usage(R"({"five_hour":{"utilization":1}})", R"(,"subscription_type":7)"),
+         Kind::failed,
+         kUnsupported,
+         {},
+         {}},
         {"empty limits", usage("{}"), Kind::unavailable, noWindows, {}, {}},
     };
     for (const auto &c : cases) {
@@ -211,7 +271,8 @@ TEST(ClaudeSubscriptionUsageTest, UsageDocumentCasesGiveTheirReadings)
 TEST(ClaudeSubscriptionUsageTest, OversizedUsageDocumentIsRefusedBeforeParsing)
 {
     std::string document = usage(R"({"five_hour":{"utilization":1}})");
-    document.insert(document.size() - 1, ",\"x\":\"" + std::string(ClaudeSubscriptionUsage::maximumDocumentBytes, 'x') + "\"");
+    document.insert(document.size() - 1,
+                    ",\"x\":\"" + std::string(ClaudeSubscriptionUsage::maximumDocumentBytes, 'x') + "\"");
     document.resize(ClaudeSubscriptionUsage::maximumDocumentBytes + 1);
     const auto reading = ClaudeSubscriptionUsage::readingFromUsage(document, kNow);
     EXPECT_EQ(reading.kind(), Kind::failed);
@@ -263,8 +324,12 @@ TEST(ClaudeSubscriptionUsageTest, ErrorOutputIsClassifiedByTheFirstMatchingGroup
 TEST(ClaudeSubscriptionUsageTest, EnvironmentDropsVariablesThatRedirectTheClient)
 {
     const std::map<std::string, std::string> given = {
-        {"ANTHROPIC_API_KEY", "secret"},  {"CLAUDE_CODE_USE_BEDROCK", "1"}, {"CLAUDECODE", "1"},
-        {"PATH", "/usr/bin"},             {"anthropic_lower", "kept"},     {"CLAUDECODE_X", "kept"},
+        {"ANTHROPIC_API_KEY", "secret"},
+        {"CLAUDE_CODE_USE_BEDROCK", "1"},
+        {"CLAUDECODE", "1"},
+        {"PATH", "/usr/bin"},
+        {"anthropic_lower", "kept"},
+        {"CLAUDECODE_X", "kept"},
         {"CLAUDE_CONFIG_DIR", "/old"},
     };
     const auto plain = ClaudeSubscriptionUsage::environment(given, std::nullopt);

@@ -81,12 +81,9 @@ struct MomentRangeCase
 };
 
 const MomentRangeCase kMomentRangeCases[] = {
-    {"1970-01-01 00:00:00", 0, true},
-    {"9999-12-31 23:59:59", 253402300799.0, true},
-    {"one second before 1970", -1, false},
-    {"year 10000", 253402300800.0, false},
-    {"not a number", kNaN, false},
-    {"infinite", kInfinity, false},
+    {"1970-01-01 00:00:00", 0, true},      {"9999-12-31 23:59:59", 253402300799.0, true},
+    {"one second before 1970", -1, false}, {"year 10000", 253402300800.0, false},
+    {"not a number", kNaN, false},         {"infinite", kInfinity, false},
     {"minus infinity", -kInfinity, false},
 };
 
@@ -298,15 +295,16 @@ const DetailsCase kDetailsCases[] = {
     {"moment without a source zone",
      moment(kReset),
      "Europe/London",
-     {State::relative, "6天19小时后重置", "2026年3月8日 07:30", "Europe/London · UTC+00:00", "来源时间", "来源时区未提供",
-      std::nullopt, kNoSourceZone},
+     {State::relative, "6天19小时后重置", "2026年3月8日 07:30", "Europe/London · UTC+00:00", "来源时间",
+      "来源时区未提供", std::nullopt, kNoSourceZone},
      "6天19小时后重置\n工作台时间：2026年3月8日 07:30\nEurope/London · UTC+00:00\n来源时间：来源时区未提供"},
     {"moment already passed",
      moment(kNow, "UTC"),
      "UTC",
-     {State::waiting, "已到重置时间，等待更新", "2026年3月1日 12:00", "UTC · UTC+00:00", "来源时间", "2026年3月1日 12:00",
-      "UTC · UTC+00:00", kBothZones},
-     "已到重置时间，等待更新\n工作台时间：2026年3月1日 12:00\nUTC · UTC+00:00\n来源时间：2026年3月1日 12:00\nUTC · UTC+00:00"},
+     {State::waiting, "已到重置时间，等待更新", "2026年3月1日 12:00", "UTC · UTC+00:00", "来源时间",
+      "2026年3月1日 12:00", "UTC · UTC+00:00", kBothZones},
+     "已到重置时间，等待更新\n工作台时间：2026年3月1日 12:00\nUTC · UTC+00:00\n来源时间：2026年3月1日 12:00\nUTC · "
+     "UTC+00:00"},
     {"date only with a source zone",
      UsageResetTime{std::nullopt, "2026-05-03", "America/Los_Angeles"},
      "Asia/Shanghai",
@@ -319,16 +317,19 @@ const DetailsCase kDetailsCases[] = {
      "Asia/Shanghai",
      {State::dateOnly, "5月3日重置 · 具体时间未提供", "暂无法换算", "Asia/Shanghai", "服务商日期", "2026-05-03",
       "具体时间与来源时区未提供", kDateKept},
-     "5月3日重置 · 具体时间未提供\n工作台时间：暂无法换算\nAsia/Shanghai\n服务商日期：2026-05-03\n具体时间与来源时区未提供"},
+     "5月3日重置 · "
+     "具体时间未提供\n工作台时间：暂无法换算\nAsia/Shanghai\n服务商日期：2026-05-03\n具体时间与来源时区未提供"},
     {"neither, with a source zone",
      UsageResetTime{std::nullopt, std::nullopt, "Asia/Tokyo"},
      "Asia/Shanghai",
-     {State::unavailable, "未提供重置时间", "未提供重置时间", "Asia/Shanghai", "来源时间", "未提供", "Asia/Tokyo", kAwaiting},
+     {State::unavailable, "未提供重置时间", "未提供重置时间", "Asia/Shanghai", "来源时间", "未提供", "Asia/Tokyo",
+      kAwaiting},
      "未提供重置时间\n工作台时间：未提供重置时间\nAsia/Shanghai\n来源时间：未提供\nAsia/Tokyo"},
     {"neither, four lines",
      UsageResetTime{},
      "Asia/Shanghai",
-     {State::unavailable, "未提供重置时间", "未提供重置时间", "Asia/Shanghai", "来源时间", "未提供", std::nullopt, kAwaiting},
+     {State::unavailable, "未提供重置时间", "未提供重置时间", "Asia/Shanghai", "来源时间", "未提供", std::nullopt,
+      kAwaiting},
      "未提供重置时间\n工作台时间：未提供重置时间\nAsia/Shanghai\n来源时间：未提供"},
 };
 

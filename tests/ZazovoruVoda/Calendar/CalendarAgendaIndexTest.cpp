@@ -6,12 +6,12 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;

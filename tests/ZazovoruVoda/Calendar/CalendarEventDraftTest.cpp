@@ -3,8 +3,9 @@
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;

@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 
 using namespace ZazovoruVoda;

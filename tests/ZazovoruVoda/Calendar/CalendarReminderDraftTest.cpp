@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <optional>
 
 using namespace ZazovoruVoda;

@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/Calendar/Calendar.h"
 
-#include "Support/ScopedDefaultTimeZone.h"
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
+
+#include "Support/ScopedDefaultTimeZone.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <gtest/gtest.h>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -162,7 +164,10 @@ TEST(CalendarTest, KnowsWhetherAnIntervalKeepsOneOffset)
     };
     const Case cases[] = {
         {"a plain day", "Europe/Berlin", {utcInstant(2026, 3, 27, 23), utcInstant(2026, 3, 28, 23)}, true},
-        {"the day clocks go forward", "Europe/Berlin", {utcInstant(2026, 3, 28, 23), utcInstant(2026, 3, 29, 22)}, false},
+        {"the day clocks go forward",
+         "Europe/Berlin",
+         {utcInstant(2026, 3, 28, 23), utcInstant(2026, 3, 29, 22)},
+         false},
         {"the day clocks go back", "America/New_York", {utcInstant(2026, 11, 1, 4), utcInstant(2026, 11, 2, 5)}, false},
         {"ending at the change", "Europe/Berlin", {utcInstant(2026, 3, 29), utcInstant(2026, 3, 29, 1)}, true},
         {"starting at the change", "America/Havana", {utcInstant(2026, 3, 8, 5), utcInstant(2026, 3, 9, 4)}, false},

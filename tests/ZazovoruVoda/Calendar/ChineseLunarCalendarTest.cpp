@@ -1,11 +1,11 @@
 #include "ZazovoruVoda/Calendar/ChineseLunarCalendar.h"
 
 #include "Support/CalendarPrinting.h"
-
 #include "Support/TestPaths.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +30,8 @@ CivilDay parseDay(const std::string &text)
 /// The repository copy of the promulgated table the library's packed table is generated from.
 std::vector<MonthRow> readReferenceTable()
 {
-    std::ifstream file(ZazovoruVodaTests::TestPaths::sourceDirectory() + "/ZazovoruVoda/Calendar/data/chinese-lunar-months-1900-2100.tsv");
+    std::ifstream file(ZazovoruVodaTests::TestPaths::sourceDirectory() +
+                       "/ZazovoruVoda/Calendar/data/chinese-lunar-months-1900-2100.tsv");
     std::vector<MonthRow> rows;
     std::string line;
     std::getline(file, line);

@@ -3,8 +3,9 @@
 #include "ZazovoruVoda/Calendar/ReminderDeadlineMode.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 
 namespace ZazovoruVoda {

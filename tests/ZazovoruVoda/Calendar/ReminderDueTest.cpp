@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/Calendar/ReminderDue.h"
 
-#include "Support/ScopedDefaultTimeZone.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 
+#include "Support/ScopedDefaultTimeZone.h"
+
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

@@ -1,10 +1,12 @@
 #include "ZazovoruVoda/Calendar/ReminderNotificationPlan.h"
 
-#include "Fakes/FakeReminderNotifications.h"
-#include "Support/ScopedDefaultTimeZone.h"
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 
+#include "Fakes/FakeReminderNotifications.h"
+#include "Support/ScopedDefaultTimeZone.h"
+
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

@@ -195,8 +195,8 @@ TEST_F(ReminderQueriesTest, UndatedEntriesFollowEveryDatedOneEvenInTheFarFuture)
 // dates that do not exist, the order is that of each entry's own display date.
 TEST_F(ReminderQueriesTest, SortsByEachEntrysDisplayDateAcrossZonesAndClockChanges)
 {
-    const char *const zones[] = {"Asia/Shanghai", "Europe/Berlin", "America/New_York", "America/Havana",
-                                 "Australia/Lord_Howe", "UTC"};
+    const char *const zones[] = {"Asia/Shanghai",  "Europe/Berlin",       "America/New_York",
+                                 "America/Havana", "Australia/Lord_Howe", "UTC"};
     std::mt19937 random(7);
     for (const char *display : zones) {
         const Calendar shown(display);
@@ -209,7 +209,8 @@ TEST_F(ReminderQueriesTest, SortsByEachEntrysDisplayDateAcrossZonesAndClockChang
             const std::string id = "r" + std::to_string(random() % 300);
             switch (random() % 4) {
             case 0:
-                entries.push_back(CalendarAgendaEntry::reminder(localReminder(id, "t", dayDue(2026, month, day, zone))));
+                entries.push_back(
+                    CalendarAgendaEntry::reminder(localReminder(id, "t", dayDue(2026, month, day, zone))));
                 break;
             case 1: {
                 ReminderDue due = dayDue(2026, month, day, zone);

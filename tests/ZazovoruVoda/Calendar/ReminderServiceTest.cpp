@@ -1,14 +1,16 @@
 #include "ZazovoruVoda/Calendar/ReminderService.h"
 
-#include "Fakes/FakeCalendarSystem.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
-#include <functional>
+#include "Fakes/FakeCalendarSystem.h"
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;

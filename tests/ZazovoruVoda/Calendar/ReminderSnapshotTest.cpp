@@ -4,8 +4,9 @@
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;

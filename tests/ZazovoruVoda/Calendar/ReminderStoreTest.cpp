@@ -1,16 +1,18 @@
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 
-#include "Support/FileSizeLimit.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 
+#include "Support/FileSizeLimit.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <regex>
 
 using namespace ZazovoruVoda;

@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ZazovoruVoda {
 namespace TimeZoneDatabaseTestCases {

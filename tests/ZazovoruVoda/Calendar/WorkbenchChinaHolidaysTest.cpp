@@ -1,9 +1,11 @@
 #include "ZazovoruVoda/Calendar/WorkbenchChinaHolidays.h"
 
-#include "Support/CalendarPrinting.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 
+#include "Support/CalendarPrinting.h"
+
 #include <gtest/gtest.h>
+
 #include <thread>
 
 namespace ZazovoruVoda {

@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/Calendar/WorkbenchDateContext.h"
 
-#include "Support/CalendarPrinting.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateError.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 
-#include <cmath>
+#include "Support/CalendarPrinting.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 
 namespace ZazovoruVoda {

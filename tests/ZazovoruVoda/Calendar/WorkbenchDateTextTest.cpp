@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ZazovoruVoda {
 namespace WorkbenchDateTextTestCases {

@@ -1,13 +1,15 @@
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 
-#include "Fakes/FakeWeatherHTTPTransport.h"
-#include "WeatherFixtures.h"
 #include "ZazovoruVoda/Context/OpenMeteoForecastReply.h"
 #include "ZazovoruVoda/Context/OpenMeteoGeocodingReply.h"
 #include "ZazovoruVoda/Context/WeatherTransportError.h"
 
-#include <functional>
+#include "Fakes/FakeWeatherHTTPTransport.h"
+#include "WeatherFixtures.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 
 using namespace ZazovoruVoda;

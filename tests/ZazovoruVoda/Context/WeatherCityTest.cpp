@@ -2,8 +2,9 @@
 
 #include "WeatherFixtures.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
 
 using namespace ZazovoruVoda;

@@ -3,8 +3,9 @@
 #include "Support/TemporaryFolder.h"
 #include "WeatherFixtures.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::WeatherFixtures;

@@ -1,17 +1,19 @@
 #include "ZazovoruVoda/Context/WeatherService.h"
 
-#include "Support/TemporaryFolder.h"
-#include "WeatherFixtures.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
 #include "ZazovoruVoda/Foundation/CancellationError.h"
+
+#include "Support/TemporaryFolder.h"
+#include "WeatherFixtures.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 

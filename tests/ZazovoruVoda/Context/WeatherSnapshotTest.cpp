@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/Context/WeatherSnapshot.h"
 
-#include "WeatherFixtures.h"
 #include "ZazovoruVoda/Context/WeatherPresentation.h"
+
+#include "WeatherFixtures.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <gtest/gtest.h>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::WeatherFixtures;

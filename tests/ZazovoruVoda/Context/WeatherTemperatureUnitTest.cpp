@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ZazovoruVoda;
 

@@ -1,12 +1,14 @@
 #include "ZazovoruVoda/Context/WorkbenchContextStore.h"
 
-#include "Support/TemporaryFolder.h"
-#include "WeatherFixtures.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateError.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
-#include <filesystem>
+#include "Support/TemporaryFolder.h"
+#include "WeatherFixtures.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::WeatherFixtures;

@@ -3,6 +3,7 @@
 #include "TrafficTestSupport.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

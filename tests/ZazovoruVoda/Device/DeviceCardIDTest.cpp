@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Device/DeviceCardPreference.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 #include <optional>
 #include <set>

@@ -1,10 +1,12 @@
 #include "ZazovoruVoda/Device/DeviceDashboardGrid.h"
 
-#include "DeviceLayoutDocuments.h"
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 
-#include <cmath>
+#include "DeviceLayoutDocuments.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>

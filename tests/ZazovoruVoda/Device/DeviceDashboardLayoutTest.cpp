@@ -1,9 +1,11 @@
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 
-#include "DeviceLayoutDocuments.h"
 #include "ZazovoruVoda/Device/DeviceLayoutStore.h"
 
+#include "DeviceLayoutDocuments.h"
+
 #include <gtest/gtest.h>
+
 #include <limits>
 #include <optional>
 #include <string>

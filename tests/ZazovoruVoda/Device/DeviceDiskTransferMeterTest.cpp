@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/Device/DeviceDiskTransferMeter.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

@@ -47,16 +47,11 @@ TEST(DeviceFormatTest, RatesStepBy1000WithOneDecimalBelowTen)
         const char *text;
     };
     const Case cases[] = {
-        {"absent", std::nullopt, "—"},
-        {"negative", -1, "—"},
-        {"not a number", std::nan(""), "—"},
-        {"infinite", std::numeric_limits<double>::infinity(), "—"},
-        {"bytes are whole", 999, "999 B/s"},
-        {"a rate that would read 1000 B/s moves on", 999.6, "1.0 KB/s"},
-        {"a kilobyte", 1000, "1.0 KB/s"},
-        {"below ten keeps a decimal", 9940, "9.9 KB/s"},
-        {"from 9.95 whole", 9950, "10 KB/s"},
-        {"999.7 KB reads as megabytes", 999'700, "1.0 MB/s"},
+        {"absent", std::nullopt, "—"},        {"negative", -1, "—"},
+        {"not a number", std::nan(""), "—"},  {"infinite", std::numeric_limits<double>::infinity(), "—"},
+        {"bytes are whole", 999, "999 B/s"},  {"a rate that would read 1000 B/s moves on", 999.6, "1.0 KB/s"},
+        {"a kilobyte", 1000, "1.0 KB/s"},     {"below ten keeps a decimal", 9940, "9.9 KB/s"},
+        {"from 9.95 whole", 9950, "10 KB/s"}, {"999.7 KB reads as megabytes", 999'700, "1.0 MB/s"},
         {"gigabytes", 2.5e9, "2.5 GB/s"},
     };
     for (const Case &c : cases) {

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 #include <optional>
 #include <vector>

@@ -3,8 +3,9 @@
 #include "DeviceLayoutDocuments.h"
 #include "Support/TemporaryFolder.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -1,10 +1,11 @@
 #include "ZazovoruVoda/Device/DeviceMonitoringEvaluator.h"
 
-#include "TrafficLedgerTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceTemperatureRule.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
+
+#include "TrafficLedgerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -94,20 +95,17 @@ TEST(DeviceMonitoringEvaluatorTest, WarningAndLimitFireOncePerCycle)
         double percent;
         Events expected;
     } steps[] = {
-        {79, {}},
-        {81, {DeviceMonitoringEvent::budgetWarning(80)}},
-        {85, {}},
-        {100, {DeviceMonitoringEvent::budgetExceeded()}},
-        {120, {}},
-        {99, {}},
+        {79, {}},  {81, {DeviceMonitoringEvent::budgetWarning(80)}},
+        {85, {}},  {100, {DeviceMonitoringEvent::budgetExceeded()}},
+        {120, {}}, {99, {}},
     };
     double hour = 1;
     for (const auto &step : steps) {
         SCOPED_TRACE(step.percent);
         const auto use = static_cast<std::uint64_t>(step.percent * 1e7);
         // Half received, half sent: the use is their sum.
-        const auto summary = summaryWithUse(budget, shanghai(2025, 3, 10, 0).addingSeconds(3600 * hour++), use / 2,
-                                            use - use / 2);
+        const auto summary =
+            summaryWithUse(budget, shanghai(2025, 3, 10, 0).addingSeconds(3600 * hour++), use / 2, use - use / 2);
         EXPECT_EQ(evaluator.evaluateBudget(budget, summary), step.expected);
     }
     EXPECT_TRUE(evaluator.state.budgetWarningSent);
@@ -165,7 +163,9 @@ TEST(DeviceMonitoringEvaluatorTest, UnusableBudgetOrSummaryProducesNothingAndKee
         {"measured at the period's end", [](auto &, auto &s) { s.measuredAt = s.periodEnd; }},
         {"measured before the period", [](auto &, auto &s) { s.measuredAt = s.periodStart.addingSeconds(-1); }},
         {"summary made before the cycle anchor was set",
-         [](auto &b, auto &) { b.cycleAnchor = DeviceBudgetDate{2025, 1, 15}; }},
+         [](auto &b, auto &) {
+             b.cycleAnchor = DeviceBudgetDate{2025, 1, 15};
+         }},
         {"summary counted in another time zone", [](auto &, auto &s) { s.timeZoneIdentifier = "Europe/Berlin"; }},
         {"summary whose end was shifted", [](auto &, auto &s) { s.periodEnd = s.periodEnd.addingSeconds(1); }},
     };
@@ -191,11 +191,7 @@ TEST(DeviceMonitoringEvaluatorTest, CycleKeyWritesThePeriodStartAsAShortestExact
         double unixSeconds;
         const char *suffix;
     } cases[] = {
-        {1740758400, "1740758400.0"},
-        {0, "0.0"},
-        {-86400, "-86400.0"},
-        {0.5, "0.5"},
-        {1740758400.25, "1740758400.25"},
+        {1740758400, "1740758400.0"}, {0, "0.0"}, {-86400, "-86400.0"}, {0.5, "0.5"}, {1740758400.25, "1740758400.25"},
         {1e11, "100000000000.0"},
     };
     for (const auto &c : cases) {
@@ -412,17 +408,23 @@ TEST(DeviceMonitoringStateTest, ReadingRequiresEveryKeyButTheOptionalOnes)
         const char *expected;
     } cases[] = {
         {"without cycle", R"({"budgetWarningSent": true, "budgetExceededSent": false,
-            "cpu": {"awaitingRecovery": true}, "gpu": {"awaitingRecovery": false, "lastNotifiedAt": 5}})", "ok"},
+            "cpu": {"awaitingRecovery": true}, "gpu": {"awaitingRecovery": false, "lastNotifiedAt": 5}})",
+         "ok"},
         {"cycle null", R"({"budgetCycle": null, "budgetWarningSent": true, "budgetExceededSent": false,
-            "cpu": {"awaitingRecovery": true}, "gpu": {"awaitingRecovery": false}})", "ok"},
+            "cpu": {"awaitingRecovery": true}, "gpu": {"awaitingRecovery": false}})",
+         "ok"},
         {"without warning flag", R"({"budgetExceededSent": false, "cpu": {"awaitingRecovery": true},
-            "gpu": {"awaitingRecovery": false}})", "decoding keyNotFound at state"},
+            "gpu": {"awaitingRecovery": false}})",
+         "decoding keyNotFound at state"},
         {"without exceeded flag", R"({"budgetWarningSent": false, "cpu": {"awaitingRecovery": true},
-            "gpu": {"awaitingRecovery": false}})", "decoding keyNotFound at state"},
+            "gpu": {"awaitingRecovery": false}})",
+         "decoding keyNotFound at state"},
         {"without gpu", R"({"budgetWarningSent": false, "budgetExceededSent": false,
-            "cpu": {"awaitingRecovery": true}})", "decoding keyNotFound at state"},
+            "cpu": {"awaitingRecovery": true}})",
+         "decoding keyNotFound at state"},
         {"sensor without recovery flag", R"({"budgetWarningSent": false, "budgetExceededSent": false,
-            "cpu": {"lastNotifiedAt": 5}, "gpu": {"awaitingRecovery": false}})", "decoding keyNotFound at state.cpu"},
+            "cpu": {"lastNotifiedAt": 5}, "gpu": {"awaitingRecovery": false}})",
+         "decoding keyNotFound at state.cpu"},
         {"flag as text", R"({"budgetWarningSent": "yes", "budgetExceededSent": false,
             "cpu": {"awaitingRecovery": true}, "gpu": {"awaitingRecovery": false}})",
          "decoding typeMismatch at state.budgetWarningSent"},

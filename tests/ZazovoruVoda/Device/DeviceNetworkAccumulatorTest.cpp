@@ -1,9 +1,11 @@
 #include "ZazovoruVoda/Device/DeviceNetworkAccumulator.h"
 
-#include "TrafficTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 
+#include "TrafficTestSupport.h"
+
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

@@ -1,9 +1,11 @@
 #include "ZazovoruVoda/Device/DeviceNetworkDay.h"
 
-#include "TrafficTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceNetworkCounter.h"
 
+#include "TrafficTestSupport.h"
+
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

@@ -1,9 +1,11 @@
-#include "TrafficTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 
-#include <functional>
+#include "TrafficTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <limits>
 
 using namespace ZazovoruVoda;

@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"
 
-#include "TrafficTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
+
+#include "TrafficTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <gtest/gtest.h>
 #include <limits>
 
 using namespace ZazovoruVoda;

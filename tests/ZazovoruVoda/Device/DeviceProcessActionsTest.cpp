@@ -1,12 +1,14 @@
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"
 
-#include "Fakes/FakeDeviceProcessRereader.h"
 #include "ZazovoruVoda/Device/DeviceProcessActionError.h"
 #include "ZazovoruVoda/Device/DeviceProcessActionRequest.h"
 #include "ZazovoruVoda/Device/DeviceProcessTestData.h"
 
-#include <functional>
+#include "Fakes/FakeDeviceProcessRereader.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <stdexcept>
 
 using namespace ZazovoruVoda;

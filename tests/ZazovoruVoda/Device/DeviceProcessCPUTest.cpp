@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Device/DeviceProcessCPU.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 
 using namespace ZazovoruVoda;

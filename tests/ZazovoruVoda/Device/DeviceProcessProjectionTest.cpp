@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Device/DeviceProcessTestData.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;

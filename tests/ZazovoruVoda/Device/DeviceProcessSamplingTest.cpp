@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"
 
-#include "Fakes/FakeDeviceReaders.h"
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
+
+#include "Fakes/FakeDeviceReaders.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,9 @@
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 
 using namespace ZazovoruVoda;

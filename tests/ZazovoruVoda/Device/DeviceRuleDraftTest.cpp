@@ -2,6 +2,7 @@
 #include "ZazovoruVoda/Device/DeviceTemperatureDraft.h"
 
 #include <gtest/gtest.h>
+
 #include <map>
 #include <optional>
 #include <string>

@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Device/DeviceRuleNumber.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <optional>
 
 using namespace ZazovoruVoda;

@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Device/DeviceSensorCommandRecord.h"
 
 #include <gtest/gtest.h>
+
 #include <memory>
 
 using namespace ZazovoruVoda;

@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/Device/DeviceSensorValue.h"
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <string>

@@ -4,10 +4,11 @@
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
+
 #include <limits>
 #include <optional>
 #include <string>
-#include <sys/statvfs.h>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::ScopedWorkingDirectory;

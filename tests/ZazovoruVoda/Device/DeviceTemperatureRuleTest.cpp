@@ -2,8 +2,9 @@
 
 #include "TrafficTestSupport.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <limits>
 
 using namespace ZazovoruVoda;

@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Device/DeviceTemperatureRule.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 #include <optional>
 #include <string>

@@ -1,10 +1,12 @@
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 
-#include "TrafficTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 
-#include <functional>
+#include "TrafficTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <limits>
 
 using namespace ZazovoruVoda;

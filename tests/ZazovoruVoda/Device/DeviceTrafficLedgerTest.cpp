@@ -1,9 +1,10 @@
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 
-#include "Support/TemporaryFolder.h"
-#include "TrafficLedgerTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedgerError.h"
+
+#include "Support/TemporaryFolder.h"
+#include "TrafficLedgerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,7 @@ bool sameLedger(DeviceTrafficLedger a, DeviceTrafficLedger b)
 std::string documentWithScopes(const std::string &scopes, const std::string &zone = "Asia/Shanghai",
                                const std::string &startedAt = "757382400")
 {
-    return R"({"timeZoneIdentifier": ")" + zone + R"(", "startedAt": )" + startedAt + R"(, "scopes": )" + scopes +
-           "}";
+    return R"({"timeZoneIdentifier": ")" + zone + R"(", "startedAt": )" + startedAt + R"(, "scopes": )" + scopes + "}";
 }
 
 const std::string kEmptyScopeLedger = R"({"days": {}, "recordingStartedAt": 757382400, "recordingReceived": 0,
@@ -59,8 +59,10 @@ const std::string kEmptyScopeLedger = R"({"days": {}, "recordingStartedAt": 7573
 
 std::string threeScopes(const std::string &allLedger = kEmptyScopeLedger)
 {
-    return R"([")" "all" R"(", )" + allLedger + R"(, "wifi", )" + kEmptyScopeLedger + R"(, "ethernet", )" +
-           kEmptyScopeLedger + "]";
+    return R"([")"
+           "all"
+           R"(", )" +
+           allLedger + R"(, "wifi", )" + kEmptyScopeLedger + R"(, "ethernet", )" + kEmptyScopeLedger + "]";
 }
 
 } // namespace
@@ -127,8 +129,7 @@ TEST(DeviceTrafficLedgerTest, ValidationRefusesEveryUnsoundPartWithOneError)
         {"ethernet missing", [](auto &l) { l.scopes.erase(DeviceTrafficScope::ethernet); }, "invalidFields"},
         {"no scopes", [](auto &l) { l.scopes.clear(); }, "invalidFields"},
         {"scope ledger with negative coverage",
-         [](auto &l) { l.scopes.at(DeviceTrafficScope::wifi).days["2025-03-03"] = bucket(1, 1, -1); },
-         "invalidFields"},
+         [](auto &l) { l.scopes.at(DeviceTrafficScope::wifi).days["2025-03-03"] = bucket(1, 1, -1); }, "invalidFields"},
         {"scope ledger with a day key naming 30 February",
          [](auto &l) { l.scopes.at(DeviceTrafficScope::ethernet).days["2025-02-30"] = bucket(1, 1, 1); },
          "invalidFields"},

@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Device/DeviceTrafficRollup.h"
 
-#include "TrafficLedgerTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+
+#include "TrafficLedgerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ TEST(DeviceTrafficRollupTest, DaysRunNewestFirstAndIgnoreTheArchive)
 {
     DeviceTrafficLedger ledger = ledgerWithArchive();
     ledger.scopes.at(DeviceTrafficScope::all).days["2025-02-30"] = bucket(7, 7, 7);
-    const auto rollups = ledger.history(DeviceTrafficScope::all, DeviceTrafficHistoryGranularity::day,
-                                        shanghai(2025, 3, 10));
+    const auto rollups =
+        ledger.history(DeviceTrafficScope::all, DeviceTrafficHistoryGranularity::day, shanghai(2025, 3, 10));
 
     const std::vector<DeviceTrafficRollup> expected = {
         {"2025-03-02", shanghai(2025, 3, 2), false, 5, 5, kDay - 20, true},
@@ -57,8 +58,8 @@ TEST(DeviceTrafficRollupTest, MonthsMergeArchivedTotalsWithRemainingDays)
 
     ASSERT_EQ(rollups.size(), 3u);
     // March is still in progress: a day and a half elapsed, more than that covered.
-    EXPECT_EQ(rollups[0], (DeviceTrafficRollup{"2025-03", shanghai(2025, 3, 1), false, 10'005, 20'005,
-                                               2 * kDay - 20, false}));
+    EXPECT_EQ(rollups[0],
+              (DeviceTrafficRollup{"2025-03", shanghai(2025, 3, 1), false, 10'005, 20'005, 2 * kDay - 20, false}));
     // February: the archived month plus the day that followed its last folded day; 8 days were never covered.
     EXPECT_EQ(rollups[1], (DeviceTrafficRollup{"2025-02", shanghai(2025, 2, 1), true, 1'100, 2'200, 21 * kDay, true}));
     // December began before the recording did.
@@ -105,8 +106,8 @@ TEST(DeviceTrafficRollupTest, PartialWhenCoverageFallsShortIntervalsWereLeftOutO
          shanghai(2025, 3, 10), true},
         {"one excluded interval", "Asia/Shanghai", "2025-03-02", bucket(1, 1, kDay, 1), shanghai(2025, 1, 1),
          shanghai(2025, 3, 10), true},
-        {"recording began during the day", "Asia/Shanghai", "2025-03-02", bucket(1, 1, kDay), shanghai(2025, 3, 2, 0, 1),
-         shanghai(2025, 3, 10), true},
+        {"recording began during the day", "Asia/Shanghai", "2025-03-02", bucket(1, 1, kDay),
+         shanghai(2025, 3, 2, 0, 1), shanghai(2025, 3, 10), true},
         {"recording began at the day's start", "Asia/Shanghai", "2025-03-02", bucket(1, 1, kDay), shanghai(2025, 3, 2),
          shanghai(2025, 3, 10), false},
         {"today measured up to now", "Asia/Shanghai", "2025-03-10", bucket(1, 1, 36'000 - 15), shanghai(2025, 1, 1),

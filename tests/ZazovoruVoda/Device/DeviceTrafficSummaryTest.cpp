@@ -1,9 +1,10 @@
 #include "ZazovoruVoda/Device/DeviceTrafficSummary.h"
 
-#include "TrafficLedgerTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceTrafficBudget.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+
+#include "TrafficLedgerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -99,22 +100,21 @@ TEST(DeviceTrafficSummaryTest, PeriodsAndDayListsAcrossMonthEndsLeapYearsAndDayl
          shanghai(2025, 1, 6), 3, shanghai(2024, 12, 30), shanghai(2025, 1, 1)},
         {"Berlin week in which clocks go forward", "Europe/Berlin", budget(P::week), local(2, 2025, 3, 30, 12),
          local(1, 2025, 3, 24), local(2, 2025, 3, 31), 7, local(1, 2025, 3, 24), local(1, 2025, 3, 30)},
-        {"Berlin day of 25 hours", "Europe/Berlin", budget(P::day), local(1, 2025, 10, 26, 23),
-         local(2, 2025, 10, 26), local(1, 2025, 10, 27), 1, local(2, 2025, 10, 26), local(2, 2025, 10, 26)},
+        {"Berlin day of 25 hours", "Europe/Berlin", budget(P::day), local(1, 2025, 10, 26, 23), local(2, 2025, 10, 26),
+         local(1, 2025, 10, 27), 1, local(2, 2025, 10, 26), local(2, 2025, 10, 26)},
         {"New York day of 23 hours", "America/New_York", budget(P::day), local(-4, 2025, 3, 9, 12),
          local(-5, 2025, 3, 9), local(-4, 2025, 3, 10), 1, local(-5, 2025, 3, 9), local(-5, 2025, 3, 9)},
         {"New York month in which clocks go back", "America/New_York", budget(P::month), local(-5, 2025, 11, 30, 12),
          local(-4, 2025, 11, 1), local(-5, 2025, 12, 1), 30, local(-4, 2025, 11, 1), local(-5, 2025, 11, 30)},
-        {"Sydney month in which daylight saving ends", "Australia/Sydney", budget(P::month),
-         local(10, 2025, 4, 30, 12), local(11, 2025, 4, 1), local(10, 2025, 5, 1), 30, local(11, 2025, 4, 1),
-         local(10, 2025, 4, 30)},
+        {"Sydney month in which daylight saving ends", "Australia/Sydney", budget(P::month), local(10, 2025, 4, 30, 12),
+         local(11, 2025, 4, 1), local(10, 2025, 5, 1), 30, local(11, 2025, 4, 1), local(10, 2025, 4, 30)},
         {"custom window longer than 400 days lists its last 400 elapsed days", "Asia/Shanghai",
          custom({2023, 12, 1}, {2025, 6, 30}), shanghai(2025, 3, 10, 12), shanghai(2023, 12, 1), shanghai(2025, 7, 1),
          400, shanghai(2024, 2, 5), shanghai(2025, 3, 10)},
         {"custom window that has ended", "Asia/Shanghai", custom({2025, 1, 1}, {2025, 1, 10}), shanghai(2025, 2, 1),
          shanghai(2025, 1, 1), shanghai(2025, 1, 11), 10, shanghai(2025, 1, 1), shanghai(2025, 1, 10)},
-        {"custom window that has not begun", "Asia/Shanghai", custom({2025, 5, 1}, {2025, 5, 10}),
-         shanghai(2025, 4, 1), shanghai(2025, 5, 1), shanghai(2025, 5, 11), 0, std::nullopt, std::nullopt},
+        {"custom window that has not begun", "Asia/Shanghai", custom({2025, 5, 1}, {2025, 5, 10}), shanghai(2025, 4, 1),
+         shanghai(2025, 5, 1), shanghai(2025, 5, 11), 0, std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,18 +186,18 @@ TEST(DeviceTrafficSummaryTest, DayBucketsCountWhenTheirKeyNamesADayInsideTheElap
         const char *key;
         bool counted;
     } cases[] = {
-        {"2025-03-01", true},       // first day of the period
-        {"2025-03-10", true},       // today, begun before the moment measured
-        {"2025-03-11", false},      // within the period but after the moment measured
-        {"2025-02-28", false},      // the day before the period
-        {"2025-04-01", false},      // the first day of the next period
-        {"2025-02-30", false},      // names no day
-        {"2025-03-32", false},      // names no day
-        {"2025-3-5", true},         // not canonical, but still names a day
-        {"2025--03--07", true},     // empty segments are dropped
-        {"2025-03-08-x", true},     // segments that are not numbers are dropped
-        {"2025-03-09-01", false},   // four numbers name no day
-        {"2025-03", false},         // two numbers name no day
+        {"2025-03-01", true},     // first day of the period
+        {"2025-03-10", true},     // today, begun before the moment measured
+        {"2025-03-11", false},    // within the period but after the moment measured
+        {"2025-02-28", false},    // the day before the period
+        {"2025-04-01", false},    // the first day of the next period
+        {"2025-02-30", false},    // names no day
+        {"2025-03-32", false},    // names no day
+        {"2025-3-5", true},       // not canonical, but still names a day
+        {"2025--03--07", true},   // empty segments are dropped
+        {"2025-03-08-x", true},   // segments that are not numbers are dropped
+        {"2025-03-09-01", false}, // four numbers name no day
+        {"2025-03", false},       // two numbers name no day
         {"weekday", false},
     };
     DeviceTrafficLedger ledger = shanghaiLedger(shanghai(2025, 1, 1));
@@ -249,7 +249,11 @@ TEST(DeviceTrafficSummaryTest, TotalsSaturateAndSkipUnsoundValues)
     };
     const Case cases[] = {
         {"plain sums", {bucket(1, 2, 3, 4), bucket(10, 20, 30, 40)}, 11, 22, 33, 44},
-        {"received past 2^64 - 1", {bucket(kMaxBytes - 5, 0, 0), bucket(10, 0, 0), bucket(1, 0, 0)}, kMaxBytes, 0, 0,
+        {"received past 2^64 - 1",
+         {bucket(kMaxBytes - 5, 0, 0), bucket(10, 0, 0), bucket(1, 0, 0)},
+         kMaxBytes,
+         0,
+         0,
          0},
         {"sent past 2^64 - 1", {bucket(0, kMaxBytes, 0), bucket(0, kMaxBytes, 0)}, 0, kMaxBytes, 0, 0},
         {"coverage stops at 10^12", {bucket(0, 0, 9e11), bucket(0, 0, 9e11), bucket(0, 0, 5)}, 0, 0, 1e12, 0},
@@ -257,8 +261,12 @@ TEST(DeviceTrafficSummaryTest, TotalsSaturateAndSkipUnsoundValues)
         {"coverage that is not a number adds nothing", {bucket(0, 0, kNaN), bucket(0, 0, 100)}, 0, 0, 100, 0},
         {"infinite coverage adds nothing", {bucket(0, 0, kInfinity), bucket(0, 0, 7)}, 0, 0, 7, 0},
         {"negative interval counts add nothing", {bucket(0, 0, 0, 3), bucket(0, 0, 0, -10)}, 0, 0, 0, 3},
-        {"interval counts stop at 2^63 - 1", {bucket(0, 0, 0, kMaxCount), bucket(0, 0, 0, kMaxCount), bucket(0, 0, 0, 1)},
-         0, 0, 0, kMaxCount},
+        {"interval counts stop at 2^63 - 1",
+         {bucket(0, 0, 0, kMaxCount), bucket(0, 0, 0, kMaxCount), bucket(0, 0, 0, 1)},
+         0,
+         0,
+         0,
+         kMaxCount},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,8 +439,8 @@ TEST(DeviceTrafficSummaryTest, MissingScopeCountsAsAnEmptyLedger)
     EXPECT_EQ(summary.coveredSeconds, 0);
     EXPECT_EQ(summary.excludedIntervals, 0);
     EXPECT_EQ(summary.recordingStartedAt, shanghai(2025, 1, 1));
-    EXPECT_EQ(summary.dailyUsage, (std::vector<DeviceTrafficDay>{
-                                      {shanghai(2025, 3, 1)}, {shanghai(2025, 3, 2)}, {shanghai(2025, 3, 3)}}));
+    EXPECT_EQ(summary.dailyUsage,
+              (std::vector<DeviceTrafficDay>{{shanghai(2025, 3, 1)}, {shanghai(2025, 3, 2)}, {shanghai(2025, 3, 3)}}));
     EXPECT_FALSE(summary.includesMonthlyHistory || summary.omitsPartialArchivedMonth);
 }
 

@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Device/DeviceTrendCurve.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <limits>
 #include <vector>
 

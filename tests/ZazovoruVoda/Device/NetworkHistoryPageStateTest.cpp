@@ -1,12 +1,14 @@
 #include "ZazovoruVoda/Device/NetworkHistoryPageState.h"
 
-#include "TrafficLedgerTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/NetworkTrafficBucket.h"
 
+#include "TrafficLedgerTestSupport.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 

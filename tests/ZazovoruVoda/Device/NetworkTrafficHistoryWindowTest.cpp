@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Device/NetworkTrafficHistoryWindow.h"
 
-#include "TrafficLedgerTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
+
+#include "TrafficLedgerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -120,29 +121,55 @@ TEST(NetworkTrafficHistoryWindowTest, RangeOfEachPeriodNeverReachesPastToday)
         std::size_t days;
     };
     const Case cases[] = {
-        {"current month ends tomorrow", NetworkTrafficPeriod::month(shanghai(2025, 3, 20)), std::nullopt,
-         {shanghai(2025, 3, 1), shanghai(2025, 3, 11)}, 10},
-        {"past month ends at its end", NetworkTrafficPeriod::month(shanghai(2025, 2, 14)), std::nullopt,
-         {shanghai(2025, 2, 1), shanghai(2025, 3, 1)}, 28},
-        {"leap February", NetworkTrafficPeriod::month(shanghai(2024, 2, 1)), std::nullopt,
-         {shanghai(2024, 2, 1), shanghai(2024, 3, 1)}, 29},
-        {"month in the future is empty", NetworkTrafficPeriod::month(shanghai(2025, 5, 1)), std::nullopt,
-         {shanghai(2025, 5, 1), shanghai(2025, 5, 1)}, 0},
-        {"past year", NetworkTrafficPeriod::year(shanghai(2024, 7, 1)), std::nullopt,
-         {shanghai(2024, 1, 1), shanghai(2025, 1, 1)}, 366},
-        {"current year", NetworkTrafficPeriod::year(shanghai(2025, 1, 1)), std::nullopt,
-         {shanghai(2025, 1, 1), shanghai(2025, 3, 11)}, 69},
-        {"drill-down to a week", NetworkTrafficPeriod::month(shanghai(2025, 2, 1)),
-         DeviceDateInterval{shanghai(2025, 2, 10), shanghai(2025, 2, 17)}, {shanghai(2025, 2, 10), shanghai(2025, 2, 17)},
+        {"current month ends tomorrow",
+         NetworkTrafficPeriod::month(shanghai(2025, 3, 20)),
+         std::nullopt,
+         {shanghai(2025, 3, 1), shanghai(2025, 3, 11)},
+         10},
+        {"past month ends at its end",
+         NetworkTrafficPeriod::month(shanghai(2025, 2, 14)),
+         std::nullopt,
+         {shanghai(2025, 2, 1), shanghai(2025, 3, 1)},
+         28},
+        {"leap February",
+         NetworkTrafficPeriod::month(shanghai(2024, 2, 1)),
+         std::nullopt,
+         {shanghai(2024, 2, 1), shanghai(2024, 3, 1)},
+         29},
+        {"month in the future is empty",
+         NetworkTrafficPeriod::month(shanghai(2025, 5, 1)),
+         std::nullopt,
+         {shanghai(2025, 5, 1), shanghai(2025, 5, 1)},
+         0},
+        {"past year",
+         NetworkTrafficPeriod::year(shanghai(2024, 7, 1)),
+         std::nullopt,
+         {shanghai(2024, 1, 1), shanghai(2025, 1, 1)},
+         366},
+        {"current year",
+         NetworkTrafficPeriod::year(shanghai(2025, 1, 1)),
+         std::nullopt,
+         {shanghai(2025, 1, 1), shanghai(2025, 3, 11)},
+         69},
+        {"drill-down to a week",
+         NetworkTrafficPeriod::month(shanghai(2025, 2, 1)),
+         DeviceDateInterval{shanghai(2025, 2, 10), shanghai(2025, 2, 17)},
+         {shanghai(2025, 2, 10), shanghai(2025, 2, 17)},
          7},
-        {"drill-down clipped to the period", NetworkTrafficPeriod::month(shanghai(2025, 3, 1)),
-         DeviceDateInterval{shanghai(2025, 2, 24), shanghai(2025, 3, 3)}, {shanghai(2025, 3, 1), shanghai(2025, 3, 3)},
+        {"drill-down clipped to the period",
+         NetworkTrafficPeriod::month(shanghai(2025, 3, 1)),
+         DeviceDateInterval{shanghai(2025, 2, 24), shanghai(2025, 3, 3)},
+         {shanghai(2025, 3, 1), shanghai(2025, 3, 3)},
          2},
-        {"drill-down reaching past today", NetworkTrafficPeriod::recent(),
+        {"drill-down reaching past today",
+         NetworkTrafficPeriod::recent(),
          DeviceDateInterval{shanghai(2025, 3, 10), shanghai(2025, 3, 17)},
-         {shanghai(2025, 3, 10), shanghai(2025, 3, 11)}, 1},
-        {"drill-down outside the period", NetworkTrafficPeriod::month(shanghai(2025, 2, 1)),
-         DeviceDateInterval{shanghai(2025, 1, 1), shanghai(2025, 1, 8)}, {shanghai(2025, 2, 1), shanghai(2025, 2, 1)},
+         {shanghai(2025, 3, 10), shanghai(2025, 3, 11)},
+         1},
+        {"drill-down outside the period",
+         NetworkTrafficPeriod::month(shanghai(2025, 2, 1)),
+         DeviceDateInterval{shanghai(2025, 1, 1), shanghai(2025, 1, 8)},
+         {shanghai(2025, 2, 1), shanghai(2025, 2, 1)},
          0},
     };
     for (const auto &c : cases) {
@@ -163,12 +190,12 @@ TEST(NetworkTrafficHistoryWindowTest, DaysCountIntoEveryGrainWithRunningTotals)
     const DeviceNetworkDay first = bucket(100, 10, 3'600);
     const DeviceNetworkDay second = bucket(200, 20, 7'200, 1);
     const DeviceNetworkDay tenth = bucket(300, 30, 1'800);
-    wifi(source).days["2025-03-01"] = first;  // a Saturday
-    wifi(source).days["2025-03-03"] = second; // the Monday after
-    wifi(source).days["2025-03-10"] = tenth;  // today
+    wifi(source).days["2025-03-01"] = first;                   // a Saturday
+    wifi(source).days["2025-03-03"] = second;                  // the Monday after
+    wifi(source).days["2025-03-10"] = tenth;                   // today
     wifi(source).days["2025-03-05"] = bucket(9'999, 9'999, 0); // bytes without covered time count nowhere
-    wifi(source).days["2025-03-11"] = bucket(1, 1, 60);         // after today: a clock moved back
-    wifi(source).days["2025-02-29"] = bucket(1, 1, 60);         // names no day
+    wifi(source).days["2025-03-11"] = bucket(1, 1, 60);        // after today: a clock moved back
+    wifi(source).days["2025-02-29"] = bucket(1, 1, 60);        // names no day
 
     const auto result = window(source, NetworkTrafficPeriod::month(shanghai(2025, 3, 1)));
     EXPECT_EQ(result.total(), sum({first, second, tenth}));
@@ -176,8 +203,8 @@ TEST(NetworkTrafficHistoryWindowTest, DaysCountIntoEveryGrainWithRunningTotals)
 
     const auto &days = row(result, NetworkTrafficGrain::day);
     ASSERT_EQ(days.size(), 3u);
-    EXPECT_EQ(days[0], (NetworkTrafficBucket{shanghai(2025, 3, 10), {shanghai(2025, 3, 10), shanghai(2025, 3, 11)},
-                                             tenth, 1, false}));
+    EXPECT_EQ(days[0], (NetworkTrafficBucket{
+                           shanghai(2025, 3, 10), {shanghai(2025, 3, 10), shanghai(2025, 3, 11)}, tenth, 1, false}));
     EXPECT_EQ(days[2].id, shanghai(2025, 3, 1));
 
     // Weeks begin on Monday: the first bucket's id is the Monday before the month, its span starts with the month.
@@ -191,23 +218,28 @@ TEST(NetworkTrafficHistoryWindowTest, DaysCountIntoEveryGrainWithRunningTotals)
 
     const auto &months = row(result, NetworkTrafficGrain::month);
     ASSERT_EQ(months.size(), 1u);
-    EXPECT_EQ(months[0], (NetworkTrafficBucket{shanghai(2025, 3, 1), {shanghai(2025, 3, 1), shanghai(2025, 3, 11)},
-                                               sum({first, second, tenth}), 3, false}));
+    EXPECT_EQ(months[0], (NetworkTrafficBucket{shanghai(2025, 3, 1),
+                                               {shanghai(2025, 3, 1), shanghai(2025, 3, 11)},
+                                               sum({first, second, tenth}),
+                                               3,
+                                               false}));
     const auto &years = row(result, NetworkTrafficGrain::year);
     ASSERT_EQ(years.size(), 1u);
     EXPECT_EQ(years[0].id, shanghai(2025, 1, 1));
     EXPECT_EQ(years[0].span, result.range());
 
     EXPECT_EQ(activity(result, shanghai(2025, 3, 1)).cumulative, first);
-    EXPECT_EQ(activity(result, shanghai(2025, 3, 2)), (NetworkTrafficActivityDay{shanghai(2025, 3, 2), std::nullopt, std::nullopt, false}));
+    EXPECT_EQ(activity(result, shanghai(2025, 3, 2)),
+              (NetworkTrafficActivityDay{shanghai(2025, 3, 2), std::nullopt, std::nullopt, false}));
     EXPECT_EQ(activity(result, shanghai(2025, 3, 3)).cumulative, sum({first, second}));
     EXPECT_FALSE(activity(result, shanghai(2025, 3, 5)).value);
     EXPECT_EQ(activity(result, shanghai(2025, 3, 10)).value, tenth);
     EXPECT_EQ(activity(result, shanghai(2025, 3, 10)).cumulative, sum({first, second, tenth}));
 
     // Neither the uncovered day nor the day after today offers a period.
-    EXPECT_EQ(result.periods(), (std::vector{NetworkTrafficPeriod::recent(), NetworkTrafficPeriod::year(shanghai(2025, 1, 1)),
-                                             NetworkTrafficPeriod::month(shanghai(2025, 3, 1))}));
+    EXPECT_EQ(result.periods(),
+              (std::vector{NetworkTrafficPeriod::recent(), NetworkTrafficPeriod::year(shanghai(2025, 1, 1)),
+                           NetworkTrafficPeriod::month(shanghai(2025, 3, 1))}));
 }
 
 TEST(NetworkTrafficHistoryWindowTest, CountedArchivedMonthJoinsMonthAndYearRowsAndTheRunningTotalAfterItsLastDay)
@@ -228,8 +260,8 @@ TEST(NetworkTrafficHistoryWindowTest, CountedArchivedMonthJoinsMonthAndYearRowsA
 
     const auto &months = row(result, NetworkTrafficGrain::month);
     ASSERT_EQ(months.size(), 2u);
-    EXPECT_EQ(months[1], (NetworkTrafficBucket{shanghai(2025, 1, 1), {shanghai(2025, 1, 1), shanghai(2025, 2, 1)},
-                                               january, 20, true}));
+    EXPECT_EQ(months[1], (NetworkTrafficBucket{
+                             shanghai(2025, 1, 1), {shanghai(2025, 1, 1), shanghai(2025, 2, 1)}, january, 20, true}));
     EXPECT_FALSE(months[0].containsArchive);
     const auto &years = row(result, NetworkTrafficGrain::year);
     ASSERT_EQ(years.size(), 1u);
@@ -240,8 +272,8 @@ TEST(NetworkTrafficHistoryWindowTest, CountedArchivedMonthJoinsMonthAndYearRowsA
     EXPECT_EQ(row(result, NetworkTrafficGrain::week).size(), 1u);
 
     EXPECT_FALSE(activity(result, shanghai(2025, 1, 2)).isArchived);
-    EXPECT_EQ(activity(result, shanghai(2025, 1, 3)), (NetworkTrafficActivityDay{shanghai(2025, 1, 3), std::nullopt,
-                                                                                 std::nullopt, true}));
+    EXPECT_EQ(activity(result, shanghai(2025, 1, 3)),
+              (NetworkTrafficActivityDay{shanghai(2025, 1, 3), std::nullopt, std::nullopt, true}));
     EXPECT_TRUE(activity(result, shanghai(2025, 1, 29)).isArchived);
     EXPECT_FALSE(activity(result, shanghai(2025, 1, 30)).isArchived);
     EXPECT_EQ(activity(result, shanghai(2025, 2, 2)).cumulative, sum({january, february2}));
@@ -338,10 +370,10 @@ TEST(NetworkTrafficHistoryWindowTest, PeriodsListEveryYearAndMonthWithDataNewest
 
     const auto result = window(source, NetworkTrafficPeriod::month(shanghai(2025, 2, 1)));
     using P = NetworkTrafficPeriod;
-    EXPECT_EQ(result.periods(),
-              (std::vector{P::recent(), P::year(shanghai(2025, 1, 1)), P::year(shanghai(2024, 1, 1)),
-                           P::year(shanghai(2023, 1, 1)), P::month(shanghai(2025, 2, 1)), P::month(shanghai(2024, 11, 1)),
-                           P::month(shanghai(2024, 6, 1)), P::month(shanghai(2023, 12, 1))}));
+    EXPECT_EQ(result.periods(), (std::vector{P::recent(), P::year(shanghai(2025, 1, 1)), P::year(shanghai(2024, 1, 1)),
+                                             P::year(shanghai(2023, 1, 1)), P::month(shanghai(2025, 2, 1)),
+                                             P::month(shanghai(2024, 11, 1)), P::month(shanghai(2024, 6, 1)),
+                                             P::month(shanghai(2023, 12, 1))}));
     EXPECT_EQ(result.recordedDays(), 1);
 }
 
@@ -356,13 +388,19 @@ TEST(NetworkTrafficHistoryWindowTest, ClippedRangeStaysInsideTheWindow)
         DeviceDateInterval expected;
     } cases[] = {
         {"day", NetworkTrafficGrain::day, shanghai(2025, 3, 4, 13), {shanghai(2025, 3, 4), shanghai(2025, 3, 5)}},
-        {"week reaching into February", NetworkTrafficGrain::week, shanghai(2025, 3, 1),
+        {"week reaching into February",
+         NetworkTrafficGrain::week,
+         shanghai(2025, 3, 1),
          {shanghai(2025, 3, 1), shanghai(2025, 3, 3)}},
-        {"week reaching past today", NetworkTrafficGrain::week, shanghai(2025, 3, 10),
+        {"week reaching past today",
+         NetworkTrafficGrain::week,
+         shanghai(2025, 3, 10),
          {shanghai(2025, 3, 10), shanghai(2025, 3, 11)}},
         {"month", NetworkTrafficGrain::month, shanghai(2025, 3, 20), {shanghai(2025, 3, 1), shanghai(2025, 3, 11)}},
         {"year", NetworkTrafficGrain::year, shanghai(2025, 7, 1), {shanghai(2025, 3, 1), shanghai(2025, 3, 11)}},
-        {"month before the window", NetworkTrafficGrain::month, shanghai(2025, 1, 15),
+        {"month before the window",
+         NetworkTrafficGrain::month,
+         shanghai(2025, 1, 15),
          {shanghai(2025, 3, 1), shanghai(2025, 3, 1)}},
     };
     for (const auto &c : cases) {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "TrafficTestSupport.h"
 #include "ZazovoruVoda/Device/DeviceNetworkDay.h"
 #include "ZazovoruVoda/Device/DeviceNetworkMonth.h"
 #include "ZazovoruVoda/Device/DeviceTrafficLedger.h"
 #include "ZazovoruVoda/Foundation/Date.h"
+
+#include "TrafficTestSupport.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,8 @@ namespace ZazovoruVodaTests {
 
 /// The instant of a wall-clock time in a zone `offsetHours` ahead of UTC (China Standard Time is +8), computed
 /// without the calendar code under test.
-inline ZazovoruVoda::Date local(double offsetHours, int year, unsigned month, unsigned day, int hour = 0, int minute = 0)
+inline ZazovoruVoda::Date local(double offsetHours, int year, unsigned month, unsigned day, int hour = 0,
+                                int minute = 0)
 {
     return utc(year, month, day, hour, minute).addingSeconds(-offsetHours * 3600);
 }

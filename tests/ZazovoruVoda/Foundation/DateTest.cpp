@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/Foundation/Date.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <ctime>
-#include <gtest/gtest.h>
 #include <limits>
 
 using namespace ZazovoruVoda;

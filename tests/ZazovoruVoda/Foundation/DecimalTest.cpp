@@ -75,14 +75,13 @@ TEST_P(DecimalParseTest, ReadsExactlyTheDecimalGrammar)
     EXPECT_EQ(value->text(), *param.canonical);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, DecimalParseTest, ::testing::ValuesIn(kParseCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, DecimalParseTest, ::testing::ValuesIn(kParseCases), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
 
 TEST(DecimalTest, EqualityIsEqualityOfValue)
 {
@@ -126,8 +125,9 @@ TEST(DecimalTest, SumsAreExact)
 
 TEST(DecimalTest, OrdersByValue)
 {
-    const char *ascending[] = {"-1000", "-999.999", "-0.5", "-0.000000000001", "0", "0.000000000001",
-                               "0.1",   "0.10001",  "1",    "9.99",            "10", "1e4"};
+    const char *ascending[] = {"-1000", "-999.999",       "-0.5", "-0.000000000001",
+                               "0",     "0.000000000001", "0.1",  "0.10001",
+                               "1",     "9.99",           "10",   "1e4"};
     for (std::size_t i = 0; i < std::size(ascending); ++i)
         for (std::size_t j = 0; j < std::size(ascending); ++j) {
             SCOPED_TRACE(std::string(ascending[i]) + " vs " + ascending[j]);

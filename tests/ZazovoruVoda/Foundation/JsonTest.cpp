@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <limits>
 
 using namespace ZazovoruVoda;

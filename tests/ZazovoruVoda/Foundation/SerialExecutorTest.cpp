@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include <gtest/gtest.h>
+
 #include <latch>
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
 #include <gtest/gtest.h>
+
 #include <regex>
 #include <set>
 

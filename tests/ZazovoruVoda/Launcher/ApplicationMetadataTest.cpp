@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Launcher/ApplicationMetadata.h"
 
-#include "ConfigurationTestData.h"
 #include "ZazovoruVoda/Launcher/AppSortMode.h"
+
+#include "ConfigurationTestData.h"
 
 #include <gtest/gtest.h>
 

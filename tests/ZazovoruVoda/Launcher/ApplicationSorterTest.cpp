@@ -2,8 +2,9 @@
 
 #include "ConfigurationTestData.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>

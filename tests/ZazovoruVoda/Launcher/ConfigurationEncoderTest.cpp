@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/Launcher/ConfigurationEncoder.h"
 
-#include "ConfigurationTestData.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
+
+#include "ConfigurationTestData.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>

@@ -1,15 +1,17 @@
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
+#include "ZazovoruVoda/Foundation/FileError.h"
+
 #include "ConfigurationTestData.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/ScopedUmask.h"
 #include "Support/ScopedWorkingDirectory.h"
 #include "Support/TemporaryFolder.h"
-#include "ZazovoruVoda/Foundation/FileError.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "ConfigurationTestData.h"
 
 #include <gtest/gtest.h>
+
 #include <string>
 
 using namespace ZazovoruVoda;

@@ -2,9 +2,10 @@
 
 #include "ConfigurationTestData.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
-#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
@@ -25,7 +26,8 @@ const DarireriError kUnsupportedKey = DarireriError::invalidTarget("配置包含
 const DarireriError kBadBindingHotKeys = DarireriError::invalidTarget("配置包含无效或重复的全局快捷键。");
 const DarireriError kNoModifier = DarireriError::invalidTarget("快捷键至少需要包含 Ctrl、Alt 或 Super 中的一个。");
 const DarireriError kNoKeyName = DarireriError::invalidTarget("请选择字母、数字、方向键、功能键或空格等按键。");
-const DarireriError kPrefixWithoutModifier = DarireriError::invalidTarget("统一前缀至少需要包含 Ctrl、Alt 或 Super 中的一个。");
+const DarireriError kPrefixWithoutModifier =
+    DarireriError::invalidTarget("统一前缀至少需要包含 Ctrl、Alt 或 Super 中的一个。");
 const DarireriError kPrefixConflict =
     DarireriError::invalidTarget("统一前缀与独立快捷键冲突，请调整对应键位的独立快捷键。");
 const DarireriError kLauncherConflict = DarireriError::invalidTarget("启动器快捷键与目标快捷键重复，请选择其他组合。");

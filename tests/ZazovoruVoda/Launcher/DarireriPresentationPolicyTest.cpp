@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/Launcher/DarireriPresentationPolicy.h"
 
-#include "ConfigurationTestData.h"
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
+#include "ConfigurationTestData.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <ostream>
 
 namespace ZazovoruVoda {

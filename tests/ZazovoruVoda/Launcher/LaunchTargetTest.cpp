@@ -70,14 +70,15 @@ TEST(LaunchTargetTest, ValidateReportsTheFirstFailingRule)
         {"location of 8192 characters", target(TargetKind::shortcut, "Run", repeated("x", 8192)), ""},
         {"location of 8193 characters", target(TargetKind::shortcut, "Run", repeated("x", 8193)), nameOrAddress},
         {"icon of 131072 bytes", withIcon(target(TargetKind::tool, "Tool", "clean"), 131072), ""},
-        {"icon of 131073 bytes", withIcon(target(TargetKind::tool, "Tool", "clean"), 131073), "图标过大，请重新选择图片。"},
+        {"icon of 131073 bytes", withIcon(target(TargetKind::tool, "Tool", "clean"), 131073),
+         "图标过大，请重新选择图片。"},
         {"desktop entry, extension upper-case",
          target(TargetKind::app, "Notes", "/usr/share/applications/notes.DESKTOP"), ""},
         {"AppImage", target(TargetKind::app, "Editor", "/home/u/Apps/Editor.AppImage"), ""},
         {"app without extension", target(TargetKind::app, "Notes", "/usr/share/applications/notes"),
          "请选择 .desktop 应用。"},
-        {"relative app path fails before its extension is looked at",
-         target(TargetKind::app, "Notes", "notes.desktop"), local},
+        {"relative app path fails before its extension is looked at", target(TargetKind::app, "Notes", "notes.desktop"),
+         local},
         {"shell upper-case extension", target(TargetKind::shell, "Run", "/tmp/run.SH"), ""},
         {"shell wrong extension", target(TargetKind::shell, "Run", "/tmp/run.command"), "请选择 .sh 脚本文件。"},
         {"file with NUL", target(TargetKind::file, "Doc", std::string("/tmp/a\0b", 8)), local},
@@ -123,8 +124,8 @@ TEST(LaunchTargetTest, JsonWritesOptionalFieldsOnlyWhenPresentAndRoundTrips)
     EXPECT_FALSE(bareJson.contains("iconIsCustom"));
     EXPECT_EQ(LaunchTarget::fromJson(bareJson, ""), bare);
 
-    const Json withNulls = Json::parse(
-        R"({"kind":"file","name":"a","location":"/a","keywords":"","bookmark":null,"iconData":null})");
+    const Json withNulls =
+        Json::parse(R"({"kind":"file","name":"a","location":"/a","keywords":"","bookmark":null,"iconData":null})");
     EXPECT_EQ(LaunchTarget::fromJson(withNulls, "").bookmark, std::nullopt);
 
     const char *unreadable[] = {
@@ -144,11 +145,13 @@ TEST(KeyBindingTest, AliasIsTrimmedInCodeButKeptAsStoredFromJson)
     EXPECT_EQ(made.title(), "工作");
     EXPECT_EQ(KeyBinding(target(TargetKind::folder, "Home", "/home/u"), "").title(), "Home");
 
-    const Json stored = Json::parse(R"({"target":{"kind":"folder","name":"Home","location":"/h","keywords":""},"alias":" "})");
+    const Json stored =
+        Json::parse(R"({"target":{"kind":"folder","name":"Home","location":"/h","keywords":""},"alias":" "})");
     const KeyBinding read = KeyBinding::fromJson(stored, "");
     EXPECT_EQ(read.alias, " ");
     EXPECT_EQ(read.title(), " ");
-    EXPECT_THROW(KeyBinding::fromJson(Json::parse(R"({"target":{"kind":"folder","name":"Home","location":"/h","keywords":""}})"), ""),
+    EXPECT_THROW(KeyBinding::fromJson(
+                     Json::parse(R"({"target":{"kind":"folder","name":"Home","location":"/h","keywords":""}})"), ""),
                  DecodingError);
 }
 

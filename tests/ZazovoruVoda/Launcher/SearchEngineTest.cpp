@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <gtest/gtest.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -263,10 +264,14 @@ namespace SearchEngineTestCases {
 // applications' order, and rank by title among themselves exactly as the titles collate.
 TEST(SearchEngineTest, BindingsMergedIntoKeptApplicationsMatchAFullIndex)
 {
-    const std::vector<LaunchTarget> applications = {
-        app("Notes 10", "notes10", "Zettel"), app("notes 9", "notes9"), app("Mail", "mail", "Post\nBriefe"),
-        app("邮件", "mail-cn"),                 app("Notes 9", "notes9b"), app("Atlas", "atlas"),
-        app("Zebra", "zebra"),                app("mail", "mail2")};
+    const std::vector<LaunchTarget> applications = {app("Notes 10", "notes10", "Zettel"),
+                                                    app("notes 9", "notes9"),
+                                                    app("Mail", "mail", "Post\nBriefe"),
+                                                    app("邮件", "mail-cn"),
+                                                    app("Notes 9", "notes9b"),
+                                                    app("Atlas", "atlas"),
+                                                    app("Zebra", "zebra"),
+                                                    app("mail", "mail2")};
     const auto bind = [](LaunchTarget target, std::string alias = {}) { return KeyBinding(std::move(target), alias); };
     struct Case
     {

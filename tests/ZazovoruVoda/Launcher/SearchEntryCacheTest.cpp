@@ -1,7 +1,9 @@
-#include "ZazovoruVoda/Launcher/SearchEngine.h"
 #include "ZazovoruVoda/Launcher/SearchEntryCache.h"
 
+#include "ZazovoruVoda/Launcher/SearchEngine.h"
+
 #include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -45,7 +47,8 @@ void expectSameIndex(const std::vector<SearchEntry> &a, const std::vector<Search
 TEST(SearchEntryCache, AnIndexBuiltThroughTheCacheEqualsOneBuiltWithout)
 {
     const std::vector<LaunchTarget> applications = {
-        app("日历", "org.gnome.Calendar", "Calendar\nrili"), app("Terminal", "org.gnome.Terminal"),
+        app("日历", "org.gnome.Calendar", "Calendar\nrili"),
+        app("Terminal", "org.gnome.Terminal"),
         app("Calculator 4", "calc"),
         // The same identity twice: the later one wins and the names pool.
         app("Calc", "calc", "math"),

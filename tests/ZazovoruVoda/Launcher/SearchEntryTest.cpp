@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/Launcher/SearchQuery.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/Launcher/SearchMatching.h"
 
 #include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 

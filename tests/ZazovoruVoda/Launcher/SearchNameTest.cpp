@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Launcher/SearchEntry.h"
 
 #include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 #include <vector>

@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Launcher/SearchSelection.h"
 
-#include <climits>
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace ZazovoruVoda;
 

@@ -1,16 +1,16 @@
-#include "Fakes/FaultInjectingMigrationFileSystem.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
-#include "MigrationTestSupport.h"
 #include "ZazovoruVoda/Vault/VaultFailure.h"
 #include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
 
-#include <gtest/gtest.h>
+#include "Fakes/FaultInjectingMigrationFileSystem.h"
+#include "MigrationTestSupport.h"
 
-#include <ostream>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,10 @@ namespace {
 
 /// Shows a table row by its name in test listings instead of its bytes.
 template <class Case>
-    requires requires(const Case &c) { c.name; }
+requires requires(const Case &c)
+{
+    c.name;
+}
 void PrintTo(const Case &c, std::ostream *out)
 {
     *out << c.name;
@@ -86,7 +89,8 @@ struct RefusalCase
 
 const RefusalCase kRefusalCases[] = {
     {"old and new vault side by side", {"private.pelwickvault", "private.quorvelvault"}, Kind::conflictingVault},
-    {"old and new previous copy", {"private.pelwickvault.previous", "private.quorvelvault.previous"},
+    {"old and new previous copy",
+     {"private.pelwickvault.previous", "private.quorvelvault.previous"},
      Kind::conflictingVault},
     {"old and new restore copy",
      {std::string("vault-before-restore-") + kUuid + ".pelwickvault",

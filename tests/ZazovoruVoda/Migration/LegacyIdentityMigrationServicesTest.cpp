@@ -1,16 +1,16 @@
-#include "Fakes/FakeLegacyCredentialStore.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
-#include "MigrationTestSupport.h"
 #include "ZazovoruVoda/Migration/PosixMigrationFileSystem.h"
 
-#include <gtest/gtest.h>
+#include "Fakes/FakeLegacyCredentialStore.h"
+#include "MigrationTestSupport.h"
+#include "Support/TemporaryFolder.h"
 
-#include <ostream>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,7 +24,10 @@ namespace {
 
 /// Shows a table row by its name in test listings instead of its bytes.
 template <class Case>
-    requires requires(const Case &c) { c.name; }
+requires requires(const Case &c)
+{
+    c.name;
+}
 void PrintTo(const Case &c, std::ostream *out)
 {
     *out << c.name;
@@ -55,8 +58,8 @@ TEST(MigrationSnapshotTest, RecordsPermissionsAndDigestsUnderRelativePaths)
     const auto abc = hexBytes("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     const auto empty = hexBytes("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     const LegacyIdentityMigration::Snapshot expected = {
-        {"", {0750, std::nullopt}},  {"a", {0640, abc}},        {"d", {0700, std::nullopt}},
-        {"d/e", {0600, empty}},      {"d/.hidden", {0604, abc}},
+        {"", {0750, std::nullopt}}, {"a", {0640, abc}},         {"d", {0700, std::nullopt}},
+        {"d/e", {0600, empty}},     {"d/.hidden", {0604, abc}},
     };
     EXPECT_EQ(LegacyIdentityMigration::snapshot(top, fileSystem), expected);
 }
@@ -193,16 +196,21 @@ const PreferencesCase kPreferencesCases[] = {
     {"both settings carried over",
      {{kAutomatic, Value::boolean(false)}, {kLastCheck, Value::date(Date{700000000})}, {"Other", Value::integer(3)}},
      {{"UpdatePolicyMode", Value::string("notify")}},
-     {{kAutomatic, Value::boolean(false)}, {kLastCheck, Value::date(Date{700000000})},
+     {{kAutomatic, Value::boolean(false)},
+      {kLastCheck, Value::date(Date{700000000})},
       {kMigrated, Value::boolean(true)}}},
     {"already migrated: nothing, whatever the marker's value",
      {{kAutomatic, Value::boolean(true)}, {kLastCheck, Value::date(Date{1})}},
      {{kMigrated, Value::boolean(false)}},
      {}},
     {"the number 1 is not a Boolean", {{kAutomatic, Value::integer(1)}}, {}, {{kMigrated, Value::boolean(true)}}},
-    {"a number of seconds is not a date", {{kLastCheck, Value::real(700000000)}}, {},
+    {"a number of seconds is not a date",
+     {{kLastCheck, Value::real(700000000)}},
+     {},
      {{kMigrated, Value::boolean(true)}}},
-    {"a date as text is not a date", {{kLastCheck, Value::string("2023-03-01T00:00:00Z")}}, {},
+    {"a date as text is not a date",
+     {{kLastCheck, Value::string("2023-03-01T00:00:00Z")}},
+     {},
      {{kMigrated, Value::boolean(true)}}},
     {"current values are kept",
      {{kAutomatic, Value::boolean(true)}, {kLastCheck, Value::date(Date{5})}},
@@ -241,16 +249,46 @@ struct ReadCredentialCase
 
 const ReadCredentialCase kReadCredentialCases[] = {
     {"current wins", "new", false, "old", {}, "new", false, {"readCurrent"}},
-    {"earlier one as fallback", std::nullopt, false, "old", {}, "old", false,
+    {"earlier one as fallback",
+     std::nullopt,
+     false,
+     "old",
+     {},
+     "old",
+     false,
      {"readCurrent", "isLegacyDisabled", "readLegacy"}},
-    {"disabled earlier one is never read", std::nullopt, true, "old", {}, std::nullopt, false,
+    {"disabled earlier one is never read",
+     std::nullopt,
+     true,
+     "old",
+     {},
+     std::nullopt,
+     false,
      {"readCurrent", "isLegacyDisabled"}},
-    {"neither", std::nullopt, false, std::nullopt, {}, std::nullopt, false,
+    {"neither",
+     std::nullopt,
+     false,
+     std::nullopt,
+     {},
+     std::nullopt,
+     false,
      {"readCurrent", "isLegacyDisabled", "readLegacy"}},
     {"current read fails", std::nullopt, false, "old", {"readCurrent"}, std::nullopt, true, {"readCurrent"}},
-    {"disabled test fails", std::nullopt, false, "old", {"isLegacyDisabled"}, std::nullopt, true,
+    {"disabled test fails",
+     std::nullopt,
+     false,
+     "old",
+     {"isLegacyDisabled"},
+     std::nullopt,
+     true,
      {"readCurrent", "isLegacyDisabled"}},
-    {"earlier read fails", std::nullopt, false, "old", {"readLegacy"}, std::nullopt, true,
+    {"earlier read fails",
+     std::nullopt,
+     false,
+     "old",
+     {"readLegacy"},
+     std::nullopt,
+     true,
      {"readCurrent", "isLegacyDisabled", "readLegacy"}},
 };
 

@@ -1,22 +1,23 @@
+#include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
+
+#include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Launcher/DarireriError.h"
+#include "ZazovoruVoda/Migration/PosixMigrationFileSystem.h"
+
 #include "Fakes/FakeRunningApplicationProbe.h"
 #include "Fakes/FaultInjectingMigrationFileSystem.h"
-#include "Support/FileSizeLimit.h"
-#include "ZazovoruVoda/Foundation/FileError.h"
-#include "ZazovoruVoda/Launcher/DarireriError.h"
-#include "ZazovoruVoda/Foundation/Uuid.h"
-#include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
-#include "ZazovoruVoda/Migration/PosixMigrationFileSystem.h"
 #include "MigrationTestSupport.h"
+#include "Support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <ostream>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -29,7 +30,10 @@ namespace {
 
 /// Shows a table row by its name in test listings instead of its bytes.
 template <class Case>
-    requires requires(const Case &c) { c.name; }
+requires requires(const Case &c)
+{
+    c.name;
+}
 void PrintTo(const Case &c, std::ostream *out)
 {
     *out << c.name;
@@ -64,8 +68,7 @@ TEST_F(MigrationTest, CopiesVerifiesAndMovesTheEarlierDataIntoPlace)
     writeLegacyConfiguration();
     writeLegacy(".hidden", "secret");
     writeLegacy("Workbench/preferences.json", "{}");
-    fs::permissions(writeLegacy("Workbench/Device/dashboard-layout.json", "{\"cards\":[]}"),
-                    fs::perms(0640));
+    fs::permissions(writeLegacy("Workbench/Device/dashboard-layout.json", "{\"cards\":[]}"), fs::perms(0640));
     // Several hashing pieces, the last one partial.
     writeLegacy("Workbench/Device/device-network.json", pattern(3 * 1048576 + 17));
     fs::create_directories(legacy() / "Empty");

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "Fakes/FaultInjectingMigrationFileSystem.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
 
+#include "Fakes/FaultInjectingMigrationFileSystem.h"
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace ZazovoruVoda::LegacyIdentityMigration {
@@ -56,7 +57,9 @@ using Tree = std::map<std::string, TreeItem>;
 
 inline TreeItem describeItem(const fs::path &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path.c_str(), &info) != 0)
         return {};
     const unsigned mode = info.st_mode & 07777;
@@ -73,7 +76,9 @@ inline TreeItem describeItem(const fs::path &path)
 inline Tree describeTree(const fs::path &top)
 {
     Tree tree;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(top.c_str(), &info) != 0)
         return tree;
     tree[""] = describeItem(top);

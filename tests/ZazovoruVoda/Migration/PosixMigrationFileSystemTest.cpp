@@ -1,14 +1,16 @@
-#include "Support/ScopedUmask.h"
-#include "Support/TemporaryFolder.h"
-#include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Migration/PosixMigrationFileSystem.h"
 
+#include "ZazovoruVoda/Foundation/FileError.h"
+
+#include "Support/ScopedUmask.h"
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::ScopedUmask;

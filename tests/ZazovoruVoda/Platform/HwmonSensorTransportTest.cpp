@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
 
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
 #include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
 #include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
 
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
 
-#include <fstream>
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sstream>
 #include <thread>
 

@@ -1,16 +1,18 @@
 #include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
 
+#include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
+
 #include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"
-#include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <ctime>
-#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -253,8 +255,8 @@ TEST(ProcfsProcessListReaderTest, AYoungProcessIsReadAgainForItsOwnerAndApplicat
     const ProcfsProcessListReader reader(tree.path(), 100, 4096);
     ASSERT_EQ(reader.readProcesses()->records.size(), 2u);
 
-    writeProcess(tree, 50, statLine(50, "daemon", 1, 2, 2, 1, youngStart), "1000", "1 1 1 0 0 0 0\n",
-                 std::nullopt, "0::/user.slice/user@1000.service/app.slice/app-org.example.Daemon-7.scope\n");
+    writeProcess(tree, 50, statLine(50, "daemon", 1, 2, 2, 1, youngStart), "1000", "1 1 1 0 0 0 0\n", std::nullopt,
+                 "0::/user.slice/user@1000.service/app.slice/app-org.example.Daemon-7.scope\n");
     writeProcess(tree, 60, statLine(60, "old", 1, 2, 2, 1, 10), "0", "1 1 1 0 0 0 0\n", std::nullopt,
                  "0::/user.slice/user@1000.service/app.slice/app-org.example.Old-7.scope\n");
     auto listing = reader.readProcesses();
@@ -300,8 +302,8 @@ TEST(ProcfsProcessListReaderTest, AYoungProcessKeepsItsFilesOpenUntilItSettlesOr
     std::filesystem::remove_all(tree / "51");
     std::filesystem::remove(tree / "50/exe");
     DeviceFixtures::symlink(tree, "50/exe", "/usr/bin/other");
-    writeProcess(tree, 50, statLine(50, "daemon", 1, 1, 1, 1, youngStart + 50), "1000", "1 1 1 0 0 0 0\n",
-                 std::nullopt, "0::/user.slice/user@1000.service/app.slice/app-org.example.Other-3.scope\n");
+    writeProcess(tree, 50, statLine(50, "daemon", 1, 1, 1, 1, youngStart + 50), "1000", "1 1 1 0 0 0 0\n", std::nullopt,
+                 "0::/user.slice/user@1000.service/app.slice/app-org.example.Other-3.scope\n");
     auto listing = reader.readProcesses();
     ASSERT_TRUE(listing);
     ASSERT_EQ(listing->records.size(), 2u);

@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
 
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
 
-#include <fstream>
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <fstream>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;

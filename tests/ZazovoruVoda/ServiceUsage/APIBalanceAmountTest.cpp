@@ -79,7 +79,8 @@ const AmountCase kAmountCases[] = {
     {"negative balance", {"CNY", "-5", "-10", "5"}, "ok"},
     {"one cent off", {"CNY", "110.01", "10.00", "100"}, "invalidResponse"},
     // A binary double would take both sides for 1e17 and let this pass.
-    {"difference past double precision", {"CNY", "100000000000000000.000000000001", "100000000000000000", "0"},
+    {"difference past double precision",
+     {"CNY", "100000000000000000.000000000001", "100000000000000000", "0"},
      "invalidResponse"},
     {"sum at full width",
      {"CNY", "999999999999999999.999999999999", "999999999999999999.999999999998", "0.000000000001"},
@@ -130,8 +131,7 @@ TEST(APIBalanceAmountTest, BalancesAsJsonNumbersAreRefused)
     const char *outcomes[] = {"decoding typeMismatch", "decoding keyNotFound", "decoding valueNotFound"};
     for (std::size_t i = 0; i < std::size(documents); ++i) {
         SCOPED_TRACE(documents[i]);
-        EXPECT_EQ(usageOutcome([&] { (void)APIBalanceAmount::fromJson(Json::parse(documents[i]), "b"); }),
-                  outcomes[i]);
+        EXPECT_EQ(usageOutcome([&] { (void)APIBalanceAmount::fromJson(Json::parse(documents[i]), "b"); }), outcomes[i]);
     }
 }
 

@@ -28,8 +28,8 @@ std::string repeated(const std::string &unit, std::size_t count)
 
 APIBalanceConfiguration configuration(std::string name, Date createdAt = Date{700000000})
 {
-    return APIBalanceConfiguration(kSourceID, APIBalanceProvider::deepseek, std::move(name), kCredentialID,
-                                   createdAt, true);
+    return APIBalanceConfiguration(kSourceID, APIBalanceProvider::deepseek, std::move(name), kCredentialID, createdAt,
+                                   true);
 }
 
 struct CheckCase
@@ -54,8 +54,7 @@ const CheckCase kCheckCases[] = {
     {"created at 1970", configuration("a", Date::fromUnixSeconds(0)), "ok"},
     {"created before 1970", configuration("a", Date::fromUnixSeconds(-1)), "invalidConfiguration"},
     {"created at NaN", configuration("a", Date{std::nan("")}), "invalidConfiguration"},
-    {"created at infinity", configuration("a", Date{std::numeric_limits<double>::infinity()}),
-     "invalidConfiguration"},
+    {"created at infinity", configuration("a", Date{std::numeric_limits<double>::infinity()}), "invalidConfiguration"},
 };
 
 } // namespace
@@ -108,8 +107,7 @@ TEST(APIBalanceConfigurationTest, DecodingIsStrict)
     };
     for (const auto &[document, outcome] : refused) {
         SCOPED_TRACE(document);
-        EXPECT_EQ(usageOutcome([&] { (void)APIBalanceConfiguration::fromJson(Json::parse(document), "s"); }),
-                  outcome);
+        EXPECT_EQ(usageOutcome([&] { (void)APIBalanceConfiguration::fromJson(Json::parse(document), "s"); }), outcome);
     }
 }
 

@@ -108,14 +108,14 @@ const RuleCase kRuleCases[] = {
      "ok"},
     {"message of 241 characters", [](APIBalanceDocument &d) { d.states[idNumber(1)].message = repeated("错", 241); },
      "storage"},
-    {"last attempt not a number",
-     [](APIBalanceDocument &d) { d.states[idNumber(1)].lastAttempt = Date{std::nan("")}; }, "storage"},
-    {"retry before 1970",
-     [](APIBalanceDocument &d) { d.states[idNumber(1)].nextRetryAt = Date::fromUnixSeconds(-1); }, "storage"},
+    {"last attempt not a number", [](APIBalanceDocument &d) { d.states[idNumber(1)].lastAttempt = Date{std::nan("")}; },
+     "storage"},
+    {"retry before 1970", [](APIBalanceDocument &d) { d.states[idNumber(1)].nextRetryAt = Date::fromUnixSeconds(-1); },
+     "storage"},
     {"rate limit at 1970",
      [](APIBalanceDocument &d) { d.states[idNumber(1)].rateLimitUntil = Date::fromUnixSeconds(0); }, "ok"},
-    {"rate limit infinite",
-     [](APIBalanceDocument &d) { d.states[idNumber(1)].rateLimitUntil = Date{INFINITY}; }, "storage"},
+    {"rate limit infinite", [](APIBalanceDocument &d) { d.states[idNumber(1)].rateLimitUntil = Date{INFINITY}; },
+     "storage"},
 };
 
 } // namespace

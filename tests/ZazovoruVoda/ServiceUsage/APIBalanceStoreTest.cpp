@@ -5,7 +5,6 @@
 #include "UsageOutcome.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +29,7 @@ const Uuid kOtherID = *Uuid::parse("0E984725-C51C-4BF4-9960-E1C80E27ABA0");
 APIBalanceDocument documentWithReading(const std::string &total = "110.000000000001")
 {
     APIBalanceDocument document;
-    document.sources.emplace_back(kSourceID, APIBalanceProvider::deepseek, "主账号", kOtherID, Date{700000000},
-                                  true);
+    document.sources.emplace_back(kSourceID, APIBalanceProvider::deepseek, "主账号", kOtherID, Date{700000000}, true);
     APIBalanceSourceState state;
     state.snapshot = APIBalanceSnapshot{kSourceID, kNow, true, {{"CNY", total, "10.000000000001", "100"}}};
     state.lastAttempt = kNow;
@@ -149,10 +147,10 @@ std::string withThreeBalances()
 {
     Json json = documentWithReading().toJson();
     auto &balances = json["states"][1]["snapshot"]["balances"];
-    balances.push_back(Json{{"currency", "USD"}, {"totalBalance", "1"}, {"grantedBalance", "1"},
-                            {"toppedUpBalance", "0"}});
-    balances.push_back(Json{{"currency", "CNY"}, {"totalBalance", "1"}, {"grantedBalance", "1"},
-                            {"toppedUpBalance", "0"}});
+    balances.push_back(
+        Json{{"currency", "USD"}, {"totalBalance", "1"}, {"grantedBalance", "1"}, {"toppedUpBalance", "0"}});
+    balances.push_back(
+        Json{{"currency", "CNY"}, {"totalBalance", "1"}, {"grantedBalance", "1"}, {"toppedUpBalance", "0"}});
     return json.dump();
 }
 

@@ -1,14 +1,13 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserBridgeInstaller.h"
 
-#include "Support/BrowserConnectorResources.h"
-#include "Support/TemporaryFolder.h"
-
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageFailure.h"
 
-#include <gtest/gtest.h>
+#include "Support/BrowserConnectorResources.h"
+#include "Support/TemporaryFolder.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace ZazovoruVoda;
@@ -22,7 +21,9 @@ namespace fs = std::filesystem;
 
 unsigned installerTestMode(const fs::path &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
@@ -55,12 +56,13 @@ std::string installerFailureText(const std::function<void()> &operation)
 TEST(ProviderUsageBrowserBridgeInstaller, InstallsTheHostForChromeAndChromium)
 {
     InstallFixture fixture;
-    const auto manifests = Installer::installNativeHost(fixture.installation.application, fixture.mailbox(),
-                                                        fixture.locations);
+    const auto manifests =
+        Installer::installNativeHost(fixture.installation.application, fixture.mailbox(), fixture.locations);
     const fs::path launcher = fixture.locations.connectorFolder / "native-host.command";
-    ASSERT_EQ(manifests, (std::vector<fs::path>{
-                             fixture.home / ".config/google-chrome/NativeMessagingHosts/com.vintrope.quorvel.iproyal.json",
-                             fixture.home / ".config/chromium/NativeMessagingHosts/com.vintrope.quorvel.iproyal.json"}));
+    ASSERT_EQ(manifests,
+              (std::vector<fs::path>{
+                  fixture.home / ".config/google-chrome/NativeMessagingHosts/com.vintrope.quorvel.iproyal.json",
+                  fixture.home / ".config/chromium/NativeMessagingHosts/com.vintrope.quorvel.iproyal.json"}));
     for (const fs::path &manifest : manifests) {
         const Json json = JsonDocument::parse(TemporaryFolder::read(manifest));
         EXPECT_EQ(json.at("path"), launcher.string());
@@ -74,8 +76,8 @@ TEST(ProviderUsageBrowserBridgeInstaller, InstallsTheHostForChromeAndChromium)
     // The mailbox with an apostrophe stays one argument, and the browser's own arguments follow.
     EXPECT_EQ(TemporaryFolder::read(launcher),
               "#!/bin/sh\nexec '" + fixture.installation.application.executable.string() +
-                  "' --provider-usage-browser-host --provider-usage-browser-directory '" + fixture.home.path().string() +
-                  "/data/Workbench/ProviderUsage/Browser'\\''s Bridge' \"$@\"\n");
+                  "' --provider-usage-browser-host --provider-usage-browser-directory '" +
+                  fixture.home.path().string() + "/data/Workbench/ProviderUsage/Browser'\\''s Bridge' \"$@\"\n");
     EXPECT_EQ(installerTestMode(launcher), 0700u);
     EXPECT_EQ(installerTestMode(fixture.home / ".config/google-chrome"), 0700u);
 
@@ -97,7 +99,9 @@ TEST(ProviderUsageBrowserBridgeInstaller, RefusesAnIncompleteProgramOrALinkedFol
         {"no resources", [](InstallFixture &f) { f.installation.application.resourceFolder.reset(); },
          Installer::kInstallRefusedMessage},
         {"no connector manifest",
-         [](InstallFixture &f) { fs::remove(f.installation.root / BrowserConnectorInstallation::resourceFile("manifest.json")); },
+         [](InstallFixture &f) {
+             fs::remove(f.installation.root / BrowserConnectorInstallation::resourceFile("manifest.json"));
+         },
          Installer::kInstallRefusedMessage},
         {"executable missing", [](InstallFixture &f) { f.installation.application.executable = f.home / "gone"; },
          Installer::kInstallRefusedMessage},
@@ -162,9 +166,8 @@ TEST(ProviderUsageBrowserBridgeInstaller, ExportsAPackageIntoANewFolder)
 
     // A second export into the same folder is refused and the first package keeps every file.
     fs::remove(package / "Extension/popup.css");
-    EXPECT_EQ(installerFailureText([&] {
-                  Installer::exportConnectorPackage(destination.path(), installation.application, mailbox);
-              }),
+    EXPECT_EQ(installerFailureText(
+                  [&] { Installer::exportConnectorPackage(destination.path(), installation.application, mailbox); }),
               Installer::kExportRefusedMessage);
     EXPECT_EQ(destination.entries("Quorvel-IPRoyal-Connector/Extension").size(), 12u);
 }

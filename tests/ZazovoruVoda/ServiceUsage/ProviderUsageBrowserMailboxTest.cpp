@@ -1,24 +1,26 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 
-#include "Support/FileSizeLimit.h"
-#include "Support/ProviderUsageBrowserSamples.h"
-#include "Support/ScopedUmask.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserJSON.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include "Support/FileSizeLimit.h"
+#include "Support/ProviderUsageBrowserSamples.h"
+#include "Support/ScopedUmask.h"
+#include "Support/TemporaryFolder.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 namespace ProviderUsageBrowserMailboxTestCases {
@@ -336,8 +338,7 @@ TEST_F(ProviderUsageBrowserMailboxTest, ReadsAFileOfExactlyTheLargestSize)
     EXPECT_EQ(pending.front(), request);
 }
 
-enum class ReadOutcome
-{
+enum class ReadOutcome {
     bytes,
     absent,
     refused,
@@ -431,7 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const fs::path &folder, const std::string &name, const std::string &bytes) {
                            writeFile(folder / name, bytes);
                        },
-                       {}, ReadOutcome::bytes},
+                       {},
+                       ReadOutcome::bytes},
         OpenedFileCase{"unlinkedAfterOpen",
                        [](const fs::path &folder, const std::string &name, const std::string &bytes) {
                            writeFile(folder / name, bytes);
@@ -452,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
                            writeFile(folder / name, bytes);
                            fs::create_hard_link(folder / name, folder.parent_path() / "second-link.json");
                        },
-                       {}, ReadOutcome::refused},
+                       {},
+                       ReadOutcome::refused},
         OpenedFileCase{"secondNameAfterOpen",
                        [](const fs::path &folder, const std::string &name, const std::string &bytes) {
                            writeFile(folder / name, bytes);
@@ -465,7 +468,8 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const fs::path &folder, const std::string &name, const std::string &bytes) {
                            writeFile(folder / name, bytes, 0644);
                        },
-                       {}, ReadOutcome::refused},
+                       {},
+                       ReadOutcome::refused},
         OpenedFileCase{"readableByOthersAndUnlinkedAfterOpen",
                        [](const fs::path &folder, const std::string &name, const std::string &bytes) {
                            writeFile(folder / name, bytes, 0644);
@@ -476,7 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
                            if (::mkfifo((folder / name).c_str(), 0600) != 0)
                                throw std::runtime_error("mkfifo failed");
                        },
-                       {}, ReadOutcome::refused},
+                       {},
+                       ReadOutcome::refused},
         OpenedFileCase{"namedPipeUnlinkedAfterOpen",
                        [](const fs::path &folder, const std::string &name, const std::string &) {
                            if (::mkfifo((folder / name).c_str(), 0600) != 0)

@@ -1,11 +1,13 @@
-#include "Support/ProviderUsageBrowserSamples.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserJSON.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
 
+#include "Support/ProviderUsageBrowserSamples.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
-#include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 #include <string>

@@ -1,23 +1,25 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeFrame.h"
 
-#include "Support/ProviderUsageBrowserSamples.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserFileDescriptorStream.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeConnection.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeProtocol.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
 
+#include "Support/ProviderUsageBrowserSamples.h"
+#include "Support/TemporaryFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 namespace ProviderUsageBrowserNativeFrameTestCases {

@@ -1,19 +1,20 @@
 // The native host as the browser sees it: a separate process speaking length-prefixed frames on real pipes, and
 // the application's side of the mailbox as yet another process.
 
-#include "Support/ChildProcess.h"
-#include "Support/ProviderUsageBrowserSamples.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserJSON.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeFrame.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeProtocol.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
 
+#include "Support/ChildProcess.h"
+#include "Support/ProviderUsageBrowserSamples.h"
+#include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>

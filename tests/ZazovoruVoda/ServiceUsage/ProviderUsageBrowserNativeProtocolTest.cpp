@@ -1,18 +1,20 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeProtocol.h"
 
-#include "Support/ProviderUsageBrowserSamples.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserJSON.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
 
+#include "Support/ProviderUsageBrowserSamples.h"
+#include "Support/TemporaryFolder.h"
+
 #include <fcntl.h>
-#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 namespace ProviderUsageBrowserNativeProtocolTestCases {

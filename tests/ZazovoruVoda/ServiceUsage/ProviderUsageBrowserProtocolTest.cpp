@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
 
 #include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <type_traits>

@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageConfiguration.h"
 
-#include "ProviderUsageTestData.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageDisplayUnit.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageKind.h"
+
+#include "ProviderUsageTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -78,12 +79,14 @@ const SourceCase kSourceCases[] = {
     {"one-digit id", "VPS", "7", true},
     {"twenty-digit id", "VPS", "12345678901234567890", true},
     {"name of 80 characters", std::string(80, 'x'), "1", true},
-    {"name of 80 Chinese characters", [] {
+    {"name of 80 Chinese characters",
+     [] {
          std::string name;
          for (int i = 0; i < 80; ++i)
              name += "流";
          return name;
-     }(), "1", true},
+     }(),
+     "1", true},
     {"name with inner spaces", "  我的 VPS  ", "1", true},
     {"empty name", "", "1", false},
     {"name of spaces only", "   ", "1", false},
@@ -114,8 +117,7 @@ TEST(ProviderUsageConfigurationTest, AcceptsOnlySourcesThatPassEveryRule)
             configuration.name = testCase.sourceName;
             configuration.resourceID = testCase.resourceID;
             const ProviderUsageConfiguration before = configuration;
-            EXPECT_EQ(outcomeOf([&] { configuration.validate(); }),
-                      testCase.accepted ? "ok" : "invalidConfiguration");
+            EXPECT_EQ(outcomeOf([&] { configuration.validate(); }), testCase.accepted ? "ok" : "invalidConfiguration");
             EXPECT_EQ(configuration, before);
         }
     }
@@ -161,7 +163,12 @@ TEST(ProviderUsageConfigurationTest, DecodingRefusesUnknownTextsAndMissingKeysBu
          "decoding keyNotFound"},
         {"null enabled", [](Json &json) { json["enabled"] = nullptr; }, "decoding valueNotFound"},
         {"lower-case id is read", [](Json &json) { json["id"] = "6f1c2b3a-0d4e-4f5a-8b6c-7d8e9fa0b1c2"; }, "ok"},
-        {"broken rules are not checked", [](Json &json) { json["resourceID"] = "0"; json["name"] = ""; }, "ok"},
+        {"broken rules are not checked",
+         [](Json &json) {
+             json["resourceID"] = "0";
+             json["name"] = "";
+         },
+         "ok"},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -85,13 +85,12 @@ const DocumentCase kDocumentCases[] = {
     {"bookkeeping with 21 failures", [](ProviderUsageDocument &d) { d.states[kSourceA].refresh.failureCount = 21; },
      "storage"},
     {"bookkeeping date before 1970",
-     [](ProviderUsageDocument &d) { d.states[kSourceA].refresh.lastAttemptAt = Date::fromUnixSeconds(-5); },
-     "storage"},
+     [](ProviderUsageDocument &d) { d.states[kSourceA].refresh.lastAttemptAt = Date::fromUnixSeconds(-5); }, "storage"},
     {"history entry without confirmation",
      [](ProviderUsageDocument &d) {
-         d.states[kSourceA].resetObservations = {ProviderUsageResetObservation{
-             "2026-10-25", "2026-11-25", kNow.addingSeconds(-7200), kNow.addingSeconds(-3600), std::nullopt,
-             100 * kGB, 1, 2}};
+         d.states[kSourceA].resetObservations = {
+             ProviderUsageResetObservation{"2026-10-25", "2026-11-25", kNow.addingSeconds(-7200),
+                                           kNow.addingSeconds(-3600), std::nullopt, 100 * kGB, 1, 2}};
      },
      "storage"},
     {"reading of another source", [](ProviderUsageDocument &d) { d.states[kSourceA].snapshot->sourceID = kSourceB; },
@@ -165,7 +164,11 @@ TEST(ProviderUsageDocumentTest, DecodingRefusesBrokenLayouts)
         std::function<void(Json &)> damage;
         std::string outcome;
     } const cases[] = {
-        {"states as an object", [&](Json &j) { j["states"] = Json{{idA, j["states"][1]}}; }, "decoding typeMismatch"},
+        {"states as an object",
+         [&](Json &j) {
+             j["states"] = Json{{idA, j["states"][1]}};
+         },
+         "decoding typeMismatch"},
         {"an id without its state", [](Json &j) { j["states"].erase(1); }, "decoding dataCorrupted"},
         {"an id that is no UUID", [](Json &j) { j["states"][0] = "source-a"; }, "decoding dataCorrupted"},
         {"an id that is a number", [](Json &j) { j["states"][0] = 7; }, "decoding typeMismatch"},
@@ -182,12 +185,17 @@ TEST(ProviderUsageDocumentTest, DecodingRefusesBrokenLayouts)
         {"missing schema", [](Json &j) { j.erase("schemaVersion"); }, "decoding keyNotFound"},
         {"fractional schema", [](Json &j) { j["schemaVersion"] = 1.5; }, "decoding typeMismatch"},
         {"a state that fails its check while read",
-         [](Json &j) { j["states"][1]["resetObservations"] = Json::array({Json::object()}); },
-         "decoding keyNotFound"},
+         [](Json &j) { j["states"][1]["resetObservations"] = Json::array({Json::object()}); }, "decoding keyNotFound"},
         {"a history entry that fails its check while read",
          [&](Json &j) {
-             ProviderUsageResetObservation entry{"2026-10-25", "2026-10-25", kNow.addingSeconds(-7200),
-                                                 kNow.addingSeconds(-3600), kNow, 100 * kGB, 1, 2};
+             ProviderUsageResetObservation entry{"2026-10-25",
+                                                 "2026-10-25",
+                                                 kNow.addingSeconds(-7200),
+                                                 kNow.addingSeconds(-3600),
+                                                 kNow,
+                                                 100 * kGB,
+                                                 1,
+                                                 2};
              j["states"][1]["resetObservations"] = Json::array({entry.toJson()});
          },
          "storage"},

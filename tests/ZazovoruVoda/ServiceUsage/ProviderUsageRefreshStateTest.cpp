@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageRefreshState.h"
 
-#include "ProviderUsageTestData.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageRefreshPolicy.h"
+
+#include "ProviderUsageTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,8 @@ struct DueCase
 /// Policy of every row: 500 MB, at least 60 minutes, at most a day.
 const DueCase kDueCases[] = {
     {"never queried", [](ProviderUsageRefreshState &) {}, false, std::nullopt, true},
-    {"attempt under way, no result yet", [](ProviderUsageRefreshState &s) { s.lastAttemptAt = minutesAgo(59); },
-     false, std::nullopt, false},
+    {"attempt under way, no result yet", [](ProviderUsageRefreshState &s) { s.lastAttemptAt = minutesAgo(59); }, false,
+     std::nullopt, false},
     {"attempt without result, minimum interval passed",
      [](ProviderUsageRefreshState &s) { s.lastAttemptAt = minutesAgo(60); }, false, std::nullopt, true},
     {"failed first attempt whose back-off ran out",
@@ -112,10 +113,10 @@ const DueCase kDueCases[] = {
          s.pendingBytes = 499'999'999;
      },
      false, std::nullopt, false},
-    {"reading a day old", [](ProviderUsageRefreshState &s) { s.lastSuccessAt = minutesAgo(1440); }, false,
-     std::nullopt, true},
-    {"reading a minute short of a day", [](ProviderUsageRefreshState &s) { s.lastSuccessAt = minutesAgo(1439); },
-     false, std::nullopt, false},
+    {"reading a day old", [](ProviderUsageRefreshState &s) { s.lastSuccessAt = minutesAgo(1440); }, false, std::nullopt,
+     true},
+    {"reading a minute short of a day", [](ProviderUsageRefreshState &s) { s.lastSuccessAt = minutesAgo(1439); }, false,
+     std::nullopt, false},
     {"reset a second ago, not yet checked", [](ProviderUsageRefreshState &s) { s.lastSuccessAt = minutesAgo(61); },
      false, kNow.addingSeconds(-1), true},
     {"reset a second ago, already checked",
@@ -142,20 +143,19 @@ const DueCase kDueCases[] = {
          s.retryNotBefore = kNow.addingSeconds(1);
      },
      false, std::nullopt, false},
-    {"forced inside the minimum interval", [](ProviderUsageRefreshState &s) { s.lastSuccessAt = minutesAgo(1); },
-     true, std::nullopt, true},
+    {"forced inside the minimum interval", [](ProviderUsageRefreshState &s) { s.lastSuccessAt = minutesAgo(1); }, true,
+     std::nullopt, true},
     {"forced during a back-off",
      [](ProviderUsageRefreshState &s) {
          s.failureCount = 5;
          s.retryNotBefore = kNow.addingSeconds(3600);
      },
      true, std::nullopt, true},
-    {"forced during a rate limit", [](ProviderUsageRefreshState &s) { s.rateLimitUntil = kNow.addingSeconds(1); },
-     true, std::nullopt, false},
-    {"rate limit just ended", [](ProviderUsageRefreshState &s) { s.rateLimitUntil = kNow; }, false, std::nullopt,
-     true},
-    {"forced with the credential rejected", [](ProviderUsageRefreshState &s) { s.authenticationRequired = true; },
-     true, std::nullopt, false},
+    {"forced during a rate limit", [](ProviderUsageRefreshState &s) { s.rateLimitUntil = kNow.addingSeconds(1); }, true,
+     std::nullopt, false},
+    {"rate limit just ended", [](ProviderUsageRefreshState &s) { s.rateLimitUntil = kNow; }, false, std::nullopt, true},
+    {"forced with the credential rejected", [](ProviderUsageRefreshState &s) { s.authenticationRequired = true; }, true,
+     std::nullopt, false},
     {"credential rejected long ago",
      [](ProviderUsageRefreshState &s) {
          s.authenticationRequired = true;
@@ -332,10 +332,12 @@ const CheckCase kCheckCases[] = {
     {"retry after 9999", [](ProviderUsageRefreshState &s) { s.retryNotBefore = Date::fromUnixSeconds(3e11); }, false},
     {"rate limit after 9999", [](ProviderUsageRefreshState &s) { s.rateLimitUntil = Date::fromUnixSeconds(3e11); },
      false},
-    {"reset check before 1970",
-     [](ProviderUsageRefreshState &s) { s.lastResetChecked = Date::fromUnixSeconds(-100); }, false},
+    {"reset check before 1970", [](ProviderUsageRefreshState &s) { s.lastResetChecked = Date::fromUnixSeconds(-100); },
+     false},
     {"checkpoint epoch after 9999",
-     [](ProviderUsageRefreshState &s) { s.trafficCheckpoint = ProviderPhysicalTrafficCounter{Date{1e12}, 1, 1}; },
+     [](ProviderUsageRefreshState &s) {
+         s.trafficCheckpoint = ProviderPhysicalTrafficCounter{Date{1e12}, 1, 1};
+     },
      false},
     {"every date at the edges",
      [](ProviderUsageRefreshState &s) {

@@ -197,8 +197,8 @@ const TrackingCase kTrackingCases[] = {
     {"搬瓦工 does not open one either", ProviderUsageKind::bandwagon, kNovemberAt80, dayReading("2026-12-25", 1, 2),
      std::nullopt, std::nullopt},
     {"no previous reading clears it", ProviderUsageKind::iproyal,
-     [](ProviderUsageSourceState &s) { s.pendingResetObservation = decemberRenewal(); },
-     dayReading("2026-12-25", 2, 3), std::nullopt, std::nullopt},
+     [](ProviderUsageSourceState &s) { s.pendingResetObservation = decemberRenewal(); }, dayReading("2026-12-25", 2, 3),
+     std::nullopt, std::nullopt},
     {"another source's reading clears it", ProviderUsageKind::iproyal, kDecemberPending,
      [] {
          ProviderUsageSnapshot snapshot = dayReading("2026-12-25", 2, 3);

@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageSnapshot.h"
 
-#include "ProviderUsageTestData.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageResetObservation.h"
+
+#include "ProviderUsageTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,12 @@ struct ReadingCase
 const ReadingCase kReadingCases[] = {
     {"unchanged", [](ProviderUsageSnapshot &) {}, true},
     {"limit 0", [](ProviderUsageSnapshot &s) { s.limitBytes = 0; }, false},
-    {"limit 1", [](ProviderUsageSnapshot &s) { s.limitBytes = 1; s.usedBytes = 0; }, true},
+    {"limit 1",
+     [](ProviderUsageSnapshot &s) {
+         s.limitBytes = 1;
+         s.usedBytes = 0;
+     },
+     true},
     {"limit at the maximum", [](ProviderUsageSnapshot &s) { s.limitBytes = kMax; }, true},
     {"limit one byte above the maximum", [](ProviderUsageSnapshot &s) { s.limitBytes = kMax + 1; }, false},
     {"used above the limit", [](ProviderUsageSnapshot &s) { s.usedBytes = 150 * kGB; }, true},
@@ -42,18 +48,17 @@ const ReadingCase kReadingCases[] = {
     {"observed at 1970-01-01", [](ProviderUsageSnapshot &s) { s.observedAt = Date::fromUnixSeconds(0); }, true},
     {"observed before 1970", [](ProviderUsageSnapshot &s) { s.observedAt = Date::fromUnixSeconds(-1); }, false},
     {"observed at NaN", [](ProviderUsageSnapshot &s) { s.observedAt = Date{kNaN}; }, false},
-    {"resets in year 9999", [](ProviderUsageSnapshot &s) { s.resetsAt = Date::fromUnixSeconds(253402300799.0); },
-     true},
+    {"resets in year 9999", [](ProviderUsageSnapshot &s) { s.resetsAt = Date::fromUnixSeconds(253402300799.0); }, true},
     {"resets after year 9999", [](ProviderUsageSnapshot &s) { s.resetsAt = Date::fromUnixSeconds(253402300800.0); },
      false},
     {"resets in the past", [](ProviderUsageSnapshot &s) { s.resetsAt = Date::fromUnixSeconds(1); }, true},
-    {"resets at infinity",
-     [](ProviderUsageSnapshot &s) { s.resetsAt = Date{std::numeric_limits<double>::infinity()}; }, false},
+    {"resets at infinity", [](ProviderUsageSnapshot &s) { s.resetsAt = Date{std::numeric_limits<double>::infinity()}; },
+     false},
     {"zone UTC", [](ProviderUsageSnapshot &s) { s.resetTimeZoneIdentifier = "UTC"; }, true},
     {"zone GMT", [](ProviderUsageSnapshot &s) { s.resetTimeZoneIdentifier = "GMT"; }, true},
     {"zone Asia/Shanghai", [](ProviderUsageSnapshot &s) { s.resetTimeZoneIdentifier = "Asia/Shanghai"; }, true},
-    {"zone America/Los_Angeles",
-     [](ProviderUsageSnapshot &s) { s.resetTimeZoneIdentifier = "America/Los_Angeles"; }, true},
+    {"zone America/Los_Angeles", [](ProviderUsageSnapshot &s) { s.resetTimeZoneIdentifier = "America/Los_Angeles"; },
+     true},
     {"unknown zone", [](ProviderUsageSnapshot &s) { s.resetTimeZoneIdentifier = "Mars/Olympus_Mons"; }, false},
     {"empty zone", [](ProviderUsageSnapshot &s) { s.resetTimeZoneIdentifier = ""; }, false},
     {"zone in the wrong case", [](ProviderUsageSnapshot &s) { s.resetTimeZoneIdentifier = "asia/shanghai"; }, false},
@@ -65,8 +70,7 @@ const ReadingCase kReadingCases[] = {
      false},
     {"empty description", [](ProviderUsageSnapshot &s) { s.sourceDescription.clear(); }, false},
     {"description with a line break", [](ProviderUsageSnapshot &s) { s.sourceDescription = "搬瓦工\nKiWi"; }, false},
-    {"description with a zero-width joiner", [](ProviderUsageSnapshot &s) { s.sourceDescription = "a\u200db"; },
-     false},
+    {"description with a zero-width joiner", [](ProviderUsageSnapshot &s) { s.sourceDescription = "a\u200db"; }, false},
     {"no day text", [](ProviderUsageSnapshot &s) { s.resetDateText.reset(); }, true},
 };
 
@@ -93,35 +97,16 @@ struct DayTextCase
 };
 
 const DayTextCase kDayTextCases[] = {
-    {"2026-11-25", true, true},
-    {"2028-02-29", true, true},
-    {"2000-02-29", true, true},
-    {"2000-01-01", true, true},
-    {"9999-12-31", true, true},
-    {"2026-04-30", true, true},
-    {"2026-02-29", false, false},
-    {"2100-02-29", false, false},
-    {"2026-04-31", false, false},
-    {"2026-02-30", false, false},
-    {"1999-12-31", false, false},
-    {"2026-00-10", false, false},
-    {"2026-13-10", false, false},
-    {"2026-12-00", false, false},
-    {"2026-12-32", false, false},
-    {"2026-1-05", false, false},
-    {"2026-011-5", false, false},
-    {"26-011-055", false, false},
-    {"2026/11/25", false, false},
-    {"2026-11-25T", false, false},
-    {"", false, false},
-    {"2026-+1-05", true, false},
-    {"2026-11-+5", true, false},
-    {"+202-11-05", false, false},
-    {"2026-+-05", false, false},
-    {"2026- 1-05", false, false},
-    {"2026-１1-05", false, false},
-    {"2026-11-2a", false, false},
-    {"2026--1-05", false, false},
+    {"2026-11-25", true, true},   {"2028-02-29", true, true},    {"2000-02-29", true, true},
+    {"2000-01-01", true, true},   {"9999-12-31", true, true},    {"2026-04-30", true, true},
+    {"2026-02-29", false, false}, {"2100-02-29", false, false},  {"2026-04-31", false, false},
+    {"2026-02-30", false, false}, {"1999-12-31", false, false},  {"2026-00-10", false, false},
+    {"2026-13-10", false, false}, {"2026-12-00", false, false},  {"2026-12-32", false, false},
+    {"2026-1-05", false, false},  {"2026-011-5", false, false},  {"26-011-055", false, false},
+    {"2026/11/25", false, false}, {"2026-11-25T", false, false}, {"", false, false},
+    {"2026-+1-05", true, false},  {"2026-11-+5", true, false},   {"+202-11-05", false, false},
+    {"2026-+-05", false, false},  {"2026- 1-05", false, false},  {"2026-１1-05", false, false},
+    {"2026-11-2a", false, false}, {"2026--1-05", false, false},
 };
 
 TEST(ProviderUsageSnapshotTest, DayTextsNameARealDayInFourTwoTwoParts)

@@ -131,8 +131,8 @@ const ObservationCase kObservationCases[] = {
     {"confirmed renewal", [](ProviderUsageResetObservation &) {}, true},
     {"pending renewal", [](ProviderUsageResetObservation &o) { o.confirmedAt.reset(); }, true},
     {"same day", [](ProviderUsageResetObservation &o) { o.resetDateText = o.previousResetDateText; }, false},
-    {"day moved back",
-     [](ProviderUsageResetObservation &o) { std::swap(o.previousResetDateText, o.resetDateText); }, false},
+    {"day moved back", [](ProviderUsageResetObservation &o) { std::swap(o.previousResetDateText, o.resetDateText); },
+     false},
     {"signed month in the new day", [](ProviderUsageResetObservation &o) { o.resetDateText = "2026-+2-25"; }, false},
     {"invalid previous day", [](ProviderUsageResetObservation &o) { o.previousResetDateText = "2026-02-30"; }, false},
     {"old and new at the same time",
@@ -153,10 +153,8 @@ const ObservationCase kObservationCases[] = {
      false},
     {"confirmed when first seen", [](ProviderUsageResetObservation &o) { o.confirmedAt = o.firstNewObservedAt; },
      false},
-    {"confirmed 301 s ahead", [](ProviderUsageResetObservation &o) { o.confirmedAt = kNow.addingSeconds(301); },
-     false},
-    {"confirmed 300 s ahead", [](ProviderUsageResetObservation &o) { o.confirmedAt = kNow.addingSeconds(300); },
-     true},
+    {"confirmed 301 s ahead", [](ProviderUsageResetObservation &o) { o.confirmedAt = kNow.addingSeconds(301); }, false},
+    {"confirmed 300 s ahead", [](ProviderUsageResetObservation &o) { o.confirmedAt = kNow.addingSeconds(300); }, true},
     {"limit 0", [](ProviderUsageResetObservation &o) { o.limitBytes = 0; }, false},
     {"limit above the maximum",
      [](ProviderUsageResetObservation &o) { o.limitBytes = ProviderUsageSnapshot::maximumBytes + 1; }, false},
@@ -228,8 +226,7 @@ struct StateCase
 
 const StateCase kStateCases[] = {
     {"twelve confirmed renewals", [](ProviderUsageSourceState &) {}, true},
-    {"thirteen confirmed renewals",
-     [](ProviderUsageSourceState &s) { s = stateWithHistory(13); }, false},
+    {"thirteen confirmed renewals", [](ProviderUsageSourceState &s) { s = stateWithHistory(13); }, false},
     {"empty history", [](ProviderUsageSourceState &s) { s.resetObservations.clear(); }, true},
     {"unconfirmed entry in the history",
      [](ProviderUsageSourceState &s) { s.resetObservations.back().confirmedAt.reset(); }, false},
@@ -245,8 +242,8 @@ const StateCase kStateCases[] = {
          s.resetObservations[11].confirmedAt = s.resetObservations[11].firstNewObservedAt.addingSeconds(1);
      },
      false},
-    {"entry that fails its own check",
-     [](ProviderUsageSourceState &s) { s.resetObservations.front().limitBytes = 0; }, false},
+    {"entry that fails its own check", [](ProviderUsageSourceState &s) { s.resetObservations.front().limitBytes = 0; },
+     false},
     {"pending after the history",
      [](ProviderUsageSourceState &s) {
          s.pendingResetObservation = confirmedRenewal("2026-11-25", "2026-12-25", 0.5);

@@ -6,13 +6,13 @@
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -139,26 +139,34 @@ TEST_F(ProviderUsageStoreTest, RefusesFilesThatDoNotHoldAValidDocument)
         {"empty file", "", "decoding dataCorrupted"},
         {"broken JSON", validBytes.substr(0, validBytes.size() / 2), "decoding dataCorrupted"},
         {"a JSON array", "[]", "decoding typeMismatch"},
-        {"schema 2", [&] {
+        {"schema 2",
+         [&] {
              ProviderUsageDocument document = valid;
              document.schemaVersion = 2;
              return ProviderUsageStore::encode(document);
-         }(), "storage"},
-        {"source with an empty name", [&] {
+         }(),
+         "storage"},
+        {"source with an empty name",
+         [&] {
              ProviderUsageDocument document = valid;
              document.sources[0].name = " ";
              return ProviderUsageStore::encode(document);
-         }(), "invalidConfiguration"},
-        {"reading a day in the future", [&] {
+         }(),
+         "invalidConfiguration"},
+        {"reading a day in the future",
+         [&] {
              ProviderUsageDocument document = valid;
              document.states[kSourceA].snapshot->observedAt = Date::now().addingSeconds(86400);
              return ProviderUsageStore::encode(document);
-         }(), "invalidResponse"},
-        {"message of 241 characters", [&] {
+         }(),
+         "invalidResponse"},
+        {"message of 241 characters",
+         [&] {
              ProviderUsageDocument document = valid;
              document.states[kSourceA].message = std::string(241, 'm');
              return ProviderUsageStore::encode(document);
-         }(), "storage"},
+         }(),
+         "storage"},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -64,17 +64,15 @@ inline ProviderUsageSnapshot reading(Uuid id = kSourceA)
 
 /// How an operation ended, as one comparable word: "ok", the failure case ("storage", "invalidResponse", ...),
 /// "decoding <kind>", "file <errno name>", "encoding" or "other".
-template <class Action>
-std::string outcomeOf(Action &&action)
+template <class Action> std::string outcomeOf(Action &&action)
 {
     try {
         action();
         return "ok";
     } catch (const ProviderUsageFailure &failure) {
-        static const char *const kinds[] = {"rateLimited",     "unavailable", "server",
-                                            "authentication",  "invalidResponse", "transport",
-                                            "cancelled",       "invalidConfiguration", "credentials",
-                                            "storage"};
+        static const char *const kinds[] = {"rateLimited",     "unavailable", "server",    "authentication",
+                                            "invalidResponse", "transport",   "cancelled", "invalidConfiguration",
+                                            "credentials",     "storage"};
         return kinds[static_cast<int>(failure.kind())];
     } catch (const DecodingError &error) {
         static const char *const kinds[] = {"dataCorrupted", "keyNotFound", "valueNotFound", "typeMismatch"};

@@ -59,7 +59,10 @@ const CheckCase kCheckCases[] = {
     {"leading blank", named(" Codex"), "invalid"},
     {"trailing line break", named("Codex\n"), "invalid"},
     {"tab inside", named("Co\tdex"), "invalid"},
-    {"direction override", named("Co\xE2\x80\xAE" "dex"), "invalid"},
+    {"direction override",
+     named("Co\xE2\x80\xAE"
+           "dex"),
+     "invalid"},
     {"blank inside", named("Codex 主力"), "ok"},
     {"unknown symbol", withIcon(UsageCardIcon::symbol("memorychip")), "invalid"},
     {"foreign image path", withIcon(UsageCardIcon::image("../../etc/passwd")), "invalid"},

@@ -1,4 +1,5 @@
 #include "ZazovoruVoda/ServiceUsage/UsageCardCategory.h"
+
 #include "ZazovoruVoda/ServiceUsage/UsageCardSort.h"
 
 #include "UsageOutcome.h"
@@ -60,14 +61,14 @@ TEST(UsageCardCategoryTest, ChecksIdentifierAndTitle)
 TEST(UsageCardCategoryTest, DefaultsOfNewAndOlderDocuments)
 {
     EXPECT_EQ(UsageCardCategory::defaults(), (std::vector<UsageCardCategory>{{"ai-subscription", "订阅"},
-                                                                              {"api-balance", "API"},
-                                                                              {"traffic-services", "流量服务"},
-                                                                              {"uncategorized", "未分类"}}));
+                                                                             {"api-balance", "API"},
+                                                                             {"traffic-services", "流量服务"},
+                                                                             {"uncategorized", "未分类"}}));
     EXPECT_EQ(UsageCardCategory::legacyDefaults(), (std::vector<UsageCardCategory>{{"ai-subscription", "AI 订阅"},
-                                                                                    {"static-isp", "静态 ISP"},
-                                                                                    {"vps-traffic", "VPS 流量"},
-                                                                                    {"api-balance", "API 余额"},
-                                                                                    {"uncategorized", "未分类"}}));
+                                                                                   {"static-isp", "静态 ISP"},
+                                                                                   {"vps-traffic", "VPS 流量"},
+                                                                                   {"api-balance", "API 余额"},
+                                                                                   {"uncategorized", "未分类"}}));
     for (const auto &category : UsageCardCategory::defaults())
         EXPECT_NO_THROW(category.validate()) << category.id;
     for (const auto &category : UsageCardCategory::legacyDefaults())

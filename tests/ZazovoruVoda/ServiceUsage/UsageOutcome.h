@@ -12,8 +12,7 @@ namespace ZazovoruVodaTests {
 /// How an API-balance or usage-card operation ended, as one comparable word: "ok"; the failure's case
 /// ("storage", "invalidResponse", "invalidConfiguration", "invalid", "presentation storage", ...);
 /// "decoding <kind>" or "file <kind number>".
-template <class Action>
-std::string usageOutcome(Action &&action)
+template <class Action> std::string usageOutcome(Action &&action)
 {
     using namespace ZazovoruVoda;
     try {

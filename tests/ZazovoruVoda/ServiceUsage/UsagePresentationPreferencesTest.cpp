@@ -95,7 +95,9 @@ const MigrationCase kMigrationCases[] = {
      }},
     {"an older id with a user's own title is not merged",
      R"({"schemaVersion":2,"categories":[{"id":"vps-traffic","title":"我的 VPS"},{"id":"uncategorized","title":"未分类"}]})",
-     [] { return document(2, {{"vps-traffic", "我的 VPS"}, {"uncategorized", "未分类"}}); }},
+     [] {
+         return document(2, {{"vps-traffic", "我的 VPS"}, {"uncategorized", "未分类"}});
+     }},
     {"an existing traffic-services id stops the merge",
      R"({"schemaVersion":2,"categories":[{"id":"static-isp","title":"静态 ISP"},{"id":"traffic-services","title":"代理"},
         {"id":"uncategorized","title":"未分类"}]})",
@@ -106,10 +108,9 @@ const MigrationCase kMigrationCases[] = {
      R"({"schemaVersion":2,"categories":[{"id":"ai-subscription","title":"AI 订阅"},{"id":"mine","title":"订阅"},
         {"id":"api-balance","title":"API 余额"},{"id":"uncategorized","title":"未分类"}]})",
      [] {
-         return document(2, {{"ai-subscription", "AI 订阅"},
-                             {"mine", "订阅"},
-                             {"api-balance", "API"},
-                             {"uncategorized", "未分类"}});
+         return document(
+             2,
+             {{"ai-subscription", "AI 订阅"}, {"mine", "订阅"}, {"api-balance", "API"}, {"uncategorized", "未分类"}});
      }},
     {"renames need both the id and the old title",
      R"({"schemaVersion":1,"categories":[{"id":"ai-subscription","title":"我的订阅"},{"id":"other","title":"AI 订阅"},
@@ -119,7 +120,9 @@ const MigrationCase kMigrationCases[] = {
      }},
     {"schema 3 is returned as read, older categories included",
      R"({"schemaVersion":3,"categories":[{"id":"static-isp","title":"静态 ISP"},{"id":"uncategorized","title":"未分类"}]})",
-     [] { return document(3, {{"static-isp", "静态 ISP"}, {"uncategorized", "未分类"}}); }},
+     [] {
+         return document(3, {{"static-isp", "静态 ISP"}, {"uncategorized", "未分类"}});
+     }},
     {"schema 3 without categories gets the current defaults", R"({"schemaVersion":3})",
      [] { return UsagePresentationPreferences(); }},
     {"nulls count as missing",
@@ -226,26 +229,33 @@ const RuleCase kRuleCases[] = {
      },
      "ok"},
     {"two categories with one id",
-     [](UsagePresentationPreferences &p) { p.categories.push_back({"api-balance", "余额"}); }, "invalid"},
+     [](UsagePresentationPreferences &p) {
+         p.categories.push_back({"api-balance", "余额"});
+     },
+     "invalid"},
     {"without uncategorized", [](UsagePresentationPreferences &p) { p.categories.pop_back(); }, "invalid"},
-    {"category id with a capital", [](UsagePresentationPreferences &p) { p.categories.push_back({"Work", "工作"}); },
+    {"category id with a capital",
+     [](UsagePresentationPreferences &p) {
+         p.categories.push_back({"Work", "工作"});
+     },
      "invalid"},
     {"128 registered sources", [](UsagePresentationPreferences &p) { addSources(p, 128); }, "ok"},
     {"129 registered sources", [](UsagePresentationPreferences &p) { addSources(p, 129); }, "invalid"},
-    {"a source registered twice", [](UsagePresentationPreferences &p) { p.sourceOrder = {"ai.codex", "ai.codex"}; },
+    {"a source registered twice",
+     [](UsagePresentationPreferences &p) {
+         p.sourceOrder = {"ai.codex", "ai.codex"};
+     },
      "invalid"},
     {"an unknown source", [](UsagePresentationPreferences &p) { p.sourceOrder = {"ai.gemini"}; }, "invalid"},
     {"filter on a category", [](UsagePresentationPreferences &p) { p.filterCategoryID = "api-balance"; }, "ok"},
     {"filter on a deleted category", [](UsagePresentationPreferences &p) { p.filterCategoryID = "static-isp"; },
      "invalid"},
-    {"card under an unknown identifier", [](UsagePresentationPreferences &p) { p.cards["ai.gemini"] = {}; },
-     "invalid"},
-    {"card with a bad name", [](UsagePresentationPreferences &p) { p.cards["ai.codex"].displayName = ""; },
-     "invalid"},
+    {"card under an unknown identifier", [](UsagePresentationPreferences &p) { p.cards["ai.gemini"] = {}; }, "invalid"},
+    {"card with a bad name", [](UsagePresentationPreferences &p) { p.cards["ai.codex"].displayName = ""; }, "invalid"},
     {"card filed under a missing category",
      [](UsagePresentationPreferences &p) { p.cards["ai.codex"] = filedUnder("static-isp"); }, "invalid"},
-    {"card filed under a category", [](UsagePresentationPreferences &p) { p.cards["ai.codex"] = filedUnder("api-balance"); },
-     "ok"},
+    {"card filed under a category",
+     [](UsagePresentationPreferences &p) { p.cards["ai.codex"] = filedUnder("api-balance"); }, "ok"},
     {"cards and registered sources need not match",
      [](UsagePresentationPreferences &p) {
          p.cards["ai.claude"] = {};

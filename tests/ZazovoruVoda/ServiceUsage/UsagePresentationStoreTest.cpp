@@ -6,7 +6,6 @@
 #include "UsageOutcome.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>

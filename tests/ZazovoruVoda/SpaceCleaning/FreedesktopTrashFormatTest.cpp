@@ -1,13 +1,13 @@
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVoda::FreedesktopTrashFormat;
@@ -90,8 +90,7 @@ TEST(FreedesktopTrashFormatTest, InfoTextHasTheGroupPathAndLocalDeletionDate)
 {
     const ScopedLocalZone zone("CST-8");
     // 2023-11-14 22:13:20 UTC is the next morning in UTC+8.
-    EXPECT_EQ(infoText("/w/a%20b", 1'700'000'000),
-              "[Trash Info]\nPath=/w/a%20b\nDeletionDate=2023-11-15T06:13:20\n");
+    EXPECT_EQ(infoText("/w/a%20b", 1'700'000'000), "[Trash Info]\nPath=/w/a%20b\nDeletionDate=2023-11-15T06:13:20\n");
 }
 
 struct InfoCase
@@ -133,13 +132,12 @@ TEST_P(FreedesktopTrashInfoParseTest, ReadsPathAndDateOrRefuses)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FreedesktopTrashInfoParseTest, ::testing::ValuesIn(kInfoCases),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, FreedesktopTrashInfoParseTest, ::testing::ValuesIn(kInfoCases), [](const auto &info) {
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    return name;
+});
 
 const char kMountInfo[] = "22 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
                           "23 22 0:21 / /dev rw,nosuid shared:2 - devtmpfs udev rw\n"
@@ -174,13 +172,12 @@ TEST_P(FreedesktopTrashMountPointTest, FindsTheLongestMountAbovePath)
     EXPECT_EQ(mountPointFromMountInfo(kMountInfo, GetParam().path), GetParam().top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FreedesktopTrashMountPointTest, ::testing::ValuesIn(kMountCases),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, FreedesktopTrashMountPointTest, ::testing::ValuesIn(kMountCases), [](const auto &info) {
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    return name;
+});
 
 TEST(FreedesktopTrashFormatTest, NoMountTableGivesNoTopFolder)
 {
@@ -193,7 +190,9 @@ TEST(FreedesktopTrashFormatTest, ThisProcessSeesDevShmAsItsOwnMountWhenMounted)
     const FreedesktopTrashEnvironment environment = FreedesktopTrashEnvironment::current();
     ASSERT_TRUE(environment.mountPointOf);
     EXPECT_EQ(environment.mountPointOf("/"), std::optional<std::string>("/"));
-    struct stat shm {}, root {};
+    struct stat shm
+    {
+    }, root{};
     if (::stat("/dev/shm", &shm) != 0 || ::stat("/", &root) != 0 || shm.st_dev == root.st_dev)
         GTEST_SKIP() << "/dev/shm is not a separate mount on this machine";
     EXPECT_EQ(environment.mountPointOf("/dev/shm/some/file"), std::optional<std::string>("/dev/shm"));

@@ -1,17 +1,17 @@
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
+#include "ZazovoruVoda/SpaceCleaning/fixtures/trash/FreedesktopTrashTestSupport.h"
 
 #include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"
-#include "ZazovoruVoda/SpaceCleaning/fixtures/trash/FreedesktopTrashTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace ZazovoruVoda;
@@ -50,10 +50,8 @@ protected:
 
     Run run(const std::vector<std::string> &command, const std::string &input = {}) const
     {
-        std::vector<std::string> arguments = {"/usr/bin/env",
-                                              "XDG_DATA_HOME=" + (folder / "data").string(),
-                                              "HOME=" + (folder / "home").string(),
-                                              "LC_ALL=C.UTF-8",
+        std::vector<std::string> arguments = {"/usr/bin/env", "XDG_DATA_HOME=" + (folder / "data").string(),
+                                              "HOME=" + (folder / "home").string(), "LC_ALL=C.UTF-8",
                                               "PYTHONIOENCODING=utf-8"};
         arguments.insert(arguments.end(), command.begin(), command.end());
         ChildProcess child(arguments);

@@ -1,12 +1,15 @@
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
 
-#include "Fakes/FakeSpaceCleaningSystemCalls.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
 #include "ZazovoruVoda/SpaceCleaning/fixtures/trash/FreedesktopTrashTestSupport.h"
 
+#include "Fakes/FakeSpaceCleaningSystemCalls.h"
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,8 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace ZazovoruVoda;
@@ -37,8 +38,7 @@ std::string testName(const char *text)
 }
 
 /// The failure message of `action`, or "no failure".
-template <typename Action>
-std::string failureOf(Action &&action)
+template <typename Action> std::string failureOf(Action &&action)
 {
     try {
         action();
@@ -87,8 +87,8 @@ TEST_F(FreedesktopTrashTest, MovesAFileIntoTheHomeTrashAfterWritingAndFlushingIt
     EXPECT_EQ(TemporaryFolder::read(trash() / "files/a b%c.txt"), "content");
     const std::string info = TemporaryFolder::read(trash() / "info/a b%c.txt.trashinfo");
     EXPECT_EQ(infoAtMove, info);
-    EXPECT_TRUE(startsWith(info, "[Trash Info]\nPath=" + FreedesktopTrashFormat::encodePath(item.string()) +
-                                     "\nDeletionDate="))
+    EXPECT_TRUE(
+        startsWith(info, "[Trash Info]\nPath=" + FreedesktopTrashFormat::encodePath(item.string()) + "\nDeletionDate="))
         << info;
     EXPECT_EQ(TemporaryFolder::mode(trash() / "info/a b%c.txt.trashinfo"), 0600u);
     for (const char *folder : {"", "files", "info"})
@@ -125,14 +125,10 @@ struct NameCase
 };
 
 const NameCase kNameCases[] = {
-    {"blanks", "my report final.pdf"},
-    {"newline", "line\nbreak"},
-    {"percent signs", "100%%25.txt"},
-    {"bytes that are not UTF-8", std::string("bad\xff\xfe") + " name"},
-    {"Chinese", "季度报告.xlsx"},
-    {"dot file", ".hidden"},
-    {"leading dash", "-rf"},
-    {"looks like an info file", "x.trashinfo"},
+    {"blanks", "my report final.pdf"}, {"newline", "line\nbreak"},
+    {"percent signs", "100%%25.txt"},  {"bytes that are not UTF-8", std::string("bad\xff\xfe") + " name"},
+    {"Chinese", "季度报告.xlsx"},      {"dot file", ".hidden"},
+    {"leading dash", "-rf"},           {"looks like an info file", "x.trashinfo"},
 };
 
 class FreedesktopTrashNameTest : public FreedesktopTrashTest, public ::testing::WithParamInterface<NameCase>
@@ -516,7 +512,8 @@ protected:
         if (!volume.available())
             GTEST_SKIP() << "no second writable file system (tmpfs /dev/shm) on this machine";
     }
-    FreedesktopTrash volumeTrash(const SpaceCleaningSystemCalls &calls = LinuxSpaceCleaningSystemCalls::standard()) const
+    FreedesktopTrash
+    volumeTrash(const SpaceCleaningSystemCalls &calls = LinuxSpaceCleaningSystemCalls::standard()) const
     {
         return FreedesktopTrash(trashEnvironment(home.path(), volume.path()), calls);
     }
@@ -650,8 +647,7 @@ TEST(FreedesktopTrashFileOperatorTest, MovesThroughTheTrashAndReportsFailuresAsO
     SpaceCleaningFileOperating &operating = mover;
     EXPECT_EQ(operating.moveToTrash(SpaceCleaningURL::fileURL(item.string())),
               SpaceCleaningURL::fileURL((home / "data/Trash/files/item").string()));
-    const std::string message =
-        failureOf([&] { operating.moveToTrash(SpaceCleaningURL::fileURL(item.string())); });
+    const std::string message = failureOf([&] { operating.moveToTrash(SpaceCleaningURL::fileURL(item.string())); });
     EXPECT_TRUE(startsWith(message, kMovePrefix)) << message;
 }
 

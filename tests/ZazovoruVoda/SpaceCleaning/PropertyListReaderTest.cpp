@@ -2,11 +2,11 @@
 
 #include "BinaryPropertyListBuilder.h"
 #include "Support/TemporaryFolder.h"
-
 #include "Support/TestPaths.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::BinaryPropertyListBuilder;
@@ -18,13 +18,15 @@ namespace {
 
 std::string fixture(const std::string &name)
 {
-    return TemporaryFolder::read(ZazovoruVodaTests::TestPaths::sourceDirectory() + "/tests/ZazovoruVoda/SpaceCleaning/fixtures/plist/" + name);
+    return TemporaryFolder::read(ZazovoruVodaTests::TestPaths::sourceDirectory() +
+                                 "/tests/ZazovoruVoda/SpaceCleaning/fixtures/plist/" + name);
 }
 
 std::string xml(const std::string &body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">" +
            body + "</plist>\n";
 }

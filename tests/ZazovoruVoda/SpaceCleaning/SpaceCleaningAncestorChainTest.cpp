@@ -51,7 +51,8 @@ TEST(SpaceCleaningAncestorChainTest, SharedChainsReadOutermostFirst)
     EXPECT_EQ(tree.left[1].identity.inode, 2U);
     EXPECT_EQ(tree.left.back().identity.inode, 3U);
     EXPECT_EQ(tree.left.end() - tree.left.begin(), 3);
-    EXPECT_EQ(tree.group.toVector(), (std::vector<SpaceCleaningPathIdentity>{level("/h/Tree", 1), level("/h/Tree/g", 2)}));
+    EXPECT_EQ(tree.group.toVector(),
+              (std::vector<SpaceCleaningPathIdentity>{level("/h/Tree", 1), level("/h/Tree/g", 2)}));
     EXPECT_TRUE(SpaceCleaningAncestorChain{}.empty());
 }
 
@@ -59,15 +60,19 @@ TEST(SpaceCleaningAncestorChainTest, EqualityIgnoresHowTheLevelsAreHeld)
 {
     const Tree tree;
     const SpaceCleaningAncestorChain copied{level("/h/Tree", 1), level("/h/Tree/g", 2), level("/h/Tree/g/a", 3)};
-    const SpaceCleaningAncestorChain rebuilt =
-        SpaceCleaningAncestorChain{}.appending(level("/h/Tree", 1)).appending(level("/h/Tree/g", 2)).appending(level("/h/Tree/g/a", 3));
+    const SpaceCleaningAncestorChain rebuilt = SpaceCleaningAncestorChain{}
+                                                   .appending(level("/h/Tree", 1))
+                                                   .appending(level("/h/Tree/g", 2))
+                                                   .appending(level("/h/Tree/g/a", 3));
     EXPECT_EQ(tree.left, copied);
     EXPECT_EQ(copied, tree.left);
     EXPECT_EQ(tree.left, rebuilt);
     EXPECT_NE(tree.left, tree.right);
     EXPECT_NE(tree.left, tree.group);
     // Same paths, another object at the top: a shared tail must not hide a difference above it.
-    const auto otherRoot = SpaceCleaningAncestorChain{}.appending(level("/h/Tree", 99)).appending(level("/h/Tree/g", 2))
+    const auto otherRoot = SpaceCleaningAncestorChain{}
+                               .appending(level("/h/Tree", 99))
+                               .appending(level("/h/Tree/g", 2))
                                .appending(level("/h/Tree/g/a", 3));
     EXPECT_NE(tree.left, otherRoot);
 }

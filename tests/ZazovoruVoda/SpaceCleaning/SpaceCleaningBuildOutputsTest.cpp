@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningBuildOutputs.h"
 
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
-#include <filesystem>
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -18,8 +20,8 @@ namespace {
 struct FolderCase
 {
     const char *name;
-    const char *folder;                   // relative to the temporary folder
-    std::vector<const char *> files;      // created inside the folder (a trailing "/" makes a folder)
+    const char *folder;                    // relative to the temporary folder
+    std::vector<const char *> files;       // created inside the folder (a trailing "/" makes a folder)
     std::vector<const char *> besideFiles; // created beside the folder
     std::optional<Kind> expected;
 };
@@ -49,12 +51,21 @@ TEST(SpaceCleaningBuildOutputsTest, RecognisesFoldersFromTheirNameAndChildren)
         {"module cache with a file", "b/ModuleCache", {"x.pcm"}, {}, Kind::moduleCache},
         {"module cache noindex any case", "b2/ModuleCache.noindex", {"x/"}, {}, Kind::moduleCache},
         {"result bundle without Info.plist", "c/Tests.xcresult", {"Data/"}, {}, std::nullopt},
-        {"result bundle with lower-case info.plist", "d/Tests.xcresult", {"info.plist", "Data/", "notes.txt"}, {},
+        {"result bundle with lower-case info.plist",
+         "d/Tests.xcresult",
+         {"info.plist", "Data/", "notes.txt"},
+         {},
          Kind::testResult},
-        {"package build", "e/.build", {"debug/", "checkouts/", "arm64-apple-macosx/"}, {"Package.swift"},
+        {"package build",
+         "e/.build",
+         {"debug/", "checkouts/", "arm64-apple-macosx/"},
+         {"Package.swift"},
          Kind::swiftPackage},
-        {"package build with Linux triple", "e2/.build", {"x86_64-unknown-linux-gnu/", "repositories/"},
-         {"Package.swift"}, Kind::swiftPackage},
+        {"package build with Linux triple",
+         "e2/.build",
+         {"x86_64-unknown-linux-gnu/", "repositories/"},
+         {"Package.swift"},
+         Kind::swiftPackage},
         {"package build with a source file", "f/.build", {"debug/", "notes.txt"}, {"Package.swift"}, std::nullopt},
         {"package build without manifest", "g/.build", {"debug/"}, {}, std::nullopt},
         {"empty package build", "g2/.build", {}, {"Package.swift"}, std::nullopt},
@@ -62,9 +73,15 @@ TEST(SpaceCleaningBuildOutputsTest, RecognisesFoldersFromTheirNameAndChildren)
         {"Xcode build folder", "h/Build", {"Info.plist", "Build/", "Logs/"}, {}, Kind::derivedData},
         {"Xcode build folder without marker", "i/Build", {"Info.plist", "Logs/"}, {}, std::nullopt},
         {"DerivedData in the name", "j/MyDerivedDataCopy", {"info.plist", "Index.noindex/"}, {}, Kind::derivedData},
-        {"DerivedData layout with an extra file", "k/deriveddata", {"info.plist", "Build/", "main.swift"}, {},
+        {"DerivedData layout with an extra file",
+         "k/deriveddata",
+         {"info.plist", "Build/", "main.swift"},
+         {},
          std::nullopt},
-        {"package-looking .build falls to the DerivedData layout", "l/.build", {"Info.plist", "Build/"}, {},
+        {"package-looking .build falls to the DerivedData layout",
+         "l/.build",
+         {"Info.plist", "Build/"},
+         {},
          Kind::derivedData},
         {"unrelated name", "m/Output", {"Info.plist", "Build/"}, {}, std::nullopt},
     };
@@ -112,7 +129,8 @@ TEST(SpaceCleaningBuildOutputsTest, Texts)
     EXPECT_EQ(SpaceCleaningBuildOutputs::reason(Kind::swiftPackage, 1),
               "Swift Package Manager 的构建产物与依赖副本，最后构建于 1 天前。");
     EXPECT_EQ(SpaceCleaningBuildOutputs::impact(Kind::testResult),
-              "删除后无法再查看这次测试的详细结果；需要时重新运行测试。按整个文件夹核验：只核对文件夹身份、相关工具未运行和总大小，不逐个比对文件内容。");
+              "删除后无法再查看这次测试的详细结果；需要时重新运行测试。按整个文件夹核验：只核对文件夹身份、相关工具未运"
+              "行和总大小，不逐个比对文件内容。");
     EXPECT_EQ(SpaceCleaningBuildOutputs::titlePrefix(Kind::derivedData), "Xcode 构建产物 · ");
     EXPECT_EQ(SpaceCleaningBuildOutputs::relatedTools(Kind::testResult), std::vector<std::string>{"xcodebuild"});
     EXPECT_EQ(SpaceCleaningBuildOutputs::relatedTools(Kind::swiftPackage).size(), 8U);

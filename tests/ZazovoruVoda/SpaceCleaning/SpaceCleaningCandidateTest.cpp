@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningValidation.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;
@@ -49,9 +50,11 @@ SpaceCleaningCandidate fullCandidate()
     candidate.treeFingerprint = std::string(64, 'a');
     candidate.isReviewSuggestion = true;
     candidate.isBulkVerified = true;
-    candidate.simulator = SpaceCleaningSimulatorDevice{"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0", "iPhone 15",
+    candidate.simulator = SpaceCleaningSimulatorDevice{"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0",
+                                                       "iPhone 15",
                                                        "com.apple.CoreSimulator.SimRuntime.iOS-17-2",
-                                                       "com.apple.CoreSimulator.SimDeviceType.iPhone-15", 1,
+                                                       "com.apple.CoreSimulator.SimDeviceType.iPhone-15",
+                                                       1,
                                                        Date{720000000.5}};
     return candidate;
 }

@@ -1,11 +1,13 @@
-#include "Fakes/FakeSpaceCleaningFileOperator.h"
-#include "SpaceCleaningRestoreFixtures.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningReconciliation.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
-#include <filesystem>
+#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "SpaceCleaningRestoreFixtures.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 // A crash can stop a transaction at any save: just after the record reached the history (the step it announces
 // has not run yet), or just before (the step before it has run, its record never arrived). For every such point

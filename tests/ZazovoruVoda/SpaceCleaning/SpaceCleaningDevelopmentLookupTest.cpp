@@ -1,14 +1,15 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
 #include "Support/TemporaryFolder.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace ZazovoruVoda;
@@ -54,15 +55,22 @@ TEST(SpaceCleaningDevelopmentLookup, FilesOfOneFolderTakeItsVerdictUnlessTheirPa
     // "env" holds the environment marker, so a folder there is protected; asked later as a file (it was replaced by
     // one between the two questions), its path keeps the verdict it was given as a folder.
     const std::vector<std::vector<Question>> sequences{
-        {{"project/a.txt"}, {"project/env", true, kVenvRoot}, {"project/b.txt"}, {"project/env", false, kVenvRoot},
+        {{"project/a.txt"},
+         {"project/env", true, kVenvRoot},
+         {"project/b.txt"},
+         {"project/env", false, kVenvRoot},
          {"project/c.txt"}},
         {{"project/env", true, kVenvRoot}, {"project/a.txt"}, {"project/env", false, kVenvRoot}},
-        {{"project/env/lib/x.py", false, kVenvRoot}, {"project/env/y.py", false, kVenvRoot}, {"project/z.txt"},
+        {{"project/env/lib/x.py", false, kVenvRoot},
+         {"project/env/y.py", false, kVenvRoot},
+         {"project/z.txt"},
          {"project/env", false, kVenvRoot}},
         {{"project/venv/x.py", false, kPython}, {"project/a.txt"}, {"project/venv/y.py", false, kPython}},
         {{"plain/a.txt"}, {"plain/deeper", true}, {"plain/b.txt"}, {"plain/deeper/c.txt"}, {"plain/d.txt"}},
-        {{"project/env/lib", true, kVenvRoot}, {"project/env/lib/a.py", false, kVenvRoot},
-         {"project/env/b.py", false, kVenvRoot}, {"project/a.txt"}},
+        {{"project/env/lib", true, kVenvRoot},
+         {"project/env/lib/a.py", false, kVenvRoot},
+         {"project/env/b.py", false, kVenvRoot},
+         {"project/a.txt"}},
     };
     std::uint64_t inode = 100;
     for (std::size_t index = 0; index < sequences.size(); ++index) {
@@ -71,8 +79,7 @@ TEST(SpaceCleaningDevelopmentLookup, FilesOfOneFolderTakeItsVerdictUnlessTheirPa
             SCOPED_TRACE(testing::Message() << "sequence " << index << ", " << question.relative
                                             << (question.asDirectory ? " (folder)" : " (file)"));
             const auto url = SpaceCleaningURL::fileURL((root / question.relative).string(), question.asDirectory);
-            const auto answer =
-                lookup.reason(url, identityOf(question.asDirectory ? S_IFDIR : S_IFREG, ++inode));
+            const auto answer = lookup.reason(url, identityOf(question.asDirectory ? S_IFDIR : S_IFREG, ++inode));
             if (question.expected == nullptr)
                 EXPECT_FALSE(answer) << *answer;
             else

@@ -1,12 +1,14 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
-#include <filesystem>
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -31,9 +33,18 @@ SpaceCleaningURL url(const std::filesystem::path &path, bool directory = false)
 TEST(SpaceCleaningDevelopmentPolicyTest, ProtectedNames)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {".git", kGit},           {".GIT", kGit},           {"node_modules", kDependency}, {"Node_Modules", kDependency},
-        {"bower_components", kDependency}, {"__pypackages__", kDependency}, {".venv", kPython}, {"VENV", kPython},
-        {"node_modules_old", nullptr}, {"venv2", nullptr},  {"git", nullptr},              {"", nullptr},
+        {".git", kGit},
+        {".GIT", kGit},
+        {"node_modules", kDependency},
+        {"Node_Modules", kDependency},
+        {"bower_components", kDependency},
+        {"__pypackages__", kDependency},
+        {".venv", kPython},
+        {"VENV", kPython},
+        {"node_modules_old", nullptr},
+        {"venv2", nullptr},
+        {"git", nullptr},
+        {"", nullptr},
         {"ｖｅｎｖ", nullptr},
     };
     for (const auto &[name, sentence] : cases) {

@@ -3,10 +3,10 @@
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -173,7 +173,9 @@ TEST(SpaceCleaningDirectorySizeScannerTest, DatalessContentIsNeitherCountedNorOp
     TemporaryFolder folder;
     folder.write("tree/plain", "12");
     folder.write("tree/cloud/inside", "123456");
-    struct ::stat cloud {};
+    struct ::stat cloud
+    {
+    };
     ::lstat((folder / "tree/cloud").c_str(), &cloud);
     const auto flags = [inode = cloud.st_ino](const struct ::stat &status) -> std::uint32_t {
         return status.st_ino == inode ? SpaceCleaningDirectorySizeScanner::kDatalessFlag : 0U;

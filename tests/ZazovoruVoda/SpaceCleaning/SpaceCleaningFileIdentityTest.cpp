@@ -1,16 +1,18 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileIdentity.h"
 
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
-#include <ctime>
-#include <filesystem>
-#include <functional>
-#include <fstream>
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -101,7 +103,9 @@ TEST(SpaceCleaningFileIdentityTest, EveryKindOfChangeBreaksEqualityButOnlyConten
         // Status change times have nanosecond resolution but may share a clock tick: wait for it to move.
         const auto ctimeBefore = std::make_pair(before.changedSeconds, before.changedNanoseconds);
         while (true) {
-            struct timespec now {};
+            struct timespec now
+            {
+            };
             ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
             if (std::pair<std::int64_t, std::int64_t>(now.tv_sec, now.tv_nsec) > ctimeBefore)
                 break;
@@ -129,7 +133,9 @@ TEST(SpaceCleaningFileIdentityTest, HardLinksShareKeyAndIdentity)
 
 TEST(SpaceCleaningFileIdentityTest, StatusMappingSaturatesAllocatedBytesAndRefusesNegativeFigures)
 {
-    struct ::stat status {};
+    struct ::stat status
+    {
+    };
     status.st_mode = S_IFREG | 0644;
     status.st_size = 10;
     status.st_dev = static_cast<dev_t>(-1);
@@ -154,8 +160,8 @@ TEST(SpaceCleaningFileIdentityTest, StatusMappingSaturatesAllocatedBytesAndRefus
 
 TEST(SpaceCleaningFileIdentityTest, JsonRoundTripKeepsEveryBitAndRefusesMissingOrWrongKeys)
 {
-    const SpaceCleaningFileIdentity identity{UINT64_MAX, 123456789, 42, UINT64_MAX, -5, 999999999, 1700000000, 1,
-                                             3, S_IFDIR | 0755};
+    const SpaceCleaningFileIdentity identity{UINT64_MAX, 123456789,  42, UINT64_MAX, -5,
+                                             999999999,  1700000000, 1,  3,          S_IFDIR | 0755};
     const Json json = identity.toJson();
     EXPECT_EQ(json.size(), 10U);
     EXPECT_EQ(json.at("device").dump(), "18446744073709551615");

@@ -108,8 +108,9 @@ TEST(SpaceCleaningFilesystemIsolationTest, CreationNeedsTheCandidatesChain)
     createIsolationDirectory(fileURL(folder / "root/a/b" / isolationName(kUuid)), candidate);
     fs::rename(folder / "root/a", folder / "root/a-old");
     fs::create_directories(folder / "root/a/b");
-    EXPECT_EQ(failureOf([&] { createIsolationDirectory(fileURL(folder / "root/a/b" / isolationName(kOther)), candidate); }),
-              "扫描后的父目录已变化，未处理文件。");
+    EXPECT_EQ(
+        failureOf([&] { createIsolationDirectory(fileURL(folder / "root/a/b" / isolationName(kOther)), candidate); }),
+        "扫描后的父目录已变化，未处理文件。");
     EXPECT_FALSE(fs::exists(folder / "root/a/b" / isolationName(kOther)));
 }
 
@@ -204,7 +205,9 @@ TEST(SpaceCleaningFilesystemIsolationTest, AncestorCheck)
         {"recorded device differs", [](auto &c) { c.ancestorIdentities[2].identity.device += 1; },
          AncestorCheck::changed},
         {"recorded as a file",
-         [](auto &c) { c.ancestorIdentities[1].identity.mode = (c.ancestorIdentities[1].identity.mode & 07777) | S_IFREG; },
+         [](auto &c) {
+             c.ancestorIdentities[1].identity.mode = (c.ancestorIdentities[1].identity.mode & 07777) | S_IFREG;
+         },
          AncestorCheck::changed},
         {"recorded permissions differ", [](auto &c) { c.ancestorIdentities[2].identity.mode ^= 0020; },
          AncestorCheck::unavailable},

@@ -4,9 +4,9 @@
 #include "Support/SpaceCleaningTreeFixtures.h"
 #include "Support/TemporaryFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 
 using namespace ZazovoruVoda;
@@ -88,9 +88,9 @@ TEST(SpaceCleaningFilesystemMetadataWalkTest, ReleaseContentBelowTheItem)
         bool release;
     };
     const Case cases[] = {
-        {"Build.xcarchive", true, true}, {"App.ipa", false, true},     {"App.ipa", true, false},
-        {"ReleaseArchives", true, true}, {"Setup.DMG", false, true},   {"tool.pkg", false, true},
-        {"notes.txt", false, false},     {"xcarchive", false, false},  {"a.xcarchive", false, true},
+        {"Build.xcarchive", true, true}, {"App.ipa", false, true},    {"App.ipa", true, false},
+        {"ReleaseArchives", true, true}, {"Setup.DMG", false, true},  {"tool.pkg", false, true},
+        {"notes.txt", false, false},     {"xcarchive", false, false}, {"a.xcarchive", false, true},
     };
     for (const auto &row : cases)
         EXPECT_EQ(isReleaseContent(row.name, row.isDirectory), row.release) << row.name << row.isDirectory;

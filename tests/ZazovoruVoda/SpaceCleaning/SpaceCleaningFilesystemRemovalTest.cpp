@@ -1,9 +1,10 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemRemoval.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemMetadataWalk.h"
+
 #include "Fakes/FakeSpaceCleaningSystemCalls.h"
 #include "Support/SpaceCleaningTreeFixtures.h"
 #include "Support/TemporaryFolder.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemMetadataWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ class SpaceCleaningFilesystemRemovalTest : public ::testing::Test
 {
 protected:
     fs::path item() const { return folder / "iso/item"; }
-    Snapshot contentSnapshot() const
-    {
-        return snapshot(fileURL(item()), identityOf(item()), false, 100'000, nullptr);
-    }
+    Snapshot contentSnapshot() const { return snapshot(fileURL(item()), identityOf(item()), false, 100'000, nullptr); }
     Snapshot metadata() const
     {
         return metadataSnapshot(fileURL(item()), identityOf(item()), false, 5'000'000, nullptr, {});
@@ -71,22 +69,26 @@ TEST_F(SpaceCleaningFilesystemRemovalTest, ContentRemovalStopsAtAnythingNotProve
     };
     const Case cases[] = {
         // A new file changes its folder's modification time: the folder no longer is its node.
-        {"new file in a folder", [&](Snapshot &) { folder.write("iso/item/d/new", ""); },
-         "永久删除过程中项目发生变化，已停止。", {"d", "z"}},
-        {"modification time changed", [&](Snapshot &) { setModified(item() / "z", 12345); },
-         "永久删除过程中项目发生变化，已停止。", {"z"}},
+        {"new file in a folder",
+         [&](Snapshot &) { folder.write("iso/item/d/new", ""); },
+         "永久删除过程中项目发生变化，已停止。",
+         {"d", "z"}},
+        {"modification time changed",
+         [&](Snapshot &) { setModified(item() / "z", 12345); },
+         "永久删除过程中项目发生变化，已停止。",
+         {"z"}},
         {"content differs from the recorded digest",
          [&](Snapshot &proof) {
              for (auto &node : proof.nodes)
                  if (node.path == "z")
                      node.digest = std::string(64, '0');
          },
-         "删除前内容仍在变化，已停止。", {"z"}},
+         "删除前内容仍在变化，已停止。",
+         {"z"}},
         {"entry not in the proof",
-         [&](Snapshot &proof) {
-             std::erase_if(proof.nodes, [](const Node &node) { return node.path == "d/x"; });
-         },
-         "隔离目录内容发生变化，已停止。", {"d", "z"}},
+         [&](Snapshot &proof) { std::erase_if(proof.nodes, [](const Node &node) { return node.path == "d/x"; }); },
+         "隔离目录内容发生变化，已停止。",
+         {"d", "z"}},
     };
     for (const auto &row : cases) {
         fs::remove_all(folder / "iso");
@@ -142,7 +144,10 @@ TEST_F(SpaceCleaningFilesystemRemovalTest, CancellingWhileTheThirdOfFiveFilesIsR
     calls.before = [&](const std::string &operation, const std::string &name) {
         third = third || (operation == "openAt" && name == "3");
     };
-    EXPECT_EQ(failureOf([&] { removeVerifiedTree(fileURL(item()), proof, [&] { return third; }, calls); }),
+    EXPECT_EQ(failureOf([&] {
+                  removeVerifiedTree(
+                      fileURL(item()), proof, [&] { return third; }, calls);
+              }),
               "已停止，部分内容可能已永久删除。");
     EXPECT_EQ(folder.entries("iso/item"), (std::vector<std::string>{"3", "4", "5"}));
 }
@@ -175,8 +180,7 @@ TEST_F(SpaceCleaningFilesystemRemovalTest, ANameRecreatedAfterTheUnlinkFailsTheF
             folder.write("iso/item", "intruder");
         unlinked = unlinked || operation == "unlinkAt";
     };
-    EXPECT_EQ(failureOf([&] { removeVerifiedTree(fileURL(item()), proof, kNever, calls); }),
-              "删除后位置核验未通过。");
+    EXPECT_EQ(failureOf([&] { removeVerifiedTree(fileURL(item()), proof, kNever, calls); }), "删除后位置核验未通过。");
     EXPECT_EQ(TemporaryFolder::read(item()), "intruder");
 }
 

@@ -1,9 +1,10 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemSnapshot.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
+
 #include "Fakes/FakeSpaceCleaningSystemCalls.h"
 #include "Support/SpaceCleaningTreeFixtures.h"
 #include "Support/TemporaryFolder.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ namespace {
 
 constexpr std::int64_t kLimit = 100'000;
 
-Snapshot take(const fs::path &item, const SpaceCleaningSystemCalls &calls = defaultCalls(),
-              std::int64_t limit = kLimit)
+Snapshot take(const fs::path &item, const SpaceCleaningSystemCalls &calls = defaultCalls(), std::int64_t limit = kLimit)
 {
     return snapshot(fileURL(item), identityOf(item), false, limit, nullptr, calls);
 }
@@ -77,12 +77,11 @@ TEST(SpaceCleaningFilesystemSnapshotTest, ProofIsTheDocumentedHashOfSortedNodes)
     SpaceCleaningSha256 hasher;
     for (const auto &node : result.nodes) {
         hashField(node.path, hasher);
-        for (std::uint64_t number :
-             {node.identity.device, node.identity.inode, node.identity.sizeBytes,
-              static_cast<std::uint64_t>(node.identity.modifiedSeconds),
-              static_cast<std::uint64_t>(node.identity.modifiedNanoseconds), node.identity.linkCount,
-              std::uint64_t{node.identity.mode}, std::uint64_t{node.owner}, std::uint64_t{node.group},
-              std::uint64_t{node.flags}})
+        for (std::uint64_t number : {node.identity.device, node.identity.inode, node.identity.sizeBytes,
+                                     static_cast<std::uint64_t>(node.identity.modifiedSeconds),
+                                     static_cast<std::uint64_t>(node.identity.modifiedNanoseconds),
+                                     node.identity.linkCount, std::uint64_t{node.identity.mode},
+                                     std::uint64_t{node.owner}, std::uint64_t{node.group}, std::uint64_t{node.flags}})
             hashField(std::to_string(number), hasher);
         hashField(node.digest.value_or(""), hasher);
         hashField(node.link.value_or(""), hasher);
@@ -347,10 +346,9 @@ TEST(SpaceCleaningFilesystemSnapshotTest, PlaceholdersOtherVolumesAndCancellatio
     };
     EXPECT_EQ(failureOf(crossing), "项目内容已变化、无法读取或跨越其他卷。");
 
-    EXPECT_EQ(failureOf([&] {
-                  snapshot(fileURL(folder / "item"), expected, false, kLimit, nullptr, [] { return true; });
-              }),
-              "操作已取消。");
+    EXPECT_EQ(
+        failureOf([&] { snapshot(fileURL(folder / "item"), expected, false, kLimit, nullptr, [] { return true; }); }),
+        "操作已取消。");
     int checks = 0;
     folder.write("item/big", std::string(3 * 1024 * 1024, 'b'));
     expected = identityOf(folder / "item");
@@ -358,8 +356,9 @@ TEST(SpaceCleaningFilesystemSnapshotTest, PlaceholdersOtherVolumesAndCancellatio
     bool inRead = false;
     reading.before = [&](const std::string &operation, const std::string &) { inRead = inRead || operation == "read"; };
     EXPECT_EQ(failureOf([&] {
-                  snapshot(fileURL(folder / "item"), expected, false, kLimit, nullptr,
-                           [&] { return inRead && ++checks > 1; }, reading);
+                  snapshot(
+                      fileURL(folder / "item"), expected, false, kLimit, nullptr,
+                      [&] { return inRead && ++checks > 1; }, reading);
               }),
               "内容核验已取消。");
 }

@@ -4,11 +4,11 @@
 #include "Support/SpaceCleaningTreeFixtures.h"
 #include "Support/TemporaryFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <filesystem>
+#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVoda::SpaceCleaningFilesystem;
@@ -30,8 +30,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothResolutions, SpaceCleaningFilesystemOpenTest,
-                         ::testing::Values(Resolution::openat2, Resolution::componentWalk),
-                         [](const auto &info) {
+                         ::testing::Values(Resolution::openat2, Resolution::componentWalk), [](const auto &info) {
                              return info.param == Resolution::openat2 ? std::string("openat2")
                                                                       : std::string("componentWalk");
                          });
@@ -135,7 +134,9 @@ TEST(SpaceCleaningFilesystemTest, PathStillMatchesFailsAfterReplacementOrPermiss
     EXPECT_FALSE(replaced.pathStillMatches());
     EXPECT_FALSE(chmodded.pathStillMatches());
     // The descriptor still refers to the first folder.
-    struct stat status {};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::fstat(replaced.descriptor(), &status), 0);
     EXPECT_EQ(status.st_ino, original.inode);
 }

@@ -52,8 +52,7 @@ std::string linesOf(const std::vector<SpaceCleaningRecord> &records)
     return bytes;
 }
 
-template <class Call>
-std::string failureOf(Call call)
+template <class Call> std::string failureOf(Call call)
 {
     try {
         call();
@@ -111,11 +110,13 @@ TEST(SpaceCleaningHistoryCodingTest, DamagedJournalLinesEndTheReplay)
     const Case cases[] = {
         {"empty line", good + "\n", ""},
         {"not JSON", good + "{\"schema\":\n", ""},
-        {"state with a capital letter", good + [] {
-             std::string line = Coding::encodeLine(makeRecord(3, 1, SpaceCleaningRecordState::prepared, 1, 1));
-             line.replace(line.find("\"prepared\""), 10, "\"Prepared\"");
-             return line;
-         }(),
+        {"state with a capital letter",
+         good +
+             [] {
+                 std::string line = Coding::encodeLine(makeRecord(3, 1, SpaceCleaningRecordState::prepared, 1, 1));
+                 line.replace(line.find("\"prepared\""), 10, "\"Prepared\"");
+                 return line;
+             }(),
          ""},
         {"record that breaks a rule", good + Coding::encodeLine(broken), "空间清理记录无效，原记录已保留。"},
     };
@@ -176,7 +177,7 @@ TEST(SpaceCleaningHistoryCodingTest, ArchiveTakesWholeSettledOperationsOldestFir
     add(2, 3, 2000, SpaceCleaningRecordState::skipped);
     add(3, 2, 3000, SpaceCleaningRecordState::cancelled);
     add(4, 2, 4000, SpaceCleaningRecordState::failed);
-    add(5, 1, 10, SpaceCleaningRecordState::failed);  // oldest, but shares its operation with a pending record:
+    add(5, 1, 10, SpaceCleaningRecordState::failed); // oldest, but shares its operation with a pending record:
     add(5, 1, 11, SpaceCleaningRecordState::needsReview);
 
     struct Case

@@ -2,11 +2,14 @@
 
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryCoding.h"
+
 #include "tests/Fakes/FakeSpaceCleaningSystemCalls.h"
 #include "tests/Support/ScopedUmask.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,9 +20,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::FakeSpaceCleaningSystemCalls;
@@ -141,7 +141,10 @@ public:
     fs::path archivePath() const { return folderPath() / "history-archive.jsonl"; }
     SpaceCleaningURL url() const { return SpaceCleaningURL::fileURL(snapshotPath().string()); }
 
-    std::unique_ptr<Store> open(const Store::Limits &limits = {}) { return std::make_unique<Store>(url(), limits, calls); }
+    std::unique_ptr<Store> open(const Store::Limits &limits = {})
+    {
+        return std::make_unique<Store>(url(), limits, calls);
+    }
     /// A second reader with its own untouched calls: what the next start of the program would find.
     std::vector<SpaceCleaningRecord> reload() const { return Store(url()).records(); }
     std::string read(const fs::path &path) const { return TemporaryFolder::read(path); }
@@ -260,11 +263,15 @@ TEST_F(SpaceCleaningHistoryStoreTest, InterruptedAppendIsIgnoredThenCutOff)
 TEST_F(SpaceCleaningHistoryStoreTest, EmptyJournalLoadsAndIsKept)
 {
     write(journalPath(), "");
-    struct stat before {};
+    struct stat before
+    {
+    };
     ASSERT_EQ(::stat(journalPath().c_str(), &before), 0);
     auto store = open();
     store->record(makeRecord(1));
-    struct stat after {};
+    struct stat after
+    {
+    };
     ASSERT_EQ(::stat(journalPath().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
 }
@@ -284,7 +291,9 @@ TEST_F(SpaceCleaningHistoryStoreTest, LoadRefusals)
     const Case cases[] = {
         {"empty snapshot", [](auto &test) { test.write(test.snapshotPath(), ""); }, "", {}},
         {"snapshot that is an object",
-         [](auto &test) { test.write(test.snapshotPath(), makeRecord(1).toJson().dump()); }, "", {}},
+         [](auto &test) { test.write(test.snapshotPath(), makeRecord(1).toJson().dump()); },
+         "",
+         {}},
         {"two records over the limit",
          [](auto &test) {
              test.write(test.snapshotPath(),
@@ -297,10 +306,13 @@ TEST_F(SpaceCleaningHistoryStoreTest, LoadRefusals)
              broken.schema = 2;
              test.write(test.snapshotPath(), "[" + broken.toJson().dump() + "]");
          },
-         "空间清理记录无效，原记录已保留。", {}},
+         "空间清理记录无效，原记录已保留。",
+         {}},
         {"journal line that is not JSON", [](auto &test) { test.write(test.journalPath(), "{\n"); }, "", {}},
         {"snapshot folder below a regular file",
-         [](auto &test) { test.write(test.folderPath(), "plain file"); }, "清理记录无法读取，暂停文件处理。", {}},
+         [](auto &test) { test.write(test.folderPath(), "plain file"); },
+         "清理记录无法读取，暂停文件处理。",
+         {}},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -334,7 +346,7 @@ TEST_F(SpaceCleaningHistoryStoreTest, DamagedFilesAreRefusedAndNeverOverwritten)
         const char *name;
         File file;
         std::function<void(SpaceCleaningHistoryStoreTest &, const fs::path &)> damage;
-        std::string loadMessage;  // empty: a decoding error
+        std::string loadMessage; // empty: a decoding error
         std::string saveMessage;
         std::int64_t extraBytes = 0; // the new store's limit is the damaged size minus one when set
     };
@@ -347,7 +359,9 @@ TEST_F(SpaceCleaningHistoryStoreTest, DamagedFilesAreRefusedAndNeverOverwritten)
         fs::create_hard_link(file, test.m_folder / ("link-" + file.filename().string()));
     };
     const auto foreign = [](SpaceCleaningHistoryStoreTest &test, const fs::path &file) {
-        struct stat status {};
+        struct stat status
+        {
+        };
         ASSERT_EQ(::stat(file.c_str(), &status), 0);
         test.calls.foreignInodes.insert(status.st_ino);
     };
@@ -604,8 +618,8 @@ TEST_F(SpaceCleaningHistoryStoreTest, CompactionFoldsTheJournalWhenItOutgrowsThe
     EXPECT_EQ(calls.count("renameExclusive"), 1u);
     EXPECT_EQ(calls.count("renameReplacing"), 0u);
     EXPECT_EQ(read(journalPath()), "");
-    EXPECT_EQ(read(snapshotPath()), Coding::encodeSnapshot({{makeRecord(1).id, makeRecord(1)},
-                                                            {makeRecord(2).id, makeRecord(2)}}));
+    EXPECT_EQ(read(snapshotPath()),
+              Coding::encodeSnapshot({{makeRecord(1).id, makeRecord(1)}, {makeRecord(2).id, makeRecord(2)}}));
 
     // Now the snapshot (2 lines and brackets) is larger than the compaction size: two more lines are not enough.
     store->record(makeRecord(3));

@@ -16,9 +16,9 @@ using Key = SpaceCleaningFileIdentity::Key;
 TEST(SpaceCleaningIdentitySet, AnswersAsANodeSetForEveryKindOfKey)
 {
     // Inode 0 (the free-slot mark), the largest inode, one inode on several devices, device 0, and repeats.
-    const std::vector<Key> keys{{0, 0},           {0, 1},      {1, 0},          {1, 1},          {2, 1},
-                                {1, UINT64_MAX},  {UINT64_MAX, 7}, {1, 1},      {0, 0},          {2, 1},
-                                {1, UINT64_MAX},  {UINT64_MAX, 0}, {UINT64_MAX, 0}};
+    const std::vector<Key> keys{{0, 0},          {0, 1},          {1, 0},         {1, 1}, {2, 1},
+                                {1, UINT64_MAX}, {UINT64_MAX, 7}, {1, 1},         {0, 0}, {2, 1},
+                                {1, UINT64_MAX}, {UINT64_MAX, 0}, {UINT64_MAX, 0}};
     SpaceCleaningIdentitySet set;
     std::unordered_set<Key> reference;
     for (const auto &key : keys) {

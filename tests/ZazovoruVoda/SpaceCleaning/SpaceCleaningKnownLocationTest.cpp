@@ -49,10 +49,10 @@ TEST(SpaceCleaningKnownLocationTest, TableShapeAndLinuxPlaces)
 TEST(SpaceCleaningKnownLocationTest, BulkItemsAreJudgedByTheEndOfThePath)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"/home/dev/.cache/yarn", true},             // a root row's folder itself
-        {"/home/dev/.cache/yarn/v6", false},         // inside a root row's folder
-        {"/home/dev/.cargo/registry/cache", true},   // a direct child of a children row
-        {"/home/dev/.cargo/registry", false},        // the children row's folder itself
+        {"/home/dev/.cache/yarn", true},           // a root row's folder itself
+        {"/home/dev/.cache/yarn/v6", false},       // inside a root row's folder
+        {"/home/dev/.cargo/registry/cache", true}, // a direct child of a children row
+        {"/home/dev/.cargo/registry", false},      // the children row's folder itself
         {"/home/dev/.cargo/registry/cache/x", false},
         {"/mnt/other/.cache/go-build", true},        // any volume
         {"/home/dev/.npm/_cacache/index-v5", false}, // row without bulk
@@ -104,18 +104,10 @@ TEST(SpaceCleaningKnownLocationTest, VersionedNames)
 TEST(SpaceCleaningKnownLocationTest, MonthTitles)
 {
     const std::tuple<const char *, const char *, std::optional<std::string>> cases[] = {
-        {"2025", "03", "2025 年 3 月"},
-        {"2025", "12", "2025 年 12 月"},
-        {"2025", "1", "2025 年 1 月"},
-        {"2025", "13", std::nullopt},
-        {"2025", "003", std::nullopt},
-        {"2025", "0", std::nullopt},
-        {"2025", "+3", "2025 年 3 月"},
-        {"2025", "x", std::nullopt},
-        {"25", "03", std::nullopt},
-        {"+025", "03", "+025 年 3 月"},
-        {"20x5", "03", std::nullopt},
-        {"", "", std::nullopt},
+        {"2025", "03", "2025 年 3 月"}, {"2025", "12", "2025 年 12 月"}, {"2025", "1", "2025 年 1 月"},
+        {"2025", "13", std::nullopt},   {"2025", "003", std::nullopt},   {"2025", "0", std::nullopt},
+        {"2025", "+3", "2025 年 3 月"}, {"2025", "x", std::nullopt},     {"25", "03", std::nullopt},
+        {"+025", "03", "+025 年 3 月"}, {"20x5", "03", std::nullopt},    {"", "", std::nullopt},
     };
     for (const auto &[year, month, expected] : cases)
         EXPECT_EQ(SpaceCleaningKnownLocation::monthTitle(year, month), expected) << year << "/" << month;

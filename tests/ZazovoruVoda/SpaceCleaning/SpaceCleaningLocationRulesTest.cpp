@@ -1,12 +1,14 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningLocationRules.h"
 
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
-#include <filesystem>
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -88,7 +90,7 @@ TEST(SpaceCleaningLocationRulesTest, ReleaseLocationsAndContent)
 
     EXPECT_TRUE(rules.isReleaseArchiveLocation(url(root + "/Shipping/v2")));
     EXPECT_TRUE(rules.isReleaseArchiveLocation(url(root + "/Shipping/v2/build.zip")));
-    EXPECT_TRUE(rules.isReleaseArchiveLocation(url(root + "/Shipping")));   // holds a protected place
+    EXPECT_TRUE(rules.isReleaseArchiveLocation(url(root + "/Shipping"))); // holds a protected place
     EXPECT_FALSE(rules.isReleaseArchiveLocation(url(root + "/Shipping/v20")));
     EXPECT_TRUE(rules.isReleaseArchiveLocation(url(root + "/x/ReleaseArchives/y")));
     EXPECT_FALSE(rules.isReleaseArchiveLocation(url(root + "/x/MyReleaseArchives/y")));
@@ -171,11 +173,11 @@ TEST(SpaceCleaningLocationRulesTest, ToolCacheItems)
     EXPECT_FALSE(child->bulk);
     EXPECT_FALSE(rules.knownLocationClassification(url("/home/dev/.npm/_cacache/a/b"), directory, npm,
                                                    "/home/dev/.npm/_cacache"));
-    EXPECT_FALSE(rules.knownLocationClassification(url("/home/dev/.npm/_cacache"), directory, npm,
-                                                   "/home/dev/.npm/_cacache"));
+    EXPECT_FALSE(
+        rules.knownLocationClassification(url("/home/dev/.npm/_cacache"), directory, npm, "/home/dev/.npm/_cacache"));
 
-    const auto lock = rules.knownLocationClassification(url("/home/dev/.npm/_cacache/.lock"), file, npm,
-                                                        "/home/dev/.npm/_cacache");
+    const auto lock =
+        rules.knownLocationClassification(url("/home/dev/.npm/_cacache/.lock"), file, npm, "/home/dev/.npm/_cacache");
     ASSERT_TRUE(lock);
     EXPECT_EQ(lock->kind, Kind::unsupported);
     EXPECT_EQ(lock->group, SpaceCleaningGroup::protected_);
@@ -185,8 +187,9 @@ TEST(SpaceCleaningLocationRulesTest, ToolCacheItems)
                                                           "/home/dev/.npm/_cacache");
     EXPECT_EQ(readme->kind, Kind::unsupported);
     // A lock-named folder is an ordinary item.
-    EXPECT_EQ(rules.knownLocationClassification(url("/home/dev/.npm/_cacache/x.lock"), directory, npm,
-                                                "/home/dev/.npm/_cacache")
+    EXPECT_EQ(rules
+                  .knownLocationClassification(url("/home/dev/.npm/_cacache/x.lock"), directory, npm,
+                                               "/home/dev/.npm/_cacache")
                   ->kind,
               Kind::packageCache);
 
@@ -196,7 +199,8 @@ TEST(SpaceCleaningLocationRulesTest, ToolCacheItems)
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->title, "Go 构建缓存");
     EXPECT_TRUE(whole->bulk);
-    EXPECT_EQ(whole->impact, goBuild.impact + "按整个文件夹核验：只核对文件夹身份、相关工具未运行和总大小，不逐个比对文件内容。");
+    EXPECT_EQ(whole->impact,
+              goBuild.impact + "按整个文件夹核验：只核对文件夹身份、相关工具未运行和总大小，不逐个比对文件内容。");
     EXPECT_FALSE(rules.knownLocationClassification(url("/home/dev/.cache/go-build/.lock"), file, goBuild,
                                                    "/home/dev/.cache/go-build"));
 
@@ -218,7 +222,8 @@ TEST(SpaceCleaningLocationRulesTest, JetBrainsProductsByVersion)
     const auto &jetBrains = row(SpaceCleaningKnownLocation::kJetBrainsPath);
     const auto directory = ofType(S_IFDIR);
 
-    const auto current = rules.knownLocationClassification(url(root + "/IntelliJIdea2024.1"), directory, jetBrains, root);
+    const auto current =
+        rules.knownLocationClassification(url(root + "/IntelliJIdea2024.1"), directory, jetBrains, root);
     EXPECT_EQ(current->group, SpaceCleaningGroup::review);
     EXPECT_EQ(current->reason, "当前 IntelliJIdea 版本的缓存与索引。");
     EXPECT_TRUE(current->suggestion);
@@ -260,8 +265,9 @@ TEST(SpaceCleaningLocationRulesTest, AssistantRecords)
 
     const auto &sessions = row(".codex/sessions");
     const std::string sessionsRoot = "/Users/dev.one/.codex/sessions";
-    EXPECT_EQ(rules.knownLocationClassification(url(sessionsRoot + "/2025/03"), directory, sessions, sessionsRoot)->title,
-              "Codex 会话记录 · 2025 年 3 月");
+    EXPECT_EQ(
+        rules.knownLocationClassification(url(sessionsRoot + "/2025/03"), directory, sessions, sessionsRoot)->title,
+        "Codex 会话记录 · 2025 年 3 月");
     EXPECT_FALSE(rules.knownLocationClassification(url(sessionsRoot + "/2025/13"), directory, sessions, sessionsRoot));
     EXPECT_FALSE(rules.knownLocationClassification(url(sessionsRoot + "/2025"), directory, sessions, sessionsRoot));
     EXPECT_FALSE(

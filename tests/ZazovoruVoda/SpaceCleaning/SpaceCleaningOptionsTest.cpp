@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningProgress.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;
@@ -54,7 +55,8 @@ TEST(SpaceCleaningOptionsTest, BoundsAreClampedIntoTheirRanges)
 TEST(SpaceCleaningOptionsTest, AgeAndFileSizeRange)
 {
     const auto make = [](double age, std::uint64_t minimum, std::optional<std::uint64_t> maximum) {
-        return SpaceCleaningOptions::make(10, std::nullopt, 10, age, SpaceCleaningScanMode::largeFiles, minimum, maximum);
+        return SpaceCleaningOptions::make(10, std::nullopt, 10, age, SpaceCleaningScanMode::largeFiles, minimum,
+                                          maximum);
     };
     EXPECT_EQ(make(-1, 1, std::nullopt).diagnosticMinimumAge, 0);
     EXPECT_EQ(make(std::numeric_limits<double>::infinity(), 1, std::nullopt).diagnosticMinimumAge, 2'592'000);
@@ -72,7 +74,8 @@ TEST(SpaceCleaningOptionsTest, AgeAndFileSizeRange)
 TEST(SpaceCleaningOptionsTest, EqualityFollowsTheClampedFields)
 {
     const auto a = SpaceCleaningOptions::make(0, std::nullopt, 0, -3, SpaceCleaningScanMode::cleanup, 0, std::nullopt);
-    const auto b = SpaceCleaningOptions::make(-7, std::nullopt, -9, -1, SpaceCleaningScanMode::cleanup, 1, std::nullopt);
+    const auto b =
+        SpaceCleaningOptions::make(-7, std::nullopt, -9, -1, SpaceCleaningScanMode::cleanup, 1, std::nullopt);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, SpaceCleaningOptions::make(2, std::nullopt, 0, 0, SpaceCleaningScanMode::cleanup, 1, std::nullopt));
     EXPECT_NE(a, SpaceCleaningOptions::make(1, std::nullopt, 0, 0, SpaceCleaningScanMode::largeFiles, 1, std::nullopt));

@@ -1,10 +1,12 @@
-#include "Fakes/FakeSpaceCleaningSystemCalls.h"
-#include "SpaceCleaningRestoreFixtures.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemIsolation.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
 
-#include <filesystem>
+#include "Fakes/FakeSpaceCleaningSystemCalls.h"
+#include "SpaceCleaningRestoreFixtures.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;

@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningReconciliation.h"
 
-#include "Fakes/FakeSpaceCleaningSystemCalls.h"
-#include "SpaceCleaningRestoreFixtures.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemIsolation.h"
 
-#include <filesystem>
+#include "Fakes/FakeSpaceCleaningSystemCalls.h"
+#include "SpaceCleaningRestoreFixtures.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;

@@ -2,8 +2,9 @@
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <limits>
 
 using namespace ZazovoruVoda;
@@ -110,16 +111,19 @@ TEST(SpaceCleaningRecordTest, ValidationAppliesEveryRuleInOrder)
         {"item equal to its root", [](SpaceCleaningRecord &r) { r.candidate.url = r.candidate.rootURL; }, general},
         {"item beside its root sharing a name prefix",
          [](SpaceCleaningRecord &r) { r.candidate.url = SpaceCleaningURL::fileURL("/home/dev/.cachex/pip"); }, general},
-        {"root at /",
-         [](SpaceCleaningRecord &r) { r.candidate.rootURL = SpaceCleaningURL::fileURL("/", true); }, general},
-        {"dot-dot inside the root",
-         [](SpaceCleaningRecord &r) { r.candidate.url = SpaceCleaningURL::fileURL("/home/dev/.cache/b/../c"); }, general},
-        {"dot component", [](SpaceCleaningRecord &r) { r.candidate.url = SpaceCleaningURL::fileURL("/home/dev/.cache/./c"); },
+        {"root at /", [](SpaceCleaningRecord &r) { r.candidate.rootURL = SpaceCleaningURL::fileURL("/", true); },
          general},
+        {"dot-dot inside the root",
+         [](SpaceCleaningRecord &r) { r.candidate.url = SpaceCleaningURL::fileURL("/home/dev/.cache/b/../c"); },
+         general},
+        {"dot component",
+         [](SpaceCleaningRecord &r) { r.candidate.url = SpaceCleaningURL::fileURL("/home/dev/.cache/./c"); }, general},
         {"location that is not a file URL",
          [](SpaceCleaningRecord &r) { r.locationURL = *SpaceCleaningURL::parse("https://example.com/t"); }, general},
         {"previous Trash location without proof",
-         [](SpaceCleaningRecord &r) { r.previousTrashURL = SpaceCleaningURL::fileURL("/home/dev/.local/share/Trash/files/pip"); },
+         [](SpaceCleaningRecord &r) {
+             r.previousTrashURL = SpaceCleaningURL::fileURL("/home/dev/.local/share/Trash/files/pip");
+         },
          general},
         {"previous Trash location at the item's own path",
          [](SpaceCleaningRecord &r) {
@@ -133,7 +137,8 @@ TEST(SpaceCleaningRecordTest, ValidationAppliesEveryRuleInOrder)
              r.previousTrashURL = SpaceCleaningURL::fileURL("/home/dev/.local/share/Trash/files/pip");
          },
          std::nullopt},
-        {"invalid proof", [](SpaceCleaningRecord &r) { r.proof = SpaceCleaningTreeProof::make(kDigest, 0, 0, itemIdentity(), false); },
+        {"invalid proof",
+         [](SpaceCleaningRecord &r) { r.proof = SpaceCleaningTreeProof::make(kDigest, 0, 0, itemIdentity(), false); },
          general},
         {"proof of another object",
          [](SpaceCleaningRecord &r) {
@@ -159,7 +164,8 @@ TEST(SpaceCleaningRecordTest, ValidationAppliesEveryRuleInOrder)
          general},
         {"created just inside the date range",
          [](SpaceCleaningRecord &r) { r.createdAt = Date::fromUnixSeconds(99'999'999'999.0); }, std::nullopt},
-        {"created at the date limit", [](SpaceCleaningRecord &r) { r.createdAt = Date::fromUnixSeconds(1e11); }, general},
+        {"created at the date limit", [](SpaceCleaningRecord &r) { r.createdAt = Date::fromUnixSeconds(1e11); },
+         general},
         {"updated at minus the date limit", [](SpaceCleaningRecord &r) { r.updatedAt = Date::fromUnixSeconds(-1e11); },
          general},
         {"updated at infinity",
@@ -201,14 +207,16 @@ TEST(SpaceCleaningRecordTest, ValidationAppliesEveryRuleInOrder)
         {"needs review with nothing", [](SpaceCleaningRecord &r) { r.state = SpaceCleaningRecordState::needsReview; },
          std::nullopt},
         {"isolation folder of this record",
-         [](SpaceCleaningRecord &r) { r.isolationURL = isolation(".quorvel-cleaning-" + kRecordID.text()); }, std::nullopt},
+         [](SpaceCleaningRecord &r) { r.isolationURL = isolation(".quorvel-cleaning-" + kRecordID.text()); },
+         std::nullopt},
         {"isolation folder of this record with a purge suffix",
          [](SpaceCleaningRecord &r) {
              r.isolationURL = isolation(".quorvel-cleaning-" + kRecordID.text() + "-" + kOtherID.text());
          },
          std::nullopt},
         {"isolation folder under the earlier prefix",
-         [](SpaceCleaningRecord &r) { r.isolationURL = isolation(".pelwick-cleaning-" + kRecordID.text()); }, std::nullopt},
+         [](SpaceCleaningRecord &r) { r.isolationURL = isolation(".pelwick-cleaning-" + kRecordID.text()); },
+         std::nullopt},
         {"isolation folder made for another record",
          [](SpaceCleaningRecord &r) { r.isolationURL = isolation(".quorvel-cleaning-" + kOtherID.text()); },
          isolationMessage},
@@ -245,13 +253,14 @@ TEST(SpaceCleaningRecordTest, ProofValidityFollowsItsKind)
         {"content proof", SpaceCleaningTreeProof{kDigest, 1, 0, identity, std::nullopt, std::nullopt}, true},
         {"content proof at the cap", SpaceCleaningTreeProof{kDigest, 100'000, 0, identity, false, std::nullopt}, true},
         {"content proof of 0 entries", SpaceCleaningTreeProof{kDigest, 0, 0, identity, false, std::nullopt}, false},
-        {"content proof above the cap", SpaceCleaningTreeProof{kDigest, 100'001, 0, identity, false, std::nullopt}, false},
+        {"content proof above the cap", SpaceCleaningTreeProof{kDigest, 100'001, 0, identity, false, std::nullopt},
+         false},
         {"content proof carrying a metadata count", SpaceCleaningTreeProof{kDigest, 5, 0, identity, false, 5}, false},
         {"upper-case digest", SpaceCleaningTreeProof{std::string(64, 'A'), 1, 0, identity, false, std::nullopt}, false},
         {"63 digits", SpaceCleaningTreeProof{std::string(63, 'a'), 1, 0, identity, false, std::nullopt}, false},
         {"65 digits", SpaceCleaningTreeProof{std::string(65, 'a'), 1, 0, identity, false, std::nullopt}, false},
-        {"non-hexadecimal digit", SpaceCleaningTreeProof{std::string(63, 'a') + "g", 1, 0, identity, false, std::nullopt},
-         false},
+        {"non-hexadecimal digit",
+         SpaceCleaningTreeProof{std::string(63, 'a') + "g", 1, 0, identity, false, std::nullopt}, false},
         {"metadata 250,000 capped", metadata(100'000, 250'000), true},
         {"metadata 250,000 not capped", metadata(250'000, 250'000), false},
         {"metadata small", metadata(7, 7), true},

@@ -1,20 +1,22 @@
 #pragma once
 
-#include "SpaceCleaningTransactionTestSupport.h"
-#include "Support/SpaceCleaningTreeFixtures.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemSnapshot.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRecord.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransactionSteps.h"
 
+#include "SpaceCleaningTransactionTestSupport.h"
+#include "Support/SpaceCleaningTreeFixtures.h"
+#include "Support/TemporaryFolder.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace ZazovoruVodaTests {

@@ -3,8 +3,9 @@
 #include "Fakes/FakeSpaceCleaningSystemCalls.h"
 #include "SpaceCleaningRestoreFixtures.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;

@@ -33,10 +33,12 @@ public:
     {
         const SpaceCleaningScope downloads{Uuid::random(), SpaceCleaningURL::fileURL(home("Downloads").string(), true),
                                            SpaceCleaningScopeKind::downloads, "下载文件"};
-        const SpaceCleaningScope caches{Uuid::random(), SpaceCleaningURL::fileURL(home("Library/Caches").string(), true),
+        const SpaceCleaningScope caches{Uuid::random(),
+                                        SpaceCleaningURL::fileURL(home("Library/Caches").string(), true),
                                         SpaceCleaningScopeKind::browserCache, "其他应用缓存复核"};
-        const auto report = SpaceCleaningScanner::scan({downloads, caches}, context, options, Date::now(), [] { return false; },
-                                                       [](const SpaceCleaningProgress &) {});
+        const auto report = SpaceCleaningScanner::scan(
+            {downloads, caches}, context, options, Date::now(), [] { return false; },
+            [](const SpaceCleaningProgress &) {});
         for (const auto &candidate : report.candidates)
             if (candidate.url.path() == home(relative).string())
                 return candidate;
@@ -46,7 +48,8 @@ public:
 
     SpaceCleaningValidation revalidate(const SpaceCleaningCandidate &candidate, std::function<bool()> cancelled = {})
     {
-        return SpaceCleaningScanner::revalidate(candidate, context, options, cancelled ? cancelled : [] { return false; });
+        return SpaceCleaningScanner::revalidate(
+            candidate, context, options, cancelled ? cancelled : [] { return false; });
     }
 
     SpaceCleaningContext context;
@@ -88,7 +91,8 @@ TEST_F(SpaceCleaningRevalidationTest, EachKindOfChangeHasItsOutcome)
          SpaceCleaningValidation::changed},
         {"replaced by a link to a copy", "Library/Caches/vendor.folder",
          [](SpaceCleaningRevalidationTest &f) {
-             std::filesystem::copy(f.home("Library/Caches/vendor.folder"), f.home("Copy"), std::filesystem::copy_options::recursive);
+             std::filesystem::copy(f.home("Library/Caches/vendor.folder"), f.home("Copy"),
+                                   std::filesystem::copy_options::recursive);
              std::filesystem::remove_all(f.home("Library/Caches/vendor.folder"));
              std::filesystem::create_directory_symlink(f.home("Copy"), f.home("Library/Caches/vendor.folder"));
          },
@@ -101,7 +105,9 @@ TEST_F(SpaceCleaningRevalidationTest, EachKindOfChangeHasItsOutcome)
          },
          SpaceCleaningValidation::scopeChanged},
         {"content edited deeper down without changing the folder", "Library/Caches/vendor.folder",
-         [](SpaceCleaningRevalidationTest &f) { std::ofstream(f.home("Library/Caches/vendor.folder/a.txt"), std::ios::app) << "more"; },
+         [](SpaceCleaningRevalidationTest &f) {
+             std::ofstream(f.home("Library/Caches/vendor.folder/a.txt"), std::ios::app) << "more";
+         },
          SpaceCleaningValidation::changed},
     };
     for (const auto &row : rows) {
@@ -153,7 +159,8 @@ TEST_F(SpaceCleaningRevalidationTest, TestCopyIsOnlyReturnedWhileItsFingerprintH
     const auto candidate = scanned("Downloads/Tool.app");
     ASSERT_EQ(candidate.kind, SpaceCleaningKind::unknownApplication);
     ASSERT_TRUE(candidate.canConfirmTestPurpose);
-    context.testDeclarations.push_back(SpaceCleaningTestDeclaration{candidate.url, candidate.identity, candidate.treeFingerprint});
+    context.testDeclarations.push_back(
+        SpaceCleaningTestDeclaration{candidate.url, candidate.identity, candidate.treeFingerprint});
     const auto reviewed = SpaceCleaningScanner::reviewTestCandidate(candidate, context, [] { return false; });
     ASSERT_TRUE(reviewed.has_value());
     EXPECT_EQ(reviewed->kind, SpaceCleaningKind::testApplication);

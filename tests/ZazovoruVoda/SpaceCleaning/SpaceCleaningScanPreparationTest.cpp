@@ -1,12 +1,14 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanPreparation.h"
 
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPathTests.h"
 
-#include <filesystem>
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -86,7 +88,8 @@ TEST(SpaceCleaningScanPreparationTest, RunningApplicationsAndReleasePaths)
     context.homeDirectory = url(root, true);
     context.runningApplicationURLs = {url(root / "apps-link/com.jetbrains.IntelliJ-IDEA.desktop"),
                                       url(root / "apps2/COM.JETBRAINS.IntelliJ-IDEA.desktop"),
-                                      url(root / "apps/Tool.AppImage"), url(root / "apps/folder.desktop"),
+                                      url(root / "apps/Tool.AppImage"),
+                                      url(root / "apps/folder.desktop"),
                                       url("/missing/./x/../App.desktop"),
                                       url(root / "apps-link/com.jetbrains.IntelliJ-IDEA.desktop")};
     context.runningExecutablePaths = {"/usr/bin/b", "/usr/bin/a", "/usr/bin/a"};
@@ -107,12 +110,30 @@ TEST(SpaceCleaningScanPreparationTest, RunningApplicationsAndReleasePaths)
 TEST(SpaceCleaningScanPreparationTest, SystemLocations)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"/", false},           {"/usr", false},          {"/usr/local/bin", false}, {"/usrx", true},
-        {"/Users/dev", true},   {"/home/dev", true},      {"/proc/1", false},        {"/sys", false},
-        {"/etc/passwd", false}, {"/var/tmp/x", false},    {"/snap/bin", false},      {"/lib64", false},
-        {"/private/etc", false}, {"/private/var/db/x", false}, {"/private/var/folders", true}, {"/ETC", true},
-        {"/srv/www", false},    {"/run/user/1000", false}, {"/boot", false},         {"/opt/app", true},
-        {"/library", true},     {"/System/Library", false}, {"/dev/null", false},    {"/bin", false},
+        {"/", false},
+        {"/usr", false},
+        {"/usr/local/bin", false},
+        {"/usrx", true},
+        {"/Users/dev", true},
+        {"/home/dev", true},
+        {"/proc/1", false},
+        {"/sys", false},
+        {"/etc/passwd", false},
+        {"/var/tmp/x", false},
+        {"/snap/bin", false},
+        {"/lib64", false},
+        {"/private/etc", false},
+        {"/private/var/db/x", false},
+        {"/private/var/folders", true},
+        {"/ETC", true},
+        {"/srv/www", false},
+        {"/run/user/1000", false},
+        {"/boot", false},
+        {"/opt/app", true},
+        {"/library", true},
+        {"/System/Library", false},
+        {"/dev/null", false},
+        {"/bin", false},
     };
     for (const auto &[path, outside] : cases)
         EXPECT_EQ(Tests::isOutsideSystemLocations(url(path)), outside) << path;

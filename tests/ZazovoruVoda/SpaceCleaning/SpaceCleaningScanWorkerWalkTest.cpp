@@ -44,7 +44,8 @@ protected:
                                                         SpaceCleaningScanMode::cleanup, 1, std::nullopt);
         const SpaceCleaningScope walked{Uuid::random(), SpaceCleaningURL::fileURL((home() / scope).string(), true),
                                         SpaceCleaningScopeKind::custom, scope};
-        return SpaceCleaningScanner::scan({walked}, context, options, Date::now(), [] { return false; }, progress);
+        return SpaceCleaningScanner::scan(
+            {walked}, context, options, Date::now(), [] { return false; }, progress);
     }
     /// The found paths, relative to the home folder.
     std::set<std::string> found(const SpaceCleaningReport &report) const
@@ -78,8 +79,10 @@ TEST_F(WalkFixture, FoldersOpenedInTheirHeldParentYieldOnlyWhatLiesAtTheirPaths)
     const std::string listingChanged = "读取期间目录发生变化，已跳过。";
     const std::string changedSinceFound = "发现后文件发生变化，已跳过；请重新扫描。";
     const std::vector<Case> cases = {
-        {"nothing changed", [](const fs::path &) {},
-         {"Documents/a/b/deep.txt", "Documents/a/inside.txt", "Documents/top.txt"}, {}},
+        {"nothing changed",
+         [](const fs::path &) {},
+         {"Documents/a/b/deep.txt", "Documents/a/inside.txt", "Documents/top.txt"},
+         {}},
         {"the folder replaced by another folder of its name",
          [](const fs::path &home) {
              fs::rename(home / "Documents/a", home / "old-a");
@@ -131,12 +134,14 @@ TEST_F(WalkFixture, FoldersOpenedInTheirHeldParentYieldOnlyWhatLiesAtTheirPaths)
         ASSERT_TRUE(changed);
         EXPECT_EQ(found(report), row.found);
         for (const auto &candidate : report.candidates)
-            EXPECT_EQ(SpaceCleaningFileIdentity::atPath(candidate.url.path()), candidate.identity) << candidate.url.path();
+            EXPECT_EQ(SpaceCleaningFileIdentity::atPath(candidate.url.path()), candidate.identity)
+                << candidate.url.path();
         for (const auto &expected : row.changed) {
             const auto path = (home() / expected.first).string();
             const std::string &reason = expected.second;
             EXPECT_TRUE(std::any_of(report.issues.begin(), report.issues.end(), [&](const SpaceCleaningIssue &issue) {
-                return issue.kind == SpaceCleaningIssueKind::changed && issue.url.path() == path && issue.reason == reason;
+                return issue.kind == SpaceCleaningIssueKind::changed && issue.url.path() == path &&
+                       issue.reason == reason;
             })) << expected.first;
         }
         EXPECT_EQ(openDescriptors(), descriptors);

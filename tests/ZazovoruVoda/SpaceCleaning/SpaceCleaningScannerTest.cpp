@@ -2,14 +2,14 @@
 
 #include "tests/Support/TemporaryFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -48,8 +48,9 @@ protected:
                              std::function<void(const SpaceCleaningProgress &)> progress = {},
                              std::function<bool()> cancelled = {})
     {
-        return SpaceCleaningScanner::scan(scopes, context, options, Date::now(), cancelled ? cancelled : [] { return false; },
-                                          progress ? progress : [](const SpaceCleaningProgress &) {});
+        return SpaceCleaningScanner::scan(
+            scopes, context, options, Date::now(), cancelled ? cancelled : [] { return false; },
+            progress ? progress : [](const SpaceCleaningProgress &) {});
     }
     static const SpaceCleaningCandidate *find(const SpaceCleaningReport &report, const std::filesystem::path &path)
     {
@@ -103,16 +104,25 @@ TEST_F(SpaceCleaningScannerTest, RefusedScopesRecordOneIssueEachAndTheScanGoesOn
         const char *reason;
     };
     const Row rows[] = {
-        {"web URL", {Uuid::random(), *SpaceCleaningURL::parse("https://example.com/"), SpaceCleaningScopeKind::custom, "w"},
-         SpaceCleaningIssueKind::unsafePath, "扫描范围必须是本机目录。"},
+        {"web URL",
+         {Uuid::random(), *SpaceCleaningURL::parse("https://example.com/"), SpaceCleaningScopeKind::custom, "w"},
+         SpaceCleaningIssueKind::unsafePath,
+         "扫描范围必须是本机目录。"},
         {"missing", scope("Nowhere"), SpaceCleaningIssueKind::missing, "此位置不存在，本次未扫描。"},
-        {"symbolic link", scope("Link"), SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
-        {"regular file", scope("Plain.txt"), SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
-        {"root", {Uuid::random(), SpaceCleaningURL::fileURL("/", true), SpaceCleaningScopeKind::custom, "r"},
-         SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
-        {"system folder", {Uuid::random(), SpaceCleaningURL::fileURL("/usr/lib", true), SpaceCleaningScopeKind::custom, "u"},
-         SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
-        {"package", scope("Foo.app"), SpaceCleaningIssueKind::unsafePath, "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+        {"symbolic link", scope("Link"), SpaceCleaningIssueKind::unsafePath,
+         "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+        {"regular file", scope("Plain.txt"), SpaceCleaningIssueKind::unsafePath,
+         "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+        {"root",
+         {Uuid::random(), SpaceCleaningURL::fileURL("/", true), SpaceCleaningScopeKind::custom, "r"},
+         SpaceCleaningIssueKind::unsafePath,
+         "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+        {"system folder",
+         {Uuid::random(), SpaceCleaningURL::fileURL("/usr/lib", true), SpaceCleaningScopeKind::custom, "u"},
+         SpaceCleaningIssueKind::unsafePath,
+         "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
+        {"package", scope("Foo.app"), SpaceCleaningIssueKind::unsafePath,
+         "范围是链接、受保护系统位置或不可读取的目录，已跳过。"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -280,21 +290,22 @@ TEST_F(SpaceCleaningScannerTest, ObjectReplacedBeforeVerificationIsDropped)
     write("Downloads/keep.txt", "keep");
     write("Downloads/swap/inner.txt", "inner");
     bool swapped = false;
-    const auto report = scan({scope("Downloads", SpaceCleaningScopeKind::downloads)},
-                             [&](const SpaceCleaningProgress &progress) {
-                                 if (!swapped && progress.phase == SpaceCleaningScanPhase::verifying) {
-                                     swapped = true;
-                                     std::filesystem::remove_all(home("Downloads/swap"));
-                                     std::filesystem::create_directory_symlink(home("Downloads"), home("Downloads/swap"));
-                                     std::filesystem::remove(home("Downloads/keep.txt"));
-                                     std::ofstream(home("Downloads/keep.txt")) << "other";
-                                 }
-                             });
+    const auto report =
+        scan({scope("Downloads", SpaceCleaningScopeKind::downloads)}, [&](const SpaceCleaningProgress &progress) {
+            if (!swapped && progress.phase == SpaceCleaningScanPhase::verifying) {
+                swapped = true;
+                std::filesystem::remove_all(home("Downloads/swap"));
+                std::filesystem::create_directory_symlink(home("Downloads"), home("Downloads/swap"));
+                std::filesystem::remove(home("Downloads/keep.txt"));
+                std::ofstream(home("Downloads/keep.txt")) << "other";
+            }
+        });
     ASSERT_TRUE(swapped);
     EXPECT_EQ(find(report, home("Downloads/swap/inner.txt")), nullptr);
     EXPECT_EQ(find(report, home("Downloads/keep.txt")), nullptr);
     const auto changed = std::count_if(report.issues.begin(), report.issues.end(), [](const auto &issue) {
-        return issue.kind == SpaceCleaningIssueKind::changed && issue.reason == "发现后文件发生变化，已跳过；请重新扫描。";
+        return issue.kind == SpaceCleaningIssueKind::changed &&
+               issue.reason == "发现后文件发生变化，已跳过；请重新扫描。";
     });
     EXPECT_GE(changed, 2);
 }
@@ -318,7 +329,8 @@ TEST_F(SpaceCleaningScannerTest, LargeFileModeKeepsOnlyFilesInRange)
 {
     write("Documents/small.bin", std::string(50, 's'));
     write("Documents/big.bin", std::string(500, 'b'));
-    options = SpaceCleaningOptions::make(1000, std::nullopt, 32, 0, SpaceCleaningScanMode::largeFiles, 100, std::nullopt);
+    options =
+        SpaceCleaningOptions::make(1000, std::nullopt, 32, 0, SpaceCleaningScanMode::largeFiles, 100, std::nullopt);
     const auto report = scan({scope("Documents")});
     EXPECT_EQ(find(report, home("Documents/small.bin")), nullptr);
     ASSERT_NE(find(report, home("Documents/big.bin")), nullptr);
@@ -378,7 +390,8 @@ TEST_F(SpaceCleaningScannerTest, ClassificationRulesByPlaceAndAge)
         {"Downloads/image.dmg", SpaceCleaningKind::downloadedDiskImage, SpaceCleaningGroup::review},
         {"Desktop/Tool.app", SpaceCleaningKind::unknownApplication, SpaceCleaningGroup::protected_},
         {"Library/Logs/DiagnosticReports/old.crash", SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
-        {"Library/Logs/DiagnosticReports/new.crash", SpaceCleaningKind::recentDiagnostic, SpaceCleaningGroup::protected_},
+        {"Library/Logs/DiagnosticReports/new.crash", SpaceCleaningKind::recentDiagnostic,
+         SpaceCleaningGroup::protected_},
         {"Library/Logs/DiagnosticReports/exact.ips", SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
     };
     for (const auto &row : rows) {

@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Foundation/CodingError.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 using namespace ZazovoruVoda;
@@ -31,8 +32,12 @@ TEST(SpaceCleaningSimulatorDeviceTest, RuntimeTitles)
 
 TEST(SpaceCleaningSimulatorDeviceTest, TitleStateAndJson)
 {
-    SpaceCleaningSimulatorDevice device{"A1B2", "iPhone 15 Pro", "com.apple.CoreSimulator.SimRuntime.iOS-17-2",
-                                        "com.apple.CoreSimulator.SimDeviceType.iPhone-15-Pro", 3, std::nullopt};
+    SpaceCleaningSimulatorDevice device{"A1B2",
+                                        "iPhone 15 Pro",
+                                        "com.apple.CoreSimulator.SimRuntime.iOS-17-2",
+                                        "com.apple.CoreSimulator.SimDeviceType.iPhone-15-Pro",
+                                        3,
+                                        std::nullopt};
     EXPECT_EQ(SpaceCleaningSimulators::title(device), "模拟器 · iPhone 15 Pro（iOS 17.2）");
     EXPECT_EQ(device.runtimeTitle(), "iOS 17.2");
     EXPECT_FALSE(device.isShutdown());
@@ -61,8 +66,8 @@ TEST(SpaceCleaningSimulatorDeviceTest, TitleStateAndJson)
 
 TEST(SpaceCleaningSimulatorDeviceTest, NonFiniteLastUseIsLeftOutInsteadOfBreakingTheDocument)
 {
-    SpaceCleaningSimulatorDevice device{"A1B2", "iPad", "iOS-17-2", "iPad", 1,
-                                        Date{std::numeric_limits<double>::quiet_NaN()}};
+    SpaceCleaningSimulatorDevice device{"A1B2", "iPad", "iOS-17-2",
+                                        "iPad", 1,      Date{std::numeric_limits<double>::quiet_NaN()}};
     const std::string text = JsonDocument::encode(encodeJson(device));
     const auto back = decodeJson<SpaceCleaningSimulatorDevice>(JsonDocument::parse(text));
     EXPECT_FALSE(back.lastUsedAt);

@@ -3,11 +3,12 @@
 #include "Support/TemporaryFolder.h"
 
 #include <fcntl.h>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <limits>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -42,8 +43,8 @@ SpaceCleaningFileIdentity identityOf(const fs::path &path)
 
 TEST(SpaceCleaningSimulatorScanTest, ClassificationOfADeviceFolder)
 {
-    const std::string impact =
-        "删除后其中安装的 App、数据与设置一并移除，需要时可在 Xcode 中重新创建。通过 Xcode 的 simctl 删除，不进入废纸篓，无法恢复。";
+    const std::string impact = "删除后其中安装的 App、数据与设置一并移除，需要时可在 Xcode 中重新创建。通过 Xcode 的 "
+                               "simctl 删除，不进入废纸篓，无法恢复。";
     using Refs = std::set<std::string>;
     struct Row
     {
@@ -59,35 +60,136 @@ TEST(SpaceCleaningSimulatorScanTest, ClassificationOfADeviceFolder)
         bool suggestion;
     };
     const Row rows[] = {
-        {"booted, whatever its last use", device(3, 400), 500, {}, false, true, SpaceCleaningKind::runningApplication,
-         SpaceCleaningGroup::protected_, "模拟器正在运行，或正在启动、关闭，本次保留。", false},
-        {"a process runs inside", device(1, 400), 500, {"*"}, true, true, SpaceCleaningKind::runningApplication,
-         SpaceCleaningGroup::protected_, "模拟器中有程序正在运行，本次保留。", false},
-        {"every device may be in use", device(1, 400), 500, {"*"}, false, true, SpaceCleaningKind::runningApplication,
-         SpaceCleaningGroup::protected_, "正在运行的构建或测试指定了这台模拟器，本次保留。", false},
-        {"named by a running test", device(1, 400), 500, {"name=iPhone 15"}, false, true,
-         SpaceCleaningKind::runningApplication, SpaceCleaningGroup::protected_,
-         "正在运行的构建或测试指定了这台模拟器，本次保留。", false},
-        {"referenced by UDID", device(1, 400), 500, {"6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"}, false, true,
-         SpaceCleaningKind::runningApplication, SpaceCleaningGroup::protected_,
-         "正在运行的构建或测试指定了这台模拟器，本次保留。", false},
-        {"another device's name", device(1, 400), 500, {"name=iPhone 15 Pro"}, false, true,
-         SpaceCleaningKind::developmentFile, SpaceCleaningGroup::review, "Xcode 模拟器（iOS 17.2），已 400 天未使用。", true},
-        {"no simulator tool", device(1, 400), 500, {}, false, false, SpaceCleaningKind::unsupported,
-         SpaceCleaningGroup::protected_, "未找到 Xcode 的模拟器工具（simctl），无法通过 Xcode 安全删除，本次保留。", false},
-        {"new and never booted", device(1, std::nullopt), 2, {}, false, true, SpaceCleaningKind::developmentFile,
-         SpaceCleaningGroup::review, "新建的 Xcode 模拟器（iOS 17.2），尚未启动过，可能即将用于测试。", false},
-        {"never booted for 7 days", device(1, std::nullopt), 7, {}, false, true, SpaceCleaningKind::developmentFile,
-         SpaceCleaningGroup::review, "Xcode 模拟器（iOS 17.2），创建后从未启动过。", true},
-        {"last used exactly 7 days ago", device(1, 7), 30, {}, false, true, SpaceCleaningKind::developmentFile,
-         SpaceCleaningGroup::review, "Xcode 模拟器（iOS 17.2），已 7 天未使用。", true},
-        {"last used 3.5 days ago", device(1, 3.5), 30, {}, false, true, SpaceCleaningKind::developmentFile,
-         SpaceCleaningGroup::review, "Xcode 模拟器（iOS 17.2），最后使用于 3 天前；可能仍在测试中，确认不再需要再选择。",
+        {"booted, whatever its last use",
+         device(3, 400),
+         500,
+         {},
+         false,
+         true,
+         SpaceCleaningKind::runningApplication,
+         SpaceCleaningGroup::protected_,
+         "模拟器正在运行，或正在启动、关闭，本次保留。",
          false},
-        {"last used 2 hours ago", device(1, 2.0 / 24), 30, {}, false, true, SpaceCleaningKind::developmentFile,
-         SpaceCleaningGroup::review, "Xcode 模拟器（iOS 17.2），最后使用于今天；可能仍在测试中，确认不再需要再选择。", false},
-        {"last use in the future (clock moved)", device(1, -2), 30, {}, false, true, SpaceCleaningKind::developmentFile,
-         SpaceCleaningGroup::review, "Xcode 模拟器（iOS 17.2），最后使用于今天；可能仍在测试中，确认不再需要再选择。", false},
+        {"a process runs inside",
+         device(1, 400),
+         500,
+         {"*"},
+         true,
+         true,
+         SpaceCleaningKind::runningApplication,
+         SpaceCleaningGroup::protected_,
+         "模拟器中有程序正在运行，本次保留。",
+         false},
+        {"every device may be in use",
+         device(1, 400),
+         500,
+         {"*"},
+         false,
+         true,
+         SpaceCleaningKind::runningApplication,
+         SpaceCleaningGroup::protected_,
+         "正在运行的构建或测试指定了这台模拟器，本次保留。",
+         false},
+        {"named by a running test",
+         device(1, 400),
+         500,
+         {"name=iPhone 15"},
+         false,
+         true,
+         SpaceCleaningKind::runningApplication,
+         SpaceCleaningGroup::protected_,
+         "正在运行的构建或测试指定了这台模拟器，本次保留。",
+         false},
+        {"referenced by UDID",
+         device(1, 400),
+         500,
+         {"6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"},
+         false,
+         true,
+         SpaceCleaningKind::runningApplication,
+         SpaceCleaningGroup::protected_,
+         "正在运行的构建或测试指定了这台模拟器，本次保留。",
+         false},
+        {"another device's name",
+         device(1, 400),
+         500,
+         {"name=iPhone 15 Pro"},
+         false,
+         true,
+         SpaceCleaningKind::developmentFile,
+         SpaceCleaningGroup::review,
+         "Xcode 模拟器（iOS 17.2），已 400 天未使用。",
+         true},
+        {"no simulator tool",
+         device(1, 400),
+         500,
+         {},
+         false,
+         false,
+         SpaceCleaningKind::unsupported,
+         SpaceCleaningGroup::protected_,
+         "未找到 Xcode 的模拟器工具（simctl），无法通过 Xcode 安全删除，本次保留。",
+         false},
+        {"new and never booted",
+         device(1, std::nullopt),
+         2,
+         {},
+         false,
+         true,
+         SpaceCleaningKind::developmentFile,
+         SpaceCleaningGroup::review,
+         "新建的 Xcode 模拟器（iOS 17.2），尚未启动过，可能即将用于测试。",
+         false},
+        {"never booted for 7 days",
+         device(1, std::nullopt),
+         7,
+         {},
+         false,
+         true,
+         SpaceCleaningKind::developmentFile,
+         SpaceCleaningGroup::review,
+         "Xcode 模拟器（iOS 17.2），创建后从未启动过。",
+         true},
+        {"last used exactly 7 days ago",
+         device(1, 7),
+         30,
+         {},
+         false,
+         true,
+         SpaceCleaningKind::developmentFile,
+         SpaceCleaningGroup::review,
+         "Xcode 模拟器（iOS 17.2），已 7 天未使用。",
+         true},
+        {"last used 3.5 days ago",
+         device(1, 3.5),
+         30,
+         {},
+         false,
+         true,
+         SpaceCleaningKind::developmentFile,
+         SpaceCleaningGroup::review,
+         "Xcode 模拟器（iOS 17.2），最后使用于 3 天前；可能仍在测试中，确认不再需要再选择。",
+         false},
+        {"last used 2 hours ago",
+         device(1, 2.0 / 24),
+         30,
+         {},
+         false,
+         true,
+         SpaceCleaningKind::developmentFile,
+         SpaceCleaningGroup::review,
+         "Xcode 模拟器（iOS 17.2），最后使用于今天；可能仍在测试中，确认不再需要再选择。",
+         false},
+        {"last use in the future (clock moved)",
+         device(1, -2),
+         30,
+         {},
+         false,
+         true,
+         SpaceCleaningKind::developmentFile,
+         SpaceCleaningGroup::review,
+         "Xcode 模拟器（iOS 17.2），最后使用于今天；可能仍在测试中，确认不再需要再选择。",
+         false},
     };
     for (const auto &row : rows) {
         const auto classification = SpaceCleaningSimulatorScan::simulatorClassification(
@@ -124,9 +226,10 @@ TEST(SpaceCleaningSimulatorScanTest, RecordsOnlyForFoldersInTheDevicesFolder)
 {
     TemporaryFolder home;
     const std::string udid = "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B";
-    const std::string plist = "<plist><dict><key>UDID</key><string>" + udid +
-                              "</string><key>name</key><string>P</string><key>runtime</key><string>r</string>"
-                              "<key>deviceType</key><string>t</string><key>state</key><integer>1</integer></dict></plist>";
+    const std::string plist =
+        "<plist><dict><key>UDID</key><string>" + udid +
+        "</string><key>name</key><string>P</string><key>runtime</key><string>r</string>"
+        "<key>deviceType</key><string>t</string><key>state</key><integer>1</integer></dict></plist>";
     home.write("Library/Developer/CoreSimulator/Devices/" + udid + "/device.plist", plist);
     home.write("Elsewhere/" + udid + "/device.plist", plist);
     const std::string homePath = home.path().string();
@@ -135,8 +238,8 @@ TEST(SpaceCleaningSimulatorScanTest, RecordsOnlyForFoldersInTheDevicesFolder)
         SpaceCleaningURL::fileURL(homePath + "/Library/Developer/CoreSimulator/Devices/" + udid, true), homePath);
     ASSERT_TRUE(inDevices.has_value());
     EXPECT_EQ(inDevices->device.name, "P");
-    EXPECT_EQ(SpaceCleaningSimulatorScan::simulatorRecord(SpaceCleaningURL::fileURL(homePath + "/Elsewhere/" + udid, true),
-                                                          homePath),
+    EXPECT_EQ(SpaceCleaningSimulatorScan::simulatorRecord(
+                  SpaceCleaningURL::fileURL(homePath + "/Elsewhere/" + udid, true), homePath),
               std::nullopt);
 }
 
@@ -148,7 +251,7 @@ TEST(SpaceCleaningSimulatorScanTest, SizeTaskChecksTheFolderIsStillTheOneFound)
     SpaceCleaningSimulators::Progress progress;
 
     const auto size = SpaceCleaningSimulatorScan::measureSimulatorDevice((devices / "A").string(), found.device,
-                                                                          found.inode, 1000, progress);
+                                                                         found.inode, 1000, progress);
     EXPECT_TRUE(size.complete);
     EXPECT_EQ(size.entries, 2);
     EXPECT_EQ(size.logical, 5000u);

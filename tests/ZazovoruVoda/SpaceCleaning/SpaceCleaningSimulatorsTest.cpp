@@ -1,22 +1,23 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 
-#include "BinaryPropertyListBuilder.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSha256.h"
 
+#include "BinaryPropertyListBuilder.h"
+#include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <limits>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::BinaryPropertyListBuilder;
@@ -63,10 +64,11 @@ struct FakeTool
     explicit FakeTool(const std::string &body, bool executable = true)
     {
         developer = folder / "Xcode-beta.app" / "Contents" / "Developer";
-        const auto tool = folder.write(developer / "usr/bin/simctl", "#!/bin/sh\n"
-                                                                      "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
-                                                                      "echo $$ > \"$(dirname \"$0\")/pid\"\n" +
-                                                                          body);
+        const auto tool =
+            folder.write(developer / "usr/bin/simctl", "#!/bin/sh\n"
+                                                       "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
+                                                       "echo $$ > \"$(dirname \"$0\")/pid\"\n" +
+                                                           body);
         ::chmod(tool.c_str(), executable ? 0755 : 0644);
         environment["DEVELOPER_DIR"] = (folder / "Xcode-beta.app").string();
     }
@@ -107,19 +109,21 @@ TEST(SpaceCleaningSimulatorsTest, DeviceDescriptionRules)
         {"lower-case UDID in the description", description(kNamedShutdown, kUdidLower), true},
         {"UDID of another device", description(kNamedShutdown, "00000000-0000-4000-8000-000000000000"), false},
         {"marked deleted", description(kNamedShutdown + "<key>isDeleted</key><true/>"), false},
-        {"deleted mark written as text", description(kNamedShutdown + "<key>isDeleted</key><string>true</string>"), true},
+        {"deleted mark written as text", description(kNamedShutdown + "<key>isDeleted</key><string>true</string>"),
+         true},
         {"deleted mark false", description(kNamedShutdown + "<key>isDeleted</key><false/>"), true},
         {"empty name", description("<key>name</key><string></string><key>state</key><integer>1</integer>"), false},
-        {"name that is a number", description("<key>name</key><integer>5</integer><key>state</key><integer>1</integer>"),
-         false},
+        {"name that is a number",
+         description("<key>name</key><integer>5</integer><key>state</key><integer>1</integer>"), false},
         {"no state", description("<key>name</key><string>iPhone</string>"), false},
-        {"state as text", description("<key>name</key><string>iPhone</string><key>state</key><string>1</string>"), false},
+        {"state as text", description("<key>name</key><string>iPhone</string><key>state</key><string>1</string>"),
+         false},
         {"state as a real", description("<key>name</key><string>iPhone</string><key>state</key><real>3.7</real>"), true,
          std::nullopt, 3},
         {"state as an infinite real",
          description("<key>name</key><string>iPhone</string><key>state</key><real>inf</real>"), false},
-        {"last boot only",
-         description(kNamedShutdown + "<key>lastBootedAt</key><date>2001-01-01T00:01:40Z</date>"), true, 100.0},
+        {"last boot only", description(kNamedShutdown + "<key>lastBootedAt</key><date>2001-01-01T00:01:40Z</date>"),
+         true, 100.0},
         {"last use preferred to last boot",
          description(kNamedShutdown + "<key>lastBootedAt</key><date>2001-01-01T00:01:40Z</date>"
                                       "<key>lastUsedAt</key><date>2001-01-01T00:00:10Z</date>"),
@@ -147,11 +151,14 @@ TEST(SpaceCleaningSimulatorsTest, DeviceDescriptionRules)
 TEST(SpaceCleaningSimulatorsTest, DeviceFolderIsReadSafely)
 {
     TemporaryFolder home;
-    const auto folderOf = [&](const std::string &name) { return SpaceCleaningURL::fileURL((home / name).string(), true); };
+    const auto folderOf = [&](const std::string &name) {
+        return SpaceCleaningURL::fileURL((home / name).string(), true);
+    };
 
     // A binary description written by Python's plistlib, in a folder named in lower case.
-    const std::string binary = TemporaryFolder::read(ZazovoruVodaTests::TestPaths::sourceDirectory() +
-                                                     "/tests/ZazovoruVoda/SpaceCleaning/fixtures/plist/device-binary.plist");
+    const std::string binary =
+        TemporaryFolder::read(ZazovoruVodaTests::TestPaths::sourceDirectory() +
+                              "/tests/ZazovoruVoda/SpaceCleaning/fixtures/plist/device-binary.plist");
     const auto plist = home.write(std::string(kUdidLower) + "/device.plist", binary);
     const timespec times[2] = {{1'700'000'000, 250'000'000}, {1'700'000'000, 250'000'000}};
     ASSERT_EQ(::utimensat(AT_FDCWD, plist.c_str(), times, 0), 0);
@@ -219,7 +226,8 @@ TEST(SpaceCleaningSimulatorsTest, DeviceFolderIsReadSafely)
              home.write("Devices-backup/device.plist", valid);
              return std::string("Devices-backup");
          }},
-        {"no description", [&] {
+        {"no description",
+         [&] {
              const std::string name = "77777777-7777-4777-8777-777777777777";
              fs::create_directories(home / name);
              return name;
@@ -231,8 +239,10 @@ TEST(SpaceCleaningSimulatorsTest, DeviceFolderIsReadSafely)
 
 TEST(SpaceCleaningSimulatorsTest, IdentifiersAndReferencesInArguments)
 {
-    EXPECT_EQ(SpaceCleaningSimulators::identifiers("xx6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b,6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4C"),
-              (std::vector<std::string>{"6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4C"}));
+    EXPECT_EQ(
+        SpaceCleaningSimulators::identifiers(
+            "xx6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b,6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4C"),
+        (std::vector<std::string>{"6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4C"}));
     EXPECT_TRUE(SpaceCleaningSimulators::identifiers("6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4").empty());
     EXPECT_TRUE(SpaceCleaningSimulators::identifiers("6f1c2a3b-4d5e-4f60-8a7b_9c0d1e2f3a4b").empty());
 
@@ -257,9 +267,14 @@ TEST(SpaceCleaningSimulatorsTest, IdentifiersAndReferencesInArguments)
          "tool",
          {"tool", "--device=id:6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"},
          {"6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"}},
-        {"simctl through xcrun", "/usr/bin/xcrun", {"xcrun", "simctl", "boot", "My Phone"}, {"name=boot", "name=My Phone"}},
-        {"simctl itself", "/Applications/Xcode.app/Contents/Developer/usr/bin/simctl",
-         {"/Applications/Xcode.app/Contents/Developer/usr/bin/simctl", "shutdown", "-v"}, {"name=shutdown"}},
+        {"simctl through xcrun",
+         "/usr/bin/xcrun",
+         {"xcrun", "simctl", "boot", "My Phone"},
+         {"name=boot", "name=My Phone"}},
+        {"simctl itself",
+         "/Applications/Xcode.app/Contents/Developer/usr/bin/simctl",
+         {"/Applications/Xcode.app/Contents/Developer/usr/bin/simctl", "shutdown", "-v"},
+         {"name=shutdown"}},
         {"simctl path argument", "xcrun", {"xcrun", "/opt/dev/usr/bin/simctl", "-x", "erase"}, {"name=erase"}},
         {"nothing about simulators", "/bin/ls", {"ls", "-l", "/tmp"}, {}},
         {"line break inside a destination name is kept",
@@ -347,8 +362,8 @@ TEST(SpaceCleaningSimulatorsTest, DeletionThroughTheTool)
         bool runs;
     };
     const Row rows[] = {
-        {"exit status with a message", "printf '\\n\\r\\nError: device is busy\\nsecond line\\n' >&2\nexit 2\n", kUdidUpper, 10,
-         "simctl 未能删除模拟器（退出码 2）：Error: device is busy", true},
+        {"exit status with a message", "printf '\\n\\r\\nError: device is busy\\nsecond line\\n' >&2\nexit 2\n",
+         kUdidUpper, 10, "simctl 未能删除模拟器（退出码 2）：Error: device is busy", true},
         {"exit status without a message", "exit 2\n", kUdidUpper, 10, "simctl 未能删除模拟器（退出码 2）", true},
         {"ended by a signal", "kill -9 $$\n", kUdidUpper, 10, "simctl 未能删除模拟器（被信号 9 终止）", true},
         {"invalid UDID", "exit 0\n", "not-a-udid", 10, "模拟器标识无效，未删除。", false},
@@ -357,8 +372,9 @@ TEST(SpaceCleaningSimulatorsTest, DeletionThroughTheTool)
     for (const auto &row : rows) {
         const FakeTool tool(row.body);
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(failureMessage([&] { SpaceCleaningSimulators::deleteWithXcode(row.udid, row.timeout, tool.environment); }),
-                  row.message)
+        EXPECT_EQ(
+            failureMessage([&] { SpaceCleaningSimulators::deleteWithXcode(row.udid, row.timeout, tool.environment); }),
+            row.message)
             << row.label;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8)) << row.label;
         EXPECT_EQ(tool.ran(), row.runs) << row.label;
@@ -388,7 +404,9 @@ SizeCount count(const fs::path &folder, std::int64_t limit, bool stopped = false
     progress.stopped = stopped;
     SizeCount out;
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat status {};
+    struct stat status
+    {
+    };
     ::fstat(descriptor, &status);
     std::int64_t lastReported = 0;
     std::unordered_set<std::uint64_t> seen;
@@ -401,7 +419,9 @@ SizeCount count(const fs::path &folder, std::int64_t limit, bool stopped = false
 
 std::uint64_t allocated(const fs::path &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     ::lstat(path.c_str(), &status);
     return static_cast<std::uint64_t>(status.st_blocks) * 512;
 }

@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningToolActivity.h"
 
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Platform/ProcfsProcessTable.h"
 
-#include <filesystem>
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVoda::SpaceCleaningToolActivity;
@@ -68,7 +70,10 @@ TEST(SpaceCleaningToolActivityTest, ClassifiesOneProcess)
     const Row rows[] = {
         {"short name npm", "npm", {"npm"}, {"npm"}},
         {"npx counts as npm", "/usr/bin/npx", {"npx", "create-app"}, {"npm"}},
-        {"npm through node", "/usr/bin/node", {"node", "/opt/homebrew/lib/node_modules/npm/bin/npm-cli.js", "install"}, {"npm"}},
+        {"npm through node",
+         "/usr/bin/node",
+         {"node", "/opt/homebrew/lib/node_modules/npm/bin/npm-cli.js", "install"},
+         {"npm"}},
         {"playwright through node", "node", {"node", "./node_modules/.bin/playwright", "test"}, {"playwright"}},
         {"playwright package path", "node", {"node", "/w/node_modules/@playwright/test/cli.js"}, {"playwright"}},
         {"yarn and pnpm paths at once",
@@ -77,7 +82,10 @@ TEST(SpaceCleaningToolActivityTest, ClassifiesOneProcess)
          {"yarn", "pnpm"}},
         {"node running a plain script", "node", {"node", "server.js", "--port", "80"}, {}},
         {"env then npm", "/usr/bin/env", {"env", "FOO=1", "npm", "run", "build"}, {"npm"}},
-        {"env with options then python pip", "env", {"env", "-i", "A=1", "python3", "-m", "pip", "install", "x"}, {"pip"}},
+        {"env with options then python pip",
+         "env",
+         {"env", "-i", "A=1", "python3", "-m", "pip", "install", "x"},
+         {"pip"}},
         {"python -m pip", "/usr/bin/python3.12", {"python3.12", "-m", "pip", "install", "x"}, {"pip"}},
         {"python -m pip.__main__", "python3", {"python3", "-m", "pip.__main__"}, {"pip"}},
         {"python -m pipx is not pip", "python3", {"python3", "-m", "pipx", "run"}, {}},
@@ -88,9 +96,15 @@ TEST(SpaceCleaningToolActivityTest, ClassifiesOneProcess)
         {"shell running brew.sh", "/bin/bash", {"bash", "/opt/homebrew/Library/Homebrew/brew.sh", "update"}, {"brew"}},
         {"shell running a file named Brew", "/bin/zsh", {"zsh", "/usr/local/bin/Brew"}, {}},
         {"shell brew operand without a path", "sh", {"sh", "brew"}, {}},
-        {"ruby running brew.rb and pod", "ruby", {"ruby", "/x/Homebrew/brew.rb", "/usr/local/bin/pod", "install"}, {"brew", "pod"}},
+        {"ruby running brew.rb and pod",
+         "ruby",
+         {"ruby", "/x/Homebrew/brew.rb", "/usr/local/bin/pod", "install"},
+         {"brew", "pod"}},
         {"ruby cocoapods gem", "ruby3.2", {"ruby3.2", "/gems/cocoapods-1.15/bin/x"}, {"pod"}},
-        {"java running gradle", "java", {"java", "-cp", "x.jar", "org.gradle.launcher.daemon.bootstrap.GradleDaemon"}, {"gradle"}},
+        {"java running gradle",
+         "java",
+         {"java", "-cp", "x.jar", "org.gradle.launcher.daemon.bootstrap.GradleDaemon"},
+         {"gradle"}},
         {"php running composer", "php8.2", {"php8.2", "/usr/local/bin/composer.phar", "install"}, {"composer"}},
         {"mixed-case test browser", "Google Chrome for Testing", {"Google Chrome for Testing"}, {"test-browser"}},
         {"headless shell", "/opt/pw/chrome-headless-shell", {"chrome-headless-shell"}, {"test-browser"}},
@@ -145,8 +159,7 @@ TEST(SpaceCleaningToolActivityTest, ReadsAFixtureProcessTable)
     proc.add(12, "node", "/opt/node (deleted)", std::nullopt);
     proc.add(13, "java", std::nullopt, area({"java", "-jar", "x.jar"}));
     proc.add(14, "chrome-headless", "/opt/pw/chrome-headless-shell", area({"chrome-headless-shell"}));
-    proc.add(15, "xcrun", "/usr/bin/xcrun",
-             area({"xcrun", "simctl", "boot", "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"}));
+    proc.add(15, "xcrun", "/usr/bin/xcrun", area({"xcrun", "simctl", "boot", "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"}));
     proc.add(16, "bash", "/usr/bin/bash", area({"bash", "-c", "echo \"unterminated"}).substr(0, 20));
     proc.add(17, "kworker/0:1", std::nullopt, "");
 

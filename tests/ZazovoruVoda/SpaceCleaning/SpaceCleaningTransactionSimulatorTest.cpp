@@ -1,8 +1,8 @@
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
 #include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "SpaceCleaningTransactionTestSupport.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ std::string description(const std::string &udid, const std::string &name, int st
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
            "<key>UDID</key><string>" +
-           udid +
-           "</string><key>name</key><string>" + name +
+           udid + "</string><key>name</key><string>" + name +
            "</string><key>runtime</key><string>com.apple.CoreSimulator.SimRuntime.iOS-17-2</string>"
            "<key>deviceType</key><string>com.apple.CoreSimulator.SimDeviceType.iPhone-15</string>"
            "<key>state</key><integer>" +
@@ -141,19 +140,16 @@ TEST_F(SpaceCleaningTransactionSimulatorTest, RefusalsNeverCallTheSimulatorTool)
         {"no acknowledgement", [](auto &, auto &) {}, false, State::skipped,
          "模拟器不能移入废纸篓，删除前需要确认无法恢复；未处理。"},
         {"booted after the scan",
-         [](auto &, auto &t) {
-             t.folder.write(t.device() / "device.plist", description(kUdid, "iPhone 15", 3));
-         },
-         true, State::skipped, kChanged},
+         [](auto &, auto &t) { t.folder.write(t.device() / "device.plist", description(kUdid, "iPhone 15", 3)); }, true,
+         State::skipped, kChanged},
         {"booted when scanned", [](auto &c, auto &) { c.simulator->state = 3; }, true, State::skipped, kChanged},
         {"renamed after the scan",
-         [](auto &, auto &t) {
-             t.folder.write(t.device() / "device.plist", description(kUdid, "iPhone 15 Pro", 1));
-         },
+         [](auto &, auto &t) { t.folder.write(t.device() / "device.plist", description(kUdid, "iPhone 15 Pro", 1)); },
          true, State::skipped, kChanged},
         {"folder changed after the scan", [](auto &, auto &t) { t.folder.write(t.device() / "new", "x"); }, true,
          State::skipped, kChanged},
-        {"protected", [](auto &c, auto &) { c.group = SpaceCleaningGroup::protected_; }, true, State::skipped, kChanged},
+        {"protected", [](auto &c, auto &) { c.group = SpaceCleaningGroup::protected_; }, true, State::skipped,
+         kChanged},
         {"not completely measured", [](auto &c, auto &) { c.sizeIsComplete = false; }, true, State::skipped, kChanged},
         {"policy refuses", [](auto &, auto &t) { t.policyRefusal = "规则已变化。"; }, true, State::skipped,
          "规则已变化。"},

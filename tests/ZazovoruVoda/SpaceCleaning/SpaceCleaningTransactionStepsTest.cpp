@@ -1,8 +1,9 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransactionSteps.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemMetadataWalk.h"
+
 #include "Fakes/FakeSpaceCleaningSystemCalls.h"
 #include "SpaceCleaningTransactionTestSupport.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemMetadataWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,10 @@ public:
         folder.write("scope/cache/item/a.txt", "alpha");
         folder.write("scope/cache/item/sub/b.txt", "beta");
         const auto selected = candidateFor(folder / "scope", item());
-        inPlace = metadataProof ? SpaceCleaningFilesystem::metadataSnapshot(selected.url, selected.identity, false,
-                                                                            5'000'000, nullptr, {})
-                                : SpaceCleaningFilesystem::snapshot(selected.url, selected.identity, false, 100'000,
-                                                                    nullptr);
+        inPlace = metadataProof
+                      ? SpaceCleaningFilesystem::metadataSnapshot(selected.url, selected.identity, false, 5'000'000,
+                                                                  nullptr, {})
+                      : SpaceCleaningFilesystem::snapshot(selected.url, selected.identity, false, 100'000, nullptr);
         record = SpaceCleaningRecord::make(Uuid::random(), Uuid::random(), selected, SpaceCleaningMethod::permanent,
                                            Date::now());
         record.proof = inPlace.proof;
@@ -186,8 +187,11 @@ TEST_F(SpaceCleaningTransactionStepsTest, RollBackMovesBackOnlyTheProvenObjectIn
         {"parent folder replaced",
          [](auto &t, auto &) { t.record.candidate.ancestorIdentities.back().identity.inode += 1; }, State::needsReview,
          message + kNotRestored, false},
-        {"rename refused", [](auto &, auto &calls) {
-             calls.failWith = [](const std::string &op, const std::string &) { return op == "renameExclusive" ? EIO : 0; };
+        {"rename refused",
+         [](auto &, auto &calls) {
+             calls.failWith = [](const std::string &op, const std::string &) {
+                 return op == "renameExclusive" ? EIO : 0;
+             };
          },
          State::needsReview, "", false},
     };
@@ -203,7 +207,9 @@ TEST_F(SpaceCleaningTransactionStepsTest, RollBackMovesBackOnlyTheProvenObjectIn
 
         EXPECT_EQ(result.state, row.state);
         if (row.explanation.empty()) {
-            EXPECT_EQ(result.explanation.rfind(message + " 回退未确认完成，未覆盖其他项目：未覆盖现有项目；无法完成移动：", 0), 0u)
+            EXPECT_EQ(result.explanation.rfind(
+                          message + " 回退未确认完成，未覆盖其他项目：未覆盖现有项目；无法完成移动：", 0),
+                      0u)
                 << result.explanation;
         } else {
             EXPECT_EQ(result.explanation, row.explanation);

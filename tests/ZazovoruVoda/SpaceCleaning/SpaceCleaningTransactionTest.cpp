@@ -1,11 +1,13 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
+
 #include "Fakes/FakeSpaceCleaningFileOperator.h"
 #include "Fakes/FakeSpaceCleaningSystemCalls.h"
 #include "SpaceCleaningTransactionTestSupport.h"
-#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDevelopmentPolicy.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -13,7 +15,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace ZazovoruVoda;
@@ -72,7 +73,8 @@ public:
     std::map<std::string, std::string> surroundings() const
     {
         auto listing = withoutPrefixes(treeListing(folder.path()), {"scope/cache/item", "Trash"});
-        std::erase_if(listing, [](const auto &entry) { return entry.first.find(".quorvel-cleaning-") != std::string::npos; });
+        std::erase_if(listing,
+                      [](const auto &entry) { return entry.first.find(".quorvel-cleaning-") != std::string::npos; });
         return listing;
     }
 
@@ -115,7 +117,8 @@ TEST_F(SpaceCleaningTransactionTest, TrashCleanRecordsEachStepAndMovesOnlyTheSel
 
     // Intent with the planned place, the item isolated, its Trash place, the final state: each saved before the
     // next step ran.
-    EXPECT_EQ(history.states(), (std::vector<State>{State::prepared, State::isolated, State::isolated, State::trashed}));
+    EXPECT_EQ(history.states(),
+              (std::vector<State>{State::prepared, State::isolated, State::isolated, State::trashed}));
     EXPECT_EQ(history.saved[0].locationURL->path(), isolationOf(record) / "item");
     EXPECT_EQ(history.saved[0].explanation, "已记录处理意图，正在隔离并复核所选项目。");
     EXPECT_EQ(history.saved[2].locationURL, record.locationURL);
@@ -136,7 +139,8 @@ TEST_F(SpaceCleaningTransactionTest, PermanentCleanDeletesOnlyTheProvenTree)
 
     EXPECT_EQ(record.state, State::deleted);
     EXPECT_EQ(record.explanation, "所选完整项目已永久删除，不提供恢复。");
-    EXPECT_EQ(history.states(), (std::vector<State>{State::prepared, State::isolated, State::deleting, State::deleted}));
+    EXPECT_EQ(history.states(),
+              (std::vector<State>{State::prepared, State::isolated, State::deleting, State::deleted}));
     EXPECT_EQ(history.saved[2].explanation, "已记录不可恢复的删除意图，正在逐项核验并删除。");
     EXPECT_FALSE(fs::exists(fs::symlink_status(item())));
     EXPECT_FALSE(fs::exists(isolationOf(record)));
@@ -192,13 +196,15 @@ TEST_F(SpaceCleaningTransactionTest, RefusalsBeforeTheProofReadNothingAndMoveNot
              t.folder.write("scope/cache/item/a.txt", "alpha");
          },
          SpaceCleaningMethod::trash, true, State::skipped, "项目受保护、未完整扫描，或文件与父目录身份已变化。"},
-        {"ancestor chain no longer the scanned one", [](auto &c, auto &) { c.ancestorIdentities[1].identity.inode += 1; },
-         SpaceCleaningMethod::trash, true, State::skipped, "项目受保护、未完整扫描，或文件与父目录身份已变化。"},
+        {"ancestor chain no longer the scanned one",
+         [](auto &c, auto &) { c.ancestorIdentities[1].identity.inode += 1; }, SpaceCleaningMethod::trash, true,
+         State::skipped, "项目受保护、未完整扫描，或文件与父目录身份已变化。"},
         {"whole-folder check for an ordinary folder", [](auto &c, auto &) { c.isBulkVerified = true; },
          SpaceCleaningMethod::trash, true, State::skipped, "整体核验仅用于已识别的构建产物与大型缓存，未处理项目。"},
         {"policy refuses", [&](auto &, auto &t) { t.policyRefusal = policyText; }, SpaceCleaningMethod::trash, true,
          State::skipped, policyText},
-        {"running application", [&](auto &, auto &t) { t.activity = [&](const auto &) { return std::optional(activityText); }; },
+        {"running application",
+         [&](auto &, auto &t) { t.activity = [&](const auto &) { return std::optional(activityText); }; },
          SpaceCleaningMethod::permanent, true, State::skipped, activityText},
     };
     for (const auto &row : cases) {
@@ -474,12 +480,16 @@ TEST_F(SpaceCleaningTransactionTest, FailedStepsEndWhereTheItemVerifiablyIs)
     const Case cases[] = {
         {"isolation folder cannot be created", SpaceCleaningMethod::trash,
          [](auto &, auto &calls) {
-             calls.failWith = [](const std::string &op, const std::string &) { return op == "makeDirectoryAt" ? EIO : 0; };
+             calls.failWith = [](const std::string &op, const std::string &) {
+                 return op == "makeDirectoryAt" ? EIO : 0;
+             };
          },
          State::failed, "无法创建本次操作专用的隔离目录。", kStillVerifiable, true},
         {"isolation rename refused", SpaceCleaningMethod::trash,
          [](auto &, auto &calls) {
-             calls.failWith = [](const std::string &op, const std::string &) { return op == "renameExclusive" ? EXDEV : 0; };
+             calls.failWith = [](const std::string &op, const std::string &) {
+                 return op == "renameExclusive" ? EXDEV : 0;
+             };
          },
          State::failed, "未覆盖现有项目；无法完成移动：", kStillVerifiable, true},
         {"Trash refuses the move", SpaceCleaningMethod::trash,

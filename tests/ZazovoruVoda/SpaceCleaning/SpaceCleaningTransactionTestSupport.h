@@ -1,11 +1,12 @@
 #pragma once
 
-#include "Support/SpaceCleaningTreeFixtures.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRecord.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransactionSteps.h"
+
+#include "Support/SpaceCleaningTreeFixtures.h"
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,11 +71,9 @@ public:
 
 /// A candidate for the object at `item`, found by a scan rooted at `root` (a folder above it), with every identity
 /// read now, as the scanner records it.
-inline ZazovoruVoda::SpaceCleaningCandidate candidateFor(const std::filesystem::path &root,
-                                                         const std::filesystem::path &item,
-                                                         ZazovoruVoda::SpaceCleaningKind kind =
-                                                             ZazovoruVoda::SpaceCleaningKind::browserCache,
-                                                         bool bulk = false)
+inline ZazovoruVoda::SpaceCleaningCandidate
+candidateFor(const std::filesystem::path &root, const std::filesystem::path &item,
+             ZazovoruVoda::SpaceCleaningKind kind = ZazovoruVoda::SpaceCleaningKind::browserCache, bool bulk = false)
 {
     using namespace ZazovoruVoda;
     SpaceCleaningCandidate candidate;

@@ -1,15 +1,17 @@
-#include "SpaceCleaningRestoreFixtures.h"
-#include "Support/ChildProcess.h"
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrash.h"
 #include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTransaction.h"
 
+#include "SpaceCleaningRestoreFixtures.h"
+#include "Support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 // Restore and purge against the real freedesktop Trash, shared with trash-cli: every command runs with HOME and
 // XDG_DATA_HOME inside the test's temporary folder, so the user's own Trash is never touched.

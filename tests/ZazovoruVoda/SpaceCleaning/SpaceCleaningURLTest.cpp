@@ -63,14 +63,15 @@ TEST(SpaceCleaningURLTest, ParsesOnlyAbsoluteURLText)
 
 TEST(SpaceCleaningURLTest, AnyPathSurvivesItsTextForm)
 {
-    const std::string paths[] = {"/a b/c%d/e#f?g", "/中文/文件", std::string("/bad") + "\xff\xfe" + "/utf8", "/x/'quote'/@:;=",
-                                 "/with\nnewline"};
+    const std::string paths[] = {"/a b/c%d/e#f?g", "/中文/文件", std::string("/bad") + "\xff\xfe" + "/utf8",
+                                 "/x/'quote'/@:;=", "/with\nnewline"};
     for (const auto &path : paths) {
         for (const bool directory : {false, true}) {
             const auto url = SpaceCleaningURL::fileURL(path, directory);
             const auto text = url.absoluteString();
             for (const char character : text)
-                EXPECT_TRUE(static_cast<unsigned char>(character) > 0x20 && static_cast<unsigned char>(character) < 0x7F)
+                EXPECT_TRUE(static_cast<unsigned char>(character) > 0x20 &&
+                            static_cast<unsigned char>(character) < 0x7F)
                     << text;
             const auto back = SpaceCleaningURL::parse(text);
             ASSERT_TRUE(back) << text;

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningVerificationPool.h"
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
+
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ std::string text(const std::filesystem::path &path)
 
 SpaceCleaningPathIdentity folderLevel(const std::filesystem::path &path)
 {
-    return SpaceCleaningPathIdentity{SpaceCleaningURL::fileURL(text(path), true), *SpaceCleaningFileIdentity::atPath(text(path))};
+    return SpaceCleaningPathIdentity{SpaceCleaningURL::fileURL(text(path), true),
+                                     *SpaceCleaningFileIdentity::atPath(text(path))};
 }
 
 /// A home folder with `folders` x `files` small files under Documents/Tree, scanned as a custom scope.
@@ -48,7 +50,8 @@ protected:
         context.homeDirectory = SpaceCleaningURL::fileURL(text(home()), true);
         const auto options = SpaceCleaningOptions::make(100'000, std::nullopt, 32, 2'592'000,
                                                         SpaceCleaningScanMode::cleanup, 1, std::nullopt);
-        return SpaceCleaningScanner::scan({m_scope}, context, options, Date::now(), [] { return false; }, progress);
+        return SpaceCleaningScanner::scan(
+            {m_scope}, context, options, Date::now(), [] { return false; }, progress);
     }
 
     SpaceCleaningScope m_scope{Uuid::random(), {}, SpaceCleaningScopeKind::custom, "Tree"};
@@ -107,11 +110,13 @@ TEST_F(VerificationFixture, CancelledTakerGetsNothingAndThePoolStops)
 {
     build(1, 50);
     m_scope.directory = SpaceCleaningURL::fileURL(text(tree()), true);
-    const auto chain = SpaceCleaningAncestorChain{}.appending(folderLevel(tree())).appending(folderLevel(tree() / "folder-0"));
+    const auto chain =
+        SpaceCleaningAncestorChain{}.appending(folderLevel(tree())).appending(folderLevel(tree() / "folder-0"));
     std::vector<SpaceCleaningScanWorker::PendingCandidate> pending;
     for (int file = 0; file < 50; ++file) {
         const auto path = tree() / "folder-0" / ("file-" + std::to_string(file));
-        pending.push_back({SpaceCleaningURL::fileURL(text(path)), *SpaceCleaningFileIdentity::atPath(text(path)), &m_scope, chain});
+        pending.push_back(
+            {SpaceCleaningURL::fileURL(text(path)), *SpaceCleaningFileIdentity::atPath(text(path)), &m_scope, chain});
     }
     std::vector<const SpaceCleaningScanWorker::PendingCandidate *> items;
     for (const auto &item : pending)
@@ -120,7 +125,8 @@ TEST_F(VerificationFixture, CancelledTakerGetsNothingAndThePoolStops)
     ASSERT_TRUE(pool.take(0, [] { return false; }).has_value());
     // Asking for an item out of order never completes by itself; only the cancellation ends the wait.
     int polls = 0;
-    EXPECT_FALSE(pool.take(items.size() + SpaceCleaningVerificationPool::kWindow, [&] { return ++polls >= 3; }).has_value());
+    EXPECT_FALSE(
+        pool.take(items.size() + SpaceCleaningVerificationPool::kWindow, [&] { return ++polls >= 3; }).has_value());
     EXPECT_EQ(polls, 3);
 }
 
@@ -186,7 +192,8 @@ TEST(SpaceCleaningItemChecks, ChecksSharingTheirFoldersAnswerAsOneByOneChecksAft
     };
     const std::vector<Case> cases = {
         {"nothing changed", [](const fs::path &) {}, 8},
-        {"one object rewritten", [](const fs::path &root) { std::ofstream(root / "Tree/a/b/file-2") << "longer than before"; }, 7},
+        {"one object rewritten",
+         [](const fs::path &root) { std::ofstream(root / "Tree/a/b/file-2") << "longer than before"; }, 7},
         {"one object removed", [](const fs::path &root) { fs::remove(root / "Tree/a/b/file-3"); }, 7},
         {"one object replaced by a link",
          [](const fs::path &root) {
@@ -233,9 +240,10 @@ TEST(SpaceCleaningItemChecks, ChecksSharingTheirFoldersAnswerAsOneByOneChecksAft
         std::ofstream(root / "Outside/alone") << "alone";
         const SpaceCleaningScope scope{Uuid::random(), SpaceCleaningURL::fileURL(text(root / "Tree"), true),
                                        SpaceCleaningScopeKind::custom, "Tree"};
-        const auto shared =
-            SpaceCleaningAncestorChain{}.appending(folderLevel(root / "Tree")).appending(folderLevel(root / "Tree/a")).appending(
-                folderLevel(root / "Tree/a/b"));
+        const auto shared = SpaceCleaningAncestorChain{}
+                                .appending(folderLevel(root / "Tree"))
+                                .appending(folderLevel(root / "Tree/a"))
+                                .appending(folderLevel(root / "Tree/a/b"));
         const auto object = [&](const fs::path &path, SpaceCleaningAncestorChain chain) {
             return SpaceCleaningScanWorker::PendingCandidate{SpaceCleaningURL::fileURL(text(path)),
                                                              *SpaceCleaningFileIdentity::atPath(text(path)), &scope,
@@ -293,7 +301,8 @@ TEST(SpaceCleaningItemChecks, NeighbouringFoldersShareTheirProvenLevelsOnlyForTh
              fs::rename(root / "Tree/a/b2", root / "old-b2");
              fs::create_directories(root / "Tree/a/b2");
              for (int file = 0; file < 3; ++file)
-                 fs::rename(root / "old-b2" / ("file-" + std::to_string(file)), root / "Tree/a/b2" / ("file-" + std::to_string(file)));
+                 fs::rename(root / "old-b2" / ("file-" + std::to_string(file)),
+                            root / "Tree/a/b2" / ("file-" + std::to_string(file)));
          },
          {"b1", "b1 again", "b3"}},
         {"the shared middle folder replaced, its subfolders moved into the new one",
@@ -336,7 +345,8 @@ TEST(SpaceCleaningItemChecks, NeighbouringFoldersShareTheirProvenLevelsOnlyForTh
             {"b3", tree.appending(folderLevel(root / "Tree/c")).appending(folderLevel(root / "Tree/c/b3"))},
         };
         std::vector<std::pair<std::string, SpaceCleaningScanWorker::PendingCandidate>> pending;
-        const auto add = [&](const std::string &label, const std::string &inner, const SpaceCleaningAncestorChain &chain) {
+        const auto add = [&](const std::string &label, const std::string &inner,
+                             const SpaceCleaningAncestorChain &chain) {
             for (int file = 0; file < 3; ++file) {
                 const auto path = root / inner / ("file-" + std::to_string(file));
                 pending.emplace_back(label, SpaceCleaningScanWorker::PendingCandidate{
@@ -351,8 +361,10 @@ TEST(SpaceCleaningItemChecks, NeighbouringFoldersShareTheirProvenLevelsOnlyForTh
         // Recorded after the change, through the same paths as b1's first chain; checked first, so the chains
         // recorded before the change meet the levels it proved.
         add("b1 again", "Tree/a/b1",
-            SpaceCleaningAncestorChain{}.appending(folderLevel(root / "Tree")).appending(folderLevel(root / "Tree/a")).appending(
-                folderLevel(root / "Tree/a/b1")));
+            SpaceCleaningAncestorChain{}
+                .appending(folderLevel(root / "Tree"))
+                .appending(folderLevel(root / "Tree/a"))
+                .appending(folderLevel(root / "Tree/a/b1")));
         std::rotate(pending.begin(), pending.begin() + 9, pending.end());
 
         std::vector<const SpaceCleaningScanWorker::PendingCandidate *> items;

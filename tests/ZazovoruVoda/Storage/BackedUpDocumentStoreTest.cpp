@@ -1,14 +1,16 @@
 #include "ZazovoruVoda/Storage/BackedUpDocumentStore.h"
 
-#include "Support/FileSizeLimit.h"
-#include "Support/ScopedWorkingDirectory.h"
-#include "Support/TemporaryFolder.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 
-#include <functional>
+#include "Support/FileSizeLimit.h"
+#include "Support/ScopedWorkingDirectory.h"
+#include "Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <map>
 #include <set>
 

@@ -1,19 +1,21 @@
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/Uuid.h"
+
 #include "Support/FileSizeLimit.h"
 #include "Support/ScopedUmask.h"
 #include "Support/ScopedWorkingDirectory.h"
 #include "Support/TemporaryFolder.h"
-#include "ZazovoruVoda/Foundation/FileError.h"
-#include "ZazovoruVoda/Foundation/Uuid.h"
 
-#include <csignal>
-#include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
 
 using namespace ZazovoruVoda;
 using ZazovoruVodaTests::FileSizeLimit;

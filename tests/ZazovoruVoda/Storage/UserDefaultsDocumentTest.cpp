@@ -1,9 +1,9 @@
 #include "ZazovoruVoda/Storage/UserDefaultsDocument.h"
 
-#include "Support/TemporaryFolder.h"
-
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ TEST(UserDefaultsDocument, EveryTypeSurvivesARoundTrip)
 
 TEST(UserDefaultsDocument, DamagedDocumentsAreRefused)
 {
-    for (const char *bytes : {"", "[]", "{\"a\":null}", "{\"a\":{\"$date\":\"x\"}}", "{\"a\":{\"$data\":\"*\"}}",
-                              "{\"a\":", "\"text\""})
+    for (const char *bytes :
+         {"", "[]", "{\"a\":null}", "{\"a\":{\"$date\":\"x\"}}", "{\"a\":{\"$data\":\"*\"}}", "{\"a\":", "\"text\""})
         EXPECT_THROW(UserDefaultsDocument::decode(bytes), DecodingError) << bytes;
 }
 

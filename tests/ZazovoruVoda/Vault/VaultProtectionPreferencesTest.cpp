@@ -1,12 +1,12 @@
+#include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
+
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Vault/VaultFailure.h"
-#include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <optional>
+#include <ostream>
 #include <string>
 
 using namespace ZazovoruVoda;
@@ -17,7 +17,10 @@ namespace {
 
 /// Shows a table row by its name in test listings instead of its bytes.
 template <class Case>
-    requires requires(const Case &c) { c.name; }
+requires requires(const Case &c)
+{
+    c.name;
+}
 void PrintTo(const Case &c, std::ostream *out)
 {
     *out << c.name;
@@ -55,8 +58,7 @@ const ReadCase kReadCases[] = {
      VaultProtectionPreferences{2, 7, false, Method::password}},
     {"schema 3 is invalid data", R"({"schema":3,"idleMinutes":5,"biometricEnabled":false})", std::nullopt, true},
     {"schema 0 is invalid data", R"({"schema":0,"idleMinutes":5})", std::nullopt, true},
-    {"schema as text is a decoding error", R"({"schema":"2","idleMinutes":5,"biometricEnabled":false})",
-     std::nullopt},
+    {"schema as text is a decoding error", R"({"schema":"2","idleMinutes":5,"biometricEnabled":false})", std::nullopt},
     {"schema missing", R"({"idleMinutes":5,"biometricEnabled":false})", std::nullopt},
     {"idle minutes missing", R"({"schema":2,"biometricEnabled":false})", std::nullopt},
     {"biometric switch as a number", R"({"schema":2,"idleMinutes":5,"biometricEnabled":1})", std::nullopt},
@@ -98,8 +100,8 @@ TEST(VaultProtectionPreferencesTest, ValidatedAcceptsOnlyKnownSchemasAndIdleChoi
         bool valid;
     };
     const Case cases[] = {
-        {1, 1, true},   {2, 5, true},   {2, 10, true},  {2, 0, false}, {2, 7, false},
-        {2, -5, false}, {2, 11, false}, {3, 5, false},  {0, 5, false},
+        {1, 1, true},   {2, 5, true},   {2, 10, true}, {2, 0, false}, {2, 7, false},
+        {2, -5, false}, {2, 11, false}, {3, 5, false}, {0, 5, false},
     };
     for (const Case &c : cases) {
         const VaultProtectionPreferences preferences{c.schema, c.idleMinutes, true, Method::touchID};

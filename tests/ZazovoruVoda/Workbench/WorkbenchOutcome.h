@@ -10,8 +10,7 @@ namespace ZazovoruVodaTests {
 
 /// How an operation ended, as one comparable line: "ok", "storage: <message>", "decoding <kind> at <path>",
 /// "file <kind>" or "other".
-template <class Action>
-std::string outcomeOf(Action &&action)
+template <class Action> std::string outcomeOf(Action &&action)
 {
     using namespace ZazovoruVoda;
     try {

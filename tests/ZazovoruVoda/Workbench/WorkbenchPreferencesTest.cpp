@@ -1,7 +1,8 @@
 #include "ZazovoruVoda/Workbench/WorkbenchPreferences.h"
 
-#include "WorkbenchOutcome.h"
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
+
+#include "WorkbenchOutcome.h"
 
 #include <gtest/gtest.h>
 

@@ -92,7 +92,8 @@ const Json *memberPreferring(const Json &object, std::string_view preferred, std
 using namespace ReferenceAIUsageLogParserDetail;
 
 ReferenceAIUsageLogParser::LineOutcome ReferenceAIUsageLogParser::consume(std::string_view line, AIProvider provider,
-                                                         std::string_view sourceKey, std::optional<Date> fallbackDate)
+                                                                          std::string_view sourceKey,
+                                                                          std::optional<Date> fallbackDate)
 {
     if (line.size() > kMaximumLineBytes)
         return LineOutcome::oversized;
@@ -103,7 +104,8 @@ ReferenceAIUsageLogParser::LineOutcome ReferenceAIUsageLogParser::consume(std::s
                                           : consumeCodex(document, sourceKey, fallbackDate);
 }
 
-ReferenceAIUsageLogParser::LineOutcome ReferenceAIUsageLogParser::consumeClaude(const Json &line, std::optional<Date> fallbackDate)
+ReferenceAIUsageLogParser::LineOutcome ReferenceAIUsageLogParser::consumeClaude(const Json &line,
+                                                                                std::optional<Date> fallbackDate)
 {
     if (!isText(member(line, "type"), "assistant"))
         return LineOutcome::unrecognized;
@@ -132,8 +134,8 @@ ReferenceAIUsageLogParser::LineOutcome ReferenceAIUsageLogParser::consumeClaude(
     return LineOutcome::recognized;
 }
 
-ReferenceAIUsageLogParser::LineOutcome ReferenceAIUsageLogParser::consumeCodex(const Json &line, std::string_view sourceKey,
-                                                             std::optional<Date> fallbackDate)
+ReferenceAIUsageLogParser::LineOutcome
+ReferenceAIUsageLogParser::consumeCodex(const Json &line, std::string_view sourceKey, std::optional<Date> fallbackDate)
 {
     const Json *type = member(line, "type");
     const Json *payload = object(member(line, "payload"));
@@ -190,7 +192,7 @@ ReferenceAIUsageLogParser::LineOutcome ReferenceAIUsageLogParser::consumeCodex(c
 }
 
 std::optional<AIQuotaSnapshot> ReferenceAIUsageLogParser::codexQuotaSnapshot(const Json &rateLimits, Date observedAt,
-                                                                    AIQuotaSource source)
+                                                                             AIQuotaSource source)
 {
     const auto window = [](const Json *slot) -> std::optional<AIQuotaWindow> {
         if (slot == nullptr || !slot->is_object())
@@ -273,7 +275,7 @@ std::optional<AITokenCounts> ReferenceAIUsageLogParser::claudeTokenCounts(const 
 }
 
 std::optional<AIQuotaWindow> ReferenceAIUsageLogParser::quotaWindow(const Json *object, std::string_view percentKey,
-                                                           std::optional<std::int64_t> durationMinutes)
+                                                                    std::optional<std::int64_t> durationMinutes)
 {
     if (object == nullptr || !object->is_object() || !durationMinutes)
         return std::nullopt;
