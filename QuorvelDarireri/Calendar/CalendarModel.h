@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QuorvelDarireri/Calendar/CalendarPermissionTarget.h"
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAccess.h"
@@ -77,7 +76,7 @@ struct CalendarModelEnvironment
 /// (a refresh, a mini read) carries the `refreshVersion` it was started under and is dropped when a newer reader or a
 /// change of a system reminder has moved the counter on. Operations that write or talk to the system run one at a
 /// time under `isWorking`; a second request while one runs is ignored.
-class CalendarModel final : public QObject, public WorkbenchShellModule
+class CalendarModel final : public QObject
 {
     Q_OBJECT
 
@@ -307,12 +306,12 @@ public:
     /// Re-arms the midnight timer (after a wake or a clock change).
     void rearmDayTimer();
 
-    // ----- workbench shell hooks -----
-    bool hasOpenDialog() const override;
-    void freezeForQuit() override;
-    void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
-    void resumeAfterCancelledQuit() override;
-    void shutdown() override;
+    // ----- workbench shell hooks (through `CalendarModule`) -----
+    bool hasOpenDialog() const;
+    void freezeForQuit();
+    void prepareForQuit(std::function<void(std::optional<QString> error)> done);
+    void resumeAfterCancelledQuit();
+    void shutdown();
 
 Q_SIGNALS:
     /// Any published field changed.

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSourcesPage.h"
@@ -14,6 +15,7 @@
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -59,9 +61,9 @@ void buildFixture(CalendarLayoutRun &run)
     run.controller = makeIsolatedCheckLauncher(run.fixtureRoot, "--calendar-layout-check");
     DarireriController &controller = *run.controller;
 
-    WorkbenchModuleSlots slots;
-    slots.calendar = run.calendar;
-    run.windowController = attachIsolatedCheckWorkbench(controller, run.fixtureRoot, slots);
+    WorkbenchModules modules;
+    modules.calendar = std::make_shared<CalendarModule>(run.calendar);
+    run.windowController = attachIsolatedCheckWorkbench(controller, run.fixtureRoot, modules);
     run.appModel = &run.windowController->model();
     controller.openWorkbench(ZazovoruVoda::WorkbenchRoute::calendar, std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
@@ -36,7 +37,7 @@ std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesys
 
 std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriController &launcher,
                                                                       const std::filesystem::path &root,
-                                                                      const WorkbenchModuleSlots &slots)
+                                                                      const WorkbenchModules &modules)
 {
     auto owner = std::make_shared<DarireriWorkbenchOwner>(launcher);
     WorkbenchAppModelEnvironment modelEnvironment;
@@ -46,16 +47,17 @@ std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriCo
     // As in the running program, the workbench hears the launcher's commits on the launcher's own in-process
     // centre, so a look changed from the launcher panel reaches the workbench too.
     modelEnvironment.notifications = &launcher.pageNotifications();
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), slots, false, modelEnvironment);
+    auto model =
+        std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules), false, modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.modelEnvironment = modelEnvironment;
     return std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
 }
 
 WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &launcher, const std::filesystem::path &root,
-                                                        const WorkbenchModuleSlots &slots)
+                                                        const WorkbenchModules &modules)
 {
-    auto windowController = makeIsolatedCheckWorkbench(launcher, root, slots);
+    auto windowController = makeIsolatedCheckWorkbench(launcher, root, modules);
     WorkbenchWindowController *made = windowController.get();
     launcher.workbenchController = std::move(windowController);
     return made;

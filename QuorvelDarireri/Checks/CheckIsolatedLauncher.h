@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -7,7 +9,6 @@ namespace QuorvelDarireri {
 
 class DarireriController;
 class WorkbenchWindowController;
-struct WorkbenchModuleSlots;
 
 /// The launcher controller of an isolated check fixture: its data in `<root>/Darireri`, no legacy migration, no
 /// application scan, none of the user's hot keys or the direct-launch prefix, background motion off and reduced
@@ -21,12 +22,12 @@ std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesys
 /// on the launcher's in-process notification centre, as in the running program. The caller owns it.
 std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriController &launcher,
                                                                       const std::filesystem::path &root,
-                                                                      const WorkbenchModuleSlots &slots);
+                                                                      const WorkbenchModules &modules);
 
 /// Gives the launcher a production workbench window controller over an application model with `slots` and no
 /// services, its home and configuration folders inside `root`, frame autosaving off; answers the controller, which
 /// the launcher owns.
 WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &launcher, const std::filesystem::path &root,
-                                                        const WorkbenchModuleSlots &slots);
+                                                        const WorkbenchModules &modules);
 
 } // namespace QuorvelDarireri

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
@@ -218,7 +219,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = fixture.directory;
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false, modelEnvironment);
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false, modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.systemReducesMotion = [] { return false; };
     auto made =

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
@@ -83,8 +84,8 @@ QWidget *contentViewOf(QWidget *window)
 
 DeviceStatusModel *deviceModelOf(WorkbenchAppModel &model)
 {
-    auto *module = dynamic_cast<DeviceStatusModule *>(model.modules().device.get());
-    return module != nullptr ? &module->model() : nullptr;
+    const auto module = checkWorkbenchModule<DeviceStatusModule>(model);
+    return module ? &module->model() : nullptr;
 }
 
 void setContentSize(QWidget *window, QWidget *content, const QSize &size)

@@ -6,8 +6,8 @@
 #include "QuorvelDarireri/Checks/DeviceDetailLayoutChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
@@ -28,9 +28,9 @@ CheckCounts runNested(WorkbenchNativeChecksStack &stack)
     std::filesystem::create_directories(root / "Device", error);
     {
         auto device = std::make_shared<DeviceStatusModule>(root / "Device", DeviceStatusModule::Platform{});
-        WorkbenchModuleSlots slots;
-        slots.device = device;
-        auto controller = makeIsolatedCheckWorkbench(*stack.controller, root, slots);
+        WorkbenchModules modules;
+        modules.device = device;
+        auto controller = makeIsolatedCheckWorkbench(*stack.controller, root, modules);
         controller->show(ZazovoruVoda::WorkbenchRoute::device, std::nullopt);
         WorkbenchCancelWindow *window = controller->window();
         CheckWait::until(

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
@@ -54,7 +55,7 @@ void formatStage(CheckCounts &counts)
 void DeviceModuleChecks::runPageStages(CheckCounts &counts)
 {
     formatStage(counts);
-    counts.record(WorkbenchPageRegistry::standard().contains(ZazovoruVoda::WorkbenchRoute::device),
+    counts.record(WorkbenchPageRegistry::of(workbenchRegistrations({})).contains(ZazovoruVoda::WorkbenchRoute::device),
                   QStringLiteral("The device route has a page in the workbench"));
 
     std::error_code error;

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/DeviceProcessActionMenuChecks.h"
 
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionAvailability.h"
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessActionError.h"
 #include "ZazovoruVoda/Device/DeviceProcessActions.h"

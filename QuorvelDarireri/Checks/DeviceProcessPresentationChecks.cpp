@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Checks/DeviceProcessPresentationChecks.h"
 
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 

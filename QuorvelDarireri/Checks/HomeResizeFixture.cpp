@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/HomeResizeFixture.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
@@ -10,6 +11,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -38,16 +40,16 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
     run.calendar = std::make_shared<CalendarModel>(run.calendarFolder(), run.calendarFake, run.notificationFake,
                                                    calendarEnvironment);
 
-    WorkbenchModuleSlots slots;
-    slots.calendar = run.calendar;
+    WorkbenchModules modules;
+    modules.calendar = std::make_shared<CalendarModule>(run.calendar);
     if (scenario.withDevice) {
         run.deviceNotifications = std::make_shared<QuitCheckDeviceNotifications>();
         DeviceStatusModule::Platform devicePlatform;
         devicePlatform.notifications = run.deviceNotifications.get();
         run.device = std::make_shared<DeviceStatusModule>(run.root / "Device", devicePlatform);
-        slots.device = run.device;
+        modules.device = run.device;
     }
-    run.windowController = attachIsolatedCheckWorkbench(launcher, run.root, slots);
+    run.windowController = attachIsolatedCheckWorkbench(launcher, run.root, modules);
     run.appModel = &run.windowController->model();
 }
 

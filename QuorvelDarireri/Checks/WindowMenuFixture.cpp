@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowStacking.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
@@ -294,7 +295,7 @@ bool WindowMenuStack::build()
     WindowActivation *activation = m_activation.get();
     windowEnvironment.compositesWindows = [activation] { return activation->compositesWindows(); };
     // No module is injected and none starts: the calendar, reminders and sampling stay out of reach.
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false, modelEnvironment);
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false, modelEnvironment);
     auto windowController =
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     m_windowController = windowController.get();

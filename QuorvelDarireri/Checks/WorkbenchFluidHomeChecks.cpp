@@ -1,9 +1,11 @@
 #include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
@@ -185,8 +187,8 @@ CheckCounts WorkbenchFluidHomeChecks::run(WorkbenchAppModel &model, QWidget *win
         return counts;
     }
     Run run{model, window, root, arguments, {}, {}, fixtureReminderStore()};
-    if (const auto calendar = std::dynamic_pointer_cast<CalendarModel>(model.modules().calendar))
-        for (const ZazovoruVoda::ReminderItem &reminder : calendar->allReminders())
+    if (const auto calendar = checkWorkbenchModule<CalendarModule>(model))
+        for (const ZazovoruVoda::ReminderItem &reminder : calendar->model().allReminders())
             run.initialKeys << QString::fromStdString(reminder.stableID());
 
     const auto end = [&run] {

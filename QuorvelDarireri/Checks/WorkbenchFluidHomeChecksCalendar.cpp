@@ -1,4 +1,6 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/Checks/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -20,7 +22,8 @@ namespace {
 
 std::shared_ptr<CalendarModel> fluidCalendarOf(const WorkbenchAppModel &model)
 {
-    return std::dynamic_pointer_cast<CalendarModel>(model.modules().calendar);
+    const auto calendar = checkWorkbenchModule<CalendarModule>(model);
+    return calendar ? calendar->sharedModel() : nullptr;
 }
 
 QSet<QString> kFluideysOf(const std::vector<ZazovoruVoda::ReminderItem> &reminders)

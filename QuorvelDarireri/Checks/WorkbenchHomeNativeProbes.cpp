@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -52,13 +54,14 @@ QString routeText(WorkbenchRoute route)
 
 CalendarModel *calendarOf(const WorkbenchAppModel &model)
 {
-    return dynamic_cast<CalendarModel *>(model.modules().calendar.get());
+    const auto calendar = checkWorkbenchModule<CalendarModule>(model);
+    return calendar ? &calendar->model() : nullptr;
 }
 
 DeviceStatusModel *deviceOf(const WorkbenchAppModel &model)
 {
-    auto *module = dynamic_cast<DeviceStatusModule *>(model.modules().device.get());
-    return module != nullptr ? &module->model() : nullptr;
+    const auto module = checkWorkbenchModule<DeviceStatusModule>(model);
+    return module ? &module->model() : nullptr;
 }
 
 void setContentSize(QWidget *window, QSize size)

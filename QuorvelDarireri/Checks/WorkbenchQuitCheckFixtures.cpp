@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/WorkbenchQuitCheckFixtures.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Checks/NativeCheckDrivers.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -8,6 +9,7 @@
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -397,11 +399,12 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     modelEnvironment.configHome = folder / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.updateHandOffTimeout = updateHandOffTimeout;
-    WorkbenchModuleSlots modules;
-    modules.calendar = app->calendar;
+    WorkbenchModules modules;
+    modules.calendar = std::make_shared<CalendarModule>(app->calendar);
     modules.device = app->deviceModule;
     modules.context = std::make_shared<WorkbenchContextModule>(app->context);
-    auto model = std::make_unique<WorkbenchAppModel>(launcher.get(), std::move(modules), false, modelEnvironment);
+    auto model =
+        std::make_unique<WorkbenchAppModel>(launcher.get(), workbenchRegistrations(modules), false, modelEnvironment);
     app->model = model.get();
     model->navigate(ZazovoruVoda::WorkbenchRoute::settings);
     WorkbenchWindowEnvironment windowEnvironment;

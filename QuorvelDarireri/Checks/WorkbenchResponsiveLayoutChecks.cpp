@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
+#include "QuorvelDarireri/Checks/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/HomeResizeFixture.h"
 #include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
@@ -100,7 +101,7 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAp
 
     // The day of the home calendar is the day in the display zone of the context, the system's without one.
     QTimeZone zone = QTimeZone::systemTimeZone();
-    if (const auto context = std::dynamic_pointer_cast<WorkbenchContextModule>(model.modules().context)) {
+    if (const auto context = checkWorkbenchModule<WorkbenchContextModule>(model)) {
         const QTimeZone contextZone(QByteArray::fromStdString(context->model().timeZoneIdentifier()));
         if (contextZone.isValid())
             zone = contextZone;

@@ -1,8 +1,10 @@
 #include "QuorvelDarireri/Checks/WorkbenchWindowMenuChecks.h"
 
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/WindowMenuFixture.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -389,7 +391,7 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
 
     // 16: nothing reached the calendar, the reminders or sampling.
     windowMenuRecord(counts,
-                     model.modules().device == nullptr && stack.calendar().requests == 0 &&
+                     checkWorkbenchModule<DeviceStatusModule>(model) == nullptr && stack.calendar().requests == 0 &&
                          stack.calendar().reads == 0 && stack.notifications().requests == 0,
                      QStringLiteral("window verification leaves real calendar access, reminders and hardware "
                                     "sampling untouched"));

@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbApplicationWindowCloser.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/UserNotificationCenter.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
@@ -23,6 +24,7 @@
 #include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace QuorvelDarireri {
 
@@ -102,6 +104,42 @@ DeviceStatusModule::DeviceStatusModule(const std::filesystem::path &directory, P
 
 DeviceStatusModule::~DeviceStatusModule() = default;
 
+WorkbenchModuleDescriptor DeviceStatusModule::descriptor()
+{
+    using ZazovoruVoda::WorkbenchRoute;
+    WorkbenchModuleDescriptor made;
+    made.id = "device";
+    made.route = WorkbenchRoute::device;
+    made.placement = WorkbenchPagePlacement::fullHeight;
+    made.construction = 40;
+    // The network page is the device model's too: choosing it closes the traffic records, leaving it as well,
+    // and Escape there steps back out of them.
+    made.resetOn = WorkbenchRoute::network;
+    made.reset = 50;
+    made.leaveOn = WorkbenchRoute::network;
+    made.escapeOn = WorkbenchRoute::network;
+    made.quitPreparation = 30;
+    made.quitRecovery = 30;
+    made.shutdown = 60;
+    made.visibilityNeedsServices = true;
+    made.visibility = [](const WorkbenchAppModel &model) {
+        const WorkbenchRoute route = model.route();
+        // The home page's device cards and the cleaning page's disk figures show device data too.
+        const bool pageShowsDeviceData = route == WorkbenchRoute::overview || route == WorkbenchRoute::device ||
+                                         route == WorkbenchRoute::cleaning || route == WorkbenchRoute::network;
+        const auto &cards = model.preferences().cards;
+        const bool desktopCard = std::any_of(cards.begin(), cards.end(), [](const auto &card) {
+            return card.id == ZazovoruVoda::DesktopCardKind::device && card.visible;
+        });
+        // The widgets tab previews the desktop cards, so it consumes device data like a visible card does.
+        const bool preview = model.windowVisible() && route == WorkbenchRoute::settings &&
+                             model.settingsTab() == ZazovoruVoda::WorkbenchSettingsTab::widgets;
+        return WorkbenchModuleVisibility{model.windowVisible() && pageShowsDeviceData, desktopCard || preview,
+                                         model.reduceMotion()};
+    };
+    return made;
+}
+
 DeviceStatusModel &DeviceStatusModule::model() const
 {
     return *m_parts->model;
@@ -158,6 +196,11 @@ bool DeviceStatusModule::stepBack()
         return false;
     m_parts->model->goBackInNetworkHistory();
     return true;
+}
+
+QObject *DeviceStatusModule::notificationSubject()
+{
+    return &model();
 }
 
 std::vector<WorkbenchAuditEntry> DeviceStatusModule::auditEntries() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
 #include <filesystem>
@@ -16,9 +18,17 @@ class UserNotificationCenter;
 /// The device module in the workbench shell: builds the samplers on this machine's /proc and /sys, their actors,
 /// the alert service and the device model on `<workbench folder>/Device`, and passes the shell's visibility,
 /// interval, quit and shutdown on to the model.
-class DeviceStatusModule final : public WorkbenchShellModule
+class DeviceStatusModule final : public WorkbenchShellModule,
+                                 public WorkbenchSampling,
+                                 public WorkbenchPageLeaving,
+                                 public WorkbenchEscapeHandling,
+                                 public WorkbenchNotificationSubject
 {
 public:
+    /// The device module's place in the shell: its page, its places in the shell's orders, and who looks at its
+    /// data (its page, the home, cleaning and network pages, a visible device desktop card or the widgets preview).
+    static WorkbenchModuleDescriptor descriptor();
+
     struct Platform
     {
         UserNotificationCenter *userNotifications = nullptr;
@@ -48,6 +58,8 @@ public:
     void pageLeft(ZazovoruVoda::WorkbenchRoute left) override;
     /// Escape on the network page: the records page one level back.
     bool stepBack() override;
+    /// The device model, which the device alerts' detail requests name.
+    QObject *notificationSubject() override;
     /// The device, traffic, temperature and notification lines of the function audit.
     std::vector<WorkbenchAuditEntry> auditEntries() const override;
     /// The same lines for any device model.

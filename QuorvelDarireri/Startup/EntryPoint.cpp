@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/AIUsage/ClaudeQuotaStatusLineHost.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureAccessibility.h"
 #include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
@@ -31,6 +32,7 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -143,16 +145,15 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
             &userNotifications](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
         auto owner = std::make_shared<DarireriWorkbenchOwner>(made);
         WorkbenchWindowEnvironment environment;
-        // The context keeps context.json and weather-cache.json in Workbench/Context of the configuration folder.
-        WorkbenchContextModel::Environment contextEnvironment;
-        contextEnvironment.systemClock = &contextClock;
-        auto context = std::make_shared<WorkbenchContextModel>(owner->configurationFolder() / "Workbench" / "Context",
-                                                               WorkbenchContextModel::defaultWeatherProvider(),
-                                                               std::move(contextEnvironment));
-        environment.modules.context = std::make_shared<WorkbenchContextModule>(context);
-        environment.modules.device = std::make_shared<DeviceStatusModule>(
-            owner->configurationFolder() / "Workbench" / "Device",
-            DeviceStatusModule::Platform{&userNotifications, bundle.identifier.has_value(), &sessionEvents, true});
+        WorkbenchModulePlatform platform;
+        platform.userNotifications = &userNotifications;
+        platform.hasProgramIdentifier = bundle.identifier.has_value();
+        platform.sessionEvents = &sessionEvents;
+        platform.contextClock = &contextClock;
+        platform.calendar = calendarPlatform;
+        platform.delaysSleep = true;
+        const WorkbenchModules modules = makeWorkbenchModules(owner->configurationFolder() / "Workbench", platform);
+        environment.modules = workbenchRegistrations(modules);
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
             model.deviceAcceptance = true;
@@ -185,11 +186,6 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         };
         model.homeDirectory = QDir::homePath().toStdString();
         model.now = [] { return QDateTime::currentDateTime(); };
-        model.makeCalendar = [calendarPlatform, context](const std::filesystem::path &folder) {
-            std::shared_ptr<CalendarModel> calendar = makeCalendarModel(folder, calendarPlatform);
-            followContextTimeZone(*calendar, *context);
-            return std::shared_ptr<WorkbenchShellModule>(std::move(calendar));
-        };
 
         environment.windowActivation = &windowActivation;
         environment.sessionEvents = &sessionEvents;

@@ -252,28 +252,8 @@ bool WorkbenchNavigationIcon::event(QEvent *event)
 
 QString WorkbenchNavigationIcon::symbolName(ZazovoruVoda::WorkbenchRoute route)
 {
-    using ZazovoruVoda::WorkbenchRoute;
-    switch (route) {
-    case WorkbenchRoute::overview:
-        return QStringLiteral("rectangle.split.2x2");
-    case WorkbenchRoute::device:
-        return QStringLiteral("waveform.path.ecg");
-    case WorkbenchRoute::cleaning:
-        return QStringLiteral("brush-cleaning");
-    case WorkbenchRoute::calendar:
-        return QStringLiteral("calendar");
-    case WorkbenchRoute::ai:
-        return QStringLiteral("chart.bar.xaxis");
-    case WorkbenchRoute::network:
-        return QStringLiteral("arrow.up.arrow.down");
-    case WorkbenchRoute::vault:
-        return QStringLiteral("lock");
-    case WorkbenchRoute::cards:
-        return QStringLiteral("square.grid.2x2");
-    case WorkbenchRoute::settings:
-        return QStringLiteral("gearshape");
-    }
-    return {};
+    const std::string_view symbol = ZazovoruVoda::facts(route).navigationSymbol;
+    return QString::fromUtf8(symbol.data(), qsizetype(symbol.size()));
 }
 
 QString WorkbenchNavigationIcon::symbolName(ZazovoruVoda::DeviceCardID card)

@@ -1,8 +1,24 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 namespace QuorvelDarireri {
+
+WorkbenchModuleDescriptor WorkbenchContextModule::descriptor()
+{
+    WorkbenchModuleDescriptor made;
+    made.id = "context";
+    made.construction = 60;
+    made.shutdown = 30;
+    // Without services (self-checks) the context keeps its timers off whoever looks.
+    made.visibilityNeedsServices = true;
+    made.visibility = [](const WorkbenchAppModel &model) {
+        return WorkbenchModuleVisibility{model.miniContextVisible() || model.windowVisible(), false,
+                                         model.reduceMotion()};
+    };
+    return made;
+}
 
 WorkbenchContextModule::WorkbenchContextModule(std::shared_ptr<WorkbenchContextModel> model) : m_model(std::move(model))
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
 #include <memory>
@@ -11,9 +13,13 @@ class WorkbenchContextModel;
 /// The context model's place in the workbench shell: it is shown while a window or the Mini window shows the
 /// context, its dialog is the settings dialog the top-edge summary opens, it keeps header navigation from leaving
 /// its dialog behind, and it stops at shutdown.
-class WorkbenchContextModule final : public WorkbenchShellModule
+class WorkbenchContextModule final : public WorkbenchShellModule, public WorkbenchTopEntryDialog
 {
 public:
+    /// The context's place in the shell: no page of its own, shown while a window or the Mini window shows it,
+    /// stopped at shutdown after the modal stack.
+    static WorkbenchModuleDescriptor descriptor();
+
     explicit WorkbenchContextModule(std::shared_ptr<WorkbenchContextModel> model);
 
     WorkbenchContextModel &model() const { return *m_model; }

@@ -34,28 +34,7 @@ QString WorkbenchFluidNavigationMetrics::title(ZazovoruVoda::WorkbenchRoute rout
 
 QString WorkbenchFluidNavigationMetrics::shortTitle(ZazovoruVoda::WorkbenchRoute route)
 {
-    using ZazovoruVoda::WorkbenchRoute;
-    switch (route) {
-    case WorkbenchRoute::overview:
-        return QStringLiteral("首页");
-    case WorkbenchRoute::device:
-        return QStringLiteral("设备");
-    case WorkbenchRoute::cleaning:
-        return QStringLiteral("清理");
-    case WorkbenchRoute::calendar:
-        return QStringLiteral("日历");
-    case WorkbenchRoute::ai:
-        return QStringLiteral("用量");
-    case WorkbenchRoute::network:
-        return QStringLiteral("网络");
-    case WorkbenchRoute::vault:
-        return QStringLiteral("私密");
-    case WorkbenchRoute::cards:
-        return QStringLiteral("桌面组件");
-    case WorkbenchRoute::settings:
-        return QStringLiteral("设置");
-    }
-    return {};
+    return fluidMetricsText(ZazovoruVoda::facts(route).shortTitle);
 }
 
 QString WorkbenchFluidNavigationMetrics::pillIdentifier(ZazovoruVoda::WorkbenchRoute route)

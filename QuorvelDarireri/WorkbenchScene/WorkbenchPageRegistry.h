@@ -1,8 +1,9 @@
 #pragma once
 
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
+
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
-#include <functional>
 #include <map>
 
 class QWidget;
@@ -11,31 +12,34 @@ namespace QuorvelDarireri {
 
 class WorkbenchAppModel;
 
-/// Which page the scene shows for each route. A page registers a factory that builds its widget over the
-/// application model; a route without one shows an empty page area. Scrolling pages sit in the scene's page scroll
-/// inside a page canvas; full-height pages (device, cleaning, network) fill the page area and scroll themselves.
+/// Which page the scene shows for each route, taken from the registrations of the workbench's modules and pages; a
+/// route without a page shows the empty page area. Scrolling pages sit in the scene's page scroll inside a page
+/// canvas; full-height pages fill the page area and scroll themselves.
 class WorkbenchPageRegistry
 {
 public:
-    enum class Placement { pageScroll, fullHeight };
-
+    using Placement = WorkbenchPagePlacement;
     /// Builds the page; the scene takes ownership of the widget it returns (none: an empty page area).
-    using Factory = std::function<QWidget *(WorkbenchAppModel &model)>;
+    using Factory = WorkbenchModuleRegistration::PageFactory;
 
-    /// The registry of the program's pages. Each page adds its line in `WorkbenchPageRegistry.cpp`.
-    static WorkbenchPageRegistry standard();
+    /// The pages of `modules`: each registration with a route contributes its factory and placement.
+    static WorkbenchPageRegistry of(const WorkbenchModuleList &modules);
 
     /// Replaces what `route` had.
-    void add(ZazovoruVoda::WorkbenchRoute route, Factory make);
+    void add(ZazovoruVoda::WorkbenchRoute route, Factory make, Placement placement = Placement::pageScroll);
     /// The route's factory; none when the route has no page.
     const Factory *factory(ZazovoruVoda::WorkbenchRoute route) const;
     bool contains(ZazovoruVoda::WorkbenchRoute route) const { return factory(route) != nullptr; }
-    /// The placement of the route's page: the device, cleaning and network pages manage their own height; every
-    /// other route's page scrolls in the scene.
-    static Placement placementOf(ZazovoruVoda::WorkbenchRoute route);
+    /// How the route's page stands in the scene (its empty state too); a route nobody registered scrolls.
+    Placement placement(ZazovoruVoda::WorkbenchRoute route) const;
 
 private:
-    std::map<ZazovoruVoda::WorkbenchRoute, Factory> m_factories;
+    struct Page
+    {
+        Factory make;
+        Placement placement = Placement::pageScroll;
+    };
+    std::map<ZazovoruVoda::WorkbenchRoute, Page> m_pages;
 };
 
 } // namespace QuorvelDarireri

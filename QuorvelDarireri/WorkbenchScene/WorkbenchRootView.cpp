@@ -17,7 +17,7 @@
 namespace QuorvelDarireri {
 
 WorkbenchRootView::WorkbenchRootView(WorkbenchAppModel &model, QWidget *parent)
-    : WorkbenchRootView(model, WorkbenchPageRegistry::standard(), nullptr, parent)
+    : WorkbenchRootView(model, WorkbenchPageRegistry::of(model.modules()), nullptr, parent)
 {
 }
 

@@ -1,14 +1,10 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
-#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -81,7 +77,7 @@ private:
 };
 
 WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, QWidget *parent)
-    : WorkbenchSceneView(model, WorkbenchPageRegistry::standard(), nullptr, parent)
+    : WorkbenchSceneView(model, WorkbenchPageRegistry::of(model.modules()), nullptr, parent)
 {
 }
 
@@ -105,14 +101,11 @@ WorkbenchSceneView::WorkbenchSceneView(WorkbenchAppModel &model, WorkbenchPageRe
     m_modalHost = new WorkbenchModalHost(m_model.modals(), this);
     // Every page and dialog below presents its dialogs through the model's one coordinator.
     WorkbenchModalEnvironment::setCoordinator(this, &m_model.modals());
-    // The context dialogs, the calendar dialogs and the update presentation go here, between the modal host and
-    // the status messages, once their modules are built.
-    const auto context = std::dynamic_pointer_cast<WorkbenchContextModule>(m_model.modules().context);
-    if (context)
-        new WorkbenchContextDialogs(context->model(), this);
-    // One host of the calendar dialogs for every route: whatever page changes the calendar model opens them here.
-    if (const auto calendar = std::dynamic_pointer_cast<CalendarModel>(m_model.modules().calendar))
-        new CalendarDialogs(*calendar, context ? &context->model() : nullptr, this);
+    // The modules' own dialog layers (the context's, then the calendar's; the update presentation once it is
+    // built) go here, between the modal host and the status messages, in the order the modules are built.
+    for (const WorkbenchModuleRegistration &registration : m_model.modules())
+        if (registration.makeDialogLayer)
+            registration.makeDialogLayer(m_model, this);
     m_statusMessages = new WorkbenchStatusMessages(m_model, std::move(toastTimer), this);
     m_frame = new Frame(this);
 
@@ -240,7 +233,7 @@ void WorkbenchSceneView::rebuildPage()
         empty->setMinimumHeight(360);
         page = empty;
     }
-    if (WorkbenchPageRegistry::placementOf(route) == WorkbenchPageRegistry::Placement::fullHeight) {
+    if (m_registry.placement(route) == WorkbenchPageRegistry::Placement::fullHeight) {
         // These pages scroll themselves and fill the page area; the page scroll shows nothing for them.
         if (page != nullptr) {
             page->setParent(m_pageArea);

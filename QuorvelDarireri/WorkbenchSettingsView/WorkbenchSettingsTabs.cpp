@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCard.h"
@@ -218,13 +217,16 @@ WorkbenchSettingsPrivacyTab::WorkbenchSettingsPrivacyTab(WorkbenchAppModel &mode
         Rows::row(QStringLiteral("私密空间"), QStringLiteral("独立密码、离页锁定与加密备份"), nullptr, false));
 
     QWidget *calendarSources = nullptr;
-    if (dynamic_cast<CalendarModel *>(model.modules().calendar.get()) != nullptr) {
+    WorkbenchCalendarRequests *calendar = nullptr;
+    for (const WorkbenchModuleRegistration &registration : model.modules())
+        if (registration.module && registration.capabilities.calendarRequests)
+            calendar = registration.capabilities.calendarRequests;
+    if (calendar != nullptr) {
         auto *button = compactButton(QStringLiteral("管理来源"));
         WorkbenchAppModel *owner = &model;
-        connect(button, &QAbstractButton::clicked, this, [owner] {
+        connect(button, &QAbstractButton::clicked, this, [owner, calendar] {
             // The request is recorded before the navigation, which may be refused or only reveal the window.
-            if (auto *calendar = dynamic_cast<CalendarModel *>(owner->modules().calendar.get()))
-                calendar->openSources(true);
+            calendar->openSourcesFromPrivacy();
             owner->navigate(ZazovoruVoda::WorkbenchRoute::calendar);
         });
         calendarSources = button;

@@ -13,66 +13,30 @@ namespace QuorvelDarireri {
 
 namespace {
 
-using WorkbenchAppModelSlot = std::shared_ptr<WorkbenchShellModule> WorkbenchModuleSlots::*;
-
-/// The routes whose pages show device data (the home page's device cards, the cleaning page's disk figures).
-bool workbenchAppModelRouteShowsDeviceData(ZazovoruVoda::WorkbenchRoute route)
+/// The registrations in the order the modules are built; pages without a module keep their registration order
+/// after them.
+WorkbenchModuleList workbenchModulesInConstructionOrder(WorkbenchModuleList modules)
 {
-    using ZazovoruVoda::WorkbenchRoute;
-    return route == WorkbenchRoute::overview || route == WorkbenchRoute::device || route == WorkbenchRoute::cleaning ||
-           route == WorkbenchRoute::network;
+    std::stable_sort(modules.begin(), modules.end(),
+                     [](const WorkbenchModuleRegistration &left, const WorkbenchModuleRegistration &right) {
+                         const auto &a = left.descriptor.construction;
+                         const auto &b = right.descriptor.construction;
+                         return a.has_value() && (!b.has_value() || *a < *b);
+                     });
+    return modules;
 }
-
-/// One row of the visibility table: the slot told, whether the row needs background services, and how its facts
-/// follow from the model.
-struct WorkbenchAppModelVisibilityRow
-{
-    WorkbenchAppModelSlot slot;
-    bool needsServices;
-    WorkbenchModuleVisibility (*facts)(const WorkbenchAppModel &model);
-};
-
-const WorkbenchAppModelVisibilityRow kWorkbenchAppModelVisibilityTable[] = {
-    {&WorkbenchModuleSlots::cleaning, false,
-     [](const WorkbenchAppModel &model) {
-         return WorkbenchModuleVisibility{model.windowVisible() &&
-                                              model.route() == ZazovoruVoda::WorkbenchRoute::cleaning,
-                                          false, model.reduceMotion()};
-     }},
-    // Without services (self-checks) the context and the device keep their timers off whoever looks.
-    {&WorkbenchModuleSlots::context, true,
-     [](const WorkbenchAppModel &model) {
-         return WorkbenchModuleVisibility{model.miniContextVisible() || model.windowVisible(), false,
-                                          model.reduceMotion()};
-     }},
-    {&WorkbenchModuleSlots::device, true,
-     [](const WorkbenchAppModel &model) {
-         const auto &cards = model.preferences().cards;
-         const bool desktopCard = std::any_of(cards.begin(), cards.end(), [](const auto &card) {
-             return card.id == ZazovoruVoda::DesktopCardKind::device && card.visible;
-         });
-         // The widgets tab previews the desktop cards, so it consumes device data like a visible card does.
-         const bool preview = model.windowVisible() && model.route() == ZazovoruVoda::WorkbenchRoute::settings &&
-                              model.settingsTab() == ZazovoruVoda::WorkbenchSettingsTab::widgets;
-         return WorkbenchModuleVisibility{model.windowVisible() && workbenchAppModelRouteShowsDeviceData(model.route()),
-                                          desktopCard || preview, model.reduceMotion()};
-     }},
-};
 
 } // namespace
 
-WorkbenchAppModel::WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchModuleSlots modules, bool startServices,
+WorkbenchAppModel::WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchModuleList modules, bool startServices,
                                      WorkbenchAppModelEnvironment environment, QObject *parent)
-    : QObject(parent), m_owner(owner), m_modules(std::move(modules)), m_startServices(startServices),
-      m_environment(std::move(environment)), m_modals(std::make_unique<WorkbenchModalCoordinator>())
+    : QObject(parent), m_owner(owner), m_modules(workbenchModulesInConstructionOrder(std::move(modules))),
+      m_startServices(startServices), m_environment(std::move(environment)),
+      m_modals(std::make_unique<WorkbenchModalCoordinator>())
 {
     if (m_owner)
         m_dataDirectory = m_owner->configurationFolder() / "Workbench";
     m_preferenceStore = ZazovoruVoda::WorkbenchPreferenceStore(m_dataDirectory / "preferences.json");
-    // The calendar model lives as long as this model; a model handed in (self-checks, tests) is kept.
-    if (!m_modules.calendar && m_owner && m_environment.makeCalendar)
-        m_modules.calendar = m_environment.makeCalendar(m_dataDirectory / "Calendar");
-
     if (m_owner)
         mirrorSettings(false);
 
@@ -114,13 +78,36 @@ void WorkbenchAppModel::announce()
     Q_EMIT changed();
 }
 
+std::vector<const WorkbenchModuleRegistration *>
+WorkbenchAppModel::modulesIn(WorkbenchOrderPlace WorkbenchModuleDescriptor::*order) const
+{
+    std::vector<const WorkbenchModuleRegistration *> placed;
+    for (const WorkbenchModuleRegistration &registration : m_modules)
+        if (registration.module && (registration.descriptor.*order).has_value())
+            placed.push_back(&registration);
+    std::stable_sort(placed.begin(), placed.end(), [order](const auto *left, const auto *right) {
+        return *(left->descriptor.*order) < *(right->descriptor.*order);
+    });
+    return placed;
+}
+
+const WorkbenchModuleRegistration *WorkbenchAppModel::registrationFor(ZazovoruVoda::WorkbenchRoute route) const
+{
+    for (const WorkbenchModuleRegistration &registration : m_modules)
+        if (registration.descriptor.route == route)
+            return &registration;
+    return nullptr;
+}
+
 void WorkbenchAppModel::updateModuleVisibility()
 {
-    for (const WorkbenchAppModelVisibilityRow &row : kWorkbenchAppModelVisibilityTable) {
-        if (row.needsServices && !m_startServices)
+    for (const WorkbenchModuleRegistration &registration : m_modules) {
+        const WorkbenchModuleDescriptor &descriptor = registration.descriptor;
+        if (!registration.module || !descriptor.visibility)
             continue;
-        if (const std::shared_ptr<WorkbenchShellModule> module = m_modules.*row.slot)
-            module->updateVisibility(row.facts(*this));
+        if (descriptor.visibilityNeedsServices && !m_startServices)
+            continue;
+        registration.module->updateVisibility(descriptor.visibility(*this));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleSlots.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchToastAction.h"
 
 #include "ZazovoruVoda/Device/DeviceCardID.h"
@@ -74,9 +74,6 @@ struct WorkbenchAppModelEnvironment
     /// Announces changes of the desktop's light or dark scheme, which the `system` appearance follows; none leaves
     /// the model without that observation.
     DesktopAppearance *desktopAppearance = nullptr;
-    /// Makes the calendar module over its document folder (`Calendar` in the workbench folder) when the calendar
-    /// slot is empty; none leaves the slot as given.
-    std::function<std::shared_ptr<WorkbenchShellModule>(const std::filesystem::path &folder)> makeCalendar;
 };
 
 /// The one model of the workbench window: it owns the module slots, holds the window's navigation state, the look
@@ -96,10 +93,11 @@ public:
 
     // ===== Construction, visibility, toast (WorkbenchAppModel.cpp) =====
     /// Builds the modal coordinator and the preference store on `<configuration folder>/Workbench`, takes the
-    /// modules given in `modules` (empty slots stay empty), copies the look from the owner's settings, reads the
+    /// modules registered in `modules` (kept in their construction order), copies the look from the owner's
+    /// settings, reads the
     /// preferences, applies the start route, subscribes to configuration changes and the desktop appearance, reads
     /// the login item (with `startServices`) and applies the preferences. Cannot fail.
-    WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchModuleSlots modules, bool startServices,
+    WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchModuleList modules, bool startServices,
                       WorkbenchAppModelEnvironment environment, QObject *parent = nullptr);
     ~WorkbenchAppModel() override;
 
@@ -109,7 +107,13 @@ public:
     const std::filesystem::path &dataDirectory() const { return m_dataDirectory; }
     const ZazovoruVoda::WorkbenchPreferenceStore &preferenceStore() const { return m_preferenceStore; }
     WorkbenchModalCoordinator &modals() const { return *m_modals; }
-    const WorkbenchModuleSlots &modules() const { return m_modules; }
+    /// The registered modules and pages, in their construction order.
+    const WorkbenchModuleList &modules() const { return m_modules; }
+    /// The registered modules that have a place in `order`, from the lowest place up.
+    std::vector<const WorkbenchModuleRegistration *>
+    modulesIn(WorkbenchOrderPlace WorkbenchModuleDescriptor::*order) const;
+    /// The registration whose page is `route`; none when no page is registered for it.
+    const WorkbenchModuleRegistration *registrationFor(ZazovoruVoda::WorkbenchRoute route) const;
     bool startServices() const { return m_startServices; }
     const WorkbenchAppModelEnvironment &environment() const { return m_environment; }
 
@@ -256,7 +260,7 @@ private:
     void announce();
     // Construction area.
     WorkbenchLauncherOwner *m_owner = nullptr;
-    WorkbenchModuleSlots m_modules;
+    WorkbenchModuleList m_modules;
     bool m_startServices = false;
     WorkbenchAppModelEnvironment m_environment;
     std::filesystem::path m_dataDirectory;
@@ -295,6 +299,8 @@ private:
 
     // Navigation area.
     void revealWindowIfSet();
+    /// The module that selects a source on the AI page (the service-usage presentation); none in this build.
+    const WorkbenchModuleRegistration *sourceSelectingModule() const;
     // Quit area.
     void runQuitPreparation(std::size_t step);
     void recoverFromFailedQuitPreparation(const QString &error);

@@ -103,8 +103,10 @@ void WorkbenchAppModel::applyAppearance()
     Palette::setOpacity(m_opacity);
     ButtonCursorPolicy::shared().refreshAll(m_buttonHoverCursor);
 
-    if (widgetLookChanged && m_modules.widgets)
-        m_modules.widgets->applyDesktopCards(m_preferences.cards, after);
+    if (widgetLookChanged)
+        for (const WorkbenchModuleRegistration &registration : m_modules)
+            if (registration.module && registration.capabilities.desktopCards)
+                registration.capabilities.desktopCards->applyDesktopCards(m_preferences.cards, after);
 }
 
 void WorkbenchAppModel::configurationChanged()
@@ -254,10 +256,14 @@ void WorkbenchAppModel::applyPreferences()
 {
     if (m_owner != nullptr)
         m_owner->setStatusItemVisible(m_preferences.menuBarVisible);
-    if (m_startServices && m_modules.device)
-        m_modules.device->startSampling(m_preferences.sampleInterval);
-    if (m_modules.widgets)
-        m_modules.widgets->applyDesktopCards(m_preferences.cards, look());
+    for (const WorkbenchModuleRegistration &registration : m_modules) {
+        if (!registration.module)
+            continue;
+        if (m_startServices && registration.capabilities.sampling)
+            registration.capabilities.sampling->startSampling(m_preferences.sampleInterval);
+        if (registration.capabilities.desktopCards)
+            registration.capabilities.desktopCards->applyDesktopCards(m_preferences.cards, look());
+    }
     updateModuleVisibility();
 }
 

@@ -74,13 +74,10 @@ std::vector<WorkbenchAuditEntry> WorkbenchAppModel::auditEntries() const
 
     // The modules' own lines, first one of an id wins, in the order the model builds the modules.
     std::map<QString, WorkbenchAuditEntry> contributed;
-    for (const auto *slot :
-         {&m_modules.usagePresentation, &m_modules.usageAppearance, &m_modules.device, &m_modules.cleaning,
-          &m_modules.context, &m_modules.calendar, &m_modules.ai, &m_modules.providerBrowser, &m_modules.providerUsage,
-          &m_modules.apiBalance, &m_modules.vault, &m_modules.widgets}) {
-        if (!*slot)
+    for (const WorkbenchModuleRegistration &registration : m_modules) {
+        if (!registration.module)
             continue;
-        for (WorkbenchAuditEntry &entry : (*slot)->auditEntries())
+        for (WorkbenchAuditEntry &entry : registration.module->auditEntries())
             if (!auditLineIsTheShells(entry.id))
                 contributed.emplace(entry.id, std::move(entry));
     }

@@ -7,62 +7,6 @@ namespace QuorvelDarireri {
 namespace {
 
 using ZazovoruVoda::WorkbenchRoute;
-using WorkbenchAppModelNavigationSlot = std::shared_ptr<WorkbenchShellModule> WorkbenchModuleSlots::*;
-
-/// The modules whose open dialogs, editors, sheets or confirmations a header navigation must not leave behind, in
-/// the order they are asked.
-constexpr WorkbenchAppModelNavigationSlot kWorkbenchNavigationDialogGuards[] = {
-    &WorkbenchModuleSlots::usagePresentation,
-    &WorkbenchModuleSlots::calendar,
-    &WorkbenchModuleSlots::ai,
-    &WorkbenchModuleSlots::vault,
-    &WorkbenchModuleSlots::cleaning,
-};
-
-/// The pages that hold unsaved edits in place (AI prices, the scan scope); each is asked only when it is the page
-/// shown or the page chosen, in this order.
-struct WorkbenchNavigationUnsavedGuard
-{
-    WorkbenchRoute route;
-    WorkbenchAppModelNavigationSlot slot;
-};
-
-constexpr WorkbenchNavigationUnsavedGuard kWorkbenchNavigationUnsavedGuards[] = {
-    {WorkbenchRoute::ai, &WorkbenchModuleSlots::ai},
-    {WorkbenchRoute::cleaning, &WorkbenchModuleSlots::cleaning},
-};
-
-/// Which modules take their page back to its root when a header navigation chose the page. The shell's own pages
-/// (device detail, settings tab) are reset by the model itself.
-struct WorkbenchNavigationReset
-{
-    WorkbenchRoute target;
-    WorkbenchAppModelNavigationSlot slot;
-};
-
-constexpr WorkbenchNavigationReset kWorkbenchNavigationResets[] = {
-    {WorkbenchRoute::cleaning, &WorkbenchModuleSlots::cleaning},
-    {WorkbenchRoute::calendar, &WorkbenchModuleSlots::calendar},
-    {WorkbenchRoute::ai, &WorkbenchModuleSlots::ai},
-    // The AI page also shows the service-usage selection, which starts empty again.
-    {WorkbenchRoute::ai, &WorkbenchModuleSlots::usagePresentation},
-    {WorkbenchRoute::network, &WorkbenchModuleSlots::device},
-    {WorkbenchRoute::vault, &WorkbenchModuleSlots::vault},
-};
-
-/// The pages whose leaving their module must hear about. The private space locks with a reason the user reads
-/// on its lock screen; the network records close.
-struct WorkbenchNavigationLeave
-{
-    WorkbenchRoute route;
-    WorkbenchAppModelNavigationSlot slot;
-    const char *lockReason;
-};
-
-constexpr WorkbenchNavigationLeave kWorkbenchNavigationLeaves[] = {
-    {WorkbenchRoute::vault, &WorkbenchModuleSlots::vault, "离开私密资料"},
-    {WorkbenchRoute::network, &WorkbenchModuleSlots::device, nullptr},
-};
 
 /// `cards` is not a page of its own: it is the settings page on the widgets tab.
 WorkbenchRoute workbenchNavigationTarget(WorkbenchRoute requested)
@@ -102,16 +46,18 @@ void WorkbenchAppModel::navigate(WorkbenchRoute route)
     if (target != m_route && workbenchNavigationFrontsSheet(*this))
         return;
 
-    for (const WorkbenchNavigationLeave &leave : kWorkbenchNavigationLeaves) {
-        if (m_route != leave.route || target == leave.route)
+    // The page shown stops being shown: the private space locks with a reason the user reads on its lock
+    // screen; the network records close.
+    for (const WorkbenchModuleRegistration &registration : m_modules) {
+        const WorkbenchModuleDescriptor &descriptor = registration.descriptor;
+        if (!registration.module || descriptor.leaveOn != m_route || target == m_route)
             continue;
-        const std::shared_ptr<WorkbenchShellModule> module = m_modules.*leave.slot;
-        if (!module)
-            continue;
-        if (leave.lockReason)
-            module->lock(QString::fromUtf8(leave.lockReason));
-        else
-            module->pageLeft(leave.route);
+        if (descriptor.leaveLockReason) {
+            if (registration.capabilities.locking)
+                registration.capabilities.locking->lock(*descriptor.leaveLockReason);
+        } else if (registration.capabilities.pageLeaving) {
+            registration.capabilities.pageLeaving->pageLeft(m_route);
+        }
     }
     bool navigationMoved = false;
     if (target == WorkbenchRoute::settings && m_route != WorkbenchRoute::settings && m_settingsReturnRoute != m_route) {
@@ -140,9 +86,8 @@ bool WorkbenchAppModel::selectPrimaryRoute(WorkbenchRoute route)
         revealWindowIfSet();
         return false;
     }
-    for (const WorkbenchAppModelNavigationSlot slot : kWorkbenchNavigationDialogGuards) {
-        const std::shared_ptr<WorkbenchShellModule> module = m_modules.*slot;
-        if (module && module->hasOpenDialog()) {
+    for (const WorkbenchModuleRegistration *guard : modulesIn(&WorkbenchModuleDescriptor::dialogGuard)) {
+        if (guard->module->hasOpenDialog()) {
             revealWindowIfSet();
             return false;
         }
@@ -151,16 +96,16 @@ bool WorkbenchAppModel::selectPrimaryRoute(WorkbenchRoute route)
         return false;
 
     const WorkbenchRoute target = workbenchNavigationTarget(route);
-    for (const WorkbenchNavigationUnsavedGuard &guard : kWorkbenchNavigationUnsavedGuards) {
-        if (m_route != guard.route && target != guard.route)
+    // The pages that hold unsaved edits in place (AI prices, the scan scope) are asked only when they are the
+    // page shown or the page chosen.
+    for (const WorkbenchModuleRegistration *guard : modulesIn(&WorkbenchModuleDescriptor::unsavedGuard)) {
+        const std::optional<WorkbenchRoute> page = guard->descriptor.route;
+        if (!page || (m_route != *page && target != *page))
             continue;
-        const std::shared_ptr<WorkbenchShellModule> module = m_modules.*guard.slot;
-        if (!module)
-            continue;
-        if (std::optional<QString> unsaved = module->unsavedWorkMessage()) {
+        if (std::optional<QString> unsaved = guard->module->unsavedWorkMessage()) {
             // The explanation makes sense only next to the edits it speaks of.
-            if (m_route != guard.route)
-                navigate(guard.route);
+            if (m_route != *page)
+                navigate(*page);
             setMessage(std::move(unsaved));
             revealWindowIfSet();
             return false;
@@ -171,12 +116,11 @@ bool WorkbenchAppModel::selectPrimaryRoute(WorkbenchRoute route)
     if (m_route != target)
         return false;
 
-    for (const WorkbenchNavigationReset &reset : kWorkbenchNavigationResets) {
-        if (reset.target != target)
-            continue;
-        if (const std::shared_ptr<WorkbenchShellModule> module = m_modules.*reset.slot)
-            module->resetToRoot(route);
-    }
+    // The modules whose page the header chose go back to their root; the shell's own pages (device detail,
+    // settings tab) are reset here.
+    for (const WorkbenchModuleRegistration *reset : modulesIn(&WorkbenchModuleDescriptor::reset))
+        if (reset->descriptor.resetOn == target)
+            reset->module->resetToRoot(route);
     if (target == WorkbenchRoute::device) {
         m_readingReturnRoute.reset();
         setDeviceDetail(std::nullopt);
@@ -190,9 +134,12 @@ bool WorkbenchAppModel::selectPrimaryRoute(WorkbenchRoute route)
 
 void WorkbenchAppModel::openFromTopEntry(WorkbenchMiniHeaderDestination destination)
 {
-    const std::shared_ptr<WorkbenchShellModule> context = m_modules.context;
+    const WorkbenchModuleRegistration *context = nullptr;
+    for (const WorkbenchModuleRegistration &registration : m_modules)
+        if (registration.module && registration.capabilities.topEntryDialog)
+            context = &registration;
     // The clock or weather dialog is open in the window; the user finishes it first.
-    if (context && context->hasOpenDialog()) {
+    if (context && context->module->hasOpenDialog()) {
         revealWindowIfSet();
         return;
     }
@@ -202,29 +149,37 @@ void WorkbenchAppModel::openFromTopEntry(WorkbenchMiniHeaderDestination destinat
         break;
     case WorkbenchMiniHeaderDestination::calendarCitySettings:
         if (selectPrimaryRoute(WorkbenchRoute::calendar) && context)
-            context->openSettingsDialog();
+            context->capabilities.topEntryDialog->openSettingsDialog();
         break;
     }
 }
 
+const WorkbenchModuleRegistration *WorkbenchAppModel::sourceSelectingModule() const
+{
+    for (const WorkbenchModuleRegistration &registration : m_modules)
+        if (registration.module && registration.capabilities.sourceSelection)
+            return &registration;
+    return nullptr;
+}
+
 void WorkbenchAppModel::openAIUsageOverview()
 {
-    const std::shared_ptr<WorkbenchShellModule> usage = m_modules.usagePresentation;
-    if (m_modals->isPresenting() || (usage && usage->hasOpenDialog())) {
+    const WorkbenchModuleRegistration *usage = sourceSelectingModule();
+    if (m_modals->isPresenting() || (usage && usage->module->hasOpenDialog())) {
         revealWindowIfSet();
         return;
     }
-    if (const std::shared_ptr<WorkbenchShellModule> ai = m_modules.ai)
-        ai->resetToRoot(WorkbenchRoute::ai);
-    if (usage)
-        usage->resetToRoot(WorkbenchRoute::ai);
+    // The AI page and the service-usage selection it shows start from their roots, as after choosing the page.
+    for (const WorkbenchModuleRegistration *reset : modulesIn(&WorkbenchModuleDescriptor::reset))
+        if (reset->descriptor.resetOn == WorkbenchRoute::ai)
+            reset->module->resetToRoot(WorkbenchRoute::ai);
     navigate(WorkbenchRoute::ai);
 }
 
 void WorkbenchAppModel::openAIUsage(const QUuid &sourceID)
 {
-    const std::shared_ptr<WorkbenchShellModule> usage = m_modules.usagePresentation;
-    if (m_modals->isPresenting() || (usage && usage->hasOpenDialog())) {
+    const WorkbenchModuleRegistration *usage = sourceSelectingModule();
+    if (m_modals->isPresenting() || (usage && usage->module->hasOpenDialog())) {
         revealWindowIfSet();
         return;
     }
@@ -232,10 +187,11 @@ void WorkbenchAppModel::openAIUsage(const QUuid &sourceID)
     // A refused navigation leaves the AI page and its selection as they were.
     if (m_route != WorkbenchRoute::ai)
         return;
-    if (const std::shared_ptr<WorkbenchShellModule> ai = m_modules.ai)
-        ai->resetToRoot(WorkbenchRoute::ai);
+    // The page goes back to its root, and the selection goes to the source instead of back to none.
+    if (const WorkbenchModuleRegistration *ai = registrationFor(WorkbenchRoute::ai); ai && ai->module)
+        ai->module->resetToRoot(WorkbenchRoute::ai);
     if (usage)
-        usage->selectSource(sourceID);
+        usage->capabilities.sourceSelection->selectSource(sourceID);
 }
 
 void WorkbenchAppModel::openDeviceDetail(ZazovoruVoda::DeviceCardID card, bool returnsToDevice)
@@ -289,8 +245,9 @@ bool WorkbenchAppModel::handleEscape()
         setBrandMenuPresented(false);
         return true;
     }
-    if (m_route == WorkbenchRoute::network) {
-        if (const std::shared_ptr<WorkbenchShellModule> device = m_modules.device; device && device->stepBack())
+    for (const WorkbenchModuleRegistration &registration : m_modules) {
+        if (registration.module && registration.descriptor.escapeOn == m_route &&
+            registration.capabilities.escapeHandling && registration.capabilities.escapeHandling->stepBack())
             return true;
     }
     return false;

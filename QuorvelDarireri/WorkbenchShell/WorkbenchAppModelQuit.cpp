@@ -10,42 +10,6 @@ namespace QuorvelDarireri {
 
 namespace {
 
-using WorkbenchAppModelQuitSlot = std::shared_ptr<WorkbenchShellModule> WorkbenchModuleSlots::*;
-
-/// The modules prepared for termination, one after the other. Cleaning goes first because it must end its running
-/// transaction item durably before anything else stops; the update hand-off follows the last of them.
-constexpr WorkbenchAppModelQuitSlot kWorkbenchQuitPreparationOrder[] = {
-    &WorkbenchModuleSlots::cleaning, &WorkbenchModuleSlots::calendar,      &WorkbenchModuleSlots::device,
-    &WorkbenchModuleSlots::ai,       &WorkbenchModuleSlots::providerUsage, &WorkbenchModuleSlots::apiBalance,
-};
-constexpr std::size_t kWorkbenchQuitUpdateHandOffStep = std::size(kWorkbenchQuitPreparationOrder);
-constexpr std::size_t kWorkbenchQuitFinishStep = kWorkbenchQuitUpdateHandOffStep + 1;
-
-/// Every module resumes after a failed quit, also those whose preparation never ran, so none is left half-stopped.
-constexpr WorkbenchAppModelQuitSlot kWorkbenchQuitRecoveryOrder[] = {
-    &WorkbenchModuleSlots::calendar, &WorkbenchModuleSlots::cleaning,      &WorkbenchModuleSlots::device,
-    &WorkbenchModuleSlots::ai,       &WorkbenchModuleSlots::providerUsage, &WorkbenchModuleSlots::apiBalance,
-};
-
-/// What the shutdown asks, step by step; the modal stack is the model's own.
-enum class WorkbenchQuitShutdownAsk { shutdown, invalidateModals, lockOnQuit };
-
-struct WorkbenchQuitShutdownStep
-{
-    WorkbenchQuitShutdownAsk ask;
-    WorkbenchAppModelQuitSlot slot;
-};
-
-constexpr WorkbenchQuitShutdownStep kWorkbenchQuitShutdownOrder[] = {
-    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::apiBalance},
-    {WorkbenchQuitShutdownAsk::invalidateModals, nullptr},
-    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::context},
-    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::cleaning},
-    {WorkbenchQuitShutdownAsk::lockOnQuit, &WorkbenchModuleSlots::vault},
-    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::device},
-    {WorkbenchQuitShutdownAsk::shutdown, &WorkbenchModuleSlots::widgets},
-};
-
 QString workbenchQuitHandOffTimeoutMessage(std::chrono::milliseconds timeout)
 {
     const auto count = timeout.count();
@@ -87,8 +51,9 @@ void WorkbenchAppModel::confirmQuit()
     m_quitting = true;
     Q_EMIT quitStateChangedSignal();
     announce();
-    if (const std::shared_ptr<WorkbenchShellModule> calendar = m_modules.calendar)
-        calendar->freezeForQuit();
+    for (const WorkbenchModuleRegistration &registration : m_modules)
+        if (registration.module && registration.capabilities.quitFreezing)
+            registration.capabilities.quitFreezing->freezeForQuit();
 
     // The preparation starts from the event loop, as its own run: the confirmation's caller returns first, and
     // every answer that belongs to an earlier run is recognised by its generation.
@@ -122,19 +87,23 @@ void WorkbenchAppModel::awaitQuitPreparation(std::function<void()> done)
 
 void WorkbenchAppModel::shutdown()
 {
-    for (const WorkbenchQuitShutdownStep &step : kWorkbenchQuitShutdownOrder) {
-        if (step.ask == WorkbenchQuitShutdownAsk::invalidateModals) {
+    bool modalsInvalidated = false;
+    const auto invalidateModals = [this, &modalsInvalidated] {
+        if (!modalsInvalidated)
             m_modals->invalidateAll();
-            continue;
+        modalsInvalidated = true;
+    };
+    for (const WorkbenchModuleRegistration *step : modulesIn(&WorkbenchModuleDescriptor::shutdown)) {
+        if (*step->descriptor.shutdown > kWorkbenchShutdownModalsPlace)
+            invalidateModals();
+        if (step->descriptor.shutdownLockReason) {
+            if (step->capabilities.locking)
+                step->capabilities.locking->lock(*step->descriptor.shutdownLockReason);
+        } else {
+            step->module->shutdown();
         }
-        const std::shared_ptr<WorkbenchShellModule> module = m_modules.*step.slot;
-        if (!module)
-            continue;
-        if (step.ask == WorkbenchQuitShutdownAsk::lockOnQuit)
-            module->lock(QStringLiteral("退出 Quorvel"));
-        else
-            module->shutdown();
     }
+    invalidateModals();
 }
 
 std::function<void(std::optional<QString>)> WorkbenchAppModel::quitStepAnswer(std::size_t next)
@@ -169,17 +138,19 @@ void WorkbenchAppModel::runQuitPreparation(std::size_t step)
         endQuitPreparation();
         return;
     }
-    while (step < kWorkbenchQuitUpdateHandOffStep && !(m_modules.*kWorkbenchQuitPreparationOrder[step]))
-        ++step;
-    if (step < kWorkbenchQuitUpdateHandOffStep) {
-        const std::shared_ptr<WorkbenchShellModule> module = m_modules.*kWorkbenchQuitPreparationOrder[step];
-        module->prepareForQuit(quitStepAnswer(step + 1));
+    // The modules are prepared one after the other; the update hand-off follows the last of them.
+    const std::vector<const WorkbenchModuleRegistration *> steps =
+        modulesIn(&WorkbenchModuleDescriptor::quitPreparation);
+    const std::size_t updateHandOffStep = steps.size();
+    const std::size_t finishStep = updateHandOffStep + 1;
+    if (step < updateHandOffStep) {
+        steps[step]->module->prepareForQuit(quitStepAnswer(step + 1));
         return;
     }
-    if (step == kWorkbenchQuitUpdateHandOffStep && !m_owner->preparingUpdateRelaunch()) {
+    if (step == updateHandOffStep && !m_owner->preparingUpdateRelaunch()) {
         // An update controller that never answers must not hold the quit forever: after the time-out the hand-off
         // counts as a failed step, everything resumes and the user is told.
-        std::function<void(std::optional<QString>)> answer = quitStepAnswer(kWorkbenchQuitFinishStep);
+        std::function<void(std::optional<QString>)> answer = quitStepAnswer(finishStep);
         const QString timeoutMessage = workbenchQuitHandOffTimeoutMessage(m_environment.updateHandOffTimeout);
         QTimer::singleShot(m_environment.updateHandOffTimeout, this,
                            [answer, timeoutMessage] { answer(timeoutMessage); });
@@ -195,10 +166,10 @@ void WorkbenchAppModel::runQuitPreparation(std::size_t step)
 
 void WorkbenchAppModel::recoverFromFailedQuitPreparation(const QString &error)
 {
-    for (const WorkbenchAppModelQuitSlot slot : kWorkbenchQuitRecoveryOrder) {
-        if (const std::shared_ptr<WorkbenchShellModule> module = m_modules.*slot)
-            module->resumeAfterCancelledQuit();
-    }
+    // Every module resumes after a failed quit, also those whose preparation never ran, so none is left
+    // half-stopped.
+    for (const WorkbenchModuleRegistration *module : modulesIn(&WorkbenchModuleDescriptor::quitRecovery))
+        module->module->resumeAfterCancelledQuit();
     m_quitting = false;
     Q_EMIT quitStateChangedSignal();
     announce();

@@ -286,8 +286,9 @@ void WorkbenchWindowController::shutdown()
 
 void WorkbenchWindowController::lockVault(const QString &reason)
 {
-    if (const auto &vault = m_model->modules().vault)
-        vault->lock(reason);
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.locking)
+            registration.capabilities.locking->lock(reason);
 }
 
 void WorkbenchWindowController::handleSystemSleep()

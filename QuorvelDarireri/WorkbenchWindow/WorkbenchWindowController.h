@@ -44,7 +44,7 @@ struct WorkbenchWindowEnvironment
 {
     /// The model's surroundings and modules, used when no ready model is given.
     WorkbenchAppModelEnvironment modelEnvironment;
-    WorkbenchModuleSlots modules;
+    WorkbenchModuleList modules;
 
     /// The window manager's active window and focus requests; none activates through Qt alone.
     WindowActivation *windowActivation = nullptr;

@@ -1,4 +1,3 @@
-#include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
@@ -28,29 +27,50 @@ bool WorkbenchWindowController::confirmingQuit() const
     return m_model->confirmingQuit();
 }
 
+namespace {
+
+/// The registered module that answers the calendar's requests; none in a workbench without a calendar.
+const WorkbenchModuleRegistration *routedCalendar(const WorkbenchAppModel &model)
+{
+    for (const WorkbenchModuleRegistration &registration : model.modules())
+        if (registration.module && registration.capabilities.calendarRequests)
+            return &registration;
+    return nullptr;
+}
+
+/// The module whose page is `route`.
+const WorkbenchShellModule *routedModule(const WorkbenchAppModel &model, ZazovoruVoda::WorkbenchRoute route)
+{
+    const WorkbenchModuleRegistration *registration = model.registrationFor(route);
+    return registration != nullptr ? registration->module.get() : nullptr;
+}
+
+} // namespace
+
 bool WorkbenchWindowController::calendarEditorOpen() const
 {
-    const auto &calendar = m_model->modules().calendar;
-    return calendar && calendar->hasOpenDialog();
+    const WorkbenchModuleRegistration *calendar = routedCalendar(*m_model);
+    return calendar && calendar->module->hasOpenDialog();
 }
 
 bool WorkbenchWindowController::aiDialogShown() const
 {
-    const auto &ai = m_model->modules().ai;
+    const WorkbenchShellModule *ai = routedModule(*m_model, ZazovoruVoda::WorkbenchRoute::ai);
     return ai && ai->hasOpenDialog();
 }
 
 bool WorkbenchWindowController::aiHasUnsavedPriceChanges() const
 {
-    const auto &ai = m_model->modules().ai;
+    const WorkbenchShellModule *ai = routedModule(*m_model, ZazovoruVoda::WorkbenchRoute::ai);
     return ai && ai->unsavedWorkMessage().has_value();
 }
 
 bool WorkbenchWindowController::usageHasTransientState() const
 {
-    const WorkbenchModuleSlots &modules = m_model->modules();
-    for (const auto *slot : {&modules.providerUsage, &modules.apiBalance, &modules.usagePresentation})
-        if (*slot && (*slot)->hasOpenDialog())
+    // The service-usage, API-balance and usage-presentation models share the AI page.
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.descriptor.partOf == ZazovoruVoda::WorkbenchRoute::ai &&
+            registration.module->hasOpenDialog())
             return true;
     return false;
 }
@@ -65,31 +85,22 @@ void WorkbenchWindowController::setToast(const QString &message)
     m_model->setToast(message);
 }
 
-namespace {
-
-CalendarModel *routedCalendarModel(const WorkbenchAppModel &model)
-{
-    return dynamic_cast<CalendarModel *>(model.modules().calendar.get());
-}
-
-} // namespace
-
 void WorkbenchWindowController::setCalendarShowSources(bool showSources)
 {
-    if (auto *calendar = routedCalendarModel(*m_model))
-        calendar->setShowSources(showSources);
+    if (const WorkbenchModuleRegistration *calendar = routedCalendar(*m_model))
+        calendar->capabilities.calendarRequests->setShowSources(showSources);
 }
 
 bool WorkbenchWindowController::calendarHasStorageError() const
 {
-    const auto *calendar = routedCalendarModel(*m_model);
-    return calendar && calendar->storageError().has_value();
+    const WorkbenchModuleRegistration *calendar = routedCalendar(*m_model);
+    return calendar && calendar->capabilities.calendarRequests->hasStorageError();
 }
 
 bool WorkbenchWindowController::beginEditingLocalReminder(const std::string &reminderID)
 {
-    auto *calendar = routedCalendarModel(*m_model);
-    return calendar && calendar->beginEditingLocalReminder(reminderID);
+    const WorkbenchModuleRegistration *calendar = routedCalendar(*m_model);
+    return calendar && calendar->capabilities.calendarRequests->beginEditingLocalReminder(reminderID);
 }
 
 void WorkbenchWindowController::clearSelectedUsageSource() {}
@@ -105,8 +116,10 @@ void WorkbenchWindowController::setDeviceDetail(std::optional<ZazovoruVoda::Devi
 
 QObject *WorkbenchWindowController::deviceStatusModel()
 {
-    // A device module that is a Qt model answers for itself.
-    return dynamic_cast<QObject *>(m_model->modules().device.get());
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.notificationSubject)
+            return registration.capabilities.notificationSubject->notificationSubject();
+    return nullptr;
 }
 
 } // namespace QuorvelDarireri

@@ -27,6 +27,24 @@ template <> struct EnumCases<WorkbenchRoute>
     }};
 };
 
+/// Everything the program says about one page, in one table: the core, the navigation bar and the page registry
+/// all read it from here.
+struct WorkbenchRouteFacts
+{
+    WorkbenchRoute route;
+    /// The page's user-interface name ("首页", "设备状态" ...).
+    std::string_view title;
+    /// The name in the compact navigation bar ("设备", "清理" ...).
+    std::string_view shortTitle;
+    /// The symbol image that stands for the page in documents and menus ("rectangle.split.2x2" ...).
+    std::string_view symbol;
+    /// The icon the navigation bar draws for the page; it differs from `symbol` where the bar has a drawing of its
+    /// own ("brush-cleaning") or a plainer sign ("gearshape").
+    std::string_view navigationSymbol;
+};
+
+/// The facts of `route`.
+const WorkbenchRouteFacts &facts(WorkbenchRoute route);
 /// The page's user-interface name ("首页", "设备状态" ...).
 std::string_view title(WorkbenchRoute route);
 /// The name of the symbol image that stands for the page ("rectangle.split.2x2" ...); the application maps these

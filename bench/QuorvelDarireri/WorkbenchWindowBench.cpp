@@ -3,6 +3,7 @@
 // whole window, rendered into an image at device pixel ratio 2. The look switch is two cases: the frame of the
 // switch itself (the old look's picture laid over the window) and a frame halfway through the cross-fade, where both
 // looks are drawn.
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
@@ -72,8 +73,8 @@ void BM_RepaintWorkbenchWindow(benchmark::State &state)
     workbenchWindowBenchApplication();
     QTemporaryDir folder;
     auto owner = std::make_shared<WorkbenchWindowBenchOwner>(folder.path().toStdString());
-    auto model =
-        std::make_unique<WorkbenchAppModel>(owner.get(), WorkbenchModuleSlots{}, false, WorkbenchAppModelEnvironment{});
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false,
+                                                     WorkbenchAppModelEnvironment{});
     WorkbenchWindowEnvironment environment;
     environment.compositesWindows = [] { return false; };
     WorkbenchWindowController controller(owner, std::move(model), std::move(environment), false);

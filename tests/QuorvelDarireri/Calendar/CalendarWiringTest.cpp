@@ -1,9 +1,10 @@
-// The workbench application model makes the calendar model over the workbench's calendar folder.
+// The composition root makes the calendar model over the workbench's calendar folder and wires it to the context.
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
-#include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -20,36 +21,25 @@ namespace {
 
 using namespace QuorvelDarireri;
 
-TEST(CalendarWiringTest, TheApplicationModelMakesTheCalendarOverItsFolderUnlessOneIsHanded)
+TEST(CalendarWiringTest, TheRootMakesTheCalendarOverTheWorkbenchsCalendarFolderAndRegistersItsPage)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
     FakeWorkbenchLauncherOwner owner{folder.path()};
-    std::vector<std::filesystem::path> madeFor;
+    const std::filesystem::path workbenchFolder = owner.configurationFolder() / "Workbench";
+    const WorkbenchModules modules = makeWorkbenchModules(workbenchFolder, WorkbenchModulePlatform{});
+    ASSERT_NE(modules.calendar, nullptr);
+    EXPECT_EQ(modules.calendar->model().directory(), workbenchFolder / "Calendar");
+
     WorkbenchAppModelEnvironment environment;
     environment.homeDirectory = folder.path() / "home";
-    environment.makeCalendar = [&](const std::filesystem::path &calendarFolder) {
-        madeFor.push_back(calendarFolder);
-        CalendarModelEnvironment calendarEnvironment;
-        calendarEnvironment.observes = false;
-        return std::shared_ptr<WorkbenchShellModule>(std::make_shared<CalendarModel>(
-            calendarFolder, std::make_shared<ZazovoruVodaTests::FakeCalendarSystem>(),
-            std::make_shared<ZazovoruVodaTests::FakeReminderNotifications>(), calendarEnvironment));
-    };
-
-    {
-        WorkbenchAppModel model(&owner, WorkbenchModuleSlots{}, false, environment);
-        ASSERT_EQ(madeFor.size(), 1u);
-        EXPECT_EQ(madeFor.front(), owner.configurationFolder() / "Workbench" / "Calendar");
-        auto *calendar = dynamic_cast<CalendarModel *>(model.modules().calendar.get());
-        ASSERT_NE(calendar, nullptr);
-        EXPECT_EQ(calendar->directory(), madeFor.front());
-    }
-
-    WorkbenchModuleSlots handed;
-    handed.calendar = std::make_shared<FakeWorkbenchShellModule>("calendar", std::make_shared<WorkbenchShellCallLog>());
-    WorkbenchAppModel model(&owner, handed, false, environment);
-    EXPECT_EQ(madeFor.size(), 1u);
-    EXPECT_EQ(model.modules().calendar, handed.calendar);
+    WorkbenchAppModel model(&owner, workbenchRegistrations(modules), false, environment);
+    const WorkbenchModuleRegistration *calendar = model.registrationFor(ZazovoruVoda::WorkbenchRoute::calendar);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->module, modules.calendar);
+    EXPECT_EQ(calendar->capabilities.quitFreezing, modules.calendar.get()) << "the calendar freezes at a quit";
+    EXPECT_TRUE(calendar->makePage) << "the calendar route has its page";
+    EXPECT_TRUE(calendar->makeDialogLayer) << "the calendar's dialogs stand above every page";
+    model.shutdown();
 }
 
 TEST(CalendarWiringTest, TheCalendarShowsTheContextZoneAndFollowsTheChosenCity)

@@ -5,6 +5,8 @@
 #include "QuorvelDarireri/Checks/WorkbenchFluidHomeChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/Checks/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/HomeResizeFixture.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -298,8 +300,8 @@ TEST(WorkbenchFluidHomeChecksFaults, EachFamilyReportsTheFaultPlantedInTheRealHo
     scenario.run = [&](WorkbenchAppModel &model, QWidget *window, QWidget *root) {
         ran = true;
         Checks::Run run{model, window, root, {}, {}, {}, Checks::fixtureReminderStore()};
-        const auto calendar = std::dynamic_pointer_cast<CalendarModel>(model.modules().calendar);
-        for (const auto &reminder : calendar->allReminders())
+        const auto calendar = checkWorkbenchModule<CalendarModule>(model);
+        for (const auto &reminder : calendar->model().allReminders())
             run.initialKeys << QString::fromStdString(reminder.stableID());
         // Without a seeded store the run records one failure and touches nothing.
         std::optional<ZazovoruVoda::ReminderStore> seeded = Checks::fixtureReminderStore();

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
@@ -236,8 +237,8 @@ protected:
 TEST_F(DeviceModuleViewTest, DashboardShowsItsHeaderNoticeAndEmptyState)
 {
     // The workbench reaches the page on its route, filling the page area and scrolling itself.
-    EXPECT_TRUE(WorkbenchPageRegistry::standard().contains(ZazovoruVoda::WorkbenchRoute::device));
-    EXPECT_EQ(WorkbenchPageRegistry::placementOf(ZazovoruVoda::WorkbenchRoute::device),
+    EXPECT_TRUE(WorkbenchPageRegistry::of(workbenchRegistrations({})).contains(ZazovoruVoda::WorkbenchRoute::device));
+    EXPECT_EQ(WorkbenchPageRegistry::of(workbenchRegistrations({})).placement(ZazovoruVoda::WorkbenchRoute::device),
               WorkbenchPageRegistry::Placement::fullHeight);
     makeView();
     auto *content = view->content();

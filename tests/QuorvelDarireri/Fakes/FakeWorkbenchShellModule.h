@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
@@ -20,7 +21,13 @@ using WorkbenchShellCallLog = std::vector<std::string>;
 
 /// A module of the workbench shell that records every hook call as "<name>.<hook>" (with the argument where it
 /// matters, e.g. "vault.lock:退出 Quorvel", "ai.resetToRoot:cards") into a shared log, and answers what the test sets.
-class FakeWorkbenchShellModule final : public WorkbenchShellModule
+class FakeWorkbenchShellModule final : public WorkbenchShellModule,
+                                       public WorkbenchPageLeaving,
+                                       public WorkbenchEscapeHandling,
+                                       public WorkbenchTopEntryDialog,
+                                       public WorkbenchSourceSelection,
+                                       public WorkbenchQuitFreezing,
+                                       public WorkbenchLocking
 {
 public:
     using Done = std::function<void(std::optional<QString>)>;

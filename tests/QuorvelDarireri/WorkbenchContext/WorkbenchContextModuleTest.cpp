@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 #include "QuorvelDarireri/Fakes/FakeToastTimer.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
@@ -32,10 +33,11 @@ struct ContextShell
               folder.path() / "Workbench" / "Context",
               std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current),
               environment())),
-          model(&owner, slots(), startServices, WorkbenchAppModelEnvironment{})
+          module(std::make_shared<WorkbenchContextModule>(context)),
+          model(&owner, workbenchRegistrations({.context = module}), startServices, WorkbenchAppModelEnvironment{})
     {
         root = std::make_unique<WorkbenchRootView>(
-            model, WorkbenchPageRegistry::standard(),
+            model, WorkbenchPageRegistry::of(model.modules()),
             std::make_unique<FakeToastTimer>(std::make_shared<FakeToastTimer::Clock>()));
         root->resize(1120, 758);
         root->show();
@@ -49,17 +51,11 @@ struct ContextShell
         return made;
     }
 
-    WorkbenchModuleSlots slots()
-    {
-        WorkbenchModuleSlots made;
-        made.context = std::make_shared<WorkbenchContextModule>(context);
-        return made;
-    }
-
     ZazovoruVodaTests::TemporaryFolder folder;
     FakeWorkbenchLauncherOwner owner;
     FakeContextSystemClock clock;
     std::shared_ptr<WorkbenchContextModel> context;
+    std::shared_ptr<WorkbenchContextModule> module;
     WorkbenchAppModel model;
     std::unique_ptr<WorkbenchRootView> root;
 };
@@ -76,7 +72,7 @@ TEST(WorkbenchContextModuleTest, TheSceneShowsTheContextDialogInTheWindowsModalS
     ASSERT_EQ(shell.model.modals().presentations().size(), 1u);
     EXPECT_NE(shell.root->findChild<WorkbenchWeatherDialog *>(), nullptr);
     EXPECT_TRUE(WorkbenchSceneView::isBlocked(shell.model)) << "the page is blocked while the dialog is open";
-    EXPECT_TRUE(shell.model.modules().context->hasOpenDialog());
+    EXPECT_TRUE(shell.module->hasOpenDialog());
 
     // Escape on the host: nothing changed, so the dialog closes and both flags read closed.
     shell.model.modals().requestDismissTopmost();
@@ -85,7 +81,7 @@ TEST(WorkbenchContextModuleTest, TheSceneShowsTheContextDialogInTheWindowsModalS
     EXPECT_FALSE(shell.context->dialogRequested());
 
     // The top-edge summary's road to the settings dialog.
-    shell.model.modules().context->openSettingsDialog();
+    shell.module->openSettingsDialog();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(shell.context->showClock());
     EXPECT_EQ(shell.model.modals().presentations().size(), 1u);

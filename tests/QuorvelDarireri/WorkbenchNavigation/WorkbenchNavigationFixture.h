@@ -5,6 +5,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -105,8 +106,8 @@ public:
     explicit ModelHarness(AppUpdateControlling *updates = nullptr) : owner(folder.path())
     {
         owner.updateController = updates;
-        model =
-            std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleSlots{}, false, WorkbenchAppModelEnvironment{});
+        model = std::make_unique<WorkbenchAppModel>(&owner, workbenchRegistrations({}), false,
+                                                    WorkbenchAppModelEnvironment{});
     }
 
     /// The route changes elsewhere (a notification, a page button) and the model announces it.

@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
@@ -76,7 +77,7 @@ TEST(WorkbenchChromeViewsTest, QuitAsksTheModelToQuitAndAQuitUnderWayDisablesEve
 TEST(WorkbenchChromeViewsTest, ThePanelIsFourHundredFortyWideAndTheBackdropSwallowsClicks)
 {
     for (const QSize size : {QSize(900, 620), QSize(2400, 1400)}) {
-        Workbench w(WorkbenchPageRegistry::standard(), size);
+        Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations({})), size);
         WorkbenchQuitConfirmation &panel = confirmation(w);
         EXPECT_EQ(panel.panelRect().width(), 440);
         EXPECT_EQ(panel.panelRect().center().x(), panel.rect().center().x());

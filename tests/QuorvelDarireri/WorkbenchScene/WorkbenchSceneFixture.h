@@ -6,6 +6,7 @@
 
 #include "QuorvelDarireri/Fakes/FakeToastTimer.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
@@ -21,9 +22,9 @@ namespace QuorvelDarireri::WorkbenchSceneFixture {
 
 struct Workbench
 {
-    explicit Workbench(WorkbenchPageRegistry registry = WorkbenchPageRegistry::standard(),
+    explicit Workbench(WorkbenchPageRegistry registry = WorkbenchPageRegistry::of(workbenchRegistrations({})),
                        QSize size = QSize(1120, 758))
-        : owner(folder.path()), model(&owner, WorkbenchModuleSlots{}, false, WorkbenchAppModelEnvironment{}),
+        : owner(folder.path()), model(&owner, workbenchRegistrations({}), false, WorkbenchAppModelEnvironment{}),
           clock(std::make_shared<FakeToastTimer::Clock>())
     {
         root = std::make_unique<WorkbenchRootView>(model, std::move(registry), std::make_unique<FakeToastTimer>(clock));

@@ -1,4 +1,5 @@
 #include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -86,7 +87,7 @@ TEST(WorkbenchSceneRenderTest, EmptyPageDialogQuitConfirmationAndToastLightAndDa
     for (const LookCase &look : kLooks) {
         SCOPED_TRACE(look.name);
         {
-            Workbench w(WorkbenchPageRegistry::standard(), QSize(1440, 900));
+            Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations({})), QSize(1440, 900));
             applyLook(w, look);
             const QImage image = renderRoot(w, QStringLiteral("empty-page"), look);
             EXPECT_EQ(image.size(), QSize(2880, 1800));
@@ -95,7 +96,7 @@ TEST(WorkbenchSceneRenderTest, EmptyPageDialogQuitConfirmationAndToastLightAndDa
             EXPECT_EQ(KitRender::pixelAt(image, QPointF(720, 450)).alpha(), 255);
         }
         {
-            Workbench w(WorkbenchPageRegistry::standard(), QSize(1440, 900));
+            Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations({})), QSize(1440, 900));
             applyLook(w, look);
             w.setMessage(QStringLiteral("工作台设置无法读取：文件不是有效的 JSON。已使用默认设置，原文件未被修改。"));
             standInForTheModalHost(w);
@@ -103,14 +104,14 @@ TEST(WorkbenchSceneRenderTest, EmptyPageDialogQuitConfirmationAndToastLightAndDa
             renderRoot(w, QStringLiteral("message-dialog"), look);
         }
         {
-            Workbench w(WorkbenchPageRegistry::standard(), QSize(1440, 900));
+            Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations({})), QSize(1440, 900));
             applyLook(w, look);
             w.setConfirmingQuit(true);
             QCoreApplication::processEvents();
             renderRoot(w, QStringLiteral("quit-confirmation"), look);
         }
         {
-            Workbench w(WorkbenchPageRegistry::standard(), QSize(1440, 900));
+            Workbench w(WorkbenchPageRegistry::of(workbenchRegistrations({})), QSize(1440, 900));
             applyLook(w, look);
             w.setToast(QStringLiteral("已将 3 个项目移到废纸篓"));
             QCoreApplication::processEvents();

@@ -5,8 +5,10 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
@@ -137,7 +139,7 @@ struct SettingsFixture
         environment.loginItems = &loginItems;
         environment.openFolder = [this](const std::filesystem::path &folder) { openedFolders.push_back(folder); };
         environment.now = [this] { return now; };
-        model = std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleSlots{}, false, environment);
+        model = std::make_unique<WorkbenchAppModel>(&owner, workbenchRegistrations({}), false, environment);
     }
 
     /// The page in a host of the page column's width, under the given look.
@@ -478,10 +480,9 @@ TEST_F(WorkbenchSettingsPrivacyCalendar, ManageSourcesOpensTheCalendarPageOnItsS
 {
     TemporaryFolder settingsFolder;
     FakeWorkbenchLauncherOwner owner{settingsFolder.path()};
-    WorkbenchModuleSlots modules;
     std::shared_ptr<CalendarModel> calendar = makeModel();
-    modules.calendar = calendar;
-    WorkbenchAppModel model(&owner, modules, false, WorkbenchAppModelEnvironment{});
+    WorkbenchAppModel model(&owner, workbenchRegistrations({.calendar = std::make_shared<CalendarModule>(calendar)}),
+                            false, WorkbenchAppModelEnvironment{});
     model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
     model.setSettingsTab(WorkbenchSettingsTab::privacy);
     WorkbenchSettingsView view(model, nullptr);

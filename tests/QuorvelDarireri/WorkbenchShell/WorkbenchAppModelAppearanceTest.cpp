@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Fakes/FakeLoginItemRegistry.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
@@ -25,7 +26,7 @@ using ZazovoruVodaTests::TemporaryFolder;
 namespace WorkbenchAppModelAppearanceTestCases {
 
 /// A device or widgets module that records what the shell hands it.
-class RecordingLookModule final : public WorkbenchShellModule
+class RecordingLookModule final : public WorkbenchShellModule, public WorkbenchSampling, public WorkbenchDesktopCards
 {
 public:
     void startSampling(double intervalSeconds) override { samplingIntervals.push_back(intervalSeconds); }

@@ -24,7 +24,7 @@ struct ConnectorFixture
         environment.resourceFolder = installation.application.resourceFolder;
         environment.chooseFolder = [this] { return folderAnswer; };
         environment.openFolder = [this](const std::filesystem::path &folder) { openedFolders.push_back(folder); };
-        model = std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleSlots{}, false, environment);
+        model = std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleList{}, false, environment);
     }
 
     BrowserConnectorInstallation installation;

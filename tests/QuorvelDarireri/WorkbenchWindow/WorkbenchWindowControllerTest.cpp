@@ -3,9 +3,12 @@
 // system's answers (activation, state changes) come from Qt's offscreen platform or from the fakes.
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -36,7 +39,7 @@ namespace WorkbenchWindowControllerTestCases {
 namespace {
 
 /// A private space that only records why it was locked.
-class RecordingVault final : public WorkbenchShellModule
+class RecordingVault final : public WorkbenchShellModule, public WorkbenchLocking
 {
 public:
     void lock(const QString &reason) override { reasons.push_back(reason.toStdString()); }
@@ -750,6 +753,22 @@ TEST_F(WorkbenchWindowControllerTest, TheRoutersQuestionsAreAnsweredByTheModel)
     EXPECT_EQ(controller.deviceStatusModel(), nullptr) << "no device module in this workbench";
     EXPECT_FALSE(controller.calendarEditorOpen());
     EXPECT_FALSE(controller.usageHasTransientState());
+}
+
+TEST_F(WorkbenchWindowControllerTest, TheDeviceModuleNamesItsModelAsTheSubjectOfABudgetNotification)
+{
+    // The network page opens the budget only for the device model the notification named; a workbench with the
+    // device module must name that model, not none.
+    QTemporaryDir folder;
+    auto device = std::make_shared<DeviceStatusModule>(std::filesystem::path(folder.path().toStdString()) / "Device",
+                                                       DeviceStatusModule::Platform{});
+    WorkbenchModuleList modules{WorkbenchModuleRegistration::of(DeviceStatusModule::descriptor(), device)};
+    auto model =
+        std::make_unique<WorkbenchAppModel>(m_owner.get(), std::move(modules), false, WorkbenchAppModelEnvironment{});
+    WorkbenchWindowController controller(m_owner, std::move(model), WorkbenchWindowEnvironment{}, false);
+
+    EXPECT_EQ(controller.deviceStatusModel(), &device->model());
+    controller.model().shutdown();
 }
 
 } // namespace

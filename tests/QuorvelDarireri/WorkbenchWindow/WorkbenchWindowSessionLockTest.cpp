@@ -5,12 +5,12 @@
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchShellModule.h"
+#include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Platform/Linux/LogindSessionEvents.h"
 #include "QuorvelDarireri/Support/LogindMock.h"
 #include "QuorvelDarireri/Support/PrivateBus.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Support/ScreenSaverMock.h"
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include <gtest/gtest.h>

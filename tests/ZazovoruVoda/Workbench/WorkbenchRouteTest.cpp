@@ -17,17 +17,20 @@ TEST(WorkbenchRouteTest, PagesInSidebarOrderWithTitlesAndSymbols)
         std::string_view raw;
         std::string_view title;
         std::string_view symbol;
+        // The navigation bar's name and icon of the page, read from the same table.
+        std::string_view shortTitle;
+        std::string_view navigationSymbol;
     };
     const Row rows[] = {
-        {WorkbenchRoute::overview, "overview", "首页", "rectangle.split.2x2"},
-        {WorkbenchRoute::device, "device", "设备状态", "waveform.path.ecg"},
-        {WorkbenchRoute::cleaning, "cleaning", "空间清理", "internaldrive"},
-        {WorkbenchRoute::calendar, "calendar", "日历与提醒", "calendar"},
-        {WorkbenchRoute::ai, "ai", "用量与额度", "chart.bar.xaxis"},
-        {WorkbenchRoute::network, "network", "网络监控", "arrow.up.arrow.down"},
-        {WorkbenchRoute::vault, "vault", "私密空间", "lock"},
-        {WorkbenchRoute::cards, "cards", "桌面组件", "square.grid.2x2"},
-        {WorkbenchRoute::settings, "settings", "设置", "slider.horizontal.3"},
+        {WorkbenchRoute::overview, "overview", "首页", "rectangle.split.2x2", "首页", "rectangle.split.2x2"},
+        {WorkbenchRoute::device, "device", "设备状态", "waveform.path.ecg", "设备", "waveform.path.ecg"},
+        {WorkbenchRoute::cleaning, "cleaning", "空间清理", "internaldrive", "清理", "brush-cleaning"},
+        {WorkbenchRoute::calendar, "calendar", "日历与提醒", "calendar", "日历", "calendar"},
+        {WorkbenchRoute::ai, "ai", "用量与额度", "chart.bar.xaxis", "用量", "chart.bar.xaxis"},
+        {WorkbenchRoute::network, "network", "网络监控", "arrow.up.arrow.down", "网络", "arrow.up.arrow.down"},
+        {WorkbenchRoute::vault, "vault", "私密空间", "lock", "私密", "lock"},
+        {WorkbenchRoute::cards, "cards", "桌面组件", "square.grid.2x2", "桌面组件", "square.grid.2x2"},
+        {WorkbenchRoute::settings, "settings", "设置", "slider.horizontal.3", "设置", "gearshape"},
     };
     const auto all = allCases<WorkbenchRoute>();
     ASSERT_EQ(all.size(), std::size(rows));
@@ -38,6 +41,9 @@ TEST(WorkbenchRouteTest, PagesInSidebarOrderWithTitlesAndSymbols)
         EXPECT_EQ(enumFromRawValue<WorkbenchRoute>(row.raw), row.route) << row.raw;
         EXPECT_EQ(title(row.route), row.title) << row.raw;
         EXPECT_EQ(symbol(row.route), row.symbol) << row.raw;
+        EXPECT_EQ(facts(row.route).route, row.route) << row.raw;
+        EXPECT_EQ(facts(row.route).shortTitle, row.shortTitle) << row.raw;
+        EXPECT_EQ(facts(row.route).navigationSymbol, row.navigationSymbol) << row.raw;
         EXPECT_EQ(decodeJson<WorkbenchRoute>(Json(row.raw)), row.route) << row.raw;
         EXPECT_EQ(encodeJson(row.route), Json(row.raw)) << row.raw;
     }

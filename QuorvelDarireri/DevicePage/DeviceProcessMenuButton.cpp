@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"

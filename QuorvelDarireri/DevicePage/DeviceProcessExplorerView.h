@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionAvailability.h"
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 
 #include "ZazovoruVoda/Device/DeviceProcess.h"
 #include "ZazovoruVoda/Device/DeviceProcessActionRequest.h"

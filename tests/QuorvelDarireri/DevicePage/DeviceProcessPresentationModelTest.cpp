@@ -1,7 +1,7 @@
 // The presentation model on its real worker thread: the latest request wins, rows keep their order across
 // readings, a pending re-sort survives a superseding reading, and the worker's cached grouping gives the same rows
 // as grouping afresh.
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionAvailability.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessPresentation.h"
 

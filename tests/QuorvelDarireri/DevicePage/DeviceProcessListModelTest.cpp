@@ -1,6 +1,6 @@
 // The explorer's item model: a new reading updates rows in place (kept rows keep their index, vanished ones are
 // removed, new ones inserted), children are keyed by process identity, and only new view options lay it out afresh.
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 

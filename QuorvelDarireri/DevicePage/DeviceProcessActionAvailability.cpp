@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionAvailability.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 
 #include <unordered_set>
 

@@ -1,9 +1,9 @@
 // The explorer as a person sees it, light and dark at 2x: grouped with an open application group, one process a
 // row, a protection note and a confirmation. The pictures go to the renders folder; the checks read back what a
 // person would notice first.
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionDialog.h"
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"

@@ -1,10 +1,10 @@
 // Quit and force-quit from the explorer on real processes: children of the test listed from /proc, chosen in the
 // row's actions menu, confirmed in the dialog and carried out by the service, checked by waitpid. The children run
 // as `nobody` when the test runs as root, and the service acts as that user (a root session acts on nothing).
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionDialog.h"
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"

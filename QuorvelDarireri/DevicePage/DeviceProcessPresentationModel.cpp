@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessPresentationModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessProjection.h"
 

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessFormat.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
 
 #include <array>
 #include <cmath>

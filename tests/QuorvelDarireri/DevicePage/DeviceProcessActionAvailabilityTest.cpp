@@ -1,5 +1,5 @@
 // What a row of the process explorer may do, and the note it shows when it may do less than both actions.
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionAvailability.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessActionAvailability.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessActionDialog.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
 
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"

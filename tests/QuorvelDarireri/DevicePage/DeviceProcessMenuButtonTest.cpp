@@ -1,6 +1,6 @@
 // The row's "…" button: titles follow the row kind, disabled items never reach their calls, and a disabled button or
 // one outside a window opens nothing.
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessMenuButton.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The explorer page's own behaviour on its real presentation model: search field and Escape, sort toggles, the
 // filter column's counts and reset, the footer, and the empty state.
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessExplorerView.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessFormat.h"
-#include "QuorvelDarireri/DeviceProcesses/DeviceProcessListModel.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
+#include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"

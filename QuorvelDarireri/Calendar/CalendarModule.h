@@ -1,0 +1,41 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include <memory>
+
+namespace QuorvelDarireri {
+
+class CalendarModel;
+
+/// The calendar model's place in the workbench shell: its page, the dialog that keeps a header navigation from
+/// leaving, the freeze of notification work at a confirmed quit, its quit step and recovery, and the questions the
+/// notification router asks about reminders.
+class CalendarModule final : public WorkbenchShellModule, public WorkbenchQuitFreezing, public WorkbenchCalendarRequests
+{
+public:
+    static WorkbenchModuleDescriptor descriptor();
+
+    explicit CalendarModule(std::shared_ptr<CalendarModel> model);
+
+    CalendarModel &model() const { return *m_model; }
+    const std::shared_ptr<CalendarModel> &sharedModel() const { return m_model; }
+
+    bool hasOpenDialog() const override;
+    void freezeForQuit() override;
+    void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
+    void resumeAfterCancelledQuit() override;
+    void shutdown() override;
+
+    void setShowSources(bool showSources) override;
+    void openSourcesFromPrivacy() override;
+    bool hasStorageError() const override;
+    bool beginEditingLocalReminder(const std::string &reminderID) override;
+
+private:
+    std::shared_ptr<CalendarModel> m_model;
+};
+
+} // namespace QuorvelDarireri

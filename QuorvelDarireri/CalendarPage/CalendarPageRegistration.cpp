@@ -1,0 +1,38 @@
+#include "QuorvelDarireri/CalendarPage/CalendarPageRegistration.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
+#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+namespace QuorvelDarireri {
+
+WorkbenchModuleRegistration calendarPageRegistration(std::shared_ptr<CalendarModule> calendar,
+                                                     std::shared_ptr<WorkbenchContextModule> context)
+{
+    WorkbenchModuleRegistration registration = WorkbenchModuleRegistration::of(CalendarModule::descriptor(), calendar);
+    registration.makePage = [calendar, context](WorkbenchAppModel &model) -> QWidget * {
+        if (!calendar)
+            return nullptr;
+        CalendarModuleEnvironment environment;
+        environment.returnToSettingsPrivacy = [&model] {
+            model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
+            model.setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab::privacy);
+        };
+        environment.postToast = [&model](const QString &message, const QString &title, std::function<void()> action) {
+            model.showToast(message, title, std::move(action));
+        };
+        environment.isPresentingModal = [&model] { return model.modals().isPresenting(); };
+        return new CalendarModuleView(calendar->model(), context ? &context->model() : nullptr, std::move(environment));
+    };
+    if (calendar)
+        registration.makeDialogLayer = [calendar, context](WorkbenchAppModel &, QWidget *scene) {
+            new CalendarDialogs(calendar->model(), context ? &context->model() : nullptr, scene);
+        };
+    return registration;
+}
+
+} // namespace QuorvelDarireri

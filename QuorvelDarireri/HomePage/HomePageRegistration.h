@@ -1,0 +1,18 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleRegistration.h"
+
+#include <memory>
+
+namespace QuorvelDarireri {
+
+class CalendarModule;
+class DeviceStatusModule;
+class WorkbenchContextModule;
+
+/// The home page over the modules it summarises; a module that is absent shows its card's empty state.
+WorkbenchModuleRegistration homePageRegistration(std::shared_ptr<DeviceStatusModule> device,
+                                                 std::shared_ptr<CalendarModule> calendar,
+                                                 std::shared_ptr<WorkbenchContextModule> context);
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,64 @@
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/CalendarPage/CalendarPageRegistration.h"
+#include "QuorvelDarireri/DevicePage/DevicePageRegistration.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/HomePage/HomePageRegistration.h"
+#include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// The space-cleaning page is not part of this build: its route shows the empty state, standing in the page area
+/// as the cleaning page will.
+WorkbenchModuleRegistration pendingCleaningPage()
+{
+    WorkbenchModuleDescriptor descriptor;
+    descriptor.id = "cleaning";
+    descriptor.route = ZazovoruVoda::WorkbenchRoute::cleaning;
+    descriptor.placement = WorkbenchPagePlacement::fullHeight;
+    return WorkbenchModuleRegistration::page(std::move(descriptor), nullptr);
+}
+
+} // namespace
+
+WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
+                                      const WorkbenchModulePlatform &platform)
+{
+    WorkbenchModules modules;
+    modules.device = std::make_shared<DeviceStatusModule>(
+        workbenchFolder / "Device",
+        DeviceStatusModule::Platform{platform.userNotifications, platform.hasProgramIdentifier, platform.sessionEvents,
+                                     platform.delaysSleep});
+    WorkbenchContextModel::Environment contextEnvironment;
+    contextEnvironment.systemClock = platform.contextClock;
+    auto context = std::make_shared<WorkbenchContextModel>(
+        workbenchFolder / "Context", WorkbenchContextModel::defaultWeatherProvider(), std::move(contextEnvironment));
+    modules.context = std::make_shared<WorkbenchContextModule>(context);
+    std::shared_ptr<CalendarModel> calendar = makeCalendarModel(workbenchFolder / "Calendar", platform.calendar);
+    followContextTimeZone(*calendar, *context);
+    modules.calendar = std::make_shared<CalendarModule>(std::move(calendar));
+    return modules;
+}
+
+WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules)
+{
+    return {
+        homePageRegistration(modules.device, modules.calendar, modules.context),
+        devicePageRegistration(modules.device),
+        pendingCleaningPage(),
+        workbenchContextRegistration(modules.context),
+        calendarPageRegistration(modules.calendar, modules.context),
+        networkPageRegistration(modules.device),
+        settingsPageRegistration(),
+    };
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLook.h"
+
+#include "ZazovoruVoda/Workbench/DesktopCardPreference.h"
+#include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
+
+#include <QString>
+#include <QUuid>
+#include <string>
+#include <vector>
+
+class QObject;
+
+namespace QuorvelDarireri {
+
+// What only one kind of module does, each as a small interface of its own. A module takes part in one of these by
+// implementing it; its registration finds the interfaces when it is made, so the shell never casts a module.
+
+/// Leaving a page the module must hear about (the network records close when the network page is left).
+class WorkbenchPageLeaving
+{
+public:
+    virtual ~WorkbenchPageLeaving() = default;
+    virtual void pageLeft(ZazovoruVoda::WorkbenchRoute left) = 0;
+};
+
+/// Escape on the module's page: one level back; false when there is nothing to go back from.
+class WorkbenchEscapeHandling
+{
+public:
+    virtual ~WorkbenchEscapeHandling() = default;
+    virtual bool stepBack() = 0;
+};
+
+/// The settings dialog the top-edge summary opens (the context's city, weather and time dialog).
+class WorkbenchTopEntryDialog
+{
+public:
+    virtual ~WorkbenchTopEntryDialog() = default;
+    virtual void openSettingsDialog() = 0;
+};
+
+/// Selecting one source on the module's page (the service-usage page: that source, and no API balance).
+class WorkbenchSourceSelection
+{
+public:
+    virtual ~WorkbenchSourceSelection() = default;
+    virtual void selectSource(const QUuid &source) = 0;
+};
+
+/// Immediate work at the confirmed quit, before the preparation starts (the calendar freezes its notification
+/// work).
+class WorkbenchQuitFreezing
+{
+public:
+    virtual ~WorkbenchQuitFreezing() = default;
+    virtual void freezeForQuit() = 0;
+};
+
+/// Locking what the module protects, with a reason shown to the user (the private space).
+class WorkbenchLocking
+{
+public:
+    virtual ~WorkbenchLocking() = default;
+    virtual void lock(const QString &reason) = 0;
+};
+
+/// (Re)starting sampling every `intervalSeconds`; an unchanged interval changes nothing. Only called when the
+/// workbench starts its services.
+class WorkbenchSampling
+{
+public:
+    virtual ~WorkbenchSampling() = default;
+    virtual void startSampling(double intervalSeconds) = 0;
+};
+
+/// Creating, updating or closing one desktop panel per card, drawn with `look`.
+class WorkbenchDesktopCards
+{
+public:
+    virtual ~WorkbenchDesktopCards() = default;
+    virtual void applyDesktopCards(const std::vector<ZazovoruVoda::DesktopCardPreference> &cards,
+                                   const WorkbenchLook &look) = 0;
+};
+
+/// What the notification router and the settings page ask of the module that owns reminders and system calendars.
+class WorkbenchCalendarRequests
+{
+public:
+    virtual ~WorkbenchCalendarRequests() = default;
+    virtual void setShowSources(bool showSources) = 0;
+    /// Opens the sources with the way back to the privacy settings.
+    virtual void openSourcesFromPrivacy() = 0;
+    virtual bool hasStorageError() const = 0;
+    virtual bool beginEditingLocalReminder(const std::string &reminderID) = 0;
+};
+
+/// The Qt model that the module's notifications name as their subject (the device alerts' detail requests).
+class WorkbenchNotificationSubject
+{
+public:
+    virtual ~WorkbenchNotificationSubject() = default;
+    virtual QObject *notificationSubject() = 0;
+};
+
+} // namespace QuorvelDarireri

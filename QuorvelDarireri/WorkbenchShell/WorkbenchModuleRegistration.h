@@ -1,0 +1,105 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleCapabilities.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+class QWidget;
+
+namespace QuorvelDarireri {
+
+class WorkbenchAppModel;
+
+/// The small interfaces a registered module implements; each is null when it does not.
+struct WorkbenchModuleCapabilities
+{
+    WorkbenchPageLeaving *pageLeaving = nullptr;
+    WorkbenchEscapeHandling *escapeHandling = nullptr;
+    WorkbenchTopEntryDialog *topEntryDialog = nullptr;
+    WorkbenchSourceSelection *sourceSelection = nullptr;
+    WorkbenchQuitFreezing *quitFreezing = nullptr;
+    WorkbenchLocking *locking = nullptr;
+    WorkbenchSampling *sampling = nullptr;
+    WorkbenchDesktopCards *desktopCards = nullptr;
+    WorkbenchCalendarRequests *calendarRequests = nullptr;
+    WorkbenchNotificationSubject *notificationSubject = nullptr;
+
+    /// The interfaces that `Module` implements, found from its type.
+    template <class Module> static WorkbenchModuleCapabilities of(Module *module)
+    {
+        WorkbenchModuleCapabilities found;
+        if (module == nullptr)
+            return found;
+        if constexpr (std::is_base_of_v<WorkbenchPageLeaving, Module>)
+            found.pageLeaving = module;
+        if constexpr (std::is_base_of_v<WorkbenchEscapeHandling, Module>)
+            found.escapeHandling = module;
+        if constexpr (std::is_base_of_v<WorkbenchTopEntryDialog, Module>)
+            found.topEntryDialog = module;
+        if constexpr (std::is_base_of_v<WorkbenchSourceSelection, Module>)
+            found.sourceSelection = module;
+        if constexpr (std::is_base_of_v<WorkbenchQuitFreezing, Module>)
+            found.quitFreezing = module;
+        if constexpr (std::is_base_of_v<WorkbenchLocking, Module>)
+            found.locking = module;
+        if constexpr (std::is_base_of_v<WorkbenchSampling, Module>)
+            found.sampling = module;
+        if constexpr (std::is_base_of_v<WorkbenchDesktopCards, Module>)
+            found.desktopCards = module;
+        if constexpr (std::is_base_of_v<WorkbenchCalendarRequests, Module>)
+            found.calendarRequests = module;
+        if constexpr (std::is_base_of_v<WorkbenchNotificationSubject, Module>)
+            found.notificationSubject = module;
+        return found;
+    }
+};
+
+/// One module of the workbench as the composition root registers it: its facts, the module object (none for a page
+/// without a model of its own, such as home or settings), the interfaces it implements, and the factories of its
+/// page and of the dialog layer it keeps above every page. The page and layer factories hold the module's own
+/// types, so nothing in the shell turns a module back into its type.
+struct WorkbenchModuleRegistration
+{
+    /// Builds the page over the application model; the scene takes ownership of the widget it returns (none: an
+    /// empty page area).
+    using PageFactory = std::function<QWidget *(WorkbenchAppModel &model)>;
+    /// Builds a layer of the scene for the module's own dialogs, which every route shows (the context's and the
+    /// calendar's dialogs); the widget is made a child of `scene`.
+    using LayerFactory = std::function<void(WorkbenchAppModel &model, QWidget *scene)>;
+
+    WorkbenchModuleDescriptor descriptor;
+    std::shared_ptr<WorkbenchShellModule> module;
+    WorkbenchModuleCapabilities capabilities;
+    PageFactory makePage;
+    LayerFactory makeDialogLayer;
+
+    /// A registration of `module` with the interfaces its type implements.
+    template <class Module>
+    static WorkbenchModuleRegistration of(WorkbenchModuleDescriptor descriptor, std::shared_ptr<Module> module)
+    {
+        WorkbenchModuleRegistration made;
+        made.descriptor = std::move(descriptor);
+        made.capabilities = WorkbenchModuleCapabilities::of(module.get());
+        made.module = std::move(module);
+        return made;
+    }
+
+    /// A page without a module of its own.
+    static WorkbenchModuleRegistration page(WorkbenchModuleDescriptor descriptor, PageFactory makePage)
+    {
+        WorkbenchModuleRegistration made;
+        made.descriptor = std::move(descriptor);
+        made.makePage = std::move(makePage);
+        return made;
+    }
+};
+
+/// The registrations the composition root hands the workbench, one line per module.
+using WorkbenchModuleList = std::vector<WorkbenchModuleRegistration>;
+
+} // namespace QuorvelDarireri
