@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettings.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -22,6 +23,8 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
     DarireriControllerEnvironment environment = fixture.environment();
     environment.makeWorkbench = [&fixture](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment window;
+        // The program's pages, with no module behind them.
+        window.modules = workbenchRegistrations({});
         window.windowActivation = &fixture.windowActivation;
         window.sessionEvents = &fixture.sessionEvents;
         window.compositesWindows = [] { return false; };
