@@ -1,4 +1,4 @@
-#include "ZazovoruVoda/Platform/ProcfsProcessTable.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessTable.h"
 
 #include <dirent.h>
 #include <fcntl.h>
