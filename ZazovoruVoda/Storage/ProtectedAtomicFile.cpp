@@ -1,7 +1,9 @@
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Foundation/WriteAll.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,49 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Owns one file descriptor.
-class FileDescriptor
+/// Writes all of `bytes` or throws the writer's error; a write that takes nothing counts as an I/O error.
+void writeBytes(int fd, std::string_view bytes, const fs::path &path)
 {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    ~FileDescriptor() { reset(); }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    /// Closes now and reports close's own result (0 or the errno).
-    int close()
-    {
-        if (m_fd < 0)
-            return 0;
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-
-void writeAll(int fd, std::string_view bytes, const fs::path &path)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(FileError::Kind::write, errno, path);
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    if (const WriteAllResult result = writeAll(fd, bytes); !result.complete())
+        throw FileError(FileError::Kind::write, result.stalled ? EIO : result.error, path);
 }
 
 enum class ExistingTarget { replace, refuse };
@@ -232,19 +196,19 @@ void createFolders(const fs::path &folder)
 
 void write(std::string_view bytes, const fs::path &target)
 {
-    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, Uuid::random(),
+    writeThroughTemporary([&](int fd) { writeBytes(fd, bytes, target); }, target, Uuid::random(),
                           ExistingTarget::replace);
 }
 
 void write(std::string_view bytes, const fs::path &target, std::uint32_t permissions)
 {
-    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, Uuid::random(), ExistingTarget::replace,
-                          static_cast<::mode_t>(permissions & 07777));
+    writeThroughTemporary([&](int fd) { writeBytes(fd, bytes, target); }, target, Uuid::random(),
+                          ExistingTarget::replace, static_cast<::mode_t>(permissions & 07777));
 }
 
 void writeWithTemporaryId(std::string_view bytes, const fs::path &target, const Uuid &temporaryId)
 {
-    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, temporaryId, ExistingTarget::replace);
+    writeThroughTemporary([&](int fd) { writeBytes(fd, bytes, target); }, target, temporaryId, ExistingTarget::replace);
 }
 
 } // namespace ProtectedAtomicFile
@@ -340,7 +304,7 @@ void copy(const fs::path &source, const fs::path &destination, std::uint64_t cap
             total += static_cast<std::uint64_t>(n);
             if (total > capBytes)
                 throw FileError(FileError::Kind::copy, EFBIG, source);
-            writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)), destination);
+            writeBytes(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)), destination);
         }
     };
     writeThroughTemporary(stream, destination, Uuid::random(), ExistingTarget::refuse);
