@@ -4,7 +4,6 @@
 #include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
-#include "ZazovoruVoda/Foundation/WriteAll.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserJSON.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
@@ -238,25 +237,12 @@ void ProviderUsageBrowserMailbox::writeFile(std::string_view bytes, const std::s
         throw ProtocolError::invalidMessage();
     const FileDescriptor folder = openCheckedFolder(m_directory);
 
+    // A temporary name outside the file-name rule, so a listing never takes a write in progress for a message.
     const std::string temporaryName = "." + Uuid::random().text() + ".tmp";
-    FileDescriptor file(
-        ::openat(folder.get(), temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.valid())
-        throw ProtocolError::io();
     try {
-        // The umask may have narrowed the mode given to openat; the file must be exactly 0600.
-        if (::fchmod(file.get(), 0600) != 0)
-            throw ProtocolError::io();
-        if (!writeAll(file.get(), bytes).complete())
-            throw ProtocolError::io();
-        if (::fsync(file.get()) != 0)
-            throw ProtocolError::io();
-        if (::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) != 0)
-            throw ProtocolError::io();
-    } catch (...) {
-        file.reset();
-        ::unlinkat(folder.get(), temporaryName.c_str(), 0);
-        throw;
+        ProtectedAtomicFile::writeInFolder(bytes, folder.get(), m_directory / name, temporaryName);
+    } catch (const FileError &) {
+        throw ProtocolError::io();
     }
 }
 

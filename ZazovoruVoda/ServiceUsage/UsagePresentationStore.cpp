@@ -4,7 +4,6 @@
 #include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
-#include "ZazovoruVoda/Foundation/WriteAll.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationError.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
@@ -168,36 +167,22 @@ void UsagePresentationStore::save(const UsagePresentationPreferences &preference
 
 void UsagePresentationStore::writeAtomically(std::string_view bytes, const fs::path &target)
 {
-    const fs::path folder = target.parent_path();
-    const fs::path temporary =
-        folder / (std::string(kTemporaryPrefix) + Uuid::random().text() + std::string(kTemporarySuffix));
-
-    // O_EXCL: the bytes can only land in a file this call created, never through a planted name or link.
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!fd.valid())
+    // No folder is made here: the store saves only into the folder `save` created and checked.
+    FileDescriptor folderFd(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
         throw UsagePresentationError::storage();
-
+    const std::string temporaryName =
+        std::string(kTemporaryPrefix) + Uuid::random().text() + std::string(kTemporarySuffix);
     try {
-        // The umask may have narrowed the mode; the file must be exactly owner read and write.
-        if (::fchmod(fd.get(), 0600) != 0)
-            throw FileError(FileError::Kind::attributes, errno, target);
-        if (const WriteAllResult result = writeAll(fd.get(), bytes); !result.complete())
-            throw FileError(FileError::Kind::write, result.stalled ? EIO : result.error, target);
-        if (::fsync(fd.get()) != 0)
-            throw FileError(FileError::Kind::synchronize, errno, target);
-        if (const int closeError = fd.close(); closeError != 0)
-            throw FileError(FileError::Kind::close, closeError, target);
-        if (::rename(temporary.c_str(), target.c_str()) != 0)
+        ProtectedAtomicFile::writeInFolder(bytes, folderFd.get(), target, temporaryName);
+    } catch (const FileError &error) {
+        // A temporary file that cannot be made and a rename that fails mean the store's folder is unusable; a failed
+        // write, flush or close keeps the platform's own error.
+        if (error.kind() == FileError::Kind::noPermission || error.kind() == FileError::Kind::rename ||
+            error.kind() == FileError::Kind::unsupportedLocation)
             throw UsagePresentationError::storage();
-    } catch (...) {
-        fd.close();
-        ::unlink(temporary.c_str());
         throw;
     }
-    // The new name survives a crash only once the folder's entry list reaches the disk.
-    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.valid())
-        ::fsync(folderFd.get());
 }
 
 std::string UsagePresentationStore::encode(const UsagePresentationPreferences &preferences)

@@ -851,6 +851,27 @@ TEST_F(ProviderUsageBrowserMailboxTest, AFailedWriteKeepsThePreviousFileAndLeave
     EXPECT_TRUE(temporaryFiles().empty());
 }
 
+TEST_F(ProviderUsageBrowserMailboxTest, AWriteReplacesTheFileWholeSoAnOpenReaderKeepsTheOldBytes)
+{
+    mailbox.writeHeartbeat(Samples::at(1750000000));
+    const std::string before = temporary.read(folder / "heartbeat.json");
+    const int reader = ::open((folder / "heartbeat.json").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    mailbox.writeHeartbeat(Samples::at(1750000001));
+
+    // A writer that rewrote the file in place would show the reader a mix or the new bytes.
+    std::string seen(before.size() + 16, '\0');
+    const ssize_t n = ::pread(reader, seen.data(), seen.size(), 0);
+    ::close(reader);
+    ASSERT_GE(n, 0);
+    seen.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(seen, before);
+    EXPECT_NE(temporary.read(folder / "heartbeat.json"), before);
+    EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::mode(folder / "heartbeat.json"), 0600u);
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
 TEST_F(ProviderUsageBrowserMailboxTest, AFailedRenameLeavesNoTemporaryFile)
 {
     createFolder();
