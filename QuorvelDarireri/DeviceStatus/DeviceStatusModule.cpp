@@ -17,11 +17,11 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
+#include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
-#include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
-#include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
-#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
-#include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
 
 #include <QDir>
 #include <algorithm>

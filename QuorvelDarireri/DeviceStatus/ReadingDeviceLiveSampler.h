@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/DeviceStatus/DeviceLiveSampling.h"
 
-#include "ZazovoruVoda/Platform/DeviceLiveReading.h"
+#include "ZazovoruVoda/Device/DeviceLiveReading.h"
 
 #include <QString>
 #include <functional>

@@ -4,8 +4,8 @@
 
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceDiskTransferMeter.h"
+#include "ZazovoruVoda/Device/DevicePerformanceReading.h"
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"
-#include "ZazovoruVoda/Platform/DevicePerformanceReading.h"
 
 namespace ZazovoruVoda {
 class DeviceProcessListReading;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
 #include "ZazovoruVoda/Device/DeviceCardID.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZazovoruVoda/Migration/PropertyListValue.h"
+#include "ZazovoruVoda/Storage/PropertyListValue.h"
 
 #include <filesystem>
 #include <optional>

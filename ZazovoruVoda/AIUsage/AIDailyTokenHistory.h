@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
 #include "ZazovoruVoda/AIUsage/AITokenCounts.h"
 #include "ZazovoruVoda/AIUsage/AITokenRecord.h"
 #include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <map>

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/AIUsage/AIDocumentFile.h"
 
 #include "ZazovoruVoda/AIUsage/AIUsageError.h"
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
 #include <fcntl.h>
@@ -12,27 +13,6 @@
 #include <vector>
 
 namespace ZazovoruVoda::AIDocumentFile {
-namespace {
-
-class ScopedDescriptor
-{
-public:
-    explicit ScopedDescriptor(int fd) : m_fd(fd) {}
-    ScopedDescriptor(const ScopedDescriptor &) = delete;
-    ScopedDescriptor &operator=(const ScopedDescriptor &) = delete;
-    ~ScopedDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
-
 bool exists(const std::filesystem::path &path)
 {
     struct stat info
@@ -60,7 +40,7 @@ std::optional<std::string> read(const std::filesystem::path &path, std::size_t c
 
     // O_NOFOLLOW closes the gap between the check above and the open: a link swapped in meanwhile fails with
     // ELOOP. O_NONBLOCK keeps a named pipe swapped in from hanging the open; fstat then refuses it.
-    ScopedDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ELOOP)
             throw AIUsageError::invalid(refusal);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ZazovoruVoda/AIUsage/AIAccountPlan.h"
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 #include "ZazovoruVoda/AIUsage/AIUsageState.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSource.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaWindow.h"
 #include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <cstdint>

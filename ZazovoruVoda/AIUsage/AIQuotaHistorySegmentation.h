@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaHistorySegment.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 
 #include <vector>
 

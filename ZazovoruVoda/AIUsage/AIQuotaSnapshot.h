@@ -2,9 +2,9 @@
 
 #include "ZazovoruVoda/AIUsage/AIAccountPlan.h"
 #include "ZazovoruVoda/AIUsage/AIDocumentDate.h"
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSource.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaWindow.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 

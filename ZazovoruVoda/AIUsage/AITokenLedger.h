@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
 #include "ZazovoruVoda/AIUsage/AITokenMonthSummary.h"
 #include "ZazovoruVoda/AIUsage/AITokenRecord.h"
 #include "ZazovoruVoda/AIUsage/AIUsagePeriod.h"
 #include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 

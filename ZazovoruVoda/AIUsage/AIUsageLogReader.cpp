@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/AIUsage/AIUsageLogLine.h"
 #include "ZazovoruVoda/AIUsage/AIUsageLogParser.h"
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
 #include <fcntl.h>
@@ -17,23 +18,6 @@
 namespace ZazovoruVoda {
 
 namespace {
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 // Collects what the parser yields, line by line, so that the parser's own arrays never grow past one line's worth.
 // Claude writes one exchange over several lines that each repeat its usage; merging them here by the rule of the

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 #include "ZazovoruVoda/AIUsage/AITokenRecord.h"
 #include "ZazovoruVoda/AIUsage/AIUsageParseCache.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceProcessCPU.h"
 #include "ZazovoruVoda/Device/DeviceProcessExplorer.h"
-#include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
+#include "ZazovoruVoda/Device/DeviceProcessListReading.h"
 
 #include <algorithm>
 #include <climits>

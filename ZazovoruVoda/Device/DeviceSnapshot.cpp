@@ -1,6 +1,6 @@
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 
-#include "ZazovoruVoda/Platform/OperatingSystemVersion.h"
+#include "ZazovoruVoda/Device/OperatingSystemVersion.h"
 
 namespace ZazovoruVoda {
 

@@ -2,7 +2,7 @@
 
 #include "ZazovoruVoda/Foundation/Base64.h"
 #include "ZazovoruVoda/Foundation/Error.h"
-#include "ZazovoruVoda/Migration/PropertyListValue.h"
+#include "ZazovoruVoda/Storage/PropertyListValue.h"
 
 #include <cstddef>
 #include <cstdint>

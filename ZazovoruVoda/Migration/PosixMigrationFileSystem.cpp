@@ -1,6 +1,8 @@
 #include "ZazovoruVoda/Migration/PosixMigrationFileSystem.h"
 
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
+#include "ZazovoruVoda/Foundation/WriteAll.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
 #include <dirent.h>
@@ -21,33 +23,6 @@ namespace fs = std::filesystem;
 
 /// Files are hashed and copied in pieces of this size, so memory use does not grow with the file.
 constexpr std::size_t kPieceBytes = 1048576;
-
-/// Owns one file descriptor.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    /// Closes now and reports close's own result (0 or the errno).
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-    }
-
-private:
-    int m_fd;
-};
 
 struct DirectoryCloser
 {
@@ -91,18 +66,11 @@ std::size_t readPiece(int fd, char *buffer, std::size_t size, const fs::path &pa
     }
 }
 
-void writeAll(int fd, const char *bytes, std::size_t size, const fs::path &path)
+/// Writes a whole piece of a copy; a write that takes nothing counts as an input/output error.
+void writePiece(int fd, const char *bytes, std::size_t size, const fs::path &path)
 {
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, bytes + written, size - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(FileError::Kind::write, failureCode(), path);
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    if (const WriteAllResult result = writeAll(fd, std::string_view(bytes, size)); !result.complete())
+        throw FileError(FileError::Kind::write, result.stalled ? EIO : result.error, path);
 }
 
 /// The names in an open folder, without "." and "..". The folder's own descriptor stays open and unmoved.
@@ -142,7 +110,7 @@ void copyFile(int sourceFolderFd, int destinationFolderFd, const std::string &na
               const fs::path &destinationPath)
 {
     // Non-blocking, so that a pipe swapped in for the file cannot stall the copy; it is refused below.
-    Descriptor source(::openat(sourceFolderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor source(::openat(sourceFolderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!source.valid())
         throw FileError::fromErrno(FileError::Kind::copy, failureCode(), sourcePath);
     struct stat info
@@ -153,13 +121,13 @@ void copyFile(int sourceFolderFd, int destinationFolderFd, const std::string &na
     if (!S_ISREG(info.st_mode))
         throw FileError(FileError::Kind::copy, EINVAL, sourcePath);
 
-    Descriptor destination(
+    FileDescriptor destination(
         ::openat(destinationFolderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!destination.valid())
         throw FileError(FileError::Kind::copy, failureCode(), destinationPath);
     std::vector<char> buffer(kPieceBytes);
     while (const std::size_t n = readPiece(source.get(), buffer.data(), buffer.size(), sourcePath))
-        writeAll(destination.get(), buffer.data(), n, destinationPath);
+        writePiece(destination.get(), buffer.data(), n, destinationPath);
     if (::fchmod(destination.get(), info.st_mode & 07777) != 0)
         throw FileError(FileError::Kind::attributes, failureCode(), destinationPath);
     // The finished copy is published by a rename; its contents must reach the disk first.
@@ -198,12 +166,12 @@ void copyContents(int sourceFd, int destinationFd, const fs::path &sourcePath, c
             // Copied as a link, never followed; the check of the finished copy refuses it.
             copyLink(sourceFd, destinationFd, name, itemSource, itemDestination);
         } else if (S_ISDIR(info.st_mode)) {
-            Descriptor childSource(openFolderAt(sourceFd, name.c_str()));
+            FileDescriptor childSource(openFolderAt(sourceFd, name.c_str()));
             if (!childSource.valid())
                 throw FileError::fromErrno(FileError::Kind::copy, failureCode(), itemSource);
             if (::mkdirat(destinationFd, name.c_str(), 0700) != 0)
                 throw FileError(FileError::Kind::copy, failureCode(), itemDestination);
-            Descriptor childDestination(openFolderAt(destinationFd, name.c_str()));
+            FileDescriptor childDestination(openFolderAt(destinationFd, name.c_str()));
             if (!childDestination.valid())
                 throw FileError(FileError::Kind::copy, failureCode(), itemDestination);
             copyContents(childSource.get(), childDestination.get(), itemSource, itemDestination);
@@ -239,7 +207,7 @@ void removeContents(int folderFd)
         if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(info.st_mode)) {
-            Descriptor child(openFolderAt(folderFd, name.c_str()));
+            FileDescriptor child(openFolderAt(folderFd, name.c_str()));
             if (child.valid()) {
                 // A copied read-only folder must become writable again before it can be emptied.
                 ::fchmod(child.get(), 0700);
@@ -254,7 +222,7 @@ void removeContents(int folderFd)
 
 void synchronizeFolder(const fs::path &folder)
 {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid())
         ::fsync(fd.get());
 }
@@ -289,7 +257,7 @@ std::optional<MigrationItemAttributes> PosixMigrationFileSystem::attributes(cons
 
 std::vector<std::string> PosixMigrationFileSystem::list(const fs::path &folder)
 {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid())
         throw FileError::fromErrno(FileError::Kind::read, failureCode(), folder);
     return namesIn(fd.get(), folder);
@@ -297,7 +265,7 @@ std::vector<std::string> PosixMigrationFileSystem::list(const fs::path &folder)
 
 std::optional<Bytes> PosixMigrationFileSystem::digest(const fs::path &file)
 {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
         return std::nullopt;
     struct stat info
@@ -332,12 +300,12 @@ void PosixMigrationFileSystem::createFolder(const fs::path &folder, unsigned per
 
 void PosixMigrationFileSystem::copyTree(const fs::path &source, const fs::path &destination)
 {
-    Descriptor sourceFd(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor sourceFd(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!sourceFd.valid())
         throw FileError::fromErrno(FileError::Kind::copy, failureCode(), source);
     if (::mkdir(destination.c_str(), 0700) != 0)
         throw FileError(FileError::Kind::copy, failureCode(), destination);
-    Descriptor destinationFd(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor destinationFd(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!destinationFd.valid())
         throw FileError(FileError::Kind::copy, failureCode(), destination);
     copyContents(sourceFd.get(), destinationFd.get(), source, destination);
@@ -345,7 +313,7 @@ void PosixMigrationFileSystem::copyTree(const fs::path &source, const fs::path &
 
 std::optional<std::string> PosixMigrationFileSystem::read(const fs::path &file, std::size_t capBytes)
 {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
         throw FileError::fromErrno(FileError::Kind::read, failureCode(), file);
     struct stat info
@@ -376,7 +344,7 @@ void PosixMigrationFileSystem::writeAtomically(std::string_view bytes, const fs:
 
 void PosixMigrationFileSystem::setPermissions(const fs::path &path, unsigned permissions)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
         throw FileError::fromErrno(FileError::Kind::attributes, failureCode(), path);
     if (::fchmod(fd.get(), permissions) != 0)
@@ -403,7 +371,7 @@ void PosixMigrationFileSystem::removeTree(const fs::path &path) noexcept
         return;
     }
     {
-        Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd.valid())
             return;
         ::fchmod(fd.get(), 0700);

@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserFileDescriptorStream.h"
 
+#include "ZazovoruVoda/Foundation/WriteAll.h"
+
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -78,22 +80,21 @@ std::optional<std::size_t> ProviderUsageBrowserFileDescriptorInput::readSome(cha
 bool ProviderUsageBrowserFileDescriptorOutput::writeAll(std::string_view bytes)
 {
     BlockedBrokenPipeSignal blocked;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.data() + written, bytes.size() - written);
-        if (n > 0) {
-            written += static_cast<std::size_t>(n);
-            continue;
+    // A non-blocking pipe that is full is waited on rather than given up.
+    const auto write = [this](const char *data, std::size_t size) {
+        while (true) {
+            const ssize_t n = ::write(m_fd, data, size);
+            const int code = errno;
+            if (n < 0 && (code == EAGAIN || code == EWOULDBLOCK) && waitUntil(m_fd, POLLOUT))
+                continue;
+            errno = code;
+            return n;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitUntil(m_fd, POLLOUT))
-            continue;
-        if (n < 0 && errno == EPIPE)
-            blocked.discardRaisedSignal();
-        return false;
-    }
-    return true;
+    };
+    const WriteAllResult result = ZazovoruVoda::writeAll(bytes, write);
+    if (result.error == EPIPE)
+        blocked.discardRaisedSignal();
+    return result.complete();
 }
 
 } // namespace ZazovoruVoda

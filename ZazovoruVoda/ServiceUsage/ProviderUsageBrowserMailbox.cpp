@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 
 #include "ZazovoruVoda/Foundation/CodingError.h"
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserJSON.h"
@@ -30,30 +31,6 @@ constexpr double kHeartbeatMaximumAgeSeconds = 20;
 constexpr double kHeartbeatMaximumLeadSeconds = 5;
 /// Within this much before a request's expiry, a late result is dropped rather than reported.
 constexpr double kJustLapsedSeconds = 0.001;
-
-/// Owns one file descriptor.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    Descriptor(Descriptor &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    Descriptor &operator=(Descriptor &&) = delete;
-    ~Descriptor() { reset(); }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
 
 /// Owns a directory stream.
 class DirectoryStream
@@ -110,7 +87,7 @@ std::string resultFileName(const Uuid &requestID)
 
 /// Opens the mailbox folder and checks it (creating it when missing). The descriptor is the only way the file
 /// operations reach the folder, so they act on exactly the directory that was checked.
-Descriptor openCheckedFolder(const fs::path &directory)
+FileDescriptor openCheckedFolder(const fs::path &directory)
 {
     if (directory.empty() || !directory.is_absolute())
         throw ProtocolError::insecureMailbox();
@@ -133,7 +110,7 @@ Descriptor openCheckedFolder(const fs::path &directory)
         ProtectedAtomicFile::createFolders(stored);
 
     // Without trailing slashes: "link/" would make the kernel follow a final link despite O_NOFOLLOW.
-    Descriptor folder(::open(stored.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor folder(::open(stored.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid())
         throw ProtocolError::insecureMailbox();
     struct stat info
@@ -177,19 +154,6 @@ std::vector<std::string> listNames(int folderFd, const fs::path &directory)
     return names;
 }
 
-void writeAll(int fd, std::string_view bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw ProtocolError::io();
-        written += static_cast<std::size_t>(n);
-    }
-}
-
 /// A stored request, or none when the file breaks the key check or does not decode: such a file is tidied away by
 /// the listing rather than reported.
 std::optional<ProviderUsageBrowserRequestMessage> decodeStoredRequest(std::string_view bytes)
@@ -226,9 +190,9 @@ std::string ProviderUsageBrowserMailbox::comparablePath(std::string_view path)
 
 std::optional<std::string> ProviderUsageBrowserMailbox::readFile(const std::string &name) const
 {
-    const Descriptor folder = openCheckedFolder(m_directory);
+    const FileDescriptor folder = openCheckedFolder(m_directory);
     // Non-blocking, so that a named pipe planted under the name cannot hang the open; it fails the checks below.
-    Descriptor file(::openat(folder.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor file(::openat(folder.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!file.valid()) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -271,32 +235,20 @@ void ProviderUsageBrowserMailbox::writeFile(std::string_view bytes, const std::s
 {
     if (!isValidFileName(name) || bytes.empty() || bytes.size() > kMaximumFileBytes)
         throw ProtocolError::invalidMessage();
-    const Descriptor folder = openCheckedFolder(m_directory);
+    const FileDescriptor folder = openCheckedFolder(m_directory);
 
+    // A temporary name outside the file-name rule, so a listing never takes a write in progress for a message.
     const std::string temporaryName = "." + Uuid::random().text() + ".tmp";
-    Descriptor file(
-        ::openat(folder.get(), temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.valid())
-        throw ProtocolError::io();
     try {
-        // The umask may have narrowed the mode given to openat; the file must be exactly 0600.
-        if (::fchmod(file.get(), 0600) != 0)
-            throw ProtocolError::io();
-        writeAll(file.get(), bytes);
-        if (::fsync(file.get()) != 0)
-            throw ProtocolError::io();
-        if (::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) != 0)
-            throw ProtocolError::io();
-    } catch (...) {
-        file.reset();
-        ::unlinkat(folder.get(), temporaryName.c_str(), 0);
-        throw;
+        ProtectedAtomicFile::writeInFolder(bytes, folder.get(), m_directory / name, temporaryName);
+    } catch (const FileError &) {
+        throw ProtocolError::io();
     }
 }
 
 void ProviderUsageBrowserMailbox::removeFile(const std::string &name) const
 {
-    const Descriptor folder = openCheckedFolder(m_directory);
+    const FileDescriptor folder = openCheckedFolder(m_directory);
     if (::unlinkat(folder.get(), name.c_str(), 0) != 0 && errno != ENOENT)
         throw ProtocolError::io();
 }
@@ -314,7 +266,7 @@ std::vector<ProviderUsageBrowserRequestMessage> ProviderUsageBrowserMailbox::pen
 {
     std::vector<std::string> names;
     {
-        const Descriptor folder = openCheckedFolder(m_directory);
+        const FileDescriptor folder = openCheckedFolder(m_directory);
         names = listNames(folder.get(), m_directory);
     }
 

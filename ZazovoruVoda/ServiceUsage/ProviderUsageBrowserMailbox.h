@@ -74,7 +74,8 @@ public:
     /// without following a link, as `readFile` opens it. Does not take over `fd`.
     static std::optional<std::string> readOpenedFile(int fd);
 
-    /// The checked atomic write through ".<random UUID>.tmp" (0600, flushed) and one rename. invalidMessage for a
+    /// The checked atomic write: the protected atomic writer in the checked folder, through ".<random UUID>.tmp"
+    /// (0600, flushed, renamed, the folder flushed). invalidMessage for a
     /// name outside the file-name rule or bytes empty or above 16,384; io when writing fails, which leaves the
     /// previous file intact and no temporary file behind.
     void writeFile(std::string_view bytes, const std::string &name) const;

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationStore.h"
 
 #include "ZazovoruVoda/Foundation/CodingError.h"
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationError.h"
@@ -18,31 +19,6 @@ namespace ZazovoruVoda {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Closes its descriptor when it goes, whatever path the call takes.
-class ScopedDescriptor
-{
-public:
-    explicit ScopedDescriptor(int fd) : m_fd(fd) {}
-    ScopedDescriptor(const ScopedDescriptor &) = delete;
-    ScopedDescriptor &operator=(const ScopedDescriptor &) = delete;
-    ~ScopedDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    /// Closes now; returns 0 or the errno of close.
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 void appendPretty(std::string &out, const Json &value, std::size_t indent)
 {
@@ -99,20 +75,6 @@ void appendPretty(std::string &out, const Json &value, std::size_t indent)
     }
 }
 
-void writeAll(int fd, std::string_view bytes, const fs::path &target)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(FileError::Kind::write, errno, target);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-}
-
 } // namespace
 
 fs::path UsagePresentationStore::previousURL() const
@@ -132,7 +94,7 @@ std::optional<std::string> UsagePresentationStore::readData() const
 
     // O_NONBLOCK so that a named pipe at the document's path cannot hang the program in open; the descriptor
     // check below refuses it.
-    ScopedDescriptor fd(::open(url.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(::open(url.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -205,35 +167,22 @@ void UsagePresentationStore::save(const UsagePresentationPreferences &preference
 
 void UsagePresentationStore::writeAtomically(std::string_view bytes, const fs::path &target)
 {
-    const fs::path folder = target.parent_path();
-    const fs::path temporary =
-        folder / (std::string(kTemporaryPrefix) + Uuid::random().text() + std::string(kTemporarySuffix));
-
-    // O_EXCL: the bytes can only land in a file this call created, never through a planted name or link.
-    ScopedDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() < 0)
+    // No folder is made here: the store saves only into the folder `save` created and checked.
+    FileDescriptor folderFd(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
         throw UsagePresentationError::storage();
-
+    const std::string temporaryName =
+        std::string(kTemporaryPrefix) + Uuid::random().text() + std::string(kTemporarySuffix);
     try {
-        // The umask may have narrowed the mode; the file must be exactly owner read and write.
-        if (::fchmod(fd.get(), 0600) != 0)
-            throw FileError(FileError::Kind::attributes, errno, target);
-        writeAll(fd.get(), bytes, target);
-        if (::fsync(fd.get()) != 0)
-            throw FileError(FileError::Kind::synchronize, errno, target);
-        if (const int closeError = fd.close(); closeError != 0)
-            throw FileError(FileError::Kind::close, closeError, target);
-        if (::rename(temporary.c_str(), target.c_str()) != 0)
+        ProtectedAtomicFile::writeInFolder(bytes, folderFd.get(), target, temporaryName);
+    } catch (const FileError &error) {
+        // A temporary file that cannot be made and a rename that fails mean the store's folder is unusable; a failed
+        // write, flush or close keeps the platform's own error.
+        if (error.kind() == FileError::Kind::noPermission || error.kind() == FileError::Kind::rename ||
+            error.kind() == FileError::Kind::unsupportedLocation)
             throw UsagePresentationError::storage();
-    } catch (...) {
-        fd.close();
-        ::unlink(temporary.c_str());
         throw;
     }
-    // The new name survives a crash only once the folder's entry list reaches the disk.
-    ScopedDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.get() >= 0)
-        ::fsync(folderFd.get());
 }
 
 std::string UsagePresentationStore::encode(const UsagePresentationPreferences &preferences)

@@ -39,9 +39,10 @@ struct UsagePresentationStore
     /// is not a real directory, or the file is a link, not a regular file or over the limit.
     std::optional<std::string> readData() const;
 
-    /// Replaces `target` with `bytes` through an exclusive owner-only temporary file in the same folder, flushed
-    /// to disk and renamed into place. `storage` when the temporary file cannot be created or the rename fails;
-    /// the platform's error when writing, flushing or closing fails. Never leaves the temporary file behind.
+    /// Replaces `target` with `bytes` through the protected atomic writer (an exclusive owner-only temporary file in
+    /// the same folder, flushed to disk, renamed into place, the folder flushed). `storage` when the folder is
+    /// missing, the temporary file cannot be created or the rename fails; the platform's error when writing,
+    /// flushing or closing fails. Never leaves the temporary file behind.
     static void writeAtomically(std::string_view bytes, const std::filesystem::path &target);
 
     /// Pretty-printed with sorted keys, two-blank indentation and " : " between key and value.

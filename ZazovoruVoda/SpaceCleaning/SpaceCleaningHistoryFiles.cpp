@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryFiles.h"
 
+#include "ZazovoruVoda/Foundation/WriteAll.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -76,21 +78,16 @@ OpenFile openPrivateFile(const SpaceCleaningFilesystem::Directory &directory, co
     return file;
 }
 
-void writeAll(const SpaceCleaningSystemCalls &calls, int descriptor, std::int64_t offset, std::string_view bytes)
+void writeAt(const SpaceCleaningSystemCalls &calls, int descriptor, std::int64_t offset, std::string_view bytes)
 {
     if (calls.seek(descriptor, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset))
         fail("处理意图未完整写入。");
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = calls.write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count == 0)
-            fail("处理意图写入中断。");
-        if (count < 0)
-            fail("处理意图未完整写入。");
-        written += static_cast<std::size_t>(count);
-    }
+    const WriteAllResult result =
+        writeAll(bytes, [&](const char *data, std::size_t size) { return calls.write(descriptor, data, size); });
+    if (result.stalled)
+        fail("处理意图写入中断。");
+    if (!result.complete())
+        fail("处理意图未完整写入。");
 }
 
 void createDirectories(const SpaceCleaningSystemCalls &calls, const std::string &path)

@@ -42,9 +42,9 @@ struct OpenFile
 /// "清理记录不是有效的私有文件。".
 OpenFile openPrivateFile(const SpaceCleaningFilesystem::Directory &directory, const std::string &name, int flags);
 
-/// Writes all of `bytes` at `offset`, retrying interrupted calls. A call that makes no progress throws
+/// Writes all of `bytes` at `offset` with `writeAll` through `calls`. A call that makes no progress throws
 /// "处理意图写入中断。", any other failure "处理意图未完整写入。".
-void writeAll(const SpaceCleaningSystemCalls &calls, int descriptor, std::int64_t offset, std::string_view bytes);
+void writeAt(const SpaceCleaningSystemCalls &calls, int descriptor, std::int64_t offset, std::string_view bytes);
 
 /// Creates the folder at `path` and any missing folder above it with permissions 0700. A failure throws the
 /// system's own description of the error.

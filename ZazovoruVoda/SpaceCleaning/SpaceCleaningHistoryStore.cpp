@@ -236,7 +236,7 @@ void SpaceCleaningHistoryStore::appendJournal(const Directory &directory, const 
         }
     };
     try {
-        Files::writeAll(calls, descriptor, m_journalLength, line);
+        Files::writeAt(calls, descriptor, m_journalLength, line);
     } catch (const SpaceCleaningFilesystem::Failure &) {
         cutUnconfirmedLine();
         throw;
@@ -272,7 +272,7 @@ void SpaceCleaningHistoryStore::writeSnapshot(const Directory &directory, const 
         fail(kCannotCreateTemporaryMessage);
     const TemporaryFile temporary(directory, temporaryName, opened);
 
-    Files::writeAll(calls, temporary.descriptor(), 0, document);
+    Files::writeAt(calls, temporary.descriptor(), 0, document);
     if (calls.synchronize(temporary.descriptor()) != 0 || !directory.pathStillMatches() ||
         SpaceCleaningFilesystem::identity(snapshotName, directory) != m_fileIdentity)
         fail(kNotDurableMessage);
@@ -364,7 +364,7 @@ std::int64_t SpaceCleaningHistoryStore::archive(const Directory &directory, std:
                 bytes.push_back('\n');
         }
         bytes += lines;
-        Files::writeAll(calls, descriptor, size, bytes);
+        Files::writeAt(calls, descriptor, size, bytes);
         if (calls.synchronize(descriptor) != 0 || (size == 0 && !Files::synchronizeDirectory(directory)))
             fail(kArchiveNotDurableMessage);
     }

@@ -1,5 +1,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/SpaceCleaning/PropertyListReader.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
@@ -76,23 +77,6 @@ std::optional<std::int64_t> integerValue(const PropertyListNode *value)
     }
     return std::nullopt;
 }
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 /// Seconds written as the shortest decimal that reads back as the same value, with at least one digit after the
 /// point ("1700000000.0", "1700000000.25").

@@ -1,7 +1,9 @@
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/Foundation/WriteAll.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,49 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Owns one file descriptor.
-class FileDescriptor
+/// Writes all of `bytes` or throws the writer's error; a write that takes nothing counts as an I/O error.
+void writeBytes(int fd, std::string_view bytes, const fs::path &path)
 {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    ~FileDescriptor() { reset(); }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    /// Closes now and reports close's own result (0 or the errno).
-    int close()
-    {
-        if (m_fd < 0)
-            return 0;
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-
-void writeAll(int fd, std::string_view bytes, const fs::path &path)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(FileError::Kind::write, errno, path);
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    if (const WriteAllResult result = writeAll(fd, bytes); !result.complete())
+        throw FileError(FileError::Kind::write, result.stalled ? EIO : result.error, path);
 }
 
 enum class ExistingTarget { replace, refuse };
@@ -87,32 +51,22 @@ int moveIntoPlace(int folderFd, const std::string &temporaryName, const std::str
     return 0;
 }
 
-/// Creates the temporary file, lets `fill` write its content, flushes it and moves it into place.
+/// Creates the temporary file `temporaryName` in the open folder, lets `fill` write its content, flushes it and
+/// moves it into place as `target`'s file name. `target` names the file in errors.
 template <class Fill>
-void writeThroughTemporary(Fill fill, const fs::path &target, const Uuid &temporaryId, ExistingTarget existing,
-                           ::mode_t permissions = 0600)
+void writeInOpenFolder(Fill fill, int folderFd, const std::string &temporaryName, const fs::path &target,
+                       ExistingTarget existing, ::mode_t permissions)
 {
-    if (target.empty() || !target.is_absolute() || !target.has_filename())
-        throw FileError(FileError::Kind::unsupportedLocation, 0, target);
-
-    const fs::path folder = target.parent_path();
-    ProtectedAtomicFile::createFolders(folder);
-
-    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.valid())
-        throw FileError::fromErrno(FileError::Kind::write, errno, folder);
-
-    const std::string temporaryName = std::string(ProtectedAtomicFile::kTemporaryPrefix) + temporaryId.text();
     const std::string targetName = target.filename().string();
 
     // O_EXCL refuses any name that already exists, a planted link included, so the bytes can only land in a
     // file this call created.
     FileDescriptor fd(
-        ::openat(folderFd.get(), temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        ::openat(folderFd, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.valid())
         throw FileError(FileError::Kind::noPermission, errno, target);
 
-    const auto removeTemporary = [&] { ::unlinkat(folderFd.get(), temporaryName.c_str(), 0); };
+    const auto removeTemporary = [&] { ::unlinkat(folderFd, temporaryName.c_str(), 0); };
 
     try {
         // The umask may have narrowed the mode given to openat; the file must have exactly the asked permissions.
@@ -130,14 +84,33 @@ void writeThroughTemporary(Fill fill, const fs::path &target, const Uuid &tempor
         removeTemporary();
         throw FileError(FileError::Kind::close, closeError, target);
     }
-    if (const int moveError = moveIntoPlace(folderFd.get(), temporaryName, targetName, existing); moveError != 0) {
+    if (const int moveError = moveIntoPlace(folderFd, temporaryName, targetName, existing); moveError != 0) {
         removeTemporary();
         if (existing == ExistingTarget::refuse && moveError == EEXIST)
             throw FileError(FileError::Kind::copy, EEXIST, target);
         throw FileError(FileError::Kind::rename, moveError, target);
     }
     // The rename itself is only durable once the folder's entry list reaches the disk.
-    ::fsync(folderFd.get());
+    ::fsync(folderFd);
+}
+
+/// Creates the target's folders, opens the folder and writes through a new temporary file in it.
+template <class Fill>
+void writeThroughTemporary(Fill fill, const fs::path &target, const Uuid &temporaryId, ExistingTarget existing,
+                           ::mode_t permissions = 0600)
+{
+    if (target.empty() || !target.is_absolute() || !target.has_filename())
+        throw FileError(FileError::Kind::unsupportedLocation, 0, target);
+
+    const fs::path folder = target.parent_path();
+    ProtectedAtomicFile::createFolders(folder);
+
+    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
+        throw FileError::fromErrno(FileError::Kind::write, errno, folder);
+
+    const std::string temporaryName = std::string(ProtectedAtomicFile::kTemporaryPrefix) + temporaryId.text();
+    writeInOpenFolder(fill, folderFd.get(), temporaryName, target, existing, permissions);
 }
 
 /// The second-link half of `keepAsBackup`; false when it could not be used (nothing is changed then).
@@ -232,19 +205,27 @@ void createFolders(const fs::path &folder)
 
 void write(std::string_view bytes, const fs::path &target)
 {
-    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, Uuid::random(),
+    writeThroughTemporary([&](int fd) { writeBytes(fd, bytes, target); }, target, Uuid::random(),
                           ExistingTarget::replace);
 }
 
 void write(std::string_view bytes, const fs::path &target, std::uint32_t permissions)
 {
-    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, Uuid::random(), ExistingTarget::replace,
-                          static_cast<::mode_t>(permissions & 07777));
+    writeThroughTemporary([&](int fd) { writeBytes(fd, bytes, target); }, target, Uuid::random(),
+                          ExistingTarget::replace, static_cast<::mode_t>(permissions & 07777));
+}
+
+void writeInFolder(std::string_view bytes, int folderFd, const fs::path &target, const std::string &temporaryName)
+{
+    if (!target.has_filename() || temporaryName.empty() || temporaryName.find('/') != std::string::npos)
+        throw FileError(FileError::Kind::unsupportedLocation, 0, target);
+    writeInOpenFolder([&](int fd) { writeBytes(fd, bytes, target); }, folderFd, temporaryName, target,
+                      ExistingTarget::replace, 0600);
 }
 
 void writeWithTemporaryId(std::string_view bytes, const fs::path &target, const Uuid &temporaryId)
 {
-    writeThroughTemporary([&](int fd) { writeAll(fd, bytes, target); }, target, temporaryId, ExistingTarget::replace);
+    writeThroughTemporary([&](int fd) { writeBytes(fd, bytes, target); }, target, temporaryId, ExistingTarget::replace);
 }
 
 } // namespace ProtectedAtomicFile
@@ -340,7 +321,7 @@ void copy(const fs::path &source, const fs::path &destination, std::uint64_t cap
             total += static_cast<std::uint64_t>(n);
             if (total > capBytes)
                 throw FileError(FileError::Kind::copy, EFBIG, source);
-            writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)), destination);
+            writeBytes(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)), destination);
         }
     };
     writeThroughTemporary(stream, destination, Uuid::random(), ExistingTarget::refuse);

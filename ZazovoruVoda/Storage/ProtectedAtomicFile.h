@@ -27,6 +27,14 @@ void write(std::string_view bytes, const std::filesystem::path &target);
 /// the file ending with exactly `permissions` (for example 0644) instead of 0600.
 void write(std::string_view bytes, const std::filesystem::path &target, std::uint32_t permissions);
 
+/// `write` into a folder the caller opened and checked itself, for a store that must write into exactly that folder
+/// whatever becomes of its path meanwhile, and whose own listing of the folder knows its temporary files by name. The
+/// temporary file is `temporaryName` (a new name, no folder part) in `folderFd`, and the file named by `target`'s
+/// file name in that folder is replaced; `target` names the file in errors. No folder is created. The same steps
+/// and guarantees as `write` otherwise (0600, flushed, folder flushed, no temporary file left after a failure).
+void writeInFolder(std::string_view bytes, int folderFd, const std::filesystem::path &target,
+                   const std::string &temporaryName);
+
 /// `write` with the temporary file's UUID given by the caller instead of a new random one. Only for tests that
 /// need to know the temporary name in advance (to plant something there); production code calls `write`.
 void writeWithTemporaryId(std::string_view bytes, const std::filesystem::path &target, const Uuid &temporaryId);

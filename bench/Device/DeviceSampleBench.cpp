@@ -12,10 +12,10 @@
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"
 #include "ZazovoruVoda/Device/DeviceProcessSampling.h"
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
-#include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
-#include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
-#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
-#include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
+#include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
 
 #include "bench/BenchSmoke.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ZazovoruVoda/Platform/DeviceLiveReading.h"
-#include "ZazovoruVoda/Platform/DeviceMachineNameProviding.h"
-#include "ZazovoruVoda/Platform/DevicePerformanceReading.h"
-#include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
+#include "ZazovoruVoda/Device/DeviceLiveReading.h"
+#include "ZazovoruVoda/Device/DeviceMachineNameProviding.h"
+#include "ZazovoruVoda/Device/DevicePerformanceReading.h"
+#include "ZazovoruVoda/Device/DeviceProcessListReading.h"
 
 #include <map>
 #include <optional>

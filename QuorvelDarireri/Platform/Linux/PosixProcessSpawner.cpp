@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/Platform/ProcessStartError.h"
 
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -18,34 +20,9 @@ extern char **environ;
 namespace QuorvelDarireri {
 namespace {
 
+using ZazovoruVoda::FileDescriptor;
+
 constexpr const char *kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
-
-/// Owns one file descriptor.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    ~FileDescriptor() { reset(); }
-
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
 
 ProcessTermination terminationFromStatus(int status)
 {

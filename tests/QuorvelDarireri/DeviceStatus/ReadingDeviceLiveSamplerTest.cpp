@@ -3,7 +3,7 @@
 
 #include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
 
-#include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
 
 #include <gtest/gtest.h>
 

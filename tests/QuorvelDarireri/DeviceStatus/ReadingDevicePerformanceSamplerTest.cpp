@@ -5,7 +5,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
 #include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
 
-#include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
+#include "ZazovoruVoda/Device/DeviceProcessListReading.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
-#include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
-#include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
+#include "ZazovoruVoda/DeviceReaders/DeviceFixtureTrees.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
 
 #include "Support/ScopedDefaultTimeZone.h"
 

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserMailbox.h"
 
 #include "ZazovoruVoda/Foundation/CodingError.h"
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserJSON.h"
 #include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocolError.h"
@@ -362,24 +363,14 @@ void PrintTo(const OpenedFileCase &row, std::ostream *os)
 }
 
 /// A descriptor closed on every way out of a test.
-class OpenedFile
+/// Opened the way `readFile` opens a mailbox file.
+FileDescriptor openedFile(const fs::path &file)
 {
-public:
-    /// Opened the way `readFile` opens a mailbox file.
-    explicit OpenedFile(const fs::path &file)
-        : m_fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC))
-    {
-        if (m_fd < 0)
-            throw std::runtime_error("open failed");
-    }
-    OpenedFile(const OpenedFile &) = delete;
-    OpenedFile &operator=(const OpenedFile &) = delete;
-    ~OpenedFile() { ::close(m_fd); }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        throw std::runtime_error("open failed");
+    return fd;
+}
 
 class ProviderUsageBrowserOpenedFileTest : public ProviderUsageBrowserMailboxTest,
                                            public testing::WithParamInterface<OpenedFileCase>
@@ -414,7 +405,7 @@ TEST_P(ProviderUsageBrowserOpenedFileTest, DecidesFromOneLookAtTheOpenFile)
     if (!GetParam().afterOpen)
         expectOutcome([&] { return mailbox.readFile(name); }, bytes, "by name");
 
-    const OpenedFile file(folder / name);
+    const FileDescriptor file = openedFile(folder / name);
     if (GetParam().afterOpen)
         GetParam().afterOpen(folder, name, bytes);
     expectOutcome([&] { return ProviderUsageBrowserMailbox::readOpenedFile(file.get()); }, bytes, "opened");
@@ -848,6 +839,27 @@ TEST_F(ProviderUsageBrowserMailboxTest, AFailedWriteKeepsThePreviousFileAndLeave
         expectProtocolError(Kind::io, [&] { mailbox.writeHeartbeat(Samples::at(1750000001)); });
     }
     EXPECT_EQ(temporary.read(folder / "heartbeat.json"), before);
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(ProviderUsageBrowserMailboxTest, AWriteReplacesTheFileWholeSoAnOpenReaderKeepsTheOldBytes)
+{
+    mailbox.writeHeartbeat(Samples::at(1750000000));
+    const std::string before = temporary.read(folder / "heartbeat.json");
+    const int reader = ::open((folder / "heartbeat.json").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    mailbox.writeHeartbeat(Samples::at(1750000001));
+
+    // A writer that rewrote the file in place would show the reader a mix or the new bytes.
+    std::string seen(before.size() + 16, '\0');
+    const ssize_t n = ::pread(reader, seen.data(), seen.size(), 0);
+    ::close(reader);
+    ASSERT_GE(n, 0);
+    seen.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(seen, before);
+    EXPECT_NE(temporary.read(folder / "heartbeat.json"), before);
+    EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::mode(folder / "heartbeat.json"), 0600u);
     EXPECT_TRUE(temporaryFiles().empty());
 }
 

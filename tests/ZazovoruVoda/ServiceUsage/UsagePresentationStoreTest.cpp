@@ -5,8 +5,10 @@
 #include "Support/TemporaryFolder.h"
 #include "UsageOutcome.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -261,6 +263,56 @@ TEST_F(UsagePresentationStoreTest, AtomicWriteLeavesNoTemporaryFileOnFailure)
     UsagePresentationStore::writeAtomically("new bytes", folder() / "target");
     EXPECT_EQ(TemporaryFolder::read(folder() / "target"), "new bytes");
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"occupied", "target"}));
+}
+
+TEST_F(UsagePresentationStoreTest, ASaveThatFailsPartWayKeepsTheLastGoodDocumentWholeAndNoTemporaryFile)
+{
+    store().save(customised("第一"));
+    store().save(customised("第二"));
+    const std::string good = readDocument();
+    // Ten characters, each a letter with many accents: a valid name of some four hundred bytes.
+    std::string heavyName;
+    for (int i = 0; i < 10; ++i) {
+        heavyName += "e";
+        for (int accent = 0; accent < 20; ++accent)
+            heavyName += "\xCC\x81";
+    }
+    const UsagePresentationPreferences larger = customised(heavyName);
+    ASSERT_NO_THROW(larger.validate());
+    ASSERT_GT(UsagePresentationStore::encode(larger).size(), good.size() + 100);
+
+    // The copy of the current document fits under the cap; the new, larger document does not, so the save fails
+    // after the copy while the new document is being written.
+    {
+        FileSizeLimit limit(good.size() + 50);
+        EXPECT_EQ(usageOutcome([&] { store().save(larger); }),
+                  "file " + std::to_string(static_cast<int>(FileError::Kind::write)));
+    }
+    EXPECT_EQ(readDocument(), good);
+    EXPECT_EQ(TemporaryFolder::read(previousPath()), good);
+    EXPECT_EQ(TemporaryFolder::mode(documentPath()), 0600u);
+    EXPECT_EQ(folderEntries(),
+              (std::vector<std::string>{"display-preferences.json", "display-preferences.json.previous"}));
+    EXPECT_EQ(store().load(), customised("第二"));
+}
+
+TEST_F(UsagePresentationStoreTest, ASaveReplacesTheDocumentWholeSoAnOpenReaderKeepsTheOldBytes)
+{
+    store().save(customised("第一"));
+    const std::string first = readDocument();
+    const int reader = ::open(documentPath().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    store().save(customised("第二"));
+
+    // A writer that rewrote the file in place would show the reader a mix or the new bytes.
+    std::string seen(first.size() + 16, '\0');
+    const ssize_t n = ::pread(reader, seen.data(), seen.size(), 0);
+    ::close(reader);
+    ASSERT_GE(n, 0);
+    seen.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(seen, first);
+    EXPECT_EQ(store().load(), customised("第二"));
 }
 
 } // namespace UsagePresentationStoreTestCases

@@ -1,6 +1,6 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningToolActivity.h"
 
-#include "ZazovoruVoda/Platform/ProcfsProcessTable.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessTable.h"
 
 #include "Support/TemporaryFolder.h"
 

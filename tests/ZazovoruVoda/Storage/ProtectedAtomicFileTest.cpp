@@ -8,6 +8,7 @@
 #include "Support/ScopedWorkingDirectory.h"
 #include "Support/TemporaryFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -280,6 +281,61 @@ TEST(ProtectedAtomicFileTest, ALinkPlantedAtTheTemporaryNameCannotRedirectTheWri
         }
         // The planted link is not this writer's to remove.
         EXPECT_TRUE(fs::is_symlink(planted)) << row.name;
+    }
+}
+
+TEST(ProtectedAtomicFileTest, WriteInFolderWritesIntoTheOpenedFolderEvenAfterItsPathMoved)
+{
+    ScopedUmask umask(0);
+    TemporaryFolder folder;
+    const fs::path target = folder.write("data/doc.json", "old");
+    const int folderFd = ::open((folder / "data").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    // The checked folder is swapped for another one at the same path after the caller opened it.
+    fs::rename(folder / "data", folder / "moved");
+    fs::create_directory(folder / "data");
+
+    ProtectedAtomicFile::writeInFolder("new", folderFd, target, ".doc.tmp");
+    ::close(folderFd);
+
+    EXPECT_EQ(TemporaryFolder::read(folder / "moved/doc.json"), "new");
+    EXPECT_EQ(TemporaryFolder::mode(folder / "moved/doc.json"), 0600u);
+    EXPECT_EQ(folder.entries("moved"), std::vector<std::string>{"doc.json"});
+    EXPECT_TRUE(folder.entries("data").empty());
+}
+
+TEST(ProtectedAtomicFileTest, WriteInFolderRefusesATemporaryNameItCannotOwnAndKeepsTheDocument)
+{
+    const struct
+    {
+        const char *name;
+        std::string temporaryName;
+        bool planted;
+        FileError::Kind kind;
+    } cases[] = {
+        {"a name that is taken", ".doc.tmp", true, FileError::Kind::noPermission},
+        {"a name with a folder part", "sub/.doc.tmp", false, FileError::Kind::unsupportedLocation},
+        {"no name", "", false, FileError::Kind::unsupportedLocation},
+    };
+    for (const auto &row : cases) {
+        TemporaryFolder folder;
+        const fs::path target = folder.write("data/doc.json", "old");
+        fs::create_directory(folder / "data/sub");
+        if (row.planted)
+            folder.write("data/" + row.temporaryName, "someone else's");
+        const int folderFd = ::open((folder / "data").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folderFd, 0);
+
+        const auto error =
+            fileErrorOf([&] { ProtectedAtomicFile::writeInFolder("new", folderFd, target, row.temporaryName); });
+        ::close(folderFd);
+
+        ASSERT_TRUE(error) << row.name;
+        EXPECT_EQ(error->kind(), row.kind) << row.name;
+        EXPECT_EQ(TemporaryFolder::read(target), "old") << row.name;
+        if (row.planted)
+            EXPECT_EQ(TemporaryFolder::read(folder / "data" / row.temporaryName), "someone else's") << row.name;
+        EXPECT_TRUE(folder.entries("data/sub").empty()) << row.name;
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ZazovoruVoda/AIUsage/AIProvider.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSnapshot.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaSource.h"
 #include "ZazovoruVoda/AIUsage/AIQuotaWindow.h"
 #include "ZazovoruVoda/AIUsage/AITokenCounts.h"
 #include "ZazovoruVoda/AIUsage/AITokenRecord.h"
+#include "ZazovoruVoda/Foundation/AIProvider.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Json.h"
 

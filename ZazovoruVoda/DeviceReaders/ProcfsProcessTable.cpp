@@ -1,4 +1,6 @@
-#include "ZazovoruVoda/Platform/ProcfsProcessTable.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessTable.h"
+
+#include "ZazovoruVoda/Foundation/FileDescriptor.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,23 +18,6 @@ constexpr std::string_view kDeletedSuffix = " (deleted)";
 struct DirectoryCloser
 {
     void operator()(DIR *directory) const { ::closedir(directory); }
-};
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
 };
 
 /// Reads up to `limit` bytes; none when the file cannot be opened or read.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZazovoruVoda/Platform/DeviceMachineNameProviding.h"
+#include "ZazovoruVoda/Device/DeviceMachineNameProviding.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZazovoruVoda/Platform/DeviceProcessListReading.h"
-#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
+#include "ZazovoruVoda/Device/DeviceProcessListReading.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsKeptFile.h"
 
 #include <filesystem>
 #include <mutex>

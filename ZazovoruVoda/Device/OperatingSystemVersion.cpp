@@ -1,4 +1,4 @@
-#include "ZazovoruVoda/Platform/OperatingSystemVersion.h"
+#include "ZazovoruVoda/Device/OperatingSystemVersion.h"
 
 #include <sys/utsname.h>
 

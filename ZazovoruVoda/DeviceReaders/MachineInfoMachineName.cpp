@@ -1,7 +1,7 @@
-#include "ZazovoruVoda/Platform/MachineInfoMachineName.h"
+#include "ZazovoruVoda/DeviceReaders/MachineInfoMachineName.h"
 
-#include "ZazovoruVoda/Platform/OperatingSystemVersion.h"
-#include "ZazovoruVoda/Platform/SysfsFiles.h"
+#include "ZazovoruVoda/Device/OperatingSystemVersion.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsFiles.h"
 
 namespace ZazovoruVoda {
 

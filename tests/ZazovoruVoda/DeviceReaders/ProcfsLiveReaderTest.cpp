@@ -1,6 +1,6 @@
-#include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
 
-#include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
+#include "ZazovoruVoda/DeviceReaders/DeviceFixtureTrees.h"
 
 #include "Support/TemporaryFolder.h"
 

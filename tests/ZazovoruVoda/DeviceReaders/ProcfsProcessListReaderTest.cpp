@@ -1,6 +1,6 @@
-#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
 
-#include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
+#include "ZazovoruVoda/DeviceReaders/DeviceFixtureTrees.h"
 
 #include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"

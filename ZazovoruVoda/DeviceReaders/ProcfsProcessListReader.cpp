@@ -1,7 +1,7 @@
-#include "ZazovoruVoda/Platform/ProcfsProcessListReader.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
 
-#include "ZazovoruVoda/Platform/SysfsFiles.h"
-#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsFiles.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsKeptFile.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "ZazovoruVoda/Platform/SysfsFiles.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "ZazovoruVoda/Platform/DeviceLiveReading.h"
+#include "ZazovoruVoda/Device/DeviceLiveReading.h"
 
 namespace ZazovoruVoda {
 

@@ -1,6 +1,6 @@
-#include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
 
-#include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
+#include "ZazovoruVoda/DeviceReaders/DeviceFixtureTrees.h"
 
 #include "Support/TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZazovoruVoda/Device/DeviceSensorTransport.h"
-#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsKeptFile.h"
 
 #include <filesystem>
 #include <map>

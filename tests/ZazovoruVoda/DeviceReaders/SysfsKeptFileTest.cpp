@@ -1,4 +1,4 @@
-#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsKeptFile.h"
 
 #include "Support/TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZazovoruVoda/Platform/DevicePerformanceReading.h"
-#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
+#include "ZazovoruVoda/Device/DevicePerformanceReading.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsKeptFile.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsKeptFile.h"
 
-#include "ZazovoruVoda/Platform/SysfsFiles.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ZazovoruVoda/Platform/DeviceLiveReading.h"
-#include "ZazovoruVoda/Platform/SysfsKeptFile.h"
+#include "ZazovoruVoda/Device/DeviceLiveReading.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsKeptFile.h"
 
 #include <filesystem>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
+#include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
 
 #include "ZazovoruVoda/Device/DeviceSensorCommandRecord.h"
-#include "ZazovoruVoda/Platform/SysfsFiles.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsFiles.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ZazovoruVoda/Platform/MachineInfoMachineName.h"
+#include "ZazovoruVoda/DeviceReaders/MachineInfoMachineName.h"
 
 #include "Support/TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
-#include "ZazovoruVoda/Platform/HwmonSensorTransport.h"
+#include "ZazovoruVoda/DeviceReaders/HwmonSensorTransport.h"
 
 #include "ZazovoruVoda/Device/DeviceSensorReader.h"
-#include "ZazovoruVoda/Platform/DeviceFixtureTrees.h"
+#include "ZazovoruVoda/DeviceReaders/DeviceFixtureTrees.h"
 
 #include "Support/TemporaryFolder.h"
 

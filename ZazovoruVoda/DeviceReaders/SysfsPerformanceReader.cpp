@@ -1,7 +1,7 @@
-#include "ZazovoruVoda/Platform/SysfsPerformanceReader.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
 
 #include "ZazovoruVoda/Device/DeviceBatteryCycleCount.h"
-#include "ZazovoruVoda/Platform/SysfsFiles.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsFiles.h"
 
 #include <pwd.h>
 #include <unistd.h>

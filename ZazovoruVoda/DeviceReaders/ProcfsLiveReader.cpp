@@ -1,6 +1,6 @@
-#include "ZazovoruVoda/Platform/ProcfsLiveReader.h"
+#include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
 
-#include "ZazovoruVoda/Platform/SysfsFiles.h"
+#include "ZazovoruVoda/DeviceReaders/SysfsFiles.h"
 
 #include <algorithm>
 #include <cmath>
