@@ -5,7 +5,7 @@
 // /sys fixture tree on a hand clock with stepped executors.
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
-#include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
