@@ -5,9 +5,10 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
-#include "QuorvelDarireri/Checks/Calendar/CalendarCheckIsolation.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
 #include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
@@ -66,7 +67,7 @@ struct DeadlineEditorRun
     ZazovoruVoda::Calendar calendar{"Asia/Shanghai"};
     Date start;
     std::shared_ptr<IsolatedCalendarSystem> system = std::make_shared<IsolatedCalendarSystem>();
-    std::shared_ptr<IsolatedReminderNotifier> notifier = std::make_shared<IsolatedReminderNotifier>();
+    std::shared_ptr<IsolatedReminderNotifications> notifier = std::make_shared<IsolatedReminderNotifications>();
     std::unique_ptr<CalendarModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;

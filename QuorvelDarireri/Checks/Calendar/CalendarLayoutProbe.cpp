@@ -1,16 +1,15 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarLayoutProbe.h"
 
-#include "QuorvelDarireri/Checks/Harness/CheckProbe.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
+#include "QuorvelDarireri/Fixtures/CheckProbe.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,26 +253,23 @@ std::chrono::milliseconds scaled(std::chrono::milliseconds timeout)
 bool waitUntil(QWidget *window, std::chrono::milliseconds timeout, const std::function<bool()> &condition)
 {
     using namespace std::chrono_literals;
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 deadline = scaled(timeout).count();
     const auto layOut = [window] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (window != nullptr && window->isVisible())
             window->repaint();
     };
-    for (;;) {
-        layOut();
-        if (condition()) {
+    // A condition that holds counts only when it still holds after a short settle.
+    const bool held = CheckWait::until(
+        [&layOut, &condition] {
+            layOut();
+            if (!condition())
+                return false;
             CheckWait::settle(35ms);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            if (condition())
-                return true;
-        }
-        CheckWait::settle(15ms);
-        if (clock.elapsed() >= deadline)
             return condition();
-    }
+        },
+        scaled(timeout));
+    return held || condition();
 }
 
 } // namespace QuorvelDarireri::CalendarLayoutProbe

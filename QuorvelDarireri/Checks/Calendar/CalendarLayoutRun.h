@@ -4,8 +4,9 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
-#include "QuorvelDarireri/Checks/Harness/CheckProbe.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/CheckProbe.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -135,26 +136,6 @@ private:
     std::vector<ZazovoruVoda::CalendarSourceDescriptor> m_sources{{"fixture-calendar", "隔离日历", ""}};
 };
 
-/// The reminder notifications of the fixture: denied, and counting what would have reached the user.
-class CalendarLayoutNotifications final : public ZazovoruVoda::ReminderNotificationProviding
-{
-public:
-    std::atomic<int> permissionRequests = 0;
-    std::atomic<int> nonemptyDeliveries = 0;
-
-    ZazovoruVoda::CalendarAccess authorizationStatus() override { return ZazovoruVoda::CalendarAccess::denied; }
-    bool requestAuthorization() override
-    {
-        ++permissionRequests;
-        return false;
-    }
-    void replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &notifications) override
-    {
-        if (!notifications.empty())
-            ++nonemptyDeliveries;
-    }
-};
-
 struct CalendarLayoutRun
 {
     CalendarLayoutRun(CheckCounts &counts, QStringList arguments) : counts(counts), arguments(std::move(arguments)) {}
@@ -164,7 +145,8 @@ struct CalendarLayoutRun
     /// "quorvel-calendar-layout-<UUID>" in the temporary folder.
     std::filesystem::path fixtureRoot;
     std::shared_ptr<CalendarLayoutSystem> system = std::make_shared<CalendarLayoutSystem>();
-    std::shared_ptr<CalendarLayoutNotifications> notifier = std::make_shared<CalendarLayoutNotifications>();
+    std::shared_ptr<IsolatedReminderNotifications> notifier =
+        std::make_shared<IsolatedReminderNotifications>(ZazovoruVoda::CalendarAccess::denied);
     std::shared_ptr<std::vector<QUrl>> openedSettingsURLs = std::make_shared<std::vector<QUrl>>();
     std::shared_ptr<CalendarModel> calendar;
     std::unique_ptr<DarireriController> controller;

@@ -3,9 +3,10 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
-#include "QuorvelDarireri/Checks/Calendar/CalendarCheckIsolation.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -105,7 +106,7 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
     }
 
     auto system = std::make_shared<IsolatedCalendarSystem>();
-    auto notifier = std::make_shared<IsolatedReminderNotifier>();
+    auto notifier = std::make_shared<IsolatedReminderNotifications>();
     auto model = std::make_unique<CalendarModel>(directory, system, notifier);
     WorkbenchModalCoordinator coordinator;
     auto window = std::make_unique<QWidget>();

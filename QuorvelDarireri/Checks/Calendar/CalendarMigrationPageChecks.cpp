@@ -2,7 +2,8 @@
 #include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/CalendarPage/CalendarHolidayBadge.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarMigrationChecks.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
@@ -81,37 +82,6 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<CalendarEventItem> m_values;
-};
-
-/// The local notifications of the migration checks: granted, keeping the last schedule it was handed.
-class CalendarMigrationNotifier final : public ZazovoruVoda::ReminderNotificationProviding
-{
-public:
-    std::atomic<int> permissionRequests = 0;
-
-    CalendarAccess authorizationStatus() override { return CalendarAccess::granted; }
-    bool requestAuthorization() override
-    {
-        ++permissionRequests;
-        return true;
-    }
-    void replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &notifications) override
-    {
-        const std::lock_guard lock(m_mutex);
-        m_pending = notifications;
-    }
-    std::vector<std::string> pendingTitles()
-    {
-        const std::lock_guard lock(m_mutex);
-        std::vector<std::string> titles;
-        for (const auto &notification : m_pending)
-            titles.push_back(notification.title);
-        return titles;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<ZazovoruVoda::ReminderNotification> m_pending;
 };
 
 /// A fixture step that cannot go on: ends the page steps with one failed check.
@@ -234,7 +204,7 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
     }
 
     auto system = std::make_shared<CalendarMigrationSystem>();
-    auto notifier = std::make_shared<CalendarMigrationNotifier>();
+    auto notifier = std::make_shared<IsolatedReminderNotifications>(CalendarAccess::granted, true);
     const Date nearStart = now.addingSeconds(172800);
     const Date farStart = Date::fromUnixSeconds(1970913600); // 2032-06-15T12:00:00Z
     const auto event = [](const char *id, const char *title, Date start, const char *calendarName,
@@ -278,7 +248,8 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
                    idsOf(model->overviewEventValues()) == std::vector<std::string>{"near"},
                "source filtering hides displayed events while retaining their source data");
         {
-            CalendarModel reload(folder, system, std::make_shared<CalendarMigrationNotifier>());
+            CalendarModel reload(folder, system,
+                                 std::make_shared<IsolatedReminderNotifications>(CalendarAccess::granted, true));
             record(!reload.isSourceVisible("personal") && !reload.holidaysEnabled(),
                    "calendar source visibility and disabled holiday display survive an independent reload");
             drainModel(reload);

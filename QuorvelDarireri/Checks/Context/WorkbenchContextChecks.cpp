@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Context/WorkbenchContextChecks.h"
 
 #include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -12,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QThread>
 #include <QUuid>
 #include <chrono>
 #include <cstdlib>
@@ -68,16 +68,8 @@ double contextCheckTimeScale()
 /// Polls every millisecond for one second (stretched in sanitizer builds), letting queued answers arrive.
 bool waitUntil(const std::function<bool()> &condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<long long>(1000 * contextCheckTimeScale()));
-    if (condition())
+    if (CheckWait::until(condition, std::chrono::milliseconds(static_cast<long long>(1000 * contextCheckTimeScale()))))
         return true;
-    while (std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(1);
-        if (condition())
-            return true;
-    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return condition();
 }

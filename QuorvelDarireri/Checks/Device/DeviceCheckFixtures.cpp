@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Checks/Device/DeviceCheckFixtures.h"
 
 #include "QuorvelDarireri/Checks/Device/DeviceModuleChecks.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 
 #include <QAbstractButton>

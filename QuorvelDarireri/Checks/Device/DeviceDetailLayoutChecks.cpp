@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/Checks/Device/DeviceDetailLayoutChecks.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
@@ -13,7 +13,6 @@
 
 #include <QAccessibleInterface>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QWidget>
@@ -230,22 +229,18 @@ bool staticTextStaysInside(const QStringList &identifiers, QWidget *root)
 
 bool waitForMount(QWidget *contentView, const std::function<bool()> &ready, std::chrono::milliseconds timeout)
 {
-    QElapsedTimer clock;
-    clock.start();
-    bool held = false;
-    for (;;) {
-        layOut(contentView);
-        if (ready()) {
-            held = true;
-            break;
-        }
-        CheckWait::settle(std::chrono::milliseconds(10));
-        if (clock.elapsed() >= timeout.count())
-            return false;
-    }
+    const bool held = CheckWait::until(
+        [contentView, &ready] {
+            layOut(contentView);
+            return ready();
+        },
+        timeout);
+    if (!held)
+        return false;
+    // The mount is judged once more after a short settle, so a frame that only held for one pass is not taken.
     CheckWait::settle(std::chrono::milliseconds(30));
     layOut(contentView);
-    return held;
+    return true;
 }
 
 QString numberText(double value)

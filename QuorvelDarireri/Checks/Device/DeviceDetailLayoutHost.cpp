@@ -3,9 +3,9 @@
 // the production ones and nothing of the run's own workbench is changed.
 #include "QuorvelDarireri/Checks/Device/DeviceDetailLayoutChecks.h"
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Checks/Device/DeviceModuleCheckRun.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 namespace QuorvelDarireri {
 

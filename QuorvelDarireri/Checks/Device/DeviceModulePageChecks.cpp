@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/DeviceFormatRows.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageRegistry.h"
@@ -29,20 +30,12 @@ namespace {
 
 void formatStage(CheckCounts &counts)
 {
-    struct Case
-    {
-        QString shown;
-        const char *expected;
-    };
     bool allRead = true;
-    for (const Case &c : {Case{DeviceFormat::bytes(1000), "1 KB"}, Case{DeviceFormat::bytes(1000000000), "954 MB"},
-                          Case{DeviceFormat::rate(9950), "10 KB/s"}, Case{DeviceFormat::rate(-1), "—"},
-                          Case{DeviceFormat::duration(200000), "2 天 7 小时"}, Case{DeviceFormat::percent(0.4), "<1%"},
-                          Case{DeviceFormat::usedShare(std::nullopt), "等待采样"}}) {
-        if (c.shown != QString::fromUtf8(c.expected)) {
+    for (const DeviceFormatRow &row : deviceFormatRows()) {
+        if (row.shown != QString::fromUtf8(row.expected)) {
             allRead = false;
-            printCheckDetail(QStringLiteral("format gave ") + c.shown + QStringLiteral(" for ") +
-                             QString::fromUtf8(c.expected));
+            printCheckDetail(QStringLiteral("format gave ") + row.shown + QStringLiteral(" for ") +
+                             QString::fromUtf8(row.expected));
         }
     }
     counts.record(allRead,

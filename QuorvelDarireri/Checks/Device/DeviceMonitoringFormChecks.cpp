@@ -3,9 +3,9 @@
 #include "QuorvelDarireri/Checks/Device/DeviceMonitoringFormFixture.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficTooltipPlacement.h"
@@ -125,7 +125,7 @@ void DeviceMonitoringFormGroups::runBudgetDraftChecks(FormFixture &fixture, Coun
     auto &model = fixture.model();
     record(!drafts.budgetHasChanges(),
            QStringLiteral("monitoring forms start from persisted rules without a dirty state"));
-    record(fixture.notifications.requests == 0,
+    record(fixture.notifications.authorizationRequests == 0,
            QStringLiteral("loading form drafts never prompts for notification permission"));
     const auto reloaded = ZazovoruVoda::parseDeviceRuleDecimal(ZazovoruVoda::deviceRuleNumberText(100.123456));
     record(reloaded && *reloaded == 100.123456, QStringLiteral("form reload preserves legal numeric precision"));
@@ -157,7 +157,7 @@ void DeviceMonitoringFormGroups::runBudgetDraftChecks(FormFixture &fixture, Coun
            QStringLiteral("minimum legal budget and selected period/scope save to the real model"));
     record(!drafts.budgetHasChanges() && drafts.budgetStatus == QStringLiteral("设置已保存"),
            QStringLiteral("successful budget save establishes a new clean baseline"));
-    record(fixture.notifications.requests == 0,
+    record(fixture.notifications.authorizationRequests == 0,
            QStringLiteral("saving with notifications off does not request system permission"));
 
     drafts.budget.limit = "12.5";

@@ -125,7 +125,7 @@ void DeviceMonitoringFormGroups::runTemperatureRuleChecks(DeviceMonitoringFormFi
     record(thresholdsSaved && !rule.enabled && rule.cpuThreshold == 40 && rule.gpuThreshold == 110 &&
                rule.sustainedSeconds == 3600 && rule.cooldownMinutes == 1440,
            QStringLiteral("temperature editor saves visual thresholds with notifications disabled"));
-    record(fixture.notifications.requests == 0,
+    record(fixture.notifications.authorizationRequests == 0,
            QStringLiteral("changing visual temperature thresholds never requests notification permission"));
 
     drafts.temperature.gpu = "90";
@@ -146,12 +146,12 @@ void DeviceMonitoringFormGroups::runTemperatureRuleChecks(DeviceMonitoringFormFi
 
     drafts.temperature.notifications = true;
     const bool notifyingSaved = fixture.saveTemperature();
-    record(notifyingSaved && fixture.notifications.requests == 1 && model.temperatureRule().enabled &&
+    record(notifyingSaved && fixture.notifications.authorizationRequests == 1 && model.temperatureRule().enabled &&
                model.notificationPermission() == DeviceNotificationPermission::denied &&
                !drafts.temperatureHasChanges(),
            QStringLiteral("explicit notification enabling saves rules even when authorization is denied"));
 
-    fixture.notifications.state = DeviceNotificationPermission::authorized;
+    fixture.notifications.permission = DeviceNotificationPermission::authorized;
     const bool refreshed = fixture.refreshPermission();
     record(refreshed && model.notificationPermission() == DeviceNotificationPermission::authorized,
            QStringLiteral("permission status recovers after a system-settings change"));

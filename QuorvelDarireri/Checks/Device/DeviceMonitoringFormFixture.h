@@ -4,34 +4,13 @@
 #include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace QuorvelDarireri {
-
-/// Reports a permission the checks set and counts the authorization requests; a request is answered "not granted"
-/// and leaves the permission denied, as a user refusing the system prompt would. Delivers nothing.
-class FormCheckNotifications final : public DeviceNotificationProviding
-{
-public:
-    void permissionStatus(std::function<void(DeviceNotificationPermission)> done) override { done(state); }
-    void requestAuthorization(std::function<void(bool, std::optional<QString>)> done) override
-    {
-        ++requests;
-        state = DeviceNotificationPermission::denied;
-        done(false, std::nullopt);
-    }
-    void deliver(const ZazovoruVoda::DeviceMonitoringEvent &, const ZazovoruVoda::DeviceTrafficBudget &,
-                 const ZazovoruVoda::DeviceTemperatureRule &, std::function<void(std::optional<QString>)> done) override
-    {
-        done(std::nullopt);
-    }
-
-    DeviceNotificationPermission state = DeviceNotificationPermission::notDetermined;
-    int requests = 0;
-};
 
 /// The form suite's one fixture: a device model over a fresh folder that never samples, the notification fake, and
 /// the monitoring drafts loaded from the model. The groups build on each other's saved rules in this order.
@@ -55,7 +34,7 @@ struct DeviceMonitoringFormFixture
     bool refreshPermission();
 
     std::filesystem::path directory;
-    FormCheckNotifications notifications;
+    FakeDeviceNotifications notifications = FakeDeviceNotifications::undetermined(DeviceNotificationPermission::denied);
     std::unique_ptr<DeviceStatusModule> module;
     std::unique_ptr<DeviceStatusModule> reopened;
     DeviceMonitoringDrafts drafts;

@@ -3,11 +3,11 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
@@ -41,7 +41,7 @@ void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &sc
     WorkbenchModuleSlots slots;
     slots.calendar = run.calendar;
     if (scenario.withDevice) {
-        run.deviceNotifications = std::make_shared<QuitCheckDeviceNotifications>();
+        run.deviceNotifications = std::make_shared<FakeDeviceNotifications>(FakeDeviceNotifications::refusing());
         DeviceStatusModule::Platform devicePlatform;
         devicePlatform.notifications = run.deviceNotifications.get();
         run.device = std::make_shared<DeviceStatusModule>(run.root / "Device", devicePlatform);
@@ -139,8 +139,8 @@ void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenari
     }
     if (scenario.run)
         counts += scenario.run(*run.appModel, window, root);
-    const bool deviceQuiet =
-        run.device == nullptr || (!run.device->model().isSampling() && run.deviceNotifications->requests == 0);
+    const bool deviceQuiet = run.device == nullptr ||
+                             (!run.device->model().isSampling() && run.deviceNotifications->authorizationRequests == 0);
     const bool isolated = run.calendarFake->permissionRequests == 0 && run.calendarFake->writes == 0 &&
                           run.notificationFake->permissionRequests == 0 && deviceQuiet;
     counts.record(isolated, QStringLiteral("isolated Home resize fixture keeps sampling, real sources and permission "

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
-#include "QuorvelDarireri/Checks/Harness/WorkbenchNativeCheckFakes.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
@@ -17,7 +19,6 @@ namespace QuorvelDarireri {
 class CalendarModel;
 class DarireriController;
 class DeviceStatusModule;
-class QuitCheckDeviceNotifications;
 class WorkbenchAppModel;
 class WorkbenchWindowController;
 
@@ -28,11 +29,12 @@ class WorkbenchWindowController;
 struct HomeResizeFixture
 {
     std::filesystem::path root;
-    std::shared_ptr<WorkbenchCheckCalendar> calendarFake = std::make_shared<WorkbenchCheckCalendar>();
-    std::shared_ptr<WorkbenchCheckNotifications> notificationFake = std::make_shared<WorkbenchCheckNotifications>();
+    std::shared_ptr<IsolatedCalendarSystem> calendarFake = std::make_shared<IsolatedCalendarSystem>(
+        ZazovoruVoda::CalendarAccess::notDetermined, "Isolated fixture", "Isolated fixture");
+    std::shared_ptr<IsolatedReminderNotifications> notificationFake = std::make_shared<IsolatedReminderNotifications>();
     std::shared_ptr<CalendarModel> calendar;
     /// Only for a scenario that asks for the device module: one that never samples, its notifications counted.
-    std::shared_ptr<QuitCheckDeviceNotifications> deviceNotifications;
+    std::shared_ptr<FakeDeviceNotifications> deviceNotifications;
     std::shared_ptr<DeviceStatusModule> device;
     std::unique_ptr<DarireriController> launcher;
     WorkbenchWindowController *windowController = nullptr;

@@ -1,13 +1,12 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QWidget>
 #include <algorithm>
@@ -127,20 +126,16 @@ void layOut(QWidget *window)
 
 void waitForLayoutCondition(QWidget *window, const std::function<bool()> &condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 deadline = scaled(2000ms).count();
-    while (true) {
-        layOut(window);
-        if (condition()) {
-            CheckWait::settle(30ms);
+    const bool held = CheckWait::until(
+        [window, &condition] {
             layOut(window);
-            return;
-        }
-        CheckWait::settle(10ms);
-        if (clock.elapsed() >= deadline)
-            return;
-    }
+            return condition();
+        },
+        scaled(2000ms));
+    if (!held)
+        return;
+    CheckWait::settle(30ms);
+    layOut(window);
 }
 
 QRectF hostScreenRect(QWidget *root)
@@ -213,21 +208,19 @@ bool calendarLayoutMatches(QWidget *root, const QString &dayKey, double contentW
 
 bool waitForNetworkDayLabels(QWidget *window, std::chrono::milliseconds timeout, QWidget *root)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 deadline = scaled(timeout).count();
     const QString prefix = QStringLiteral("qz.network.day-label.");
-    while (true) {
-        layOut(window);
-        if (!Probes::accessibilityFramesWithPrefix(prefix, root).isEmpty()) {
-            CheckWait::settle(30ms);
+    const auto shown = [&prefix, root] { return !Probes::accessibilityFramesWithPrefix(prefix, root).isEmpty(); };
+    const bool held = CheckWait::until(
+        [window, &shown] {
             layOut(window);
-            return !Probes::accessibilityFramesWithPrefix(prefix, root).isEmpty();
-        }
-        CheckWait::settle(10ms);
-        if (clock.elapsed() >= deadline)
-            return !Probes::accessibilityFramesWithPrefix(prefix, root).isEmpty();
-    }
+            return shown();
+        },
+        scaled(timeout));
+    if (!held)
+        return shown();
+    CheckWait::settle(30ms);
+    layOut(window);
+    return shown();
 }
 
 bool topNavigationBandHolds(const QRectF &host, std::optional<QRectF> chrome, std::optional<QRectF> navigation,

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Home/HomeResizeFixture.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 
 namespace QuorvelDarireri {
@@ -52,17 +51,14 @@ std::chrono::milliseconds homeResizeScaled(std::chrono::milliseconds duration)
 /// The last evaluation after the deadline decides.
 bool homeWait(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const auto scaled = homeResizeScaled(timeout);
-    while (clock.elapsed() < scaled.count()) {
-        QCoreApplication::processEvents();
-        if (condition()) {
-            CheckWait::settle(30ms);
+    const bool held = CheckWait::until(
+        [&condition] {
+            QCoreApplication::processEvents();
             return condition();
-        }
-        CheckWait::settle(10ms);
-    }
+        },
+        homeResizeScaled(timeout));
+    if (held)
+        CheckWait::settle(30ms);
     return condition();
 }
 

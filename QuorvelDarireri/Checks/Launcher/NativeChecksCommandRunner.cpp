@@ -1,6 +1,6 @@
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecksLauncherFixture.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Platform/Linux/PosixProcessSpawner.h"
 #include "QuorvelDarireri/SystemServices/CommandRunner.h"
 

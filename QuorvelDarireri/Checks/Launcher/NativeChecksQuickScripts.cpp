@@ -1,7 +1,7 @@
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecksLauncherFixture.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
 #include <QScrollArea>

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Workbench/WindowMenuFixture.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
@@ -47,63 +47,6 @@ QString windowMenuOptional(const std::optional<long long> &value)
 }
 
 } // namespace
-
-// ----- fakes -----
-
-CalendarAccess WindowMenuCalendar::authorizationStatus(bool)
-{
-    return CalendarAccess::denied;
-}
-
-bool WindowMenuCalendar::requestAccess(bool)
-{
-    ++requests;
-    return false;
-}
-
-std::vector<CalendarEventItem> WindowMenuCalendar::events(const DateInterval &)
-{
-    ++reads;
-    return {};
-}
-
-std::vector<CalendarEventItem> WindowMenuCalendar::events(const DateInterval &, const Calendar &)
-{
-    ++reads;
-    return {};
-}
-
-CalendarEventItem WindowMenuCalendar::createEvent(const CalendarEventItem &, const Calendar &)
-{
-    throw ReminderError::unavailable("此来源不支持创建日程。");
-}
-
-std::vector<ReminderItem> WindowMenuCalendar::reminders()
-{
-    ++reads;
-    return {};
-}
-
-ReminderItem WindowMenuCalendar::saveReminder(const ReminderItem &, bool)
-{
-    throw ReminderError::unavailable("Isolated window check");
-}
-
-void WindowMenuCalendar::deleteReminder(const ReminderItem &)
-{
-    throw ReminderError::unavailable("Isolated window check");
-}
-
-CalendarAccess WindowMenuNotifications::authorizationStatus()
-{
-    return CalendarAccess::denied;
-}
-
-bool WindowMenuNotifications::requestAuthorization()
-{
-    ++requests;
-    return false;
-}
 
 // ----- helpers -----
 

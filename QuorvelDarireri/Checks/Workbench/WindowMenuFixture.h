@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Platform/WindowStacking.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -30,41 +32,6 @@ namespace QuorvelDarireri {
 class DarireriController;
 class WorkbenchAppModel;
 class WorkbenchWindowController;
-
-/// The window check's system calendar: nothing is granted and every access is counted, so that one stray read
-/// anywhere in the run shows at its end.
-class WindowMenuCalendar final : public ZazovoruVoda::CalendarSystemProviding
-{
-public:
-    using CalendarSystemProviding::events;
-    ZazovoruVoda::CalendarAccess authorizationStatus(bool reminders) override;
-    bool requestAccess(bool reminders) override;
-    std::vector<ZazovoruVoda::CalendarEventItem> events(const ZazovoruVoda::DateInterval &interval) override;
-    std::vector<ZazovoruVoda::CalendarEventItem> events(const ZazovoruVoda::DateInterval &interval,
-                                                        const ZazovoruVoda::Calendar &calendar) override;
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> calendarSources() override { return {}; }
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> writableEventCalendars() override { return {}; }
-    ZazovoruVoda::CalendarEventItem createEvent(const ZazovoruVoda::CalendarEventItem &event,
-                                                const ZazovoruVoda::Calendar &calendar) override;
-    std::vector<ZazovoruVoda::ReminderItem> reminders() override;
-    std::vector<ZazovoruVoda::ReminderCalendar> writableReminderCalendars() override { return {}; }
-    ZazovoruVoda::ReminderItem saveReminder(const ZazovoruVoda::ReminderItem &reminder, bool creating) override;
-    void deleteReminder(const ZazovoruVoda::ReminderItem &reminder) override;
-
-    int requests = 0;
-    int reads = 0;
-};
-
-/// The window check's notification service: denied, and every request counted.
-class WindowMenuNotifications final : public ZazovoruVoda::ReminderNotificationProviding
-{
-public:
-    ZazovoruVoda::CalendarAccess authorizationStatus() override;
-    bool requestAuthorization() override;
-    void replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &) override {}
-
-    int requests = 0;
-};
 
 /// Whether a normal-layer window of the peer lies in front of the workbench window, as the window manager stacks
 /// them.
@@ -111,8 +78,8 @@ public:
     const std::optional<WindowMenuExternal> &external() const { return m_external; }
     WindowActivation &activation() const { return *m_activation; }
     WindowStacking &stacking() const { return *m_stacking; }
-    WindowMenuCalendar &calendar() { return m_calendar; }
-    WindowMenuNotifications &notifications() { return m_notifications; }
+    IsolatedCalendarSystem &calendar() { return m_calendar; }
+    IsolatedReminderNotifications &notifications() { return m_notifications; }
 
     /// `WindowActivation`'s answer: the process of the active client, none when there is none or it names none.
     std::optional<std::int32_t> frontmostPID() const;
@@ -132,8 +99,9 @@ private:
     std::optional<WindowMenuExternal> m_external;
     std::unique_ptr<QProcess> m_xmessage;
     std::unique_ptr<DarireriController> m_controller;
-    WindowMenuCalendar m_calendar;
-    WindowMenuNotifications m_notifications;
+    IsolatedCalendarSystem m_calendar{ZazovoruVoda::CalendarAccess::denied, "Isolated window check",
+                                      "Isolated window check"};
+    IsolatedReminderNotifications m_notifications{ZazovoruVoda::CalendarAccess::denied};
     WorkbenchWindowController *m_windowController = nullptr;
     std::unique_ptr<QMenu> m_statusMenu;
     QPointer<QWidget> m_workbenchWindow;

@@ -3,8 +3,8 @@
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDialogScrollChecks.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/NativeViews/Palette.h"
 
 #include <QBuffer>

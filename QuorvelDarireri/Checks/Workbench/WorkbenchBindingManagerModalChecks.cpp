@@ -3,10 +3,10 @@
 // real configuration store.
 
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriBindingsModalFixture.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriBindingsModalRoot.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDarireriSettingsChecks.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingInspection.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"

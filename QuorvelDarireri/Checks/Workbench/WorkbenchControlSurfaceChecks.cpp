@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
 
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Workbench/ControlSurfaceFixture.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBChoicePopup.h"

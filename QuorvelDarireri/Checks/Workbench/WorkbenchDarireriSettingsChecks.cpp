@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDarireriSettingsChecks.h"
 
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDateInputChecks.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
 #include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
 

@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyle.h"

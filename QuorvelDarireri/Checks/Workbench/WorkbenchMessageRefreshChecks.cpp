@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/Checks/Device/DeviceCheckFixtures.h"
 #include "QuorvelDarireri/Checks/Device/DeviceModuleChecks.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 

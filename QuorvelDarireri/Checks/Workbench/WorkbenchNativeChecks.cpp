@@ -3,11 +3,11 @@
 #include "QuorvelDarireri/Checks/Device/DeviceDetailLayoutChecks.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchCancelOperationChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchMessageRefreshChecks.h"
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -82,8 +82,9 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
 
     WorkbenchNativeChecks::checkDarireriOutline(stack);
 
-    stack.calendar = std::make_unique<WorkbenchCheckCalendar>();
-    stack.reminderNotifications = std::make_unique<WorkbenchCheckNotifications>();
+    stack.calendar = std::make_unique<IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
+                                                              "Isolated fixture", "Isolated fixture");
+    stack.reminderNotifications = std::make_unique<IsolatedReminderNotifications>();
 
     auto owner = std::make_shared<DarireriWorkbenchOwner>(controller);
     WorkbenchAppModelEnvironment modelEnvironment;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/Checks/Harness/WorkbenchNativeCheckFakes.h"
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -63,8 +64,8 @@ struct WorkbenchNativeChecksStack
     /// The in-process centre on which the launcher announces committed configurations to the workbench model.
     std::unique_ptr<NotificationCenter> notifications;
     std::unique_ptr<DarireriController> controller;
-    std::unique_ptr<WorkbenchCheckCalendar> calendar;
-    std::unique_ptr<WorkbenchCheckNotifications> reminderNotifications;
+    std::unique_ptr<IsolatedCalendarSystem> calendar;
+    std::unique_ptr<IsolatedReminderNotifications> reminderNotifications;
     /// Owned by the controller's `workbenchController` once set-up step 15 has run.
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitRoot.h"
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitScenario.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Workbench/WBChoicePopup.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 

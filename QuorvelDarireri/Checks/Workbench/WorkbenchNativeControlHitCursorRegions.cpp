@@ -1,5 +1,5 @@
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"

@@ -1,7 +1,7 @@
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchPointerInteractionFixture.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"

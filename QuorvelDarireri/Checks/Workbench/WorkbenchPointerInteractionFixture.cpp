@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchPointerInteractionFixture.h"
 
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"

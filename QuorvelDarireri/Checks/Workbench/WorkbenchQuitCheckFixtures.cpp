@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -198,82 +199,6 @@ bool QuitCheckReminderNotifications::holding() const
     return m_holding;
 }
 
-// ----- QuitCheckCalendar -----
-
-ZazovoruVoda::CalendarAccess QuitCheckCalendar::authorizationStatus(bool)
-{
-    return ZazovoruVoda::CalendarAccess::notDetermined;
-}
-
-bool QuitCheckCalendar::requestAccess(bool)
-{
-    ++permissionRequests;
-    return false;
-}
-
-std::vector<ZazovoruVoda::CalendarEventItem> QuitCheckCalendar::events(const ZazovoruVoda::DateInterval &)
-{
-    return {};
-}
-
-std::vector<ZazovoruVoda::CalendarEventItem> QuitCheckCalendar::events(const ZazovoruVoda::DateInterval &,
-                                                                       const ZazovoruVoda::Calendar &)
-{
-    return {};
-}
-
-std::vector<ZazovoruVoda::CalendarSourceDescriptor> QuitCheckCalendar::calendarSources()
-{
-    return {};
-}
-
-std::vector<ZazovoruVoda::CalendarSourceDescriptor> QuitCheckCalendar::writableEventCalendars()
-{
-    return {};
-}
-
-std::vector<ZazovoruVoda::ReminderItem> QuitCheckCalendar::reminders()
-{
-    return {};
-}
-
-std::vector<ZazovoruVoda::ReminderCalendar> QuitCheckCalendar::writableReminderCalendars()
-{
-    return {};
-}
-
-ZazovoruVoda::ReminderItem QuitCheckCalendar::saveReminder(const ZazovoruVoda::ReminderItem &, bool)
-{
-    throw ZazovoruVoda::ReminderError::unavailable("退出检查不写系统提醒");
-}
-
-void QuitCheckCalendar::deleteReminder(const ZazovoruVoda::ReminderItem &)
-{
-    throw ZazovoruVoda::ReminderError::unavailable("退出检查不删系统提醒");
-}
-
-// ----- QuitCheckDeviceNotifications -----
-
-void QuitCheckDeviceNotifications::permissionStatus(std::function<void(DeviceNotificationPermission)> done)
-{
-    done(DeviceNotificationPermission::denied);
-}
-
-void QuitCheckDeviceNotifications::requestAuthorization(
-    std::function<void(bool granted, std::optional<QString> error)> done)
-{
-    ++requests;
-    done(false, std::nullopt);
-}
-
-void QuitCheckDeviceNotifications::deliver(const ZazovoruVoda::DeviceMonitoringEvent &,
-                                           const ZazovoruVoda::DeviceTrafficBudget &,
-                                           const ZazovoruVoda::DeviceTemperatureRule &,
-                                           std::function<void(std::optional<QString> error)> done)
-{
-    done(std::nullopt);
-}
-
 // ----- QuitCheckMover -----
 
 QuitCheckMover::QuitCheckMover(std::filesystem::path root, std::filesystem::path trash,
@@ -370,7 +295,8 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     owner.store().save(owner.configuration());
 
     // 3-5. The calendar over its seeded folder, with the fake system store and notification service.
-    app->system = std::make_shared<QuitCheckCalendar>();
+    app->system = std::make_shared<IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
+                                                           "退出检查不写系统提醒", "退出检查不删系统提醒");
     app->notifier = std::make_shared<QuitCheckReminderNotifications>();
     const std::filesystem::path calendarFolder = folder / "Calendar";
     quitFixturesSeedReminders(calendarFolder);
@@ -380,7 +306,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     quitFixturesWriteAISources(folder);
 
     // 7. The device module with counted notifications; it samples only when asked, and nothing asks.
-    app->deviceNotifications = std::make_unique<QuitCheckDeviceNotifications>();
+    app->deviceNotifications = std::make_unique<FakeDeviceNotifications>(FakeDeviceNotifications::refusing());
     app->aiNotifications = std::make_unique<QuitCheckAINotifications>();
     DeviceStatusModule::Platform devicePlatform;
     devicePlatform.notifications = app->deviceNotifications.get();
@@ -423,18 +349,7 @@ void QuitCheckFixtures::settleMainThread()
 
 bool QuitCheckFixtures::polledWait(const std::function<bool()> &condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + quitFixturesScaled(3000ms);
-    if (condition())
-        return true;
-    for (;;) {
-        QEventLoop loop;
-        QTimer::singleShot(2ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::AllEvents);
-        if (std::chrono::steady_clock::now() >= deadline)
-            return condition();
-        if (condition())
-            return true;
-    }
+    return CheckWait::until(condition, quitFixturesScaled(3000ms));
 }
 
 bool QuitCheckFixtures::waitForQuitRecovery(const QuitCheckApp &app)
@@ -454,7 +369,7 @@ bool QuitCheckFixtures::fixturesStayIsolated(const std::vector<std::unique_ptr<Q
 {
     for (const std::unique_ptr<QuitCheckApp> &app : apps) {
         if (app->device().isSampling() || app->system->permissionRequests != 0 ||
-            app->deviceNotifications->requests != 0 || app->aiNotifications->requests != 0)
+            app->deviceNotifications->authorizationRequests != 0 || app->aiNotifications->requests != 0)
             return false;
     }
     return true;

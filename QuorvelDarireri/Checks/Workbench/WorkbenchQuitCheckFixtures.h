@@ -1,6 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
@@ -82,40 +83,6 @@ private:
     std::optional<bool> m_resume;
 };
 
-/// The system calendar in the quit stacks: nothing to read, never granted, refuses every write. Asked on the
-/// calendar's worker, so the one counter is atomic.
-class QuitCheckCalendar final : public ZazovoruVoda::CalendarSystemProviding
-{
-public:
-    std::atomic<int> permissionRequests{0};
-
-    ZazovoruVoda::CalendarAccess authorizationStatus(bool reminders) override;
-    bool requestAccess(bool reminders) override;
-    std::vector<ZazovoruVoda::CalendarEventItem> events(const ZazovoruVoda::DateInterval &interval) override;
-    std::vector<ZazovoruVoda::CalendarEventItem> events(const ZazovoruVoda::DateInterval &interval,
-                                                        const ZazovoruVoda::Calendar &calendar) override;
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> calendarSources() override;
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> writableEventCalendars() override;
-    std::vector<ZazovoruVoda::ReminderItem> reminders() override;
-    std::vector<ZazovoruVoda::ReminderCalendar> writableReminderCalendars() override;
-    ZazovoruVoda::ReminderItem saveReminder(const ZazovoruVoda::ReminderItem &reminder, bool creating) override;
-    void deleteReminder(const ZazovoruVoda::ReminderItem &reminder) override;
-};
-
-/// The device model's notification service in the quit stacks: denied, every authorization request counted, alerts
-/// accepted and dropped.
-class QuitCheckDeviceNotifications final : public DeviceNotificationProviding
-{
-public:
-    int requests = 0;
-
-    void permissionStatus(std::function<void(DeviceNotificationPermission)> done) override;
-    void requestAuthorization(std::function<void(bool granted, std::optional<QString> error)> done) override;
-    void deliver(const ZazovoruVoda::DeviceMonitoringEvent &event, const ZazovoruVoda::DeviceTrafficBudget &budget,
-                 const ZazovoruVoda::DeviceTemperatureRule &rule,
-                 std::function<void(std::optional<QString> error)> done) override;
-};
-
 /// The AI usage model's quota notification service in the quit stacks: denied, every permission request counted.
 /// The stacks keep it even while the AI usage model is not part of the build, so the isolation check reads it.
 class QuitCheckAINotifications final
@@ -174,8 +141,8 @@ struct QuitCheckApp
 
     // Fakes first: they outlive everything that calls them.
     std::shared_ptr<QuitCheckReminderNotifications> notifier;
-    std::shared_ptr<QuitCheckCalendar> system;
-    std::unique_ptr<QuitCheckDeviceNotifications> deviceNotifications;
+    std::shared_ptr<IsolatedCalendarSystem> system;
+    std::unique_ptr<FakeDeviceNotifications> deviceNotifications;
     std::unique_ptr<QuitCheckAINotifications> aiNotifications;
     std::shared_ptr<ContextCheckWeatherProvider> weather;
 

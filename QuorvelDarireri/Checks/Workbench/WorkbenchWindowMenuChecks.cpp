@@ -389,8 +389,8 @@ CheckCounts WorkbenchWindowMenuChecks::run(const std::function<void(WindowMenuSt
 
     // 16: nothing reached the calendar, the reminders or sampling.
     windowMenuRecord(counts,
-                     model.modules().device == nullptr && stack.calendar().requests == 0 &&
-                         stack.calendar().reads == 0 && stack.notifications().requests == 0,
+                     model.modules().device == nullptr && stack.calendar().permissionRequests == 0 &&
+                         stack.calendar().reads == 0 && stack.notifications().permissionRequests == 0,
                      QStringLiteral("window verification leaves real calendar access, reminders and hardware "
                                     "sampling untouched"));
 

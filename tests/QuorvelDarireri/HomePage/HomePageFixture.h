@@ -51,8 +51,8 @@ protected:
     std::unique_ptr<ZazovoruVoda::SysfsPerformanceReader> reader;
     std::unique_ptr<ReadingDevicePerformanceSampler> sampler;
     DeviceStatusTesting::FakeLiveSampler liveSampler{deviceClock};
-    DeviceStatusTesting::FakeNotifications notifications;
-    DeviceStatusTesting::FakeSessionEvents sessionEvents;
+    FakeDeviceNotifications notifications;
+    FakeSessionEvents sessionEvents;
     DeviceStatusTesting::FakeSleepInhibitor inhibitor;
     std::shared_ptr<ContextCheckWeatherProvider> weather =
         std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current);

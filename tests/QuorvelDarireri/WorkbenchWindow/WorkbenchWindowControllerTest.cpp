@@ -3,9 +3,9 @@
 // system's answers (activation, state changes) come from Qt's offscreen platform or from the fakes.
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
-#include "QuorvelDarireri/Fakes/FakeSessionEvents.h"
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"

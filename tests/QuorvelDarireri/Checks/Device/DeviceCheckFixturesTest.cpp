@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Checks/Device/DeviceCheckFixtures.h"
 
-#include "QuorvelDarireri/Checks/Device/RecordsPageCheckNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +202,7 @@ TEST(DeviceCheckFixturesTest, OpenRecordersKeepTheLastOrEveryCard)
 
 TEST(DeviceCheckFixturesTest, TheFixtureNotificationServiceDeniesAndCounts)
 {
-    RecordsPageCheckNotifications notifications;
+    FakeDeviceNotifications notifications = FakeDeviceNotifications::refusing();
     std::optional<DeviceNotificationPermission> permission;
     notifications.permissionStatus([&permission](DeviceNotificationPermission value) { permission = value; });
     EXPECT_EQ(permission, DeviceNotificationPermission::denied);
@@ -213,8 +213,8 @@ TEST(DeviceCheckFixturesTest, TheFixtureNotificationServiceDeniesAndCounts)
     notifications.deliver(ZazovoruVoda::DeviceMonitoringEvent::budgetExceeded(), {}, {},
                           [&delivered](std::optional<QString> error) { delivered = !error; });
     EXPECT_TRUE(delivered);
-    EXPECT_EQ(notifications.requests, 1);
-    EXPECT_EQ(notifications.deliveries, 1);
+    EXPECT_EQ(notifications.authorizationRequests, 1);
+    EXPECT_EQ(notifications.delivered.size(), 1u);
 }
 
 } // namespace DeviceCheckFixturesTestCases

@@ -91,7 +91,7 @@ TEST(DeviceMonitoringFormChecksTest, PlantedFaultsFailTheChecksThatMeetThem)
     };
     const Case cases[] = {
         {"a provider that already prompted",
-         [](DeviceMonitoringFormFixture &fixture) { fixture.notifications.requests = 1; },
+         [](DeviceMonitoringFormFixture &fixture) { fixture.notifications.authorizationRequests = 1; },
          {"changing visual temperature thresholds never requests notification permission",
           "explicit notification enabling saves rules even when authorization is denied"}},
         {"a rules file that cannot be replaced",

@@ -269,7 +269,7 @@ TEST(WorkbenchQuitChecksTest, AStackWritesItsDocumentsAndTheIsolationCheckSeesEv
 
     for (int request = 0; request < 3; ++request) {
         SCOPED_TRACE(request);
-        int &counter = request == 1 ? app.deviceNotifications->requests : app.aiNotifications->requests;
+        int &counter = request == 1 ? app.deviceNotifications->authorizationRequests : app.aiNotifications->requests;
         if (request == 0)
             ++app.system->permissionRequests;
         else

@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Checks/Harness/CheckProbe.h"
+#include "QuorvelDarireri/Fixtures/CheckProbe.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

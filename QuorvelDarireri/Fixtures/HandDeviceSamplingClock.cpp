@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
 
 #include <atomic>
 

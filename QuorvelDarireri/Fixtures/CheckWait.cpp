@@ -1,4 +1,4 @@
-#include "QuorvelDarireri/Checks/Harness/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
