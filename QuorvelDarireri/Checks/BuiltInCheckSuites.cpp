@@ -1,36 +1,40 @@
-#include "QuorvelDarireri/Checks/CalendarDeadlineEditorChecks.h"
-#include "QuorvelDarireri/Checks/CalendarLayoutNativeChecks.h"
-#include "QuorvelDarireri/Checks/CalendarMigrationChecks.h"
-#include "QuorvelDarireri/Checks/DarireriPresentationNativeChecks.h"
-#include "QuorvelDarireri/Checks/DarireriShortcutChecks.h"
-#include "QuorvelDarireri/Checks/DeviceCardActionInteractionChecks.h"
-#include "QuorvelDarireri/Checks/DeviceModuleChecks.h"
-#include "QuorvelDarireri/Checks/DeviceMonitoringFormChecks.h"
-#include "QuorvelDarireri/Checks/DeviceProcessActionMenuChecks.h"
-#include "QuorvelDarireri/Checks/DeviceProcessPresentationChecks.h"
-#include "QuorvelDarireri/Checks/NativeChecks.h"
-#include "QuorvelDarireri/Checks/VaultSigningChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchChartPerformanceChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchContextChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchControlSurfaceChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchDarireriSettingsChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchDateInputChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchHomeNativeChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchModalChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchNativeChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchNativeControlHitChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchQuitChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchResponsiveLayoutChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchShortcutChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchShortcutResponderChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchWeatherRenderChecks.h"
-#include "QuorvelDarireri/Checks/WorkbenchWindowMenuChecks.h"
+#include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
+
+#include "QuorvelDarireri/Checks/Calendar/CalendarDeadlineEditorChecks.h"
+#include "QuorvelDarireri/Checks/Calendar/CalendarLayoutNativeChecks.h"
+#include "QuorvelDarireri/Checks/Calendar/CalendarMigrationChecks.h"
+#include "QuorvelDarireri/Checks/Context/WorkbenchContextChecks.h"
+#include "QuorvelDarireri/Checks/Context/WorkbenchWeatherRenderChecks.h"
+#include "QuorvelDarireri/Checks/Device/DeviceCardActionInteractionChecks.h"
+#include "QuorvelDarireri/Checks/Device/DeviceModuleChecks.h"
+#include "QuorvelDarireri/Checks/Device/DeviceMonitoringFormChecks.h"
+#include "QuorvelDarireri/Checks/Device/DeviceProcessActionMenuChecks.h"
+#include "QuorvelDarireri/Checks/Device/DeviceProcessPresentationChecks.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureAccessibility.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutChecks.h"
+#include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
+#include "QuorvelDarireri/Checks/Launcher/DarireriShortcutChecks.h"
+#include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchDarireriSettingsChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchDateInputChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchModalChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchShortcutChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchShortcutResponderChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchWindowMenuChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 namespace QuorvelDarireri {
 
-CheckSuiteRegistry CheckSuiteRegistry::builtIn()
+CheckSuiteRegistry builtInCheckSuites()
 {
     CheckSuiteRegistry registry;
     // Each suite adds one `registry.addCounted(name, run)` line here as it is built, under the name its dispatch
@@ -103,6 +107,26 @@ CheckSuiteRegistry CheckSuiteRegistry::builtIn()
     if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
         DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);
     return registry;
+}
+
+CheckSuiteRegistry BuiltInChecks::suites()
+{
+    return builtInCheckSuites();
+}
+
+ActivationPolicy BuiltInChecks::activationPolicy()
+{
+    return applicationActivationPolicy();
+}
+
+void BuiltInChecks::setActivationPolicy(ActivationPolicy policy)
+{
+    setApplicationActivationPolicy(policy);
+}
+
+bool BuiltInChecks::probeBridge(const QStringList &arguments, bool requiringWindow)
+{
+    return NativeUIFixtureAccessibility::probeBridge(arguments, requiringWindow);
 }
 
 } // namespace QuorvelDarireri

@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
-#include "QuorvelDarireri/Checks/CheckRecorder.h"
-
 #include <utility>
 
 namespace QuorvelDarireri {
@@ -221,9 +219,9 @@ std::vector<Row> makeRows()
 
 } // namespace
 
-void CheckCounts::record(bool passed, const QString &title)
+std::string CheckCounts::resultLine(bool passed, const QString &title)
 {
-    recordCheckResult(passed, title, checks, failures);
+    return std::string(passed ? "PASS " : "FAIL ") + title.toStdString();
 }
 
 void CheckSuiteRegistry::addCounted(const std::string &name,
@@ -353,7 +351,7 @@ void CheckDispatch::printSummary(const std::string &label, const CheckCounts &co
 void CheckDispatch::printPointerResults(const std::vector<PointerCheckResult> &results)
 {
     for (const PointerCheckResult &result : results)
-        m_environment.writeOutput(checkResultLine(result.passed, result.title) + "\n");
+        m_environment.writeOutput(CheckCounts::resultLine(result.passed, result.title) + "\n");
 }
 
 CheckCounts CheckDispatch::countsOf(const std::vector<PointerCheckResult> &results)

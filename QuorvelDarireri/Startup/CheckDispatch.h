@@ -21,8 +21,12 @@ struct CheckCounts
     std::int64_t checks = 0;
     std::int64_t failures = 0;
 
-    /// Records one check result into these counters and prints its line (`recordCheckResult`).
+    /// Records one check result into these counters and prints its line. The checks' harness defines it
+    /// (`recordCheckResult`): only code that links the checks records results.
     void record(bool passed, const QString &title);
+
+    /// One result line without its line break: "PASS <title>" or "FAIL <title>", the title unchanged.
+    static std::string resultLine(bool passed, const QString &title);
 
     CheckCounts &operator+=(const CheckCounts &other)
     {
@@ -54,9 +58,23 @@ struct CheckSuiteRegistry
 
     /// Adds a suite that answers one status (the exit status itself, or a count that is 0 when all passed).
     void addStatus(const std::string &name, std::function<int(const QStringList &arguments)> suite);
+};
 
-    /// The registry of every suite built into the program (QuorvelDarireri/Checks/BuiltInCheckSuites.cpp).
-    static CheckSuiteRegistry builtIn();
+/// What the start-up needs of the checks built into the program: their suites, and the check host's activation
+/// policy and accessibility probe. The checks library provides the real one and `main` hands it to the entry point,
+/// so the start-up never names a suite or a fixture of its own.
+class CheckSuiteProviding
+{
+public:
+    virtual ~CheckSuiteProviding() = default;
+
+    /// Every suite the dispatch can run.
+    virtual CheckSuiteRegistry suites() = 0;
+    /// The program's activation policy, which the check host and its fixture windows follow.
+    virtual ActivationPolicy activationPolicy() = 0;
+    virtual void setActivationPolicy(ActivationPolicy policy) = 0;
+    /// The own-process accessibility probe a native-UI check run makes before its suites start.
+    virtual bool probeBridge(const QStringList &arguments, bool requiringWindow) = 0;
 };
 
 /// What a check run needs of the process around it; the entry point gives the real ones, tests give fakes.

@@ -4,8 +4,6 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
-#include "QuorvelDarireri/Checks/NativeUIFixtureAccessibility.h"
-#include "QuorvelDarireri/Checks/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
@@ -94,15 +92,15 @@ void chooseDisplayPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-CheckHostEnvironment realHostEnvironment(const QStringList &arguments)
+CheckHostEnvironment realHostEnvironment(const QStringList &arguments, CheckSuiteProviding &checks)
 {
     CheckHostEnvironment environment;
     // The desktop has no per-application activation policy; the program keeps it so that its own windows
     // (fixtures, panels) can follow it.
-    environment.activationPolicy = [] { return applicationActivationPolicy(); };
-    environment.setActivationPolicy = [](ActivationPolicy policy) { setApplicationActivationPolicy(policy); };
-    environment.probeBridge = [arguments](bool requiringWindow) {
-        return NativeUIFixtureAccessibility::probeBridge(arguments, requiringWindow);
+    environment.activationPolicy = [&checks] { return checks.activationPolicy(); };
+    environment.setActivationPolicy = [&checks](ActivationPolicy policy) { checks.setActivationPolicy(policy); };
+    environment.probeBridge = [&checks, arguments](bool requiringWindow) {
+        return checks.probeBridge(arguments, requiringWindow);
     };
     environment.writeOutput = [](const std::string &text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
@@ -115,14 +113,15 @@ CheckHostEnvironment realHostEnvironment(const QStringList &arguments)
     return environment;
 }
 
-int runCheck(QApplication &application, const CheckDispatch::Row &row, const QStringList &arguments)
+int runCheck(QApplication &application, const CheckDispatch::Row &row, const QStringList &arguments,
+             CheckSuiteProviding &checks)
 {
-    CheckDispatch dispatch(CheckSuiteRegistry::builtIn(), realHostEnvironment(arguments));
+    CheckDispatch dispatch(checks.suites(), realHostEnvironment(arguments, checks));
     // The module navigation suite runs before any event loop and ends the process itself.
     if (row.number == 9)
         return dispatch.run(row, arguments).value_or(0);
     if (row.policy)
-        setApplicationActivationPolicy(*row.policy);
+        checks.setActivationPolicy(*row.policy);
     QTimer::singleShot(0, &application, [&dispatch, &row, arguments] {
         if (const auto status = dispatch.run(row, arguments)) {
             std::fflush(stdout);
@@ -308,7 +307,7 @@ bool forwardToRunningInstance(const std::vector<std::string> &arguments, const s
     return channel.forward(QString::fromStdString(*identifier), forwardingNotificationName(arguments));
 }
 
-int run(int argc, char **argv)
+int run(int argc, char **argv, CheckSuiteProviding &checks)
 {
     const std::vector<std::string> arguments = argumentList(argc, argv);
 
@@ -328,7 +327,7 @@ int run(int argc, char **argv)
     const BundleInfo bundle = BundleInfo::forExecutable(executablePath(arguments));
 
     if (const CheckDispatch::Row *row = CheckDispatch::rowFor(qArguments))
-        return runCheck(application, *row, qArguments);
+        return runCheck(application, *row, qArguments, checks);
 
     LocalSocketInstanceChannel channel;
     if (forwardToRunningInstance(arguments, bundle.identifier, channel))

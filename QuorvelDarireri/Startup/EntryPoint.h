@@ -13,8 +13,8 @@ class SingleInstanceChannel;
 /// The executable's entry: one program, four roles, chosen from the command line before any window exists.
 namespace EntryPoint {
 
-/// The process's exit status.
-int run(int argc, char **argv);
+/// The process's exit status. A check switch runs the suites of `checks`.
+int run(int argc, char **argv, CheckSuiteProviding &checks);
 
 /// The notification name a second launch sends to the running instance: "local.quorvel.darireri.show" when
 /// the launch asks for the launcher panel, else "local.quorvel.workbench.show".

@@ -3,10 +3,10 @@
 // 40 of them in a row must leave the memory where it was), and one appearance render (a fixture drawn at device
 // pixel ratio 2, as the appearance suite draws its blocks; the goal is under 30 ms), apart from writing that drawing
 // as a PNG artifact.
-#include "QuorvelDarireri/Checks/CheckOffscreenLayout.h"
-#include "QuorvelDarireri/Checks/NativeControlHitRoot.h"
-#include "QuorvelDarireri/Checks/NativeControlHitScenario.h"
-#include "QuorvelDarireri/Checks/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
+#include "QuorvelDarireri/Checks/Workbench/NativeControlHitRoot.h"
+#include "QuorvelDarireri/Checks/Workbench/NativeControlHitScenario.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 
 #include "bench/BenchSmoke.h"
 #include "bench/QuorvelDarireri/BenchApplication.h"

@@ -7,7 +7,8 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -67,24 +68,6 @@ private:
     HandDeviceSamplingClock &m_clock;
 };
 
-class DashboardBenchNotifications final : public DeviceNotificationProviding
-{
-public:
-    void permissionStatus(std::function<void(DeviceNotificationPermission)> done) override
-    {
-        done(DeviceNotificationPermission::authorized);
-    }
-    void requestAuthorization(std::function<void(bool, std::optional<QString>)> done) override
-    {
-        done(true, std::nullopt);
-    }
-    void deliver(const DeviceMonitoringEvent &, const DeviceTrafficBudget &, const DeviceTemperatureRule &,
-                 std::function<void(std::optional<QString>)> done) override
-    {
-        done(std::nullopt);
-    }
-};
-
 struct DashboardBench
 {
     QTemporaryDir folder;
@@ -94,7 +77,7 @@ struct DashboardBench
     SerialExecutor recorderExecutor{SerialExecutor::ManualStepping{}};
     DashboardBenchSampler sampler{clock};
     DashboardBenchLiveSampler liveSampler{clock};
-    DashboardBenchNotifications notifications;
+    FakeDeviceNotifications notifications;
     std::unique_ptr<DeviceStatusModel> model;
     std::unique_ptr<QWidget> window;
     DeviceDashboardNSView *grid = nullptr;

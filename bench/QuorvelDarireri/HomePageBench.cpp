@@ -7,7 +7,8 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendarMonth.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminderList.h"
@@ -79,24 +80,6 @@ public:
     CalendarAccess authorizationStatus() override { return CalendarAccess::granted; }
     bool requestAuthorization() override { return true; }
     void replaceSchedule(const std::vector<ReminderNotification> &) override {}
-};
-
-class HomeBenchDeviceNotifications final : public DeviceNotificationProviding
-{
-public:
-    void permissionStatus(std::function<void(DeviceNotificationPermission)> done) override
-    {
-        done(DeviceNotificationPermission::authorized);
-    }
-    void requestAuthorization(std::function<void(bool, std::optional<QString>)> done) override
-    {
-        done(true, std::nullopt);
-    }
-    void deliver(const DeviceMonitoringEvent &, const DeviceTrafficBudget &, const DeviceTemperatureRule &,
-                 std::function<void(std::optional<QString>)> done) override
-    {
-        done(std::nullopt);
-    }
 };
 
 /// A laptop in steady use: full readings with temperatures, fans, battery and memory.
@@ -195,7 +178,7 @@ struct HomeBench
     SerialExecutor recorderExecutor{SerialExecutor::ManualStepping{}};
     HomeBenchPerformance performance{clock};
     HomeBenchLive live{clock};
-    HomeBenchDeviceNotifications notifications;
+    FakeDeviceNotifications notifications;
     std::unique_ptr<CalendarModel> calendar;
     std::unique_ptr<DeviceStatusModel> device;
     std::unique_ptr<WorkbenchOverviewModel> overview;

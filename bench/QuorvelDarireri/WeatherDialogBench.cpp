@@ -3,7 +3,7 @@
 // behind its 400 ms rest) with the rest of its turn of the event loop, followed by the repaint of the dialog. The
 // goal is one frame of a 60 Hz screen (16 ms). The text alternates between "s" and "sh", so every change changes
 // the list (three cities, then two).
-#include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"

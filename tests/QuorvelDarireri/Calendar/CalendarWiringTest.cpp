@@ -1,7 +1,7 @@
 // The composition root makes the calendar model over the workbench's calendar folder and wires it to the context.
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
-#include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"

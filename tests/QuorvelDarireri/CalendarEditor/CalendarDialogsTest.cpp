@@ -13,7 +13,7 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderList.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
-#include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyle.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"

@@ -1,4 +1,6 @@
-#include "QuorvelDarireri/Checks/NativeChecks.h"
+#include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
+
+#include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +98,7 @@ bool isRegistered(const CheckSuiteRegistry &registry, const std::string &name)
 
 TEST(BuiltInCheckSuites, EveryDispatchRowIsWiredOrItsSuitesArePending)
 {
-    const CheckSuiteRegistry builtIn = CheckSuiteRegistry::builtIn();
+    const CheckSuiteRegistry builtIn = builtInCheckSuites();
     std::set<std::string> asked;
     for (const CheckDispatch::Row &row : CheckDispatch::rows()) {
         for (const QStringList &arguments : argumentVariants(row)) {
@@ -130,7 +132,7 @@ TEST(BuiltInCheckSuites, EveryDispatchRowIsWiredOrItsSuitesArePending)
 
 TEST(BuiltInCheckSuites, SuitesOfThisAreaAreRegisteredUnderTheNamesTheirRowsRun)
 {
-    const CheckSuiteRegistry builtIn = CheckSuiteRegistry::builtIn();
+    const CheckSuiteRegistry builtIn = builtInCheckSuites();
     EXPECT_TRUE(builtIn.counted.count("NativeChecks.run"));
     EXPECT_TRUE(builtIn.status.count("VaultSigningChecks.run"));
     EXPECT_TRUE(builtIn.counted.count("WorkbenchShortcutResponderChecks.run"));

@@ -2,6 +2,8 @@
 // what could not be read, and the system line from os-release text.
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 
+#include "QuorvelDarireri/Fixtures/DeviceFormatRows.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +17,14 @@ constexpr std::uint64_t KiB = 1024;
 constexpr std::uint64_t MiB = 1024 * KiB;
 constexpr std::uint64_t GiB = 1024 * MiB;
 
+// The rows the device check reads on every run (a decimal kilobyte and gigabyte, the rate that rounds up to ten, a
+// negative rate, days and hours, a share below one percent and one without a sample) are held here as well.
+TEST(DeviceFormatTest, TheTextsTheDeviceCheckReadsHold)
+{
+    for (const DeviceFormatRow &row : deviceFormatRows())
+        EXPECT_EQ(row.shown, QString::fromUtf8(row.expected)) << row.name;
+}
+
 TEST(DeviceFormatTest, ByteCountsStepBy1024OnTheRoundedText)
 {
     struct Case
@@ -22,10 +32,10 @@ TEST(DeviceFormatTest, ByteCountsStepBy1024OnTheRoundedText)
         std::optional<std::uint64_t> count;
         const char *expected;
     };
-    for (const Case &c : {Case{std::nullopt, "—"}, Case{0, "0 B"}, Case{999, "999 B"}, Case{1000, "1 KB"},
-                          Case{1048576, "1 MB"}, Case{1000000000, "954 MB"}, Case{16 * GiB, "16.0 GB"},
-                          Case{GiB + GiB / 2, "1.5 GB"}, Case{999 * MiB, "999 MB"}, Case{1023 * MiB + 629146, "1.0 GB"},
-                          Case{1024 * GiB, "1.0 TB"}, Case{std::numeric_limits<std::uint64_t>::max(), "16777216.0 TB"}})
+    for (const Case &c :
+         {Case{std::nullopt, "—"}, Case{0, "0 B"}, Case{999, "999 B"}, Case{1048576, "1 MB"}, Case{16 * GiB, "16.0 GB"},
+          Case{GiB + GiB / 2, "1.5 GB"}, Case{999 * MiB, "999 MB"}, Case{1023 * MiB + 629146, "1.0 GB"},
+          Case{1024 * GiB, "1.0 TB"}, Case{std::numeric_limits<std::uint64_t>::max(), "16777216.0 TB"}})
         EXPECT_EQ(DeviceFormat::bytes(c.count), QString::fromUtf8(c.expected)) << (c.count ? *c.count : 0);
 }
 
@@ -39,10 +49,9 @@ TEST(DeviceFormatTest, RatesStepBy1000WithOneDecimalBelowTen)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     for (const Case &c :
-         {Case{std::nullopt, "—"}, Case{nan, "—"}, Case{infinity, "—"}, Case{-1, "—"}, Case{0, "0 B/s"},
-          Case{999, "999 B/s"}, Case{999.6, "1.0 KB/s"}, Case{1234.5, "1.2 KB/s"}, Case{3300, "3.3 KB/s"},
-          Case{9949, "9.9 KB/s"}, Case{9950, "10 KB/s"}, Case{126000, "126 KB/s"}, Case{999999, "1.0 MB/s"},
-          Case{1e9, "1.0 GB/s"}, Case{5e12, "5000 GB/s"}})
+         {Case{std::nullopt, "—"}, Case{nan, "—"}, Case{infinity, "—"}, Case{0, "0 B/s"}, Case{999, "999 B/s"},
+          Case{999.6, "1.0 KB/s"}, Case{1234.5, "1.2 KB/s"}, Case{3300, "3.3 KB/s"}, Case{9949, "9.9 KB/s"},
+          Case{126000, "126 KB/s"}, Case{999999, "1.0 MB/s"}, Case{1e9, "1.0 GB/s"}, Case{5e12, "5000 GB/s"}})
         EXPECT_EQ(DeviceFormat::rate(c.value), QString::fromUtf8(c.expected)) << (c.value ? *c.value : -99);
 }
 
@@ -53,11 +62,10 @@ TEST(DeviceFormatTest, DurationsNameTheirLargestUnits)
         double seconds;
         const char *expected;
     };
-    for (const Case &c :
-         {Case{-5, "0 秒"}, Case{0, "0 秒"}, Case{59.9, "59 秒"}, Case{60, "1 分钟"}, Case{3599, "59 分钟"},
-          Case{3600, "1 小时 0 分钟"}, Case{86399, "23 小时 59 分钟"}, Case{86400, "1 天 0 小时"},
-          Case{200000, "2 天 7 小时"}, Case{std::numeric_limits<double>::quiet_NaN(), "0 秒"},
-          Case{std::numeric_limits<double>::infinity(), "0 秒"}})
+    for (const Case &c : {Case{-5, "0 秒"}, Case{0, "0 秒"}, Case{59.9, "59 秒"}, Case{60, "1 分钟"},
+                          Case{3599, "59 分钟"}, Case{3600, "1 小时 0 分钟"}, Case{86399, "23 小时 59 分钟"},
+                          Case{86400, "1 天 0 小时"}, Case{std::numeric_limits<double>::quiet_NaN(), "0 秒"},
+                          Case{std::numeric_limits<double>::infinity(), "0 秒"}})
         EXPECT_EQ(DeviceFormat::duration(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
 }
 
@@ -72,13 +80,12 @@ TEST(DeviceFormatTest, PercentagesTemperaturesAndSharesShowUnknownAsUnknown)
     for (const Case &c :
          {Case{DeviceFormat::percent(std::nullopt), "—"}, Case{DeviceFormat::percent(nan), "—"},
           Case{DeviceFormat::percent(-3), "—"}, Case{DeviceFormat::percent(0), "0%"},
-          Case{DeviceFormat::percent(0.4), "<1%"}, Case{DeviceFormat::percent(12.7), "12%"},
-          Case{DeviceFormat::percent(99.9), "99%"}, Case{DeviceFormat::percent(100), "100%"},
-          Case{DeviceFormat::temperature(std::nullopt), "暂无读数"}, Case{DeviceFormat::temperature(52.4), "52 °C"},
-          Case{DeviceFormat::temperature(52.6), "53 °C"}, Case{DeviceFormat::temperature(nan), "暂无读数"},
+          Case{DeviceFormat::percent(12.7), "12%"}, Case{DeviceFormat::percent(99.9), "99%"},
+          Case{DeviceFormat::percent(100), "100%"}, Case{DeviceFormat::temperature(std::nullopt), "暂无读数"},
+          Case{DeviceFormat::temperature(52.4), "52 °C"}, Case{DeviceFormat::temperature(52.6), "53 °C"},
+          Case{DeviceFormat::temperature(nan), "暂无读数"},
           // A volume or memory of total 0 has no share yet: it waits for a sample, never 0%.
-          Case{DeviceFormat::usedShare(std::nullopt), "等待采样"}, Case{DeviceFormat::usedShare(0.5), "<1%"},
-          Case{DeviceFormat::usedShare(92), "92%"}})
+          Case{DeviceFormat::usedShare(0.5), "<1%"}, Case{DeviceFormat::usedShare(92), "92%"}})
         EXPECT_EQ(c.shown, QString::fromUtf8(c.expected));
 }
 

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 
 #include <gtest/gtest.h>
 
@@ -15,36 +16,6 @@ using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::DeviceStatusTesting;
 
 namespace {
-
-/// Holds the permission answer until the test releases it, so that a save stays in flight.
-class HoldingNotifications final : public DeviceNotificationProviding
-{
-public:
-    void permissionStatus(std::function<void(DeviceNotificationPermission)> done) override
-    {
-        pending.push_back(std::move(done));
-    }
-    void requestAuthorization(std::function<void(bool, std::optional<QString>)> done) override
-    {
-        ++authorizationRequests;
-        done(true, std::nullopt);
-    }
-    void deliver(const ZazovoruVoda::DeviceMonitoringEvent &, const ZazovoruVoda::DeviceTrafficBudget &,
-                 const ZazovoruVoda::DeviceTemperatureRule &, std::function<void(std::optional<QString>)> done) override
-    {
-        done(std::nullopt);
-    }
-    void releaseAll()
-    {
-        auto waiting = std::move(pending);
-        pending.clear();
-        for (auto &done : waiting)
-            done(DeviceNotificationPermission::authorized);
-    }
-
-    std::vector<std::function<void(DeviceNotificationPermission)>> pending;
-    int authorizationRequests = 0;
-};
 
 std::string readRules(const std::filesystem::path &folder)
 {
@@ -284,7 +255,8 @@ TEST_F(DeviceMonitoringDraftsTest, RefusedSaveKeepsTheTypedValuesAndShowsTheMode
 
 TEST_F(DeviceMonitoringDraftsTest, ASecondSaveWhileOneIsInFlightChangesNothing)
 {
-    HoldingNotifications holding;
+    FakeDeviceNotifications holding;
+    holding.holdsPermissionAnswers = true;
     model.reset();
     DeviceStatusServices held = services();
     held.notifications = &holding;

@@ -3,7 +3,9 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
 #include "QuorvelDarireri/Platform/SleepDelayInhibiting.h"
 
@@ -88,41 +90,6 @@ private:
     std::uint64_t m_bytes = 0;
 };
 
-class FakeNotifications final : public DeviceNotificationProviding
-{
-public:
-    void permissionStatus(std::function<void(DeviceNotificationPermission)> done) override { done(permission); }
-    void requestAuthorization(std::function<void(bool, std::optional<QString>)> done) override
-    {
-        ++authorizationRequests;
-        if (permission == DeviceNotificationPermission::notDetermined)
-            permission = answer;
-        done(permission == DeviceNotificationPermission::authorized, std::nullopt);
-    }
-    void deliver(const ZazovoruVoda::DeviceMonitoringEvent &event, const ZazovoruVoda::DeviceTrafficBudget &,
-                 const ZazovoruVoda::DeviceTemperatureRule &, std::function<void(std::optional<QString>)> done) override
-    {
-        if (failure) {
-            done(failure);
-            return;
-        }
-        delivered.push_back(event);
-        done(std::nullopt);
-    }
-
-    DeviceNotificationPermission permission = DeviceNotificationPermission::authorized;
-    DeviceNotificationPermission answer = DeviceNotificationPermission::authorized;
-    std::optional<QString> failure;
-    std::vector<ZazovoruVoda::DeviceMonitoringEvent> delivered;
-    int authorizationRequests = 0;
-};
-
-class FakeSessionEvents final : public SessionEvents
-{
-public:
-    bool isListening() const override { return true; }
-};
-
 class FakeSleepInhibitor final : public SleepDelayInhibiting
 {
 public:
@@ -143,7 +110,7 @@ protected:
     ZazovoruVoda::SerialExecutor recorderExecutor{ZazovoruVoda::SerialExecutor::ManualStepping{}};
     FakePerformanceSampler sampler{clock};
     FakeLiveSampler liveSampler{clock};
-    FakeNotifications notifications;
+    FakeDeviceNotifications notifications;
     FakeSessionEvents sessionEvents;
     FakeSleepInhibitor inhibitor;
     std::unique_ptr<DeviceStatusModel> model;

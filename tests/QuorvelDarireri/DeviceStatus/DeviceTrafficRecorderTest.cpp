@@ -2,7 +2,7 @@
 // flush, protected documents and the selection's own ledger.
 #include "QuorvelDarireri/DeviceStatus/DeviceTrafficRecorder.h"
 
-#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 

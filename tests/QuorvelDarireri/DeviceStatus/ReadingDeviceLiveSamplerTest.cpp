@@ -1,7 +1,7 @@
 // The live sampler over scripted readings (baselines, gaps, generations, selections) and over this machine.
 #include "QuorvelDarireri/DeviceStatus/ReadingDeviceLiveSampler.h"
 
-#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
 
 #include "ZazovoruVoda/DeviceReaders/ProcfsLiveReader.h"
 

@@ -3,7 +3,7 @@
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceApplicationCatalogSource.h"
-#include "QuorvelDarireri/DeviceStatus/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessListReading.h"
 

@@ -5,7 +5,7 @@
 // /sys fixture tree on a hand clock with stepped executors.
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
-#include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
@@ -51,8 +51,8 @@ protected:
     std::unique_ptr<ZazovoruVoda::SysfsPerformanceReader> reader;
     std::unique_ptr<ReadingDevicePerformanceSampler> sampler;
     DeviceStatusTesting::FakeLiveSampler liveSampler{deviceClock};
-    DeviceStatusTesting::FakeNotifications notifications;
-    DeviceStatusTesting::FakeSessionEvents sessionEvents;
+    FakeDeviceNotifications notifications;
+    FakeSessionEvents sessionEvents;
     DeviceStatusTesting::FakeSleepInhibitor inhibitor;
     std::shared_ptr<ContextCheckWeatherProvider> weather =
         std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current);

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
 
-#include "QuorvelDarireri/Checks/CheckProbe.h"
+#include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Workbench/WBButton.h"
 
-#include "QuorvelDarireri/Checks/CheckProbe.h"
+#include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
-#include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 

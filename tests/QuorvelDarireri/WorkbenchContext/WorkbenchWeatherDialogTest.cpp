@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
 
-#include "QuorvelDarireri/Checks/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"

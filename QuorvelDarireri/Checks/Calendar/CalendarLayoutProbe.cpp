@@ -1,0 +1,275 @@
+#include "QuorvelDarireri/Checks/Calendar/CalendarLayoutProbe.h"
+
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
+#include "QuorvelDarireri/Fixtures/CheckProbe.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSet>
+#include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri::CalendarLayoutProbe {
+
+namespace {
+
+/// What an assistive technology reads as the node's label: its accessible name, else the text it shows.
+std::optional<QString> labelOf(const QWidget *node)
+{
+    if (!node->accessibleName().isEmpty())
+        return node->accessibleName();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(node))
+        return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(node))
+        return label->text();
+    if (QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(node))) {
+        const QString name = interface->text(QAccessible::Name);
+        if (!name.isEmpty())
+            return name;
+    }
+    return std::nullopt;
+}
+
+/// The node's value: the text of an editable field or the current choice of a combo box.
+std::optional<QString> valueOf(const QWidget *node)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(node))
+        return line->text();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(node))
+        return edit->toPlainText();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(node))
+        return plain->toPlainText();
+    if (const auto *combo = qobject_cast<const QComboBox *>(node))
+        return combo->currentText();
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<QWidget *> nodes(QWidget *root, int limit)
+{
+    QList<QWidget *> result;
+    if (root == nullptr || !root->isVisible())
+        return result;
+    QList<QWidget *> stack{root};
+    QSet<QWidget *> visited;
+    while (!stack.isEmpty()) {
+        if (visited.size() >= limit)
+            break;
+        QWidget *node = stack.takeLast();
+        if (visited.contains(node))
+            continue;
+        visited.insert(node);
+        result.append(node);
+        for (QObject *child : node->children())
+            if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow() && widget->isVisible())
+                stack.append(widget);
+    }
+    return result;
+}
+
+QString identifier(const QWidget *node)
+{
+    if (node == nullptr)
+        return {};
+    return node->objectName();
+}
+
+std::optional<QRect> frame(const QWidget *node)
+{
+    if (node == nullptr || !node->isVisible() || node->width() <= 0 || node->height() <= 0)
+        return std::nullopt;
+    return CheckProbe::frame(node);
+}
+
+std::optional<QRect> findElement(const QString &wanted, QWidget *root)
+{
+    const std::optional<QRectF> found = WorkbenchResponsiveLayoutProbes::largestAccessibilityFrame(wanted, root);
+    if (!found)
+        return std::nullopt;
+    return found->toRect();
+}
+
+QString text(const QString &wanted, QWidget *root)
+{
+    QStringList parts;
+    for (QWidget *carrier : nodes(root)) {
+        if (carrier->objectName() != wanted)
+            continue;
+        for (QWidget *node : nodes(carrier)) {
+            if (const auto label = labelOf(node))
+                parts << *label;
+            if (const auto value = valueOf(node))
+                parts << *value;
+        }
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+bool press(const QString &wanted, QWidget *root)
+{
+    return WorkbenchResponsiveLayoutProbes::performAccessibilityPress(wanted, root);
+}
+
+bool boundedMonthLayout(QWidget *root)
+{
+    if (root == nullptr)
+        return false;
+    const double width = root->width();
+    const auto month = findElement(QStringLiteral("qz.calendar.monthCard"), root);
+    const auto selected = findElement(QStringLiteral("qz.calendar.selectedAgenda"), root);
+    const auto upcoming = findElement(QStringLiteral("qz.calendar.upcomingAgenda"), root);
+    const auto pending = findElement(QStringLiteral("qz.calendar.pendingReminders"), root);
+    const auto workspace = findElement(QStringLiteral("qz.calendar.workspace"), root);
+    if (!month || !selected || !upcoming || !pending || !workspace)
+        return false;
+    if (month->width() <= 0 || month->height() > 600.5)
+        return false;
+    // Day cells carry their date after the prefix ("qz.calendar.day.2026-10-15"); the selected day's add
+    // action shares the prefix and is no cell.
+    const QString dayPrefix = QStringLiteral("qz.calendar.day.");
+    bool anyDay = false;
+    for (QWidget *node : nodes(root)) {
+        const QString name = identifier(node);
+        if (!name.startsWith(dayPrefix) || name.size() <= dayPrefix.size() || !name.at(dayPrefix.size()).isDigit())
+            continue;
+        const auto cell = frame(node);
+        if (!cell)
+            continue;
+        anyDay = true;
+        if (cell->height() < 39.5 || cell->height() > 64.5 || cell->width() <= 0)
+            return false;
+    }
+    if (!anyDay)
+        return false;
+    const double content = std::clamp(width - 2 - 48, 0.0, 1360.0);
+    const auto near = [](double a, double b, double tolerance) { return std::abs(a - b) < tolerance; };
+    // Frames are in screen coordinates, y growing downwards: "below by 10" is a top at least 10 under a bottom.
+    const auto below = [](const QRect &lower, const QRect &upper) {
+        return lower.top() >= upper.top() + upper.height() + 10;
+    };
+    if (content < 760) {
+        return near(month->width(), content, 2) && near(selected->width(), content, 2) &&
+               near(upcoming->width(), content, 2) && below(*selected, *month) && below(*upcoming, *selected) &&
+               below(*pending, *upcoming);
+    }
+    const double rootBottom = CheckProbe::frame(root).top() + double(root->height());
+    const auto bottomOf = [](const QRect &rect) { return double(rect.top()) + rect.height(); };
+    return near(month->width(), 0.45 * (content - 12), 2) && upcoming->width() >= 400 &&
+           near(upcoming->width() + month->width() + 12, content, 3) && near(upcoming->top(), month->top(), 2) &&
+           near(bottomOf(*selected), bottomOf(*pending), 2) && below(*selected, *month) && below(*pending, *upcoming) &&
+           bottomOf(*workspace) >= rootBottom - 16 - 24;
+}
+
+QAbstractScrollArea *scrollViewInside(const QString &identifier, QWidget *root)
+{
+    const std::optional<QRect> element = findElement(identifier, root);
+    if (!element || root == nullptr || root->window() == nullptr)
+        return nullptr;
+    QAbstractScrollArea *best = nullptr;
+    for (QWidget *node : nodes(root)) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(node);
+        if (area == nullptr || area->window() != root->window() || !area->isVisible() || area->viewport() == nullptr)
+            continue;
+        const QRect screen = CheckProbe::frame(area);
+        const bool candidate = screen.width() > 0.8 * element->width() && screen.width() <= element->width() + 2 &&
+                               screen.height() < element->height() && element->adjusted(-2, -2, 2, 2).contains(screen);
+        if (candidate && (best == nullptr || area->height() > best->height()))
+            best = area;
+    }
+    return best;
+}
+
+int overflowOf(const QAbstractScrollArea *area)
+{
+    return area == nullptr ? 0 : std::max(0, area->verticalScrollBar()->maximum());
+}
+
+bool scrollToEnd(QAbstractScrollArea *area)
+{
+    const int overflow = overflowOf(area);
+    if (overflow <= 20)
+        return false;
+    area->verticalScrollBar()->setValue(overflow);
+    return std::abs(area->verticalScrollBar()->value() - overflow) < 1;
+}
+
+bool typeIntoField(QWidget *window, QWidget *root, const QString &identifier, const QString &text)
+{
+    using namespace std::chrono_literals;
+    const std::optional<QRect> field = findElement(identifier, root);
+    if (!field || !postFixtureClick(window, field->center()))
+        return false;
+    const auto focused = [&identifier]() -> QLineEdit * {
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return line != nullptr && line->objectName() == identifier ? line : nullptr;
+    };
+    if (!waitUntil(window, 2000ms, [&focused] { return focused() != nullptr; }))
+        return false;
+    QLineEdit *line = focused();
+    if (line == nullptr)
+        return false;
+    line->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(line, &commit);
+    return line->text() == text;
+}
+
+bool framesInside(QWidget *root, const QStringList &identifiers)
+{
+    if (root == nullptr)
+        return false;
+    const QRect visible = CheckProbe::frame(root);
+    for (const QString &wanted : identifiers) {
+        const std::optional<QRect> found = findElement(wanted, root);
+        if (!found || !visible.contains(*found))
+            return false;
+    }
+    return true;
+}
+
+std::chrono::milliseconds scaled(std::chrono::milliseconds timeout)
+{
+    bool ok = false;
+    const double scale = qEnvironmentVariable("QUORVEL_CHECK_TIME_SCALE").toDouble(&ok);
+    if (!ok || !std::isfinite(scale) || scale <= 1)
+        return timeout;
+    return std::chrono::milliseconds(qint64(double(timeout.count()) * scale));
+}
+
+bool waitUntil(QWidget *window, std::chrono::milliseconds timeout, const std::function<bool()> &condition)
+{
+    using namespace std::chrono_literals;
+    const auto layOut = [window] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (window != nullptr && window->isVisible())
+            window->repaint();
+    };
+    // A condition that holds counts only when it still holds after a short settle.
+    const bool held = CheckWait::until(
+        [&layOut, &condition] {
+            layOut();
+            if (!condition())
+                return false;
+            CheckWait::settle(35ms);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return condition();
+        },
+        scaled(timeout));
+    return held || condition();
+}
+
+} // namespace QuorvelDarireri::CalendarLayoutProbe

@@ -1,0 +1,218 @@
+#pragma once
+
+// The run state of the calendar layout checks, shared by the fixture and the scenarios.
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
+#include "QuorvelDarireri/Fixtures/CheckProbe.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
+#include "ZazovoruVoda/Calendar/ReminderError.h"
+#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
+
+#include <QUrl>
+#include <QUuid>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// The system calendar of the fixture: answers from its fields, counts access requests and writes, and never
+/// passes anything on. Called on the calendar model's worker, so what it shares with the run is guarded.
+class CalendarLayoutSystem final : public ZazovoruVoda::CalendarSystemProviding
+{
+public:
+    std::atomic<int> permissionRequests = 0;
+    std::atomic<int> writes = 0;
+    std::atomic<ZazovoruVoda::CalendarAccess> calendarAccess = ZazovoruVoda::CalendarAccess::granted;
+    std::atomic<ZazovoruVoda::CalendarAccess> remindersAccess = ZazovoruVoda::CalendarAccess::granted;
+    std::atomic<bool> failEvents = false;
+
+    void setSources(std::vector<ZazovoruVoda::CalendarSourceDescriptor> sources)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_sources = std::move(sources);
+    }
+
+    ZazovoruVoda::CalendarAccess authorizationStatus(bool reminders) override
+    {
+        return reminders ? remindersAccess.load() : calendarAccess.load();
+    }
+    bool requestAccess(bool reminders) override
+    {
+        ++permissionRequests;
+        if (reminders)
+            return remindersAccess == ZazovoruVoda::CalendarAccess::granted;
+        if (calendarAccess == ZazovoruVoda::CalendarAccess::notDetermined)
+            calendarAccess = ZazovoruVoda::CalendarAccess::denied;
+        return calendarAccess == ZazovoruVoda::CalendarAccess::granted;
+    }
+    std::vector<ZazovoruVoda::CalendarEventItem> events(const ZazovoruVoda::DateInterval &interval) override
+    {
+        if (failEvents)
+            throw ZazovoruVoda::ReminderError::unavailable("Isolated calendar read failure");
+        const std::lock_guard lock(m_mutex);
+        std::vector<ZazovoruVoda::CalendarEventItem> kept;
+        for (const auto &event : m_events)
+            if (event.start < interval.end && event.end > interval.start)
+                kept.push_back(event);
+        return kept;
+    }
+    std::vector<ZazovoruVoda::CalendarSourceDescriptor> calendarSources() override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_sources;
+    }
+    std::vector<ZazovoruVoda::CalendarSourceDescriptor> writableEventCalendars() override
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<ZazovoruVoda::CalendarSourceDescriptor> writable;
+        for (const auto &source : m_sources)
+            if (source.id == "fixture-calendar")
+                writable.push_back(source);
+        return writable;
+    }
+    ZazovoruVoda::CalendarEventItem createEvent(const ZazovoruVoda::CalendarEventItem &event,
+                                                const ZazovoruVoda::Calendar &) override
+    {
+        const auto writable = writableEventCalendars();
+        if (!event.calendarID || writable.empty() || writable.front().id != *event.calendarID)
+            throw ZazovoruVoda::ReminderError::unavailable("Fixture calendar is read-only");
+        ++writes;
+        ZazovoruVoda::CalendarEventItem stored = event;
+        stored.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+        stored.calendarName = writable.front().title;
+        const std::lock_guard lock(m_mutex);
+        m_events.push_back(stored);
+        return stored;
+    }
+    void setReminders(std::vector<ZazovoruVoda::ReminderItem> reminders)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_reminders = std::move(reminders);
+    }
+    /// The events the fixture holds, the ones the model saved included.
+    std::vector<ZazovoruVoda::CalendarEventItem> storedEvents()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    std::vector<ZazovoruVoda::ReminderItem> reminders() override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_reminders;
+    }
+    std::vector<ZazovoruVoda::ReminderCalendar> writableReminderCalendars() override
+    {
+        return {{"fixture-list", "隔离提醒"}};
+    }
+    ZazovoruVoda::ReminderItem saveReminder(const ZazovoruVoda::ReminderItem &, bool) override
+    {
+        ++writes;
+        throw ZazovoruVoda::ReminderError::unavailable("Isolated fixture does not write system reminders");
+    }
+    void deleteReminder(const ZazovoruVoda::ReminderItem &) override
+    {
+        ++writes;
+        throw ZazovoruVoda::ReminderError::unavailable("Isolated fixture does not delete system reminders");
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<ZazovoruVoda::CalendarEventItem> m_events;
+    std::vector<ZazovoruVoda::ReminderItem> m_reminders;
+    std::vector<ZazovoruVoda::CalendarSourceDescriptor> m_sources{{"fixture-calendar", "隔离日历", ""}};
+};
+
+struct CalendarLayoutRun
+{
+    CalendarLayoutRun(CheckCounts &counts, QStringList arguments) : counts(counts), arguments(std::move(arguments)) {}
+
+    CheckCounts &counts;
+    QStringList arguments;
+    /// "quorvel-calendar-layout-<UUID>" in the temporary folder.
+    std::filesystem::path fixtureRoot;
+    std::shared_ptr<CalendarLayoutSystem> system = std::make_shared<CalendarLayoutSystem>();
+    std::shared_ptr<IsolatedReminderNotifications> notifier =
+        std::make_shared<IsolatedReminderNotifications>(ZazovoruVoda::CalendarAccess::denied);
+    std::shared_ptr<std::vector<QUrl>> openedSettingsURLs = std::make_shared<std::vector<QUrl>>();
+    std::shared_ptr<CalendarModel> calendar;
+    std::unique_ptr<DarireriController> controller;
+    WorkbenchWindowController *windowController = nullptr;
+    WorkbenchAppModel *appModel = nullptr;
+    bool savedLight = false;
+    double savedOpacity = 0.7;
+
+    void record(bool passed, const QString &title) { counts.record(passed, title); }
+    QWidget *window() const { return windowController ? windowController->window() : nullptr; }
+    QWidget *root() const
+    {
+        auto *host = windowController ? windowController->window() : nullptr;
+        return host ? host->contentView() : nullptr;
+    }
+    CalendarModuleView *page() const
+    {
+        QWidget *content = root();
+        if (!content)
+            return nullptr;
+        for (const QString &name : {QStringLiteral("qz.page.calendar"), QStringLiteral("qz.page.calendar.sources")})
+            if (auto *page = qobject_cast<CalendarModuleView *>(CheckProbe::find(name, content)))
+                return page;
+        return nullptr;
+    }
+    QWidget *find(const QString &identifier) const
+    {
+        QWidget *content = root();
+        return content ? CheckProbe::find(identifier, content) : nullptr;
+    }
+    /// Waits for the model's worker and the page's queued rebuild.
+    bool settle(const std::function<bool()> &condition = {},
+                std::chrono::milliseconds timeout = std::chrono::milliseconds(2000))
+    {
+        return CheckWait::until(
+            [&] {
+                if (calendar && (calendar->isWorking() || calendar->isLoading()))
+                    return false;
+                return !condition || condition();
+            },
+            timeout);
+    }
+    void refreshAndSettle()
+    {
+        bool done = false;
+        calendar->refresh([&done] { done = true; });
+        CheckWait::until([&] { return done; }, std::chrono::milliseconds(3000));
+        settle();
+        if (auto *view = page())
+            view->synchronize();
+    }
+};
+
+/// Runs the scenarios in their fixed order on the run's window and models.
+void calendarLayoutScenarios(CalendarLayoutRun &run);
+/// The seven-day list's own scrolling viewport with two dozen reminders, and the page in the window manager's full
+/// screen and back.
+void calendarPendingScrollAndFullScreenChecks(CalendarLayoutRun &run);
+/// A new entry with both system sources disconnected and access refused: a local task, typed title, the event's
+/// explicit connection and its denial inside the form, and the undated task saved among the long-term tasks.
+void calendarEventEntryWithoutPermissionChecks(CalendarLayoutRun &run);
+/// The event form's title, destination and save inside the window at three sizes in both appearances, and one
+/// all-day event saved through the form.
+void calendarEventFormFitAndSaveChecks(CalendarLayoutRun &run);
+/// Clicks the editor's title field, waits for the keyboard focus to reach it, and replaces its text as an input
+/// method commits text; true when the field then reads exactly the text.
+bool calendarTypeEditorTitle(CalendarLayoutRun &run, const QString &text);
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,172 @@
+#include "QuorvelDarireri/Checks/Context/WorkbenchWeatherRenderChecks.h"
+
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/Workbench/WBChartCallout.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QThread>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+using ZazovoruVoda::WeatherCity;
+using ZazovoruVoda::WeatherTemperatureUnit;
+
+/// The overcast 17 °C reading every weather render shows; it never fails and never touches the network.
+class AppearanceWeatherProvider final : public ZazovoruVoda::WeatherProviding
+{
+public:
+    std::string providerID() const override { return "appearance-fixture"; }
+    std::vector<WeatherCity> searchCities(const std::string &, const std::string &,
+                                          const ZazovoruVoda::CancellationToken &) const override
+    {
+        return {};
+    }
+    ZazovoruVoda::WeatherSnapshot currentWeather(const WeatherCity &city, ZazovoruVoda::Date receivedAt,
+                                                 const ZazovoruVoda::CancellationToken &) const override
+    {
+        ZazovoruVoda::WeatherSnapshot snapshot;
+        snapshot.city = city;
+        snapshot.observedAt = receivedAt;
+        snapshot.receivedAt = receivedAt;
+        snapshot.temperatureCelsius = 17.0;
+        snapshot.weatherCode = 3;
+        snapshot.isDay = true;
+        snapshot.providerID = providerID();
+        snapshot.attribution = "Synthetic appearance fixture";
+        snapshot.attributionURL = "https://example.com/weather-fixture";
+        return snapshot;
+    }
+};
+
+void weatherRenderLine(const std::string &line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString weatherRenderNumber(double value)
+{
+    // The shortest decimal form of the double, with ".0" for a whole number.
+    QString text = QString::number(value, 'g', 17);
+    const QString shortest = QString::number(value);
+    if (shortest.toDouble() == value)
+        text = shortest;
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+/// Writes the render for review when an output folder is set; a failure only loses the file.
+void weatherRenderWrite(const std::optional<QByteArray> &png, const QString &name)
+{
+    if (!png || !qEnvironmentVariableIsSet("QUORVEL_APPEARANCE_OUTPUT"))
+        return;
+    QFile file(QDir(qEnvironmentVariable("QUORVEL_APPEARANCE_OUTPUT")).filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(*png);
+}
+
+/// The common look of the fixtures: the qingbiMist theme, glass 0.7, no background motion, dark.
+void weatherRenderLook(QWidget *root)
+{
+    WorkbenchEnvironmentValues look;
+    look.theme = ZazovoruVoda::DarireriTheme::qingbiMist;
+    look.opacity = 0.7;
+    look.backgroundMotion = false;
+    look.appearance = ZazovoruVoda::DarireriAppearance::dark;
+    look.systemLight = false;
+    WorkbenchEnvironment::apply(root, look);
+}
+
+} // namespace
+
+void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
+{
+    // Callout placement over the grid of canvases and marks.
+    for (const double width : {340.0, 633.0, 900.0}) {
+        for (const double centre : {20.0, width * 0.5, width - 20}) {
+            for (const double top : {0.0, 70.0, 140.0}) {
+                const QRectF mark(centre - 8, top, 16, 150 - top);
+                const WBChartCalloutPlacement placement =
+                    WBChartCalloutPlacement::make(mark, QSizeF(width, 157), QSizeF(218, 112));
+                const QRectF frame = placement.frame;
+                const bool passed = !frame.contains(placement.tip) && placement.tip.x() == centre &&
+                                    placement.tip.y() == top && frame.left() >= 0 && frame.right() <= width &&
+                                    frame.top() >= 0 && frame.bottom() <= 157;
+                counts.record(passed, QStringLiteral("callout arrow points to its actual mark without covering it: ") +
+                                          weatherRenderNumber(width) + QLatin1Char('/') + weatherRenderNumber(centre) +
+                                          QLatin1Char('/') + weatherRenderNumber(top));
+            }
+        }
+    }
+    weatherRenderLine("SKIP daily quota chart renders not in this build");
+
+    const std::filesystem::path temporary =
+        std::filesystem::temp_directory_path() /
+        ("quorvel-weather-renders-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+
+    {
+        // The picker opens without a city, so the product's own source is never asked.
+        WorkbenchContextModel picker(temporary / "picker", WorkbenchContextModel::defaultWeatherProvider());
+        WorkbenchDraftCloseCoordinator close;
+        QWidget host;
+        host.resize(550, 760);
+        weatherRenderLook(&host);
+        auto *surface = new WorkbenchMaterialSurfaceWidget(
+            WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, 14, false), &host);
+        surface->setGeometry(40, 40, 470, 680);
+        auto *dialog = new WorkbenchWeatherDialog(picker, close, std::nullopt, std::nullopt, &host);
+        dialog->setGeometry(40, 40, 470, 680);
+        const std::optional<QByteArray> png = WorkbenchAppearanceChecks::renderPNG(&host);
+        counts.record(png.has_value(),
+                      QStringLiteral("city list renders with the shared card material and overlay scrollbar"));
+        weatherRenderWrite(png, QStringLiteral("city-picker.png"));
+        picker.stop();
+    }
+
+    {
+        WorkbenchContextModel fixture(temporary / "weather-fixture", std::make_shared<AppearanceWeatherProvider>());
+        const WeatherCity shanghai{"appearance:shanghai", "上海", std::nullopt, std::nullopt, 31.23, 121.47,
+                                   "Asia/Shanghai"};
+        for (const WeatherTemperatureUnit unit :
+             {WeatherTemperatureUnit::celsius, WeatherTemperatureUnit::fahrenheit}) {
+            counts.record(fixture.apply(shanghai, "city", false, unit),
+                          QStringLiteral("weather appearance fixture saves the selected unit and city together"));
+            for (int pass = 0; pass < 100; ++pass) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                if (!fixture.loadingWeather())
+                    continue;
+                QThread::msleep(10);
+            }
+            const auto &weather = fixture.weather();
+            counts.record(weather && weather->snapshot && weather->snapshot->temperatureCelsius &&
+                              *weather->snapshot->temperatureCelsius == 17.0 && fixture.weatherSummary() == "阴",
+                          QStringLiteral("weather rendering uses the injected current reading, not a live request"));
+            weatherRenderLine(std::string("SKIP home weather header renders (") +
+                              (unit == WeatherTemperatureUnit::celsius ? "celsius" : "fahrenheit") +
+                              ") not in this build");
+        }
+        fixture.stop();
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove_all(temporary, ignored);
+}
+
+} // namespace QuorvelDarireri

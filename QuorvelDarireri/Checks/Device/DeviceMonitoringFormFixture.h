@@ -1,0 +1,63 @@
+#pragma once
+
+#include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+/// The form suite's one fixture: a device model over a fresh folder that never samples, the notification fake, and
+/// the monitoring drafts loaded from the model. The groups build on each other's saved rules in this order.
+struct DeviceMonitoringFormFixture
+{
+    DeviceMonitoringFormFixture();
+    /// The models go first: the folder they write into is removed only after them.
+    ~DeviceMonitoringFormFixture();
+    DeviceMonitoringFormFixture(const DeviceMonitoringFormFixture &) = delete;
+    DeviceMonitoringFormFixture &operator=(const DeviceMonitoringFormFixture &) = delete;
+
+    DeviceStatusModel &model() const { return module->model(); }
+    /// A second model over the same folder and fake, made once; it lives until the fixture ends.
+    DeviceStatusModel &reopenedModel();
+
+    /// Each saves its draft and waits for the save to end; a save that never ends within the deadline is reported
+    /// as not finished instead of holding the suite forever.
+    bool saveBudget();
+    bool saveTemperature();
+    /// The model's permission asked of the fake again; false when the answer never came.
+    bool refreshPermission();
+
+    std::filesystem::path directory;
+    FakeDeviceNotifications notifications = FakeDeviceNotifications::undetermined(DeviceNotificationPermission::denied);
+    std::unique_ptr<DeviceStatusModule> module;
+    std::unique_ptr<DeviceStatusModule> reopened;
+    DeviceMonitoringDrafts drafts;
+};
+
+/// Records one check of the form suite into its counters.
+struct FormCheckRecorder
+{
+    CheckCounts &counts;
+    void operator()(bool passed, const QString &title)
+    {
+        recordCheckResult(passed, title, counts.checks, counts.failures);
+    }
+};
+
+namespace DeviceMonitoringFormGroups {
+/// The budget draft against the real model, the date selects and the tooltip placement.
+void runBudgetDraftChecks(DeviceMonitoringFormFixture &fixture, FormCheckRecorder &record);
+/// The temperature draft, the notification permission around its saves, a second model over the same folder, and
+/// the budget form's horizontal containment; starts from what the budget group saved.
+void runTemperatureRuleChecks(DeviceMonitoringFormFixture &fixture, FormCheckRecorder &record);
+/// The fitting width of the budget settings form laid out at `width` x `height` outside any window.
+double budgetFormFittingWidth(DeviceMonitoringFormFixture &fixture, int width, int height);
+} // namespace DeviceMonitoringFormGroups
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,66 @@
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
+
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "ZazovoruVoda/Migration/LegacyIdentityMigration.h"
+
+namespace QuorvelDarireri {
+
+std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesystem::path &root,
+                                                              const char *checkSwitch)
+{
+    DarireriControllerEnvironment environment;
+    environment.arguments = {"quorvel", checkSwitch};
+    environment.applicationSupport = root;
+    environment.migrate = [](const std::filesystem::path &) {
+        return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
+    };
+    auto launcher = std::make_unique<DarireriController>(environment, root / "Darireri");
+    // No application scan may start for this controller, and nothing of the user's hot keys is taken.
+    launcher->scanning = true;
+    auto configuration = launcher->configuration();
+    configuration.settings.workbenchHotKey = std::nullopt;
+    configuration.settings.applicationViewHotKey = std::nullopt;
+    configuration.settings.darireriHotKey = std::nullopt;
+    configuration.settings.directLaunchPrefix = std::nullopt;
+    configuration.bindingHotKeys.clear();
+    configuration.settings.backgroundMotionEnabled = false;
+    configuration.settings.reduceMotion = true;
+    launcher->setConfiguration(configuration);
+    launcher->store().save(launcher->configuration());
+    return launcher;
+}
+
+std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriController &launcher,
+                                                                      const std::filesystem::path &root,
+                                                                      const WorkbenchModules &modules)
+{
+    auto owner = std::make_shared<DarireriWorkbenchOwner>(launcher);
+    WorkbenchAppModelEnvironment modelEnvironment;
+    modelEnvironment.homeDirectory = root;
+    modelEnvironment.configHome = root / "config";
+    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
+    // As in the running program, the workbench hears the launcher's commits on the launcher's own in-process
+    // centre, so a look changed from the launcher panel reaches the workbench too.
+    modelEnvironment.notifications = &launcher.pageNotifications();
+    auto model =
+        std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules), false, modelEnvironment);
+    WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.modelEnvironment = modelEnvironment;
+    return std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
+}
+
+WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &launcher, const std::filesystem::path &root,
+                                                        const WorkbenchModules &modules)
+{
+    auto windowController = makeIsolatedCheckWorkbench(launcher, root, modules);
+    WorkbenchWindowController *made = windowController.get();
+    launcher.workbenchController = std::move(windowController);
+    return made;
+}
+
+} // namespace QuorvelDarireri

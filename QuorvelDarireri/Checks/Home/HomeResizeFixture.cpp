@@ -1,0 +1,154 @@
+#include "QuorvelDarireri/Checks/Home/HomeResizeFixture.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
+#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <QUuid>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+void buildHomeResizeFixture(HomeResizeFixture &run, const HomeResizeScenario &scenario)
+{
+    std::filesystem::create_directories(run.root);
+    run.launcher = makeIsolatedCheckLauncher(run.root, scenario.checkSwitch);
+    DarireriController &launcher = *run.launcher;
+    std::filesystem::create_directories(run.calendarFolder());
+    if (scenario.prepareCalendar)
+        scenario.prepareCalendar(run.calendarFolder());
+
+    CalendarModelEnvironment calendarEnvironment;
+    calendarEnvironment.openNotificationSettings = [](const QUrl &) {};
+    calendarEnvironment.openCalendarApp = [] { return false; };
+    run.calendar = std::make_shared<CalendarModel>(run.calendarFolder(), run.calendarFake, run.notificationFake,
+                                                   calendarEnvironment);
+
+    WorkbenchModules modules;
+    modules.calendar = std::make_shared<CalendarModule>(run.calendar);
+    if (scenario.withDevice) {
+        run.deviceNotifications = std::make_shared<FakeDeviceNotifications>(FakeDeviceNotifications::refusing());
+        DeviceStatusModule::Platform devicePlatform;
+        devicePlatform.notifications = run.deviceNotifications.get();
+        run.device = std::make_shared<DeviceStatusModule>(run.root / "Device", devicePlatform);
+        modules.device = run.device;
+    }
+    run.windowController = attachIsolatedCheckWorkbench(launcher, run.root, modules);
+    run.appModel = &run.windowController->model();
+}
+
+void tearDownHomeResizeFixture(HomeResizeFixture &run)
+{
+    if (run.appModel) {
+        run.appModel->modals().invalidateAll();
+        run.appModel->shutdown();
+    }
+    if (run.windowController)
+        if (QWidget *window = run.windowController->window())
+            window->hide();
+    if (run.launcher) {
+        run.launcher->workbenchController.reset();
+        if (run.launcher->hotKey)
+            run.launcher->hotKey->unregister();
+        if (run.launcher->bindingHotKeys)
+            run.launcher->bindingHotKeys->unregisterAll();
+    }
+    run.windowController = nullptr;
+    run.appModel = nullptr;
+    run.launcher.reset();
+    if (run.calendar)
+        run.calendar->shutdown();
+    run.calendar.reset();
+    if (run.device)
+        run.device->shutdown();
+    run.device.reset();
+}
+
+void restoreHomeResizeHost(HomeResizeFixture &run)
+{
+    Palette::setTheme(run.savedTheme);
+    Palette::setLight(run.savedLight);
+    Palette::setOpacity(run.savedOpacity);
+    setApplicationActivationPolicy(run.savedPolicy);
+    std::error_code ignored;
+    std::filesystem::remove_all(run.root, ignored);
+}
+
+} // namespace
+
+bool homeResizeFixtureReady(QWidget *root)
+{
+    for (const char *identifier : {"home-device-detail", "home-open-cleaning", "home-network-detail"})
+        if (!WorkbenchResponsiveLayoutProbes::largestAccessibilityFrame(QString::fromLatin1(identifier), root))
+            return false;
+    return true;
+}
+
+void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenario)
+{
+    HomeResizeFixture run;
+    run.root = checkTemporaryFolder() /
+               ("quorvel-home-resize-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    run.savedTheme = Palette::theme();
+    run.savedLight = Palette::light();
+    run.savedOpacity = Palette::opacity();
+    run.savedPolicy = applicationActivationPolicy();
+    try {
+        buildHomeResizeFixture(run, scenario);
+    } catch (const std::exception &error) {
+        counts.record(false, QStringLiteral("isolated Home resize fixture: ") + QString::fromUtf8(error.what()));
+        tearDownHomeResizeFixture(run);
+        restoreHomeResizeHost(run);
+        return;
+    }
+    WorkbenchCancelWindow *window = run.windowController->window();
+    QWidget *root = window != nullptr ? window->contentView() : nullptr;
+    if (window == nullptr || root == nullptr) {
+        counts.record(false, QStringLiteral("isolated Home resize fixture creates its production native window"));
+        tearDownHomeResizeFixture(run);
+        restoreHomeResizeHost(run);
+        return;
+    }
+    run.windowController->show(ZazovoruVoda::WorkbenchRoute::overview, std::nullopt);
+    const bool ready = CheckWait::until(
+        [&] {
+            window->activateWindow();
+            return window->isVisible() && homeResizeFixtureReady(root);
+        },
+        std::chrono::milliseconds(3000));
+    if (!ready) {
+        counts.record(false, QStringLiteral(
+                                 "isolated Home resize fixture becomes foreground with its actual accessibility tree"));
+        tearDownHomeResizeFixture(run);
+        restoreHomeResizeHost(run);
+        return;
+    }
+    if (scenario.run)
+        counts += scenario.run(*run.appModel, window, root);
+    const bool deviceQuiet = run.device == nullptr ||
+                             (!run.device->model().isSampling() && run.deviceNotifications->authorizationRequests == 0);
+    const bool isolated = run.calendarFake->permissionRequests == 0 && run.calendarFake->writes == 0 &&
+                          run.notificationFake->permissionRequests == 0 && deviceQuiet;
+    counts.record(isolated, QStringLiteral("isolated Home resize fixture keeps sampling, real sources and permission "
+                                           "requests disabled"));
+    tearDownHomeResizeFixture(run);
+    restoreHomeResizeHost(run);
+}
+
+} // namespace QuorvelDarireri

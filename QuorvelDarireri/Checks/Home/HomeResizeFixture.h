@@ -1,0 +1,74 @@
+#pragma once
+
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include "ZazovoruVoda/Launcher/DarireriTheme.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace QuorvelDarireri {
+
+class CalendarModel;
+class DarireriController;
+class DeviceStatusModule;
+class WorkbenchAppModel;
+class WorkbenchWindowController;
+
+/// The isolated home stack both home switches run their scenario in: a throwaway launcher controller, a calendar
+/// model over quiet fakes, an application model with its services off and the production workbench window, all
+/// inside a "quorvel-home-resize-<UUID>" folder of the temporary folder. The host's look and activation policy are
+/// saved first and put back on every way out; the folder is removed at the end.
+struct HomeResizeFixture
+{
+    std::filesystem::path root;
+    std::shared_ptr<IsolatedCalendarSystem> calendarFake = std::make_shared<IsolatedCalendarSystem>(
+        ZazovoruVoda::CalendarAccess::notDetermined, "Isolated fixture", "Isolated fixture");
+    std::shared_ptr<IsolatedReminderNotifications> notificationFake = std::make_shared<IsolatedReminderNotifications>();
+    std::shared_ptr<CalendarModel> calendar;
+    /// Only for a scenario that asks for the device module: one that never samples, its notifications counted.
+    std::shared_ptr<FakeDeviceNotifications> deviceNotifications;
+    std::shared_ptr<DeviceStatusModule> device;
+    std::unique_ptr<DarireriController> launcher;
+    WorkbenchWindowController *windowController = nullptr;
+    WorkbenchAppModel *appModel = nullptr;
+    bool savedLight = false;
+    double savedOpacity = 0.7;
+    ZazovoruVoda::DarireriTheme savedTheme = ZazovoruVoda::DarireriTheme::qingbiMist;
+    ActivationPolicy savedPolicy = ActivationPolicy::regular;
+
+    /// The folder the calendar model keeps its documents in.
+    std::filesystem::path calendarFolder() const { return root / "Calendar"; }
+};
+
+/// What a run puts into the fixture and does in it once the window is in front.
+struct HomeResizeScenario
+{
+    /// The switch named in the launcher's arguments.
+    const char *checkSwitch = "--home-resize-check";
+    /// Mounts a device module (never sampling) for scenarios that walk the device page; the isolation check then
+    /// also requires that it never sampled nor asked to notify.
+    bool withDevice = false;
+    /// Runs after the folders exist and before the calendar model reads its folder; a throw ends the build.
+    std::function<void(const std::filesystem::path &calendarFolder)> prepareCalendar;
+    /// The scenario on the mounted home page: (model, window, its content view).
+    std::function<CheckCounts(WorkbenchAppModel &, QWidget *, QWidget *)> run;
+};
+
+/// Builds the fixture, brings the window to the front on the home page, runs the scenario, adds the isolation
+/// check ("isolated Home resize fixture keeps sampling, real sources and permission requests disabled"), tears the
+/// stack down and restores the host. A build error, a missing window or a window that never shows its home cards
+/// is one failed check and ends the run.
+void runHomeResizeFixture(CheckCounts &counts, const HomeResizeScenario &scenario);
+
+/// True when the device, storage and network cards of the home page have usable frames under `root`.
+bool homeResizeFixtureReady(QWidget *root);
+
+} // namespace QuorvelDarireri

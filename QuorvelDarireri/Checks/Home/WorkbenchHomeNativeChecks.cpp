@@ -1,0 +1,101 @@
+#include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
+
+#include "QuorvelDarireri/Checks/Home/HomeResizeFixture.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutChecks.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+
+#include <cstdio>
+
+namespace QuorvelDarireri {
+
+using namespace std::chrono_literals;
+using ZazovoruVoda::WorkbenchRoute;
+
+namespace {
+
+bool homeNativeDeviceSampling(const WorkbenchAppModel &model)
+{
+    const DeviceStatusModel *device = WorkbenchHomeNativeChecks::deviceOf(model);
+    return device != nullptr && device->isSampling();
+}
+
+} // namespace
+
+CheckCounts WorkbenchResponsiveLayoutChecks::runNative(WorkbenchAppModel &model, QWidget *window)
+{
+    namespace Native = WorkbenchHomeNativeChecks;
+    CheckCounts guard;
+    auto *host = qobject_cast<WorkbenchCancelWindow *>(window);
+    QWidget *root = host != nullptr ? host->contentView() : nullptr;
+    if (root == nullptr) {
+        guard.record(false, QStringLiteral("responsive layout fixture has a mounted workbench"));
+        return guard;
+    }
+    if (model.modals().isPresenting() || homeNativeDeviceSampling(model)) {
+        guard.record(false,
+                     QStringLiteral("responsive layout fixture is idle with services disabled and no open modal"));
+        return guard;
+    }
+    const QRect savedFrame = window->geometry();
+    const WorkbenchRoute savedRoute = model.route();
+
+    Native::NativeRunState state(model, window, root);
+    state.counts = runPersistentHomeResize(model, window, root);
+    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP usage overview boundary stage not in this build"));
+    WorkbenchHomeNativeChecks::printLine(
+        QStringLiteral("SKIP responsive shell rows cleaning, ai and vault not in this build"));
+    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP software update version check not in this build"));
+    for (const Native::ResponsiveSize &entry : Native::responsiveSizes()) {
+        state.contentBoundary = entry.contentBoundary;
+        state.sizeLabel = Native::sizeLabel(entry.size);
+        WorkbenchHomeNativeChecks::setContentSize(window, entry.size);
+        Native::runRouteStage(state);
+        Native::runHomeStage(state);
+        Native::runCalendarStage(state);
+        Native::runNetworkStage(state);
+    }
+    Native::runWidthVerification(state);
+    WorkbenchHomeNativeChecks::printLine(QStringLiteral("SKIP full-page scroll rows ai and vault not in this build"));
+    state.counts += Native::runFullPageScroll(model, window, root);
+
+    state.counts.record(!ZazovoruVoda::enumFromRawValue<WorkbenchRoute>("health").has_value(),
+                        QStringLiteral("the obsolete health route is removed from the navigation model"));
+    WorkbenchHomeNativeChecks::printLine(QStringLiteral("Responsive layout checks: %1/%2 passed")
+                                             .arg(state.counts.checks - state.counts.failures)
+                                             .arg(state.counts.checks));
+    model.navigate(savedRoute);
+    if (window->isMaximized() || window->isFullScreen())
+        window->showNormal();
+    window->setGeometry(savedFrame);
+    return state.counts;
+}
+
+namespace WorkbenchHomeNativeChecks {
+
+void runOnHomeFixture(CheckCounts &counts, const QStringList &)
+{
+    // The walk visits the device page and its storage details, so the fixture mounts a device module that never
+    // samples.
+    HomeResizeScenario scenario;
+    scenario.withDevice = true;
+    scenario.run = [](WorkbenchAppModel &model, QWidget *window, QWidget *) {
+        return WorkbenchResponsiveLayoutChecks::runNative(model, window);
+    };
+    runHomeResizeFixture(counts, scenario);
+}
+
+void runHomeResizeSwitch(CheckCounts &counts, const QStringList &arguments)
+{
+    if (arguments.contains(QStringLiteral("--responsive-native")))
+        runOnHomeFixture(counts, arguments);
+    else
+        WorkbenchResponsiveLayoutChecks::runFixed(counts, arguments);
+}
+
+} // namespace WorkbenchHomeNativeChecks
+
+} // namespace QuorvelDarireri

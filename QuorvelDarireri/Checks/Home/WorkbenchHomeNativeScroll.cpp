@@ -1,0 +1,335 @@
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchHomeNativeChecks.h"
+#include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
+#include <cmath>
+#include <cstdio>
+
+namespace QuorvelDarireri::WorkbenchHomeNativeChecks {
+
+using namespace std::chrono_literals;
+using ZazovoruVoda::WorkbenchRoute;
+using ZazovoruVoda::WorkbenchSettingsTab;
+namespace Probes = WorkbenchResponsiveLayoutProbes;
+
+namespace {
+
+/// The scrolled document, when the scroll area has one.
+const QWidget *documentOf(const QAbstractScrollArea *scroll)
+{
+    if (const auto *area = qobject_cast<const QScrollArea *>(scroll))
+        return area->widget();
+    return nullptr;
+}
+
+bool pollPage(const std::function<bool()> &probe, QWidget *window, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 deadline = scaled(timeout).count();
+    while (true) {
+        layOut(window);
+        if (probe()) {
+            CheckWait::settle(30ms);
+            layOut(window);
+            return probe();
+        }
+        CheckWait::settle(10ms);
+        if (clock.elapsed() >= deadline)
+            return probe();
+    }
+}
+
+QWidget *currentContentView(QWidget *window)
+{
+    auto *host = qobject_cast<WorkbenchCancelWindow *>(window);
+    return host != nullptr ? host->contentView() : nullptr;
+}
+
+/// Every check of this part carries the " full-page scroll: " marker.
+void recordFullPageScrollResult(CheckCounts &counts, bool passed, const QString &title)
+{
+    counts.record(passed, QStringLiteral("full-page scroll: ") + title);
+}
+
+struct CapturedNavigation
+{
+    QRect frame;
+    WorkbenchRoute route = WorkbenchRoute::overview;
+    std::optional<ZazovoruVoda::DeviceCardID> deviceDetail;
+    WorkbenchSettingsTab settingsTab = WorkbenchSettingsTab::general;
+    bool showSources = false;
+    double dashboardScrollOffset = 0;
+};
+
+void restoreNavigation(WorkbenchAppModel &model, QWidget *window, const CapturedNavigation &saved)
+{
+    model.setDeviceDetail(saved.deviceDetail);
+    model.setSettingsTab(saved.settingsTab);
+    if (CalendarModel *calendar = calendarOf(model))
+        calendar->setShowSources(saved.showSources);
+    model.navigate(saved.route);
+    if (DeviceStatusModel *device = deviceOf(model))
+        device->setDashboardScrollOffset(saved.dashboardScrollOffset);
+    if (window->isMaximized() || window->isFullScreen())
+        window->showNormal();
+    window->setGeometry(saved.frame);
+}
+
+void runPageStep(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window, QWidget *root, const ScrollPage &page,
+                 const QString &label)
+{
+    const bool cards = page.route == WorkbenchRoute::cards;
+    const bool settingsLike = cards || page.route == WorkbenchRoute::settings;
+    const QString word = routeText(page.route);
+    model.setDeviceDetail(std::nullopt);
+    model.setSettingsTab(WorkbenchSettingsTab::general);
+    if (CalendarModel *calendar = calendarOf(model))
+        calendar->setShowSources(false);
+    model.navigate(page.route);
+
+    const auto mounted = [&] {
+        if (Probes::primaryScrollView(root) == nullptr || !Probes::largestAccessibilityFrame(page.identifier, root))
+            return false;
+        return !cards ||
+               (model.route() == WorkbenchRoute::settings && model.settingsTab() == WorkbenchSettingsTab::widgets);
+    };
+    waitForLayoutCondition(window, mounted);
+    if (!mounted()) {
+        recordFullPageScrollResult(counts, false,
+                                   word + QStringLiteral(" mounts its actual outer scroll viewport in ") + label);
+        return;
+    }
+    QAbstractScrollArea *scroll = Probes::primaryScrollView(root);
+    const QRectF viewport(QRect(scroll->mapToGlobal(QPoint(0, 0)), scroll->size()));
+    const QRectF host = hostScreenRect(root);
+    const QList<QRectF> tabs = settingsLike
+                                   ? Probes::accessibilityFramesWithPrefix(QStringLiteral("settings-navigation-"), root)
+                                   : QList<QRectF>();
+    recordFullPageScrollResult(counts, viewportFillsWindow(viewport, host, settingsLike, tabs),
+                               word +
+                                   QStringLiteral(" viewport fills the window below the 58 pt navigation, allowing "
+                                                  "only its 1 pt border in ") +
+                                   label);
+    recordFullPageScrollResult(counts, hasVerticalScroller(scroll) && usesOverlayScroller(scroll),
+                               word +
+                                   QStringLiteral(" uses the outer overlay scrollbar rather than reserving a "
+                                                  "card-edge track in ") +
+                                   label);
+
+    std::optional<QRectF> track;
+    if (auto *view = qobject_cast<WorkbenchScrollView *>(scroll)) {
+        if (WorkbenchOverlayScrollbars *overlay = view->overlayScroller(Qt::Vertical))
+            track = QRectF(QRect(overlay->mapTo(root, QPoint(0, 0)), overlay->size()));
+    } else if (scroll->verticalScrollBar() != nullptr && scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+        track =
+            QRectF(QRect(scroll->verticalScrollBar()->mapTo(root, QPoint(0, 0)), scroll->verticalScrollBar()->size()));
+    }
+    std::optional<QRectF> document;
+    if (const QWidget *content = documentOf(scroll))
+        document = QRectF(content->rect());
+    bool nested = false;
+    for (QWidget *parent = scroll->parentWidget(); parent != nullptr && parent != root; parent = parent->parentWidget())
+        if (qobject_cast<QAbstractScrollArea *>(parent) != nullptr) {
+            nested = true;
+            break;
+        }
+    printLine(QStringLiteral("DETAIL full-page-scroll ") + word + QLatin1Char(' ') + label +
+              QStringLiteral(" viewport=") +
+              frameText(QRectF(QRect(scroll->mapTo(root, QPoint(0, 0)), scroll->size()))) + QStringLiteral(" host=") +
+              frameText(QRectF(root->rect())) + QStringLiteral(" track=") + optionalFrameText(track) +
+              QStringLiteral(" document=") + optionalFrameText(document) + QStringLiteral(" nested=") +
+              (nested ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void runDeviceStorageReset(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window, QWidget *root)
+{
+    DeviceStatusModel *device = deviceOf(model);
+    waitForPageScrollable(QStringLiteral("qz.page.device"), window, root, 2000ms);
+    QAbstractScrollArea *before = Probes::primaryScrollView(root);
+    if (before == nullptr || device == nullptr) {
+        recordFullPageScrollResult(counts, false,
+                                   QStringLiteral("device detail-reset fixture has its real outer scroll viewport"));
+        return;
+    }
+    const ZazovoruVoda::DeviceDashboardLayout layoutBefore = device->dashboardLayout();
+    recordFullPageScrollResult(
+        counts, scrollToBottom(before),
+        QStringLiteral("the real device overview starts this regression at a nonzero bottom offset"));
+    const double oldY = before->verticalScrollBar()->value();
+    model.setDeviceDetail(ZazovoruVoda::DeviceCardID::storage);
+    const bool storageAtTop = waitForPageAtTop(QStringLiteral("qz.page.device.storage"), window, root, 2000ms);
+    QAbstractScrollArea *now = Probes::primaryScrollView(root);
+    recordFullPageScrollResult(
+        counts, storageAtTop && now == before && currentContentView(window) == root,
+        QStringLiteral("opening storage details resets the same mounted outer viewport to the top"));
+    recordFullPageScrollResult(counts,
+                               device->dashboardLayout() == layoutBefore &&
+                                   model.deviceDetail() == ZazovoruVoda::DeviceCardID::storage,
+                               QStringLiteral("storage navigation retains the original device model and every saved "
+                                              "card preference"));
+    const double overflow = now != nullptr ? scrollOverflow(now) : -1;
+    printLine(QStringLiteral("DETAIL device-detail-scroll oldY=") + numberText(oldY) + QStringLiteral(" detailY=") +
+              numberText(now != nullptr ? now->verticalScrollBar()->value() : -1.0) + QStringLiteral(" detailExtent=") +
+              numberText(now != nullptr ? std::max(0.0, overflow) : -1.0) +
+              QStringLiteral(" destinationStillScrollable=") +
+              (now != nullptr && overflow >= 0 && overflow > 20 ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void runCalendarSourceReset(CheckCounts &counts, WorkbenchAppModel &model, QWidget *window, QWidget *root)
+{
+    CalendarModel *calendar = calendarOf(model);
+    if (calendar != nullptr)
+        calendar->setShowSources(false);
+    model.navigate(WorkbenchRoute::calendar);
+    waitForPageScrollable(QStringLiteral("qz.page.calendar"), window, root, 2000ms);
+    QAbstractScrollArea *before = Probes::primaryScrollView(root);
+    if (before == nullptr || calendar == nullptr) {
+        recordFullPageScrollResult(counts, false,
+                                   QStringLiteral("calendar source-reset fixture has its real outer scroll viewport"));
+        return;
+    }
+    recordFullPageScrollResult(
+        counts, scrollToBottom(before),
+        QStringLiteral("the calendar main page is at its actual outer bottom before opening sources"));
+    calendar->setShowSources(true);
+    const bool sourcesAtTop = waitForPageAtTop(QStringLiteral("qz.page.calendar.sources"), window, root, 2000ms);
+    recordFullPageScrollResult(counts, sourcesAtTop && Probes::primaryScrollView(root) == before,
+                               QStringLiteral("calendar source details return the same viewport to the top without "
+                                              "replacing the calendar model"));
+}
+
+} // namespace
+
+double topScrollOffset(const QAbstractScrollArea *scroll)
+{
+    // Qt's documents grow downward, so their top is the scroll bar's lowest value.
+    if (scroll == nullptr || documentOf(scroll) == nullptr)
+        return 0;
+    return scroll->verticalScrollBar()->minimum();
+}
+
+double scrollOverflow(const QAbstractScrollArea *scroll)
+{
+    const QWidget *document = scroll != nullptr ? documentOf(scroll) : nullptr;
+    if (document == nullptr)
+        return scroll != nullptr ? -double(scroll->viewport()->height()) : 0;
+    return double(document->height()) - scroll->viewport()->height();
+}
+
+bool scrollToBottom(QAbstractScrollArea *scroll)
+{
+    if (scroll == nullptr || documentOf(scroll) == nullptr)
+        return false;
+    const double overflow = scrollOverflow(scroll);
+    if (overflow < 0 || !(overflow > 20))
+        return false;
+    const double target = std::max(topScrollOffset(scroll), overflow);
+    scroll->verticalScrollBar()->setValue(int(std::lround(target)));
+    if (std::abs(scroll->verticalScrollBar()->value() - target) > 1)
+        return false;
+    return std::abs(target - topScrollOffset(scroll)) > 20;
+}
+
+bool pageIsAtTop(const QString &identifier, QWidget *root)
+{
+    if (!Probes::largestAccessibilityFrame(identifier, root))
+        return false;
+    QAbstractScrollArea *scroll = Probes::primaryScrollView(root);
+    if (scroll == nullptr)
+        return false;
+    return std::abs(scroll->verticalScrollBar()->value() - topScrollOffset(scroll)) <= 1;
+}
+
+bool pageIsScrollable(const QString &identifier, QWidget *root)
+{
+    if (!Probes::largestAccessibilityFrame(identifier, root))
+        return false;
+    QAbstractScrollArea *scroll = Probes::primaryScrollView(root);
+    return scroll != nullptr && documentOf(scroll) != nullptr && scrollOverflow(scroll) > 20;
+}
+
+bool waitForPageScrollable(const QString &identifier, QWidget *window, QWidget *root, std::chrono::milliseconds timeout)
+{
+    return pollPage([&] { return pageIsScrollable(identifier, root); }, window, timeout);
+}
+
+bool waitForPageAtTop(const QString &identifier, QWidget *window, QWidget *root, std::chrono::milliseconds timeout)
+{
+    return pollPage([&] { return pageIsAtTop(identifier, root); }, window, timeout);
+}
+
+bool hasVerticalScroller(const QAbstractScrollArea *scroll)
+{
+    if (scroll == nullptr)
+        return false;
+    if (const auto *view = qobject_cast<const WorkbenchScrollView *>(scroll))
+        return view->overlayScroller(Qt::Vertical) != nullptr;
+    return scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+bool usesOverlayScroller(const QAbstractScrollArea *scroll)
+{
+    // A scroller of Qt's own kind takes a track beside the viewport; the overlay kind lies over the content.
+    const auto *view = qobject_cast<const WorkbenchScrollView *>(scroll);
+    return view != nullptr && view->overlayScroller(Qt::Vertical) != nullptr &&
+           (view->verticalScrollBar() == nullptr || !view->verticalScrollBar()->isVisible());
+}
+
+const std::vector<ScrollPage> &fullPageScrollPages()
+{
+    // AI usage and the private space join this walk with their pages.
+    static const std::vector<ScrollPage> pages{
+        {WorkbenchRoute::overview, QStringLiteral("qz.page.home")},
+        {WorkbenchRoute::device, QStringLiteral("qz.page.device")},
+        {WorkbenchRoute::calendar, QStringLiteral("qz.page.calendar")},
+        {WorkbenchRoute::network, QStringLiteral("qz.page.network")},
+        {WorkbenchRoute::cards, QStringLiteral("qz.page.settings.widgets")},
+        {WorkbenchRoute::settings, QStringLiteral("qz.page.settings.general")},
+    };
+    return pages;
+}
+
+CheckCounts runFullPageScroll(WorkbenchAppModel &model, QWidget *window, QWidget *root)
+{
+    CheckCounts counts;
+    CapturedNavigation saved;
+    saved.frame = window->geometry();
+    saved.route = model.route();
+    saved.deviceDetail = model.deviceDetail();
+    saved.settingsTab = model.settingsTab();
+    if (CalendarModel *calendar = calendarOf(model))
+        saved.showSources = calendar->showSources();
+    if (DeviceStatusModel *device = deviceOf(model))
+        saved.dashboardScrollOffset = device->dashboardScrollOffset();
+
+    for (const QSize size : {QSize(1120, 758), QSize(960, 720), QSize(1728, 993)}) {
+        setContentSize(window, size);
+        const QString label = sizeLabel(size);
+        for (const ScrollPage &page : fullPageScrollPages())
+            runPageStep(counts, model, window, root, page, label);
+    }
+
+    setContentSize(window, QSize(960, 620));
+    model.setDeviceDetail(std::nullopt);
+    model.navigate(WorkbenchRoute::device);
+    runDeviceStorageReset(counts, model, window, root);
+    model.setDeviceDetail(std::nullopt);
+    printLine(QStringLiteral("SKIP AI detail scroll regression not in this build"));
+    runCalendarSourceReset(counts, model, window, root);
+    restoreNavigation(model, window, saved);
+    return counts;
+}
+
+} // namespace QuorvelDarireri::WorkbenchHomeNativeChecks

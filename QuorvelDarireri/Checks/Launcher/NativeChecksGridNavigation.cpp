@@ -1,0 +1,230 @@
+#include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
+#include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/ResultTile.h"
+#include "QuorvelDarireri/NativeViews/SearchTextView.h"
+
+namespace QuorvelDarireri {
+
+namespace {
+
+namespace Drivers = NativeCheckDrivers;
+
+// Stored key codes and the characters the keys carry.
+constexpr std::uint16_t kNavigationLeft = 123;
+constexpr std::uint16_t kNavigationRight = 124;
+constexpr std::uint16_t kNavigationDown = 125;
+constexpr std::uint16_t kNavigationUp = 126;
+constexpr std::uint16_t kNavigationTab = 48;
+constexpr std::uint16_t kNavigationSpace = 49;
+constexpr std::uint16_t kNavigationDigitTwo = 19;
+constexpr std::uint16_t kNavigationX = 7;
+constexpr std::uint16_t kNavigationBackspace = 51;
+constexpr std::uint16_t kNavigationF = 3;
+const QString kNavigationLeftCharacters(QChar(0xF702));
+const QString kNavigationRightCharacters(QChar(0xF703));
+
+bool navigationSelectionIs(const DarireriController &controller, int page, int selected)
+{
+    return controller.selection.page == page && controller.selection.selected == selected;
+}
+
+QList<ResultTile *> navigationTiles(const DarireriController &controller)
+{
+    return Drivers::views<ResultTile>(Drivers::subviews(controller.resultContainer));
+}
+
+/// The field's text and the query together, as typing leaves them.
+void navigationSetQuery(DarireriController &controller, const QString &text)
+{
+    controller.query = text.toStdString();
+    if (controller.searchInput)
+        controller.searchInput->setText(text);
+}
+
+void navigationFirstArrowChecks(NativeChecksRun &run, DarireriController &controller)
+{
+    for (const std::uint16_t keyCode : {kNavigationLeft, kNavigationRight, kNavigationDown, kNavigationUp}) {
+        controller.resetSelection();
+        controller.reloadResults();
+        Drivers::sendKeyDown(controller, keyCode, QString());
+        const QList<ResultTile *> tiles = navigationTiles(controller);
+        run.record(navigationSelectionIs(controller, 0, 0) && controller.keyboardSelectionVisible && !tiles.isEmpty() &&
+                       tiles.first()->selected() && tiles.first()->selectionVisible(),
+                   QStringLiteral("first arrow %1 activates the first application without skipping it").arg(keyCode));
+    }
+}
+
+void navigationOutlineChecks(NativeChecksRun &run, DarireriController &controller)
+{
+    if (SearchTextView *field = controller.searchInput) {
+        field->setText(QStringLiteral("Navigation"));
+        if (field->changed)
+            field->changed(QStringLiteral("Navigation"));
+    }
+    run.record(!controller.keyboardSelectionVisible && controller.selection.selected == 0,
+               QStringLiteral("changing a query resets the keyboard selection outline"));
+
+    controller.keyboardSelectionVisible = true;
+    controller.goToPage(1);
+    run.record(!controller.keyboardSelectionVisible && navigationSelectionIs(controller, 1, 0),
+               QStringLiteral("explicit page selection resets its keyboard outline"));
+
+    Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
+    run.record(controller.keyboardSelectionVisible && navigationSelectionIs(controller, 1, 0),
+               QStringLiteral("first arrow after pagination activates that page's first application"));
+    Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
+    run.record(navigationSelectionIs(controller, 1, 1),
+               QStringLiteral("subsequent arrows move from the activated application"));
+}
+
+void navigationRowEdgeChecks(NativeChecksRun &run, DarireriController &controller)
+{
+    navigationSetQuery(controller, QString());
+    for (int row = 1; row <= 3; ++row) {
+        const int base = 7 * (row - 1);
+        controller.selection.page = 0;
+        controller.selection.selected = base + 6;
+        controller.keyboardSelectionVisible = true;
+        controller.reloadResults();
+        const bool rightHandled = Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
+        const QList<ResultTile *> selected = Drivers::selectedTiles(navigationTiles(controller));
+        const std::size_t expected = std::size_t(base + 21);
+        const bool sameRow = selected.size() == 1 && expected < controller.results.size() &&
+                             selected.first()->entry().target().id() == controller.results[expected].target().id();
+        run.record(rightHandled && navigationSelectionIs(controller, 1, base) && sameRow,
+                   QStringLiteral("Right at row %1 edge selects the same row on the next rendered page").arg(row));
+        const bool leftHandled = Drivers::sendKeyDown(controller, kNavigationLeft, kNavigationLeftCharacters);
+        run.record(leftHandled && navigationSelectionIs(controller, 0, base + 6),
+                   QStringLiteral("Left at row %1 start returns to the previous page same-row end").arg(row));
+    }
+
+    controller.applications.resize(std::min<std::size_t>(22, controller.applications.size()));
+    controller.rebuildIndex();
+    controller.selection.page = 0;
+    controller.selection.selected = 20;
+    controller.keyboardSelectionVisible = true;
+    controller.reloadResults();
+    Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
+    run.record(navigationSelectionIs(controller, 0, 20),
+               QStringLiteral("Right stays on the current icon when the next page has no corresponding row"));
+}
+
+void navigationTextEditingChecks(NativeChecksRun &run, DarireriController &controller,
+                                 const std::vector<ZazovoruVoda::LaunchTarget> &kept)
+{
+    controller.selection.selected = 6;
+    controller.enterApplicationsView(true);
+    bool handled = Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
+    run.record(!handled && navigationSelectionIs(controller, 0, 6),
+               QStringLiteral("text-editing arrows do not page the application grid"));
+
+    controller.enterApplicationsView(false);
+    if (controller.searchInput)
+        Drivers::markText(*controller.searchInput);
+    handled = Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
+    run.record(!handled && navigationSelectionIs(controller, 0, 6),
+               QStringLiteral("IME candidate navigation cannot trigger a horizontal page transition"));
+
+    if (controller.searchInput)
+        controller.searchInput->unmarkText();
+    navigationSetQuery(controller, QString());
+    controller.applications = kept;
+    controller.rebuildIndex();
+    controller.updateSettings(Drivers::verticalResults());
+    controller.enterApplicationsView(false);
+    controller.verticalSelectedIndex = 6;
+    controller.keyboardSelectionVisible = true;
+    controller.refreshResultSelection();
+    Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
+    run.record(controller.verticalSelectedIndex == 7,
+               QStringLiteral("vertical results preserve continuous horizontal navigation"));
+}
+
+void navigationTabChecks(NativeChecksRun &run, DarireriController &controller)
+{
+    controller.updateSettings(Drivers::pagedResults());
+    controller.resetSelection();
+    Drivers::switchToActions(controller);
+    bool handled = Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
+    run.record(handled && controller.searchView, QStringLiteral("Tab switches keys to applications"));
+
+    navigationSetQuery(controller, QStringLiteral("Fixture"));
+    controller.selection.page = 1;
+    controller.keyboardSelectionVisible = true;
+    controller.reloadResults();
+    Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
+    Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
+    run.record(controller.searchView && controller.query == "Fixture" && controller.selection.page == 1 &&
+                   controller.keyboardSelectionVisible,
+               QStringLiteral("Tab round-trip retains query page and keyboard selection outline"));
+
+    if (controller.searchInput)
+        Drivers::markText(*controller.searchInput);
+    const bool tabHandled = Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
+    const bool digitHandled = !tabHandled && Drivers::sendKeyDown(controller, kNavigationDigitTwo, QStringLiteral("2"));
+    run.record(!tabHandled && !digitHandled && controller.searchView,
+               QStringLiteral("IME composition owns Tab and numeric candidate keys"));
+}
+
+void navigationQuickTypingChecks(NativeChecksRun &run, DarireriController &controller)
+{
+    if (controller.searchInput)
+        controller.searchInput->unmarkText();
+    navigationSetQuery(controller, QStringLiteral("Fixture"));
+    controller.textMode = false;
+    const bool spaceHandled = Drivers::sendKeyDown(controller, kNavigationSpace, QStringLiteral(" "));
+    run.record(spaceHandled && controller.query == "Fixture " && controller.searchView,
+               QStringLiteral("Space adds a query space without switching views"));
+
+    if (controller.searchInput)
+        controller.searchInput->selectAll();
+    Drivers::sendKeyDown(controller, kNavigationX, QStringLiteral("x"));
+    run.record(controller.query == "x", QStringLiteral("quick search typing replaces its selected text"));
+
+    if (controller.searchInput)
+        controller.searchInput->setSelection(0, 1);
+    Drivers::sendKeyDown(controller, kNavigationBackspace, QStringLiteral("\b"));
+    run.record(controller.query.empty(), QStringLiteral("quick search Backspace deletes the selected range"));
+
+    navigationSetQuery(controller, QStringLiteral("Fixture"));
+    controller.reloadResults();
+    if (controller.searchInput && controller.searchInput->clicked)
+        controller.searchInput->clicked();
+    run.record(!controller.textMode, QStringLiteral("clicking search does not disable numeric launch"));
+
+    Drivers::sendKeyDown(controller, kNavigationF, QStringLiteral("f"), Drivers::kCommandFlag);
+    const bool digitHandled =
+        controller.textMode && Drivers::sendKeyDown(controller, kNavigationDigitTwo, QStringLiteral("2"));
+    run.record(controller.textMode && !digitHandled, QStringLiteral("Command F reserves digits for text editing"));
+}
+
+} // namespace
+
+void NativeCheckGroups::gridNavigation(NativeChecksRun &run)
+{
+    if (!run.configController)
+        throw NativeCheckError("the config controller of the quit-protection group is missing");
+    DarireriController &controller = *run.configController;
+    if (controller.panel) {
+        controller.panel->show();
+        controller.panel->raise();
+        controller.panel->activateWindow();
+    }
+    controller.restoreKeyFocus();
+    const std::vector<ZazovoruVoda::LaunchTarget> kept = controller.applications;
+    controller.applications = Drivers::navigationApplications(0, 63);
+    controller.rebuildIndex();
+    navigationSetQuery(controller, QString());
+    controller.enterApplicationsView(false);
+
+    navigationFirstArrowChecks(run, controller);
+    navigationOutlineChecks(run, controller);
+    navigationRowEdgeChecks(run, controller);
+    navigationTextEditingChecks(run, controller, kept);
+    navigationTabChecks(run, controller);
+    navigationQuickTypingChecks(run, controller);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,329 @@
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
+
+#include "QuorvelDarireri/Checks/Device/DeviceDetailLayoutChecks.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchCancelOperationChecks.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchMessageRefreshChecks.h"
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
+#include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollArea>
+#include <QUuid>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace QuorvelDarireri {
+
+using namespace std::chrono_literals;
+using ZazovoruVoda::WorkbenchRoute;
+
+namespace {
+
+void workbenchNativeWriteLine(const std::string &line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+/// Pauses hold as designed in a release build; a sanitizer build stretches them by the run's time scale.
+std::chrono::milliseconds workbenchNativeScaled(std::chrono::milliseconds base)
+{
+    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
+    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
+    return factor > 1.0 ? std::chrono::milliseconds(std::llround(double(base.count()) * factor)) : base;
+}
+
+/// Set-up steps 1-6 and 8-15; the outline checks run between them, as soon as the panel exists.
+void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const WorkbenchNativeChecks::Environment &environment)
+{
+    std::error_code error;
+    std::filesystem::create_directories(stack.root, error);
+    if (error)
+        throw WorkbenchNativeFixtureError("Unable to create " + stack.root.string() + ": " + error.message());
+
+    const std::filesystem::path darireri = stack.root / "Darireri";
+    DarireriControllerEnvironment controllerEnvironment;
+    controllerEnvironment.arguments = {"quorvel", "--self-check"};
+    controllerEnvironment.applicationSupport = stack.root;
+    controllerEnvironment.migrate = [](const std::filesystem::path &) {
+        return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
+    };
+    controllerEnvironment.notifications = stack.notifications.get();
+    stack.controller = std::make_unique<DarireriController>(controllerEnvironment, darireri);
+    DarireriController &controller = *stack.controller;
+    try {
+        controller.store().save(controller.configuration());
+    } catch (const std::exception &failure) {
+        throw WorkbenchNativeFixtureError(failure.what());
+    }
+    controller.makePanel();
+    // No application scan may start for this controller.
+    controller.scanning = true;
+    if (environment.afterPanelMade)
+        environment.afterPanelMade(stack);
+
+    WorkbenchNativeChecks::checkDarireriOutline(stack);
+
+    stack.calendar = std::make_unique<IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
+                                                              "Isolated fixture", "Isolated fixture");
+    stack.reminderNotifications = std::make_unique<IsolatedReminderNotifications>();
+
+    auto owner = std::make_shared<DarireriWorkbenchOwner>(controller);
+    WorkbenchAppModelEnvironment modelEnvironment;
+    modelEnvironment.homeDirectory = stack.root;
+    modelEnvironment.configHome = stack.root / "config";
+    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
+    modelEnvironment.notifications = stack.notifications.get();
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false, modelEnvironment);
+    stack.appModel = model.get();
+    WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.modelEnvironment = modelEnvironment;
+    auto windowController =
+        std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
+    stack.windowController = windowController.get();
+    controller.workbenchController = std::move(windowController);
+    controller.openWorkbench(WorkbenchRoute::overview, std::nullopt);
+}
+
+void workbenchNativeRunNested(WorkbenchNativeChecksStack &stack, const WorkbenchNativeChecks::Environment &environment)
+{
+    if (stack.window() == nullptr)
+        return;
+    for (const std::string &name : WorkbenchNativeChecks::nestedSuiteNames()) {
+        const auto found = environment.nestedSuites.find(name);
+        if (found == environment.nestedSuites.end() || !found->second) {
+            workbenchNativeWriteLine("SKIP nested suite " + name + " not in this build");
+            continue;
+        }
+        stack.counts += found->second(stack);
+    }
+}
+
+} // namespace
+
+WorkbenchCancelWindow *WorkbenchNativeChecksStack::window() const
+{
+    return windowController != nullptr ? windowController->window() : nullptr;
+}
+
+QWidget *WorkbenchNativeChecksStack::contentView() const
+{
+    WorkbenchCancelWindow *host = window();
+    return host != nullptr ? host->contentView() : nullptr;
+}
+
+QByteArray WorkbenchNativeChecksStack::configurationBytes() const
+{
+    QFile file(QString::fromStdString(controller->store().url().string()));
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbenchNativeFixtureError(file.errorString().toStdString());
+    return file.readAll();
+}
+
+void WorkbenchNativeChecksStack::writeConfigurationBytes(const QByteArray &bytes) const
+{
+    QFile file(QString::fromStdString(controller->store().url().string()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw WorkbenchNativeFixtureError(file.errorString().toStdString());
+}
+
+WorkbenchNativeChecks::Environment WorkbenchNativeChecks::standardEnvironment(const QStringList &arguments)
+{
+    Environment environment;
+    environment.arguments = arguments;
+    environment.temporaryFolder = checkTemporaryFolder();
+    environment.nestedSuites["WorkbenchMessageRefreshChecks.run"] = [](WorkbenchNativeChecksStack &stack) {
+        return WorkbenchMessageRefreshChecks::run(stack);
+    };
+    environment.nestedSuites["DeviceProcessDialogChecks.run"] = &DeviceProcessDialogChecks::run;
+    environment.nestedSuites["WorkbenchCancelOperationChecks.run"] = &WorkbenchCancelOperationChecks::run;
+    environment.nestedSuites["DeviceDetailLayoutChecks.run"] = &DeviceDetailLayoutChecks::runNested;
+    return environment;
+}
+
+const std::vector<std::string> &WorkbenchNativeChecks::nestedSuiteNames()
+{
+    static const std::vector<std::string> names = {
+        "WorkbenchResponsiveLayoutChecks.runNative", "DeviceDetailLayoutChecks.run",
+        "WorkbenchMessageRefreshChecks.run",         "DeviceProcessDialogChecks.run",
+        "WorkbenchCancelOperationChecks.run",
+    };
+    return names;
+}
+
+void WorkbenchNativeChecks::run(CheckCounts &counts, const QStringList &arguments)
+{
+    counts += run(standardEnvironment(arguments));
+}
+
+CheckCounts WorkbenchNativeChecks::run(const Environment &environment)
+{
+    CheckCounts counts;
+    WorkbenchNativeChecksStack stack{counts, environment.arguments};
+    stack.root =
+        environment.temporaryFolder /
+        ("quorvel-workbench-native-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    stack.savedOpacity = Palette::opacity();
+    stack.savedLight = Palette::light();
+    stack.savedHoverCursor = ButtonCursorPolicy::shared().preference();
+    stack.savedPolicy = applicationActivationPolicy();
+    stack.savedActiveWindow = QApplication::activeWindow();
+    stack.notifications = std::make_unique<NotificationCenter>();
+
+    try {
+        workbenchNativeBuildStack(stack, environment);
+        if (environment.afterWorkbenchOpened)
+            environment.afterWorkbenchOpened(stack);
+        checkWorkbenchHost(stack);
+        workbenchNativeRunNested(stack, environment);
+        checkDarireriSettings(stack);
+        checkSheetNavigation(stack);
+        checkAppearanceAndIsolation(stack);
+    } catch (const std::exception &error) {
+        tearDownStack(stack);
+        stack.record(false, QStringLiteral("workbench native fixture failed: ") + QString::fromStdString(error.what()));
+        workbenchNativeWriteLine(summaryLine(counts));
+        cleanUp(stack);
+        return counts;
+    }
+    tearDownStack(stack);
+    workbenchNativeWriteLine(summaryLine(counts));
+    cleanUp(stack);
+    return counts;
+}
+
+std::string WorkbenchNativeChecks::summaryLine(const CheckCounts &counts)
+{
+    return "Workbench native checks: " + std::to_string(counts.checks - counts.failures) + "/" +
+           std::to_string(counts.checks) + " passed";
+}
+
+std::vector<QWidget *> WorkbenchNativeChecks::viewTree(QWidget *view)
+{
+    std::vector<QWidget *> views;
+    if (view == nullptr)
+        return views;
+    views.push_back(view);
+    for (QObject *child : view->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        // Separate windows (dialogs, popups) parented to a view are not part of its tree.
+        if (widget == nullptr || widget->isWindow())
+            continue;
+        const std::vector<QWidget *> below = viewTree(widget);
+        views.insert(views.end(), below.begin(), below.end());
+    }
+    return views;
+}
+
+std::vector<QWidget *> WorkbenchNativeChecks::subtrees(const std::vector<QWidget *> &views)
+{
+    std::vector<QWidget *> all;
+    for (QWidget *view : views) {
+        const std::vector<QWidget *> tree = viewTree(view);
+        all.insert(all.end(), tree.begin(), tree.end());
+    }
+    return all;
+}
+
+QWidget *WorkbenchNativeChecks::darireriGear(const std::vector<QWidget *> &views)
+{
+    for (QWidget *view : views) {
+        if (view != nullptr && view->accessibleName() == QStringLiteral("启动器设置"))
+            return view;
+    }
+    return nullptr;
+}
+
+bool WorkbenchNativeChecks::pageViewportMounted(QWidget *contentView, QWidget *window)
+{
+    if (contentView == nullptr || window == nullptr)
+        return false;
+    for (QWidget *view : viewTree(contentView)) {
+        auto *scroll = qobject_cast<QScrollArea *>(view);
+        if (scroll == nullptr || scroll->window() != window || !scroll->isVisibleTo(window) || scroll->isHidden())
+            continue;
+        QWidget *document = scroll->widget();
+        if (document == nullptr || document->window() != window)
+            continue;
+        const QSize content = scroll->viewport()->size();
+        if (content.width() > 0 && content.height() > 0 && document->width() > 0 && document->height() > 0)
+            return true;
+    }
+    return false;
+}
+
+void WorkbenchNativeChecks::pause(int times)
+{
+    for (int step = 0; step < times; ++step) {
+        CheckWait::settle(workbenchNativeScaled(25ms));
+        // Work queued during the last turn of the loop (a queued call that starts a zero timer) still runs inside
+        // the pause, however long the turn itself took.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void WorkbenchNativeChecks::tearDownStack(WorkbenchNativeChecksStack &stack)
+{
+    DarireriController *controller = stack.controller.get();
+    if (controller == nullptr)
+        return;
+    if (controller->editing)
+        controller->editing->closeEditor(false);
+    if (controller->panel)
+        controller->panel->hide();
+    if (WorkbenchCancelWindow *window = stack.window()) {
+        window->setOrderingOut(true);
+        window->hide();
+        window->setOrderingOut(false);
+    }
+    if (stack.appModel != nullptr)
+        stack.appModel->shutdown();
+    controller->workbenchController.reset();
+    stack.windowController = nullptr;
+    stack.appModel = nullptr;
+    if (controller->hotKey)
+        controller->hotKey->unregister();
+    if (controller->bindingHotKeys)
+        controller->bindingHotKeys->unregisterAll();
+    // An older toast generation makes the pending removal timer a no-op.
+    ++controller->toastGeneration;
+    if (controller->toastView)
+        controller->toastView->hide();
+    if (controller->panel)
+        controller->panel->close();
+    stack.controller.reset();
+    setApplicationActivationPolicy(stack.savedPolicy);
+    if (stack.savedActiveWindow && stack.savedActiveWindow->isVisible())
+        stack.savedActiveWindow->activateWindow();
+}
+
+void WorkbenchNativeChecks::cleanUp(WorkbenchNativeChecksStack &stack)
+{
+    Palette::setOpacity(stack.savedOpacity);
+    Palette::setLight(stack.savedLight);
+    ButtonCursorPolicy::shared().refreshAll(stack.savedHoverCursor);
+    std::error_code ignored;
+    std::filesystem::remove_all(stack.root, ignored);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,131 @@
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <QVariant>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::DarireriConfiguration;
+using ZazovoruVoda::DarireriTheme;
+using ZazovoruVoda::WorkbenchRoute;
+using ZazovoruVoda::WorkbenchSettingsTab;
+
+namespace {
+
+/// A fresh read of the configuration file; the controller's copy in memory is not consulted.
+DarireriConfiguration isolationIndependentLoad(const DarireriController &controller)
+{
+    std::optional<DarireriConfiguration> loaded;
+    try {
+        loaded = controller.store().load();
+    } catch (const std::exception &error) {
+        throw WorkbenchNativeFixtureError(error.what());
+    }
+    if (!loaded)
+        throw WorkbenchNativeFixtureError("测试配置未能重新加载。");
+    return *loaded;
+}
+
+bool isolationNear(double value, double expected)
+{
+    return std::abs(value - expected) <= 1e-6;
+}
+
+} // namespace
+
+void WorkbenchNativeChecks::checkAppearanceAndIsolation(WorkbenchNativeChecksStack &stack)
+{
+    DarireriController &controller = *stack.controller;
+    WorkbenchAppModel &model = *stack.appModel;
+
+    // The private space and its minimise lifecycle come with the private-space module.
+    std::puts("SKIP private space minimize checks not in this build");
+    std::fflush(stdout);
+
+    model.navigate(WorkbenchRoute::settings);
+    model.setSettingsTab(WorkbenchSettingsTab::material);
+    model.setTheme(DarireriTheme::thunderCabin);
+    {
+        const DarireriConfiguration loaded = isolationIndependentLoad(controller);
+        stack.record(model.theme() == DarireriTheme::thunderCabin &&
+                         loaded.settings.workbenchTheme == DarireriTheme::thunderCabin,
+                     QStringLiteral("theme selection persists through the actual native model action"));
+    }
+    model.setTheme(DarireriTheme::arWorld);
+
+    model.requestQuit();
+    {
+        WorkbenchCancelWindow *window = stack.window();
+        stack.record(model.confirmingQuit() && window != nullptr && window->isVisible(),
+                     QStringLiteral("quit is a separate visible confirmation rather than immediate process "
+                                    "termination"));
+    }
+    model.setConfirmingQuit(false);
+
+    const bool acceptedLow = controller.setInterfaceOpacity(0.5);
+    const bool acceptedHigh = controller.setInterfaceOpacity(0.9);
+    {
+        const DarireriConfiguration loaded = isolationIndependentLoad(controller);
+        stack.record(acceptedLow && acceptedHigh && isolationNear(loaded.settings.glassOpacity, 0.9) &&
+                         isolationNear(Palette::opacity(), 0.9),
+                     QStringLiteral("global opacity persists through an independent load and updates the live "
+                                    "palette"));
+    }
+    pause();
+    stack.record(isolationNear(model.opacity(), 0.9),
+                 QStringLiteral("workbench appearance observes launcher configuration updates"));
+
+    const QByteArray reference = stack.configurationBytes();
+    const struct
+    {
+        double value;
+        const char *text;
+    } invalidOpacities[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {0.499, "0.499"},
+        {0.901, "0.901"},
+    };
+    for (const auto &invalid : invalidOpacities) {
+        const bool accepted = controller.setInterfaceOpacity(invalid.value);
+        const QByteArray bytes = stack.configurationBytes();
+        stack.record(!accepted && controller.configuration().settings.glassOpacity == 0.9 &&
+                         Palette::opacity() == 0.9 && bytes == reference,
+                     QStringLiteral("invalid opacity ") + QString::fromLatin1(invalid.text) +
+                         QStringLiteral(" cannot mutate the palette or configuration file"));
+    }
+
+    const QByteArray corrupt("workbench opacity write failure fixture");
+    stack.writeConfigurationBytes(corrupt);
+    const bool savedOverCorrupt = controller.setInterfaceOpacity(0.75);
+    const QByteArray afterCorrupt = stack.configurationBytes();
+    stack.record(!savedOverCorrupt && controller.configuration().settings.glassOpacity == 0.9 &&
+                     Palette::opacity() == 0.9 && afterCorrupt == corrupt,
+                 QStringLiteral("an opacity save failure preserves both live appearance and corrupt configuration "
+                                "for recovery"));
+    stack.writeConfigurationBytes(reference);
+    pause();
+
+    stack.record(stack.calendar->permissionRequests == 0 && stack.calendar->reads == 0 && stack.calendar->writes == 0 &&
+                     stack.reminderNotifications->permissionRequests == 0,
+                 QStringLiteral("navigation tests never request permissions or read and write real calendar data"));
+    // The AI usage model and its temporary sources come with the AI usage module.
+    std::puts("SKIP AI usage source isolation check not in this build");
+    std::fflush(stdout);
+    // No device model is part of this build; whichever the window controller offers must not sample.
+    QObject *device = stack.windowController->deviceStatusModel();
+    const bool sampling = device != nullptr && device->property("isSampling").toBool();
+    stack.record(!model.startServices() && !sampling,
+                 QStringLiteral("isolated workbench construction does not start the background device loop"));
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,388 @@
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
+#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "ZazovoruVoda/Calendar/Calendar.h"
+#include "ZazovoruVoda/Calendar/ReminderError.h"
+#include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
+#include "ZazovoruVoda/Calendar/ReminderStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUuid>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace QuorvelDarireri {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// Pauses hold as designed in a release build; a sanitizer build stretches them by the run's time scale.
+std::chrono::milliseconds quitFixturesScaled(std::chrono::milliseconds base)
+{
+    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
+    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
+    return factor > 1.0 ? std::chrono::milliseconds(std::llround(double(base.count()) * factor)) : base;
+}
+
+const char *quitCheckErrorCase(QuitCheckError error)
+{
+    switch (error) {
+    case QuitCheckError::missingReport:
+        return "0";
+    case QuitCheckError::missingDraft:
+        return "1";
+    case QuitCheckError::cancellationFailed:
+        return "2";
+    case QuitCheckError::unsafePath:
+        return "3";
+    case QuitCheckError::timeout:
+        return "4";
+    }
+    return "?";
+}
+
+/// Whether `path` lies strictly below `root`: the root's path and a separator begin it, so a sibling whose name
+/// merely extends the root's name is outside.
+bool quitFixturesBelow(const std::string &path, const std::filesystem::path &root)
+{
+    const std::string prefix = root.string() + "/";
+    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+}
+
+/// One reminder due tomorrow at this time, notifications on: the calendar plans exactly one notification.
+void quitFixturesSeedReminders(const std::filesystem::path &calendarFolder)
+{
+    using namespace ZazovoruVoda;
+    ReminderSnapshot snapshot;
+    ReminderItem item;
+    item.id = "exit-reminder";
+    item.origin = ReminderOrigin::local;
+    item.title = "隔离退出提醒";
+    item.due = ReminderDue::from(Date::now().addingSeconds(86400), true, Calendar::current());
+    item.isCompleted = false;
+    item.createdAt = Date::now();
+    item.updatedAt = Date::now();
+    item.isWritable = true;
+    item.notificationsEnabled = true;
+    snapshot.reminders = {item};
+    snapshot.preferences.notificationsEnabled = true;
+    ReminderStore(calendarFolder).save(snapshot);
+}
+
+/// Both AI providers' sources, disabled, over folders that never exist.
+void quitFixturesWriteAISources(const std::filesystem::path &folder)
+{
+    const std::filesystem::path usage = folder / "AI" / "AIUsage";
+    std::filesystem::create_directories(usage);
+    nlohmann::ordered_json sources = nlohmann::ordered_json::array();
+    for (const char *provider : {"codex", "claude"}) {
+        sources.push_back({{"provider", provider},
+                           {"enabled", false},
+                           {"sessionsPath", (folder / (std::string("disabled-") + provider)).string()}});
+    }
+    std::ofstream file(usage / "sources.json", std::ios::binary | std::ios::trunc);
+    file << sources.dump();
+    if (!file.flush())
+        throw std::runtime_error("Unable to write " + (usage / "sources.json").string());
+}
+
+} // namespace
+
+QuitCheckFailure::QuitCheckFailure(QuitCheckError error)
+    : m_error(error),
+      m_text(std::string("The operation could not be completed. (QuorvelDarireri.QuitCheckError error ") +
+             quitCheckErrorCase(error) + ".)")
+{
+}
+
+// ----- QuitCheckReminderNotifications -----
+
+QuitCheckReminderNotifications::~QuitCheckReminderNotifications() = default;
+
+ZazovoruVoda::CalendarAccess QuitCheckReminderNotifications::authorizationStatus()
+{
+    return ZazovoruVoda::CalendarAccess::granted;
+}
+
+bool QuitCheckReminderNotifications::requestAuthorization()
+{
+    return true;
+}
+
+void QuitCheckReminderNotifications::replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &plan)
+{
+    std::unique_lock lock(m_mutex);
+    ++m_replacements;
+    if (!m_holdClear || !plan.empty() || m_holding) {
+        m_pending = plan;
+        return;
+    }
+    m_clearEntered = true;
+    m_holding = true;
+    m_resume.reset();
+    m_resumed.wait(lock, [this] { return m_resume.has_value(); });
+    const bool failing = *m_resume;
+    m_resume.reset();
+    m_holding = false;
+    if (failing)
+        throw QuitCheckFailure(QuitCheckError::cancellationFailed);
+    m_pending.clear();
+}
+
+void QuitCheckReminderNotifications::releaseClear(bool failing)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdClear = false;
+        if (!m_holding || m_resume)
+            return;
+        m_resume = failing;
+    }
+    m_resumed.notify_all();
+}
+
+void QuitCheckReminderNotifications::armClearHold()
+{
+    std::lock_guard lock(m_mutex);
+    m_clearEntered = false;
+    m_holdClear = true;
+}
+
+std::size_t QuitCheckReminderNotifications::pendingCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pending.size();
+}
+
+int QuitCheckReminderNotifications::replacements() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_replacements;
+}
+
+bool QuitCheckReminderNotifications::clearEntered() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_clearEntered;
+}
+
+bool QuitCheckReminderNotifications::holdClear() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_holdClear;
+}
+
+bool QuitCheckReminderNotifications::holding() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_holding;
+}
+
+// ----- QuitCheckMover -----
+
+QuitCheckMover::QuitCheckMover(std::filesystem::path root, std::filesystem::path trash,
+                               std::chrono::milliseconds gateTimeout)
+    : m_root(std::move(root)), m_trash(std::move(trash)), m_gateTimeout(gateTimeout)
+{
+}
+
+ZazovoruVoda::SpaceCleaningURL QuitCheckMover::moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url)
+{
+    if (!quitFixturesBelow(url.path(), m_root) || !quitFixturesBelow(m_trash.string(), m_root))
+        throw QuitCheckFailure(QuitCheckError::unsafePath);
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_movesValue;
+        m_enteredValue = true;
+        if (!m_condition.wait_for(lock, m_gateTimeout, [this] { return m_released; })) {
+            m_timedOutValue = true;
+            throw QuitCheckFailure(QuitCheckError::timeout);
+        }
+    }
+    const std::filesystem::path destination =
+        m_trash / QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    std::filesystem::rename(url.path(), destination);
+    return ZazovoruVoda::SpaceCleaningURL::fileURL(destination.string(), std::filesystem::is_directory(destination));
+}
+
+bool QuitCheckMover::entered() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_enteredValue;
+}
+
+bool QuitCheckMover::timedOut() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_timedOutValue;
+}
+
+int QuitCheckMover::moves() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_movesValue;
+}
+
+void QuitCheckMover::release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+    }
+    m_condition.notify_all();
+}
+
+// ----- QuitCheckApp -----
+
+QuitCheckApp::~QuitCheckApp()
+{
+    // A clear still held would keep the calendar's worker waiting while the calendar ends.
+    if (notifier)
+        notifier->releaseClear(false);
+    if (owner) {
+        owner->replyToSystemTermination = [](bool) {};
+        owner->terminateApplication = [] {};
+        if (owner->editing)
+            owner->editing->closeEditor(false);
+        if (owner->panel)
+            owner->panel->hide();
+        owner->workbenchController.reset();
+        model = nullptr;
+        NativeCheckDrivers::tearDown(*owner);
+        owner.reset();
+    }
+}
+
+DeviceStatusModel &QuitCheckApp::device() const
+{
+    return deviceModule->model();
+}
+
+// ----- QuitCheckFixtures -----
+
+std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::path &folder,
+                                                         std::chrono::milliseconds updateHandOffTimeout)
+{
+    auto app = std::make_unique<QuitCheckApp>();
+
+    // 1-2. The launcher over its own data folder, with its panel; it never scans, and its default configuration is
+    // written by its own store.
+    app->owner = NativeCheckDrivers::makeFixtureController(folder / "Darireri");
+    DarireriController &owner = *app->owner;
+    owner.makePanel();
+    owner.scanning = true;
+    owner.store().save(owner.configuration());
+
+    // 3-5. The calendar over its seeded folder, with the fake system store and notification service.
+    app->system = std::make_shared<IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
+                                                           "退出检查不写系统提醒", "退出检查不删系统提醒");
+    app->notifier = std::make_shared<QuitCheckReminderNotifications>();
+    const std::filesystem::path calendarFolder = folder / "Calendar";
+    quitFixturesSeedReminders(calendarFolder);
+    app->calendar = std::make_shared<CalendarModel>(calendarFolder, app->system, app->notifier);
+
+    // 6. The AI usage sources, both disabled.
+    quitFixturesWriteAISources(folder);
+
+    // 7. The device module with counted notifications; it samples only when asked, and nothing asks.
+    app->deviceNotifications = std::make_unique<FakeDeviceNotifications>(FakeDeviceNotifications::refusing());
+    app->aiNotifications = std::make_unique<QuitCheckAINotifications>();
+    DeviceStatusModule::Platform devicePlatform;
+    devicePlatform.notifications = app->deviceNotifications.get();
+    app->deviceModule = std::make_shared<DeviceStatusModule>(folder / "Device", devicePlatform);
+
+    // The context with weather from the fixture source: no request ever leaves the process.
+    app->weather = std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current);
+    app->context = std::make_shared<WorkbenchContextModel>(folder / "Darireri" / "Workbench" / "Context", app->weather);
+
+    // 9-10. The workbench model with those modules, no services started, and its window without a saved frame.
+    auto launcher = std::make_shared<DarireriWorkbenchOwner>(owner);
+    WorkbenchAppModelEnvironment modelEnvironment;
+    modelEnvironment.homeDirectory = folder;
+    modelEnvironment.configHome = folder / "config";
+    modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
+    modelEnvironment.updateHandOffTimeout = updateHandOffTimeout;
+    WorkbenchModules modules;
+    modules.calendar = std::make_shared<CalendarModule>(app->calendar);
+    modules.device = app->deviceModule;
+    modules.context = std::make_shared<WorkbenchContextModule>(app->context);
+    auto model =
+        std::make_unique<WorkbenchAppModel>(launcher.get(), workbenchRegistrations(modules), false, modelEnvironment);
+    app->model = model.get();
+    model->navigate(ZazovoruVoda::WorkbenchRoute::settings);
+    WorkbenchWindowEnvironment windowEnvironment;
+    windowEnvironment.modelEnvironment = modelEnvironment;
+    owner.workbenchController =
+        std::make_unique<WorkbenchWindowController>(launcher, std::move(model), std::move(windowEnvironment), false);
+
+    // 11. Replies and terminations go nowhere until a scenario records them.
+    owner.replyToSystemTermination = [](bool) {};
+    owner.terminateApplication = [] {};
+    return app;
+}
+
+void QuitCheckFixtures::settleMainThread()
+{
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool QuitCheckFixtures::polledWait(const std::function<bool()> &condition)
+{
+    return CheckWait::until(condition, quitFixturesScaled(3000ms));
+}
+
+bool QuitCheckFixtures::waitForQuitRecovery(const QuitCheckApp &app)
+{
+    return polledWait([&app] {
+        return !app.model->quitting() && !app.calendar->ownNotificationsSuspendedForQuit() &&
+               app.notifier->pendingCount() == 1;
+    });
+}
+
+bool QuitCheckFixtures::waitForSingleTermination(const std::shared_ptr<int> &counter)
+{
+    return polledWait([counter] { return *counter == 1; });
+}
+
+bool QuitCheckFixtures::fixturesStayIsolated(const std::vector<std::unique_ptr<QuitCheckApp>> &apps)
+{
+    for (const std::unique_ptr<QuitCheckApp> &app : apps) {
+        if (app->device().isSampling() || app->system->permissionRequests != 0 ||
+            app->deviceNotifications->authorizationRequests != 0 || app->aiNotifications->requests != 0)
+            return false;
+    }
+    return true;
+}
+
+bool QuitCheckFixtures::refreshAndWait(CalendarModel &calendar)
+{
+    auto finished = std::make_shared<bool>(false);
+    calendar.refresh([finished] { *finished = true; });
+    return polledWait([finished] { return *finished; });
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
+
+#include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
+#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+class CalendarModel;
+class ContextCheckWeatherProvider;
+class DarireriController;
+class DeviceStatusModel;
+class DeviceStatusModule;
+class WorkbenchAppModel;
+class WorkbenchContextModel;
+
+/// The exit-lifecycle suite's own failures. They carry no sentence of their own: their text names the kind and the
+/// case number, as an error value without a description does.
+enum class QuitCheckError { missingReport, missingDraft, cancellationFailed, unsafePath, timeout };
+
+class QuitCheckFailure final : public std::exception
+{
+public:
+    explicit QuitCheckFailure(QuitCheckError error);
+    QuitCheckError error() const { return m_error; }
+    const char *what() const noexcept override { return m_text.c_str(); }
+
+private:
+    QuitCheckError m_error;
+    std::string m_text;
+};
+
+/// The calendar's local-notification service in the quit stacks. The calendar hands it the schedule on its worker,
+/// so a held clear keeps that worker waiting here until `releaseClear` (or the fake's end) lets it go; every field
+/// is read and written under one lock.
+class QuitCheckReminderNotifications final : public ZazovoruVoda::ReminderNotificationProviding
+{
+public:
+    ~QuitCheckReminderNotifications() override;
+
+    ZazovoruVoda::CalendarAccess authorizationStatus() override;
+    bool requestAuthorization() override;
+    /// A non-empty plan is taken at once. An empty one (a clear) is held while `holdClear` is set: it marks
+    /// `clearEntered` and waits; released normally it empties the plan, released failing it throws
+    /// `cancellationFailed` and leaves the plan as it was. One clear is held at a time.
+    void replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &plan) override;
+
+    /// Clears `holdClear` and lets a held clear go on, failing it when asked.
+    void releaseClear(bool failing);
+    /// Sets `holdClear` and forgets an earlier `clearEntered`: the next clear is held.
+    void armClearHold();
+
+    std::size_t pendingCount() const;
+    int replacements() const;
+    bool clearEntered() const;
+    bool holdClear() const;
+    bool holding() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_resumed;
+    std::vector<ZazovoruVoda::ReminderNotification> m_pending;
+    int m_replacements = 0;
+    bool m_clearEntered = false;
+    bool m_holdClear = false;
+    bool m_holding = false;
+    /// The answer for the held clear once it is released: true fails it.
+    std::optional<bool> m_resume;
+};
+
+/// The AI usage model's quota notification service in the quit stacks: denied, every permission request counted.
+/// The stacks keep it even while the AI usage model is not part of the build, so the isolation check reads it.
+class QuitCheckAINotifications final
+{
+public:
+    int requests = 0;
+
+    bool permissionDenied() const { return true; }
+    bool requestPermission()
+    {
+        ++requests;
+        return false;
+    }
+};
+
+/// The Trash of the cleaning scenario: accepts only items below `root` (whose Trash must lie below it too) and holds
+/// every accepted move at a gate until `release()`, for at most `gateTimeout`. Called on the cleaning worker; every
+/// field but the two locations is touched only under the lock.
+class QuitCheckMover final : public ZazovoruVoda::SpaceCleaningFileOperating
+{
+public:
+    static constexpr std::chrono::seconds kGateTimeout{8};
+
+    QuitCheckMover(std::filesystem::path root, std::filesystem::path trash,
+                   std::chrono::milliseconds gateTimeout = kGateTimeout);
+
+    ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override;
+
+    bool entered() const;
+    bool timedOut() const;
+    int moves() const;
+    /// Opens the gate for good and wakes every waiting move.
+    void release();
+
+private:
+    const std::filesystem::path m_root;
+    const std::filesystem::path m_trash;
+    const std::chrono::milliseconds m_gateTimeout;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_released = false;
+    bool m_enteredValue = false;
+    bool m_timedOutValue = false;
+    int m_movesValue = 0;
+};
+
+/// One complete application stack of the quit checks, every outward service a fake: the launcher controller with
+/// its panel, the workbench model and window, the calendar, device and context modules. The stack ends in the
+/// right order when it is destroyed (the workbench before the controller, the fakes last).
+struct QuitCheckApp
+{
+    QuitCheckApp() = default;
+    QuitCheckApp(const QuitCheckApp &) = delete;
+    QuitCheckApp &operator=(const QuitCheckApp &) = delete;
+    ~QuitCheckApp();
+
+    // Fakes first: they outlive everything that calls them.
+    std::shared_ptr<QuitCheckReminderNotifications> notifier;
+    std::shared_ptr<IsolatedCalendarSystem> system;
+    std::unique_ptr<FakeDeviceNotifications> deviceNotifications;
+    std::unique_ptr<QuitCheckAINotifications> aiNotifications;
+    std::shared_ptr<ContextCheckWeatherProvider> weather;
+
+    std::shared_ptr<CalendarModel> calendar;
+    std::shared_ptr<DeviceStatusModule> deviceModule;
+    std::shared_ptr<WorkbenchContextModel> context;
+    std::unique_ptr<DarireriController> owner;
+    /// Owned by the owner's workbench window controller.
+    WorkbenchAppModel *model = nullptr;
+
+    DeviceStatusModel &device() const;
+};
+
+/// The shared routines of the exit-lifecycle suite.
+namespace QuitCheckFixtures {
+
+/// Builds one stack whose files all lie in `folder`: the controller on "Darireri" with its panel, not scanning, its
+/// default configuration saved; "Calendar/reminders.json" with one local reminder due tomorrow and notifications
+/// on; "AI/AIUsage/sources.json" with both providers disabled; the device module on "Device" and the context on
+/// "Context" (weather from a fixture, never the network); the workbench model with those modules, starting no
+/// services, on the settings page, and its window controller without a remembered frame. The controller's
+/// termination hooks do nothing. `updateHandOffTimeout` bounds the quit's wait for the update controller (the
+/// product's 10 s unless a test shortens it). Throws what a step throws.
+std::unique_ptr<QuitCheckApp> makeApp(const std::filesystem::path &folder,
+                                      std::chrono::milliseconds updateHandOffTimeout = std::chrono::seconds(10));
+
+/// Lets queued main-thread work run: 20 passes of the event loop.
+void settleMainThread();
+/// The suite's polled wait: true as soon as `condition` holds, else the condition at the last look once 3 s
+/// (stretched in a sanitizer build) have passed, looking every 2 ms.
+bool polledWait(const std::function<bool()> &condition);
+/// Waits for the quit to have been undone: not quitting, own notifications resumed, exactly one pending.
+bool waitForQuitRecovery(const QuitCheckApp &app);
+/// Waits until the counter holds exactly 1.
+bool waitForSingleTermination(const std::shared_ptr<int> &counter);
+/// True when no stack samples its device or asked for calendar, device or AI notification permission.
+bool fixturesStayIsolated(const std::vector<std::unique_ptr<QuitCheckApp>> &apps);
+/// Runs `CalendarModel::refresh` and waits (polled) for it to finish; true when it did.
+bool refreshAndWait(CalendarModel &calendar);
+
+} // namespace QuitCheckFixtures
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,383 @@
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitChecks.h"
+
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
+#include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
+#include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
+#include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
+#include "QuorvelDarireri/Editors/DarireriEditorHost.h"
+#include "QuorvelDarireri/Launcher/DarireriAlert.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QUuid>
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+using QuitCheckApps = std::vector<std::unique_ptr<QuitCheckApp>>;
+using QuitReplyLog = std::shared_ptr<std::vector<bool>>;
+
+void quitChecksWriteLine(const std::string &line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+/// Everything the run owns: the counts, the temporary root and every stack and mover built so far, which the
+/// teardown walks whether the run ended normally or early.
+struct QuitChecksRun
+{
+    CheckCounts &counts;
+    std::filesystem::path root;
+    QuitCheckApps apps;
+    std::vector<std::shared_ptr<QuitCheckMover>> movers;
+
+    void record(bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); }
+
+    QuitCheckApp &build(const std::filesystem::path &folder)
+    {
+        apps.push_back(QuitCheckFixtures::makeApp(root / folder));
+        return *apps.back();
+    }
+};
+
+QuitReplyLog quitChecksRecordReplies(DarireriController &owner)
+{
+    auto log = std::make_shared<std::vector<bool>>();
+    owner.replyToSystemTermination = [log](bool reply) { log->push_back(reply); };
+    return log;
+}
+
+void quitChecksPostActivation()
+{
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
+}
+
+std::string quitChecksBool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+std::string quitChecksList(const std::vector<bool> &values)
+{
+    std::string text = "[";
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (index > 0)
+            text += ", ";
+        text += quitChecksBool(values[index]);
+    }
+    return text + "]";
+}
+
+// Scenario 1: while the calendar's clear of its notifications is held, neither a refresh nor an activation may plan
+// notifications again; once it completes the plan stays empty, and a cancelled quit restores it.
+void quitChecksRefreshRace(QuitChecksRun &run)
+{
+    QuitCheckApp &app = run.build("refresh-race");
+    CalendarModel &calendar = *app.calendar;
+    QuitCheckReminderNotifications &notifier = *app.notifier;
+
+    QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
+    notifier.armClearHold();
+    auto suspension = std::make_shared<std::optional<std::optional<std::string>>>();
+    calendar.suspendNotificationsForQuit([suspension](std::optional<std::string> error) { *suspension = error; });
+    const bool entered = QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); });
+    const int recorded = notifier.replacements();
+
+    // Every call of the calendar to its stores runs on its one worker, so this refresh queues behind the held clear
+    // and finishes after the release; what counts is that nothing asks the notifier for a plan meanwhile.
+    calendar.refresh();
+    quitChecksPostActivation();
+    QuitCheckFixtures::settleMainThread();
+    run.record(entered && calendar.ownNotificationsSuspendedForQuit() && notifier.replacements() == recorded,
+               "quit notification gate rejects refresh and activation rescheduling while cancellation awaits");
+
+    notifier.releaseClear(false);
+    if (!QuitCheckFixtures::polledWait([suspension] { return suspension->has_value(); }))
+        throw std::runtime_error("the calendar's notification suspension did not finish");
+    if (const std::optional<std::string> &error = **suspension)
+        throw std::runtime_error(*error);
+    QuitCheckFixtures::refreshAndWait(calendar);
+    QuitCheckFixtures::settleMainThread();
+    run.record(notifier.pendingCount() == 0 && calendar.localReminders().size() == 1 &&
+                   calendar.preferences().notificationsEnabled,
+               "completed suspension stays empty after refresh and preserves reminders and saved preference");
+
+    calendar.resumeNotificationsAfterCancelledQuit();
+    QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() == 1; });
+    run.record(notifier.pendingCount() == 1 && !calendar.ownNotificationsSuspendedForQuit(),
+               "cancelled quit explicitly restores the prior local notification plan");
+}
+
+// Scenario 2: a system quit that meets an unsaved launcher form asks about it; "继续编辑" refuses the system's
+// request once and leaves the form, the configuration and the services as they were.
+void quitChecksSystemDraft(QuitChecksRun &run)
+{
+    QuitCheckApp &app = run.build("system-draft");
+    DarireriController &owner = *app.owner;
+
+    ZazovoruVoda::DarireriConfiguration configuration = owner.configuration();
+    ZazovoruVoda::LaunchTarget target;
+    target.kind = ZazovoruVoda::TargetKind::web;
+    target.name = "退出草稿检查";
+    target.location = "https://example.com/quorvel-exit-draft";
+    configuration.bindings["D"] = ZazovoruVoda::KeyBinding(target, "");
+    configuration.bindingHotKeys["D"] = ZazovoruVoda::BindingHotKey{2, true, true, false, true};
+    owner.setConfiguration(configuration);
+    owner.store().save(owner.configuration());
+    const std::filesystem::path file = owner.store().url();
+    const QByteArray saved = NativeCheckDrivers::readFileBytes(file);
+
+    auto *host = dynamic_cast<DarireriEditorHost *>(owner.editing.get());
+    if (host == nullptr)
+        throw QuitCheckFailure(QuitCheckError::missingDraft);
+    host->showBindingHotKeyEditor("D");
+    DarireriPanel *editorPanel = owner.editing->editorPanel();
+    auto *surface = editorPanel != nullptr ? editorPanel->findChild<BindingPopoverSurface *>() : nullptr;
+    const QPointer<BindingHotKeyForm> form =
+        surface != nullptr ? qobject_cast<BindingHotKeyForm *>(surface->card()) : nullptr;
+    if (form.isNull())
+        throw QuitCheckFailure(QuitCheckError::missingDraft);
+    if (ActionButton *clear = NativeCheckDrivers::button(
+            QStringLiteral("清除"), NativeCheckDrivers::views<ActionButton>(NativeCheckDrivers::subviews(form))))
+        clear->invoke();
+
+    const QuitReplyLog replies = quitChecksRecordReplies(owner);
+    auto alertSeen = std::make_shared<bool>(false);
+    owner.presentQuitDraftAlert = [alertSeen](const DarireriAlert &alert) {
+        *alertSeen = alert.buttons == QStringList{QStringLiteral("保存并退出"), QStringLiteral("继续编辑"),
+                                                  QStringLiteral("放弃并退出")};
+        return DarireriAlert::secondButton;
+    };
+
+    owner.applicationShouldTerminate();
+    app.model->confirmQuit();
+    const bool passed = [&] {
+        if (!*alertSeen || form.isNull() || !form->hasUnsavedChanges() || *replies != std::vector<bool>{false} ||
+            app.model->quitting() || app.calendar->ownNotificationsSuspendedForQuit())
+            return false;
+        try {
+            return NativeCheckDrivers::readFileBytes(file) == saved;
+        } catch (const std::exception &) {
+            return false;
+        }
+    }();
+    run.record(passed,
+               "system quit preserves a dirty launcher form and honors Continue Editing before freezing services");
+    owner.editing->closeEditor(false);
+}
+
+// Scenario 3: a system request is deferred while the confirmation shows, refused once when it is dismissed, and
+// approved once when the confirmed quit has prepared, after the held notification clear let go.
+void quitChecksSystemQuit(QuitChecksRun &run)
+{
+    // The cleaning model is not part of this build: the stack's cleaning slot stays empty, so the steps that run a
+    // real transaction, and the two checks that look at it, are left out.
+    quitChecksWriteLine("SKIP space-cleaning transaction of the system-quit scenario not in this build");
+    QuitCheckApp &app = run.build(std::filesystem::path("system-quit") / "app");
+    DarireriController &owner = *app.owner;
+    WorkbenchAppModel &model = *app.model;
+    CalendarModel &calendar = *app.calendar;
+    QuitCheckReminderNotifications &notifier = *app.notifier;
+
+    QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
+    const QuitReplyLog replies = quitChecksRecordReplies(owner);
+    auto terminations = std::make_shared<int>(0);
+    owner.terminateApplication = [terminations] { ++*terminations; };
+
+    const DarireriController::TerminateReply reply = owner.applicationShouldTerminate();
+    run.record(reply == DarireriController::TerminateReply::later && model.confirmingQuit() &&
+                   owner.systemTerminationPending && replies->empty(),
+               "native system quit opens the shared confirmation and defers OS termination");
+
+    model.setConfirmingQuit(false);
+    run.record(*replies == std::vector<bool>{false} && !owner.systemTerminationPending && !model.quitting(),
+               "cancelling system quit replies once and leaves the app available");
+
+    replies->clear();
+    notifier.armClearHold();
+    owner.applicationShouldTerminate();
+    model.confirmQuit();
+    model.confirmQuit();
+    QuitCheckFixtures::settleMainThread();
+    // Queued behind the held clear on the calendar's worker; it publishes after the release.
+    calendar.refresh();
+    QuitCheckFixtures::settleMainThread();
+    quitChecksWriteLine("SKIP confirmed system quit freezes notifications and waits for the current real cleaning "
+                        "transaction (space-cleaning model not in this build)");
+
+    QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); });
+    quitChecksWriteLine("SKIP system exit still waits for notifications after one durable receipt and skips the next "
+                        "file (space-cleaning model not in this build)");
+
+    notifier.releaseClear(false);
+    const bool approved = QuitCheckFixtures::polledWait([replies] { return *replies == std::vector<bool>{true}; });
+    run.record(approved && *terminations == 0 && !owner.systemTerminationPending && model.quitting() &&
+                   notifier.pendingCount() == 0,
+               "prepared system quit approves its existing request exactly once without another terminate call");
+
+    QuitCheckFixtures::refreshAndWait(calendar);
+    QuitCheckFixtures::settleMainThread();
+    bool moverKept = true;
+    for (const std::shared_ptr<QuitCheckMover> &mover : run.movers)
+        moverKept = moverKept && !mover->timedOut();
+    run.record(notifier.pendingCount() == 0 && calendar.ownNotificationsSuspendedForQuit() && moverKept,
+               "return from the injected OS boundary cannot reopen UI or silently resume notifications");
+}
+
+// Scenario 4: a clear of the notifications that fails cancels the quit: the system hears no once, and the window,
+// the quit state and the notification plan come back.
+void quitChecksCancelFailure(QuitChecksRun &run)
+{
+    QuitCheckApp &app = run.build("cancel-failure");
+    DarireriController &owner = *app.owner;
+    WorkbenchAppModel &model = *app.model;
+    QuitCheckReminderNotifications &notifier = *app.notifier;
+
+    QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
+    const QuitReplyLog replies = quitChecksRecordReplies(owner);
+    notifier.armClearHold();
+    owner.applicationShouldTerminate();
+    model.confirmQuit();
+    QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); });
+    notifier.releaseClear(true);
+    const bool recovery = QuitCheckFixtures::waitForQuitRecovery(app);
+
+    const std::optional<QString> &message = model.message();
+    quitChecksWriteLine(
+        "DETAIL quit-cancellation recovery=" + quitChecksBool(recovery) + " replies=" + quitChecksList(*replies) +
+        " confirming=" + quitChecksBool(model.confirmingQuit()) + " quitting=" + quitChecksBool(model.quitting()) +
+        " notificationsSuspended=" + quitChecksBool(app.calendar->ownNotificationsSuspendedForQuit()) +
+        " pending=" + std::to_string(notifier.pendingCount()) +
+        " message=" + (message ? message->toStdString() : std::string("<none>")));
+    run.record(recovery && *replies == std::vector<bool>{false} && !model.confirmingQuit() && message &&
+                   message->startsWith(QStringLiteral("退出前数据保存或提醒暂停未完成：")),
+               "failed notification cancellation cancels native quit and restores the app and filtered schedule");
+}
+
+// Scenario 5: a quit confirmed in the window prepares once and ends through the one native termination it allows;
+// then no stack of the run may have sampled or asked for a permission.
+void quitChecksInAppQuit(QuitChecksRun &run)
+{
+    QuitCheckApp &app = run.build("in-app-quit");
+    DarireriController &owner = *app.owner;
+    WorkbenchAppModel &model = *app.model;
+
+    auto terminations = std::make_shared<int>(0);
+    auto lastReply = std::make_shared<std::optional<DarireriController::TerminateReply>>();
+    DarireriController *ownerPointer = &owner;
+    owner.terminateApplication = [terminations, lastReply, ownerPointer] {
+        ++*terminations;
+        *lastReply = ownerPointer->applicationShouldTerminate();
+    };
+    model.requestQuit();
+    model.confirmQuit();
+    model.confirmQuit();
+    const bool observed = QuitCheckFixtures::waitForSingleTermination(terminations);
+    run.record(observed && *lastReply == DarireriController::TerminateReply::now && !owner.systemTerminationPending &&
+                   app.calendar->ownNotificationsSuspendedForQuit() && app.notifier->pendingCount() == 0,
+               "in-app confirmed quit prepares once then consumes one native termination permit");
+    run.record(QuitCheckFixtures::fixturesStayIsolated(run.apps),
+               "exit lifecycle fixtures never start sensors or request real calendar or notification access");
+}
+
+/// Runs once, after the last scenario or the first error: opens every gate and held clear, silences the hooks,
+/// lets running preparations end, shuts every stack down and removes the root.
+void quitChecksTearDown(QuitChecksRun &run)
+{
+    for (const std::shared_ptr<QuitCheckMover> &mover : run.movers)
+        mover->release();
+    for (const std::unique_ptr<QuitCheckApp> &app : run.apps) {
+        app->notifier->releaseClear(false);
+        DarireriController &owner = *app->owner;
+        owner.replyToSystemTermination = [](bool) {};
+        owner.terminateApplication = [] {};
+        if (WorkbenchAppModel *model = app->model) {
+            auto prepared = std::make_shared<bool>(false);
+            model->awaitQuitPreparation([prepared] { *prepared = true; });
+            QuitCheckFixtures::polledWait([prepared] { return *prepared; });
+            model->setConfirmingQuit(false);
+            model->shutdown();
+        }
+        if (owner.workbenchController) {
+            if (auto *controller = dynamic_cast<WorkbenchWindowController *>(owner.workbenchController.get())) {
+                if (WorkbenchCancelWindow *window = controller->window())
+                    window->close();
+            }
+            owner.workbenchController.reset();
+            app->model = nullptr;
+        }
+        if (owner.editing)
+            owner.editing->closeEditor(false);
+        if (owner.panel)
+            owner.panel->hide();
+        NativeCheckDrivers::cancelToast(owner);
+    }
+    run.apps.clear();
+    run.movers.clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(run.root, ignored);
+}
+
+} // namespace
+
+void WorkbenchQuitChecks::run(CheckCounts &counts, const QStringList &)
+{
+    counts += run(checkTemporaryFolder());
+}
+
+CheckCounts WorkbenchQuitChecks::run(const std::filesystem::path &temporaryFolder)
+{
+    CheckCounts counts;
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(temporaryFolder, error);
+    if (error)
+        folder = temporaryFolder;
+    QuitChecksRun run{counts,
+                      folder / ("quorvel-exit-lifecycle-" +
+                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()),
+                      {},
+                      {}};
+    const double savedOpacity = Palette::opacity();
+    const bool savedLight = Palette::light();
+    const ZazovoruVoda::ButtonHoverCursor savedCursor = ButtonCursorPolicy::shared().preference();
+
+    // The AI usage model is not part of this build: every stack leaves its slot empty. Its notification fake is
+    // still made and counted by the isolation check.
+    quitChecksWriteLine("SKIP AI usage model of the exit lifecycle stacks not in this build");
+    try {
+        quitChecksRefreshRace(run);
+        quitChecksSystemDraft(run);
+        quitChecksSystemQuit(run);
+        quitChecksCancelFailure(run);
+        quitChecksInAppQuit(run);
+    } catch (const std::exception &failure) {
+        run.record(false, ("exit lifecycle fixture: " + std::string(failure.what())).c_str());
+    }
+    quitChecksTearDown(run);
+
+    Palette::setOpacity(savedOpacity);
+    Palette::setLight(savedLight);
+    ButtonCursorPolicy::shared().refreshAll(savedCursor);
+    return counts;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,332 @@
+// The calendar layout checks' view of the page: the shown tree, texts gathered under an identifier, the bounded
+// month layout, the seven-day list's own scroll view, the form's fit inside the window and the polling wait. Each
+// probe is shown a sound fixture and the same fixture with one fault planted, which it must reject.
+
+#include "QuorvelDarireri/Checks/Calendar/CalendarLayoutProbe.h"
+
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace QuorvelDarireri {
+namespace CalendarLayoutProbeTestCases {
+
+namespace Probe = CalendarLayoutProbe;
+using namespace std::chrono_literals;
+
+QWidget *child(QWidget *parent, const QString &name, QRect geometry)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+std::unique_ptr<QWidget> shownRoot(int width, int height)
+{
+    auto root = std::make_unique<QWidget>();
+    root->setGeometry(0, 0, width, height);
+    return root;
+}
+
+void show(QWidget &root)
+{
+    root.show();
+    QCoreApplication::processEvents();
+}
+
+TEST(CalendarLayoutProbe, TheWalkVisitsShownNodesOnceRootFirstAndStopsAtItsLimit)
+{
+    auto root = shownRoot(400, 300);
+    for (int index = 0; index < 12; ++index)
+        child(root.get(), QStringLiteral("n%1").arg(index), QRect(0, index * 10, 50, 10));
+    QWidget *hidden = child(root.get(), QStringLiteral("hidden"), QRect(0, 0, 50, 10));
+    show(*root);
+    hidden->hide();
+
+    const QList<QWidget *> all = Probe::nodes(root.get());
+    EXPECT_EQ(all.size(), 13);
+    EXPECT_EQ(all.first(), root.get());
+    EXPECT_FALSE(all.contains(hidden));
+    // The last child is visited first.
+    EXPECT_EQ(all.at(1)->objectName(), QStringLiteral("n11"));
+    const QList<QWidget *> limited = Probe::nodes(root.get(), 5);
+    EXPECT_EQ(limited.size(), 5);
+    EXPECT_EQ(limited.first(), root.get());
+}
+
+TEST(CalendarLayoutProbe, TextGathersLabelsAndValuesUnderEveryCarrierOfTheIdentifier)
+{
+    auto root = shownRoot(400, 300);
+    QWidget *list = child(root.get(), QStringLiteral("qz.calendar.upcomingAgenda"), QRect(0, 0, 300, 200));
+    auto *row = new QPushButton(QStringLiteral("滚动待办 24"), list);
+    row->setGeometry(0, 0, 200, 30);
+    auto *field = new QLineEdit(QStringLiteral("新增事项授权草稿"), root.get());
+    field->setObjectName(QStringLiteral("qz.calendar.editor.title"));
+    field->setGeometry(0, 220, 200, 30);
+    auto *gone = new QLabel(QStringLiteral("不可见的行"), list);
+    show(*root);
+    gone->hide();
+
+    struct Case
+    {
+        const char *name;
+        QString identifier;
+        QString contained;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"row text under the list", QStringLiteral("qz.calendar.upcomingAgenda"), QStringLiteral("滚动待办 24"), true},
+        {"field value", QStringLiteral("qz.calendar.editor.title"), QStringLiteral("新增事项授权草稿"), true},
+        {"a hidden row is not read", QStringLiteral("qz.calendar.upcomingAgenda"), QStringLiteral("不可见"), false},
+        {"nothing carries the identifier", QStringLiteral("qz.calendar.nothing"), QStringLiteral("滚动"), false},
+    };
+    for (const Case &testCase : cases)
+        EXPECT_EQ(Probe::text(testCase.identifier, root.get()).contains(testCase.contained), testCase.expected)
+            << testCase.name;
+    EXPECT_TRUE(Probe::text(QStringLiteral("qz.calendar.nothing"), root.get()).isEmpty());
+}
+
+/// A two-column page at 1120 points: content width 1070, the month card at 45 % of 1058, the side column beside it.
+struct MonthPage
+{
+    std::unique_ptr<QWidget> root;
+    QWidget *month = nullptr;
+    QWidget *selected = nullptr;
+    QWidget *upcoming = nullptr;
+    QWidget *pending = nullptr;
+    QWidget *workspace = nullptr;
+    QList<QWidget *> days;
+};
+
+MonthPage columnsPage()
+{
+    MonthPage page;
+    page.root = shownRoot(1120, 758);
+    page.workspace = child(page.root.get(), QStringLiteral("qz.calendar.workspace"), QRect(25, 40, 1070, 690));
+    page.month = child(page.root.get(), QStringLiteral("qz.calendar.monthCard"), QRect(25, 60, 476, 400));
+    page.selected = child(page.root.get(), QStringLiteral("qz.calendar.selectedAgenda"), QRect(25, 470, 476, 240));
+    page.upcoming = child(page.root.get(), QStringLiteral("qz.calendar.upcomingAgenda"), QRect(513, 60, 582, 300));
+    page.pending = child(page.root.get(), QStringLiteral("qz.calendar.pendingReminders"), QRect(513, 370, 582, 340));
+    for (int day = 0; day < 7; ++day)
+        page.days << child(page.month,
+                           QStringLiteral("qz.calendar.day.2026-10-%1").arg(day + 11, 2, 10, QLatin1Char('0')),
+                           QRect(8 + day * 66, 80, 62, 48));
+    // The selected day's add action shares the prefix but is no day cell.
+    child(page.selected, QStringLiteral("qz.calendar.day.add"), QRect(400, 8, 28, 28));
+    show(*page.root);
+    return page;
+}
+
+TEST(CalendarLayoutProbe, BoundedMonthLayoutRejectsEachPlantedFault)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(MonthPage &)> plant;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"sound two-column page", [](MonthPage &) {}, true},
+        {"a day cell 70 points high", [](MonthPage &page) { page.days[3]->resize(62, 70); }, false},
+        {"a day cell 39 points high", [](MonthPage &page) { page.days[0]->resize(62, 39); }, false},
+        {"no day cell shown",
+         [](MonthPage &page) {
+             for (QWidget *day : page.days)
+                 day->hide();
+         },
+         false},
+        {"month card taller than 600.5", [](MonthPage &page) { page.month->resize(476, 610); }, false},
+        {"month card not at 45 %", [](MonthPage &page) { page.month->resize(520, 400); }, false},
+        {"side column not level with the month", [](MonthPage &page) { page.upcoming->move(513, 66); }, false},
+        {"selected day and long-term tasks not level at the bottom",
+         [](MonthPage &page) { page.pending->resize(582, 330); }, false},
+        {"long-term tasks not 10 points below the seven days",
+         [](MonthPage &page) { page.pending->setGeometry(513, 365, 582, 345); }, false},
+        {"workspace ends 60 points above the bottom", [](MonthPage &page) { page.workspace->resize(1070, 658); },
+         false},
+        {"the seven-day list missing", [](MonthPage &page) { page.upcoming->hide(); }, false},
+    };
+    for (const Case &testCase : cases) {
+        MonthPage page = columnsPage();
+        testCase.plant(page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Probe::boundedMonthLayout(page.root.get()), testCase.expected) << testCase.name;
+    }
+}
+
+TEST(CalendarLayoutProbe, BoundedMonthLayoutStacksBelow760PointsOfContent)
+{
+    const auto stacked = [](int selectedTop) {
+        auto root = shownRoot(700, 1200);
+        child(root.get(), QStringLiteral("qz.calendar.workspace"), QRect(25, 0, 650, 1180));
+        QWidget *month = child(root.get(), QStringLiteral("qz.calendar.monthCard"), QRect(25, 10, 650, 400));
+        child(root.get(), QStringLiteral("qz.calendar.selectedAgenda"), QRect(25, selectedTop, 650, 200));
+        child(root.get(), QStringLiteral("qz.calendar.upcomingAgenda"), QRect(25, 630, 650, 300));
+        child(root.get(), QStringLiteral("qz.calendar.pendingReminders"), QRect(25, 940, 650, 200));
+        child(month, QStringLiteral("qz.calendar.day.2026-10-15"), QRect(0, 80, 90, 48));
+        show(*root);
+        return Probe::boundedMonthLayout(root.get());
+    };
+    EXPECT_TRUE(stacked(420));
+    // Only 5 points under the month card.
+    EXPECT_FALSE(stacked(415));
+}
+
+struct ScrollFixture
+{
+    std::unique_ptr<QWidget> root;
+    QWidget *element = nullptr;
+    WorkbenchScrollView *scroll = nullptr;
+};
+
+ScrollFixture scrollFixture(QRect scrollGeometry, int contentHeight)
+{
+    ScrollFixture fixture;
+    fixture.root = shownRoot(600, 500);
+    fixture.element = child(fixture.root.get(), QStringLiteral("qz.calendar.upcomingAgenda"), QRect(20, 20, 400, 320));
+    auto *content = new QWidget;
+    content->setFixedSize(scrollGeometry.width(), contentHeight);
+    fixture.scroll = new WorkbenchScrollView(content, Qt::Vertical, true, fixture.element);
+    fixture.scroll->setGeometry(scrollGeometry);
+    show(*fixture.root);
+    return fixture;
+}
+
+TEST(CalendarLayoutProbe, TheSevenDayScrollerIsTheListsOwnViewAndScrollsToItsEnd)
+{
+    struct Case
+    {
+        const char *name;
+        QRect scroll;
+        int contentHeight;
+        bool found;
+        bool overflowsPast100;
+        bool reachesEnd;
+    };
+    const Case cases[] = {
+        {"inside the list, 280 points of overflow", QRect(0, 40, 400, 260), 540, true, true, true},
+        {"overflow of exactly 100 points", QRect(0, 40, 400, 260), 360, true, false, true},
+        {"overflow of 20 points does not scroll", QRect(0, 40, 400, 260), 280, true, false, false},
+        {"wider than the list by more than 2 points", QRect(-4, 40, 408, 260), 540, false, false, false},
+        {"not wider than 80 % of the list", QRect(0, 40, 300, 260), 540, false, false, false},
+        {"as tall as the list", QRect(0, 0, 400, 320), 540, false, false, false},
+    };
+    for (const Case &testCase : cases) {
+        ScrollFixture fixture = scrollFixture(testCase.scroll, testCase.contentHeight);
+        QAbstractScrollArea *found =
+            Probe::scrollViewInside(QStringLiteral("qz.calendar.upcomingAgenda"), fixture.root.get());
+        EXPECT_EQ(found == fixture.scroll, testCase.found) << testCase.name;
+        if (found == nullptr)
+            continue;
+        EXPECT_EQ(Probe::overflowOf(found) > 100, testCase.overflowsPast100) << testCase.name;
+        const int before = found->verticalScrollBar()->value();
+        EXPECT_EQ(Probe::scrollToEnd(found), testCase.reachesEnd) << testCase.name;
+        if (!testCase.reachesEnd) {
+            EXPECT_EQ(found->verticalScrollBar()->value(), before) << testCase.name;
+        }
+    }
+}
+
+TEST(CalendarLayoutProbe, FormFitsOnlyWithEveryControlWhollyInsideTheRoot)
+{
+    struct Case
+    {
+        const char *name;
+        QRect save;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"inside", QRect(100, 100, 60, 30), true},
+        {"touching the bottom right edge", QRect(240, 170, 60, 30), true},
+        {"one point below the bottom", QRect(240, 171, 60, 30), false},
+        {"hidden", QRect(), false},
+    };
+    for (const Case &testCase : cases) {
+        auto root = shownRoot(300, 200);
+        child(root.get(), QStringLiteral("qz.calendar.editor.title"), QRect(10, 10, 200, 30));
+        QWidget *save = child(root.get(), QStringLiteral("qz.calendar.editor.save"), testCase.save);
+        show(*root);
+        if (testCase.save.isNull())
+            save->hide();
+        EXPECT_EQ(Probe::framesInside(root.get(), {QStringLiteral("qz.calendar.editor.title"),
+                                                   QStringLiteral("qz.calendar.editor.save")}),
+                  testCase.expected)
+            << testCase.name;
+    }
+    auto root = shownRoot(300, 200);
+    show(*root);
+    EXPECT_FALSE(Probe::framesInside(root.get(), {QStringLiteral("qz.calendar.event.destination")}))
+        << "a form without its destination choice does not fit";
+}
+
+TEST(CalendarLayoutProbe, TypingReplacesTheFieldsTextOnlyThroughAFocusedField)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QLineEdit &)> plant;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a field that takes the focus and the text", [](QLineEdit &) {}, true},
+        {"a field that keeps only eight characters", [](QLineEdit &field) { field.setMaxLength(8); }, false},
+        {"a field that never takes the focus", [](QLineEdit &field) { field.setFocusPolicy(Qt::NoFocus); }, false},
+        {"a hidden field", [](QLineEdit &field) { field.hide(); }, false},
+    };
+    for (const Case &testCase : cases) {
+        auto root = shownRoot(400, 200);
+        auto *other = new QLineEdit(root.get());
+        other->setGeometry(10, 100, 200, 30);
+        auto *field = new QLineEdit(QStringLiteral("早先的文字"), root.get());
+        field->setObjectName(QStringLiteral("qz.calendar.editor.title"));
+        field->setGeometry(10, 10, 200, 30);
+        show(*root);
+        root->activateWindow();
+        ASSERT_TRUE(Probe::waitUntil(root.get(), 2000ms, [&root] { return root->isActiveWindow(); })) << testCase.name;
+        other->setFocus();
+        testCase.plant(*field);
+        EXPECT_EQ(Probe::typeIntoField(root.get(), root.get(), QStringLiteral("qz.calendar.editor.title"),
+                                       QStringLiteral("隔离表单创建的日程")),
+                  testCase.expected)
+            << testCase.name;
+        if (testCase.expected) {
+            EXPECT_EQ(field->text(), QStringLiteral("隔离表单创建的日程")) << testCase.name;
+        }
+    }
+}
+
+TEST(CalendarLayoutProbe, TheWaitConfirmsAHoldingConditionAndAnswersTheLastValueAtTheDeadline)
+{
+    auto root = shownRoot(100, 100);
+    show(*root);
+
+    // True, then false at the confirmation, then true for good: the wait keeps polling and accepts the later pair.
+    int evaluations = 0;
+    const bool flickered = Probe::waitUntil(root.get(), 2000ms, [&evaluations] {
+        ++evaluations;
+        return evaluations != 2;
+    });
+    EXPECT_TRUE(flickered);
+    EXPECT_GE(evaluations, 4);
+
+    // A zero timeout still tests twice: once after the layout pass and once at the deadline.
+    int zeroEvaluations = 0;
+    EXPECT_FALSE(Probe::waitUntil(root.get(), 0ms, [&zeroEvaluations] {
+        ++zeroEvaluations;
+        return false;
+    }));
+    EXPECT_EQ(zeroEvaluations, 2);
+}
+
+} // namespace CalendarLayoutProbeTestCases
+} // namespace QuorvelDarireri
