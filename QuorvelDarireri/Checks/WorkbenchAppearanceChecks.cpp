@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/Checks/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/CheckWait.h"
 #include "QuorvelDarireri/Checks/WorkbenchDialogScrollChecks.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QBuffer>
 #include <QDir>

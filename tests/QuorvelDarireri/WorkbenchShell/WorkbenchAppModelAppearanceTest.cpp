@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Fakes/FakeLoginItemRegistry.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
