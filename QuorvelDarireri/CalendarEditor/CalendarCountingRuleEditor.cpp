@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarCountingRuleEditor.h"
 
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBSelectableButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ CalendarCountingRuleEditor::CalendarCountingRuleEditor(ZazovoruVoda::ReminderCou
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(new CalendarText(QStringLiteral("哪些日子计入天数？"), 12, CalendarText::Role::ink));
+    column->addWidget(new WBText(QStringLiteral("哪些日子计入天数？"), 12, WBText::Role::ink));
 
     auto *bases = new QHBoxLayout;
     bases->setSpacing(8);
@@ -76,9 +76,9 @@ CalendarCountingRuleEditor::CalendarCountingRuleEditor(ZazovoruVoda::ReminderCou
         refresh();
     });
     column->addWidget(m_makeup, 0, Qt::AlignLeft);
-    column->addWidget(new CalendarText(
+    column->addWidget(new WBText(
         QStringLiteral("节假日与调休使用中国大陆官方安排。未收录的年份会提示你调整设置，不会自动按普通工作日计算。"),
-        11, CalendarText::Role::secondary));
+        11, WBText::Role::secondary));
     addContent(form);
 
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarDeleteDialog.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 
 namespace QuorvelDarireri {
 
@@ -11,7 +11,7 @@ CalendarDeleteDialog::CalendarDeleteDialog(CalendarModel &model, ZazovoruVoda::R
     : CalendarDialog(QStringLiteral("删除这条待办？"), dismiss, kDefaultWidth, parent), m_model(model),
       m_item(std::move(item)), m_dismiss(std::move(dismiss))
 {
-    addContent(new CalendarText(message(m_item), 12, CalendarText::Role::text));
+    addContent(new WBText(message(m_item), 12, WBText::Role::text));
     m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
     m_delete = new WBButton(QStringLiteral("删除"), WBButtonStyle(false, true));
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_dismiss(); });

@@ -3,8 +3,8 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarClockText.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarFact.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 
 namespace QuorvelDarireri {
 
@@ -26,11 +26,11 @@ CalendarEventDetail::CalendarEventDetail(CalendarModel &model, ZazovoruVoda::Cal
     if (!m_event.location.empty())
         fact(QStringLiteral("地点"), QString::fromStdString(m_event.location));
     if (!m_event.notes.empty()) {
-        auto *notes = new CalendarText(QString::fromStdString(m_event.notes), 12, CalendarText::Role::text);
+        auto *notes = new WBText(QString::fromStdString(m_event.notes), 12, WBText::Role::text);
         notes->setSelectable(true);
         addContent(notes);
     }
-    addContent(new CalendarText(QStringLiteral("要修改这条日程，请前往系统日历。"), 11, CalendarText::Role::secondary));
+    addContent(new WBText(QStringLiteral("要修改这条日程，请前往系统日历。"), 11, WBText::Role::secondary));
 
     addAction(nullptr);
     m_open = new WBButton(QStringLiteral("在日历中打开"), WBButtonStyle(true));

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarFact.h"
 
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 
 #include <QHBoxLayout>
 
@@ -14,8 +14,8 @@ CalendarFact::CalendarFact(const QString &title, const QString &value, QWidget *
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    m_title = new CalendarText(title, 12, CalendarText::Role::secondary, false);
-    m_value = new CalendarText(value, 12, CalendarText::Role::ink);
+    m_title = new WBText(title, 12, WBText::Role::secondary, false);
+    m_value = new WBText(value, 12, WBText::Role::ink);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_value->setSelectable(true);
     row->addWidget(m_title, 0, Qt::AlignTop);

@@ -4,7 +4,7 @@
 
 namespace QuorvelDarireri {
 
-class CalendarText;
+class WBText;
 
 /// One fact of a detail dialog: the title in the secondary colour, a flexible space and the value right-aligned,
 /// selectable for copying; both 12 points, tops aligned, the row at least 20 points tall.
@@ -20,8 +20,8 @@ public:
     void setValue(const QString &value);
 
 private:
-    CalendarText *m_title = nullptr;
-    CalendarText *m_value = nullptr;
+    WBText *m_title = nullptr;
+    WBText *m_value = nullptr;
 };
 
 } // namespace QuorvelDarireri

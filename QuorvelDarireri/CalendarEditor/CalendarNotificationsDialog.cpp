@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarFact.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 
 namespace QuorvelDarireri {
 
@@ -15,25 +15,25 @@ CalendarNotificationsDialog::CalendarNotificationsDialog(CalendarModel &model, Q
       m_model(model)
 {
     setObjectName(QStringLiteral("calendar-notifications-dialog"));
-    auto *headline = new CalendarText(QStringLiteral("到时间，轻轻提醒你"), 13, CalendarText::Role::ink);
+    auto *headline = new WBText(QStringLiteral("到时间，轻轻提醒你"), 13, WBText::Role::ink);
     headline->setMedium(true);
     addContent(headline);
-    addContent(new CalendarText(
+    addContent(new WBText(
         QStringLiteral(
             "本机提醒需开启「到时提醒我」并设置日期和时间才会通知。无日期、全天、已完成及已过期的提醒不会通知；"
             "系统提醒由系统提醒事项负责，Quorvel 不重复发送。"),
-        12, CalendarText::Role::text));
-    addContent(new CalendarText(
-        QStringLiteral("最近 60 条未来通知交给系统。收起窗口后继续提醒；彻底退出 Quorvel 会暂停 Quorvel "
-                       "本机通知，重新打开后恢复。系统提醒事项中的通知不受影响。"),
-        11, CalendarText::Role::secondary));
+        12, WBText::Role::text));
+    addContent(
+        new WBText(QStringLiteral("最近 60 条未来通知交给系统。收起窗口后继续提醒；彻底退出 Quorvel 会暂停 Quorvel "
+                                  "本机通知，重新打开后恢复。系统提醒事项中的通知不受影响。"),
+                   11, WBText::Role::secondary));
     m_permission = new CalendarFact(QStringLiteral("通知权限"), QString());
     addContent(m_permission);
     m_settings = new WBButton(QStringLiteral("前往系统通知设置"), WBButtonStyle());
     m_settings->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_settings, &QAbstractButton::clicked, this, [this] { m_model.openNotificationSettings(); });
     addContent(m_settings);
-    m_error = new CalendarText(QString(), 11, CalendarText::Role::danger);
+    m_error = new WBText(QString(), 11, WBText::Role::danger);
     m_error->setObjectName(QStringLiteral("calendar-notifications-error"));
     addContent(m_error);
 

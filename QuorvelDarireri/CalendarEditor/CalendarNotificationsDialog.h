@@ -8,7 +8,7 @@ namespace QuorvelDarireri {
 
 class CalendarFact;
 class CalendarModel;
-class CalendarText;
+class WBText;
 class WBButton;
 
 /// "提醒通知": turns the program's own notifications of local reminders on or off, shows the system's notification
@@ -35,7 +35,7 @@ public:
     WBButton *allowButton() const { return m_allow; }
     WBButton *doneButton() const { return m_done; }
     WBButton *settingsButton() const { return m_settings; }
-    CalendarText *errorText() const { return m_error; }
+    WBText *errorText() const { return m_error; }
     CalendarFact *permissionFact() const { return m_permission; }
 
 private:
@@ -44,7 +44,7 @@ private:
     CalendarModel &m_model;
     CalendarFact *m_permission = nullptr;
     WBButton *m_settings = nullptr;
-    CalendarText *m_error = nullptr;
+    WBText *m_error = nullptr;
     WBButton *m_stop = nullptr;
     WBButton *m_later = nullptr;
     WBButton *m_allow = nullptr;

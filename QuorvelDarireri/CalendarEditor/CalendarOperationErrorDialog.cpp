@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarOperationErrorDialog.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 
 namespace QuorvelDarireri {
 
@@ -13,7 +13,7 @@ CalendarOperationErrorDialog::CalendarOperationErrorDialog(CalendarModel &model,
 {
     setObjectName(QStringLiteral("qz.calendar.error.dialog"));
     setAccessibleName(QStringLiteral("qz.calendar.error.dialog"));
-    m_message = new CalendarText(QString(), 12, CalendarText::Role::text);
+    m_message = new WBText(QString(), 12, WBText::Role::text);
     m_message->setObjectName(QStringLiteral("qz.calendar.error.message"));
     addContent(m_message);
     connect(&m_model, &CalendarModel::changed, this, &CalendarOperationErrorDialog::sync);

@@ -7,7 +7,7 @@
 namespace QuorvelDarireri {
 
 class CalendarModel;
-class CalendarText;
+class WBText;
 class WBButton;
 
 /// The dialog of the calendar model's error message. A plain failure reads "操作未完成" with a primary "知道了"; a
@@ -21,7 +21,7 @@ class CalendarOperationErrorDialog final : public CalendarDialog
 public:
     explicit CalendarOperationErrorDialog(CalendarModel &model, QWidget *parent = nullptr);
 
-    CalendarText *messageText() const { return m_message; }
+    WBText *messageText() const { return m_message; }
     WBButton *acknowledgeButton() const { return m_acknowledge; }
     const QList<WBButton *> &settingsButtons() const { return m_settings; }
 
@@ -29,7 +29,7 @@ private:
     void sync();
 
     CalendarModel &m_model;
-    CalendarText *m_message = nullptr;
+    WBText *m_message = nullptr;
     WBButton *m_acknowledge = nullptr;
     QList<WBButton *> m_settings;
     /// What the row was last built for: the targets' raw values.

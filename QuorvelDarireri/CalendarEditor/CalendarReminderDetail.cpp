@@ -4,8 +4,8 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarClockText.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDeleteDialog.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarFact.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
@@ -108,12 +108,12 @@ void CalendarReminderDetail::rebuild()
             addContent(new CalendarFact(line.left(split), line.mid(split + 1)));
         }
         if (!m_item.notes.empty()) {
-            auto *notes = new CalendarText(QString::fromStdString(m_item.notes), 12, CalendarText::Role::text);
+            auto *notes = new WBText(QString::fromStdString(m_item.notes), 12, WBText::Role::text);
             notes->setSelectable(true);
             addContent(notes);
         }
         if (!m_item.isWritable)
-            addContent(new CalendarText(QStringLiteral("这个系统提醒列表为只读。"), 11, CalendarText::Role::secondary));
+            addContent(new WBText(QStringLiteral("这个系统提醒列表为只读。"), 11, WBText::Role::secondary));
     }
 
     const bool rebuildActions = !m_builtOnce || (m_delete != nullptr) != m_item.isWritable ||

@@ -4,14 +4,15 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDeadlineModes.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
 #include "QuorvelDarireri/Workbench/WBIconButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBRoundedSurface.h"
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
@@ -50,26 +51,6 @@ WorkbenchDateInputCalendar inputCalendar(const ZazovoruVoda::Calendar &calendar)
     return WorkbenchDateInputCalendar(QTimeZone(QByteArray::fromStdString(calendar.timeZoneIdentifier())));
 }
 
-/// The rounded field under the notes: control fill and a 1-point border inside, the editor clipped to it.
-class NotesBox final : public QWidget
-{
-public:
-    explicit NotesBox(QWidget *parent = nullptr) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.fillPath(shape, palette.controlFill());
-        painter.setPen(QPen(palette.border(), 1));
-        painter.drawPath(shape);
-    }
-};
-
 QWidget *row(QList<QWidget *> items, int spacing, QWidget *parent = nullptr)
 {
     auto *widget = new QWidget(parent);
@@ -96,9 +77,9 @@ QWidget *column(QList<QWidget *> items, int spacing)
     return widget;
 }
 
-CalendarText *label48(const QString &text)
+WBText *label48(const QString &text)
 {
-    auto *label = new CalendarText(text, 12, CalendarText::Role::ink, false);
+    auto *label = new WBText(text, 12, WBText::Role::ink, false);
     label->setFixedWidth(48);
     return label;
 }
@@ -184,12 +165,12 @@ void CalendarReminderEditor::buildForm()
     };
     QWidget *startRow = dateRow(QStringLiteral("开始"), QStringLiteral("start"), f.startDate, f.startTime, true);
     QWidget *endRow = dateRow(QStringLiteral("结束"), QStringLiteral("end"), f.endDate, f.endTime, false);
-    f.eventDateError = new CalendarText(QString(), 11, CalendarText::Role::danger);
+    f.eventDateError = new WBText(QString(), 11, WBText::Role::danger);
     f.eventDestination = new WBSelect(QStringLiteral("选择日历"), QVariant(), {});
     f.eventDestination->setObjectName(QStringLiteral("qz.calendar.event.destination"));
     connect(f.eventDestination, &WBSelect::selectionChanged, this,
             [this](const QVariant &value) { setEventCalendar(value.toString().toStdString()); });
-    f.eventDestinationText = new CalendarText(QString(), 12, CalendarText::Role::text, false);
+    f.eventDestinationText = new WBText(QString(), 12, WBText::Role::text, false);
     f.eventConnect = new WBButton(QStringLiteral("接入系统日历"), WBButtonStyle(false, false, true));
     f.eventConnect->setObjectName(QStringLiteral("qz.calendar.event.connect"));
     connect(f.eventConnect, &QAbstractButton::clicked, this,
@@ -203,7 +184,7 @@ void CalendarReminderEditor::buildForm()
                                   12);
     destinationRow->setMinimumHeight(32);
     static_cast<QHBoxLayout *>(destinationRow->layout())->setStretch(1, 1);
-    f.eventStatus = new CalendarText(QString(), 11, CalendarText::Role::secondary);
+    f.eventStatus = new WBText(QString(), 11, WBText::Role::secondary);
     f.eventSection =
         column({column({f.allDay, startRow, endRow, f.eventDateError}, 8), column({destinationRow, f.eventStatus}, 6)},
                CalendarDialog::kContentSpacing);
@@ -241,16 +222,16 @@ void CalendarReminderEditor::buildForm()
     f.countingSettings->setObjectName(QStringLiteral("qz.calendar.editor.counting-settings"));
     f.countingSettings->setAccessibleName(QStringLiteral("计日设置"));
     connect(f.countingSettings, &QAbstractButton::clicked, this, &CalendarReminderEditor::showCountingRule);
-    f.daysRow = row({f.deadlineDays, new CalendarText(QStringLiteral("天内"), 12, CalendarText::Role::ink, false),
-                     f.countingSettings, nullptr},
-                    8);
+    f.daysRow = row(
+        {f.deadlineDays, new WBText(QStringLiteral("天内"), 12, WBText::Role::ink, false), f.countingSettings, nullptr},
+        8);
     f.deadlineControls = row({f.deadlineModes, f.deadlineDate, f.daysRow}, 12);
     static_cast<QHBoxLayout *>(f.deadlineControls->layout())->setStretch(1, 1);
     static_cast<QHBoxLayout *>(f.deadlineControls->layout())->setStretch(2, 1);
     static_cast<QHBoxLayout *>(f.deadlineControls->layout())->addStretch(0);
-    f.deadlineSummary = new CalendarText(QString(), 11, CalendarText::Role::accent);
+    f.deadlineSummary = new WBText(QString(), 11, WBText::Role::accent);
     f.deadlineSummary->setObjectName(QStringLiteral("qz.calendar.editor.deadline-summary"));
-    f.deadlineError = new CalendarText(QString(), 11, CalendarText::Role::danger);
+    f.deadlineError = new WBText(QString(), 11, WBText::Role::danger);
     f.deadlineError->setObjectName(QStringLiteral("qz.calendar.editor.deadline-error"));
     f.hasTime = new WBCheckbox(QStringLiteral("指定时间"));
     connect(f.hasTime, &QAbstractButton::toggled, this, [this](bool on) {
@@ -266,7 +247,7 @@ void CalendarReminderEditor::buildForm()
         next.time = fromQt(value);
         setDraft(std::move(next));
     });
-    f.timeHint = new CalendarText(QStringLiteral("可留空，只设截止日期"), 11, CalendarText::Role::secondary, false);
+    f.timeHint = new WBText(QStringLiteral("可留空，只设截止日期"), 11, WBText::Role::secondary, false);
     f.timeRow = row({f.hasTime, f.deadlineTime, f.timeHint, nullptr}, 12);
     f.timeRow->setMinimumHeight(32);
 
@@ -274,8 +255,7 @@ void CalendarReminderEditor::buildForm()
     f.destination->setObjectName(QStringLiteral("qz.calendar.editor.destination"));
     connect(f.destination, &WBSelect::selectionChanged, this,
             [this](const QVariant &value) { setDestinationKey(value.toString()); });
-    f.destinationText =
-        new CalendarText(QString::fromStdString(m_draft.item.sourceTitle()), 12, CalendarText::Role::text, false);
+    f.destinationText = new WBText(QString::fromStdString(m_draft.item.sourceTitle()), 12, WBText::Role::text, false);
     f.destinationText->setMinimumHeight(32);
     QWidget *taskDestination = row({label48(QStringLiteral("保存到")), f.destination, f.destinationText}, 12);
     static_cast<QHBoxLayout *>(taskDestination->layout())->setStretch(1, 1);
@@ -299,13 +279,13 @@ void CalendarReminderEditor::buildForm()
     f.remindersSettings->setObjectName(QStringLiteral("qz.calendar.editor.reminders-settings"));
     connect(f.remindersSettings, &QAbstractButton::clicked, this,
             [this] { m_model.openPrivacySettings(CalendarPermissionTarget::reminders); });
-    f.connectRow = row(
-        {new CalendarText(QStringLiteral("接入后可直接保存到系统提醒事项。"), 11, CalendarText::Role::secondary, false),
-         nullptr, f.connectReminders, f.remindersSettings},
-        10);
-    f.emptyListsNote = new CalendarText(QStringLiteral("系统暂无可写的提醒列表，此待办将保存在本机。"), 11,
-                                        CalendarText::Role::secondary);
-    f.destinationError = new CalendarText(QString(), 11, CalendarText::Role::warning);
+    f.connectRow =
+        row({new WBText(QStringLiteral("接入后可直接保存到系统提醒事项。"), 11, WBText::Role::secondary, false),
+             nullptr, f.connectReminders, f.remindersSettings},
+            10);
+    f.emptyListsNote =
+        new WBText(QStringLiteral("系统暂无可写的提醒列表，此待办将保存在本机。"), 11, WBText::Role::secondary);
+    f.destinationError = new WBText(QString(), 11, WBText::Role::warning);
     f.destinationError->setObjectName(QStringLiteral("qz.calendar.editor.destination-error"));
     f.taskSection = column({column({f.deadlineControls, f.deadlineSummary, f.deadlineError, f.timeRow}, 8),
                             column({taskDestination, f.connectRow, f.emptyListsNote, f.destinationError}, 8)},
@@ -313,7 +293,8 @@ void CalendarReminderEditor::buildForm()
     addContent(f.taskSection);
 
     // 4. Notes, for both kinds.
-    f.notesBox = new NotesBox;
+    // The rounded field under the notes: control fill and a 1-point border inside, the editor clipped to it.
+    f.notesBox = new WBRoundedSurface({8, &ThemePalette::controlFill, &ThemePalette::border});
     auto *boxLayout = new QVBoxLayout(f.notesBox);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     f.notes = new CalendarNotesEditor(QString::fromStdString(m_draft.item.notes));
@@ -336,23 +317,23 @@ void CalendarReminderEditor::buildForm()
     addContent(notesRow);
 
     // 5. Notification, tasks only.
-    f.systemNotificationText = new CalendarText(QStringLiteral("通知由系统提醒事项管理，Quorvel 不重复发送。"), 11,
-                                                CalendarText::Role::secondary);
+    f.systemNotificationText =
+        new WBText(QStringLiteral("通知由系统提醒事项管理，Quorvel 不重复发送。"), 11, WBText::Role::secondary);
     f.notifyMe = new WBCheckbox(QStringLiteral("到时提醒我"));
     connect(f.notifyMe, &QAbstractButton::toggled, this, [this](bool on) {
         CalendarReminderDraft next = m_draft;
         next.item.notificationsEnabled = on;
         setDraft(std::move(next));
     });
-    f.notificationNote = new CalendarText(QString(), 11, CalendarText::Role::secondary);
-    f.anchorNote = new CalendarText(QString(), 11, CalendarText::Role::secondary);
+    f.notificationNote = new WBText(QString(), 11, WBText::Role::secondary);
+    f.anchorNote = new WBText(QString(), 11, WBText::Role::secondary);
     f.notificationSection = column({f.systemNotificationText, f.notifyMe, f.notificationNote, f.anchorNote}, 6);
     addContent(f.notificationSection);
 
     // 6, 7. Read-only note and the model's message.
-    f.readOnlyNote = new CalendarText(QStringLiteral("这个系统提醒列表为只读。"), 11, CalendarText::Role::warning);
+    f.readOnlyNote = new WBText(QStringLiteral("这个系统提醒列表为只读。"), 11, WBText::Role::warning);
     addContent(f.readOnlyNote);
-    f.inlineError = new CalendarText(QString(), 11, CalendarText::Role::danger);
+    f.inlineError = new WBText(QString(), 11, WBText::Role::danger);
     f.inlineError->setObjectName(QStringLiteral("qz.calendar.editor.inline-error"));
     addContent(f.inlineError);
 
@@ -449,13 +430,13 @@ void CalendarReminderEditor::refreshForm()
                            });
         if (!connected) {
             f.eventStatus->setContent(QStringLiteral("允许访问日历后即可保存此日程。"));
-            f.eventStatus->setRole(CalendarText::Role::secondary);
+            f.eventStatus->setRole(WBText::Role::secondary);
         } else if (calendars.empty()) {
             f.eventStatus->setContent(QStringLiteral("请在系统日历中添加可写日历，再选择保存位置。"));
-            f.eventStatus->setRole(CalendarText::Role::warning);
+            f.eventStatus->setRole(WBText::Role::warning);
         } else if (!known) {
             f.eventStatus->setContent(QStringLiteral("原日历已不可用，请重新选择。"));
-            f.eventStatus->setRole(CalendarText::Role::warning);
+            f.eventStatus->setRole(WBText::Role::warning);
         }
         setShown(f.eventStatus, !connected || calendars.empty() || !known);
     }
@@ -473,7 +454,7 @@ void CalendarReminderEditor::refreshForm()
         if (f.deadlineDays->text() != days)
             f.deadlineDays->setText(days);
         f.deadlineSummary->setContent(deadlineSummary());
-        f.deadlineSummary->setRole(m_draft.hasDeadline() ? CalendarText::Role::accent : CalendarText::Role::secondary);
+        f.deadlineSummary->setRole(m_draft.hasDeadline() ? WBText::Role::accent : WBText::Role::secondary);
         setShown(f.deadlineError, m_resolution.failed());
         f.deadlineError->setContent(QString::fromStdString(m_resolution.error.value_or(std::string())));
         setShown(f.timeRow, m_draft.hasDeadline());

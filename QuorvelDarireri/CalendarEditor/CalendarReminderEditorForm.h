@@ -9,7 +9,7 @@ namespace QuorvelDarireri {
 
 class CalendarDeadlineModes;
 class CalendarNotesEditor;
-class CalendarText;
+class WBText;
 class WBButton;
 class WBCheckbox;
 class WBDateInput;
@@ -31,12 +31,12 @@ struct CalendarReminderEditor::Form
     WBDateInput *startTime = nullptr;
     WBDateInput *endDate = nullptr;
     WBDateInput *endTime = nullptr;
-    CalendarText *eventDateError = nullptr;
+    WBText *eventDateError = nullptr;
     WBSelect *eventDestination = nullptr;
-    CalendarText *eventDestinationText = nullptr;
+    WBText *eventDestinationText = nullptr;
     WBButton *eventConnect = nullptr;
     WBButton *eventSettings = nullptr;
-    CalendarText *eventStatus = nullptr;
+    WBText *eventStatus = nullptr;
 
     // The task's deadline, destination and notification.
     QWidget *taskSection = nullptr;
@@ -46,31 +46,31 @@ struct CalendarReminderEditor::Form
     QWidget *daysRow = nullptr;
     QLineEdit *deadlineDays = nullptr;
     WBButton *countingSettings = nullptr;
-    CalendarText *deadlineSummary = nullptr;
-    CalendarText *deadlineError = nullptr;
+    WBText *deadlineSummary = nullptr;
+    WBText *deadlineError = nullptr;
     QWidget *timeRow = nullptr;
     WBCheckbox *hasTime = nullptr;
     WBDateInput *deadlineTime = nullptr;
-    CalendarText *timeHint = nullptr;
+    WBText *timeHint = nullptr;
     WBSelect *destination = nullptr;
-    CalendarText *destinationText = nullptr;
+    WBText *destinationText = nullptr;
     QWidget *connectRow = nullptr;
     WBButton *connectReminders = nullptr;
     WBButton *remindersSettings = nullptr;
-    CalendarText *emptyListsNote = nullptr;
-    CalendarText *destinationError = nullptr;
+    WBText *emptyListsNote = nullptr;
+    WBText *destinationError = nullptr;
 
     QWidget *notesBox = nullptr;
     CalendarNotesEditor *notes = nullptr;
 
     QWidget *notificationSection = nullptr;
-    CalendarText *systemNotificationText = nullptr;
+    WBText *systemNotificationText = nullptr;
     WBCheckbox *notifyMe = nullptr;
-    CalendarText *notificationNote = nullptr;
-    CalendarText *anchorNote = nullptr;
+    WBText *notificationNote = nullptr;
+    WBText *anchorNote = nullptr;
 
-    CalendarText *readOnlyNote = nullptr;
-    CalendarText *inlineError = nullptr;
+    WBText *readOnlyNote = nullptr;
+    WBText *inlineError = nullptr;
 
     WBButton *deleteButton = nullptr;
     WBButton *cancelButton = nullptr;

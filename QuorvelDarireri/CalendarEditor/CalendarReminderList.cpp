@@ -1,12 +1,12 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderList.h"
 
+#include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
-#include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
@@ -91,7 +91,7 @@ CalendarReminderList::CalendarReminderList(CalendarModel &model, QWidget *parent
             [this](const QString &text) { m_model.setSearch(text.toStdString()); });
     addContent(new SearchRow(m_search));
 
-    m_empty = new CalendarText(QStringLiteral("暂无待办"), 12, CalendarText::Role::secondary);
+    m_empty = new WBText(QStringLiteral("暂无待办"), 12, WBText::Role::secondary);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 25, 0, 25);
     addContent(m_empty);
@@ -105,7 +105,7 @@ CalendarReminderList::CalendarReminderList(CalendarModel &model, QWidget *parent
     m_undoBar = new QWidget;
     auto *undoRow = new QHBoxLayout(m_undoBar);
     undoRow->setContentsMargins(0, 0, 0, 0);
-    m_undoText = new CalendarText(QString(), 11, CalendarText::Role::ink, false);
+    m_undoText = new WBText(QString(), 11, WBText::Role::ink, false);
     m_undo = new WBButton(QStringLiteral("撤销"), WBButtonStyle(false, false, true));
     connect(m_undo, &QAbstractButton::clicked, this, [this] { m_model.undo(); });
     undoRow->addWidget(m_undoText);

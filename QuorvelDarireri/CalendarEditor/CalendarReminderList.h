@@ -13,7 +13,7 @@ class QVBoxLayout;
 namespace QuorvelDarireri {
 
 class CalendarModel;
-class CalendarText;
+class WBText;
 class WBButton;
 class WBSegmentedChoice;
 class WBSelect;
@@ -34,7 +34,7 @@ public:
     QLineEdit *searchField() const { return m_search; }
     WBSegmentedChoice *stateChoice() const { return m_state; }
     WBSelect *sourceSelect() const { return m_source; }
-    CalendarText *emptyText() const { return m_empty; }
+    WBText *emptyText() const { return m_empty; }
     QWidget *undoBar() const { return m_undoBar; }
     WBButton *undoButton() const { return m_undo; }
     WBButton *newButton() const { return m_new; }
@@ -47,11 +47,11 @@ private:
     WBSegmentedChoice *m_state = nullptr;
     WBSelect *m_source = nullptr;
     QLineEdit *m_search = nullptr;
-    CalendarText *m_empty = nullptr;
+    WBText *m_empty = nullptr;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QWidget *m_undoBar = nullptr;
-    CalendarText *m_undoText = nullptr;
+    WBText *m_undoText = nullptr;
     WBButton *m_undo = nullptr;
     WBButton *m_new = nullptr;
     std::vector<ZazovoruVoda::CalendarAgendaEntry> m_rowEntries;

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDayCell.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarPage/CalendarDateText.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCalendarDateText.h"
 
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 
@@ -10,7 +10,7 @@
 namespace QuorvelDarireri {
 
 QString CalendarDayCell::accessibilityText(ZazovoruVoda::Date date, const ZazovoruVoda::Calendar &calendar,
-                                           const CalendarCivilDay &civil, std::size_t entryCount)
+                                           const WorkbenchCivilDay &civil, std::size_t entryCount)
 {
     return QString::fromStdString(ZazovoruVoda::WorkbenchDateText::monthDay(date, calendar)) + QStringLiteral("，") +
            civil.namedLabel.value_or(civil.label) + QStringLiteral("，") + QString::number(entryCount) +
@@ -39,7 +39,7 @@ WorkbenchCalendarDayButton::Day dayCell(const CalendarModel &model, ZazovoruVoda
     day.showsHolidays = model.holidaysEnabled();
     if (inMonth)
         markers(day.eventMarkers);
-    const CalendarCivilDay civil = CalendarCivilDay::make(date, calendar, day.showsHolidays);
+    const WorkbenchCivilDay civil = WorkbenchCivilDay::make(date, calendar, day.showsHolidays);
     day.label = CalendarDayCell::accessibilityText(date, calendar, civil, day.eventMarkers.size());
     day.identifier = CalendarDayCell::identifier(date, calendar);
     return day;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"
@@ -28,7 +28,7 @@ struct CalendarDayCell
                                                 const ZazovoruVoda::CalendarMonthAgenda::List &entries);
     /// "6月19日，端午节 · 放假，2 项安排".
     static QString accessibilityText(ZazovoruVoda::Date date, const ZazovoruVoda::Calendar &calendar,
-                                     const CalendarCivilDay &civil, std::size_t entryCount);
+                                     const WorkbenchCivilDay &civil, std::size_t entryCount);
     /// "qz.calendar.day.2026-06-15", the day in the model's calendar.
     static QString identifier(ZazovoruVoda::Date date, const ZazovoruVoda::Calendar &calendar);
 };

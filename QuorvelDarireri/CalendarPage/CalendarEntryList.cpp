@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
 
-#include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
+#include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 

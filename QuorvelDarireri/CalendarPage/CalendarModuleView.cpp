@@ -1,9 +1,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
-#include "QuorvelDarireri/CalendarPage/CalendarHolidayBadge.h"
 #include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageAgenda.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageLabel.h"
@@ -14,7 +12,9 @@
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBHolidayBadge.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
@@ -77,7 +77,7 @@ public:
         setFixedHeight(5 + 14 + 5);
     }
 
-    void setDay(const CalendarCivilDay &day)
+    void setDay(const WorkbenchCivilDay &day)
     {
         m_day = day;
         setAccessibleName(day.namedLabel.value_or(QString()));
@@ -93,7 +93,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
         const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        const QColor tint = CalendarHolidayBadge::tint(m_day, palette);
+        const QColor tint = WBHolidayBadge::tint(m_day, palette);
         QColor wash = m_day.holidayKind ? tint : palette.accentWash();
         if (m_day.holidayKind)
             wash.setAlphaF(0.08);
@@ -108,7 +108,7 @@ protected:
     }
 
 private:
-    CalendarCivilDay m_day;
+    WorkbenchCivilDay m_day;
 };
 
 } // namespace
@@ -360,7 +360,7 @@ void CalendarModuleView::synchronizeSelectedDay()
     const ZazovoruVoda::Date day = m_model.selectedDay();
     m_selectedCard->setTitle(QString::fromStdString(ZazovoruVoda::WorkbenchDateText::monthDayWeekday(day, calendar)));
     const auto agenda = CalendarPageAgenda::selectedDay(m_model);
-    const CalendarCivilDay civil = CalendarCivilDay::make(day, calendar, m_model.holidaysEnabled());
+    const WorkbenchCivilDay civil = WorkbenchCivilDay::make(day, calendar, m_model.holidaysEnabled());
     const bool empty = agenda.empty();
     const bool canAdd = !m_model.storageError();
 

@@ -9,11 +9,11 @@
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WBPageNote.h"
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
+#include "QuorvelDarireri/Workbench/WBSettingSwitch.h"
 #include "QuorvelDarireri/Workbench/WBStatusPill.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
 #include "ZazovoruVoda/Calendar/WorkbenchChinaHolidays.h"
@@ -98,12 +98,11 @@ public:
         title->setToolTip(QString::fromStdString(source.title));
         layout->addWidget(title, 1);
         layout->addSpacing(8);
-        auto *toggle = new WorkbenchDarireriSettingSwitch(QStringLiteral("显示") + QString::fromStdString(source.title),
-                                                          model.isSourceVisible(source.id), this);
+        auto *toggle = new WBSettingSwitch(QStringLiteral("显示") + QString::fromStdString(source.title),
+                                           model.isSourceVisible(source.id), this);
         toggle->setProperty("accessibleLabel", QStringLiteral("显示") + QString::fromStdString(source.title));
         const std::string id = source.id;
-        QObject::connect(toggle, &WorkbenchDarireriSettingSwitch::switched, this,
-                         [&model, id](bool on) { model.setSource(id, on); });
+        QObject::connect(toggle, &WBSettingSwitch::switched, this, [&model, id](bool on) { model.setSource(id, on); });
         layout->addWidget(toggle);
     }
 
@@ -310,13 +309,12 @@ QWidget *CalendarSourcesPage::connectionControl(CalendarPermissionTarget target)
     }
     if (m_model.connectingSource() == target)
         row->addWidget(new CalendarSourcesProgress(control));
-    auto *toggle = new WorkbenchDarireriSettingSwitch(
-        calendar ? QStringLiteral("连接系统日历") : QStringLiteral("连接系统提醒事项"), connected, control);
+    auto *toggle = new WBSettingSwitch(calendar ? QStringLiteral("连接系统日历") : QStringLiteral("连接系统提醒事项"),
+                                       connected, control);
     toggle->setObjectName(calendar ? QStringLiteral("calendar-source-system-events")
                                    : QStringLiteral("calendar-source-system-reminders"));
     toggle->setEnabled(!m_model.isWorking());
-    connect(toggle, &WorkbenchDarireriSettingSwitch::switched, this,
-            [this, target](bool on) { setConnection(on, target); });
+    connect(toggle, &WBSettingSwitch::switched, this, [this, target](bool on) { setConnection(on, target); });
     row->addWidget(toggle);
     return control;
 }
@@ -405,11 +403,9 @@ void CalendarSourcesPage::rebuild()
 
     // 中国大陆节假日
     auto *holidays = new WBCard(QStringLiteral("中国大陆节假日"), QStringLiteral("calendar"), 0);
-    auto *holidaySwitch =
-        new WorkbenchDarireriSettingSwitch(QStringLiteral("显示中国大陆节假日"), m_model.holidaysEnabled());
+    auto *holidaySwitch = new WBSettingSwitch(QStringLiteral("显示中国大陆节假日"), m_model.holidaysEnabled());
     holidaySwitch->setObjectName(QStringLiteral("calendar-source-holidays"));
-    connect(holidaySwitch, &WorkbenchDarireriSettingSwitch::switched, this,
-            [this](bool on) { m_model.setHolidaysEnabled(on); });
+    connect(holidaySwitch, &WBSettingSwitch::switched, this, [this](bool on) { m_model.setHolidaysEnabled(on); });
     holidays->addContent(new WBSettingRow(QStringLiteral("放假与调休"),
                                           QStringLiteral("关闭后隐藏官方放假、休息与补班标记"), holidaySwitch));
     holidays->addContent(new WBSettingRow(QStringLiteral("传统节日与农历"),

@@ -1,13 +1,13 @@
 #include "QuorvelDarireri/CalendarPage/CalendarWeekGrid.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
-#include "QuorvelDarireri/CalendarPage/CalendarDateText.h"
-#include "QuorvelDarireri/CalendarPage/CalendarHolidayBadge.h"
 #include "QuorvelDarireri/CalendarPage/CalendarPageAgenda.h"
-#include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBHolidayBadge.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCalendarDateText.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCalendarDayStyle.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 
@@ -186,7 +186,7 @@ public:
         m_day = day;
         m_selected = selected;
         m_today = today;
-        m_civil = CalendarCivilDay::make(day, calendar, showsHolidays);
+        m_civil = WorkbenchCivilDay::make(day, calendar, showsHolidays);
         const auto fields = calendar.components(day);
         m_text = QString::fromStdString(ZazovoruVoda::WorkbenchDateText::weekday(day, calendar)) + QLatin1Char(' ') +
                  (fields && fields->day ? QString::number(*fields->day) : QString());
@@ -217,7 +217,7 @@ protected:
         style.paintBackground(painter, bounds, palette, true, isDown(), hovering);
         const QFont font = weekGridFont(this->font(), 11);
         const QFontMetricsF metrics(font);
-        const QSizeF badge = CalendarHolidayBadge::badgeSize(m_civil, this->font());
+        const QSizeF badge = WBHolidayBadge::badgeSize(m_civil, this->font());
         const double textWidth = metrics.horizontalAdvance(m_text);
         const double total = textWidth + (badge.isEmpty() ? 0 : 4 + badge.width());
         const double left = bounds.center().x() - total / 2;
@@ -226,8 +226,8 @@ protected:
         painter.drawText(QRectF(left, bounds.top(), textWidth + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          m_text);
         if (!badge.isEmpty())
-            CalendarHolidayBadge::paint(painter, QPointF(left + total, bounds.center().y() - badge.height() / 2),
-                                        m_civil, palette, this->font());
+            WBHolidayBadge::paint(painter, QPointF(left + total, bounds.center().y() - badge.height() / 2), m_civil,
+                                  palette, this->font());
         style.paintOverlay(painter, bounds, palette, true, isDown(), hovering);
     }
 
@@ -236,7 +236,7 @@ private:
     Date m_day;
     bool m_selected = false;
     bool m_today = false;
-    CalendarCivilDay m_civil;
+    WorkbenchCivilDay m_civil;
     QString m_text;
 };
 

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 
-#include "QuorvelDarireri/CalendarPage/CalendarHolidayBadge.h"
-#include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBHolidayBadge.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QEnterEvent>
@@ -56,7 +56,7 @@ void WorkbenchCalendarDayButton::setDay(const Day &day, const ZazovoruVoda::Cale
     m_today = calendar.isSameDay(day.date, now);
     const auto components = calendar.components(day.date);
     m_number = components && components->day ? QString::number(*components->day) : QString();
-    m_civil = CalendarCivilDay::make(day.date, calendar, day.showsHolidays);
+    m_civil = WorkbenchCivilDay::make(day.date, calendar, day.showsHolidays);
     // A month switch hands every button a day: what did not change is left alone, since each accessible-name and
     // property change is announced to the accessibility layer.
     if (isEnabled() != !day.outside)
@@ -145,7 +145,7 @@ void WorkbenchCalendarDayButton::paintEvent(QPaintEvent *)
 
     const QFont labelFont = dayButtonFont(font(), 11);
     painter.setFont(labelFont);
-    painter.setPen(m_day.selected ? palette.surface() : CalendarHolidayBadge::tint(m_civil, palette));
+    painter.setPen(m_day.selected ? palette.surface() : WBHolidayBadge::tint(m_civil, palette));
     const QRectF labelRect(content.left(), top + 18, content.width(), 14);
     painter.drawText(labelRect, Qt::AlignCenter, elidedLabel(labelFont, labelRect.width()));
 
@@ -162,7 +162,7 @@ void WorkbenchCalendarDayButton::paintEvent(QPaintEvent *)
         x += 7;
     }
 
-    CalendarHolidayBadge::paint(painter, QPointF(content.right() - 3, content.top() + 3), m_civil, palette, font());
+    WBHolidayBadge::paint(painter, QPointF(content.right() - 3, content.top() + 3), m_civil, palette, font());
     style.paintOverlay(painter, bounds, palette, enabled, pressed, hovering);
 }
 

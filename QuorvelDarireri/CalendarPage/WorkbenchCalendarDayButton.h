@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Foundation/Date.h"
@@ -39,7 +39,7 @@ public:
     void setDay(const Day &day, const ZazovoruVoda::Calendar &calendar, ZazovoruVoda::Date now);
     const Day &day() const { return m_day; }
     bool isToday() const { return m_today; }
-    const CalendarCivilDay &civilDay() const { return m_civil; }
+    const WorkbenchCivilDay &civilDay() const { return m_civil; }
     /// "已选择", "今天", "不在当前月份" or "未选择".
     QString accessibilityValue() const;
     QString dayNumberText() const { return m_number; }
@@ -64,7 +64,7 @@ private:
     Day m_day;
     bool m_today = false;
     QString m_number;
-    CalendarCivilDay m_civil;
+    WorkbenchCivilDay m_civil;
     bool m_hovering = false;
     /// The civil line as last fitted to the button.
     struct ElidedLabel

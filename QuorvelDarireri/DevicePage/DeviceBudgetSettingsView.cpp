@@ -1,18 +1,18 @@
 #include "QuorvelDarireri/DevicePage/DeviceBudgetSettingsView.h"
 
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
-#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBDateInput.h"
+#include "QuorvelDarireri/Workbench/WBRoundedSurface.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
 #include "QuorvelDarireri/Workbench/WorkbenchDateInputCalendar.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
-#include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 
 #include "ZazovoruVoda/Device/DeviceBudgetPeriodText.h"
 
@@ -42,21 +42,15 @@ ZazovoruVoda::Date budgetDate(const QDateTime &date)
 }
 
 /// The box behind the period summary: the primary colour at 0.025 in a rounded rectangle of radius 8.
-class BudgetSummaryBox final : public QWidget
+WBRoundedSurface::Style summaryBoxStyle()
 {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = WorkbenchEnvironment::paletteOf(this).ink();
-        fill.setAlphaF(0.025);
-        painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(rect()), 8), fill);
-    }
-};
+    const auto fill = [](const ThemePalette &palette) {
+        QColor color = palette.ink();
+        color.setAlphaF(0.025);
+        return color;
+    };
+    return {8, fill, {}, true};
+}
 
 const QList<WBSelectOption> &periodOptions()
 {
@@ -97,7 +91,7 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
     auto *header = new QHBoxLayout();
     header->addWidget(new WorkbenchContentIcon(QStringLiteral("slider.horizontal.3"), 12, this));
     auto *heading = new DeviceRuleLabel(QStringLiteral("流量预算"), 12, &ThemePalette::ink, this);
-    heading->setFont(deviceCardFont(12, QFont::Medium));
+    heading->setFont(WorkbenchFonts::pixelFont(12, QFont::Medium));
     heading->setWordWrap(false);
     header->addWidget(heading);
     header->addStretch(1);
@@ -165,7 +159,7 @@ DeviceBudgetSettingsView::DeviceBudgetSettingsView(DeviceStatusModel &model, Dev
     layout->addWidget(m_cycle);
 
     // 4. Period summary.
-    m_summary = new BudgetSummaryBox(this);
+    m_summary = new WBRoundedSurface(summaryBoxStyle(), this);
     auto *summary = new QVBoxLayout(m_summary);
     summary->setContentsMargins(10, 10, 10, 10);
     summary->setSpacing(5);

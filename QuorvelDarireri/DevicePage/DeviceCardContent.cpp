@@ -2,13 +2,13 @@
 
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
-#include "QuorvelDarireri/DevicePage/DeviceCardText.h"
-#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
+#include "QuorvelDarireri/Workbench/WBHistoryChart.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Workbench/WorkbenchReadingText.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
@@ -54,7 +54,7 @@ DeviceCardContent::DeviceCardContent(DeviceCardID card, QWidget *parent) : QWidg
     setAccessibleName(QString::fromUtf8(ZazovoruVoda::title(card).data(), ZazovoruVoda::title(card).size()));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (card == DeviceCardID::cpu || card == DeviceCardID::network) {
-        m_chart = new DeviceHistoryChart(
+        m_chart = new WBHistoryChart(
             {}, card == DeviceCardID::cpu ? ZazovoruVoda::DeviceChartKind::cpu : ZazovoruVoda::DeviceChartKind::network,
             5, true, false, true, this);
         m_chart->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -108,7 +108,7 @@ QString DeviceCardContent::recordedTotalText(const std::optional<ZazovoruVoda::D
     const std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t total =
         summary->received > largest - summary->sent ? largest : summary->received + summary->sent;
-    return DeviceCardText::decimalBytes(total);
+    return WorkbenchReadingText::decimalBytes(total);
 }
 
 QString DeviceCardContent::trafficNoteText(const std::optional<ZazovoruVoda::DeviceTrafficSummary> &summary)
@@ -162,8 +162,8 @@ std::vector<DeviceCardFact> DeviceCardContent::profileHardwareFacts(const Zazovo
     }
     const QString memory =
         awaiting ? reading
-                 : DeviceCardText::bytes(snapshot.memory ? std::optional<std::uint64_t>(snapshot.memory->total)
-                                                         : std::nullopt);
+                 : WorkbenchReadingText::bytes(snapshot.memory ? std::optional<std::uint64_t>(snapshot.memory->total)
+                                                               : std::nullopt);
     return {{QStringLiteral("CPU 核心"), cores, std::nullopt, {}},
             {QStringLiteral("核心构成"), makeup, std::nullopt, {}},
             {QStringLiteral("统一内存"), memory, std::nullopt, {}}};
@@ -173,11 +173,11 @@ std::vector<DeviceCardFact> DeviceCardContent::profileSystemFacts(const Zazovoru
 {
     const QString capacity =
         !snapshot.sampledAt ? QStringLiteral("读取中")
-                            : DeviceCardText::decimalBytes(
+                            : WorkbenchReadingText::decimalBytes(
                                   snapshot.disk ? std::optional<std::uint64_t>(snapshot.disk->total) : std::nullopt);
     const auto display = mainDisplay();
     return {{QStringLiteral("总容量"), capacity, std::nullopt, {}},
-            {QStringLiteral("操作系统"), DeviceCardText::systemVersionText(), std::nullopt, {}},
+            {QStringLiteral("操作系统"), WorkbenchReadingText::systemVersionText(), std::nullopt, {}},
             {QStringLiteral("显示器"), display ? display->first : QStringLiteral("暂无读数"), std::nullopt, {}}};
 }
 
@@ -185,25 +185,25 @@ QString DeviceCardContent::capacityUsageText(std::optional<double> percent)
 {
     if (!percent)
         return QStringLiteral("等待采样");
-    return QStringLiteral("已用 ") + DeviceCardText::percent(percent);
+    return QStringLiteral("已用 ") + WorkbenchReadingText::percent(percent);
 }
 
 std::vector<DeviceCardFact> DeviceCardContent::memoryFacts(const ZazovoruVoda::DeviceSnapshot &snapshot, double height)
 {
     const std::optional<ZazovoruVoda::DeviceMemorySnapshot> &memory = snapshot.memory;
     const auto figure = [&](std::uint64_t ZazovoruVoda::DeviceMemorySnapshot::*field) {
-        return DeviceCardText::bytes(memory ? std::optional<std::uint64_t>((*memory).*field) : std::nullopt);
+        return WorkbenchReadingText::bytes(memory ? std::optional<std::uint64_t>((*memory).*field) : std::nullopt);
     };
     const QString prefix = QStringLiteral("qz.device.capacity.memory.fact.");
     std::vector<DeviceCardFact> facts = {
         {QStringLiteral("可用内存"), figure(&ZazovoruVoda::DeviceMemorySnapshot::available), std::nullopt,
          prefix + QLatin1Char('0')},
         {QStringLiteral("内存压力"),
-         DeviceCardText::pressureTitle(memory ? memory->pressure : ZazovoruVoda::DevicePressure::unknown), std::nullopt,
-         prefix + QLatin1Char('1')},
+         WorkbenchReadingText::pressureTitle(memory ? memory->pressure : ZazovoruVoda::DevicePressure::unknown),
+         std::nullopt, prefix + QLatin1Char('1')},
         {QStringLiteral("压缩 / 交换"),
          figure(&ZazovoruVoda::DeviceMemorySnapshot::compressed) + QStringLiteral(" / ") +
-             DeviceCardText::bytes(memory ? memory->swapUsed : std::nullopt),
+             WorkbenchReadingText::bytes(memory ? memory->swapUsed : std::nullopt),
          std::nullopt, prefix + QLatin1Char('2')},
     };
     if (height > 200)
@@ -222,22 +222,22 @@ std::vector<DeviceCardFact> DeviceCardContent::storageFacts(const ZazovoruVoda::
     const QString prefix = QStringLiteral("qz.device.capacity.storage.fact.");
     std::vector<DeviceCardFact> facts = {
         {QStringLiteral("可用空间"),
-         DeviceCardText::decimalBytes(disk ? std::optional<std::uint64_t>(disk->available) : std::nullopt),
+         WorkbenchReadingText::decimalBytes(disk ? std::optional<std::uint64_t>(disk->available) : std::nullopt),
          std::nullopt, prefix + QLatin1Char('0')},
-        {QStringLiteral("立即空闲"), DeviceCardText::decimalBytes(disk ? disk->immediatelyFree : std::nullopt),
+        {QStringLiteral("立即空闲"), WorkbenchReadingText::decimalBytes(disk ? disk->immediatelyFree : std::nullopt),
          deviceStorageFreeTone(palette), prefix + QLatin1Char('1')},
         {QStringLiteral("系统可回收（估算）"),
-         DeviceCardText::decimalBytes(disk ? disk->reclaimableEstimate : std::nullopt),
+         WorkbenchReadingText::decimalBytes(disk ? disk->reclaimableEstimate : std::nullopt),
          deviceStorageReclaimableTone(palette), prefix + QLatin1Char('2')},
     };
     if (height > 200)
         facts.push_back({QStringLiteral("读取"),
-                         DeviceCardText::rate(disk ? disk->readBytesPerSecond : std::nullopt),
+                         WorkbenchReadingText::rate(disk ? disk->readBytesPerSecond : std::nullopt),
                          std::nullopt,
                          {}});
     if (height > 230)
         facts.push_back({QStringLiteral("写入"),
-                         DeviceCardText::rate(disk ? disk->writeBytesPerSecond : std::nullopt),
+                         WorkbenchReadingText::rate(disk ? disk->writeBytesPerSecond : std::nullopt),
                          std::nullopt,
                          {}});
     return facts;
@@ -338,14 +338,14 @@ void DeviceCardContent::paintTitle(QPainter &painter) const
         right = m_badge->geometry().left() - 4;
     const std::string_view title = ZazovoruVoda::title(m_card);
     drawLine(painter, QRectF(row.left() + 23, row.top(), std::max(0.0, right - row.left() - 23), row.height()),
-             QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), deviceCardFont(13, QFont::Medium),
-             palette.ink());
+             QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+             WorkbenchFonts::pixelFont(13, QFont::Medium), palette.ink());
 }
 
 void DeviceCardContent::paintMetric(QPainter &painter, const QRectF &rect, const QString &label,
                                     const QString &value) const
 {
-    drawLine(painter, QRectF(rect.left(), rect.top(), rect.width(), 16), label, deviceCardFont(11),
+    drawLine(painter, QRectF(rect.left(), rect.top(), rect.width(), 16), label, WorkbenchFonts::pixelFont(11),
              m_context.palette.text());
     DeviceReading::paint(painter, QRectF(rect.left(), rect.top() + 20, rect.width(), 32), value, 24,
                          m_context.palette.ink(), m_context.palette);
@@ -354,28 +354,28 @@ void DeviceCardContent::paintMetric(QPainter &painter, const QRectF &rect, const
 void DeviceCardContent::paintProcessor(QPainter &painter, const QRectF &content) const
 {
     const ZazovoruVoda::DeviceSnapshot &current = snapshot();
-    const QString value = DeviceCardText::percent(current.cpuPercent);
+    const QString value = WorkbenchReadingText::percent(current.cpuPercent);
     paintMetric(painter, QRectF(content.left(), content.top(), content.width(), 52), QStringLiteral("当前使用率"),
                 value);
-    const QFont font = deviceCardFont(11);
+    const QFont font = WorkbenchFonts::pixelFont(11);
     const double lineHeight = QFontMetricsF(font).height();
     const double splitTop = content.top() + (52 - (2 * lineHeight + 5)) / 2;
     drawLine(painter, QRectF(content.left(), splitTop, content.width(), lineHeight),
-             QStringLiteral("用户进程 ") + DeviceCardText::percent(current.cpuUserPercent), font,
+             QStringLiteral("用户进程 ") + WorkbenchReadingText::percent(current.cpuUserPercent), font,
              m_context.palette.text(), Qt::AlignRight);
     drawLine(painter, QRectF(content.left(), splitTop + lineHeight + 5, content.width(), lineHeight),
-             QStringLiteral("系统 ") + DeviceCardText::percent(current.cpuSystemPercent), font,
+             QStringLiteral("系统 ") + WorkbenchReadingText::percent(current.cpuSystemPercent), font,
              m_context.palette.text(), Qt::AlignRight);
 }
 
 void DeviceCardContent::paintNetwork(QPainter &painter, const QRectF &content) const
 {
     const ZazovoruVoda::DeviceSnapshot &current = snapshot();
-    const QString down = DeviceCardText::rate(current.network.downloadBytesPerSecond);
-    const QString up = DeviceCardText::rate(current.network.uploadBytesPerSecond);
+    const QString down = WorkbenchReadingText::rate(current.network.downloadBytesPerSecond);
+    const QString up = WorkbenchReadingText::rate(current.network.uploadBytesPerSecond);
     const QString downLabel = QStringLiteral("↓ 下载");
-    const double downWidth =
-        std::max(DeviceReading::width(down, 24), QFontMetricsF(deviceCardFont(11)).horizontalAdvance(downLabel));
+    const double downWidth = std::max(DeviceReading::width(down, 24),
+                                      QFontMetricsF(WorkbenchFonts::pixelFont(11)).horizontalAdvance(downLabel));
     paintMetric(painter, QRectF(content.left(), content.top(), downWidth, 52), downLabel, down);
     paintMetric(
         painter,
@@ -389,7 +389,7 @@ void DeviceCardContent::paintTraffic(QPainter &painter, const QRectF &content) c
     const ZazovoruVoda::DeviceSnapshot &current = snapshot();
     const std::optional<ZazovoruVoda::DeviceTrafficSummary> summary = m_context.trafficSummary;
     const double column = std::max(0.0, (content.width() - 12) / 2);
-    const QFont label = deviceCardFont(11);
+    const QFont label = WorkbenchFonts::pixelFont(11);
     const auto liveColumn = [&](double left, Qt::Alignment alignment, const QString &symbol, const QString &title,
                                 std::optional<double> rate) {
         const QRectF labelRow(left, content.top(), column, 16);
@@ -397,8 +397,8 @@ void DeviceCardContent::paintTraffic(QPainter &painter, const QRectF &content) c
         const double start = alignment & Qt::AlignRight ? labelRow.right() - titleWidth - 16 : labelRow.left();
         WorkbenchSymbol::paint(painter, QRectF(start, labelRow.center().y() - 6, 12, 12), symbol, palette.text());
         drawLine(painter, QRectF(start + 16, labelRow.top(), titleWidth + 1, 16), title, label, palette.text());
-        DeviceReading::paint(painter, QRectF(left, content.top() + 21, column, 32), DeviceCardText::rate(rate), 24,
-                             palette.ink(), palette, alignment);
+        DeviceReading::paint(painter, QRectF(left, content.top() + 21, column, 32), WorkbenchReadingText::rate(rate),
+                             24, palette.ink(), palette, alignment);
     };
     liveColumn(content.left(), Qt::AlignLeft, QStringLiteral("arrow.down"), QStringLiteral("实时下载"),
                current.network.downloadBytesPerSecond);
@@ -439,13 +439,13 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
     const DeviceProfileLayout layout = profileLayout(content.size());
     const auto identity = [&](const QRectF &rect, bool modelLine) {
         drawLine(painter, QRectF(rect.left(), rect.top(), rect.width(), 22), QString::fromStdString(current.deviceName),
-                 deviceCardFont(17, QFont::Medium), palette.ink());
+                 WorkbenchFonts::pixelFont(17, QFont::Medium), palette.ink());
         drawLine(painter, QRectF(rect.left(), rect.top() + 24, rect.width(), 16),
-                 QString::fromStdString(current.chipName), deviceCardFont(12), palette.text());
+                 QString::fromStdString(current.chipName), WorkbenchFonts::pixelFont(12), palette.text());
         if (modelLine) {
             drawLine(painter, QRectF(rect.left(), rect.top() + 44, rect.width(), 14),
-                     QStringLiteral("型号标识：") + QString::fromStdString(current.modelIdentifier), deviceCardFont(11),
-                     palette.secondaryText());
+                     QStringLiteral("型号标识：") + QString::fromStdString(current.modelIdentifier),
+                     WorkbenchFonts::pixelFont(11), palette.secondaryText());
         }
         return modelLine ? 58.0 : 40.0;
     };
@@ -460,22 +460,22 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
             {QStringLiteral("CPU"), coreSummary(current)},
             {QStringLiteral("统一内存"),
              awaiting ? reading
-                      : DeviceCardText::bytes(current.memory ? std::optional<std::uint64_t>(current.memory->total)
-                                                             : std::nullopt)},
+                      : WorkbenchReadingText::bytes(current.memory ? std::optional<std::uint64_t>(current.memory->total)
+                                                                   : std::nullopt)},
             {QStringLiteral("总容量"),
              awaiting ? reading
-                      : DeviceCardText::decimalBytes(current.disk ? std::optional<std::uint64_t>(current.disk->total)
-                                                                  : std::nullopt)},
-            {QStringLiteral("操作系统"), DeviceCardText::systemVersionText()},
+                      : WorkbenchReadingText::decimalBytes(
+                            current.disk ? std::optional<std::uint64_t>(current.disk->total) : std::nullopt)},
+            {QStringLiteral("操作系统"), WorkbenchReadingText::systemVersionText()},
         };
         double x = content.left() + layout.identityWidth + 16;
         for (std::size_t i = 0; i < std::size(facts); ++i) {
             const double factWidth = (i == 0 ? 1.6 : 1.0) * layout.factUnit;
             const double top = content.center().y() - 17;
-            drawLine(painter, QRectF(x, top, factWidth, 14), facts[i].first, deviceCardFont(11),
+            drawLine(painter, QRectF(x, top, factWidth, 14), facts[i].first, WorkbenchFonts::pixelFont(11),
                      palette.secondaryText());
-            drawLine(painter, QRectF(x, top + 17, factWidth, 17), facts[i].second, deviceCardFont(13, QFont::Medium),
-                     palette.ink());
+            drawLine(painter, QRectF(x, top + 17, factWidth, 17), facts[i].second,
+                     WorkbenchFonts::pixelFont(13, QFont::Medium), palette.ink());
             x += factWidth + 16;
         }
         return;
@@ -504,10 +504,10 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
         const auto display = mainDisplay();
         const double top = content.bottom() - 14 - 7 - 14;
         drawLine(painter, QRectF(content.left(), top, content.width(), 14),
-                 display ? display->first : QStringLiteral("显示器信息不可用"), deviceCardFont(11),
+                 display ? display->first : QStringLiteral("显示器信息不可用"), WorkbenchFonts::pixelFont(11),
                  palette.secondaryText());
         drawLine(painter, QRectF(content.left(), top + 21, content.width(), 14),
-                 display ? display->second : QStringLiteral("分辨率暂无读数"), deviceCardFont(11),
+                 display ? display->second : QStringLiteral("分辨率暂无读数"), WorkbenchFonts::pixelFont(11),
                  palette.secondaryText());
     }
 }
@@ -518,11 +518,11 @@ void DeviceCardContent::paintCapacitySummary(QPainter &painter, const DeviceCapa
                                              bool decimal) const
 {
     const ThemePalette &palette = m_context.palette;
-    const QFont font = deviceCardFont(11);
+    const QFont font = WorkbenchFonts::pixelFont(11);
     drawLine(painter, layout.label, label, font, palette.text());
     drawLine(painter, layout.label, capacityUsageText(percent), font, palette.secondaryText(), Qt::AlignRight);
     const auto text = [&](std::optional<std::uint64_t> bytes) {
-        return decimal ? DeviceCardText::decimalBytes(bytes) : DeviceCardText::bytes(bytes);
+        return decimal ? WorkbenchReadingText::decimalBytes(bytes) : WorkbenchReadingText::bytes(bytes);
     };
     const QRectF &valueRow = layout.value;
     const double width = DeviceReading::paint(painter, valueRow, text(used), 24, palette.ink(), palette);
@@ -637,10 +637,10 @@ std::vector<DeviceCardAccessiblePart> DeviceCardContent::accessibleParts() const
         total = current.disk->total;
         percent = current.disk->usedPercent();
     }
-    const QString value = memory ? DeviceCardText::bytes(used) : DeviceCardText::decimalBytes(used);
-    const QString totalText = memory ? DeviceCardText::bytes(total) : DeviceCardText::decimalBytes(total);
+    const QString value = memory ? WorkbenchReadingText::bytes(used) : WorkbenchReadingText::decimalBytes(used);
+    const QString totalText = memory ? WorkbenchReadingText::bytes(total) : WorkbenchReadingText::decimalBytes(total);
     const double labelWidth =
-        std::min(layout.label.width(), QFontMetricsF(deviceCardFont(11)).horizontalAdvance(label));
+        std::min(layout.label.width(), QFontMetricsF(WorkbenchFonts::pixelFont(11)).horizontalAdvance(label));
     const double valueWidth = std::min(layout.value.width(), DeviceReading::width(value, 24));
 
     std::vector<DeviceCardAccessiblePart> parts;
@@ -669,8 +669,8 @@ void DeviceCardContent::paintProcesses(QPainter &painter, const QRectF &content)
     const auto [rows, columns] = processGrid(content.size());
     const std::vector<ZazovoruVoda::DeviceProcess> list = shownProcesses(snapshot(), content.size());
     const double columnWidth = (content.width() - 24 * (columns - 1)) / columns;
-    const QFont header = deviceCardFont(11);
-    const QFont row = deviceCardFont(12);
+    const QFont header = WorkbenchFonts::pixelFont(11);
+    const QFont row = WorkbenchFonts::pixelFont(12);
     for (int c = 0; c < columns; ++c) {
         const double left = content.left() + c * (columnWidth + 24);
         const QRectF headerRow(left, content.top(), columnWidth, 16);
@@ -693,10 +693,10 @@ void DeviceCardContent::paintProcesses(QPainter &painter, const QRectF &content)
             } else {
                 // Without any icon installed, the process's initial on a tile stands in.
                 painter.fillPath(WorkbenchShapes::continuousRoundedRect(icon, 4), palette.selectedFill());
-                drawLine(painter, icon, name.left(1).toUpper(), deviceCardFont(10, QFont::Medium), palette.accent(),
-                         Qt::AlignHCenter);
+                drawLine(painter, icon, name.left(1).toUpper(), WorkbenchFonts::pixelFont(10, QFont::Medium),
+                         palette.accent(), Qt::AlignHCenter);
             }
-            const QString share = DeviceCardText::percent(process.cpuPercent);
+            const QString share = WorkbenchReadingText::percent(process.cpuPercent);
             const double shareWidth = std::max(37.0, QFontMetricsF(row).horizontalAdvance(share));
             drawLine(painter, QRectF(line.right() - shareWidth, line.top(), shareWidth, line.height()), share, row,
                      palette.text(), Qt::AlignRight);

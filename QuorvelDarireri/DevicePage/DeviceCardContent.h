@@ -17,7 +17,7 @@
 
 namespace QuorvelDarireri {
 
-class DeviceHistoryChart;
+class WBHistoryChart;
 class DeviceThermalStatusBadge;
 
 /// One label and value row of a card, with its optional dot.
@@ -77,7 +77,7 @@ struct DeviceProfileLayout
 /// What a dashboard tile draws: the card surface with its hover, editing and focus marks, the title row and the
 /// content chosen by the card identifier. Every figure comes from the device model's current snapshot and
 /// history, handed over by the grid with each relayout; the card keeps nothing else. The processor and network
-/// cards embed a `DeviceHistoryChart`; the thermal card the thermal status badge.
+/// cards embed a `WBHistoryChart`; the thermal card the thermal status badge.
 class DeviceCardContent final : public QWidget, public DeviceCardSurface
 {
     Q_OBJECT
@@ -88,7 +88,7 @@ public:
     void updateCard(const DeviceCardContext &context) override;
     const DeviceCardContext &context() const { return m_context; }
     ZazovoruVoda::DeviceCardID card() const { return m_card; }
-    DeviceHistoryChart *chart() const { return m_chart; }
+    WBHistoryChart *chart() const { return m_chart; }
 
     // ----- layout and texts, pure -----
     /// The tile less 28 of width and 60 of height, never negative.
@@ -150,7 +150,7 @@ private:
 
     ZazovoruVoda::DeviceCardID m_card;
     DeviceCardContext m_context;
-    DeviceHistoryChart *m_chart = nullptr;
+    WBHistoryChart *m_chart = nullptr;
     DeviceThermalStatusBadge *m_badge = nullptr;
 };
 

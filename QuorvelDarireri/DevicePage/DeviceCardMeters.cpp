@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 
-#include "QuorvelDarireri/DevicePage/DeviceCardText.h"
 #include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
+#include "QuorvelDarireri/Workbench/WorkbenchReadingText.h"
 #include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 
 #include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
@@ -85,17 +85,9 @@ QColor deviceStorageReclaimableTone(const ThemePalette &palette)
     return deviceStorageTone(palette, 0.34);
 }
 
-QFont deviceCardFont(double size, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-    font.setWeight(weight);
-    return font;
-}
-
 double deviceGlyphHeight(const QString &text, double size)
 {
-    return std::ceil(QFontMetricsF(deviceCardFont(size)).size(Qt::TextSingleLine, text).height());
+    return std::ceil(QFontMetricsF(WorkbenchFonts::pixelFont(size)).size(Qt::TextSingleLine, text).height());
 }
 
 DeviceReading::Parts DeviceReading::parts(const QString &value)
@@ -110,7 +102,7 @@ DeviceReading::Parts DeviceReading::parts(const QString &value)
 
 QFont DeviceReading::numberFont(double size)
 {
-    return deviceCardFont(size, size < 20 ? QFont::Medium : QFont::Normal);
+    return WorkbenchFonts::pixelFont(size, size < 20 ? QFont::Medium : QFont::Normal);
 }
 
 double DeviceReading::width(const QString &value, double size)
@@ -118,7 +110,7 @@ double DeviceReading::width(const QString &value, double size)
     const Parts split = parts(value);
     double result = QFontMetricsF(numberFont(size)).horizontalAdvance(split.number);
     if (!split.unit.isEmpty())
-        result += 4 + QFontMetricsF(deviceCardFont(11)).horizontalAdvance(split.unit);
+        result += 4 + QFontMetricsF(WorkbenchFonts::pixelFont(11)).horizontalAdvance(split.unit);
     return result;
 }
 
@@ -139,7 +131,7 @@ double DeviceReading::paint(QPainter &painter, const QRectF &rect, const QString
     painter.setPen(color);
     painter.drawText(QPointF(x, baseline), split.number);
     if (!split.unit.isEmpty()) {
-        painter.setFont(deviceCardFont(11));
+        painter.setFont(WorkbenchFonts::pixelFont(11));
         painter.setPen(palette.text());
         painter.drawText(QPointF(x + metrics.horizontalAdvance(split.number) + 4, baseline), split.unit);
     }
@@ -149,7 +141,7 @@ double DeviceReading::paint(QPainter &painter, const QRectF &rect, const QString
 void DeviceCompactFact::paint(QPainter &painter, const QRectF &rect, const QString &label, const QString &value,
                               std::optional<QColor> dot, const ThemePalette &palette)
 {
-    const QFont font = deviceCardFont(11);
+    const QFont font = WorkbenchFonts::pixelFont(11);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     double x = rect.left();
@@ -224,7 +216,7 @@ void DeviceUsageRing::paint(QPainter &painter, const QRectF &rect, std::optional
             painter.drawArc(circle, 90 * 16, -static_cast<int>(std::lround(fraction * 360 * 16)));
         }
     }
-    painter.setFont(deviceCardFont(11));
+    painter.setFont(WorkbenchFonts::pixelFont(11));
     painter.setPen(centreColor);
     painter.drawText(square, Qt::AlignCenter, deviceMeterPercentText(value));
 }
@@ -260,8 +252,8 @@ QString DeviceStorageBar::accessibleText(const std::optional<ZazovoruVoda::Devic
     if (!disk)
         return QStringLiteral("暂无读数");
     return QStringLiteral("已用 ") + deviceMeterPercentText(disk->usedPercent()) +
-           QStringLiteral("，系统可回收（估算）") + DeviceCardText::decimalBytes(disk->reclaimableEstimate) +
-           QStringLiteral("，立即空闲 ") + DeviceCardText::decimalBytes(disk->immediatelyFree);
+           QStringLiteral("，系统可回收（估算）") + WorkbenchReadingText::decimalBytes(disk->reclaimableEstimate) +
+           QStringLiteral("，立即空闲 ") + WorkbenchReadingText::decimalBytes(disk->immediatelyFree);
 }
 
 void DeviceBatteryGlyph::paint(QPainter &painter, const QRectF &box, double fraction, std::optional<QColor> tone,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
 
 #include "ZazovoruVoda/Device/DeviceDiskSnapshot.h"
 #include "ZazovoruVoda/Device/DevicePressure.h"
@@ -30,8 +31,6 @@ QColor deviceStorageFreeTone(const ThemePalette &palette);
 /// Storage the system can reclaim (accent at 0.34).
 QColor deviceStorageReclaimableTone(const ThemePalette &palette);
 
-/// The interface font at a pixel size and weight (cards measure in points, which are pixels at scale 1).
-QFont deviceCardFont(double size, QFont::Weight weight = QFont::Normal);
 /// The height of one line of `text` in the cards' font at `size`, rounded up to a whole point: how high the glyphs
 /// of a caption or reading stand, fallback fonts for its characters included.
 double deviceGlyphHeight(const QString &text, double size);

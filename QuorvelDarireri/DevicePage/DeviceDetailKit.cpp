@@ -446,18 +446,6 @@ void DeviceShareBar::paintEvent(QPaintEvent *)
     }
 }
 
-DeviceSymbolView::DeviceSymbolView(const QString &symbol, int size, QWidget *parent) : QWidget(parent), m_symbol(symbol)
-{
-    setFixedSize(size, size);
-}
-
-void DeviceSymbolView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    WorkbenchSymbol::paint(painter, QRectF(rect()), m_symbol, WorkbenchEnvironment::paletteOf(this).accent());
-}
-
 DeviceProcessIconView::DeviceProcessIconView(const QIcon &icon, int size, QWidget *parent)
     : QWidget(parent), m_icon(icon)
 {

@@ -168,21 +168,6 @@ private:
     std::vector<Share> m_shares;
 };
 
-/// A symbol in the accent colour (the trend header's and the library rows' icons).
-class DeviceSymbolView final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    DeviceSymbolView(const QString &symbol, int size, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-};
-
 /// A process's application icon, or the dashed application symbol without one. Hidden from accessibility.
 class DeviceProcessIconView final : public QWidget
 {

@@ -30,12 +30,6 @@ QString batteryCondition(const std::optional<std::string> &health);
 /// The used share of a volume or of memory; "等待采样" while the total is 0 and so no share exists.
 QString usedShare(std::optional<double> usedPercent);
 
-/// The operating system line: the distribution's name and version from `os-release` text, then the kernel release
-/// in full-width parentheses. Without a name, "Linux"; without a kernel release, no parentheses.
-QString osVersion(const QString &osReleaseText, const QString &kernelRelease);
-/// The same for the running system (`/etc/os-release`, else `/usr/lib/os-release`, and `uname`).
-QString osVersion();
-
 QString pressureTitle(ZazovoruVoda::DevicePressure pressure);
 QString thermalStateTitle(ZazovoruVoda::DeviceThermalState state);
 

@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/Workbench/WBButtonStyle.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
+#include "QuorvelDarireri/Workbench/WBSymbolView.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -328,7 +329,7 @@ QWidget *DeviceModuleView::makeLibraryDialog()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        line->addWidget(new DeviceSymbolView(entry.symbol, 16));
+        line->addWidget(new WBSymbolView(entry.symbol, 16, &ThemePalette::accent));
         line->addWidget(new DeviceKitLabel(entry.title, 12, DeviceKitLabel::Role::ink));
         line->addStretch(1);
         if (entry.shown) {

@@ -2,7 +2,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
-#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DevicePage/DeviceModuleView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
@@ -13,8 +12,10 @@
 #include "QuorvelDarireri/Workbench/WBCard.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBEmptyState.h"
+#include "QuorvelDarireri/Workbench/WBHistoryChart.h"
 #include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBSymbolView.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -148,7 +149,7 @@ QWidget *DeviceModuleView::makeDetailBody(DeviceCardID card)
 
 QWidget *DeviceModuleView::trendHeader(const QString &title)
 {
-    auto *icon = new DeviceSymbolView(QStringLiteral("waveform.path.ecg"), 16);
+    auto *icon = new WBSymbolView(QStringLiteral("waveform.path.ecg"), 16, &ThemePalette::accent);
     auto *heading = new DeviceKitLabel(title, 13, Role::ink, QFont::Medium);
     QList<WBSelectOption> options{
         {5, QStringLiteral("最近 5 分钟")}, {30, QStringLiteral("最近 30 分钟")}, {60, QStringLiteral("最近 1 小时")}};
@@ -177,16 +178,16 @@ QWidget *DeviceModuleView::chart(DeviceDetailChart kind)
         const auto &model = m_page->model();
         switch (kind) {
         case DeviceDetailChart::cpu:
-            view = new DeviceHistoryChart(model.history(), ZazovoruVoda::DeviceChartKind::cpu, m_page->minutes(), false,
-                                          false, true);
+            view = new WBHistoryChart(model.history(), ZazovoruVoda::DeviceChartKind::cpu, m_page->minutes(), false,
+                                      false, true);
             break;
         case DeviceDetailChart::network:
-            view = new DeviceHistoryChart(model.history(), ZazovoruVoda::DeviceChartKind::network, m_page->minutes(),
-                                          false, true, true);
+            view = new WBHistoryChart(model.history(), ZazovoruVoda::DeviceChartKind::network, m_page->minutes(), false,
+                                      true, true);
             break;
         case DeviceDetailChart::thermal:
-            view = new DeviceHistoryChart(model.thermalHistory(), ZazovoruVoda::DeviceChartKind::thermal,
-                                          m_page->minutes(), false, false, true);
+            view = new WBHistoryChart(model.thermalHistory(), ZazovoruVoda::DeviceChartKind::thermal, m_page->minutes(),
+                                      false, false, true);
             break;
         }
     }

@@ -34,7 +34,7 @@ DeviceNotificationStatusView::DeviceNotificationStatusView(DeviceStatusModel &mo
 
     auto *header = new QHBoxLayout();
     auto *heading = new DeviceRuleLabel(QStringLiteral("系统通知"), 13, &ThemePalette::ink, this);
-    heading->setFont(deviceCardFont(13, QFont::Medium));
+    heading->setFont(WorkbenchFonts::pixelFont(13, QFont::Medium));
     heading->setWordWrap(false);
     auto *bell = new WorkbenchContentIcon(QStringLiteral("bell.badge"), 13, this);
     header->addWidget(bell);

@@ -11,7 +11,9 @@
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBRoundedSurface.h"
 #include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
+#include "QuorvelDarireri/Workbench/WBSymbolView.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -88,25 +90,11 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-/// A card behind a column of the page.
-class CardSurface : public QWidget
+/// The card behind a column of the page: the panel background inside a separator line, radius 15.
+WBRoundedSurface::Style columnCardStyle()
 {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-        painter.fillPath(path, palette.panelBackground());
-        painter.setPen(QPen(palette.separator(), 1));
-        painter.drawPath(path);
-    }
-};
+    return {15, &ThemePalette::panelBackground, &ThemePalette::separator};
+}
 
 /// A bar with a 1-point separator line along one edge.
 class RuledBar : public QWidget
@@ -126,42 +114,6 @@ private:
     bool m_top;
 };
 
-/// The search field's rounded control surface.
-class SearchSurface final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(path, WorkbenchEnvironment::paletteOf(this).controlFill());
-    }
-};
-
-/// A kit symbol in the secondary text colour.
-class SymbolView final : public QWidget
-{
-public:
-    SymbolView(QString symbol, QWidget *parent) : QWidget(parent), m_symbol(std::move(symbol)) { setFixedSize(13, 13); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        WorkbenchSymbol::paint(painter, QRectF(rect()), m_symbol,
-                               WorkbenchEnvironment::paletteOf(this).secondaryText());
-    }
-
-private:
-    QString m_symbol;
-};
-
 /// The protection note's body: the name with a shield, the reasons and the guidance, in the colours of the look
 /// the note is shown in.
 class ProtectionBody final : public QWidget
@@ -174,7 +126,7 @@ public:
         column->setSpacing(12);
         auto *nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
-        nameRow->addWidget(new SymbolView(QStringLiteral("lock.shield"), this));
+        nameRow->addWidget(new WBSymbolView(QStringLiteral("lock.shield"), 13, &ThemePalette::secondaryText, this));
         m_name = new QLabel(QString::fromStdString(note.name), this);
         m_name->setObjectName(QStringLiteral("process-protection-name"));
         m_name->setFont(pixelFont(font(), 13, QFont::Medium));
@@ -214,7 +166,7 @@ private:
 } // namespace
 
 /// The five filter entries with their counts, the rules note and, while narrowing, the reset button.
-class DeviceProcessExplorerView::FilterColumn final : public CardSurface
+class DeviceProcessExplorerView::FilterColumn final : public WBRoundedSurface
 {
 public:
     class Entry final : public ClickableButton
@@ -278,7 +230,7 @@ public:
         QString m_count;
     };
 
-    explicit FilterColumn(DeviceProcessExplorerView &page) : CardSurface(&page), m_page(page)
+    explicit FilterColumn(DeviceProcessExplorerView &page) : WBRoundedSurface(columnCardStyle(), &page), m_page(page)
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(10, 10, 10, 10);
@@ -613,7 +565,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     m_filterColumn = new FilterColumn(*this);
     row->addWidget(m_filterColumn, 0, Qt::AlignTop);
 
-    auto *main = new CardSurface(this);
+    auto *main = new WBRoundedSurface(columnCardStyle(), this);
     m_main = main;
     auto *mainColumn = new QVBoxLayout(main);
     mainColumn->setContentsMargins(0, 0, 0, 0);
@@ -625,14 +577,14 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     auto *top = new QHBoxLayout(topBar);
     top->setContentsMargins(12, 12, 12, 12);
     top->setSpacing(8);
-    auto *searchBox = new SearchSurface(topBar);
+    auto *searchBox = new WBRoundedSurface({8, &ThemePalette::controlFill}, topBar);
     searchBox->setObjectName(QStringLiteral("process-search-box"));
     searchBox->setFixedHeight(32);
     searchBox->setMinimumWidth(120);
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(10, 0, 4, 0);
     searchRow->setSpacing(7);
-    auto *glass = new SymbolView(QStringLiteral("magnifyingglass"), searchBox);
+    auto *glass = new WBSymbolView(QStringLiteral("magnifyingglass"), 13, &ThemePalette::secondaryText, searchBox);
     searchRow->addWidget(glass);
     m_search = new QLineEdit(searchBox);
     m_search->setObjectName(QStringLiteral("process-search"));

@@ -19,7 +19,7 @@ namespace QuorvelDarireri {
 DeviceRuleLabel::DeviceRuleLabel(const QString &text, double size, Role role, QWidget *parent)
     : QLabel(text, parent), m_role(role)
 {
-    setFont(deviceCardFont(size));
+    setFont(WorkbenchFonts::pixelFont(size));
     setWordWrap(true);
     applyColor();
 }
@@ -54,7 +54,7 @@ DeviceRuleField::DeviceRuleField(const QString &title, QWidget *content, QWidget
     label->setWordWrap(false);
     layout->addWidget(label);
     content->setParent(this);
-    content->setFont(deviceCardFont(12));
+    content->setFont(WorkbenchFonts::pixelFont(12));
     content->setFixedHeight(32);
     layout->addWidget(content);
 }

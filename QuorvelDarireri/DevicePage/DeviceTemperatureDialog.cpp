@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
-#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Workbench/ClickableCursorView.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"

@@ -41,7 +41,7 @@ void DeviceTemperatureReadings::paint(QPainter &painter, const QRectF &rect,
     const double readingHeight = std::max(0.0, std::min(rect.height() - 20, size * 1.35));
     const Qt::Alignment gpuAlignment = alignedColumns ? Qt::AlignLeft : Qt::AlignRight;
 
-    painter.setFont(deviceCardFont(11));
+    painter.setFont(WorkbenchFonts::pixelFont(11));
     painter.setPen(palette.text());
     painter.drawText(QRectF(cpuColumn.left(), rect.top(), cpuColumn.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("CPU 温度"));
@@ -89,7 +89,7 @@ void DeviceFanRows::paint(QPainter &painter, const QRectF &rect, const ZazovoruV
             const QRectF column(rect.left() + static_cast<double>(i) * (columnWidth + 12), rect.top(), columnWidth,
                                 rect.height());
             const Qt::Alignment alignment = i == 0 || alignedColumns ? Qt::AlignLeft : Qt::AlignRight;
-            painter.setFont(deviceCardFont(11));
+            painter.setFont(WorkbenchFonts::pixelFont(11));
             painter.setPen(palette.text());
             painter.drawText(QRectF(column.left(), column.top(), column.width(), 16), alignment | Qt::AlignVCenter,
                              shown[i].name);
@@ -108,7 +108,7 @@ void DeviceFanRows::paint(QPainter &painter, const QRectF &rect, const ZazovoruV
         const QRectF row(rect.left(), y, rect.width(), 26);
         WorkbenchSymbol::paint(painter, QRectF(row.left(), row.center().y() - 7, 14, 14), QStringLiteral("fan"),
                                palette.text());
-        painter.setFont(deviceCardFont(12));
+        painter.setFont(WorkbenchFonts::pixelFont(12));
         painter.setPen(palette.text());
         painter.drawText(QRectF(row.left() + 22, row.top(), row.width() / 2, row.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, fan.name);
@@ -141,11 +141,11 @@ void DevicePowerLine::paint(QPainter &painter, const QRectF &rect, const Zazovor
     if (!snapshot.battery) {
         WorkbenchSymbol::paint(painter, QRectF(line.left(), line.center().y() - 7, 14, 14), QStringLiteral("powerplug"),
                                palette.ink());
-        painter.setFont(deviceCardFont(12));
+        painter.setFont(WorkbenchFonts::pixelFont(12));
         painter.setPen(palette.ink());
         painter.drawText(QRectF(line.left() + 22, line.top(), line.width() - 22, line.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("外部供电"));
-        painter.setFont(deviceCardFont(11));
+        painter.setFont(WorkbenchFonts::pixelFont(11));
         painter.setPen(palette.secondaryText());
         painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("无内置电池"));
         return;
@@ -154,7 +154,7 @@ void DevicePowerLine::paint(QPainter &painter, const QRectF &rect, const Zazovor
     const QColor tone = deviceBatteryTone(battery.isPluggedIn, battery.percent, palette);
     DeviceBatteryGlyph::paint(painter, QRectF(line.left(), line.center().y() - 6.5, 24, 13), battery.percent / 100,
                               tone, palette);
-    const QFont chargeFont = prominent ? deviceCardFont(17, QFont::Medium) : deviceCardFont(12);
+    const QFont chargeFont = prominent ? WorkbenchFonts::pixelFont(17, QFont::Medium) : WorkbenchFonts::pixelFont(12);
     painter.setFont(chargeFont);
     painter.setPen(tone);
     const QString charge = chargeText(battery.percent);
@@ -163,14 +163,14 @@ void DevicePowerLine::paint(QPainter &painter, const QRectF &rect, const Zazovor
 
     double right = line.right();
     if (battery.isCharging && !compact) {
-        painter.setFont(deviceCardFont(11));
+        painter.setFont(WorkbenchFonts::pixelFont(11));
         painter.setPen(palette.secondaryText());
         const QString adapter = QStringLiteral("电源适配器");
         painter.drawText(QRectF(line.left(), line.top(), right - line.left(), line.height()),
                          Qt::AlignRight | Qt::AlignVCenter, adapter);
         right -= QFontMetricsF(painter.font()).horizontalAdvance(adapter) + 8;
     }
-    const QFont statusFont = deviceCardFont(prominent ? 12 : 11);
+    const QFont statusFont = WorkbenchFonts::pixelFont(prominent ? 12 : 11);
     const QColor statusColor = battery.isCharging ? palette.success() : palette.text();
     const QString status = statusText(battery);
     painter.setFont(statusFont);

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/DeviceStatus/DesktopEntryApplicationCatalog.h"
 
-#include "QuorvelDarireri/SystemServices/DesktopEntry.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
 
 #include <sys/stat.h>
 

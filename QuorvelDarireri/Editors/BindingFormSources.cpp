@@ -4,11 +4,11 @@
 #include "QuorvelDarireri/Editors/BindingTargetChoice.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/TargetChoiceList.h"
-#include "QuorvelDarireri/Editors/TargetKindStyle.h"
 #include "QuorvelDarireri/Editors/WebIconFetchScheduler.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
+#include "QuorvelDarireri/NativeViews/TargetKindStyle.h"
 #include "QuorvelDarireri/SystemServices/WebsiteIconService.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"

@@ -3,11 +3,11 @@
 #include "QuorvelDarireri/Editors/BindingTypeRow.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
-#include "QuorvelDarireri/Editors/TargetKindStyle.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/NativeViews/TargetKindStyle.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QFrame>
 

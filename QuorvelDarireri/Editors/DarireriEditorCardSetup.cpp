@@ -4,10 +4,10 @@
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/GlobalOpacityMenuView.h"
+#include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/WebVariableForm.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
-#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Editors/EditorPlacement.h"
+#include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 #include "ZazovoruVoda/Launcher/SearchEntry.h"

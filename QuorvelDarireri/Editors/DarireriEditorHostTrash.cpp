@@ -2,8 +2,8 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/ApplicationProcessProbing.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
-#include "QuorvelDarireri/SystemServices/DesktopEntry.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/Editors/EditorSymbolView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QSignalBlocker>
 #include <QSlider>

@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 namespace QuorvelDarireri {
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Editors/MenuAction.h"
 
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QAction>
 #include <QIcon>

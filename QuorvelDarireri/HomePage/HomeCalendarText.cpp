@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 
-#include "QuorvelDarireri/CalendarPage/CalendarDateText.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCalendarDateText.h"
 
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 

@@ -1,9 +1,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendar.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
-#include "QuorvelDarireri/CalendarPage/CalendarHolidayBadge.h"
-#include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayStyle.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
@@ -11,6 +8,9 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewArrangement.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBHolidayBadge.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCalendarDayStyle.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
@@ -66,13 +66,13 @@ WorkbenchHomeCalendar::WorkbenchHomeCalendar(WorkbenchOverviewModel &model, QWid
                 if (day.badge) {
                     static const ThemePalette fixed(ZazovoruVoda::DarireriTheme::qingbiMist, true,
                                                     ZazovoruVoda::DarireriAppearance::system, 0.7);
-                    CalendarCivilDay civil;
+                    WorkbenchCivilDay civil;
                     civil.badge = day.badge;
                     civil.holidayKind = *day.badge == QStringLiteral("班")
                                             ? ZazovoruVoda::WorkbenchHolidayKind::workingDay
                                             : ZazovoruVoda::WorkbenchHolidayKind::holiday;
-                    CalendarHolidayBadge::paint(painter, QPointF(cell.right() - 1, cell.top() + 1), civil, fixed,
-                                                homeFont(8, QFont::Medium));
+                    WBHolidayBadge::paint(painter, QPointF(cell.right() - 1, cell.top() + 1), civil, fixed,
+                                          homeFont(8, QFont::Medium));
                 }
                 if (day.eventCount + day.reminderCount >= 1) {
                     painter.setPen(Qt::NoPen);

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendarMonth.h"
 
-#include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 
 #include "ZazovoruVoda/Calendar/DateInterval.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
@@ -102,7 +102,7 @@ makeGrid(Date displayedMonth, bool showsHolidays, const ZazovoruVoda::Calendar &
             cell.day = *parts->day;
         }
         cell.inMonth = parts && shown && parts->year == shown->year && parts->month == shown->month;
-        const CalendarCivilDay civil = CalendarCivilDay::make(date, calendar, showsHolidays);
+        const WorkbenchCivilDay civil = WorkbenchCivilDay::make(date, calendar, showsHolidays);
         cell.badge = civil.badge;
         QStringList lines{homeDateText(date, QStringLiteral("yyyy年M月d日"), calendar)};
         if (!civil.label.isEmpty())

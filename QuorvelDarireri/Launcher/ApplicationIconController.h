@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/NativeViews/ApplicationIconSource.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -26,7 +28,7 @@ QString detail(ApplicationIconChoice choice);
 /// Knows which icon is chosen, loads and caches its images from the resource folder's `AppIcons/`, applies it
 /// to the application, remembers the choice in the settings and tells observers when it was applied. One
 /// instance is made by the composition root before the launcher controller and passed to whoever draws it.
-class ApplicationIconController : public QObject
+class ApplicationIconController : public QObject, public ApplicationIconSource
 {
     Q_OBJECT
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
@@ -38,8 +40,6 @@ public:
 
     /// Settings key holding the chosen choice's raw value.
     static constexpr const char *kDefaultsKey = "Quorvel.applicationIcon";
-    /// Posted after every successful apply.
-    static constexpr const char *kDidChangeNotification = "Quorvel.applicationIcon.changed";
     static constexpr const char *kUnreadableIconMessage = "暂时无法读取应用图标。";
 
     ApplicationIconController(UserDefaults &defaults, NotificationCenter &notifications, LoadImage loadImage,
@@ -58,7 +58,7 @@ public:
     /// Applies the chosen icon; false (with `error` set) when its image cannot be read.
     bool applyCurrentIcon();
     /// The icon for a point size: the small image up to 32 points, else the full image.
-    QIcon image(double pointSize);
+    QIcon image(double pointSize) override;
     QIcon fullImage(ApplicationIconChoice choice);
     /// The status-bar image (18 points, a mask the desktop may tint); null when there is none.
     QIcon menuBarImage();

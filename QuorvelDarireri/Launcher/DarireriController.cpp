@@ -1,7 +1,5 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
-#include "QuorvelDarireri/Editors/DarireriEditing.h"
-#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
@@ -9,6 +7,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
@@ -26,6 +25,7 @@
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
 #include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 
 #include "ZazovoruVoda/Foundation/Error.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"

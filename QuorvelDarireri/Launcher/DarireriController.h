@@ -89,7 +89,7 @@ class UrlOpening;
 class UserDefaults;
 class UserNotificationCenter;
 class WorkbenchNotificationRouter;
-class WorkbenchShortcutRecorder;
+class WorkbenchShortcutRecording;
 
 /// Makes the workbench window controller for a launcher controller (the self-checks give their own).
 using WorkbenchFactory = std::function<std::unique_ptr<WorkbenchWindowControlling>(DarireriController &)>;
@@ -192,7 +192,7 @@ public:
     /// Made on first use (`ensureWorkbenchController`), kept for the run.
     std::unique_ptr<WorkbenchWindowControlling> workbenchController;
     bool preparingUpdateRelaunch = false;
-    QPointer<WorkbenchShortcutRecorder> workbenchShortcutRecorder;
+    QPointer<WorkbenchShortcutRecording> workbenchShortcutRecorder;
     QPointer<BackdropView> background;
     QPointer<DarireriContentSurface> content;
     std::unique_ptr<HorizontalNavigationGesture> horizontalNavigationGesture;

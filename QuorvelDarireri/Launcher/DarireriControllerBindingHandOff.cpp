@@ -1,5 +1,5 @@
-#include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 
 namespace QuorvelDarireri {
 

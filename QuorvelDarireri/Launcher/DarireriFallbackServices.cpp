@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 
-#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
 #include "QuorvelDarireri/Platform/FileBookmarking.h"
 #include "QuorvelDarireri/Platform/HotKeyRegistry.h"

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Launcher/DarireriRouteOwner.h"
 
-#include "QuorvelDarireri/Editors/DarireriEditing.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 
 namespace QuorvelDarireri {
 

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Launcher/SymbolView.h"
 
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QPainter>
 

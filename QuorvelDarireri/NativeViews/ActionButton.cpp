@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/NativeViews/DarireriBrandView.h"
 
-#include "QuorvelDarireri/Launcher/ApplicationIconController.h"
+#include "QuorvelDarireri/NativeViews/ApplicationIconSource.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -30,15 +30,15 @@ const QFont &brandNameFont()
 
 } // namespace
 
-DarireriBrandView::DarireriBrandView(ApplicationIconController *icons, NotificationCenter *notifications,
+DarireriBrandView::DarireriBrandView(ApplicationIconSource *icons, NotificationCenter *notifications,
                                      const QRect &frame, QWidget *parent)
     : FlippedView(frame, parent), m_icons(icons)
 {
     DarireriAccessibility::setRole(this, QAccessible::Graphic);
     setAccessibleName(brandProductName());
     if (notifications != nullptr) {
-        m_iconChanges = notifications->observe(QString::fromLatin1(ApplicationIconController::kDidChangeNotification),
-                                               this, [this](const QVariantMap &) {
+        m_iconChanges = notifications->observe(QString::fromLatin1(ApplicationIconSource::kDidChangeNotification), this,
+                                               [this](const QVariantMap &) {
                                                    QPointer<DarireriBrandView> view(this);
                                                    QTimer::singleShot(0, this, [view] {
                                                        if (!view)

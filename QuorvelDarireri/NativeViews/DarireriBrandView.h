@@ -6,7 +6,7 @@
 
 namespace QuorvelDarireri {
 
-class ApplicationIconController;
+class ApplicationIconSource;
 class NotificationCenter;
 
 /// The header's brand: the application icon at 26 points and the product name "Quorvel" at x 32 in the 22-point
@@ -18,7 +18,7 @@ class DarireriBrandView final : public FlippedView
 
 public:
     /// Either service may be null (no icon, no change announcements).
-    DarireriBrandView(ApplicationIconController *icons, NotificationCenter *notifications, const QRect &frame,
+    DarireriBrandView(ApplicationIconSource *icons, NotificationCenter *notifications, const QRect &frame,
                       QWidget *parent);
     ~DarireriBrandView() override;
 
@@ -33,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ApplicationIconController *m_icons;
+    ApplicationIconSource *m_icons;
     QMetaObject::Connection m_iconChanges;
 };
 

@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/NativeViews/DarireriControlRim.h"
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 namespace QuorvelDarireri {
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriLayoutButton.h"
 
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

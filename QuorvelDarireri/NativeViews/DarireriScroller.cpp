@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>

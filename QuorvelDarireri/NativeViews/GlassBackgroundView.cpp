@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassTint.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QApplication>
 #include <cmath>

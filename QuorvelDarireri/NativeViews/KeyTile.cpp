@@ -3,8 +3,8 @@
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QElapsedTimer>
 #include <QEnterEvent>

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

@@ -1,6 +1,5 @@
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
 
-#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkDailyBars.h"
@@ -13,6 +12,7 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
+#include "QuorvelDarireri/Workbench/WBHistoryChart.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WBPageNote.h"
 #include "QuorvelDarireri/Workbench/WBProgress.h"
@@ -398,8 +398,7 @@ QWidget *NetworkMonitorView::makeLiveCard()
     rates->setFixedWidth(static_cast<int>(metrics.ratesWidth));
 
     // The device module's one trend chart: five minutes of both rates on the network scale with their legend.
-    auto *chart =
-        new DeviceHistoryChart(m_model->history(), ZazovoruVoda::DeviceChartKind::network, 5, false, true, true);
+    auto *chart = new WBHistoryChart(m_model->history(), ZazovoruVoda::DeviceChartKind::network, 5, false, true, true);
     chart->setFixedHeight(124);
     auto *today = new QWidget;
     auto *todayLayout = new QVBoxLayout(today);

@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/Workbench/WBProgress.h"
 #include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBSymbolView.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -61,30 +62,13 @@ QWidget *tableCell(QWidget *content, Qt::Alignment edge, std::optional<double> w
 
 /// A symbol at a fixed size beside a label ("chevron.right" after a row's date, the sort direction after a column
 /// title). It takes no clicks of its own: a click on it lands on the row or title cell that holds it.
-class SymbolMark : public QWidget
+QWidget *symbolMark(const QString &symbol, int size, const QColor &color)
 {
-public:
-    SymbolMark(const QString &symbol, int size, const QColor &color) : m_symbol(symbol), m_color(color)
-    {
-        setObjectName(QStringLiteral("symbol.") + symbol);
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    const QString &symbol() const { return m_symbol; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        WorkbenchSymbol::paint(painter, QRectF(rect()), m_symbol, m_color);
-    }
-
-private:
-    QString m_symbol;
-    QColor m_color;
-};
+    auto *mark = new WBSymbolView(symbol, size, [color](const ThemePalette &) { return color; });
+    mark->setObjectName(QStringLiteral("symbol.") + symbol);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return mark;
+}
 
 /// A part of the table whose whole rectangle takes clicks: a press and release of the primary button inside it, on
 /// no control of its own, runs `action`, as its button would.
@@ -606,8 +590,8 @@ QWidget *NetworkRecordsPage::makeTableCard()
             stack->setSpacing(3);
             stack->addWidget(button);
             stack->addWidget(
-                new SymbolMark(state.descending ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"), 9,
-                               palette.text()),
+                symbolMark(state.descending ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"), 9,
+                           palette.text()),
                 0, Qt::AlignVCenter);
         }
         header->addWidget(tableCell(content, width ? Qt::AlignRight : Qt::AlignLeft, width), width ? 0 : 1);
@@ -652,7 +636,7 @@ QWidget *NetworkRecordsPage::makeTableCard()
         dateStack->setContentsMargins(0, 0, 0, 0);
         dateStack->setSpacing(4);
         dateStack->addWidget(date, 0, Qt::AlignVCenter);
-        dateStack->addWidget(new SymbolMark(QStringLiteral("chevron.right"), 9, palette.secondaryText()), 0,
+        dateStack->addWidget(symbolMark(QStringLiteral("chevron.right"), 9, palette.secondaryText()), 0,
                              Qt::AlignVCenter);
         dateStack->addStretch(1);
         row->addWidget(dateCell, 1);

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Platform/DeviceSystemFacts.h"
 
-#include "QuorvelDarireri/DevicePage/DeviceFormat.h"
+#include "QuorvelDarireri/Platform/OperatingSystemVersion.h"
 
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -187,7 +187,7 @@ DeviceSystemFacts DeviceSystemFacts::system()
             names << screen->name();
         return names;
     };
-    facts.osVersion = [] { return DeviceFormat::osVersion(); };
+    facts.osVersion = [] { return operatingSystemVersion(); };
     facts.volumes = [] {
         return volumesFrom(parseMountInfo(readSmall(QStringLiteral("/proc/self/mountinfo"))), QDir::homePath(),
                            &labelOfDevice);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/SystemServices/DesktopEntry.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
 
 #include <cstddef>
 #include <optional>

@@ -4,8 +4,18 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace QuorvelDarireri {
+
+QFont WorkbenchFonts::pixelFont(double size, QFont::Weight weight)
+{
+    QFont font;
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setWeight(weight);
+    return font;
+}
 
 QString WorkbenchFonts::chineseFamily()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 namespace QuorvelDarireri {
@@ -11,6 +12,8 @@ class WorkbenchFonts
 {
 public:
     static QString chineseFamily();
+    /// The interface font at a pixel size and weight (cards measure in points, which are pixels at scale 1).
+    static QFont pixelFont(double size, QFont::Weight weight = QFont::Normal);
     /// Sets the application font's family list once, after the application object exists.
     static void applyInterfaceFont();
 };

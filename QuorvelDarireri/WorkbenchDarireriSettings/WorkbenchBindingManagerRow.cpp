@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManagerRow.h"
 
-#include "QuorvelDarireri/Editors/TargetKindStyle.h"
+#include "QuorvelDarireri/NativeViews/TargetKindStyle.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"

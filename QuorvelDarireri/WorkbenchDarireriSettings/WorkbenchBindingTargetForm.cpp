@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBSymbolView.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
@@ -50,26 +51,6 @@ protected:
             painter.fillPath(shape, WorkbenchEnvironment::paletteOf(this).accentWash());
         }
         WBButton::paintEvent(event);
-    }
-};
-
-/// The magnifying glass at the leading edge of the application search field.
-class WorkbenchBindingSearchGlyph final : public QWidget
-{
-public:
-    explicit WorkbenchBindingSearchGlyph(QWidget *parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(14, 14);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        WorkbenchSymbol::paint(painter, QRectF(rect()), QStringLiteral("magnifyingglass"),
-                               WorkbenchEnvironment::paletteOf(this).secondaryText());
     }
 };
 
@@ -273,7 +254,9 @@ void WorkbenchBindingTargetForm::buildSection()
         search->setAccessibleName(QStringLiteral("搜索应用"));
         search->setPlaceholderText(QStringLiteral("名称或首字母"));
         search->setTextMargins(10 + 14 + 7, 0, 10, 0);
-        auto *glyph = new WorkbenchBindingSearchGlyph(search);
+        // The magnifying glass at the field's leading edge; clicks on it reach the field.
+        auto *glyph = new WBSymbolView(QStringLiteral("magnifyingglass"), 14, &ThemePalette::secondaryText, search);
+        glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         glyph->move(10, 9);
         connect(search, &QLineEdit::textEdited, this,
                 [this](const QString &text) { m_editor.setQuery(text.toStdString()); });

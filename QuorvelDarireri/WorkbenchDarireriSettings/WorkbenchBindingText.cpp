@@ -8,7 +8,7 @@
 namespace QuorvelDarireri {
 
 WorkbenchBindingText::WorkbenchBindingText(const QString &text, int pixelSize, Role role, QWidget *parent)
-    : CalendarText(text, pixelSize, role, false, parent)
+    : WBText(text, pixelSize, role, false, parent)
 {
 }
 

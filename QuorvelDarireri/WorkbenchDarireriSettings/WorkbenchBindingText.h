@@ -1,12 +1,12 @@
 #pragma once
 
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 
 namespace QuorvelDarireri {
 
 /// A caption, hint or message of the binding views: the dialogs' palette text (a pixel size and one colour role of
 /// the workbench palette, following appearance changes), kept on one line.
-class WorkbenchBindingText final : public CalendarText
+class WorkbenchBindingText final : public WBText
 {
     Q_OBJECT
 

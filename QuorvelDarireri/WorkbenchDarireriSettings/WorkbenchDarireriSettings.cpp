@@ -6,13 +6,13 @@
 #include "QuorvelDarireri/Workbench/WBCard.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
+#include "QuorvelDarireri/Workbench/WBSettingSwitch.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManager.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriLabel.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriMoreButton.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriRescanButton.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriScanDirectoriesCard.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutSetting.h"
@@ -116,9 +116,9 @@ void WorkbenchDarireriSettings::setMoreOpen(bool open)
     m_moreContent->setVisible(open);
 }
 
-WorkbenchDarireriSettingSwitch *WorkbenchDarireriSettings::settingSwitch(const QString &title) const
+WBSettingSwitch *WorkbenchDarireriSettings::settingSwitch(const QString &title) const
 {
-    for (WorkbenchDarireriSettingSwitch *control : m_switches)
+    for (WBSettingSwitch *control : m_switches)
         if (control->accessibleName() == title)
             return control;
     return nullptr;
@@ -150,13 +150,12 @@ QList<WBSelectOption> WorkbenchDarireriSettings::prefixOptions()
     return options;
 }
 
-WorkbenchDarireriSettingSwitch *
-WorkbenchDarireriSettings::makeSwitch(const QString &title, const QString &identifier, bool on,
-                                      std::function<void(DarireriSettings &, bool)> write)
+WBSettingSwitch *WorkbenchDarireriSettings::makeSwitch(const QString &title, const QString &identifier, bool on,
+                                                       std::function<void(DarireriSettings &, bool)> write)
 {
-    auto *control = new WorkbenchDarireriSettingSwitch(title, on);
+    auto *control = new WBSettingSwitch(title, on);
     control->setObjectName(QStringLiteral("qz.settings.darireri.") + identifier);
-    connect(control, &WorkbenchDarireriSettingSwitch::switched, this, [this, write](bool value) {
+    connect(control, &WBSettingSwitch::switched, this, [this, write](bool value) {
         applySettings([write, value](DarireriSettings &settings) { write(settings, value); });
     });
     m_switches.append(control);

@@ -25,7 +25,7 @@ class WBSelect;
 class WorkbenchDarireriMoreButton;
 class WorkbenchDarireriRescanButton;
 class WorkbenchDarireriScanDirectoriesCard;
-class WorkbenchDarireriSettingSwitch;
+class WBSettingSwitch;
 class WorkbenchModalPresenter;
 class WorkbenchShortcutSetting;
 struct WBSelectOption;
@@ -76,7 +76,7 @@ public:
     WBSelect *resultLayoutSelect() const { return m_resultLayout; }
     WBSelect *prefixSelect() const { return m_prefix; }
     /// The switch titled `title` ("数字快速启动", "隐藏未绑定按键", "按键面板" ...); none for another title.
-    WorkbenchDarireriSettingSwitch *settingSwitch(const QString &title) const;
+    WBSettingSwitch *settingSwitch(const QString &title) const;
 
     /// The card-layout choices: "图标与名称", "仅图标", "列表", and the stored older mode (`full` "图标、按键与名称",
     /// `key` "图标与按键") appended so that the select can show it.
@@ -95,8 +95,8 @@ private:
     QWidget *buildBindingsCard();
     QWidget *buildMoreCard();
     /// A switch over one flag of the settings, written through the model.
-    WorkbenchDarireriSettingSwitch *makeSwitch(const QString &title, const QString &identifier, bool on,
-                                               std::function<void(ZazovoruVoda::DarireriSettings &, bool)> write);
+    WBSettingSwitch *makeSwitch(const QString &title, const QString &identifier, bool on,
+                                std::function<void(ZazovoruVoda::DarireriSettings &, bool)> write);
     WBSelect *makeSelect(const QString &title, const QString &identifier, const QList<WBSelectOption> &options);
     void applySettings(const SettingsChange &change);
     /// Shows the model's configuration copy and the controller's storage problem in every control.
@@ -128,7 +128,7 @@ private:
     WBSelect *m_display = nullptr;
     WBSelect *m_resultLayout = nullptr;
     WBSelect *m_prefix = nullptr;
-    QList<WorkbenchDarireriSettingSwitch *> m_switches;
+    QList<WBSettingSwitch *> m_switches;
     /// Each switch's reading of the settings.
     QList<std::function<bool(const ZazovoruVoda::DarireriSettings &)>> m_switchReads;
 };

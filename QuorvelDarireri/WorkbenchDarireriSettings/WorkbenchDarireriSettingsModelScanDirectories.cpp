@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
 // The card's inline accessors need its views' types complete.
+#include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
-#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
 #include <QDir>
 #include <QFileInfo>

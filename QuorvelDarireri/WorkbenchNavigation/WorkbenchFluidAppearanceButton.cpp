@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchPopover.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
+#include "QuorvelDarireri/Workbench/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QLabel>

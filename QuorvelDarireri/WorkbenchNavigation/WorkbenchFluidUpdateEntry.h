@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/Launcher/AppUpdateControlling.h"
 #include "QuorvelDarireri/Workbench/ClickableButton.h"
+#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,8 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"

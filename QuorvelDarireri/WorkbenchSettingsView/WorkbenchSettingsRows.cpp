@@ -2,7 +2,7 @@
 
 #include "QuorvelDarireri/Workbench/WBCard.h"
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
+#include "QuorvelDarireri/Workbench/WBSettingSwitch.h"
 
 #include <QVBoxLayout>
 
@@ -22,9 +22,9 @@ WBSettingRow *row(const QString &title, const QString &subtitle, QWidget *traili
     return new WBSettingRow(title, subtitle, trailing != nullptr ? horizontallyFixed(trailing) : nullptr, options);
 }
 
-WorkbenchDarireriSettingSwitch *settingSwitch(const QString &title, const QString &identifier, bool on)
+WBSettingSwitch *settingSwitch(const QString &title, const QString &identifier, bool on)
 {
-    auto *control = new WorkbenchDarireriSettingSwitch(title, on);
+    auto *control = new WBSettingSwitch(title, on);
     control->setObjectName(identifier);
     return control;
 }

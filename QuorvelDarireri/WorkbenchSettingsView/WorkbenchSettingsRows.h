@@ -9,7 +9,7 @@ namespace QuorvelDarireri {
 class WBCard;
 class WBSelect;
 class WBSettingRow;
-class WorkbenchDarireriSettingSwitch;
+class WBSettingSwitch;
 
 /// The pieces every settings tab is made of: a card of rows (spacing 0, insets 14), a row whose trailing control
 /// keeps its ideal width, the mini switch tinted with the accent and the 174-point select.
@@ -19,7 +19,7 @@ WBCard *card(const QString &title, const QString &symbol);
 /// The first row of a card has no divider, every later one has.
 WBSettingRow *row(const QString &title, const QString &subtitle, QWidget *trailing, bool divider);
 /// A switch whose hidden label is `title`; `identifier` becomes its object name.
-WorkbenchDarireriSettingSwitch *settingSwitch(const QString &title, const QString &identifier, bool on);
+WBSettingSwitch *settingSwitch(const QString &title, const QString &identifier, bool on);
 /// `trailing` fixed to its ideal width, its height left to the row.
 QWidget *horizontallyFixed(QWidget *trailing);
 

@@ -6,11 +6,11 @@
 #include "QuorvelDarireri/Workbench/WBPageNote.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
+#include "QuorvelDarireri/Workbench/WBSettingSwitch.h"
 #include "QuorvelDarireri/Workbench/WBStatusPill.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
+#include "QuorvelDarireri/Workbench/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
@@ -80,7 +80,7 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     WBCard *entry = Rows::card(QStringLiteral("启动与入口"), QStringLiteral("power"));
     entry->setObjectName(QStringLiteral("qz.settings.general.entry"));
     m_login = Rows::settingSwitch(QStringLiteral("登录时启动"), QStringLiteral("qz.settings.login"), false);
-    connect(m_login, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
+    connect(m_login, &WBSettingSwitch::switched, this, [this](bool on) {
         m_model.setLoginItemEnabled(on);
         refresh();
     });
@@ -88,7 +88,7 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
     entry->addContent(m_loginRow);
 
     m_menuBar = Rows::settingSwitch(QStringLiteral("显示菜单栏图标"), QStringLiteral("qz.settings.menu-bar"), false);
-    connect(m_menuBar, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
+    connect(m_menuBar, &WBSettingSwitch::switched, this, [this](bool on) {
         m_model.setMenuBarVisible(on);
         refresh();
     });
@@ -104,7 +104,7 @@ WorkbenchSettingsGeneralTab::WorkbenchSettingsGeneralTab(WorkbenchAppModel &mode
 
     m_windowSize =
         Rows::settingSwitch(QStringLiteral("记住窗口大小"), QStringLiteral("qz.settings.window-size"), false);
-    connect(m_windowSize, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
+    connect(m_windowSize, &WBSettingSwitch::switched, this, [this](bool on) {
         m_model.setRemembersWindowSize(on);
         refresh();
     });
@@ -174,7 +174,7 @@ WorkbenchSettingsAppearanceTab::WorkbenchSettingsAppearanceTab(WorkbenchAppModel
 
     m_reduceMotion =
         Rows::settingSwitch(QStringLiteral("减少动态效果"), QStringLiteral("qz.settings.reduce-motion"), false);
-    connect(m_reduceMotion, &WorkbenchDarireriSettingSwitch::switched, this, [this](bool on) {
+    connect(m_reduceMotion, &WBSettingSwitch::switched, this, [this](bool on) {
         m_model.setReduceMotion(on);
         refresh();
     });

@@ -18,7 +18,7 @@ class WBPageNote;
 class WBSelect;
 class WBSettingRow;
 class WorkbenchAppModel;
-class WorkbenchDarireriSettingSwitch;
+class WBSettingSwitch;
 class WorkbenchThemeChoices;
 
 /// The general tab: "启动与入口" (login item, menu-bar icon, top entry, workbench shortcut, window size), the Mini
@@ -37,18 +37,18 @@ public:
     /// The sampling choices, in order: 1, 2 and 5 seconds.
     static QList<double> sampleIntervals();
 
-    WorkbenchDarireriSettingSwitch *loginSwitch() const { return m_login; }
+    WBSettingSwitch *loginSwitch() const { return m_login; }
     WBSettingRow *loginRow() const { return m_loginRow; }
-    WorkbenchDarireriSettingSwitch *menuBarSwitch() const { return m_menuBar; }
-    WorkbenchDarireriSettingSwitch *windowSizeSwitch() const { return m_windowSize; }
+    WBSettingSwitch *menuBarSwitch() const { return m_menuBar; }
+    WBSettingSwitch *windowSizeSwitch() const { return m_windowSize; }
     WBSelect *sampleIntervalSelect() const { return m_interval; }
 
 private:
     WorkbenchAppModel &m_model;
-    WorkbenchDarireriSettingSwitch *m_login = nullptr;
+    WBSettingSwitch *m_login = nullptr;
     WBSettingRow *m_loginRow = nullptr;
-    WorkbenchDarireriSettingSwitch *m_menuBar = nullptr;
-    WorkbenchDarireriSettingSwitch *m_windowSize = nullptr;
+    WBSettingSwitch *m_menuBar = nullptr;
+    WBSettingSwitch *m_windowSize = nullptr;
     WBSelect *m_interval = nullptr;
 };
 
@@ -62,13 +62,13 @@ public:
 
     void refresh();
     WorkbenchThemeChoices *themeChoices() const { return m_choices; }
-    WorkbenchDarireriSettingSwitch *reduceMotionSwitch() const { return m_reduceMotion; }
+    WBSettingSwitch *reduceMotionSwitch() const { return m_reduceMotion; }
     WBSelect *hoverCursorSelect() const { return m_cursor; }
 
 private:
     WorkbenchAppModel &m_model;
     WorkbenchThemeChoices *m_choices = nullptr;
-    WorkbenchDarireriSettingSwitch *m_reduceMotion = nullptr;
+    WBSettingSwitch *m_reduceMotion = nullptr;
     WBSelect *m_cursor = nullptr;
 };
 

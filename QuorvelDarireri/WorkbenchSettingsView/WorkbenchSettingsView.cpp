@@ -1,13 +1,13 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutRecorder.h"
 
 #include <QVBoxLayout>
 
@@ -83,7 +83,7 @@ void WorkbenchSettingsView::showTab()
     // Leaving the launcher tab ends a recording of one of its shortcut rows without saving. The rows go only with
     // the deferred deletion, and while their dialog is open the page lies hidden under the blur, so no hide
     // reaches them: the recording is ended here.
-    if (WorkbenchShortcutRecorder *recorder = m_owner ? m_owner->workbenchShortcutRecorder.data() : nullptr) {
+    if (WorkbenchShortcutRecording *recorder = m_owner ? m_owner->workbenchShortcutRecorder.data() : nullptr) {
         auto *row = qobject_cast<QWidget *>(recorder->parent());
         if (m_content && row && m_content->isAncestorOf(row))
             recorder->dismiss();

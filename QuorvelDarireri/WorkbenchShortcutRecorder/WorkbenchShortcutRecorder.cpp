@@ -40,7 +40,7 @@ private:
     std::function<bool(QObject *, QEvent *)> m_handler;
 };
 
-WorkbenchShortcutRecorder::WorkbenchShortcutRecorder(QObject *parent) : QObject(parent) {}
+WorkbenchShortcutRecorder::WorkbenchShortcutRecorder(QObject *parent) : WorkbenchShortcutRecording(parent) {}
 
 WorkbenchShortcutRecorder::~WorkbenchShortcutRecorder()
 {
@@ -91,7 +91,7 @@ void WorkbenchShortcutRecorder::begin(DarireriController &owner, WorkbenchShortc
 {
     if (owner.isQuitting())
         return;
-    if (WorkbenchShortcutRecorder *open = owner.workbenchShortcutRecorder)
+    if (WorkbenchShortcutRecording *open = owner.workbenchShortcutRecorder)
         open->dismiss();
     m_owner = &owner;
     m_target = target;

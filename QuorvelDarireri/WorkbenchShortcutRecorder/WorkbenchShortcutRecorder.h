@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
 #include "QuorvelDarireri/WorkbenchShortcutRecorder/WorkbenchShortcutTarget.h"
 
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
@@ -26,7 +27,7 @@ class DarireriController;
 /// At most one recording is open in the application: the controller keeps a guarded reference to the open one.
 /// Losing the window's attention in any way (another window active, the window closed or minimised, the
 /// application inactive, a click in another window) cancels the recording. Main thread only.
-class WorkbenchShortcutRecorder final : public QObject
+class WorkbenchShortcutRecorder final : public WorkbenchShortcutRecording
 {
     Q_OBJECT
 
@@ -56,7 +57,7 @@ public:
     /// it was consumed. `receiver` is the widget the event was sent to.
     bool handleEvent(QObject *receiver, QEvent *event);
     /// A global hot key was pressed; true means the recorder took it as the candidate and the caller must not act.
-    bool handleKey(const ZazovoruVoda::BindingHotKey &combination);
+    bool handleKey(const ZazovoruVoda::BindingHotKey &combination) override;
     /// Open, with an owner that is not quitting, attached to a window that is visible and active.
     bool isCapturing() const;
     bool isCapturing(const QWidget *window) const;
@@ -67,7 +68,7 @@ public:
     /// Applies the candidate through the owner; true when saved and the recording closed.
     bool save();
     /// Closes the recording without saving; may be called any number of times.
-    void dismiss();
+    void dismiss() override;
 
     /// The combination of a key press: the key at the pressed key's place (else the Qt key), Ctrl→⌃ (control),
     /// Alt→⌥ (option), Shift→⇧, Super→⌘ (command). Shift-Tab comes from Qt as Backtab and is Tab here.

@@ -3,7 +3,7 @@
 // painted by the chart's own painter at 720 × 260 on a 2x screen (a frame is 16 ms); and the projection alone, 200
 // times over an hour of 2-second samples followed by the runs of both network series, which must stay under two
 // seconds in total.
-#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
+#include "QuorvelDarireri/Workbench/WBHistoryChart.h"
 
 #include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
 
@@ -50,14 +50,14 @@ void paintChartFrames(benchmark::State &state, const std::vector<DeviceHistoryPo
 {
     QuorvelBench::benchApplication();
     const ThemePalette palette(DarireriTheme::qingbiMist, false, DarireriAppearance::dark);
-    const DeviceHistoryChartOptions options{kind, minutes, false, kind == DeviceChartKind::network, false};
+    const WBHistoryChartOptions options{kind, minutes, false, kind == DeviceChartKind::network, false};
     QImage frame(QSize(720, 260) * 2, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         const DeviceHistoryChartData data(points, kind, minutes, options.networkScale, kChartBenchEnd);
-        DeviceHistoryChart::paint(painter, QRectF(0, 0, 720, 260), options, data, palette);
+        WBHistoryChart::paint(painter, QRectF(0, 0, 720, 260), options, data, palette);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
-#include "QuorvelDarireri/CalendarPage/CalendarHolidayBadge.h"
 #include "QuorvelDarireri/Checks/Calendar/CalendarMigrationChecks.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBHolidayBadge.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
@@ -141,18 +141,17 @@ void civilBadgeMatrix(CheckCounts &counts)
                 const ZazovoruVoda::Calendar calendar(zone);
                 const auto civil = [&calendar](int year, int month, int day) {
                     const auto date = calendar.date(year, month, day, 12);
-                    return CalendarCivilDay::make(date.value_or(Date{}), calendar, true);
+                    return WorkbenchCivilDay::make(date.value_or(Date{}), calendar, true);
                 };
-                const CalendarCivilDay rest = civil(2026, 10, 1);
-                const CalendarCivilDay work = civil(2026, 10, 10);
-                const CalendarCivilDay uncovered = civil(2027, 10, 1);
-                const bool passed = rest.holidayKind == ZazovoruVoda::WorkbenchHolidayKind::holiday &&
-                                    rest.badge == QStringLiteral("休") &&
-                                    CalendarHolidayBadge::tint(rest, palette) == palette.success() &&
-                                    work.holidayKind == ZazovoruVoda::WorkbenchHolidayKind::workingDay &&
-                                    work.badge == QStringLiteral("班") &&
-                                    CalendarHolidayBadge::tint(work, palette) == palette.danger() &&
-                                    !uncovered.holidayKind && !uncovered.badge;
+                const WorkbenchCivilDay rest = civil(2026, 10, 1);
+                const WorkbenchCivilDay work = civil(2026, 10, 10);
+                const WorkbenchCivilDay uncovered = civil(2027, 10, 1);
+                const bool passed =
+                    rest.holidayKind == ZazovoruVoda::WorkbenchHolidayKind::holiday &&
+                    rest.badge == QStringLiteral("休") && WBHolidayBadge::tint(rest, palette) == palette.success() &&
+                    work.holidayKind == ZazovoruVoda::WorkbenchHolidayKind::workingDay &&
+                    work.badge == QStringLiteral("班") && WBHolidayBadge::tint(work, palette) == palette.danger() &&
+                    !uncovered.holidayKind && !uncovered.badge;
                 counts.record(passed,
                               QStringLiteral("shared calendar civil badges keep rest green and adjusted work red "
                                              "without guessing unsupported years in %1, light=%2, zone=%3")
@@ -229,8 +228,8 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
         record(model->holidaysEnabled() && !model->isSourceVisible("restored-hidden"),
                "legacy source-only preferences retain hidden calendars and default the new holiday switch on");
         model->setHolidaysEnabled(false);
-        const CalendarCivilDay holiday =
-            CalendarCivilDay::make(newYork.date(2026, 10, 1, 12).value_or(now), newYork, model->holidaysEnabled());
+        const WorkbenchCivilDay holiday =
+            WorkbenchCivilDay::make(newYork.date(2026, 10, 1, 12).value_or(now), newYork, model->holidaysEnabled());
         record(!model->holidaysEnabled() && !holiday.holidayKind && !holiday.badge,
                "disabling official mainland holidays removes rest/work badges from the shared civil-day presentation");
         await(*model, [&](std::function<void()> done) { model->refresh(std::move(done)); });

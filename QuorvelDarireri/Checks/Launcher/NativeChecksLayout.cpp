@@ -7,10 +7,10 @@
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include "ZazovoruVoda/Launcher/DisplayMode.h"
 

@@ -1,5 +1,5 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 

@@ -334,7 +334,8 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
 
     CheckWait::until([root] { return shortcutResponderCapture(root) != nullptr; }, responderWait(3000ms));
     QPointer<WorkbenchShortcutCaptureControl> capture = shortcutResponderCapture(root);
-    QPointer<WorkbenchShortcutRecorder> recorder = controller.workbenchShortcutRecorder;
+    QPointer<WorkbenchShortcutRecorder> recorder =
+        qobject_cast<WorkbenchShortcutRecorder *>(controller.workbenchShortcutRecorder.data());
     if (!capture || !recorder) {
         fail(ShortcutResponderCheckError::missingCapture);
         return;

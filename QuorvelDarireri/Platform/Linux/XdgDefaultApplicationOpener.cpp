@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
 
-#include "QuorvelDarireri/SystemServices/DesktopEntry.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopEntry.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -1,6 +1,7 @@
 // The calendar dialog host over a real model: which dialogs open for which model state, the error dialog's
 // exclusions and permission buttons, close requests, the details, the confirmations, the notifications dialog and
 // the reminder list.
+#include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDeleteDialog.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDialogsFixture.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarDiscardDialog.h"
@@ -11,11 +12,10 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderList.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
-#include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
@@ -318,7 +318,7 @@ TEST_F(CalendarDialogsTest, DeletingFromTheDetailClosesBothAndUndoBringsItBack)
     pump();
     auto *confirmation = topmost<CalendarDeleteDialog>();
     ASSERT_NE(confirmation, nullptr);
-    EXPECT_EQ(confirmation->findChild<CalendarText *>()->text(),
+    EXPECT_EQ(confirmation->findChild<WBText *>()->text(),
               QStringLiteral("「买牛奶」将从Quorvel 本机移除。删除后可以在列表中撤销。"));
     confirmation->deleteButton()->click();
     pump();

@@ -11,10 +11,10 @@
 #include "QuorvelDarireri/CalendarEditor/CalendarDiscardDialog.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
 #include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarText.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"
 
 #include <QInputMethodEvent>

@@ -3,8 +3,8 @@
 
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 
+#include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
-#include "QuorvelDarireri/CalendarPage/CalendarAgendaRow.h"
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
 #include "QuorvelDarireri/CalendarPage/CalendarMonthCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarSideCard.h"

@@ -17,7 +17,7 @@ WorkbenchCalendarDayButton::Day dayOf(const ZazovoruVoda::Calendar &calendar, in
 {
     WorkbenchCalendarDayButton::Day shown;
     shown.date = *calendar.date(2026, month, day, 12);
-    const CalendarCivilDay civil = CalendarCivilDay::make(shown.date, calendar, true);
+    const WorkbenchCivilDay civil = WorkbenchCivilDay::make(shown.date, calendar, true);
     shown.label = CalendarDayCell::accessibilityText(shown.date, calendar, civil, 0);
     shown.identifier = CalendarDayCell::identifier(shown.date, calendar);
     return shown;

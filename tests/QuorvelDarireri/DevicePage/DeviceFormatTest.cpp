@@ -1,5 +1,5 @@
 // The device page's value texts against the figures users read: unit steps decided on the rounded text, "—" for
-// what could not be read, and the system line from os-release text.
+// what could not be read.
 #include "QuorvelDarireri/DevicePage/DeviceFormat.h"
 
 #include "QuorvelDarireri/Fixtures/DeviceFormatRows.h"
@@ -114,30 +114,6 @@ TEST(DeviceFormatTest, BatteryConditionsAndTitlesAreExact)
           Case{DeviceFormat::thermalStateTitle(DeviceThermalState::critical), "热状态严重"},
           Case{DeviceFormat::thermalStateTitle(DeviceThermalState::unknown), "不可用"}})
         EXPECT_EQ(c.shown, QString::fromUtf8(c.expected));
-}
-
-TEST(DeviceFormatTest, SystemLineComesFromOsReleaseAndTheKernel)
-{
-    struct Case
-    {
-        const char *release;
-        const char *kernel;
-        const char *expected;
-    };
-    for (const Case &c : {
-             Case{"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n",
-                  "6.1.0-18-amd64", "Debian GNU/Linux 12（6.1.0-18-amd64）"},
-             Case{"NAME=Fedora Linux\nVERSION_ID=40\n", "", "Fedora Linux 40"},
-             // Arch has no version; comments and unknown keys are skipped.
-             Case{"# generated\nNAME='Arch Linux'\nBUILD_ID=rolling\n", "6.9.1-arch1-1", "Arch Linux（6.9.1-arch1-1）"},
-             Case{"", "5.15.0", "Linux（5.15.0）"},
-             Case{"garbage without equals\n=novalue\n", " ", "Linux"},
-         })
-        EXPECT_EQ(DeviceFormat::osVersion(QString::fromUtf8(c.release), QString::fromUtf8(c.kernel)),
-                  QString::fromUtf8(c.expected))
-            << c.release;
-    // The running system always names something.
-    EXPECT_FALSE(DeviceFormat::osVersion().isEmpty());
 }
 
 } // namespace DeviceFormatTestCases

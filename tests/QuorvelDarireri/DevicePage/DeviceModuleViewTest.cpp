@@ -5,13 +5,13 @@
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DevicePage/DeviceDetailKit.h"
-#include "QuorvelDarireri/DevicePage/DeviceHistoryChart.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBContentPopup.h"
+#include "QuorvelDarireri/Workbench/WBHistoryChart.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
@@ -171,11 +171,11 @@ protected:
         environment.chartFactory = [this](DeviceDetailChart kind, const DeviceModulePageModel &page, int) -> QWidget * {
             const bool thermal = kind == DeviceDetailChart::thermal;
             auto *chart =
-                new DeviceHistoryChart(thermal ? model->thermalHistory() : model->history(),
-                                       kind == DeviceDetailChart::cpu       ? ZazovoruVoda::DeviceChartKind::cpu
-                                       : kind == DeviceDetailChart::network ? ZazovoruVoda::DeviceChartKind::network
-                                                                            : ZazovoruVoda::DeviceChartKind::thermal,
-                                       page.minutes(), false, kind == DeviceDetailChart::network, true);
+                new WBHistoryChart(thermal ? model->thermalHistory() : model->history(),
+                                   kind == DeviceDetailChart::cpu       ? ZazovoruVoda::DeviceChartKind::cpu
+                                   : kind == DeviceDetailChart::network ? ZazovoruVoda::DeviceChartKind::network
+                                                                        : ZazovoruVoda::DeviceChartKind::thermal,
+                                   page.minutes(), false, kind == DeviceDetailChart::network, true);
             chart->setClock([this] { return clock.now(); });
             return chart;
         };

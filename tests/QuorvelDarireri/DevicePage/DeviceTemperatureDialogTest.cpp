@@ -4,8 +4,8 @@
 #include "QuorvelDarireri/DevicePage/DeviceTemperatureDialog.h"
 
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
-#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCheckbox.h"
 #include "QuorvelDarireri/Workbench/WBTextField.h"

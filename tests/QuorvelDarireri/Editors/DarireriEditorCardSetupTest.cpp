@@ -3,10 +3,10 @@
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/HotKeyRecorder.h"
+#include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/WebVariableForm.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeDarireriPanelOwner.h"
-#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
 #include <gtest/gtest.h>
 

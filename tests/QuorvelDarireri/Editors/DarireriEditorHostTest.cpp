@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/Editors/EditorTargetFixture.h"
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
 #include "QuorvelDarireri/Editors/MenuAction.h"
+#include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 #include "QuorvelDarireri/Editors/WebVariableForm.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/Fakes/FakeBindingTargetChoice.h"
@@ -21,7 +22,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
-#include "QuorvelDarireri/ScanDirectories/ScanDirectoriesCard.h"
 
 #include <gtest/gtest.h>
 

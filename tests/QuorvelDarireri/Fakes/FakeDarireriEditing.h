@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Editors/DarireriEditing.h"
+#include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 
 #include <QAction>
 #include <QMenu>

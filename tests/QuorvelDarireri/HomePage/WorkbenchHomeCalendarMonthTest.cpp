@@ -3,8 +3,8 @@
 // month, zone, week rules and holiday switch asked for, while the user's entries are counted afresh every time.
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendarMonth.h"
 
-#include "QuorvelDarireri/CalendarPage/CalendarCivilDay.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
+#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ WorkbenchHomeCalendarMonth dayByDay(Date displayedMonth, std::optional<Date> sel
                 ++day.reminderCount;
             }
         }
-        const CalendarCivilDay civil = CalendarCivilDay::make(date, calendar, showsHolidays);
+        const WorkbenchCivilDay civil = WorkbenchCivilDay::make(date, calendar, showsHolidays);
         day.badge = civil.badge;
         QStringList lines{homeDateText(date, QStringLiteral("yyyy年M月d日"), calendar)};
         if (!civil.label.isEmpty())

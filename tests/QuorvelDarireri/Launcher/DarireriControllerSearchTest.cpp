@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <gtest/gtest.h>
 

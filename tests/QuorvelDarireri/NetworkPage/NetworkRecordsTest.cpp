@@ -1,6 +1,6 @@
 // The records page: activity cells and their geometry, the six-row pager, and the page over a real device model
 // (drill-down, back, sorting, scope) with its window built on model changes, plus renders of the pages.
-#include "QuorvelDarireri/DevicePage/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkLedgerFixture.h"

@@ -1,5 +1,5 @@
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriScanDirectoriesCard.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSectionFixture.h"

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBCard.h"
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
+#include "QuorvelDarireri/Workbench/WBSettingSwitch.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriMoreButton.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriRescanButton.h"
 #include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSectionFixture.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
@@ -97,7 +97,7 @@ TEST(WorkbenchDarireriSettingsTest, ARefusedSwitchShowsTheReasonAndSnapsBackUnti
         SCOPED_TRACE(refusal.name);
         Section s(refusal.prepare);
         s.section->setMoreOpen(true);
-        WorkbenchDarireriSettingSwitch *control = s.section->settingSwitch(QString::fromUtf8(refusal.switchTitle));
+        WBSettingSwitch *control = s.section->settingSwitch(QString::fromUtf8(refusal.switchTitle));
         ASSERT_NE(control, nullptr);
         ASSERT_TRUE(control->isOn());
         control->click();
@@ -189,7 +189,7 @@ TEST(WorkbenchDarireriSettingsTest, TheSelectsAndSwitchesWriteTheirFieldsThrough
     ASSERT_TRUE(Section::choose(s.section->defaultViewSelect(), QStringLiteral("应用")));
     EXPECT_EQ(s.stored().defaultView, DarireriDefaultView::applications);
 
-    WorkbenchDarireriSettingSwitch *quick = s.section->settingSwitch(QStringLiteral("数字快速启动"));
+    WBSettingSwitch *quick = s.section->settingSwitch(QStringLiteral("数字快速启动"));
     ASSERT_TRUE(quick->isOn());
     quick->click();
     QCoreApplication::processEvents();

@@ -17,11 +17,11 @@
 #include "QuorvelDarireri/Workbench/WBPageNote.h"
 #include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/Workbench/WBSettingRow.h"
+#include "QuorvelDarireri/Workbench/WBSettingSwitch.h"
 #include "QuorvelDarireri/Workbench/WBStatusPill.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingSwitch.h"
+#include "QuorvelDarireri/Workbench/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchThemeChoices.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -266,7 +266,7 @@ TEST(WorkbenchSettingsGeneralTab, ARefusedSaveLeavesEachControlOnItsOldValueWith
     SettingsFixture fixture;
     fixture.page(WorkbenchSettingsTab::general);
     auto *select = fixture.find<WBSelect>(QStringLiteral("qz.settings.sample-interval"));
-    auto *menuBar = fixture.find<WorkbenchDarireriSettingSwitch>(QStringLiteral("qz.settings.menu-bar"));
+    auto *menuBar = fixture.find<WBSettingSwitch>(QStringLiteral("qz.settings.menu-bar"));
     ASSERT_NE(select, nullptr);
     ASSERT_NE(menuBar, nullptr);
     const double before = fixture.model->preferences().sampleInterval;
@@ -313,7 +313,7 @@ TEST(WorkbenchSettingsGeneralTab, TheLoginSwitchShowsWhatTheSystemRegistered)
         fixture.loginItems.needsApproval = item.needsApproval;
         fixture.loginItems.refuse = item.refuse;
         fixture.page(WorkbenchSettingsTab::general);
-        auto *login = fixture.find<WorkbenchDarireriSettingSwitch>(QStringLiteral("qz.settings.login"));
+        auto *login = fixture.find<WBSettingSwitch>(QStringLiteral("qz.settings.login"));
         ASSERT_NE(login, nullptr);
         login->click();
         QCoreApplication::processEvents();

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 
-#include "QuorvelDarireri/NativeViews/Palette.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
+#include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
