@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
 #include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"

@@ -5,7 +5,7 @@
 #include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/Workbench/WBEmptyState.h"
 #include "QuorvelDarireri/Workbench/WBPageHeader.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettings.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 

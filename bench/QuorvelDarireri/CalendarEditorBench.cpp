@@ -4,10 +4,10 @@
 // days away), lets the event loop finish its turn and repaints the editor's dialog. The goal is one frame of a 60 Hz
 // screen (16 ms); read the median of five repetitions of a release build.
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarDeadlineSummary.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarReminderEditorForm.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDeadlineSummary.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
+#include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
+#include "QuorvelDarireri/CalendarPage/CalendarReminderEditorForm.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"

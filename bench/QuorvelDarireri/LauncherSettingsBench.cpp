@@ -11,16 +11,16 @@
 // 2880 × 1800 image at the ratio 2. The counters say how much was painted (device pixels, list rows); a frame that
 // did not repaint the list or the manager stops the benchmark.
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingApplicationList.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingEditor.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingInspection.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManager.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingTargetForm.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingApplicationList.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingEditor.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingInspection.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingManager.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingTargetForm.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 

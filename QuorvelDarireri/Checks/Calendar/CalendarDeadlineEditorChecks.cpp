@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarDeadlineEditorChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarReminderEditor.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
+#include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
+#include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Checks/Calendar/CalendarMigrationChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarDialogs.h"
-#include "QuorvelDarireri/CalendarEditor/CalendarNotesEditor.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDialogs.h"
+#include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"

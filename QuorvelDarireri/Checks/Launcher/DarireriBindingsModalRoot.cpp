@@ -3,12 +3,12 @@
 #include "QuorvelDarireri/Checks/Harness/CheckFixtureLook.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriBindingsModalFixture.h"
 #include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManager.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingManager.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
 namespace QuorvelDarireri {
 

@@ -8,7 +8,7 @@
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
 #include <QPointer>
 #include <QWidget>

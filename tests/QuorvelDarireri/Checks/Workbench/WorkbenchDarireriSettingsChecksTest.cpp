@@ -3,12 +3,12 @@
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingInspection.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchBindingManager.h"
-#include "QuorvelDarireri/WorkbenchDarireriSettings/WorkbenchDarireriSettingsModel.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingInspection.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingManager.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 

@@ -1,0 +1,123 @@
+#include "QuorvelDarireri/CalendarPage/CalendarCountingRuleEditor.h"
+
+#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBCheckbox.h"
+#include "QuorvelDarireri/Workbench/WBSelectableButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
+#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QShortcut>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::ReminderDayBasis;
+
+namespace {
+
+constexpr ReminderDayBasis kBases[] = {ReminderDayBasis::everyday, ReminderDayBasis::weekdays};
+
+QString basisTitle(ReminderDayBasis basis)
+{
+    return basis == ReminderDayBasis::everyday ? QStringLiteral("每天") : QStringLiteral("周一至周五");
+}
+
+QString basisSuffix(ReminderDayBasis basis)
+{
+    return basis == ReminderDayBasis::everyday ? QStringLiteral("everyday") : QStringLiteral("weekdays");
+}
+
+} // namespace
+
+CalendarCountingRuleEditor::CalendarCountingRuleEditor(ZazovoruVoda::ReminderCountingRule initial,
+                                                       std::function<void()> dismiss,
+                                                       std::function<void(ZazovoruVoda::ReminderCountingRule)> apply,
+                                                       QWidget *parent)
+    : CalendarDialog(QStringLiteral("计日设置"), dismiss, kWidth, parent), m_rule(initial),
+      m_dismiss(std::move(dismiss)), m_applyRule(std::move(apply))
+{
+    setObjectName(QStringLiteral("calendar-counting-rule-editor"));
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new WBText(QStringLiteral("哪些日子计入天数？"), 12, WBText::Role::ink));
+
+    auto *bases = new QHBoxLayout;
+    bases->setSpacing(8);
+    for (const ReminderDayBasis basis : kBases) {
+        auto *button = new WBButton(basisTitle(basis), WBSelectableButtonStyle());
+        button->setObjectName(QStringLiteral("qz.calendar.counting.basis.") + basisSuffix(basis));
+        button->setFixedHeight(32);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(button, &QAbstractButton::clicked, this, [this, basis] {
+            m_rule.daysBasis = basis;
+            if (basis == ReminderDayBasis::everyday)
+                m_rule.includeMakeupWorkdays = false;
+            refresh();
+        });
+        bases->addWidget(button, 1);
+        m_basis << button;
+    }
+    column->addLayout(bases);
+
+    m_skip = new WBCheckbox(QStringLiteral("跳过节假日"));
+    m_skip->setObjectName(QStringLiteral("qz.calendar.counting.skip-holidays"));
+    connect(m_skip, &QAbstractButton::toggled, this, [this](bool on) {
+        m_rule.skipHolidays = on;
+        refresh();
+    });
+    column->addWidget(m_skip, 0, Qt::AlignLeft);
+    m_makeup = new WBCheckbox(QStringLiteral("计入调休上班日"));
+    m_makeup->setObjectName(QStringLiteral("qz.calendar.counting.include-makeup"));
+    connect(m_makeup, &QAbstractButton::toggled, this, [this](bool on) {
+        m_rule.includeMakeupWorkdays = on;
+        refresh();
+    });
+    column->addWidget(m_makeup, 0, Qt::AlignLeft);
+    column->addWidget(new WBText(
+        QStringLiteral("节假日与调休使用中国大陆官方安排。未收录的年份会提示你调整设置，不会自动按普通工作日计算。"),
+        11, WBText::Role::secondary));
+    addContent(form);
+
+    m_cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
+    m_apply = new WBButton(QStringLiteral("应用"), WBButtonStyle(true));
+    m_apply->setObjectName(QStringLiteral("qz.calendar.counting.apply"));
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_dismiss(); });
+    connect(m_apply, &QAbstractButton::clicked, this, [this] { m_applyRule(m_rule); });
+    addAction(nullptr);
+    addAction(m_cancel);
+    addAction(m_apply);
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, m_apply, &QAbstractButton::click);
+    }
+    refresh();
+}
+
+void CalendarCountingRuleEditor::refresh()
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    for (int index = 0; index < m_basis.size(); ++index) {
+        WBSelectableButtonStyle style;
+        style.selected = kBases[index] == m_rule.daysBasis;
+        style.cornerRadius = 8;
+        m_basis[index]->setButtonStyle(style);
+        WBButtonLabel label;
+        label.text = basisTitle(kBases[index]);
+        QFont font = m_basis[index]->font();
+        font.setPixelSize(12);
+        label.font = font;
+        label.color = style.selected ? palette.ink() : palette.text();
+        m_basis[index]->setLabel(label);
+    }
+    const QSignalBlocker skip(m_skip);
+    const QSignalBlocker makeup(m_makeup);
+    m_skip->setChecked(m_rule.skipHolidays);
+    m_makeup->setChecked(m_rule.includeMakeupWorkdays);
+    m_makeup->setEnabled(m_rule.daysBasis != ReminderDayBasis::everyday);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,533 @@
+// The calendar dialog host over a real model: which dialogs open for which model state, the error dialog's
+// exclusions and permission buttons, close requests, the details, the confirmations, the notifications dialog and
+// the reminder list.
+#include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDeleteDialog.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDialogsFixture.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDiscardDialog.h"
+#include "QuorvelDarireri/CalendarPage/CalendarEventDetail.h"
+#include "QuorvelDarireri/CalendarPage/CalendarNotificationsDialog.h"
+#include "QuorvelDarireri/CalendarPage/CalendarOperationErrorDialog.h"
+#include "QuorvelDarireri/CalendarPage/CalendarReminderDetail.h"
+#include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
+#include "QuorvelDarireri/CalendarPage/CalendarReminderEditorForm.h"
+#include "QuorvelDarireri/CalendarPage/CalendarReminderList.h"
+#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBButtonStyle.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::CalendarTesting;
+using ZazovoruVoda::CalendarAccess;
+using ZazovoruVoda::CalendarEventItem;
+using ZazovoruVoda::ReminderItem;
+using ZazovoruVoda::ReminderOrigin;
+
+namespace CalendarDialogsTestCases {
+
+namespace {
+
+bool isPrimary(const WBButton *button)
+{
+    const auto *style = std::get_if<WBButtonStyle>(&button->buttonStyle());
+    return style && style->primary;
+}
+
+QStringList visibleTitles(const QList<WBButton *> &buttons)
+{
+    QStringList titles;
+    for (const WBButton *button : buttons)
+        titles << button->text();
+    return titles;
+}
+
+} // namespace
+
+class CalendarDialogsTest : public CalendarDialogsFixture
+{
+};
+
+TEST_F(CalendarDialogsTest, ThePlainErrorDialogReadsOperationNotDoneAndEscapeClearsIt)
+{
+    model->setErrorMessage(std::string("无法保存提醒。"));
+    pump();
+    auto *dialog = topmost<CalendarOperationErrorDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("qz.calendar.error.dialog"));
+    EXPECT_EQ(dialog->title(), QStringLiteral("操作未完成"));
+    EXPECT_EQ(dialog->messageText()->text(), QStringLiteral("无法保存提醒。"));
+    EXPECT_TRUE(isPrimary(dialog->acknowledgeButton()));
+    EXPECT_TRUE(dialog->settingsButtons().isEmpty());
+
+    QTest::keyClick(host, Qt::Key_Escape);
+    pump();
+    EXPECT_FALSE(model->errorMessage().has_value());
+    EXPECT_EQ(dialogs->errorView(), nullptr);
+}
+
+TEST_F(CalendarDialogsTest, PermissionTargetsAddSettingsButtonsInTheirOrder)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<CalendarPermissionTarget> targets;
+        QStringList titles;
+        QStringList identifiers;
+    };
+    const Case cases[] = {
+        {"one target",
+         {CalendarPermissionTarget::reminders},
+         {"前往系统设置"},
+         {"qz.calendar.permission.settings.reminders"}},
+        {"both, reminders first",
+         {CalendarPermissionTarget::reminders, CalendarPermissionTarget::calendar},
+         {"提醒事项设置", "日历设置"},
+         {"qz.calendar.permission.settings.reminders", "qz.calendar.permission.settings.calendar"}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        model->setErrorMessage(std::string("需要权限。"));
+        model->setPermissionSettingsTargets(row.targets);
+        pump();
+        auto *dialog = topmost<CalendarOperationErrorDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->title(), QStringLiteral("需要访问权限"));
+        EXPECT_FALSE(isPrimary(dialog->acknowledgeButton()));
+        EXPECT_EQ(visibleTitles(dialog->settingsButtons()), row.titles);
+        QStringList identifiers;
+        for (const WBButton *button : dialog->settingsButtons()) {
+            identifiers << button->objectName();
+            EXPECT_TRUE(isPrimary(button));
+        }
+        EXPECT_EQ(identifiers, row.identifiers);
+        dialog->acknowledgeButton()->click();
+        pump();
+        EXPECT_EQ(dialogs->errorView(), nullptr);
+    }
+}
+
+TEST_F(CalendarDialogsTest, ASettingsButtonThatOpensClosesTheDialogAndOneThatFailsLeavesAPlainMessage)
+{
+    model->setErrorMessage(std::string("需要权限。"));
+    model->setPermissionSettingsTargets({CalendarPermissionTarget::calendar});
+    pump();
+    auto *dialog = topmost<CalendarOperationErrorDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->settingsButtons().front()->click();
+    pump();
+    EXPECT_FALSE(model->errorMessage().has_value());
+    EXPECT_EQ(dialogs->errorView(), nullptr);
+    EXPECT_FALSE(openedSettings.empty());
+
+    settingsOpen = false;
+    model->setErrorMessage(std::string("需要权限。"));
+    model->setPermissionSettingsTargets({CalendarPermissionTarget::calendar});
+    pump();
+    dialog = topmost<CalendarOperationErrorDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->settingsButtons().front()->click();
+    pump();
+    dialog = topmost<CalendarOperationErrorDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("操作未完成"));
+    EXPECT_TRUE(dialog->settingsButtons().isEmpty());
+    EXPECT_TRUE(isPrimary(dialog->acknowledgeButton()));
+}
+
+TEST_F(CalendarDialogsTest, TheErrorDialogWaitsForTheNotificationsDialogAndTheEditor)
+{
+    model->setShowNotifications(true);
+    model->setErrorMessage(std::string("通知设置保存失败。"));
+    pump();
+    EXPECT_EQ(dialogs->errorView(), nullptr);
+    EXPECT_NE(dialogs->notificationsView(), nullptr);
+    // Withheld, not dropped: the message is still the model's.
+    model->setShowNotifications(false);
+    pump();
+    EXPECT_NE(dialogs->errorView(), nullptr);
+    EXPECT_EQ(dialogs->notificationsView(), nullptr);
+
+    model->beginNewEntry(std::nullopt);
+    pump();
+    // The fresh editor clears an old message; none follows it.
+    EXPECT_NE(dialogs->editorView(), nullptr);
+    EXPECT_EQ(dialogs->errorView(), nullptr);
+    EXPECT_FALSE(model->errorMessage().has_value());
+    model->setErrorMessage(std::string("保存失败。"));
+    pump();
+    EXPECT_EQ(dialogs->errorView(), nullptr);
+    auto *editor = qobject_cast<CalendarReminderEditor *>(dialogs->editorView());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->form().inlineError->isHidden());
+    EXPECT_EQ(editor->form().inlineError->text(), QStringLiteral("保存失败。"));
+    // Cancelling clears the message first, so no error dialog follows.
+    editor->requestClose();
+    pump();
+    EXPECT_EQ(dialogs->editorView(), nullptr);
+    EXPECT_EQ(dialogs->errorView(), nullptr);
+}
+
+TEST_F(CalendarDialogsTest, ARequestToDismissTheEditorOnlyCountsAndTheEditorDecides)
+{
+    model->beginNewEntry(std::nullopt);
+    pump();
+    ASSERT_NE(dialogs->editorView(), nullptr);
+    auto *editor = qobject_cast<CalendarReminderEditor *>(dialogs->editorView());
+    ASSERT_NE(editor, nullptr);
+    ZazovoruVoda::CalendarReminderDraft draft = editor->draft();
+    draft.item.title = "买牛奶";
+    editor->setDraft(draft);
+
+    const int before = model->editorCloseRequest();
+    coordinator.requestDismissTopmost();
+    pump();
+    EXPECT_EQ(model->editorCloseRequest(), before + 1);
+    // A changed draft asks first; the editor stays.
+    EXPECT_NE(dialogs->editorView(), nullptr);
+    ASSERT_TRUE(editor->isConfirmingDiscard());
+    auto *discard = topmost<CalendarDiscardDialog>();
+    ASSERT_NE(discard, nullptr);
+    discard->backButton()->click();
+    pump();
+    EXPECT_FALSE(editor->isConfirmingDiscard());
+    EXPECT_EQ(editor->draft().item.title, "买牛奶");
+
+    editor->requestClose();
+    pump();
+    discard = topmost<CalendarDiscardDialog>();
+    ASSERT_NE(discard, nullptr);
+    discard->discardButton()->click();
+    pump();
+    EXPECT_EQ(dialogs->editorView(), nullptr);
+    EXPECT_FALSE(model->editor().has_value());
+    EXPECT_TRUE(model->localReminders().empty());
+}
+
+TEST_F(CalendarDialogsTest, AnUnchangedEditorClosesAtOnceOnARequest)
+{
+    model->beginNewEntry(std::nullopt);
+    pump();
+    coordinator.requestDismissTopmost();
+    pump();
+    EXPECT_FALSE(model->editor().has_value());
+    EXPECT_EQ(dialogs->editorView(), nullptr);
+}
+
+TEST_F(CalendarDialogsTest, DetailsCloseOnARequestAndStackAboveTheList)
+{
+    CalendarEventItem event;
+    event.id = "E1";
+    event.title = "评审会";
+    event.start = *model->calendar().date(2026, 3, 2, 9, 0);
+    event.end = *model->calendar().date(2026, 3, 2, 10, 30);
+    event.calendarName = "工作";
+    model->setSelectedEvent(event);
+    pump();
+    auto *eventDetail = topmost<CalendarEventDetail>();
+    ASSERT_NE(eventDetail, nullptr);
+    EXPECT_EQ(eventDetail->factLines(),
+              (QStringList{"日期=2026年03月02日", "时间=09:00 — 10:30", "来源=系统日历 · 工作"}));
+    coordinator.requestDismissTopmost();
+    pump();
+    EXPECT_FALSE(model->selectedEvent().has_value());
+
+    model->setShowReminderList(true);
+    pump();
+    model->setSelectedReminder(localReminder("L1", "买牛奶"));
+    pump();
+    EXPECT_NE(topmost<CalendarReminderDetail>(), nullptr);
+    coordinator.requestDismissTopmost();
+    pump();
+    EXPECT_FALSE(model->selectedReminder().has_value());
+    EXPECT_NE(topmost<CalendarReminderList>(), nullptr);
+    EXPECT_TRUE(model->showReminderList());
+}
+
+TEST_F(CalendarDialogsTest, ReminderDetailFacts)
+{
+    const auto calendar = model->calendar();
+    ReminderItem undated = localReminder("L1", "买牛奶");
+    ReminderItem allDay = localReminder("L2", "交房租");
+    allDay.due = timedDue(2026, 3, 5, 0, 0);
+    allDay.due->hour.reset();
+    allDay.due->minute.reset();
+    allDay.notificationsEnabled = false;
+    ReminderItem timed = localReminder("L3", "开会", timedDue(2026, 3, 6, 14, 5));
+    timed.isCompleted = true;
+    ReminderItem system = localReminder("S1", "订机票");
+    system.origin = ReminderOrigin::system;
+    system.calendarName = "家庭";
+    system.isWritable = false;
+
+    struct Case
+    {
+        const char *name;
+        ReminderItem item;
+        QStringList facts;
+    };
+    const Case cases[] = {
+        {"undated local",
+         undated,
+         {"日期=未定日期", "时间=待定", "来源=Quorvel 本机", "状态=待完成", "到时提醒=已开启"}},
+        {"all day, notifications off",
+         allDay,
+         {"日期=2026年03月05日", "时间=全天", "来源=Quorvel 本机", "状态=待完成", "到时提醒=已关闭"}},
+        {"timed and completed",
+         timed,
+         {"日期=2026年03月06日", "时间=14:05", "来源=Quorvel 本机", "状态=已完成", "到时提醒=已开启"}},
+        {"read-only system list",
+         system,
+         {"日期=未定日期", "时间=待定", "来源=提醒事项 · 家庭", "状态=待完成", "到时提醒=由系统提醒事项管理"}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        model->setSelectedReminder(row.item);
+        pump();
+        auto *detail = topmost<CalendarReminderDetail>();
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->factLines(), row.facts);
+        EXPECT_EQ(detail->deleteButton() != nullptr, row.item.isWritable);
+        EXPECT_EQ(detail->completeButton() != nullptr, row.item.isWritable);
+        if (detail->completeButton()) {
+            EXPECT_EQ(detail->completeButton()->text(),
+                      row.item.isCompleted ? QStringLiteral("恢复待办") : QStringLiteral("完成待办"));
+        }
+        model->setSelectedReminder(std::nullopt);
+        pump();
+    }
+    (void)calendar;
+}
+
+TEST_F(CalendarDialogsTest, DeletingFromTheDetailClosesBothAndUndoBringsItBack)
+{
+    model->save(
+        ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
+    pump();
+    ASSERT_EQ(model->localReminders().size(), 1u);
+    model->setSelectedReminder(model->localReminders().front());
+    pump();
+    auto *detail = topmost<CalendarReminderDetail>();
+    ASSERT_NE(detail, nullptr);
+    detail->deleteButton()->click();
+    pump();
+    auto *confirmation = topmost<CalendarDeleteDialog>();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->findChild<WBText *>()->text(),
+              QStringLiteral("「买牛奶」将从Quorvel 本机移除。删除后可以在列表中撤销。"));
+    confirmation->deleteButton()->click();
+    pump();
+    EXPECT_TRUE(model->localReminders().empty());
+    EXPECT_FALSE(model->selectedReminder().has_value());
+    EXPECT_EQ(host->topmostContent(), nullptr);
+
+    model->undo();
+    pump();
+    ASSERT_EQ(model->localReminders().size(), 1u);
+    EXPECT_EQ(model->localReminders().front().title, "买牛奶");
+}
+
+TEST_F(CalendarDialogsTest, TheDeleteTextNamesASystemListWithoutAName)
+{
+    ReminderItem item = localReminder("S1", "买牛奶");
+    item.origin = ReminderOrigin::system;
+    EXPECT_EQ(CalendarDeleteDialog::message(item),
+              QStringLiteral("「买牛奶」将从提醒事项 · 系统移除。删除后可以在列表中撤销。"));
+    item.calendarName = "家庭";
+    EXPECT_EQ(CalendarDeleteDialog::message(item),
+              QStringLiteral("「买牛奶」将从提醒事项 · 家庭移除。删除后可以在列表中撤销。"));
+}
+
+TEST_F(CalendarDialogsTest, NotificationButtonsFollowTheSwitchAndThePermission)
+{
+    model->setShowNotifications(true);
+    pump();
+    auto *dialog = topmost<CalendarNotificationsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->actionTitles(), (QStringList{"稍后", "允许通知"}));
+
+    struct Case
+    {
+        CalendarAccess access;
+        QString text;
+        bool settings;
+    };
+    const Case cases[] = {
+        {CalendarAccess::granted, "已允许", false},
+        {CalendarAccess::denied, "已拒绝", true},
+        {CalendarAccess::restricted, "受限", true},
+        {CalendarAccess::notDetermined, "尚未请求", false},
+    };
+    for (const Case &row : cases)
+        EXPECT_EQ(CalendarNotificationsDialog::accessText(row.access), row.text);
+
+    notifier->access = CalendarAccess::granted;
+    dialog->allowButton()->click();
+    pump();
+    if (model->showNotifications()) {
+        dialog = topmost<CalendarNotificationsDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->actionTitles(), (QStringList{"停止本机通知", "稍后", "完成"}));
+    }
+    EXPECT_TRUE(model->preferences().notificationsEnabled);
+}
+
+TEST_F(CalendarDialogsTest, AStopThatWorksClosesEvenAfterAnEarlierFailure)
+{
+    notifier->access = CalendarAccess::granted;
+    model->enableNotifications();
+    pump();
+    ASSERT_TRUE(model->preferences().notificationsEnabled);
+    model->setShowNotifications(true);
+    pump();
+    // A message of an earlier attempt stands in the dialog.
+    model->setErrorMessage(std::string("上次保存失败。"));
+    pump();
+    auto *dialog = topmost<CalendarNotificationsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->errorText()->isHidden());
+    dialog->stopButton()->click();
+    pump();
+    EXPECT_FALSE(model->preferences().notificationsEnabled);
+    EXPECT_FALSE(model->showNotifications());
+    EXPECT_FALSE(model->errorMessage().has_value());
+    EXPECT_EQ(dialogs->notificationsView(), nullptr);
+}
+
+TEST_F(CalendarDialogsTest, EscapeInTheNotificationsDialogActsAsLater)
+{
+    model->setShowNotifications(true);
+    model->setErrorMessage(std::string("通知被拒绝。"));
+    pump();
+    QTest::keyClick(host, Qt::Key_Escape);
+    pump();
+    EXPECT_FALSE(model->showNotifications());
+    EXPECT_FALSE(model->errorMessage().has_value());
+}
+
+TEST_F(CalendarDialogsTest, TheReminderListFiltersSearchesAndStartsANewTask)
+{
+    model->setShowReminderList(true);
+    model->setFilter(ZazovoruVoda::ReminderFilter::all);
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->emptyText()->isHidden());
+    EXPECT_TRUE(list->rowTitles().isEmpty());
+
+    for (const char *title : {"买牛奶", "交房租"}) {
+        model->save(
+            ZazovoruVoda::CalendarReminderDraft(localReminder(title, title), true, clock, model->calendar(), clock));
+        pump();
+    }
+    list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rowTitles().size(), 2);
+    EXPECT_TRUE(list->emptyText()->isHidden());
+
+    type(list->searchField(), QStringLiteral("牛奶"));
+    pump();
+    EXPECT_EQ(list->rowTitles(), QStringList{"买牛奶"});
+    // The field keeps its focus and its text while the rows follow.
+    EXPECT_EQ(list->searchField()->text(), QStringLiteral("牛奶"));
+    list->searchField()->setText(QString());
+    model->setSearch("   ");
+    pump();
+    EXPECT_EQ(list->rowTitles().size(), 2);
+
+    list->newButton()->click();
+    pump();
+    EXPECT_FALSE(model->showReminderList());
+    ASSERT_TRUE(model->editor().has_value());
+    EXPECT_FALSE(model->editor()->item.due.has_value());
+    EXPECT_NE(dialogs->editorView(), nullptr);
+}
+
+TEST_F(CalendarDialogsTest, TheReminderListShowsEveryToDoAsATwoLineAgendaRow)
+{
+    model->setShowReminderList(true);
+    model->setFilter(ZazovoruVoda::ReminderFilter::all);
+    pump();
+    model->save(
+        ZazovoruVoda::CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
+    pump();
+    model->save(
+        ZazovoruVoda::CalendarReminderDraft(localReminder("L2", "交房租"), true, clock, model->calendar(), clock));
+    pump();
+    auto *list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    const auto rowsOf = [](CalendarReminderList *dialog) {
+        std::vector<CalendarAgendaRow *> rows;
+        for (auto *row : dialog->findChildren<CalendarAgendaRow *>())
+            if (!row->isHidden())
+                rows.push_back(row);
+        std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+        return rows;
+    };
+    std::vector<CalendarAgendaRow *> rows = rowsOf(list);
+    ASSERT_EQ(rows.size(), 2u);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        CalendarAgendaRow *row = rows[index];
+        SCOPED_TRACE(row->entry().title());
+        EXPECT_EQ(QString::fromStdString(row->entry().title()), list->rowTitles().at(qsizetype(index)));
+        EXPECT_FALSE(row->showTime());
+        EXPECT_EQ(row->height(), CalendarAgendaRow::kDetailRowHeight);
+        EXPECT_EQ(row->isLast(), index + 1 == rows.size());
+        EXPECT_EQ(CalendarAgendaRow::detailText(row->entry(), model->calendar()),
+                  QStringLiteral("无期限 · Quorvel 本机"));
+        EXPECT_EQ(row->objectName(), QStringLiteral("qz.calendar.entry.") + QString::fromStdString(row->entry().id()));
+        ASSERT_NE(row->completionButton(), nullptr);
+        EXPECT_TRUE(row->completionButton()->objectName().startsWith(QStringLiteral("qz.calendar.complete.local:")));
+    }
+    const std::string remaining = rows.back()->entry().title();
+
+    // The circle completes the to-do through the model: it leaves the open list and the undo bar offers it back.
+    rows.front()->completionButton()->click();
+    pump();
+    list = topmost<CalendarReminderList>();
+    ASSERT_NE(list, nullptr);
+    rows = rowsOf(list);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->entry().title(), remaining);
+    EXPECT_TRUE(rows.front()->isLast());
+    EXPECT_FALSE(list->undoBar()->isHidden());
+    ASSERT_EQ(model->localReminders().size(), 2u);
+    list->undoButton()->click();
+    pump();
+    EXPECT_EQ(rowsOf(topmost<CalendarReminderList>()).size(), 2u);
+}
+
+TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)
+{
+    model->setDisplayTimeZone("Pacific/Honolulu");
+    pump();
+    WorkbenchContextModel context(
+        std::filesystem::path(temporary.path().toStdString()) / "Context",
+        std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current));
+    auto *following = new CalendarDialogs(*model, &context, window.get());
+    // At once when first made.
+    EXPECT_EQ(model->displayTimeZone(), context.timeZoneIdentifier());
+    const auto hangzhou = WorkbenchCityCatalog::matching("hangzhou").front();
+    ASSERT_TRUE(context.selectCity(hangzhou));
+    pump();
+    EXPECT_EQ(context.timeZoneIdentifier(), "Asia/Shanghai");
+    EXPECT_EQ(model->displayTimeZone(), "Asia/Shanghai");
+    delete following;
+    context.stop();
+}
+
+TEST_F(CalendarDialogsTest, AHostWithoutAContextLeavesTheZoneAlone)
+{
+    const std::string zone = model->displayTimeZone();
+    dialogs->syncTimeZone();
+    dialogs->scheduleTimeZoneSync();
+    pump();
+    EXPECT_EQ(model->displayTimeZone(), zone);
+}
+
+} // namespace CalendarDialogsTestCases

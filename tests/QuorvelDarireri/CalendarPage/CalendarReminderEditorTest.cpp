@@ -1,0 +1,584 @@
+// The entry editor over a real model: the save rule, the deadline texts, the event's all-day and start rules, the
+// inclusive last day of an all-day event against the exclusive end the store keeps, what a save puts in the model,
+// the counting-rule dialog and the notes field.
+#include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
+
+#include "QuorvelDarireri/CalendarPage/CalendarCountingRuleEditor.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDeadlineModes.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDeadlineSummary.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDeleteDialog.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDialogsFixture.h"
+#include "QuorvelDarireri/CalendarPage/CalendarDiscardDialog.h"
+#include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
+#include "QuorvelDarireri/CalendarPage/CalendarReminderEditorForm.h"
+#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/Workbench/WBCheckbox.h"
+#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/Workbench/WBText.h"
+#include "QuorvelDarireri/Workbench/WBTextField.h"
+
+#include <QInputMethodEvent>
+#include <QTest>
+#include <fstream>
+#include <functional>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::CalendarTesting;
+using ZazovoruVoda::Calendar;
+using ZazovoruVoda::CalendarReminderDraft;
+using ZazovoruVoda::Date;
+using ZazovoruVoda::ReminderCountingRule;
+using ZazovoruVoda::ReminderDayBasis;
+using ZazovoruVoda::ReminderDeadlineMode;
+using ZazovoruVoda::ReminderOrigin;
+
+namespace CalendarReminderEditorTestCases {
+
+namespace {
+
+const Calendar kShanghai("Asia/Shanghai");
+
+CalendarReminderDraft draftAnchoredOn(int year, int month, int day)
+{
+    const Date anchor = *kShanghai.date(year, month, day, 9, 0);
+    ZazovoruVoda::ReminderItem item;
+    item.id = "D1";
+    item.title = "写周报";
+    item.createdAt = anchor;
+    item.updatedAt = anchor;
+    return CalendarReminderDraft(item, true, anchor, kShanghai, anchor);
+}
+
+} // namespace
+
+TEST(CalendarDeadlineSummaryTest, SummariesFollowTheModeTheDaysAndTheRule)
+{
+    struct Case
+    {
+        const char *name;
+        ReminderDeadlineMode mode;
+        std::string days;
+        ReminderCountingRule rule;
+        std::string summary;
+        bool failed;
+    };
+    const ReminderCountingRule everyday;
+    const ReminderCountingRule working{ReminderDayBasis::weekdays, true, true};
+    const Case cases[] = {
+        {"no deadline", ReminderDeadlineMode::none, "10", everyday, "长期待办，没有任何期限限制", false},
+        {"a chosen date", ReminderDeadlineMode::date, "10", everyday, "9月30日 周三 截止", false},
+        {"ten days every day", ReminderDeadlineMode::days, "10", everyday, "10月10日 周六 截止 · 每天", false},
+        {"ten working days over the national holiday", ReminderDeadlineMode::days, "10", working,
+         "10月20日 周二 截止 · 周一至周五，跳过节假日，计入调休上班日", false},
+        {"skip holidays only", ReminderDeadlineMode::days, "1",
+         ReminderCountingRule{ReminderDayBasis::everyday, true, false}, "10月8日 周四 截止 · 每天，跳过节假日", false},
+        {"zero", ReminderDeadlineMode::days, "0", everyday, "请调整期限设置", true},
+        {"a fraction", ReminderDeadlineMode::days, "1.5", everyday, "请调整期限设置", true},
+        {"empty", ReminderDeadlineMode::days, "", everyday, "请调整期限设置", true},
+        {"over ten years", ReminderDeadlineMode::days, "3651", everyday, "请调整期限设置", true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        CalendarReminderDraft draft = draftAnchoredOn(2026, 9, 30);
+        draft.deadlineMode = row.mode;
+        draft.deadlineDaysText = row.days;
+        draft.countingRule = row.rule;
+        const CalendarDeadlineResolution resolution = CalendarDeadlineResolution::resolve(draft);
+        EXPECT_EQ(resolution.failed(), row.failed);
+        EXPECT_EQ(calendarDeadlineSummary(draft, resolution), row.summary);
+        if (row.failed && row.days != "3651") {
+            EXPECT_EQ(resolution.error, "请输入 1 至 3650 之间的整数天数。");
+        }
+    }
+}
+
+TEST(CalendarDeadlineSummaryTest, AYearWithoutHolidayDataNamesTheYear)
+{
+    CalendarReminderDraft draft = draftAnchoredOn(2026, 12, 20);
+    draft.deadlineMode = ReminderDeadlineMode::days;
+    draft.deadlineDaysText = "3650";
+    draft.countingRule.skipHolidays = true;
+    const CalendarDeadlineResolution resolution = CalendarDeadlineResolution::resolve(draft);
+    ASSERT_TRUE(resolution.failed());
+    EXPECT_TRUE(resolution.error->starts_with("尚无 ")) << *resolution.error;
+    EXPECT_EQ(calendarDeadlineSummary(draft, resolution), "请调整期限设置");
+    EXPECT_EQ(calendarDeadlineAnchorText(draft), "12月20日");
+}
+
+class CalendarReminderEditorTest : public CalendarDialogsFixture
+{
+protected:
+    CalendarReminderEditor *openNew()
+    {
+        model->beginNewEntry(std::nullopt);
+        pump();
+        return qobject_cast<CalendarReminderEditor *>(dialogs->editorView());
+    }
+
+    static void setTitle(CalendarReminderEditor &editor, const std::string &title)
+    {
+        CalendarReminderDraft draft = editor.draft();
+        draft.item.title = title;
+        editor.setDraft(draft);
+    }
+
+    void connectEvents()
+    {
+        ZazovoruVoda::CalendarSourceDescriptor work;
+        work.id = "cal-1";
+        work.title = "工作";
+        system->writableEvents = {work};
+        system->sources = {work};
+        connectAll(*model);
+        pump();
+    }
+};
+
+TEST_F(CalendarReminderEditorTest, TheSaveRule)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CalendarReminderEditor &)> arrange;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"blank title", [](CalendarReminderEditor &) {}, true},
+        {"spaces and line breaks", [](CalendarReminderEditor &e) { setTitle(e, " \n\t "); }, true},
+        {"a titled local task", [](CalendarReminderEditor &e) { setTitle(e, "买牛奶"); }, false},
+        {"days that are no whole number",
+         [](CalendarReminderEditor &e) {
+             setTitle(e, "买牛奶");
+             CalendarReminderDraft d = e.draft();
+             d.deadlineMode = ReminderDeadlineMode::days;
+             d.deadlineDaysText = "1.5";
+             e.setDraft(d);
+         },
+         true},
+        {"ten days",
+         [](CalendarReminderEditor &e) {
+             setTitle(e, "买牛奶");
+             CalendarReminderDraft d = e.draft();
+             d.deadlineMode = ReminderDeadlineMode::days;
+             d.deadlineDaysText = " 10 ";
+             e.setDraft(d);
+         },
+         false},
+        {"a system list while reminders are not connected",
+         [](CalendarReminderEditor &e) {
+             setTitle(e, "买牛奶");
+             CalendarReminderDraft d = e.draft();
+             d.item.origin = ReminderOrigin::system;
+             d.item.calendarID = "list-1";
+             e.setDraft(d);
+         },
+         true},
+        {"an event without the system calendar",
+         [](CalendarReminderEditor &e) {
+             setTitle(e, "评审会");
+             e.setKind(CalendarEntryKind::event);
+         },
+         true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        CalendarReminderEditor *editor = openNew();
+        ASSERT_NE(editor, nullptr);
+        row.arrange(*editor);
+        EXPECT_EQ(editor->isSaveDisabled(), row.disabled);
+        EXPECT_EQ(editor->form().saveButton->isEnabled(), !row.disabled);
+        model->dismissEditor();
+        pump();
+    }
+}
+
+TEST_F(CalendarReminderEditorTest, TheSaveRuleForEventsAndWhileWorking)
+{
+    connectEvents();
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    setTitle(*editor, "评审会");
+    editor->setKind(CalendarEntryKind::event);
+    ASSERT_EQ(editor->event().calendarID, std::optional<std::string>("cal-1"));
+    EXPECT_FALSE(editor->isSaveDisabled());
+    EXPECT_EQ(editor->saveTitle(), QStringLiteral("创建日程"));
+    EXPECT_FALSE(editor->form().eventDestination->isHidden());
+
+    editor->setEventEnd(editor->event().start);
+    EXPECT_EQ(editor->eventDateError(), QStringLiteral("结束时间须晚于开始时间。"));
+    EXPECT_TRUE(editor->isSaveDisabled());
+    editor->setEventAllDay(true);
+    EXPECT_FALSE(editor->eventDateError().has_value()) << "an all-day event may end on its start day";
+    EXPECT_FALSE(editor->isSaveDisabled());
+
+    editor->setKind(CalendarEntryKind::task);
+    // A save under way disables saving and ignores close requests.
+    model->save(editor->draft());
+    EXPECT_TRUE(model->isWorking());
+    EXPECT_TRUE(editor->isSaveDisabled());
+    editor->requestClose();
+    EXPECT_FALSE(editor->isConfirmingDiscard());
+    EXPECT_TRUE(model->editor().has_value());
+    pump();
+}
+
+TEST_F(CalendarReminderEditorTest, AReadOnlySystemReminderCanBeOpenedButNotSaved)
+{
+    ZazovoruVoda::ReminderItem item = localReminder("S1", "订机票");
+    item.origin = ReminderOrigin::system;
+    item.calendarID = "list-1";
+    item.calendarName = "家庭";
+    item.isWritable = false;
+    model->beginEditing(item);
+    pump();
+    auto *editor = qobject_cast<CalendarReminderEditor *>(dialogs->editorView());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title(), QStringLiteral("编辑待办"));
+    EXPECT_EQ(editor->saveTitle(), QStringLiteral("保存修改"));
+    EXPECT_TRUE(editor->isSaveDisabled());
+    EXPECT_EQ(editor->form().kind, nullptr);
+    EXPECT_EQ(editor->form().deleteButton, nullptr);
+    EXPECT_FALSE(editor->form().readOnlyNote->isHidden());
+    EXPECT_FALSE(editor->form().title->isEnabled());
+    EXPECT_EQ(editor->form().destinationText->text(), QStringLiteral("提醒事项 · 家庭"));
+}
+
+TEST_F(CalendarReminderEditorTest, ATaskMadeInTheEditorLandsOnItsDay)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title(), QStringLiteral("新建"));
+    type(editor->form().title, QStringLiteral("交房租"));
+    CalendarReminderDraft draft = editor->draft();
+    draft.deadlineMode = ReminderDeadlineMode::date;
+    draft.date = *kShanghai.date(2026, 3, 5, 12, 0);
+    editor->setDraft(draft);
+    EXPECT_EQ(editor->deadlineSummary(), QStringLiteral("3月5日 周四 截止"));
+    editor->form().saveButton->click();
+    pump();
+
+    EXPECT_FALSE(model->editor().has_value());
+    EXPECT_EQ(dialogs->editorView(), nullptr);
+    ASSERT_EQ(model->localReminders().size(), 1u);
+    const auto &saved = model->localReminders().front();
+    EXPECT_EQ(saved.title, "交房租");
+    ASSERT_TRUE(saved.due.has_value());
+    EXPECT_EQ(saved.due->year, 2026);
+    EXPECT_EQ(saved.due->month, 3);
+    EXPECT_EQ(saved.due->day, 5);
+    EXPECT_FALSE(saved.due->hasTime());
+}
+
+TEST_F(CalendarReminderEditorTest, CtrlReturnSavesTheTask)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    window->activateWindow();
+    type(editor->form().title, QStringLiteral("买牛奶"));
+    QTest::keyClick(editor->form().title, Qt::Key_Return, Qt::ControlModifier);
+    pump();
+    ASSERT_EQ(model->localReminders().size(), 1u);
+    EXPECT_EQ(model->localReminders().front().title, "买牛奶");
+    EXPECT_FALSE(model->localReminders().front().due.has_value());
+}
+
+TEST_F(CalendarReminderEditorTest, ATwoDayAllDayEventReachesTheStoreWithAnExclusiveEnd)
+{
+    connectEvents();
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    setTitle(*editor, "出差");
+    editor->setKind(CalendarEntryKind::event);
+    editor->setEventAllDay(true);
+    editor->setEventStart(*kShanghai.date(2026, 3, 10, 0, 0));
+    // The form shows the last day itself: 11 March.
+    editor->setEventEnd(*kShanghai.date(2026, 3, 11, 0, 0));
+    ASSERT_FALSE(editor->isSaveDisabled());
+    editor->save();
+    pump();
+
+    ASSERT_EQ(system->created.size(), 1u);
+    const auto &created = system->created.front();
+    EXPECT_TRUE(created.isAllDay);
+    EXPECT_EQ(created.start, *kShanghai.date(2026, 3, 10, 0, 0));
+    EXPECT_EQ(created.end, *kShanghai.date(2026, 3, 12, 0, 0));
+    EXPECT_DOUBLE_EQ(created.end.unixSeconds() - created.start.unixSeconds(), 2 * 86400.0);
+    EXPECT_FALSE(model->editor().has_value());
+    const auto events = model->events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto &event) { return event.title == "出差"; }));
+}
+
+TEST_F(CalendarReminderEditorTest, AllDayAndStartRulesMoveTheEnd)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    editor->setKind(CalendarEntryKind::event);
+    const auto at = [](int day, int hour) { return *kShanghai.date(2026, 3, day, hour, 0); };
+
+    struct Case
+    {
+        const char *name;
+        Date start;
+        Date end;
+        bool allDayBefore;
+        std::function<void(CalendarReminderEditor &)> act;
+        Date expectedStart;
+        Date expectedEnd;
+    };
+    const Case cases[] = {
+        {"all-day on keeps a timed end", at(10, 10), at(10, 11), false,
+         [](CalendarReminderEditor &e) { e.setEventAllDay(true); }, at(10, 10), at(10, 11)},
+        {"all-day on takes a midnight end back a day", at(10, 10), at(11, 0), false,
+         [](CalendarReminderEditor &e) { e.setEventAllDay(true); }, at(10, 10), at(10, 0)},
+        {"all-day off moves a midnight end forward", at(10, 0), at(10, 0), true,
+         [](CalendarReminderEditor &e) { e.setEventAllDay(false); }, at(10, 0), at(11, 0)},
+        {"a timed start keeps the length", at(10, 10), at(10, 11), false,
+         [&at](CalendarReminderEditor &e) { e.setEventStart(at(10, 14)); }, at(10, 14), at(10, 15)},
+        {"a timed start without length gets an hour", at(10, 10), at(10, 9), false,
+         [&at](CalendarReminderEditor &e) { e.setEventStart(at(10, 14)); }, at(10, 14), at(10, 15)},
+        {"an all-day start moves the end by whole days", at(10, 0), at(12, 0), true,
+         [&at](CalendarReminderEditor &e) { e.setEventStart(at(13, 0)); }, at(13, 0), at(15, 0)},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        // Put the event in the starting state without the rules running.
+        editor->setEventAllDay(false);
+        editor->setEventStart(row.start);
+        editor->setEventEnd(row.end);
+        if (row.allDayBefore) {
+            editor->setEventAllDay(true);
+            editor->setEventEnd(row.end);
+        }
+        row.act(*editor);
+        EXPECT_EQ(editor->event().start, row.expectedStart);
+        EXPECT_EQ(editor->event().end, row.expectedEnd);
+    }
+}
+
+TEST_F(CalendarReminderEditorTest, TheDeadlineIsResolvedOncePerChangeNotPerPaint)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    CalendarReminderDraft draft = editor->draft();
+    draft.deadlineMode = ReminderDeadlineMode::days;
+    draft.deadlineDaysText = "3650";
+    draft.countingRule = ReminderCountingRule{ReminderDayBasis::weekdays, false, false};
+    editor->setDraft(draft);
+    const int resolved = editor->deadlineResolutionCount();
+    for (int paint = 0; paint < 3; ++paint) {
+        QImage image(editor->size(), QImage::Format_ARGB32_Premultiplied);
+        editor->render(&image);
+        (void)editor->deadlineSummary();
+        (void)editor->isSaveDisabled();
+    }
+    EXPECT_EQ(editor->deadlineResolutionCount(), resolved);
+    QTest::keyClick(editor->form().deadlineDays, Qt::Key_Backspace);
+    EXPECT_EQ(editor->deadlineResolutionCount(), resolved + 1);
+    EXPECT_EQ(editor->draft().deadlineDaysText, "365");
+}
+
+TEST_F(CalendarReminderEditorTest, TheCountingRuleDialogAppliesOrLeavesTheRule)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    CalendarReminderDraft draft = editor->draft();
+    draft.deadlineMode = ReminderDeadlineMode::days;
+    editor->setDraft(draft);
+    const QString before = editor->deadlineSummary();
+
+    editor->form().countingSettings->click();
+    pump();
+    auto *rules = topmost<CalendarCountingRuleEditor>();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_FALSE(rules->includeMakeup()->isEnabled());
+    rules->basisButtons().at(1)->click();
+    EXPECT_TRUE(rules->includeMakeup()->isEnabled());
+    rules->skipHolidays()->click();
+    rules->cancelButton()->click();
+    pump();
+    EXPECT_EQ(editor->draft().countingRule, ReminderCountingRule());
+    EXPECT_EQ(editor->deadlineSummary(), before);
+
+    editor->form().countingSettings->click();
+    pump();
+    rules = topmost<CalendarCountingRuleEditor>();
+    ASSERT_NE(rules, nullptr);
+    rules->basisButtons().at(1)->click();
+    rules->skipHolidays()->click();
+    rules->includeMakeup()->click();
+    rules->basisButtons().at(0)->click();
+    EXPECT_FALSE(rules->rule().includeMakeupWorkdays) << "every day turns the make-up days off";
+    rules->basisButtons().at(1)->click();
+    rules->includeMakeup()->click();
+    rules->applyButton()->click();
+    pump();
+    EXPECT_FALSE(editor->isShowingCountingRule());
+    EXPECT_EQ(editor->draft().countingRule, (ReminderCountingRule{ReminderDayBasis::weekdays, true, true}));
+    EXPECT_TRUE(editor->deadlineSummary().endsWith(QStringLiteral(" 截止 · 周一至周五，跳过节假日，计入调休上班日")))
+        << editor->deadlineSummary().toStdString();
+}
+
+TEST_F(CalendarReminderEditorTest, TheModeSegmentsWriteTheModeAndKeepTheTypedDays)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    const auto &segments = editor->form().deadlineModes->segments();
+    ASSERT_EQ(segments.size(), 3);
+    EXPECT_EQ(segments.at(2)->objectName(), QStringLiteral("qz.calendar.editor.mode.days"));
+    segments.at(2)->click();
+    EXPECT_EQ(editor->draft().deadlineMode, ReminderDeadlineMode::days);
+    EXPECT_FALSE(editor->form().daysRow->isHidden());
+    editor->form().deadlineDays->setText(QStringLiteral("7"));
+    Q_EMIT editor->form().deadlineDays->textEdited(QStringLiteral("7"));
+    segments.at(0)->click();
+    EXPECT_EQ(editor->deadlineSummary(), QStringLiteral("长期待办，没有任何期限限制"));
+    EXPECT_TRUE(editor->form().timeRow->isHidden());
+    segments.at(2)->click();
+    EXPECT_EQ(editor->draft().deadlineDaysText, "7");
+    EXPECT_FALSE(editor->form().anchorNote->isHidden());
+    EXPECT_EQ(editor->form().anchorNote->text(), QStringLiteral("从 3月2日 起算，不计当天；保存后截止日期保持不变。"));
+}
+
+TEST_F(CalendarReminderEditorTest, ANewSystemTaskWhileDisconnectedWarnsAndLocalSaves)
+{
+    CalendarReminderEditor *editor = openNew();
+    ASSERT_NE(editor, nullptr);
+    setTitle(*editor, "订机票");
+    CalendarReminderDraft draft = editor->draft();
+    draft.item.origin = ReminderOrigin::system;
+    editor->setDraft(draft);
+    EXPECT_EQ(editor->destinationError(),
+              QStringLiteral("系统提醒事项连接或权限已关闭。请重新接入，或明确选择仅保存在本机。"));
+    EXPECT_FALSE(editor->form().destinationError->isHidden());
+    EXPECT_TRUE(editor->isSaveDisabled());
+    editor->setDestinationKey(QStringLiteral("local"));
+    EXPECT_FALSE(editor->destinationError().has_value());
+    editor->save();
+    pump();
+    ASSERT_EQ(model->localReminders().size(), 1u);
+}
+
+TEST_F(CalendarReminderEditorTest, ARefusedSaveKeepsTheEditorOpenWithTheMessageInline)
+{
+    connectAll(*model);
+    pump();
+    ZazovoruVoda::ReminderItem item = localReminder("S1", "订机票");
+    item.origin = ReminderOrigin::system;
+    item.calendarID = "list-1";
+    item.calendarName = "提醒";
+    model->beginEditing(item);
+    pump();
+    auto *editor = qobject_cast<CalendarReminderEditor *>(dialogs->editorView());
+    ASSERT_NE(editor, nullptr);
+    setTitle(*editor, "订机票和酒店");
+    system->failure = ZazovoruVoda::ReminderError::unavailable("提醒事项拒绝了这次写入。");
+    editor->save();
+    pump();
+    EXPECT_TRUE(model->editor().has_value());
+    EXPECT_NE(dialogs->editorView(), nullptr);
+    EXPECT_EQ(dialogs->errorView(), nullptr) << "the editor shows the message itself";
+    EXPECT_FALSE(editor->form().inlineError->isHidden());
+    EXPECT_TRUE(editor->form().inlineError->text().contains(QStringLiteral("拒绝")))
+        << editor->form().inlineError->text().toStdString();
+    EXPECT_EQ(editor->draft().item.title, "订机票和酒店");
+
+    // Cancelling asks first (the title changed), then closes, clears the message and stores nothing.
+    system->failure.reset();
+    editor->requestClose();
+    pump();
+    ASSERT_TRUE(editor->isConfirmingDiscard());
+    topmost<CalendarDiscardDialog>()->discardButton()->click();
+    pump();
+    EXPECT_FALSE(model->editor().has_value());
+    EXPECT_FALSE(model->errorMessage().has_value());
+    EXPECT_EQ(dialogs->errorView(), nullptr);
+    // Only the refused attempt reached the store.
+    EXPECT_EQ(system->saves.size(), 1u);
+    EXPECT_TRUE(system->storedReminders.empty());
+}
+
+TEST_F(CalendarReminderEditorTest, DeletingFromTheEditorDeletesTheEntryAsOpened)
+{
+    model->save(CalendarReminderDraft(localReminder("L1", "买牛奶"), true, clock, model->calendar(), clock));
+    pump();
+    ASSERT_EQ(model->localReminders().size(), 1u);
+    model->beginEditing(model->localReminders().front());
+    pump();
+    auto *editor = qobject_cast<CalendarReminderEditor *>(dialogs->editorView());
+    ASSERT_NE(editor, nullptr);
+    setTitle(*editor, "改过的标题");
+    ASSERT_NE(editor->form().deleteButton, nullptr);
+    editor->form().deleteButton->click();
+    pump();
+    auto *confirmation = topmost<CalendarDeleteDialog>();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(CalendarDeleteDialog::message(editor->initial().item),
+              QStringLiteral("「买牛奶」将从Quorvel 本机移除。删除后可以在列表中撤销。"));
+    confirmation->deleteButton()->click();
+    pump();
+    EXPECT_TRUE(model->localReminders().empty());
+    EXPECT_FALSE(model->editor().has_value());
+    EXPECT_EQ(host->topmostContent(), nullptr);
+}
+
+TEST(CalendarNotesEditorTest, TheFieldGrowsFromTwoToSixLines)
+{
+    CalendarNotesEditor notes{QString()};
+    notes.resize(480, 48);
+    notes.show();
+    const auto settled = [&notes] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return notes.publishedHeight();
+    };
+    struct Case
+    {
+        const char *name;
+        QString text;
+        double height;
+    };
+    const Case cases[] = {
+        {"empty", QString(), 48},
+        {"three lines", QStringLiteral("第一行\n第二行\n第三行"), 64},
+        {"six lines", QStringLiteral("1\n2\n3\n4\n5\n6"), 112},
+        {"seven lines stay at six", QStringLiteral("1\n2\n3\n4\n5\n6\n7"), 112},
+        {"a final line break counts", QStringLiteral("1\n2\n"), 64},
+        {"cleared", QString(), 48},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        notes.setNotesText(row.text);
+        EXPECT_EQ(settled(), row.height) << notes.wantedHeight();
+    }
+}
+
+TEST(CalendarNotesEditorTest, ComposingKeepsTheTextAgainstAnUpdateFromTheForm)
+{
+    CalendarNotesEditor notes{QStringLiteral("备忘")};
+    notes.resize(480, 48);
+    notes.show();
+    notes.setFocus();
+    QInputMethodEvent composing(QStringLiteral("zhong"), {});
+    QCoreApplication::sendEvent(&notes, &composing);
+    ASSERT_TRUE(notes.isComposing());
+    notes.setNotesText(QStringLiteral("别的"));
+    EXPECT_EQ(notes.notesText(), QStringLiteral("备忘"));
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("中"));
+    QCoreApplication::sendEvent(&notes, &committed);
+    EXPECT_FALSE(notes.isComposing());
+    EXPECT_TRUE(notes.notesText().contains(QStringLiteral("中")));
+    notes.setNotesText(QStringLiteral("别的"));
+    EXPECT_EQ(notes.notesText(), QStringLiteral("别的"));
+}
+
+TEST(CalendarNotesEditorTest, ADisabledFieldCanBeSelectedButNotEdited)
+{
+    CalendarNotesEditor notes{QStringLiteral("只读")};
+    notes.setEditingEnabled(false);
+    EXPECT_TRUE(notes.isReadOnly());
+    EXPECT_TRUE(notes.textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_NEAR(notes.palette().color(QPalette::Text).alphaF(), 0.45, 0.01);
+}
+
+} // namespace CalendarReminderEditorTestCases

@@ -1,0 +1,128 @@
+#include "QuorvelDarireri/WorkbenchSettingsView/QtFileChooser.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+using namespace QuorvelDarireri;
+
+namespace QtFileChooserTestCases {
+
+namespace {
+
+/// A shown window for the dialog to sit on, and what the chooser answered.
+struct ChooserFixture
+{
+    QWidget window;
+    QtFileChooser chooser;
+    int answers = 0;
+    std::optional<QStringList> answer;
+
+    ChooserFixture()
+    {
+        window.resize(400, 300);
+        window.show();
+    }
+
+    void open(const FileChooser::Request &request)
+    {
+        chooser.open(request, &window, [this](std::optional<QStringList> paths) {
+            ++answers;
+            answer = std::move(paths);
+        });
+    }
+};
+
+FileChooser::Request applicationRequest()
+{
+    FileChooser::Request request;
+    request.title = QStringLiteral("选择应用");
+    request.nameFilters = {QStringLiteral("应用 (*.desktop *.AppImage)")};
+    return request;
+}
+
+} // namespace
+
+TEST(QtFileChooser, OpensAWindowModalDialogOnTheCallersWindowWithoutBlocking)
+{
+    ChooserFixture fixture;
+    FileChooser::Request request;
+    request.title = QStringLiteral("添加扫描目录");
+    request.prompt = QStringLiteral("添加");
+    request.mode = FileChooser::Mode::directories;
+
+    fixture.open(request);
+
+    QFileDialog *dialog = fixture.chooser.dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("添加扫描目录"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("添加"));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->parentWidget(), &fixture.window);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(fixture.answers, 0);
+    fixture.chooser.cancel();
+}
+
+TEST(QtFileChooser, AnswersTheConfirmedFileOnce)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    const auto entry = folder.write("editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\n");
+    ChooserFixture fixture;
+    fixture.open(applicationRequest());
+    QFileDialog *dialog = fixture.chooser.dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("应用 (*.desktop *.AppImage)")});
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+
+    dialog->setDirectory(QString::fromStdString(folder.path().string()));
+    dialog->selectFile(QString::fromStdString(entry.string()));
+    // The dialog's own accept runs through its public base, as its button does.
+    static_cast<QDialog *>(dialog)->accept();
+
+    EXPECT_EQ(fixture.answers, 1);
+    ASSERT_TRUE(fixture.answer);
+    EXPECT_EQ(*fixture.answer, QStringList{QString::fromStdString(entry.string())});
+}
+
+TEST(QtFileChooser, ARejectedDialogAnswersNone)
+{
+    ChooserFixture fixture;
+    fixture.open(applicationRequest());
+
+    fixture.chooser.dialog()->reject();
+
+    EXPECT_EQ(fixture.answers, 1);
+    EXPECT_FALSE(fixture.answer);
+}
+
+TEST(QtFileChooser, ACancelledOrAbandonedDialogClosesWithoutAnAnswer)
+{
+    for (const bool chooserGoes : {false, true}) {
+        ChooserFixture fixture;
+        auto chooser = std::make_unique<QtFileChooser>();
+        int answers = 0;
+        chooser->open(applicationRequest(), &fixture.window, [&answers](std::optional<QStringList>) { ++answers; });
+        QPointer<QFileDialog> dialog = chooser->dialog();
+        ASSERT_TRUE(dialog);
+
+        if (chooserGoes)
+            chooser.reset();
+        else
+            chooser->cancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(answers, 0) << chooserGoes;
+        EXPECT_FALSE(dialog) << chooserGoes;
+        if (chooser) {
+            EXPECT_EQ(chooser->dialog(), nullptr);
+        }
+    }
+}
+
+} // namespace QtFileChooserTestCases

@@ -1,0 +1,57 @@
+#include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
+#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettings.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+#include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace QuorvelDarireri {
+namespace WorkbenchDarireriSettingsGearTestCases {
+
+TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOnTheLauncherSettings)
+{
+    QuorvelDarireriTests::DarireriLaunchFixture fixture;
+    fixture.fakeWorkbench = false;
+    DarireriControllerEnvironment environment = fixture.environment();
+    environment.makeWorkbench = [&fixture](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+        WorkbenchWindowEnvironment window;
+        // The program's pages, with no module behind them.
+        window.modules = workbenchRegistrations({});
+        window.windowActivation = &fixture.windowActivation;
+        window.sessionEvents = &fixture.sessionEvents;
+        window.compositesWindows = [] { return false; };
+        window.systemReducesMotion = [] { return true; };
+        return std::make_unique<WorkbenchWindowController>(std::make_shared<DarireriWorkbenchOwner>(made), nullptr,
+                                                           std::move(window), false);
+    };
+    DarireriController controller(environment, fixture.dataDirectory());
+    controller.makePanel();
+    controller.rebuildContent();
+    ASSERT_NE(controller.panel, nullptr);
+    auto *gear = controller.panel->findChild<ActionButton *>(QStringLiteral("darireri-settings"));
+    ASSERT_NE(gear, nullptr);
+
+    gear->invoke();
+    QCoreApplication::processEvents();
+    ASSERT_NE(controller.workbenchController, nullptr);
+    auto *window = dynamic_cast<WorkbenchWindowController *>(controller.workbenchController.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->model().route(), ZazovoruVoda::WorkbenchRoute::settings);
+    EXPECT_EQ(window->model().settingsTab(), ZazovoruVoda::WorkbenchSettingsTab::darireri);
+    auto *section = window->rootView()->findChild<WorkbenchDarireriSettings *>();
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->owner(), &controller);
+    EXPECT_TRUE(section->isVisibleTo(window->rootView()));
+    controller.workbenchController.reset();
+}
+
+} // namespace WorkbenchDarireriSettingsGearTestCases
+} // namespace QuorvelDarireri
