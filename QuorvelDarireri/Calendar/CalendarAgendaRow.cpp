@@ -1,11 +1,11 @@
 #include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/Workbench/ClickableButton.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchCalendarDateText.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCalendarDateText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"

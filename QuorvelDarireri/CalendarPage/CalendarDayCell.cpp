@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDayCell.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/Workbench/WorkbenchCalendarDateText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCalendarDateText.h"
 
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 

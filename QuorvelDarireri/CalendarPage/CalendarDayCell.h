@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
-#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"

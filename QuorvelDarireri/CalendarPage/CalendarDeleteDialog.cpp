@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDeleteDialog.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 
 namespace QuorvelDarireri {
 

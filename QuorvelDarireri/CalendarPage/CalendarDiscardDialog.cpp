@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDiscardDialog.h"
 
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 
 namespace QuorvelDarireri {
 

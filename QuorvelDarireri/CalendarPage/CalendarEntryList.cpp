@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/CalendarPage/CalendarEntryList.h"
 
 #include "QuorvelDarireri/Calendar/CalendarAgendaRow.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>

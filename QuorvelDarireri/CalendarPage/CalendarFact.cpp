@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/CalendarPage/CalendarFact.h"
 
-#include "QuorvelDarireri/Workbench/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 
 #include <QHBoxLayout>
 

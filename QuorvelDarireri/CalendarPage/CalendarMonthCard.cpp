@@ -5,11 +5,11 @@
 #include "QuorvelDarireri/CalendarPage/CalendarPageAgenda.h"
 #include "QuorvelDarireri/CalendarPage/CalendarWeekGrid.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
 #include "ZazovoruVoda/Calendar/WorkbenchDateText.h"
 

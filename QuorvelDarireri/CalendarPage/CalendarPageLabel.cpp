@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarPageLabel.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "QuorvelDarireri/CalendarPage/CalendarClockText.h"
 #include "QuorvelDarireri/CalendarPage/CalendarDeleteDialog.h"
 #include "QuorvelDarireri/CalendarPage/CalendarFact.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 #include "ZazovoruVoda/Calendar/CalendarAgendaEntry.h"

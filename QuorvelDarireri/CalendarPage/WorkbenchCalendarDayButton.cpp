@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WBHolidayBadge.h"
-#include "QuorvelDarireri/Workbench/WorkbenchCalendarDayStyle.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>

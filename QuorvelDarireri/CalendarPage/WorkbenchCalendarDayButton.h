@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/ClickableButton.h"
-#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Foundation/Date.h"

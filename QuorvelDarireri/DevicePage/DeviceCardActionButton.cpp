@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QEnterEvent>
 #include <QPainter>

@@ -1,16 +1,16 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 
+#include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardAccessibility.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
-#include "QuorvelDarireri/Workbench/WBHistoryChart.h"
-#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/Workbench/WorkbenchReadingText.h"
-#include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
-#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

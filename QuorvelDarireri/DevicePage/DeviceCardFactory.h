@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 #include "ZazovoruVoda/Device/DeviceCardPreference.h"

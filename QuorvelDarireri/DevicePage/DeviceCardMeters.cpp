@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
-#include "QuorvelDarireri/Workbench/WorkbenchReadingText.h"
-#include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
 #include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 
 #include "ZazovoruVoda/Device/DeviceDiskSnapshot.h"
 #include "ZazovoruVoda/Device/DevicePressure.h"

@@ -2,8 +2,8 @@
 
 #include "QuorvelDarireri/DevicePage/DeviceCardFactory.h"
 // Complete types for the QPointer members, whose inline accessors convert them: every includer compiles alone.
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
-#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 
 #include "ZazovoruVoda/Device/DeviceCardID.h"
 #include "ZazovoruVoda/Device/DeviceDashboardGrid.h"

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceMeterPopover.h"
 
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceProcessMenuButton.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QAction>
 #include <QEnterEvent>

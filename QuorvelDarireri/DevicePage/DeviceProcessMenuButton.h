@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/ClickableButton.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
 #include "ZazovoruVoda/Device/DeviceProcessActionMode.h"
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
 
 namespace QuorvelDarireri {

@@ -1,13 +1,13 @@
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WBPageNote.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBButtonStyle.h"
-#include "QuorvelDarireri/Workbench/WBPageNote.h"
-#include "QuorvelDarireri/Workbench/WBTextField.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
 #include <QLabel>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
-#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

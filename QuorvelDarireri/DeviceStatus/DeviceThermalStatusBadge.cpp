@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WBButtonStyleContext.h"
-#include "QuorvelDarireri/Workbench/WBButtonStyleLabel.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButtonStyleContext.h"
+#include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 

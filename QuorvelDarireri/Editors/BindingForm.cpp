@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/BindingForm.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/BindingTargetChoice.h"
 #include "QuorvelDarireri/Editors/BindingTargetSources.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
@@ -13,7 +14,6 @@
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SoftSurface.h"
 #include "QuorvelDarireri/NativeViews/TargetKindStyle.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include "ZazovoruVoda/Launcher/WebURLTemplate.h"
 

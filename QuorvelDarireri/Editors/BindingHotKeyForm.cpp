@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/BindingHotKeyForm.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/Editors/EditorSymbolView.h"
@@ -10,7 +11,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/BindingTypeRow.h"
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
@@ -7,7 +8,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/TargetKindStyle.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QFrame>
 

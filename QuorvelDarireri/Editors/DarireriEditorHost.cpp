@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/DarireriEditorHost.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/BindingPopoverSurface.h"
 #include "QuorvelDarireri/Editors/BindingTypeChooser.h"
@@ -10,7 +11,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

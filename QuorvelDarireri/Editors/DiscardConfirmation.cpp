@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/DiscardConfirmation.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/DarireriEditorCard.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -7,7 +8,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QLabel>
 

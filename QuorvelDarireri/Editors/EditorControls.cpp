@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Editors/EditorControls.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QEvent>
 #include <QLineEdit>

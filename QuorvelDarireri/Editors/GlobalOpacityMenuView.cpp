@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/Editors/GlobalOpacityMenuView.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/Editors/EditorSymbolView.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QSignalBlocker>
 #include <QSlider>

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Editors/HotKeyRecorder.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QKeyEvent>
 #include <QPainter>

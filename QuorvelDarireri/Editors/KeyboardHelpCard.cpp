@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Editors/KeyboardHelpCard.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 namespace QuorvelDarireri {
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/ScanDirectoriesCard.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -9,7 +10,6 @@
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/Platform/ApplicationFolders.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QDir>
 #include <QFileIconProvider>

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/TargetChoiceList.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/BindingForm.h"
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
 #include "QuorvelDarireri/Editors/TargetChoiceFilter.h"
@@ -11,7 +12,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriSearchField.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SoftSurface.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

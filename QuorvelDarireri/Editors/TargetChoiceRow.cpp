@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Editors/TargetChoiceRow.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Editors/WebVariableForm.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Editors/EditorCardParts.h"
 #include "QuorvelDarireri/Editors/EditorControls.h"
 #include "QuorvelDarireri/Editors/EditorSymbolView.h"
@@ -11,7 +12,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 

@@ -1,12 +1,12 @@
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include <QPainter>
 

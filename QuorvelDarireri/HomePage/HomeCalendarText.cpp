@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchCalendarDateText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCalendarDateText.h"
 
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"
 

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/HomePage/HomeTone.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
 namespace QuorvelDarireri {
 

@@ -1,18 +1,18 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendar.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCalendarDayStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewArrangement.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WBHolidayBadge.h"
-#include "QuorvelDarireri/Workbench/WorkbenchCalendarDayStyle.h"
-#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendarMonth.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
-#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 
 #include "ZazovoruVoda/Calendar/DateInterval.h"
 #include "ZazovoruVoda/Calendar/ReminderQueries.h"

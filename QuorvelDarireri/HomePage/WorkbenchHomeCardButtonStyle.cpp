@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
-#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
 #include <QPainter>
 #include <QPainterPath>

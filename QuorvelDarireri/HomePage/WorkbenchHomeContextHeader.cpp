@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeContextHeader.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCardButtonStyle.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherSymbol.h"
 

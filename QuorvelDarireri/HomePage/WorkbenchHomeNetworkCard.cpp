@@ -1,13 +1,13 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeNetworkCard.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/HomeStorageFigures.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeNetworkCurve.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include "ZazovoruVoda/Device/DeviceFormat.h"

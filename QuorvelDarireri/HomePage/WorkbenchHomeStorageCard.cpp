@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeStorageCard.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/HomePage/HomePainting.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include <QPainter>
 #include <QPainterPath>

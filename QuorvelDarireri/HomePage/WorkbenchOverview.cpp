@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverview.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendar.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeDeviceCard.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeNetworkCard.h"
@@ -7,7 +8,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeStorageCard.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeWelcome.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QEvent>
 #include <cmath>

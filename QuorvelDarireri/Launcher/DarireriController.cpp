@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
@@ -24,7 +25,6 @@
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 
 #include "ZazovoruVoda/Foundation/Error.h"

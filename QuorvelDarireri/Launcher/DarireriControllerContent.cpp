@@ -1,3 +1,5 @@
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
@@ -19,8 +21,6 @@
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -7,7 +8,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <unistd.h>
 

@@ -1,3 +1,5 @@
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
@@ -5,8 +7,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
 
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 
-#include "QuorvelDarireri/Workbench/Palette.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
-#include "QuorvelDarireri/Workbench/ClickableButton.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
 

@@ -1,12 +1,12 @@
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 #include "QuorvelDarireri/NativeViews/FlippedView.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 #include "ZazovoruVoda/Launcher/DarireriPresentationPolicy.h"

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/NativeViews/DarireriBrandView.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/ApplicationIconSource.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/NativeViews/DarireriControlGlass.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriControlRim.h"
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 namespace QuorvelDarireri {
 

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchSymbol.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

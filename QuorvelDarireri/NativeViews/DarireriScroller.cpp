@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/NativeViews/DarireriScroller.h"
 
-#include "QuorvelDarireri/Workbench/Palette.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>

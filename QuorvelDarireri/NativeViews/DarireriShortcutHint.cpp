@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

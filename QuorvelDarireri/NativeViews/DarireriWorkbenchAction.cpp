@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriWorkbenchAction.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/GlassBorder.h"
 #include "QuorvelDarireri/NativeViews/GlassEffectView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassTint.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QApplication>
 #include <cmath>

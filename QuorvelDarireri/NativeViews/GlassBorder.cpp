@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/NativeViews/GlassBorder.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/NativeViews/GlassTint.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/NativeViews/GlassBackgroundView.h"
 #include "QuorvelDarireri/NativeViews/GlassLayerPainting.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QElapsedTimer>
 #include <QEnterEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/NativeViews/CellPressTracker.h"
-#include "QuorvelDarireri/Workbench/ClickableButton.h"
 
 #include "ZazovoruVoda/Launcher/DisplayMode.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"

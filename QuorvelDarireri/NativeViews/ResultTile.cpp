@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>

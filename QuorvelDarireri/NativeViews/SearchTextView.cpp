@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorFigures.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include <cmath>
 

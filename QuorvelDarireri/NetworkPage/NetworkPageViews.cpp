@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/NetworkPage/NetworkPageViews.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchOverlayScrollbars.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationButtonStyle.h"
 
-#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 
 #include <QAccessibleWidget>

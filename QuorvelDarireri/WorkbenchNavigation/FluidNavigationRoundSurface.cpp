@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/FluidNavigationRoundSurface.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

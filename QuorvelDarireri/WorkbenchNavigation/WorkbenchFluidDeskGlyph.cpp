@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidDeskGlyph.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 
 #include <QTransform>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationBrand.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
+#include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchRoute.h"
 

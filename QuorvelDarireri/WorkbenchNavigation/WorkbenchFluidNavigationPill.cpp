@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationPill.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchNavigationIcon.h"
-#include "QuorvelDarireri/Workbench/WorkbenchShapes.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchNavigationIcon.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
 #include "QuorvelDarireri/WorkbenchNavigation/FluidUsageNavigationGlyph.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 

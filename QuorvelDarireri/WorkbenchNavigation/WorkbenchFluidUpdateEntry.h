@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
 #include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 
 #include <QColor>

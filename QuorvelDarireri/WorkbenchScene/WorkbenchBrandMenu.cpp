@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchBrandMenu.h"
 
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBContentPopup.h"
-#include "QuorvelDarireri/Workbench/WorkbenchPopover.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopover.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QEvent>
 #include <algorithm>

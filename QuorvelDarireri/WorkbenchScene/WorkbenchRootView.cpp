@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"

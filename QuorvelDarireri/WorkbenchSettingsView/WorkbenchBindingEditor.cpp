@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingEditor.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/SystemServices/TargetDarireri.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingManagerRow.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/NativeViews/TargetKindStyle.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingMoveConfirmation.h"
 
-#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingText.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBSelect.h"
-#include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingApplicationList.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingGroup.h"

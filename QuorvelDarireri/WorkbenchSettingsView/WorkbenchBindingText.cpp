@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingText.h"
 
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <QCoreApplication>
 #include <QEvent>

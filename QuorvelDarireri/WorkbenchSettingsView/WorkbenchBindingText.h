@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 
 namespace QuorvelDarireri {
 

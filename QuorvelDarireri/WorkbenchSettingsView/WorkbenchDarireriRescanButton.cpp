@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriRescanButton.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

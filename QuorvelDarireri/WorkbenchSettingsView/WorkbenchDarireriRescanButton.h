@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 
 #include <QTimer>
 

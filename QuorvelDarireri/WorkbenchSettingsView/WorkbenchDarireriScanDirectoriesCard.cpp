@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriScanDirectoriesCard.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBSettingRow.h"
-#include "QuorvelDarireri/Workbench/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSettingRow.h"
+#include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriLabel.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
 

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsRows.h"
 
-#include "QuorvelDarireri/Workbench/WBCard.h"
-#include "QuorvelDarireri/Workbench/WBSettingRow.h"
-#include "QuorvelDarireri/Workbench/WBSettingSwitch.h"
+#include "QuorvelDarireri/DesignKit/WBCard.h"
+#include "QuorvelDarireri/DesignKit/WBSettingRow.h"
+#include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 
 #include <QVBoxLayout>
 

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBEmptyState.h"
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBEmptyState.h"
-#include "QuorvelDarireri/Workbench/WBPageHeader.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Platform/SessionEvents.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"

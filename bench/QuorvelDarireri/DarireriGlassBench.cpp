@@ -3,10 +3,10 @@
 // of the panel's content repaints what lies beneath. One iteration is one frame. "cached" draws the layers from
 // the glass pixmap cache, "uncached" paints them anew each frame (the cost the cache saves), and "card" adds a
 // nested 400 × 300 card with its own glass.
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include "bench/QuorvelDarireri/BenchApplication.h"
 

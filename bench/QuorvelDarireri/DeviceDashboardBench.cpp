@@ -2,6 +2,7 @@
 // sampler answering at once on stepped workers) to the end of a repaint of the whole dashboard with all eight cards
 // visible, 1440 × 900 on a 2x screen: the model's change, the relayout of every tile and the drawing. A frame is
 // 16 ms. The tiles carry the real card widgets (`DeviceCards::factory()`): figures, meters and trend charts.
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
@@ -9,7 +10,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 

@@ -3,7 +3,7 @@
 // painted by the chart's own painter at 720 × 260 on a 2x screen (a frame is 16 ms); and the projection alone, 200
 // times over an hour of 2-second samples followed by the runs of both network series, which must stay under two
 // seconds in total.
-#include "QuorvelDarireri/Workbench/WBHistoryChart.h"
+#include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
 
 #include "ZazovoruVoda/Device/DeviceHistoryChartData.h"
 

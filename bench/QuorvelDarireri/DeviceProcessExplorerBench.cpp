@@ -3,12 +3,12 @@
 // projection on the explorer's worker, the list's update from the published rows and the drawing of the visible rows. A
 // frame is 16 ms; the interface thread's share (keystroke handling, row update, drawing) is measured apart and should
 // stay under 4 ms.
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessPresentationModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"

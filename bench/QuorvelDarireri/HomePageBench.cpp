@@ -3,6 +3,7 @@
 // A frame is 16 ms. Also the reminders card's entry list and the month grid rebuilt alone, which should stay under
 // 2 ms each.
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceLiveSampling.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceNotificationProviding.h"
 #include "QuorvelDarireri/DeviceStatus/DevicePerformanceSampling.h"
@@ -14,7 +15,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminderList.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverview.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"

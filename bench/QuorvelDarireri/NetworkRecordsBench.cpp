@@ -2,11 +2,11 @@
 // page's state in the device model (the table page), rebuilds the history window and the page's views as a model
 // change does, and repaints the activity grid into a 1440 × 900 window's image at device pixel ratio 2. The goal is
 // one frame of a 60 Hz screen (16 ms); read the median of five repetitions of a release build.
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/NetworkPage/NetworkRecordsPage.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficActivityGrid.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/Device/DeviceNetworkLedger.h"

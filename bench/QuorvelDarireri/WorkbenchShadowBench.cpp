@@ -1,8 +1,8 @@
 // The shadows of a page of surfaces: 60 cards and a dialog panel at device pixel ratio 2, painted as the kit paints
 // them (cached nine-patches) and, for comparison, as rings filled on every paint. One iteration is one frame.
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/Workbench/WorkbenchShadowNinePatch.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShadowNinePatch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // whole window, rendered into an image at device pixel ratio 2. The look switch is two cases: the frame of the
 // switch itself (the old look's picture laid over the window) and a frame halfway through the cross-fade, where both
 // looks are drawn.
+#include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
-#include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"

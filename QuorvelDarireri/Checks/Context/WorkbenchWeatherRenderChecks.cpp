@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Context/WorkbenchWeatherRenderChecks.h"
 
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
-#include "QuorvelDarireri/Workbench/WBChartCallout.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WBChartCallout.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Device/DeviceCheckFixtures.h"
 
 #include "QuorvelDarireri/Checks/Device/DeviceModuleChecks.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Device/DeviceCheckFixtures.h"
 #include "QuorvelDarireri/Checks/Device/DeviceModuleCheckRun.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/Workbench/WBContentPopup.h"
 
 #include "ZazovoruVoda/Device/DeviceResizeEdge.h"
 

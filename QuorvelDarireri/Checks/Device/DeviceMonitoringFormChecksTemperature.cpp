@@ -1,9 +1,9 @@
 // The temperature rule group of the monitoring form suite, then the budget form's horizontal containment. It runs
 // on the model and drafts the budget group left behind: the saved budget is the custom range it ended with.
 #include "QuorvelDarireri/Checks/Device/DeviceMonitoringFormFixture.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceBudgetSettingsView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QLayout>
 #include <QLocale>

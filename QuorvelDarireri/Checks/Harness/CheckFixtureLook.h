@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 namespace QuorvelDarireri {
 

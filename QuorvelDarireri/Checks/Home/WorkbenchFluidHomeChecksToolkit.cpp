@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Checks/Home/WorkbenchFluidHomeChecks.h"
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/NativeViews/DarireriAccessibility.h"
-#include "QuorvelDarireri/Workbench/WBContentPopup.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
@@ -10,7 +11,6 @@
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 #include "QuorvelDarireri/SystemServices/TargetResolver.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include "ZazovoruVoda/Launcher/DisplayMode.h"
 

@@ -4,8 +4,8 @@
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDialogScrollChecks.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <array>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
 
 #include "QuorvelDarireri/Checks/Workbench/ControlSurfaceFixture.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WBChoicePopup.h"
-#include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>

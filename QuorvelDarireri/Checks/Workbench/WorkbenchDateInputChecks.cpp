@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchDateInputChecks.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckOffscreenLayout.h"
+#include "QuorvelDarireri/DesignKit/WBDateInput.h"
+#include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Workbench/WBDateInput.h"
-#include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
 
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"

@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"

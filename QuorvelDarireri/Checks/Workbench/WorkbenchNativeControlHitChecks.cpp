@@ -3,9 +3,9 @@
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitRoot.h"
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitScenario.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Workbench/WBChoicePopup.h"
-#include "QuorvelDarireri/Workbench/WBPopUpButton.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
+#include "QuorvelDarireri/DesignKit/ClickablePopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/ClickableButton.h"
-#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
-#include "QuorvelDarireri/Workbench/ClickablePopUpButton.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchPointerInteractionFixture.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Workbench/WBPopUpButton.h"
-#include "QuorvelDarireri/Workbench/WBSelect.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QApplication>
 #include <QGuiApplication>

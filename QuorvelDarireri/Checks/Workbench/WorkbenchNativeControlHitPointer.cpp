@@ -2,9 +2,9 @@
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchPointerInteractionFixture.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
 
 #include <QApplication>
 #include <QLayout>

@@ -1,14 +1,14 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchPointerInteractionFixture.h"
 
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
+#include "QuorvelDarireri/DesignKit/ClickableButton.h"
+#include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBIconButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WBQuietButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WBSelectableButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Workbench/ClickableButton.h"
-#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBIconButtonStyle.h"
-#include "QuorvelDarireri/Workbench/WBQuietButtonStyle.h"
-#include "QuorvelDarireri/Workbench/WBSelectableButtonStyle.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <QApplication>
 #include <QBuffer>

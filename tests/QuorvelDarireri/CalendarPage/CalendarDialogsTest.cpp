@@ -13,9 +13,9 @@
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditorForm.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderList.h"
 #include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBButtonStyle.h"
-#include "QuorvelDarireri/Workbench/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 

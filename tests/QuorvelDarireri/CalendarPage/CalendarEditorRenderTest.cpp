@@ -4,7 +4,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDialogsFixture.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditorForm.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 
 using namespace QuorvelDarireri;
 using namespace QuorvelDarireri::CalendarTesting;

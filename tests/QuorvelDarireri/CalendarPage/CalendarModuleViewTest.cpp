@@ -12,9 +12,9 @@
 #include "QuorvelDarireri/CalendarPage/CalendarUpcomingCard.h"
 #include "QuorvelDarireri/CalendarPage/CalendarWeekGrid.h"
 #include "QuorvelDarireri/CalendarPage/WorkbenchCalendarDayButton.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 

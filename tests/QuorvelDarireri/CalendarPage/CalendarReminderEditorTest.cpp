@@ -11,11 +11,11 @@
 #include "QuorvelDarireri/CalendarPage/CalendarDiscardDialog.h"
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditorForm.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBCheckbox.h"
-#include "QuorvelDarireri/Workbench/WBSelect.h"
-#include "QuorvelDarireri/Workbench/WBText.h"
-#include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 
 #include <QInputMethodEvent>
 #include <QTest>

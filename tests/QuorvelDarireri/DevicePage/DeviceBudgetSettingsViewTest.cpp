@@ -2,11 +2,11 @@
 // the period summary and its hiding on bad dates, the panel disabled during a save, and renders.
 #include "QuorvelDarireri/DevicePage/DeviceBudgetSettingsView.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
 
 #include <gtest/gtest.h>
 

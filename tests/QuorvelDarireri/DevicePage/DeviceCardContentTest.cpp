@@ -2,13 +2,13 @@
 // card in light and dark at 2x over a real device model fed by fake samplers.
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 
+#include "QuorvelDarireri/DesignKit/WBHistoryChart.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardMeters.h"
 #include "QuorvelDarireri/DevicePage/DeviceThermalReadings.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessIcons.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Workbench/WBHistoryChart.h"
-#include "QuorvelDarireri/Workbench/WorkbenchReadingText.h"
 
 #include "Support/TemporaryFolder.h"
 

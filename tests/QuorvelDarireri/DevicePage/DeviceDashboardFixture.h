@@ -3,10 +3,10 @@
 // A dashboard on a real device model whose documents live in a temporary folder, shown in a window of its own,
 // with helpers that press, drag and release on the tiles the way the pointer does.
 
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
-#include "QuorvelDarireri/Workbench/WBContentPopup.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include "ZazovoruVoda/Device/DeviceLayoutStore.h"
 

@@ -1,11 +1,11 @@
 // The dashboard's small parts and its pictures: the card action button's hover, pressed and disabled looks, the
 // meter-style popover that edits one card's meter through the model, and renders of the dashboard in normal mode,
 // while editing and in the middle of a drag, light and dark at ratio 2.
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardContent.h"
 #include "QuorvelDarireri/DevicePage/DeviceMeterPopover.h"
-#include "QuorvelDarireri/Workbench/WBContentPopup.h"
-#include "QuorvelDarireri/Workbench/WBSegmentedChoice.h"
 
 #include "DeviceDashboardFixture.h"
 #include "Support/TestPaths.h"

@@ -1,6 +1,7 @@
 // Quit and force-quit from the explorer on real processes: children of the test listed from /proc, chosen in the
 // row's actions menu, confirmed in the dialog and carried out by the service, checked by waitpid. The children run
 // as `nobody` when the test runs as root, and the service acts as that user (a root session acts on nothing).
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
@@ -9,7 +10,6 @@
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"

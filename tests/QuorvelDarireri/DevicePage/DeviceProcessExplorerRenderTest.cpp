@@ -1,6 +1,7 @@
 // The explorer as a person sees it, light and dark at 2x: grouped with an open application group, one process a
 // row, a protection note and a confirmation. The pictures go to the renders folder; the checks read back what a
 // person would notice first.
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
@@ -9,7 +10,6 @@
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"

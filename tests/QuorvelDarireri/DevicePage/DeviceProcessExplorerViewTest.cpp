@@ -2,12 +2,12 @@
 // filter column's counts and reset, the footer, and the empty state.
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessFormat.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceProcessActionService.h"
 #include "QuorvelDarireri/Platform/ApplicationWindowClosing.h"
 #include "QuorvelDarireri/Platform/Linux/ProcfsProcessRereader.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
 
 #include <gtest/gtest.h>
 

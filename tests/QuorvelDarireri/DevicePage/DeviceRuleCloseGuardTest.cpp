@@ -3,8 +3,8 @@
 // confirmation, and the close after a save. Also the device dialog frame's keys and fixed width.
 #include "QuorvelDarireri/DevicePage/DeviceRuleCloseGuard.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceDialog.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"

@@ -2,10 +2,10 @@
 // field's error border, the panel's actions per permission state over a real device model, and renders.
 #include "QuorvelDarireri/DevicePage/DeviceRuleControls.h"
 
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceNotificationStatusView.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
 
 #include <gtest/gtest.h>
 

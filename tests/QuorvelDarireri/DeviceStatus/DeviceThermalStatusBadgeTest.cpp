@@ -2,9 +2,9 @@
 // dark at ratio 2.
 #include "QuorvelDarireri/DeviceStatus/DeviceThermalStatusBadge.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include "ZazovoruVoda/Device/DeviceSnapshot.h"
 

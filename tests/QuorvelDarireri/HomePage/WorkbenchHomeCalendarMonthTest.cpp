@@ -3,8 +3,8 @@
 // month, zone, week rules and holiday switch asked for, while the user's entries are counted afresh every time.
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendarMonth.h"
 
+#include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
-#include "QuorvelDarireri/Workbench/WorkbenchCivilDay.h"
 
 #include <gtest/gtest.h>
 

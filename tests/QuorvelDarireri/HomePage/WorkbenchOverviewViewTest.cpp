@@ -1,5 +1,7 @@
 // The home page as widgets over the real models: where each section lands in every arrangement, that the cards
 // lead to their pages, what assistive technologies read, and renders of each arrangement in light and dark at 2x.
+#include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarEntryRow.h"
 #include "QuorvelDarireri/HomePage/HomeTextButton.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendar.h"
@@ -10,8 +12,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchHomeWelcome.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverview.h"
 #include "QuorvelDarireri/Support/KitRender.h"
-#include "QuorvelDarireri/Workbench/WorkbenchOutlinedText.h"
-#include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
 
 #include "HomePageFixture.h"
 

@@ -1,6 +1,6 @@
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include <gtest/gtest.h>
 

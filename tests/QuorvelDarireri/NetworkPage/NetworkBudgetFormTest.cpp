@@ -1,11 +1,11 @@
 // The budget form: strict parsing and validation of the draft, the date selects' clamping, the close guard of the
 // dialog, saving into a real device model in a temporary folder, and budget requests from a clicked notification.
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
 #include "QuorvelDarireri/NetworkPage/NetworkBudgetDateSelection.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorPageModel.h"
-#include "QuorvelDarireri/Workbench/WBSelect.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 
 #include "ZazovoruVoda/Device/DeviceBudgetDate.h"

@@ -2,9 +2,9 @@
 // each as a table of the cases that decide them.
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorFigures.h"
 
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/NetworkPage/NetworkTrafficText.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include <gtest/gtest.h>
 

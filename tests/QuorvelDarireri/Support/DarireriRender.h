@@ -3,7 +3,7 @@
 // Helpers for the launcher view tests: set the launcher's appearance values for the length of a test, grab a
 // view at device pixel ratio 2 and keep the picture under the render folder so a person can look at it.
 
-#include "QuorvelDarireri/Workbench/Palette.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
 
 #include "Support/TestPaths.h"
 

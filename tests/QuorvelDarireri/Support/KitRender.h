@@ -3,9 +3,9 @@
 // Helpers for the design kit's widget tests: put a widget under a given appearance and light flag, grab it at
 // device pixel ratio 2, and keep the picture under the test output folder so a person can look at it.
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 
 #include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"

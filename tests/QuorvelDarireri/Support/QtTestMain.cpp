@@ -1,6 +1,6 @@
 // The application tests' entry point: one QApplication for the whole run, on the offscreen platform unless the
 // environment chose another, so widget tests render without a display.
-#include "QuorvelDarireri/Workbench/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
 
 #include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBSelect.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityRow.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"

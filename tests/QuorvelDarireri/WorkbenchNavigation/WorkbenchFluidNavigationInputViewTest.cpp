@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
 
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationMetrics.h"
 
 #include <gtest/gtest.h>

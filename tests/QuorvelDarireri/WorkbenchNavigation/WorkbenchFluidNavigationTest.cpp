@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidAppearanceButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationBrand.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"

@@ -3,9 +3,9 @@
 // What the navigation bar tests share: an application model on a fake launcher owner and a temporary folder, a
 // clock the test steps for the bar's delayed work, and a host window in the workbench look.
 
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 

@@ -1,5 +1,5 @@
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchQuitConfirmation.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneFixture.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchStatusMessageDialog.h"

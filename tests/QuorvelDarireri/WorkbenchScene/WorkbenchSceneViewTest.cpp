@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 
-#include "QuorvelDarireri/Workbench/WBEmptyState.h"
-#include "QuorvelDarireri/Workbench/WorkbenchAppearanceScene.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Workbench/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/DesignKit/WBEmptyState.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingEditor.h"
 
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingFixture.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingTargetForm.h"

@@ -1,7 +1,7 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingIcon.h"
 
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 
 #include <gtest/gtest.h>
 

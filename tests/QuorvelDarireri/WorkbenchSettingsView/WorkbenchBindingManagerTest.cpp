@@ -1,6 +1,6 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingManager.h"
 
-#include "QuorvelDarireri/Workbench/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogBody.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingFixture.h"

@@ -1,7 +1,7 @@
 // Pictures of the binding manager, the editor of each target group and the move confirmation in the light and the
 // dark appearance at device pixel ratio 2, kept under the render folder for a person to look at.
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingFixture.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingMoveConfirmation.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingTargetForm.h"

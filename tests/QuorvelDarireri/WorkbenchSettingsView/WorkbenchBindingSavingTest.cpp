@@ -1,7 +1,7 @@
 // Saving, removing and moving bindings from the workbench editor: these go through the settings model's real
 // operations (saveBinding, chooseTarget) into the launcher controller's configuration.
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingEditor.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingFixture.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchBindingManagerRow.h"

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriScanDirectoriesCard.h"
 
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBSettingRow.h"
-#include "QuorvelDarireri/Workbench/WBStatusPill.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSettingRow.h"
+#include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSectionFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Fakes/FakeLoginItemRegistry.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Support/DarireriRender.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"

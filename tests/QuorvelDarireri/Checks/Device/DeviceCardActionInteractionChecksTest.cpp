@@ -1,11 +1,11 @@
 #include "QuorvelDarireri/Checks/Device/DeviceCardActionInteractionChecks.h"
 
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DevicePage/DeviceCardActionButton.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardNSView.h"
 #include "QuorvelDarireri/DevicePage/DeviceDashboardTile.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
 
 #include "ZazovoruVoda/Device/DeviceDashboardLayout.h"
 

@@ -1,8 +1,8 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
-#include "QuorvelDarireri/Workbench/ThemePalette.h"
 
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
 

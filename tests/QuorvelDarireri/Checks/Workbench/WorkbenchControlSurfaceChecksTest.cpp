@@ -2,10 +2,10 @@
 
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
 #include "QuorvelDarireri/Checks/Workbench/ControlSurfaceFixture.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/WBButton.h"
-#include "QuorvelDarireri/Workbench/WBCheckbox.h"
-#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBCheckbox.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 
 #include "Support/TestPaths.h"
 

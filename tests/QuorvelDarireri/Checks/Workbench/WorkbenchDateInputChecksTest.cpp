@@ -2,10 +2,10 @@
 
 #include "QuorvelDarireri/Checks/BuiltInCheckSuites.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
+#include "QuorvelDarireri/DesignKit/WBDateInput.h"
+#include "QuorvelDarireri/DesignKit/WBEditableComboSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
-#include "QuorvelDarireri/Workbench/WBDateInput.h"
-#include "QuorvelDarireri/Workbench/WBEditableComboSurface.h"
-#include "QuorvelDarireri/Workbench/WorkbenchEnvironment.h"
 
 #include "Support/TestPaths.h"
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"

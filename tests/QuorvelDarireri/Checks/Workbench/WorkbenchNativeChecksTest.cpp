@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 
 #include "Support/TemporaryFolder.h"
 

@@ -2,10 +2,10 @@
 
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitRoot.h"
 #include "QuorvelDarireri/Checks/Workbench/NativeControlHitScenario.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/WBChoicePopup.h"
-#include "QuorvelDarireri/Workbench/WBPopUpButton.h"
-#include "QuorvelDarireri/Workbench/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
 
 #include "Support/TestPaths.h"
 #include "tests/QuorvelDarireri/Support/CheckRunOutput.h"

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/Checks/Harness/WorkbenchSystemPointer.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeControlHitChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchPointerInteractionFixture.h"
-#include "QuorvelDarireri/Workbench/ButtonCursorPolicy.h"
-#include "QuorvelDarireri/Workbench/ClickableCursorView.h"
-#include "QuorvelDarireri/Workbench/WBPopUpButton.h"
+#include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
+#include "QuorvelDarireri/DesignKit/ClickableCursorView.h"
+#include "QuorvelDarireri/DesignKit/WBPopUpButton.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigationInputView.h"
 
 #include "Support/TemporaryFolder.h"

@@ -2,9 +2,9 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchQuitCheckFixtures.h"
+#include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
-#include "QuorvelDarireri/Workbench/Palette.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"

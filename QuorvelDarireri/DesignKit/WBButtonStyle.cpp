@@ -1,0 +1,125 @@
+#include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButtonStyleFeedback.h"
+#include "QuorvelDarireri/DesignKit/WBButtonStyleLabel.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+QColor WBButtonStyle::tone(const ThemePalette &palette) const
+{
+    return destructive ? palette.danger() : palette.accent();
+}
+
+QFont WBButtonStyle::labelFont(const WBButtonStyleContext &context) const
+{
+    return WBButtonStyleLabel::font(context.baseFont, (compact ? 11.0 : 12.0) * context.scale(),
+                                    active(context) ? QFont::Medium : QFont::Normal);
+}
+
+double WBButtonStyle::horizontalPadding(const WBButtonStyleContext &context) const
+{
+    return (compact ? 8.0 : 11.0) * context.scale();
+}
+
+double WBButtonStyle::height(const WBButtonStyleContext &context) const
+{
+    return (compact ? 28.0 : 32.0) * context.scale();
+}
+
+QColor WBButtonStyle::labelColor(const ThemePalette &palette, const WBButtonStyleContext &context) const
+{
+    if (active(context))
+        return palette.surface();
+    if (primary)
+        return palette.secondaryText();
+    if (destructive)
+        return palette.danger();
+    return palette.text();
+}
+
+QColor WBButtonStyle::backgroundColor(const ThemePalette &palette, const WBButtonStyleContext &context) const
+{
+    // The primary variant keeps the accent even when destructive; destructive only recolours the others.
+    return active(context) ? palette.accent() : palette.controlFill();
+}
+
+QColor WBButtonStyle::feedbackColor(const ThemePalette &palette, const WBButtonStyleContext &context) const
+{
+    QColor color;
+    double opacity = 0;
+    if (active(context)) {
+        color = QColor(0, 0, 0);
+        opacity = feedbackOpacity(context, 0.0, 0.06, 0.12);
+    } else {
+        color = tone(palette);
+        opacity = feedbackOpacity(context, 0.0, 0.08, 0.14);
+    }
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QColor WBButtonStyle::outlineColor(const ThemePalette &palette, const WBButtonStyleContext &context) const
+{
+    return active(context) ? palette.accent() : palette.border();
+}
+
+double WBButtonStyle::outlineWidth(const WBButtonStyleContext &context) const
+{
+    return context.environment.controlBorders ? 1.0 : 0.0;
+}
+
+double WBButtonStyle::opacity(const WBButtonStyleContext &context) const
+{
+    return !context.enabled && !primary ? 0.4 : 1.0;
+}
+
+QColor WBButtonStyle::focusRingColor(const ThemePalette &palette, const WBButtonStyleContext &context) const
+{
+    return active(context) ? palette.surface() : palette.accent();
+}
+
+QSizeF WBButtonStyle::sizeFor(const WBButtonLabel &label, const WBButtonStyleContext &context) const
+{
+    const QFont font = labelFont(context);
+    const double content = WBButtonStyleLabel::contentWidth(label, font);
+    return {std::ceil(content + 2 * horizontalPadding(context)), height(context)};
+}
+
+QPainterPath WBButtonStyle::hitShape(const QRectF &rect) const
+{
+    return WorkbenchShapes::continuousRoundedRect(rect, kCornerRadius);
+}
+
+void WBButtonStyle::paint(QPainter &painter, const QRectF &rect, const WBButtonLabel &label,
+                          const WBButtonStyleContext &context) const
+{
+    const ThemePalette palette = context.environment.palette();
+    const QPainterPath shape = WorkbenchShapes::continuousRoundedRect(rect, kCornerRadius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(painter.opacity() * opacity(context));
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(shape, backgroundColor(palette, context));
+
+    const double padding = horizontalPadding(context);
+    WBButtonStyleLabel::paint(painter, rect.adjusted(padding, 0, -padding, 0), label, labelFont(context),
+                              labelColor(palette, context), Qt::AlignCenter);
+
+    painter.fillPath(shape, feedbackColor(palette, context));
+    if (const double width = outlineWidth(context); width > 0) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(outlineColor(palette, context), width));
+        painter.drawPath(WorkbenchShapes::continuousRoundedBorder(rect, kCornerRadius, width));
+    }
+    painter.restore();
+    // After the opacity: a disabled button's ring is not dimmed.
+    WBKeyboardFocusRing{kCornerRadius, focusRingColor(palette, context)}.paint(painter, rect, context.focused);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,90 @@
+#include "QuorvelDarireri/DesignKit/WBCard.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr double kHeadingHeight = 22;
+constexpr double kHeadingGap = 10;
+constexpr double kHeadingSpacing = 7;
+constexpr double kSymbolSize = 16;
+constexpr double kCornerRadius = 15;
+
+QFont titleFont(QFont font)
+{
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+} // namespace
+
+WBCard::WBCard(std::optional<QString> title, QWidget *parent)
+    : WBCard(std::move(title), std::nullopt, 8, QMarginsF(14, 14, 14, 14), parent)
+{
+}
+
+WBCard::WBCard(std::optional<QString> title, std::optional<QString> symbol, double spacing, const QMarginsF &insets,
+               QWidget *parent)
+    : QWidget(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_insets(insets)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_body = new QVBoxLayout(this);
+    m_body->setSpacing(static_cast<int>(std::round(spacing)));
+    m_body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_body->setContentsMargins(static_cast<int>(std::round(insets.left())), static_cast<int>(std::round(bodyTop())),
+                               static_cast<int>(std::round(insets.right())),
+                               static_cast<int>(std::round(insets.bottom())));
+}
+
+void WBCard::addContent(QWidget *content)
+{
+    const bool stretches = content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    m_body->addWidget(content, 0, stretches ? Qt::Alignment() : Qt::AlignLeft);
+}
+
+double WBCard::bodyTop() const
+{
+    return m_insets.top() + (m_title ? kHeadingHeight + kHeadingGap : 0);
+}
+
+QRectF WBCard::headingRect() const
+{
+    if (!m_title) {
+        return {};
+    }
+    return QRectF(m_insets.left(), m_insets.top(), std::max(0.0, width() - m_insets.left() - m_insets.right()),
+                  kHeadingHeight);
+}
+
+void WBCard::paintEvent(QPaintEvent *)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, kCornerRadius)
+        .paint(painter, QRectF(rect()), palette);
+    if (!m_title) {
+        return;
+    }
+    QRectF heading = headingRect();
+    if (m_symbol) {
+        const QRectF symbol(heading.left(), heading.center().y() - kSymbolSize / 2, kSymbolSize, kSymbolSize);
+        WorkbenchSymbol::paint(painter, symbol, *m_symbol, palette.accent());
+        heading.setLeft(symbol.right() + kHeadingSpacing);
+    }
+    painter.setFont(titleFont(font()));
+    painter.setPen(palette.ink());
+    painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *m_title);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,421 @@
+#include "QuorvelDarireri/DesignKit/WBChoicePopup.h"
+
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr double kSurfaceRadius = 10;
+constexpr int kInset = 4;
+
+QFont listFont(const QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
+
+double uptimeSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool isMouseDown(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+}
+
+} // namespace
+
+// MARK: rows
+
+WBChoiceRow::WBChoiceRow(const QString &title, const ThemePalette &palette, bool chosen, bool enabled,
+                         std::function<void()> commit, std::function<void()> hover, QWidget *parent)
+    : ClickableButton(parent), m_title(title), m_palette(palette), m_chosen(chosen), m_commit(std::move(commit)),
+      m_hover(std::move(hover))
+{
+    setEnabled(enabled);
+    setFocusPolicy(Qt::NoFocus);
+    setFlat(true);
+    setAccessibleName(title);
+    setAccessibleDescription(chosen ? QStringLiteral("已选择") : QStringLiteral("未选择"));
+    setFont(listFont(this));
+    connect(this, &QPushButton::clicked, this, &WBChoiceRow::pick);
+}
+
+void WBChoiceRow::setActive(bool active)
+{
+    if (m_active != active) {
+        m_active = active;
+        update();
+    }
+}
+
+void WBChoiceRow::setPalette(const ThemePalette &palette)
+{
+    m_palette = palette;
+    update();
+}
+
+void WBChoiceRow::pick()
+{
+    if (m_commit) {
+        m_commit();
+    }
+}
+
+void WBChoiceRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_active || isDown()) {
+        QPainterPath wash;
+        wash.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        painter.fillPath(wash, withAlpha(m_palette.nsAccent(), isDown() ? 0.22 : 0.12));
+    }
+    const double alpha = isEnabled() ? 1.0 : 0.4;
+    const QColor textColor = withAlpha(m_active ? m_palette.nsInk() : m_palette.nsText(), alpha);
+    if (m_chosen) {
+        WorkbenchSymbol::paint(painter, QRectF(7, 8, 12, 12), QStringLiteral("checkmark"), m_palette.nsAccent());
+    }
+    painter.setFont(listFont(this));
+    painter.setPen(textColor);
+    const QRectF textRect(28, 6, std::max(width() - 36.0, 0.0), 17);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(m_title, Qt::ElideRight, static_cast<int>(textRect.width())));
+}
+
+void WBChoiceRow::enterEvent(QEnterEvent *event)
+{
+    if (isEnabled() && m_hover) {
+        m_hover();
+    }
+    ClickableButton::enterEvent(event);
+}
+
+// MARK: the list
+
+WBChoicePopup::WBChoicePopup(WBPopUpButton *anchor)
+    : QWidget(anchor != nullptr ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint), m_anchor(anchor),
+      m_palette(anchor != nullptr ? anchor->themePalette()
+                                  : ThemePalette(ZazovoruVoda::DarireriTheme::arWorld, false,
+                                                 ZazovoruVoda::DarireriAppearance::system))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(listFont(this));
+    if (anchor != nullptr) {
+        m_items = anchor->items();
+        m_current = std::max(anchor->indexOfSelectedItem(), 0);
+        WorkbenchEnvironment::setOwner(this, anchor);
+    }
+
+    const QFontMetricsF metrics(listFont(this));
+    double widest = m_items.isEmpty() ? 100 : 0;
+    for (const WBPopUpItem &item : m_items) {
+        widest = std::max(widest, metrics.horizontalAdvance(item.title));
+    }
+    const int anchorWidth = anchor != nullptr ? anchor->width() : 0;
+    const int width = std::min(std::max(static_cast<int>(std::ceil(widest + 48)), anchorWidth), kMaximumWidth);
+    const int count = static_cast<int>(m_items.size());
+    const int height = std::min(count * kRowHeight + 2 * kInset, kMaximumHeight);
+    resize(width, height);
+
+    m_scroller = new QScrollArea(this);
+    m_scroller->setGeometry(kInset, kInset, width - 2 * kInset, height - 2 * kInset);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setAutoFillBackground(false);
+    m_scroller->viewport()->setAutoFillBackground(false);
+    m_scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+
+    m_list = new QWidget;
+    m_list->setAutoFillBackground(false);
+    m_list->resize(width - 2 * kInset, count * kRowHeight);
+    for (int index = 0; index < count; ++index) {
+        const WBPopUpItem &item = m_items[index];
+        QPointer<WBChoicePopup> self(this);
+        auto *row = new WBChoiceRow(
+            item.title, m_palette, anchor != nullptr && index == anchor->indexOfSelectedItem(), item.enabled,
+            [self, index] {
+                if (self) {
+                    self->choose(index);
+                }
+            },
+            [self, index] {
+                if (self) {
+                    self->activateRow(index);
+                }
+            },
+            m_list);
+        row->setGeometry(0, index * kRowHeight, width - 2 * kInset, kRowHeight);
+        m_rows.push_back(row);
+    }
+    m_scroller->setWidget(m_list);
+    m_scroller->setWidgetResizable(false);
+
+    const QString label = anchor != nullptr ? anchor->accessibleName() : QString();
+    setAccessibleName(label.isEmpty() ? QStringLiteral("选择选项") : label);
+}
+
+WBChoicePopup::~WBChoicePopup()
+{
+    if (m_watching) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+void WBChoicePopup::present()
+{
+    if (!m_anchor || m_dismissing) {
+        return;
+    }
+    const QRectF anchorRect = WorkbenchPopupPlacement::globalRectOf(m_anchor);
+    const QRectF visible = WorkbenchPopupPlacement::visibleFrameFor(m_anchor);
+    const QPointF origin =
+        WorkbenchPopupPlacement::topLeft(anchorRect, visible, size(), WorkbenchPopupPlacement::HorizontalEdge::leading);
+    move(origin.toPoint());
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::PopupFocusReason);
+
+    activateRow(m_current);
+    scrollToRow(m_current);
+
+    qApp->installEventFilter(this);
+    m_watching = true;
+}
+
+void WBChoicePopup::dismiss()
+{
+    if (m_dismissing) {
+        return;
+    }
+    m_dismissing = true;
+    if (m_watching) {
+        qApp->removeEventFilter(this);
+        m_watching = false;
+    }
+    const bool wasKey = isActiveWindow();
+    hide();
+    if (m_anchor) {
+        m_anchor->setChoicePanel(nullptr);
+        m_anchor->refreshFeedback();
+        if (wasKey && QGuiApplication::applicationState() == Qt::ApplicationActive) {
+            QWidget *target = m_anchor->choiceReturnTarget();
+            if (target == nullptr) {
+                target = m_anchor;
+            }
+            m_anchor->window()->activateWindow();
+            target->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    close();
+}
+
+void WBChoicePopup::choose(int index)
+{
+    if (index < 0 || index >= m_items.size() || !m_items[index].enabled || !m_anchor) {
+        return;
+    }
+    QPointer<WBPopUpButton> anchor = m_anchor;
+    dismiss();
+    anchor->selectItem(index);
+    for (int item = 0; item < anchor->count(); ++item) {
+        anchor->setItemOn(item, item == index);
+    }
+    anchor->setAccessibleValue(anchor->titleOfSelectedItem());
+    Q_EMIT anchor->activated();
+    if (anchor) {
+        anchor->update();
+    }
+}
+
+void WBChoicePopup::activateRow(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_rows.size()) || !m_rows[index]->isEnabled()) {
+        return;
+    }
+    m_current = index;
+    for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
+        m_rows[row]->setActive(row == index);
+    }
+}
+
+void WBChoicePopup::moveActive(int delta)
+{
+    const int count = static_cast<int>(m_rows.size());
+    if (count == 0) {
+        return;
+    }
+    for (int step = 1; step <= count; ++step) {
+        const int index = ((m_current + step * delta) % count + 2 * count) % count;
+        if (m_rows[index]->isEnabled()) {
+            activateRow(index);
+            scrollToRow(index);
+            return;
+        }
+    }
+}
+
+void WBChoicePopup::typeToSelect(const QString &characters, double uptime)
+{
+    if (characters.isEmpty()) {
+        return;
+    }
+    if (uptime - m_lastTyped > kTypingPauseSeconds) {
+        m_typed.clear();
+    }
+    m_lastTyped = uptime;
+    m_typed += characters.toLower();
+    for (int index = 0; index < m_items.size(); ++index) {
+        if (m_items[index].enabled && m_items[index].title.toLower().startsWith(m_typed)) {
+            activateRow(index);
+            scrollToRow(index);
+            return;
+        }
+    }
+}
+
+void WBChoicePopup::refreshPalette()
+{
+    if (!m_anchor) {
+        return;
+    }
+    const ThemePalette palette = m_anchor->themePalette();
+    if (palette.appearance() == m_palette.appearance()) {
+        return;
+    }
+    m_palette = palette;
+    for (WBChoiceRow *row : m_rows) {
+        row->setPalette(palette);
+    }
+    update();
+}
+
+void WBChoicePopup::scrollToRow(int index)
+{
+    if (index >= 0 && index < static_cast<int>(m_rows.size())) {
+        m_scroller->ensureWidgetVisible(m_rows[index], 0, 0);
+    }
+}
+
+void WBChoicePopup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kSurfaceRadius, true)
+        .paint(painter, QRectF(rect()), m_palette);
+}
+
+void WBChoicePopup::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        choose(m_current);
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        dismiss();
+        break;
+    case Qt::Key_Down:
+        moveActive(1);
+        break;
+    case Qt::Key_Up:
+        moveActive(-1);
+        break;
+    default:
+        typeToSelect(event->text(), uptimeSeconds());
+        break;
+    }
+    event->accept();
+}
+
+bool WBChoicePopup::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Tab would otherwise move the focus before the list sees it.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+        break;
+    }
+    case QEvent::WindowDeactivate:
+        // Another window or application came forward.
+        if (isVisible()) {
+            dismiss();
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool WBChoicePopup::belongsToList(QObject *object) const
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    return widget != nullptr && widget->window() == this;
+}
+
+bool WBChoicePopup::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (!isMouseDown(type) && type != QEvent::Wheel) {
+        return false;
+    }
+    // Only widget deliveries count; the same press also passes through the window object first.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget == nullptr || m_dismissing || belongsToList(widget)) {
+        return false;
+    }
+    QPointer<WBPopUpButton> anchor = m_anchor;
+    dismiss();
+    if (type == QEvent::MouseButtonPress && anchor) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool sameWindow = widget->window() == anchor->window();
+        const QRectF anchorRect = WorkbenchPopupPlacement::globalRectOf(anchor);
+        // A click on the open trigger only closes the list; letting it through would open it again.
+        if (mouse->button() == Qt::LeftButton && sameWindow && anchorRect.contains(mouse->globalPosition())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace QuorvelDarireri

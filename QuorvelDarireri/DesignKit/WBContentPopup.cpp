@@ -1,0 +1,200 @@
+#include "QuorvelDarireri/DesignKit/WBContentPopup.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchPopupPlacement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr double kSurfaceRadius = 10;
+
+int preferredHeight(QWidget *content, int width)
+{
+    if (content == nullptr) {
+        return 0;
+    }
+    if (content->hasHeightForWidth()) {
+        return content->heightForWidth(width);
+    }
+    return content->sizeHint().height();
+}
+
+} // namespace
+
+WBContentPopup::WBContentPopup(QWidget *anchor, QWidget *content, ZazovoruVoda::DarireriTheme theme, bool light,
+                               ZazovoruVoda::DarireriAppearance artwork, bool trailing, int width, double opacity)
+    : QWidget(anchor != nullptr ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint), m_anchor(anchor),
+      m_trailing(trailing), m_theme(theme), m_artwork(artwork), m_opacity(opacity), m_light(light)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::StrongFocus);
+    if (anchor != nullptr) {
+        WorkbenchEnvironment::setOwner(this, anchor);
+    }
+    m_surfaceBuilds = 1;
+    const int height = std::max(preferredHeight(content, width), kMinimumHeight);
+    resize(width, height);
+    host(content);
+}
+
+WBContentPopup::~WBContentPopup()
+{
+    if (m_watching) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+void WBContentPopup::host(QWidget *content)
+{
+    if (m_content && m_content != content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (content != nullptr) {
+        content->setParent(this);
+        content->setGeometry(rect());
+        content->show();
+    }
+}
+
+void WBContentPopup::present()
+{
+    if (!m_anchor || m_dismissing) {
+        return;
+    }
+    const QPointF origin = WorkbenchPopupPlacement::topLeft(
+        WorkbenchPopupPlacement::globalRectOf(m_anchor), WorkbenchPopupPlacement::visibleFrameFor(m_anchor), size(),
+        m_trailing ? WorkbenchPopupPlacement::HorizontalEdge::trailing
+                   : WorkbenchPopupPlacement::HorizontalEdge::leading);
+    move(origin.toPoint());
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::PopupFocusReason);
+    qApp->installEventFilter(this);
+    m_watching = true;
+}
+
+void WBContentPopup::update(QWidget *content, ZazovoruVoda::DarireriTheme theme, bool light,
+                            ZazovoruVoda::DarireriAppearance artwork, double opacity)
+{
+    host(content);
+    if (theme == m_theme && light == m_light && artwork == m_artwork && opacity == m_opacity) {
+        return;
+    }
+    m_theme = theme;
+    m_light = light;
+    m_artwork = artwork;
+    m_opacity = opacity;
+    ++m_surfaceBuilds;
+    QWidget::update();
+}
+
+void WBContentPopup::dismiss()
+{
+    if (m_dismissing) {
+        return;
+    }
+    m_dismissing = true;
+    if (m_watching) {
+        qApp->removeEventFilter(this);
+        m_watching = false;
+    }
+    const bool wasKey = isActiveWindow();
+    hide();
+    if (wasKey && QGuiApplication::applicationState() == Qt::ApplicationActive && parentWidget() != nullptr) {
+        parentWidget()->window()->activateWindow();
+    }
+    if (onDismiss) {
+        // Copied first: the owner may replace or drop its handler while it runs.
+        const std::function<void()> handler = onDismiss;
+        handler();
+    }
+    close();
+}
+
+void WBContentPopup::closeEvent(QCloseEvent *event)
+{
+    // Closing the window by its ordinary close runs the same dismissal.
+    if (!m_dismissing) {
+        dismiss();
+    }
+    QWidget::closeEvent(event);
+}
+
+void WBContentPopup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemePalette palette(m_theme, m_light, m_artwork, m_opacity);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::panel, kSurfaceRadius, true)
+        .paint(painter, QRectF(rect()), palette);
+}
+
+void WBContentPopup::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_content) {
+        m_content->setGeometry(rect());
+    }
+}
+
+bool WBContentPopup::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_dismissing) {
+        // Another window came forward; a click on the anchor itself leaves the closing to the anchor's control.
+        if (m_returningToAnchor) {
+            m_returningToAnchor = false;
+        } else {
+            dismiss();
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool WBContentPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget == nullptr || m_dismissing) {
+        return false;
+    }
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        dismiss();
+        return true;
+    }
+    const bool mouseDown = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!mouseDown && type != QEvent::Wheel) {
+        return false;
+    }
+    if (widget->window() == this) {
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress && m_anchor) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool sameWindow = widget->window() == m_anchor->window();
+        if (mouse->button() == Qt::LeftButton && sameWindow &&
+            WorkbenchPopupPlacement::globalRectOf(m_anchor).contains(mouse->globalPosition())) {
+            // The control under the click (usually the toggle of the popup's flag) decides.
+            m_returningToAnchor = true;
+            return false;
+        }
+    }
+    dismiss();
+    return false;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,108 @@
+#include "QuorvelDarireri/DesignKit/WBEmptyState.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+constexpr double kRowSpacing = 12;
+constexpr double kSymbolSize = 28;
+constexpr double kMessageMaximumWidth = 360;
+constexpr double kMinimumStackHeight = 180;
+constexpr double kPadding = 24;
+} // namespace
+
+WBEmptyState::WBEmptyState(const QString &symbol, const QString &title, const QString &message, QWidget *parent)
+    : QWidget(parent), m_symbol(symbol), m_title(title), m_message(message)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QFont WBEmptyState::symbolFont() const
+{
+    QFont result = font();
+    result.setPixelSize(static_cast<int>(kSymbolSize));
+    result.setWeight(QFont::Light);
+    return result;
+}
+
+QFont WBEmptyState::titleFont() const
+{
+    QFont result = font();
+    result.setPixelSize(16);
+    result.setWeight(QFont::Medium);
+    return result;
+}
+
+QFont WBEmptyState::messageFont() const
+{
+    QFont result = font();
+    result.setPixelSize(12);
+    return result;
+}
+
+QSizeF WBEmptyState::messageSize() const
+{
+    const double room = std::max(0.0, std::min(kMessageMaximumWidth, width() - 2 * kPadding));
+    const QRectF bounds = QFontMetricsF(messageFont())
+                              .boundingRect(QRectF(0, 0, room, 10000), Qt::AlignHCenter | Qt::TextWordWrap, m_message);
+    return QSizeF(std::min(bounds.width(), room), bounds.height());
+}
+
+double WBEmptyState::stackHeight() const
+{
+    return kSymbolSize + kRowSpacing + QFontMetricsF(titleFont()).height() + kRowSpacing + messageSize().height();
+}
+
+WBEmptyState::Layout WBEmptyState::layoutRects() const
+{
+    const double innerHeight = std::max(height() - 2 * kPadding, std::max(kMinimumStackHeight, stackHeight()));
+    const double centreX = width() / 2.0;
+    double y = kPadding + (innerHeight - stackHeight()) / 2;
+    Layout layout;
+    layout.symbol = QRectF(centreX - kSymbolSize / 2, y, kSymbolSize, kSymbolSize);
+    y += kSymbolSize + kRowSpacing;
+    const QFontMetricsF titleMetrics(titleFont());
+    const double titleWidth = std::min(titleMetrics.horizontalAdvance(m_title), width() - 2 * kPadding);
+    layout.title = QRectF(centreX - titleWidth / 2, y, titleWidth, titleMetrics.height());
+    y += titleMetrics.height() + kRowSpacing;
+    const QSizeF message = messageSize();
+    layout.message = QRectF(centreX - message.width() / 2, y, message.width(), message.height());
+    return layout;
+}
+
+QSize WBEmptyState::sizeHint() const
+{
+    return QSize(static_cast<int>(kMessageMaximumWidth + 2 * kPadding),
+                 static_cast<int>(std::ceil(std::max(kMinimumStackHeight, stackHeight()) + 2 * kPadding)));
+}
+
+QSize WBEmptyState::minimumSizeHint() const
+{
+    return QSize(0, static_cast<int>(kMinimumStackHeight + 2 * kPadding));
+}
+
+void WBEmptyState::paintEvent(QPaintEvent *)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const Layout layout = layoutRects();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    WorkbenchSymbol::paint(painter, layout.symbol, m_symbol, palette.accent());
+    painter.setFont(titleFont());
+    painter.setPen(palette.ink());
+    painter.drawText(layout.title, Qt::AlignCenter | Qt::TextSingleLine, m_title);
+    painter.setFont(messageFont());
+    painter.setPen(palette.text());
+    painter.drawText(layout.message, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_message);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,100 @@
+#include "QuorvelDarireri/DesignKit/WBMetric.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+constexpr double kRowSpacing = 5;
+} // namespace
+
+WBMetric::WBMetric(const QString &label, const QString &value, std::optional<QString> detail, QWidget *parent)
+    : QWidget(parent), m_label(label), m_value(value), m_detail(std::move(detail))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void WBMetric::setValue(const QString &value)
+{
+    m_value = value;
+    update();
+}
+
+QFont WBMetric::captionFont() const
+{
+    QFont result = font();
+    result.setPixelSize(11);
+    return result;
+}
+
+QFont WBMetric::valueFont() const
+{
+    QFont result = font();
+    result.setPixelSize(28);
+    result.setWeight(QFont::Normal);
+    // Equal-width digits keep a changing figure from jittering; the system UI faces' default digits are tabular.
+    result.setStyleHint(QFont::SansSerif);
+    return result;
+}
+
+QList<QRectF> WBMetric::rowRects() const
+{
+    const double captionHeight = QFontMetricsF(captionFont()).height();
+    const double valueHeight = QFontMetricsF(valueFont()).height();
+    QList<QRectF> rows;
+    double y = 0;
+    rows.append(QRectF(0, y, width(), captionHeight));
+    y += captionHeight + kRowSpacing;
+    rows.append(QRectF(0, y, width(), valueHeight));
+    y += valueHeight + kRowSpacing;
+    if (m_detail) {
+        rows.append(QRectF(0, y, width(), captionHeight));
+    }
+    return rows;
+}
+
+QSize WBMetric::sizeHint() const
+{
+    const QFontMetricsF caption(captionFont());
+    const QFontMetricsF value(valueFont());
+    double height = caption.height() + kRowSpacing + value.height();
+    double width = std::max(caption.horizontalAdvance(m_label), value.horizontalAdvance(m_value));
+    if (m_detail) {
+        height += kRowSpacing + caption.height();
+        width = std::max(width, caption.horizontalAdvance(*m_detail));
+    }
+    return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+}
+
+QSize WBMetric::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
+
+void WBMetric::paintEvent(QPaintEvent *)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const QList<QRectF> rows = rowRects();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.setFont(captionFont());
+    painter.setPen(palette.secondaryText());
+    painter.drawText(rows.at(0), flags, m_label);
+    painter.setFont(valueFont());
+    painter.setPen(palette.ink());
+    painter.drawText(rows.at(1), flags, m_value);
+    if (m_detail) {
+        painter.setFont(captionFont());
+        painter.setPen(palette.secondaryText());
+        painter.drawText(rows.at(2), flags, *m_detail);
+    }
+}
+
+} // namespace QuorvelDarireri

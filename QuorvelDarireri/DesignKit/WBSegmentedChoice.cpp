@@ -1,0 +1,267 @@
+#include "QuorvelDarireri/DesignKit/WBSegmentedChoice.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr double kControlHeight = 32;
+constexpr double kControlRadius = 8;
+constexpr double kPadding = 2;
+constexpr double kSegmentSpacing = 2;
+constexpr double kSegmentHeight = 26;
+constexpr double kLabelPadding = 10;
+constexpr int kHoverMilliseconds = 180;
+const QString kSelectedValue = QStringLiteral("已选择");
+
+} // namespace
+
+double WBSegmentOptionStyle::tintOpacity(bool selected, bool enabled, bool pressed, double hoverAmount)
+{
+    if (!enabled || selected) {
+        return 0;
+    }
+    if (pressed) {
+        return 0.14;
+    }
+    return 0.08 * std::clamp(hoverAmount, 0.0, 1.0);
+}
+
+QColor WBSegmentOptionStyle::fill(const ThemePalette &palette) const
+{
+    if (!selected) {
+        return Qt::transparent;
+    }
+    if (palette.light()) {
+        return palette.panelBackground();
+    }
+    QColor color = palette.text();
+    color.setAlphaF(color.alphaF() * 0.16);
+    return color;
+}
+
+QColor WBSegmentOptionStyle::shadow(const ThemePalette &palette) const
+{
+    return selected && palette.light() ? palette.shadow() : QColor(Qt::transparent);
+}
+
+void WBSegmentOptionStyle::paint(QPainter &painter, const QRectF &rect, const ThemePalette &palette, bool enabled,
+                                 bool pressed, double hoverAmount, const std::function<void(QPainter &)> &label) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(painter.opacity() * (enabled ? 1.0 : 0.4));
+    const QPainterPath shape = WorkbenchShapes::continuousRoundedRect(rect, kCornerRadius);
+    const QColor shadowColor = shadow(palette);
+    if (shadowColor.alpha() > 0) {
+        // A one-point soft shadow below the chip: two faint offset copies stand in for the blur of radius 1.
+        QColor soft = shadowColor;
+        soft.setAlphaF(shadowColor.alphaF() * 0.5);
+        painter.fillPath(shape.translated(0, 1.5), soft);
+        painter.fillPath(shape.translated(0, 1), shadowColor);
+    }
+    const QColor fillColor = fill(palette);
+    if (fillColor.alpha() > 0) {
+        painter.fillPath(shape, fillColor);
+    }
+    label(painter);
+    const double tint = tintOpacity(selected, enabled, pressed, hoverAmount);
+    if (tint > 0) {
+        QColor accent = palette.accent();
+        accent.setAlphaF(accent.alphaF() * tint);
+        painter.fillPath(shape, accent);
+    }
+    painter.restore();
+}
+
+WBSegmentOptionButton::WBSegmentOptionButton(const QString &title, QWidget *parent) : ClickableButton(title, parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    m_hoverAnimation.setDuration(kHoverMilliseconds);
+    m_hoverAnimation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_hoverAmount = value.toDouble();
+        update();
+    });
+}
+
+QFont WBSegmentOptionButton::titleFont() const
+{
+    QFont result = font();
+    result.setPixelSize(12);
+    result.setWeight(m_style.selected ? QFont::Medium : QFont::Normal);
+    return result;
+}
+
+void WBSegmentOptionButton::setSelectedSegment(bool selected)
+{
+    m_style.selected = selected;
+    setCheckable(true);
+    setChecked(selected);
+    setProperty("accessibleValue", selected ? kSelectedValue : QString());
+    setAccessibleDescription(selected ? kSelectedValue : QString());
+    updateGeometry();
+    update();
+}
+
+void WBSegmentOptionButton::setMinimumSegmentWidth(std::optional<double> width)
+{
+    m_minimumWidth = width;
+    updateGeometry();
+}
+
+double WBSegmentOptionButton::currentTintOpacity() const
+{
+    return WBSegmentOptionStyle::tintOpacity(m_style.selected, isEnabled(), isDown(), m_hoverAmount);
+}
+
+QSize WBSegmentOptionButton::sizeHint() const
+{
+    const double natural = QFontMetricsF(titleFont()).horizontalAdvance(text()) + 2 * kLabelPadding;
+    const double width = std::max(natural, m_minimumWidth.value_or(0));
+    return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(kSegmentHeight));
+}
+
+void WBSegmentOptionButton::setHovering(bool hovering)
+{
+    m_hovering = hovering;
+    const double target = hovering ? 1.0 : 0.0;
+    m_hoverAnimation.stop();
+    // Segments honour only the desktop's Reduce Motion, not the application's own switch.
+    if (WorkbenchEnvironment::of(this).systemReduceMotion) {
+        m_hoverAmount = target;
+        update();
+        return;
+    }
+    m_hoverAnimation.setStartValue(m_hoverAmount);
+    m_hoverAnimation.setEndValue(target);
+    m_hoverAnimation.start();
+}
+
+void WBSegmentOptionButton::enterEvent(QEnterEvent *event)
+{
+    ClickableButton::enterEvent(event);
+    setHovering(true);
+}
+
+void WBSegmentOptionButton::leaveEvent(QEvent *event)
+{
+    ClickableButton::leaveEvent(event);
+    setHovering(false);
+}
+
+bool WBSegmentOptionButton::hitButton(const QPoint &position) const
+{
+    return WorkbenchShapes::continuousRoundedRect(QRectF(rect()), WBSegmentOptionStyle::kCornerRadius)
+        .contains(QPointF(position));
+}
+
+void WBSegmentOptionButton::paintEvent(QPaintEvent *)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    QPainter painter(this);
+    const QRectF area(rect());
+    m_style.paint(painter, area, palette, isEnabled(), isDown(), m_hoverAmount, [&](QPainter &p) {
+        p.setFont(titleFont());
+        p.setPen(m_style.selected ? palette.ink() : palette.text());
+        p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
+    });
+}
+
+WBSegmentedChoice::WBSegmentedChoice(const QVariant &selection, const QList<Option> &options,
+                                     std::optional<double> optionWidth, const QString &identifier,
+                                     std::optional<QString> optionIdentifierPrefix, QWidget *parent)
+    : QWidget(parent), m_selection(selection), m_options(options)
+{
+    setObjectName(identifier);
+    setAccessibleName(identifier);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    for (qsizetype offset = 0; offset < m_options.size(); ++offset) {
+        const Option &option = m_options.at(offset);
+        auto *segment = new WBSegmentOptionButton(option.title, this);
+        segment->setMinimumSegmentWidth(optionWidth);
+        const QString segmentIdentifier =
+            optionIdentifierPrefix ? *optionIdentifierPrefix + QString::number(offset) : QString();
+        segment->setObjectName(segmentIdentifier);
+        segment->setAccessibleName(segmentIdentifier);
+        segment->setProperty("accessibleLabel", option.title);
+        const QVariant value = option.value;
+        connect(segment, &QAbstractButton::clicked, this, [this, value] {
+            m_selection = value;
+            refreshSegments();
+            Q_EMIT selectionChanged(value);
+        });
+        m_segments.append(segment);
+    }
+    refreshSegments();
+    setFixedSize(sizeHint());
+}
+
+void WBSegmentedChoice::setSelection(const QVariant &selection)
+{
+    m_selection = selection;
+    refreshSegments();
+}
+
+void WBSegmentedChoice::refreshSegments()
+{
+    for (qsizetype offset = 0; offset < m_segments.size(); ++offset) {
+        m_segments.at(offset)->setSelectedSegment(m_options.at(offset).value == m_selection);
+    }
+    // The selected title turns medium and may widen its segment.
+    if (!m_segments.isEmpty()) {
+        setFixedSize(sizeHint());
+        layoutSegments();
+    }
+    update();
+}
+
+QSize WBSegmentedChoice::sizeHint() const
+{
+    double width = 2 * kPadding;
+    for (qsizetype index = 0; index < m_segments.size(); ++index) {
+        width += m_segments.at(index)->sizeHint().width();
+        if (index > 0) {
+            width += kSegmentSpacing;
+        }
+    }
+    return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(kControlHeight));
+}
+
+void WBSegmentedChoice::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutSegments();
+}
+
+void WBSegmentedChoice::layoutSegments()
+{
+    double x = kPadding;
+    const double y = (kControlHeight - kSegmentHeight) / 2;
+    for (WBSegmentOptionButton *segment : m_segments) {
+        const QSize size = segment->sizeHint();
+        segment->setGeometry(static_cast<int>(std::round(x)), static_cast<int>(y), size.width(), size.height());
+        x += size.width() + kSegmentSpacing;
+    }
+}
+
+void WBSegmentedChoice::paintEvent(QPaintEvent *)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(WorkbenchShapes::continuousRoundedRect(QRectF(rect()), kControlRadius), palette.controlFill());
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,168 @@
+#include "QuorvelDarireri/DesignKit/WBSettingRow.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+constexpr int kRowHeight = 52;
+constexpr int kSpacing = 16;
+constexpr double kTextSpacing = 3;
+
+QFont sized(QFont font, int pixels, QFont::Weight weight)
+{
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+/// Title over subtitle, each one line; the subtitle is cut where the row says and shows itself whole as tooltip.
+class WBSettingRowText final : public QWidget
+{
+public:
+    explicit WBSettingRowText(WBSettingRow *row) : QWidget(row), m_row(row)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    QFont titleFont() const { return sized(font(), 13, QFont::Medium); }
+    QFont subtitleFont() const { return sized(font(), 11, QFont::Normal); }
+
+    QString shownTitle() const
+    {
+        return QFontMetricsF(titleFont()).elidedText(m_row->m_title, Qt::ElideRight, width());
+    }
+
+    QString shownSubtitle() const
+    {
+        return QFontMetricsF(subtitleFont())
+            .elidedText(m_row->m_subtitle, m_row->m_options.subtitleTruncation, width());
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF title(titleFont());
+        const QFontMetricsF subtitle(subtitleFont());
+        const double width =
+            std::max(title.horizontalAdvance(m_row->m_title), subtitle.horizontalAdvance(m_row->m_subtitle));
+        return QSize(static_cast<int>(std::ceil(width)),
+                     static_cast<int>(std::ceil(title.height() + kTextSpacing + subtitle.height())));
+    }
+
+    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        const QFontMetricsF title(titleFont());
+        const QFontMetricsF subtitle(subtitleFont());
+        const double block = title.height() + kTextSpacing + subtitle.height();
+        const double top = (height() - block) / 2;
+        QPainter painter(this);
+        painter.setFont(titleFont());
+        painter.setPen(palette.ink());
+        painter.drawText(QRectF(0, top, width(), title.height()), Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
+        painter.setFont(subtitleFont());
+        painter.setPen(m_row->m_options.subtitleColor.value_or(palette.secondaryText()));
+        painter.drawText(QRectF(0, top + title.height() + kTextSpacing, width(), subtitle.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, shownSubtitle());
+    }
+
+private:
+    WBSettingRow *m_row;
+};
+
+namespace {
+
+/// The separator along the row's top edge, drawn over everything in the row.
+class WBSettingRowDivider final : public QWidget
+{
+public:
+    explicit WBSettingRowDivider(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), WorkbenchEnvironment::paletteOf(this).separator());
+    }
+};
+
+} // namespace
+
+WBSettingRow::WBSettingRow(const QString &title, const QString &subtitle, QWidget *trailing, QWidget *parent)
+    : WBSettingRow(title, subtitle, trailing, Options{}, parent)
+{
+}
+
+WBSettingRow::WBSettingRow(const QString &title, const QString &subtitle, QWidget *trailing, const Options &options,
+                           QWidget *parent)
+    : QWidget(parent), m_title(title), m_subtitle(subtitle), m_options(options)
+{
+    setFixedHeight(kRowHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kSpacing);
+    if (m_options.leading != nullptr) {
+        row->addWidget(m_options.leading, 0, Qt::AlignVCenter);
+    }
+    m_textBlock = new WBSettingRowText(this);
+    m_textBlock->setToolTip(m_subtitle);
+    if (m_options.textIdentifier) {
+        m_textBlock->setObjectName(*m_options.textIdentifier);
+        m_textBlock->setAccessibleName(*m_options.textIdentifier);
+        m_textBlock->setAccessibleDescription(m_title + QLatin1Char('\n') + m_subtitle);
+    }
+    row->addWidget(m_textBlock, 1);
+    if (trailing != nullptr) {
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    }
+    if (m_options.showsDivider) {
+        m_divider = new WBSettingRowDivider(this);
+        m_divider->raise();
+    }
+}
+
+void WBSettingRow::setSubtitle(const QString &subtitle)
+{
+    m_subtitle = subtitle;
+    m_textBlock->setToolTip(subtitle);
+    m_textBlock->update();
+}
+
+QString WBSettingRow::shownSubtitle() const
+{
+    return static_cast<WBSettingRowText *>(m_textBlock)->shownSubtitle();
+}
+
+QString WBSettingRow::shownTitle() const
+{
+    return static_cast<WBSettingRowText *>(m_textBlock)->shownTitle();
+}
+
+QSize WBSettingRow::sizeHint() const
+{
+    return QSize(QWidget::sizeHint().width(), kRowHeight);
+}
+
+void WBSettingRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_divider != nullptr) {
+        m_divider->setGeometry(0, 0, width(), 1);
+        m_divider->raise();
+    }
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,66 @@
+#include "QuorvelDarireri/DesignKit/WBStatusPill.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+constexpr double kHeight = 20;
+constexpr double kHorizontalPadding = 8;
+} // namespace
+
+WBStatusPill::WBStatusPill(const QString &title, bool good, QWidget *parent)
+    : QWidget(parent), m_title(title), m_good(good)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void WBStatusPill::setTitle(const QString &title)
+{
+    m_title = title;
+    updateGeometry();
+    update();
+}
+
+void WBStatusPill::setGood(bool good)
+{
+    m_good = good;
+    update();
+}
+
+QFont WBStatusPill::titleFont() const
+{
+    QFont result = font();
+    result.setPixelSize(11);
+    result.setWeight(QFont::Normal);
+    return result;
+}
+
+QSize WBStatusPill::sizeHint() const
+{
+    const double textWidth = QFontMetricsF(titleFont()).horizontalAdvance(m_title);
+    return QSize(static_cast<int>(std::ceil(textWidth + 2 * kHorizontalPadding)), static_cast<int>(kHeight));
+}
+
+void WBStatusPill::paintEvent(QPaintEvent *)
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF capsule(0, (height() - kHeight) / 2, width(), kHeight);
+    QColor fill = m_good ? palette.accent() : palette.text();
+    fill.setAlphaF(fill.alphaF() * (m_good ? 0.1 : 0.13));
+    painter.fillPath(WorkbenchShapes::continuousRoundedRect(capsule, kHeight / 2), fill);
+    painter.setFont(titleFont());
+    painter.setPen(m_good ? palette.accent() : palette.text());
+    painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, m_title);
+}
+
+} // namespace QuorvelDarireri

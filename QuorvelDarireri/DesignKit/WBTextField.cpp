@@ -1,0 +1,137 @@
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchShapes.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+
+namespace QuorvelDarireri {
+
+void WBFieldSurface::paint(QPainter &painter, const QRectF &rect, const ThemePalette &palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::control, kCornerRadius).paint(painter, rect, palette);
+    painter.setPen(QPen(palette.border(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(WorkbenchShapes::continuousRoundedBorder(rect, kCornerRadius, 1));
+    painter.restore();
+}
+
+namespace WBDisabledFade {
+
+namespace {
+
+class Fade final : public QObject
+{
+public:
+    Fade(QWidget *widget, double disabledOpacity) : QObject(widget), m_opacity(disabledOpacity)
+    {
+        widget->installEventFilter(this);
+        refresh(widget);
+    }
+
+    void refresh(QWidget *widget) const
+    {
+        if (widget->isEnabled()) {
+            // No effect at all while enabled: an opacity effect renders through an offscreen pixmap.
+            widget->setGraphicsEffect(nullptr);
+            return;
+        }
+        auto *effect = new QGraphicsOpacityEffect(widget);
+        effect->setOpacity(m_opacity);
+        widget->setGraphicsEffect(effect);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            refresh(static_cast<QWidget *>(watched));
+        }
+        return false;
+    }
+
+private:
+    double m_opacity;
+};
+
+} // namespace
+
+void apply(QWidget *widget, double disabledOpacity)
+{
+    // Found by name: the fade is a plain QObject without its own meta-object.
+    const QString name = QStringLiteral("workbench-disabled-fade");
+    if (widget->findChild<QObject *>(name, Qt::FindDirectChildrenOnly) == nullptr) {
+        auto *fade = new Fade(widget, disabledOpacity);
+        fade->setObjectName(name);
+    }
+}
+
+double currentOpacity(const QWidget *widget)
+{
+    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(widget->graphicsEffect());
+    return effect != nullptr ? effect->opacity() : 1.0;
+}
+
+} // namespace WBDisabledFade
+
+WBTextField::WBTextField(QWidget *parent) : WBTextField(QString(), parent) {}
+
+WBTextField::WBTextField(const QString &text, QWidget *parent) : QLineEdit(text, parent)
+{
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QFont field = font();
+    field.setPixelSize(12);
+    setFont(field);
+    setTextMargins(static_cast<int>(WBFieldSurface::kHorizontalPadding), 0,
+                   static_cast<int>(WBFieldSurface::kHorizontalPadding), 0);
+    setFixedHeight(static_cast<int>(WBFieldSurface::kHeight));
+    applyColors();
+    WBDisabledFade::apply(this);
+}
+
+void WBTextField::applyColors()
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    QPalette colors = this->palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    colors.setColor(QPalette::Text, palette.ink());
+    colors.setColor(QPalette::PlaceholderText, palette.secondaryText());
+    colors.setColor(QPalette::Highlight, palette.accent());
+    setPalette(colors);
+}
+
+QSize WBTextField::sizeHint() const
+{
+    return QSize(QLineEdit::sizeHint().width(), static_cast<int>(WBFieldSurface::kHeight));
+}
+
+QSize WBTextField::minimumSizeHint() const
+{
+    return QSize(QLineEdit::minimumSizeHint().width(), static_cast<int>(WBFieldSurface::kHeight));
+}
+
+bool WBTextField::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType()) {
+        applyColors();
+    }
+    return QLineEdit::event(event);
+}
+
+void WBTextField::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        WBFieldSurface::paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this));
+    }
+    QLineEdit::paintEvent(event);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,192 @@
+#include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
+
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+QList<QPointer<WorkbenchAppearanceSceneView>> &registry()
+{
+    static QList<QPointer<WorkbenchAppearanceSceneView>> views;
+    return views;
+}
+
+} // namespace
+
+/// The old scene's picture, painted over the new scene at the fade's opacity; never takes input.
+class WorkbenchAppearanceSceneView::FadeOverlay final : public QWidget
+{
+public:
+    explicit FadeOverlay(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+    QPixmap picture;
+    qreal opacity = 0;
+
+    /// While the old picture is drawn at full opacity it hides the scene completely, so the scene beneath is not
+    /// painted at all: the frame of a look switch draws one picture instead of rendering the new look unseen.
+    void setCoversScene(bool covers)
+    {
+        if (testAttribute(Qt::WA_OpaquePaintEvent) != covers)
+            setAttribute(Qt::WA_OpaquePaintEvent, covers);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (picture.isNull() || opacity <= 0)
+            return;
+        QPainter painter(this);
+        painter.setOpacity(opacity);
+        painter.drawPixmap(0, 0, picture);
+    }
+};
+
+WorkbenchAppearanceSceneView::WorkbenchAppearanceSceneView(QWidget *content, QWidget *parent)
+    : QWidget(parent), m_overlay(new FadeOverlay(this))
+{
+    registry().append(this);
+    setContent(content);
+}
+
+WorkbenchAppearanceSceneView::~WorkbenchAppearanceSceneView()
+{
+    registry().removeAll(this);
+    registry().removeAll(nullptr);
+}
+
+void WorkbenchAppearanceSceneView::setContent(QWidget *content)
+{
+    if (m_content == content)
+        return;
+    delete m_content.data();
+    m_content = content;
+    if (content != nullptr) {
+        content->setParent(this);
+        content->setGeometry(rect());
+        content->show();
+    }
+    m_overlay->raise();
+}
+
+QList<WorkbenchAppearanceSceneView *> WorkbenchAppearanceSceneView::registered()
+{
+    QList<WorkbenchAppearanceSceneView *> result;
+    for (const QPointer<WorkbenchAppearanceSceneView> &view : registry()) {
+        if (!view.isNull())
+            result.append(view.data());
+    }
+    return result;
+}
+
+void WorkbenchAppearanceSceneView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_content)
+        m_content->setGeometry(rect());
+    m_overlay->setGeometry(rect());
+}
+
+void WorkbenchAppearanceSceneView::startFade(int durationMs)
+{
+    cancelFade();
+    m_overlay->hide();
+    m_overlay->picture = grab();
+    m_overlay->opacity = 1;
+    // The scene paints every pixel of an opaque window; a translucent one (round corners under a compositor) must
+    // let what lies beneath show through the picture's see-through corners.
+    m_overlay->setCoversScene(!window()->testAttribute(Qt::WA_TranslucentBackground));
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
+    m_overlay->show();
+
+    m_fade = new QVariantAnimation(this);
+    m_fade->setObjectName(QString::fromLatin1(WorkbenchAppearanceTransition::animationKey));
+    m_fade->setStartValue(1.0);
+    m_fade->setEndValue(0.0);
+    m_fade->setDuration(durationMs);
+    m_fade->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_overlay->opacity = value.toReal();
+        if (m_overlay->opacity < 1)
+            m_overlay->setCoversScene(false);
+        m_overlay->update();
+    });
+    connect(m_fade, &QVariantAnimation::finished, this, [this] { cancelFade(); });
+    m_fade->start();
+}
+
+void WorkbenchAppearanceSceneView::cancelFade()
+{
+    if (m_fade != nullptr) {
+        QVariantAnimation *fade = m_fade;
+        m_fade = nullptr;
+        fade->stop();
+        // Out of the tree at once (a finished fade may be the sender still on the stack, so delete it later).
+        fade->setParent(nullptr);
+        fade->deleteLater();
+    }
+    m_overlay->opacity = 0;
+    m_overlay->picture = QPixmap();
+    m_overlay->setCoversScene(false);
+    m_overlay->hide();
+}
+
+bool WorkbenchAppearanceSceneView::isFading() const
+{
+    return m_fade != nullptr;
+}
+
+qreal WorkbenchAppearanceSceneView::fadeOpacity() const
+{
+    return isFading() ? m_overlay->opacity : 0;
+}
+
+namespace WorkbenchAppearanceTransition {
+
+WorkbenchAppearanceSceneView *sceneView(const QWidget *window)
+{
+    if (window == nullptr)
+        return nullptr;
+    for (WorkbenchAppearanceSceneView *view : WorkbenchAppearanceSceneView::registered()) {
+        if (view->window() != window)
+            continue;
+        // Not hidden itself, nor inside a hidden container (up to the window).
+        if (view->isVisibleTo(view->window()) && !view->isHidden())
+            return view;
+    }
+    return nullptr;
+}
+
+WorkbenchAppearanceSceneView *begin(const QWidget *window, bool reduceMotion)
+{
+    WorkbenchAppearanceSceneView *view = sceneView(window);
+    if (view == nullptr)
+        return nullptr;
+    view->cancelFade();
+    const bool systemReduceMotion = WorkbenchEnvironment::of(view).systemReduceMotion;
+    if (reduceMotion || systemReduceMotion || !window->isVisible() || window->isMinimized())
+        return nullptr;
+    view->startFade(durationMs);
+    return view;
+}
+
+bool isRunning(const QWidget *window)
+{
+    const WorkbenchAppearanceSceneView *view = sceneView(window);
+    return view != nullptr && view->isFading();
+}
+
+} // namespace WorkbenchAppearanceTransition
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,378 @@
+#include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+struct Key
+{
+    qreal time;
+    qreal value;
+};
+
+qreal linearKeyframes(std::initializer_list<Key> keys, qreal t)
+{
+    const Key *previous = keys.begin();
+    for (const Key *key = keys.begin(); key != keys.end(); ++key) {
+        if (t <= key->time) {
+            if (key == keys.begin() || key->time <= previous->time)
+                return key->value;
+            const qreal f = (t - previous->time) / (key->time - previous->time);
+            return previous->value + (key->value - previous->value) * f;
+        }
+        previous = key;
+    }
+    return previous->value;
+}
+
+qreal easedKeyframes(std::initializer_list<Key> keys, qreal t)
+{
+    static const QEasingCurve curve(QEasingCurve::InOutQuad);
+    const Key *previous = keys.begin();
+    for (const Key *key = keys.begin(); key != keys.end(); ++key) {
+        if (t <= key->time) {
+            if (key == keys.begin() || key->time <= previous->time)
+                return key->value;
+            const qreal f = curve.valueForProgress((t - previous->time) / (key->time - previous->time));
+            return previous->value + (key->value - previous->value) * f;
+        }
+        previous = key;
+    }
+    return previous->value;
+}
+
+} // namespace
+
+WorkbenchOutlinedText::WorkbenchOutlinedText(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { updateAnimationState(); });
+}
+
+QFont WorkbenchOutlinedText::outlineFont(qreal fontSize)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char *name : {"AR PL UKai CN", "Kaiti SC", "STKaiti"}) {
+        const QString family = QString::fromLatin1(name);
+        if (families.contains(family)) {
+            QFont font(family);
+            font.setPixelSize(qMax(1, qRound(fontSize)));
+            return font;
+        }
+    }
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(qMax(1, qRound(fontSize)));
+    font.setWeight(QFont::Light);
+    return font;
+}
+
+QPainterPath WorkbenchOutlinedText::makeOutlinePath(const QString &text, qreal fontSize, qreal letterSpacing)
+{
+    // Sizes are points as the rest of the kit uses them: 1 point is 1 device-independent pixel.
+    QFont font = outlineFont(fontSize);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    return path;
+}
+
+void WorkbenchOutlinedText::configure(const QString &text, qreal fontSize, qreal letterSpacing, qreal lineWidth,
+                                      bool repeats, bool reduceMotion, bool leading, const QColor &ink)
+{
+    if (m_ink != ink) {
+        m_ink = ink;
+        update();
+    }
+    if (m_leading != leading) {
+        m_leading = leading;
+        m_layoutValid = false;
+    }
+    const QString signature =
+        text + QLatin1Char('|') + QString::number(fontSize) + QLatin1Char('|') + QString::number(letterSpacing);
+    if (signature != m_signature) {
+        m_signature = signature;
+        m_text = text;
+        m_fontSize = fontSize;
+        m_letterSpacing = letterSpacing;
+        m_sourcePath = makeOutlinePath(text, fontSize, letterSpacing);
+        m_layoutValid = false;
+    }
+    if (m_lineWidth != lineWidth) {
+        m_lineWidth = lineWidth;
+        m_layoutValid = false;
+    }
+    m_repeats = repeats;
+    m_appReduceMotion = reduceMotion;
+    m_animationAllowed = repeats && !reduceMotion && !WorkbenchEnvironment::of(this).systemReduceMotion;
+    if (!m_layoutValid)
+        layoutPath();
+    updateAnimationState();
+    update();
+}
+
+QPainterPath WorkbenchOutlinedText::laidOutPath() const
+{
+    if (!m_layoutValid || m_laidOutBounds != rect())
+        layoutPath();
+    return m_laidOutPath;
+}
+
+void WorkbenchOutlinedText::layoutPath() const
+{
+    // A text without outlines (empty or only spaces) shows nothing, not the outlines of an earlier text.
+    const QRectF box = m_sourcePath.boundingRect();
+    ++m_layoutGeneration;
+    if (m_sourcePath.isEmpty() || box.width() <= 0 || box.height() <= 0) {
+        m_laidOutPath = QPainterPath();
+        m_laidOutBounds = rect();
+        m_layoutValid = true;
+        return;
+    }
+    const QRectF bounds = QRectF(rect());
+    const qreal s = std::min({1.0, std::max<qreal>(0, bounds.width() - m_lineWidth) / box.width(),
+                              std::max<qreal>(0, bounds.height() - m_lineWidth) / box.height()});
+    const qreal targetX = m_leading ? bounds.left() + m_lineWidth / 2 : bounds.center().x();
+    const qreal anchorX = m_leading ? box.left() : box.center().x();
+    QTransform transform;
+    transform.translate(targetX - s * anchorX, bounds.center().y() - s * box.center().y());
+    transform.scale(s, s);
+    m_laidOutPath = transform.map(m_sourcePath);
+    m_laidOutBounds = rect();
+    m_layoutValid = true;
+}
+
+WorkbenchOutlinedText::Frame WorkbenchOutlinedText::frameAt(qreal t)
+{
+    t = std::clamp<qreal>(t, 0, 1);
+    Frame frame;
+    frame.strokeEnd = linearKeyframes({{0, 0}, {0.08, 0}, {0.44, 1}, {1, 1}}, t);
+    frame.strokeStart = linearKeyframes({{0, 0}, {0.13, 0}, {0.49, 1}, {1, 1}}, t);
+    frame.lightOpacity = linearKeyframes({{0, 0}, {0.07, 0}, {0.14, 0.7}, {0.42, 0.7}, {0.5, 0}, {1, 0}}, t);
+    frame.outlineOpacity = easedKeyframes({{0, 0.86}, {0.08, 0.86}, {0.28, 0.97}, {0.54, 0.86}, {1, 0.86}}, t);
+    return frame;
+}
+
+WorkbenchOutlinedText::Frame WorkbenchOutlinedText::currentFrame() const
+{
+    if (!isAnimating())
+        return {restingOutlineOpacity, 0, 0, 0};
+    return frameAt(m_animation->currentValue().toReal());
+}
+
+bool WorkbenchOutlinedText::isAnimating() const
+{
+    return m_animation != nullptr;
+}
+
+void WorkbenchOutlinedText::updateAnimationState()
+{
+    watchWindow();
+    const QWidget *top = window();
+    const QWindow *handle = top != nullptr ? top->windowHandle() : nullptr;
+    const bool visible = isVisible() && top != nullptr && top->isVisible() && !top->isMinimized() &&
+                         (handle == nullptr || handle->isExposed());
+    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    if (!(m_animationAllowed && active && visible)) {
+        stopAnimation();
+        return;
+    }
+    if (m_animation != nullptr)
+        return;
+    m_animation = new QVariantAnimation(this);
+    m_animation->setObjectName(QStringLiteral("welcome-light-stroke"));
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(cycleMs);
+    m_animation->setLoopCount(-1);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_animation->start();
+    update();
+}
+
+void WorkbenchOutlinedText::stopAnimation()
+{
+    if (m_animation == nullptr)
+        return;
+    QVariantAnimation *animation = m_animation;
+    m_animation = nullptr;
+    animation->stop();
+    animation->deleteLater();
+    update();
+}
+
+QPainterPath WorkbenchOutlinedText::trimmedPath(const QPainterPath &path, qreal start, qreal end)
+{
+    QPainterPath result;
+    if (end <= start)
+        return result;
+    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    qreal total = 0;
+    for (const QPolygonF &polygon : polygons) {
+        for (int i = 1; i < polygon.size(); ++i)
+            total += QLineF(polygon[i - 1], polygon[i]).length();
+    }
+    if (total <= 0)
+        return result;
+    const qreal from = std::clamp<qreal>(start, 0, 1) * total;
+    const qreal to = std::clamp<qreal>(end, 0, 1) * total;
+    qreal walked = 0;
+    for (const QPolygonF &polygon : polygons) {
+        bool drawing = false;
+        for (int i = 1; i < polygon.size(); ++i) {
+            const QLineF segment(polygon[i - 1], polygon[i]);
+            const qreal length = segment.length();
+            const qreal segmentStart = walked;
+            const qreal segmentEnd = walked + length;
+            walked = segmentEnd;
+            if (length <= 0 || segmentEnd < from || segmentStart > to) {
+                drawing = false;
+                continue;
+            }
+            const QPointF a = segment.pointAt(std::max<qreal>(0, (from - segmentStart) / length));
+            const QPointF b = segment.pointAt(std::min<qreal>(1, (to - segmentStart) / length));
+            if (!drawing) {
+                result.moveTo(a);
+                drawing = true;
+            }
+            result.lineTo(b);
+        }
+    }
+    return result;
+}
+
+void WorkbenchOutlinedText::paintEvent(QPaintEvent *)
+{
+    const QPainterPath outline = laidOutPath();
+    if (outline.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QColor ink = m_ink.isValid() ? m_ink : WorkbenchEnvironment::paletteOf(this).ink();
+    const Frame frame = currentFrame();
+
+    painter.setOpacity(frame.outlineOpacity);
+    painter.setPen(QPen(ink, m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (!drawOutlineImage(painter, outline, ink))
+        painter.drawPath(outline);
+
+    if (isAnimating() && frame.lightOpacity > 0 && frame.strokeEnd > frame.strokeStart) {
+        const QPainterPath light = trimmedPath(outline, frame.strokeStart, frame.strokeEnd);
+        // A faint wider pass stands in for the glow around the light.
+        QColor glow = ink;
+        glow.setAlphaF(0.3f);
+        painter.setOpacity(frame.lightOpacity);
+        painter.setPen(QPen(glow, m_lineWidth + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(light);
+        painter.setPen(QPen(ink, m_lineWidth + 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(light);
+    }
+}
+
+bool WorkbenchOutlinedText::drawOutlineImage(QPainter &painter, const QPainterPath &outline, const QColor &ink)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    if (device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale)
+        return false;
+    const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
+    const QSizeF exact = QSizeF(size()) * scale;
+    // Only a widget that lands on whole device pixels gets the very pixels the stroke would give.
+    if (!whole(device.dx()) || !whole(device.dy()) || !whole(exact.width()) || !whole(exact.height()))
+        return false;
+    const OutlineImageKey key{m_layoutGeneration, ink.rgba64(), m_lineWidth, scale, exact.toSize()};
+    if (m_outlineImage.isNull() || !(key == m_outlineImageKey)) {
+        m_outlineImage = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
+        m_outlineImage.setDevicePixelRatio(scale);
+        m_outlineImage.fill(Qt::transparent);
+        QPainter image(&m_outlineImage);
+        image.setRenderHint(QPainter::Antialiasing, true);
+        image.setPen(painter.pen());
+        image.setBrush(Qt::NoBrush);
+        image.drawPath(outline);
+        image.end();
+        m_outlineImageKey = key;
+    }
+    painter.drawImage(QPointF(0, 0), m_outlineImage);
+    return true;
+}
+
+void WorkbenchOutlinedText::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_laidOutBounds != rect())
+        layoutPath();
+    updateAnimationState();
+}
+
+void WorkbenchOutlinedText::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateAnimationState();
+}
+
+void WorkbenchOutlinedText::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateAnimationState();
+}
+
+bool WorkbenchOutlinedText::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType()) {
+        // The desktop's Reduce Motion may have changed; the colour follows the palette at the next paint.
+        m_animationAllowed = m_repeats && !m_appReduceMotion && !WorkbenchEnvironment::of(this).systemReduceMotion;
+        updateAnimationState();
+        update();
+    } else if (event->type() == QEvent::ParentChange) {
+        updateAnimationState();
+    }
+    return QWidget::event(event);
+}
+
+void WorkbenchOutlinedText::watchWindow()
+{
+    QWidget *top = window();
+    if (top == m_watchedWindow)
+        return;
+    if (m_watchedWindow != nullptr)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = top;
+    if (top != nullptr && top != this)
+        top->installEventFilter(this);
+    else
+        m_watchedWindow = nullptr;
+}
+
+bool WorkbenchOutlinedText::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow) {
+        switch (event->type()) {
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            updateAnimationState();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace QuorvelDarireri

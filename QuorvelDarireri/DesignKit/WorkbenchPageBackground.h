@@ -1,0 +1,147 @@
+#pragma once
+
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+
+#include "ZazovoruVoda/Launcher/DarireriAppearance.h"
+#include "ZazovoruVoda/Launcher/DarireriTheme.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// The artwork behind the workbench's pages, one picture per appearance. A JPEG named after the appearance's
+/// artwork ("cyan-amber", "ink-gold", ...) in the artwork folder wins; when the folder has no such file the
+/// built-in picture of that name is painted (a layered gradient landscape in the appearance's colours). Pictures
+/// are decoded or painted at most once per process and kept; a file that exists but cannot be decoded yields
+/// none and is tried again on the next call.
+class WorkbenchFluidAssets
+{
+public:
+    static std::optional<QImage> image(ZazovoruVoda::DarireriAppearance appearance, bool light);
+    /// The built-in picture of an artwork name; none for an unknown name.
+    static std::optional<QImage> builtInArtwork(const QString &name);
+
+    /// Default: `resources/Workbench` beside the executable.
+    static QString artworkFolder();
+    static void setArtworkFolder(const QString &folder);
+    /// Whether a missing file falls back to the built-in picture (on by default).
+    static void setBuiltInArtworkEnabled(bool enabled);
+    static void clearCache();
+
+    /// The picture for `name` read from `folder` (or, when `builtInEnabled`, painted), without the cache: safe on
+    /// any thread. None when there is no such picture or the file cannot be decoded.
+    static std::optional<QImage> load(const QString &name, const QString &folder, bool builtInEnabled);
+    /// The cache's picture for the appearance when it holds one (never loads).
+    static std::optional<QImage> cached(ZazovoruVoda::DarireriAppearance appearance, bool light);
+    /// Keeps a picture loaded elsewhere (on a worker thread) as the appearance's picture.
+    static void remember(ZazovoruVoda::DarireriAppearance appearance, bool light, const QImage &picture);
+    static bool builtInEnabled();
+};
+
+/// The page background: the appearance's artwork scaled to cover the widget (the overflow cropped equally left
+/// and right; in light appearances 43 % of the vertical overflow at the top, in dark ones half), or a plain colour
+/// when there is no picture (6 113 140 light, black dark). Decorative and mouse-transparent.
+class WorkbenchFluidBackground : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// Without a preview the appearance comes from the environment.
+    explicit WorkbenchFluidBackground(QWidget *parent = nullptr);
+    WorkbenchFluidBackground(ZazovoruVoda::DarireriAppearance preview, QWidget *parent = nullptr);
+
+    std::optional<ZazovoruVoda::DarireriAppearance> preview() const { return m_preview; }
+    void setPreview(std::optional<ZazovoruVoda::DarireriAppearance> preview);
+
+    /// Where a picture of `imageSize` lands in an area of `areaSize`.
+    static QRectF imageRect(const QSizeF &areaSize, const QSizeF &imageSize, bool light);
+    /// The colour drawn when there is no picture.
+    static QColor fallbackColor(bool light) { return light ? QColor(6, 113, 140) : QColor(0, 0, 0); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    std::optional<ZazovoruVoda::DarireriAppearance> m_preview;
+    // The picture scaled to this widget once per look: smooth scaling a full-window picture on every frame costs
+    // more than the frame, and the artwork only changes with the look or the size. A look switch draws the old look
+    // (the cross-fade's picture) and the new one, and switching back must not scale again, so the last few looks
+    // and pixel ratios at the current size are kept (newest first).
+    struct Scaled
+    {
+        QImage image;
+        qint64 source = 0;
+        qreal ratio = 0;
+        bool light = false;
+    };
+    const QImage &scaledPicture(const QImage &picture, qreal ratio, bool light);
+    /// `picture` scaled to cover `size` at `ratio` (pure: runs on a worker thread too).
+    static QImage scaleToCover(const QImage &picture, const QSize &size, qreal ratio, bool light);
+    std::vector<Scaled> m_scaled;
+    QSize m_scaledSize;
+
+    // A new look's picture is loaded and scaled on a worker thread as soon as the look changes: while the
+    // cross-fade still shows the old look over the window, the frames stay within their budget, and the plain
+    // colour stands in beneath the old picture until the new one is ready.
+    struct Prepared
+    {
+        std::optional<QImage> source;
+        QImage scaled;
+    };
+    struct Preparation
+    {
+        ZazovoruVoda::DarireriAppearance appearance;
+        bool light = false;
+        QSize size;
+        qreal ratio = 0;
+        QFutureWatcher<Prepared> *watcher = nullptr;
+    };
+    void prepareLook();
+    /// Takes a finished (or, with `wait`, a running) preparation for the look into the caches; true when the look's
+    /// scaled picture is now cached.
+    bool adoptPreparation(ZazovoruVoda::DarireriAppearance appearance, bool light, qreal ratio, bool wait);
+    std::optional<Preparation> m_preparation;
+};
+
+/// The card surface of the home page's cards: a `card` material surface blending within the window, no tint.
+class WorkbenchHomeSurface : public WorkbenchMaterialSurfaceWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchHomeSurface(qreal radius = 15, QWidget *parent = nullptr)
+        : WorkbenchMaterialSurfaceWidget(
+              WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, radius, false, std::nullopt), parent)
+    {
+    }
+};
+
+/// The page background of the self-check hosts: the fluid background; its three values change nothing drawn.
+class WorkbenchSceneBackground : public WorkbenchFluidBackground
+{
+    Q_OBJECT
+
+public:
+    explicit WorkbenchSceneBackground(ZazovoruVoda::DarireriTheme theme = ZazovoruVoda::DarireriTheme::qingbiMist,
+                                      bool motionEnabled = false, bool active = true, QWidget *parent = nullptr)
+        : WorkbenchFluidBackground(parent), m_theme(theme), m_motionEnabled(motionEnabled), m_active(active)
+    {
+    }
+
+    ZazovoruVoda::DarireriTheme theme() const { return m_theme; }
+    bool motionEnabled() const { return m_motionEnabled; }
+    bool active() const { return m_active; }
+
+private:
+    ZazovoruVoda::DarireriTheme m_theme;
+    bool m_motionEnabled;
+    bool m_active;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,124 @@
+#include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
+
+#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
+
+#include <QStringList>
+#include <QSysInfo>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// `value` printed with a fixed number of decimals and a full stop, whatever the locale.
+QString cardFixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+double cardReadBack(double value, int decimals)
+{
+    return cardFixed(value, decimals).toDouble();
+}
+
+} // namespace
+
+QString WorkbenchReadingText::percent(std::optional<double> value)
+{
+    return QString::fromStdString(ZazovoruVoda::UsagePercentage::percentText(value));
+}
+
+QString WorkbenchReadingText::temperature(std::optional<double> celsius)
+{
+    if (!celsius)
+        return QStringLiteral("暂无读数");
+    return cardFixed(*celsius, 0) + QStringLiteral(" °C");
+}
+
+QString WorkbenchReadingText::bytes(std::optional<std::uint64_t> count)
+{
+    static const char *const units[] = {"B", "KB", "MB", "GB", "TB"};
+    if (!count)
+        return QStringLiteral("—");
+    double value = static_cast<double>(*count);
+    int unit = 0;
+    int decimals = 0;
+    // Each step is decided on the rounded text, so 999.6 MiB reads 1.0 GB rather than 1000 MB.
+    while (unit < 3 && cardReadBack(value, 0) >= 1000) {
+        value /= 1024;
+        ++unit;
+    }
+    if (unit == 3) {
+        decimals = 1;
+        if (cardReadBack(value, 1) >= 1000) {
+            value /= 1024;
+            unit = 4;
+        }
+    }
+    return cardFixed(value, decimals) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+QString WorkbenchReadingText::decimalBytes(std::optional<std::uint64_t> count)
+{
+    return QString::fromStdString(ZazovoruVoda::DeviceStorageCapacity::formatted(count));
+}
+
+QString WorkbenchReadingText::rate(std::optional<double> bytesPerSecond)
+{
+    static const char *const units[] = {"B/s", "KB/s", "MB/s", "GB/s"};
+    if (!bytesPerSecond || !std::isfinite(*bytesPerSecond) || *bytesPerSecond < 0)
+        return QStringLiteral("—");
+    double value = *bytesPerSecond;
+    int unit = 0;
+    while (value >= 1000 && unit < 3) {
+        value /= 1000;
+        ++unit;
+    }
+    if (unit < 3) {
+        const int check = unit == 0 ? 0 : (value < 9.95 ? 1 : 0);
+        if (cardReadBack(value, check) >= 1000) {
+            value /= 1000;
+            ++unit;
+        }
+    }
+    const int decimals = unit != 0 && value < 9.95 ? 1 : 0;
+    return cardFixed(value, decimals) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+QString WorkbenchReadingText::pressureTitle(ZazovoruVoda::DevicePressure pressure)
+{
+    switch (pressure) {
+    case ZazovoruVoda::DevicePressure::normal:
+        return QStringLiteral("压力低");
+    case ZazovoruVoda::DevicePressure::warning:
+        return QStringLiteral("压力中等");
+    case ZazovoruVoda::DevicePressure::critical:
+        return QStringLiteral("压力高");
+    case ZazovoruVoda::DevicePressure::unknown:
+        break;
+    }
+    return QStringLiteral("等待压力通知");
+}
+
+QString WorkbenchReadingText::systemVersion(int major, int minor, int patch)
+{
+    QString text = QStringLiteral("系统 %1.%2").arg(major).arg(minor);
+    if (patch >= 1)
+        text += QStringLiteral(".%1").arg(patch);
+    return text;
+}
+
+QString WorkbenchReadingText::systemVersionText()
+{
+    // The release number the system describes itself with (os-release's VERSION_ID through Qt), read once: it
+    // cannot change while the program runs.
+    static const QString text = [] {
+        const QStringList parts = QSysInfo::productVersion().split(QLatin1Char('.'));
+        const auto part = [&](int index) { return index < parts.size() ? parts[index].toInt() : 0; };
+        return systemVersion(part(0), part(1), part(2));
+    }();
+    return text;
+}
+
+} // namespace QuorvelDarireri

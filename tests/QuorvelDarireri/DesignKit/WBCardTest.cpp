@@ -1,0 +1,221 @@
+#include "QuorvelDarireri/DesignKit/WBCard.h"
+
+#include "QuorvelDarireri/DesignKit/WBActionCard.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+namespace WBCardTestCases {
+
+/// A fixed-size block standing in for a card's content.
+QWidget *block(int width, int height)
+{
+    auto *widget = new QWidget;
+    widget->setFixedSize(width, height);
+    return widget;
+}
+
+TEST(WBCard, HeadingRowAndInsetsPlaceTheBody)
+{
+    struct Row
+    {
+        const char *name;
+        std::optional<QString> title;
+        std::optional<QString> symbol;
+        double spacing;
+        QMarginsF insets;
+        bool shortForm;
+        int firstTop;
+        int secondTop;
+        int left;
+    };
+    const Row rows[] = {
+        {"short form with a title: 14 insets, heading 22 + 10, spacing 8",
+         QStringLiteral("存储"),
+         std::nullopt,
+         0,
+         {},
+         true,
+         14 + 32,
+         14 + 32 + 20 + 8,
+         14},
+        {"short form without a title: no heading row and no gap",
+         std::nullopt,
+         std::nullopt,
+         0,
+         {},
+         true,
+         14,
+         14 + 20 + 8,
+         14},
+        {"explicit insets and spacing", QStringLiteral("网络"), QStringLiteral("network"), 4, QMarginsF(20, 6, 20, 6),
+         false, 6 + 32, 6 + 32 + 20 + 4, 20},
+    };
+    for (const Row &row : rows) {
+        std::unique_ptr<WBCard> owned = row.shortForm
+                                            ? std::make_unique<WBCard>(row.title)
+                                            : std::make_unique<WBCard>(row.title, row.symbol, row.spacing, row.insets);
+        WBCard &card = *owned;
+        QWidget *first = block(60, 20);
+        QWidget *second = block(80, 20);
+        card.addContent(first);
+        card.addContent(second);
+        card.resize(300, 200);
+        card.layout()->activate();
+        EXPECT_EQ(first->geometry().top(), row.firstTop) << row.name;
+        EXPECT_EQ(second->geometry().top(), row.secondTop) << row.name;
+        EXPECT_EQ(first->geometry().left(), row.left) << row.name;
+        EXPECT_EQ(second->geometry().left(), row.left) << row.name;
+        EXPECT_EQ(card.headingRect().isEmpty(), !row.title.has_value()) << row.name;
+    }
+}
+
+TEST(WBActionCard, HeightFollowsContentOrMinimumAndTheWholeCardClicks)
+{
+    int pressed = 0;
+    WBActionCard::Fields fields;
+    fields.title = QStringLiteral("清理空间");
+    fields.symbol = QStringLiteral("trash");
+    fields.identifier = QStringLiteral("qz.home.cleaning");
+    fields.actionLabel = QStringLiteral("打开空间清理");
+    fields.action = [&] { ++pressed; };
+    WBActionCard card(fields, block(100, 40));
+    EXPECT_EQ(card.sizeHint().height(), 22 + 10 + 40 + 2 * 14);
+    EXPECT_EQ(card.objectName(), QStringLiteral("qz.home.cleaning"));
+    EXPECT_EQ(card.toolTip(), QStringLiteral("打开空间清理"));
+    EXPECT_EQ(card.accessibleDescription(), QStringLiteral("打开空间清理"));
+    EXPECT_EQ(card.contentElement()->objectName(), QStringLiteral("qz.home.cleaning.content"));
+
+    fields.minimumHeight = 180;
+    fields.contentIdentifier = QStringLiteral("qz.home.cleaning.summary");
+    WBActionCard tall(fields, block(100, 40));
+    EXPECT_EQ(tall.sizeHint().height(), 180);
+    EXPECT_EQ(tall.contentElement()->objectName(), QStringLiteral("qz.home.cleaning.summary"));
+    tall.resize(320, 180);
+    tall.show();
+    tall.layout()->activate();
+    // The extra height goes below the content.
+    EXPECT_EQ(tall.contentElement()->geometry().top(), 14 + 22 + 10);
+
+    // Empty space, the content and the heading all press the card.
+    for (const QPoint point : {QPoint(300, 160), QPoint(60, 60), QPoint(40, 20)}) {
+        QTest::mouseClick(&tall, Qt::LeftButton, {}, point);
+    }
+    EXPECT_EQ(pressed, 3);
+    EXPECT_EQ(tall.cursor().shape(), Qt::PointingHandCursor);
+
+    for (const auto &appearance : KitRender::kAppearanceCases) {
+        KitRender::renderAndSave(&tall, QStringLiteral("action-card"), appearance.appearance, appearance.systemLight);
+    }
+}
+
+class WBPageHeaderFixture : public testing::Test
+{
+protected:
+    void showInWindow(WBPageHeader *header)
+    {
+        window.resize(700, 120);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(header);
+        column->addStretch(1);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QWidget window;
+};
+
+TEST_F(WBPageHeaderFixture, EscapeRunsTheBackActionOnceUnlessDisabledOrNotEscaping)
+{
+    struct Row
+    {
+        const char *name;
+        bool escapes;
+        bool disabled;
+        int expectedRuns;
+    };
+    const Row rows[] = {
+        {"escaping back button", true, false, 1},
+        {"back button without Escape", false, false, 0},
+        {"disabled back button", true, true, 0},
+    };
+    for (const Row &row : rows) {
+        QWidget window;
+        window.resize(700, 100);
+        int runs = 0;
+        WBPageBack back;
+        back.title = QStringLiteral("设备状态");
+        back.escapes = row.escapes;
+        back.disabled = row.disabled;
+        back.action = [&] { ++runs; };
+        auto *header =
+            new WBPageHeader(QStringLiteral("进程"), QStringLiteral("正在运行的程序"), back, nullptr, &window);
+        header->resize(700, 74);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_EQ(runs, row.expectedRuns) << row.name;
+        QTest::mouseClick(header->backButton(), Qt::LeftButton);
+        EXPECT_EQ(runs, row.expectedRuns + (row.disabled ? 0 : 1)) << row.name;
+    }
+}
+
+TEST_F(WBPageHeaderFixture, HeaderGeometryIdentifiersAndBackdrop)
+{
+    auto *trailing = new QPushButton(QStringLiteral("刷新"));
+    WBPageBack back;
+    back.title = QStringLiteral("设备状态");
+    auto *header = new WBPageHeader(QStringLiteral("进程"), QStringLiteral("正在运行的程序"), back, trailing);
+    showInWindow(header);
+    EXPECT_EQ(header->height(), 62 + 12);
+    EXPECT_EQ(header->headingBlock()->height(), 62);
+    EXPECT_EQ(header->backButton()->objectName(), QStringLiteral("workbench-page-back"));
+    EXPECT_EQ(header->backButton()->property("accessibleLabel").toString(), QStringLiteral("返回设备状态"));
+    EXPECT_EQ(header->titleLabel()->objectName(), QStringLiteral("workbench-page-title"));
+    EXPECT_EQ(header->headingBlock()->objectName(), QStringLiteral("workbench-page-heading"));
+    EXPECT_EQ(header->titleLabel()->height(), 26);
+    EXPECT_EQ(header->subtitleLabel()->height(), 18);
+    // Everything inside, the trailing controls included, draws as on the backdrop.
+    EXPECT_TRUE(WorkbenchEnvironment::of(trailing).onBackdrop);
+    EXPECT_TRUE(WorkbenchEnvironment::of(header->backButton()).onBackdrop);
+    EXPECT_FALSE(WorkbenchEnvironment::of(&window).onBackdrop);
+    // The trailing control sits at the trailing edge, at least 12 + 2 × 12 after the heading.
+    EXPECT_EQ(trailing->geometry().right(), header->width() - 1);
+    EXPECT_GE(trailing->geometry().left() - header->headingBlock()->geometry().right() - 1, 36);
+    // The back button keeps its ideal size.
+    EXPECT_EQ(header->backButton()->size(), header->backButton()->sizeHint());
+
+    for (const auto &appearance : KitRender::kAppearanceCases) {
+        KitRender::renderAndSave(&window, QStringLiteral("page-header"), appearance.appearance, appearance.systemLight);
+    }
+}
+
+TEST_F(WBPageHeaderFixture, WithoutBackTheHeadingStartsAtTheLeadingEdgeAndLongTitlesAreCut)
+{
+    const QString longTitle = QStringLiteral("一个非常长的页面标题").repeated(8);
+    auto *header = new WBPageHeader(longTitle, QString());
+    showInWindow(header);
+    EXPECT_EQ(header->backButton(), nullptr);
+    EXPECT_EQ(header->escapeShortcut(), nullptr);
+    EXPECT_EQ(header->headingBlock()->geometry().left(), 0);
+    EXPECT_EQ(header->height(), 74);
+    EXPECT_LE(header->headingBlock()->geometry().right(), header->width() - 1 - 24);
+    EXPECT_NE(header->shownTitle(), longTitle);
+    EXPECT_TRUE(header->shownTitle().endsWith(QChar(0x2026)));
+    EXPECT_EQ(header->titleLabel()->toolTip(), longTitle);
+    EXPECT_EQ(header->subtitleLabel()->height(), 18) << "an empty subtitle keeps its line";
+}
+
+} // namespace WBCardTestCases
+} // namespace QuorvelDarireri

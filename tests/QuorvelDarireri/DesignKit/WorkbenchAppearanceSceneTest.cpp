@@ -1,0 +1,171 @@
+#include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
+
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantAnimation>
+#include <memory>
+
+namespace QuorvelDarireri {
+namespace WorkbenchAppearanceSceneTestCases {
+
+namespace Transition = WorkbenchAppearanceTransition;
+
+/// Runs the event loop until `condition` holds or the time is up; answers the condition.
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+/// A shown window whose whole content is a scene view with a button in it.
+struct SceneWindow
+{
+    SceneWindow()
+    {
+        window.resize(200, 120);
+        button = new QPushButton(QStringLiteral("go"));
+        scene = new WorkbenchAppearanceSceneView(button, &window);
+        scene->resize(window.size());
+        window.show();
+    }
+
+    QWidget window;
+    WorkbenchAppearanceSceneView *scene;
+    QPushButton *button;
+};
+
+TEST(WorkbenchAppearanceSceneTest, FadeStartsOverAVisibleSceneAndLetsInputThrough)
+{
+    SceneWindow w;
+    EXPECT_EQ(Transition::sceneView(&w.window), w.scene);
+    EXPECT_EQ(Transition::sceneView(nullptr), nullptr);
+    EXPECT_EQ(w.button->size(), w.scene->size());
+
+    EXPECT_EQ(Transition::begin(&w.window, false), w.scene);
+    EXPECT_TRUE(Transition::isRunning(&w.window));
+    EXPECT_NEAR(w.scene->fadeOpacity(), 1.0, 0.05);
+
+    // Clicks reach the scene while the old picture fades over it.
+    QSignalSpy clicked(w.button, &QPushButton::clicked);
+    QTest::mouseClick(w.button, Qt::LeftButton, {}, QPoint(100, 60));
+    EXPECT_EQ(clicked.count(), 1);
+
+    // A second begin cuts the first off and leaves exactly one fade.
+    EXPECT_EQ(Transition::begin(&w.window, false), w.scene);
+    EXPECT_EQ(w.scene->findChildren<QVariantAnimation *>(QString::fromLatin1(Transition::animationKey)).size(), 1);
+
+    // The fade ends by itself.
+    EXPECT_TRUE(waitUntil([&] { return !Transition::isRunning(&w.window); }, 3000));
+    EXPECT_EQ(w.scene->fadeOpacity(), 0);
+}
+
+/// Fills itself with `colour` and counts its paints.
+class AppearancePaintCounter final : public QWidget
+{
+public:
+    QColor colour = Qt::red;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+TEST(WorkbenchAppearanceSceneTest, OldPictureAtFullOpacityHidesTheSceneUntilTheFadeMoves)
+{
+    struct Case
+    {
+        const char *name;
+        bool translucentWindow;
+    };
+    for (const Case &c : {Case{"opaque window", false}, Case{"translucent window", true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setAttribute(Qt::WA_TranslucentBackground, c.translucentWindow);
+        window.resize(80, 60);
+        auto *content = new AppearancePaintCounter;
+        auto *scene = new WorkbenchAppearanceSceneView(content, &window);
+        scene->resize(window.size());
+        window.show();
+
+        ASSERT_EQ(Transition::begin(&window, false), scene);
+        content->colour = Qt::blue; // the new look
+        const int paintsBefore = content->paints;
+        QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        window.render(&frame);
+        // The switch frame shows the old look only; the new one is not painted unseen under an opaque window.
+        EXPECT_EQ(frame.pixelColor(40, 30), QColor(Qt::red));
+        EXPECT_EQ(content->paints - paintsBefore, c.translucentWindow ? 1 : 0);
+
+        auto *fade = scene->findChild<QVariantAnimation *>(QString::fromLatin1(Transition::animationKey));
+        ASSERT_NE(fade, nullptr);
+        fade->setCurrentTime(Transition::durationMs / 2);
+        frame.fill(Qt::transparent);
+        window.render(&frame);
+        // Halfway, both looks show: the scene beneath is painted again.
+        EXPECT_GT(content->paints - paintsBefore, c.translucentWindow ? 1 : 0);
+        const QColor mixed = frame.pixelColor(40, 30);
+        EXPECT_GT(mixed.red(), 20);
+        EXPECT_GT(mixed.blue(), 20);
+        scene->cancelFade();
+    }
+}
+
+TEST(WorkbenchAppearanceSceneTest, EitherMotionSwitchCancelsARunningFadeAndStartsNone)
+{
+    SceneWindow w;
+    ASSERT_NE(Transition::begin(&w.window, false), nullptr);
+    EXPECT_EQ(Transition::begin(&w.window, true), nullptr);
+    EXPECT_FALSE(Transition::isRunning(&w.window));
+
+    WorkbenchEnvironmentValues values;
+    values.systemReduceMotion = true;
+    WorkbenchEnvironment::apply(&w.window, values);
+    ASSERT_EQ(Transition::begin(&w.window, false), nullptr);
+    EXPECT_FALSE(Transition::isRunning(&w.window));
+}
+
+TEST(WorkbenchAppearanceSceneTest, HiddenWindowOrContainerHasNoFade)
+{
+    SceneWindow w;
+    ASSERT_NE(Transition::begin(&w.window, false), nullptr);
+    w.window.hide();
+    EXPECT_EQ(Transition::begin(&w.window, false), nullptr);
+    EXPECT_FALSE(Transition::isRunning(&w.window));
+
+    QWidget window;
+    auto *container = new QWidget(&window);
+    auto *scene = new WorkbenchAppearanceSceneView(nullptr, container);
+    window.show();
+    EXPECT_EQ(Transition::sceneView(&window), scene);
+    container->hide();
+    EXPECT_EQ(Transition::sceneView(&window), nullptr);
+    EXPECT_EQ(Transition::begin(&window, false), nullptr);
+    EXPECT_FALSE(Transition::isRunning(&window));
+}
+
+TEST(WorkbenchAppearanceSceneTest, RegistryForgetsReleasedScenes)
+{
+    const auto before = WorkbenchAppearanceSceneView::registered().size();
+    auto scene = std::make_unique<WorkbenchAppearanceSceneView>();
+    EXPECT_EQ(WorkbenchAppearanceSceneView::registered().size(), before + 1);
+    scene.reset();
+    EXPECT_EQ(WorkbenchAppearanceSceneView::registered().size(), before);
+}
+
+} // namespace WorkbenchAppearanceSceneTestCases
+} // namespace QuorvelDarireri

@@ -1,0 +1,310 @@
+#include "QuorvelDarireri/DesignKit/WorkbenchOutlinedText.h"
+
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+
+#include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+
+namespace QuorvelDarireri {
+namespace WorkbenchOutlinedTextTestCases {
+
+/// Runs the event loop until `condition` holds or the time is up; answers the condition.
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+TEST(WorkbenchOutlinedTextTest, CycleFollowsItsKeyframes)
+{
+    struct Case
+    {
+        const char *name;
+        qreal t;
+        qreal start;
+        qreal end;
+        qreal light;
+        qreal outline;
+    };
+    const Case cases[] = {
+        {"quiet start", 0.0, 0, 0, 0, 0.86},
+        {"light fully in", 0.14, 0.01 / 0.36, 0.06 / 0.36, 0.7, 0.86 + 0.11 * (2 * 0.3 * 0.3)},
+        {"segment mid-run", 0.26, 0.13 / 0.36, 0.5, 0.7, 0.86 + 0.11 * (1 - 2 * 0.1 * 0.1)},
+        {"outline peak", 0.28, 0.15 / 0.36, 0.2 / 0.36, 0.7, 0.97},
+        {"light gone", 0.5, 1, 1, 0, 0.86 + 0.11 * (2 * (1 - 0.22 / 0.26) * (1 - 0.22 / 0.26))},
+        {"quiet end", 1.0, 1, 1, 0, 0.86},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto frame = WorkbenchOutlinedText::frameAt(c.t);
+        EXPECT_NEAR(frame.strokeStart, c.start, 1e-6);
+        EXPECT_NEAR(frame.strokeEnd, c.end, 1e-6);
+        EXPECT_NEAR(frame.lightOpacity, c.light, 1e-6);
+        EXPECT_NEAR(frame.outlineOpacity, c.outline, 1e-6);
+    }
+    // The bright segment lies between start and end throughout the run.
+    for (qreal t = 0; t <= 1.0; t += 0.01) {
+        const auto frame = WorkbenchOutlinedText::frameAt(t);
+        EXPECT_LE(frame.strokeStart, frame.strokeEnd + 1e-9) << t;
+    }
+}
+
+TEST(WorkbenchOutlinedTextTest, TextShrinksToFitButNeverGrowsAndKeepsItsPathAcrossRecolouring)
+{
+    WorkbenchOutlinedText view;
+    view.resize(600, 120);
+    view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(20, 40, 60));
+    ASSERT_FALSE(view.sourcePath().isEmpty());
+    const QRectF natural = view.sourcePath().boundingRect();
+    const QRectF placed = view.laidOutPath().boundingRect();
+    EXPECT_NEAR(placed.width(), natural.width(), 0.01);
+    EXPECT_NEAR(placed.center().x(), 300, 0.5);
+    EXPECT_NEAR(placed.center().y(), 60, 0.5);
+    EXPECT_EQ(view.signature(), QStringLiteral("欢迎你|56|7"));
+
+    // Recolouring keeps the path object as it was.
+    const QPainterPath before = view.sourcePath();
+    view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(220, 200, 180));
+    EXPECT_EQ(view.sourcePath(), before);
+
+    // A narrow view shrinks the text, keeping its proportions.
+    view.resize(60, 120);
+    const QRectF shrunk = view.laidOutPath().boundingRect();
+    EXPECT_LE(shrunk.width(), 60 - 0.8 + 0.01);
+    EXPECT_NEAR(shrunk.width() / shrunk.height(), natural.width() / natural.height(), 0.01);
+
+    // Leading: the left edge sits half a line width in.
+    view.resize(600, 120);
+    view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, true, QColor(20, 40, 60));
+    EXPECT_NEAR(view.laidOutPath().boundingRect().left(), 0.4, 0.01);
+
+    // Only spaces: nothing is drawn, not the earlier text.
+    view.configure(QStringLiteral("   "), 56, 7, 0.8, false, false, false, QColor(20, 40, 60));
+    EXPECT_TRUE(view.laidOutPath().isEmpty());
+}
+
+TEST(WorkbenchOutlinedTextTest, LightRunsOnlyWhenAllowedAndSeen)
+{
+    QWidget window;
+    window.resize(400, 120);
+    auto *view = new WorkbenchOutlinedText(&window);
+    view->resize(400, 120);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 2000));
+    ASSERT_TRUE(
+        waitUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 2000));
+
+    view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, false, false, QColor(20, 40, 60));
+    EXPECT_TRUE(view->isAnimating());
+
+    // Reconfiguring while it runs does not restart it.
+    view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, false, false, QColor(200, 40, 60));
+    EXPECT_TRUE(view->isAnimating());
+
+    view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, true, false, QColor(20, 40, 60));
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_DOUBLE_EQ(view->currentFrame().outlineOpacity, 0.94);
+
+    view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(20, 40, 60));
+    EXPECT_FALSE(view->isAnimating());
+
+    WorkbenchEnvironmentValues values;
+    values.systemReduceMotion = true;
+    WorkbenchEnvironment::apply(&window, values);
+    view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, true, false, false, QColor(20, 40, 60));
+    EXPECT_FALSE(view->isAnimating());
+
+    values.systemReduceMotion = false;
+    WorkbenchEnvironment::apply(&window, values);
+    EXPECT_TRUE(view->isAnimating());
+
+    view->hide();
+    EXPECT_FALSE(view->isAnimating());
+    view->show();
+    EXPECT_TRUE(view->isAnimating());
+    window.hide();
+    EXPECT_FALSE(view->isAnimating());
+}
+
+TEST(WorkbenchOutlinedTextTest, TrimmedPathTakesThePartBetweenTheFractions)
+{
+    QPainterPath line;
+    line.moveTo(0, 0);
+    line.lineTo(100, 0);
+    const QRectF middle = WorkbenchOutlinedText::trimmedPath(line, 0.25, 0.5).boundingRect();
+    EXPECT_NEAR(middle.left(), 25, 1e-6);
+    EXPECT_NEAR(middle.right(), 50, 1e-6);
+    EXPECT_TRUE(WorkbenchOutlinedText::trimmedPath(line, 0.5, 0.5).isEmpty());
+}
+
+// The resting outline comes from a kept image: after every change of text, ink (a theme switch), line width, size
+// or screen scale, the widget shows what stroking its outline there and then gives.
+TEST(WorkbenchOutlinedTextTest, KeptOutlineFollowsEveryChange)
+{
+    WorkbenchOutlinedText view;
+    const auto blank = [](const QSize &size, qreal scale) {
+        QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    const auto rendered = [&](qreal scale) {
+        QImage image = blank(view.size(), scale);
+        QPainter painter(&image);
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const auto stroked = [&](qreal scale) {
+        QImage image = blank(view.size(), scale);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setOpacity(WorkbenchOutlinedText::restingOutlineOpacity);
+        painter.setPen(QPen(view.ink(), view.lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(view.laidOutPath());
+        return image;
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        qreal scale;
+    };
+    const Step steps[] = {
+        {"first paint",
+         [&] {
+             view.resize(600, 120);
+             view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(20, 40, 60));
+         },
+         2},
+        {"a 1x screen", [] {}, 1},
+        {"back on a 2x screen", [] {}, 2},
+        {"dark ink",
+         [&] { view.configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"another text",
+         [&] { view.configure(QStringLiteral("下午好"), 56, 7, 0.8, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"a wider line",
+         [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, false, QColor(235, 235, 240)); }, 2},
+        {"a narrower widget", [&] { view.resize(180, 60); }, 2},
+        {"leading alignment",
+         [&] { view.configure(QStringLiteral("下午好"), 56, 7, 1.6, false, false, true, QColor(235, 235, 240)); }, 2},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        const QImage actual = rendered(step.scale);
+        const QImage expected = stroked(step.scale);
+        ASSERT_EQ(actual.size(), expected.size()) << step.name;
+        int largest = 0;
+        int inked = 0;
+        for (int y = 0; y < actual.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+            const auto *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < actual.width(); ++x) {
+                inked += qAlpha(e[x]) > 0;
+                largest = std::max({largest, std::abs(qRed(a[x]) - qRed(e[x])), std::abs(qGreen(a[x]) - qGreen(e[x])),
+                                    std::abs(qBlue(a[x]) - qBlue(e[x])), std::abs(qAlpha(a[x]) - qAlpha(e[x]))});
+            }
+        }
+        EXPECT_GT(inked, 100) << step.name;
+        // Composing the kept stroke rounds once more than stroking in place: a few levels of 255 at most (the
+        // faint edges of a 0.8-point line at 1x), never a shape or a colour.
+        EXPECT_LE(largest, 4) << step.name;
+    }
+}
+
+TEST(WorkbenchOutlinedTextTest, OutlineFaceIsKaitiWhenInstalled)
+{
+    const QFont font = WorkbenchOutlinedText::outlineFont(56);
+    if (QFontDatabase::families().contains(QStringLiteral("AR PL UKai CN")))
+        EXPECT_EQ(font.family(), QStringLiteral("AR PL UKai CN"));
+    else
+        EXPECT_EQ(font.weight(), QFont::Light);
+
+    for (const KitRender::AppearanceCase &c : KitRender::kAppearanceCases) {
+        QWidget host;
+        host.resize(360, 100);
+        auto *view = new WorkbenchOutlinedText(&host);
+        view->resize(host.size());
+        KitRender::applyEnvironment(&host, c.appearance, c.systemLight);
+        view->configure(QStringLiteral("欢迎你"), 56, 7, 0.8, false, false, false, QColor());
+        const QImage image =
+            KitRender::renderAndSave(&host, QStringLiteral("outlined-text"), c.appearance, c.systemLight);
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                painted += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
+        EXPECT_GT(painted, 500);
+    }
+}
+
+// Chinese labels must resolve to real glyphs in the faces the kit uses: no glyph index 0 (the "tofu" box).
+TEST(ChineseGlyphCoverageTest, LabelsRenderWithRealGlyphs)
+{
+    const QStringList labels = {QStringLiteral("欢迎使用 Quorvel 工作台"), QStringLiteral("欢迎你"),
+                                QStringLiteral("停用欢迎文字动效并简化界面过渡；系统设置始终优先"),
+                                QStringLiteral("青蓝琥珀 雾青绢光 杏桃云砂 墨金 靛海微光 紫晶夜幕 跟随系统")};
+    QFont kaiti = WorkbenchOutlinedText::outlineFont(20);
+    const QList<QFont> fonts = {QGuiApplication::font(), kaiti};
+    for (const QFont &font : fonts) {
+        for (const QString &label : labels) {
+            SCOPED_TRACE((font.family() + QStringLiteral(": ") + label).toStdString());
+            QTextLayout layout(label, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            int glyphs = 0;
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                const QRawFont raw = run.rawFont();
+                for (const quint32 index : run.glyphIndexes()) {
+                    EXPECT_NE(index, 0u) << "missing glyph in " << raw.familyName().toStdString();
+                    ++glyphs;
+                }
+            }
+            EXPECT_GE(glyphs, label.size() - label.count(QLatin1Char(' ')));
+        }
+    }
+
+    // The rendered text differs from a row of the replacement boxes the font would draw for unknown characters.
+    auto render = [](const QString &text) {
+        QImage image(420, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+        return image;
+    };
+    const QImage real = render(QStringLiteral("欢迎使用工作台"));
+
+    // Ordinary labels use the sans-serif CJK face the install script installs, not the welcome text's Kaiti.
+    QTextLayout interface(QStringLiteral("设置"), QGuiApplication::font());
+    interface.beginLayout();
+    interface.createLine();
+    interface.endLayout();
+    for (const QGlyphRun &run : interface.glyphRuns())
+        EXPECT_EQ(run.rawFont().familyName(), WorkbenchFonts::chineseFamily());
+    const QImage tofu = render(QString(7, QChar(0xFFFF)));
+    EXPECT_NE(real, tofu);
+    real.save(QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/kit/chinese-label.png"));
+}
+
+} // namespace WorkbenchOutlinedTextTestCases
+} // namespace QuorvelDarireri
