@@ -76,7 +76,7 @@ struct WorkbenchAppModelEnvironment
     DesktopAppearance *desktopAppearance = nullptr;
 };
 
-/// The one model of the workbench window: it owns the module slots, holds the window's navigation state, the look
+/// The one model of the workbench window: it owns the registered modules, holds the window's navigation state, the look
 /// copied from the launcher settings, the quit state, the toast and message texts, the login item and audit state,
 /// and the closures through which the window controller lets pages act on the window. Every page, the header, the
 /// window chrome, the Mini window, the top-edge entry and the self-checks observe it through `changed()`.
@@ -94,9 +94,8 @@ public:
     // ===== Construction, visibility, toast (WorkbenchAppModel.cpp) =====
     /// Builds the modal coordinator and the preference store on `<configuration folder>/Workbench`, takes the
     /// modules registered in `modules` (kept in their construction order), copies the look from the owner's
-    /// settings, reads the
-    /// preferences, applies the start route, subscribes to configuration changes and the desktop appearance, reads
-    /// the login item (with `startServices`) and applies the preferences. Cannot fail.
+    /// settings, reads the preferences, applies the start route, subscribes to configuration changes and the desktop
+    /// appearance, reads the login item (with `startServices`) and applies the preferences. Cannot fail.
     WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchModuleList modules, bool startServices,
                       WorkbenchAppModelEnvironment environment, QObject *parent = nullptr);
     ~WorkbenchAppModel() override;

@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
-// What the notification router asks of the workbench, answered by the application model and the module slots.
-// A question that needs a module's own state is answered as a workbench without that module would answer it until
-// the module's slot carries the hook.
+// What the notification router asks of the workbench, answered by the application model and the registered modules
+// (through the small interfaces they implement). A question that needs the state of a module this build does not
+// have is answered as a workbench without that module would answer it.
 
 namespace QuorvelDarireri {
 
