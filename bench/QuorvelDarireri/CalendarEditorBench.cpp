@@ -59,7 +59,7 @@ void BM_CalendarEditorDaysKeystrokeToRepaintedEditor(benchmark::State &state)
     environment.systemTimeZone = "Asia/Shanghai";
     environment.observes = false;
     CalendarModel model(folder.path().toStdString(), std::make_shared<EditorBenchStore>(),
-                        std::make_shared<QuorvelBench::CalendarBenchNotifications>(), environment);
+                        QuorvelBench::calendarBenchNotifications(), environment);
     const auto settle = [&executor] {
         for (int round = 0; round < 50; ++round) {
             QCoreApplication::processEvents();

@@ -97,9 +97,8 @@ struct PageBench
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
-        model =
-            std::make_unique<CalendarModel>(directory, std::make_shared<PageBenchStore>(QuorvelBench::scaled(2000)),
-                                            std::make_shared<QuorvelBench::CalendarBenchNotifications>(), environment);
+        model = std::make_unique<CalendarModel>(directory, std::make_shared<PageBenchStore>(QuorvelBench::scaled(2000)),
+                                                QuorvelBench::calendarBenchNotifications(), environment);
         settle();
         model->connectSource(CalendarPermissionTarget::calendar);
         settle();

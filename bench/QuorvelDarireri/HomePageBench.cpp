@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendarMonth.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminderList.h"
@@ -17,7 +18,6 @@
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
-#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -72,14 +72,6 @@ public:
 
 private:
     std::vector<CalendarEventItem> m_events;
-};
-
-class HomeBenchNotifications final : public ReminderNotificationProviding
-{
-public:
-    CalendarAccess authorizationStatus() override { return CalendarAccess::granted; }
-    bool requestAuthorization() override { return true; }
-    void replaceSchedule(const std::vector<ReminderNotification> &) override {}
 };
 
 /// A laptop in steady use: full readings with temperatures, fans, battery and memory.
@@ -199,9 +191,9 @@ struct HomeBench
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
-        calendar = std::make_unique<CalendarModel>(root / "Calendar",
-                                                   std::make_shared<HomeBenchStore>(QuorvelBench::scaled(1000)),
-                                                   std::make_shared<HomeBenchNotifications>(), environment);
+        calendar = std::make_unique<CalendarModel>(
+            root / "Calendar", std::make_shared<HomeBenchStore>(QuorvelBench::scaled(1000)),
+            std::make_shared<IsolatedReminderNotifications>(CalendarAccess::granted, true), environment);
         settleCalendar();
         calendar->connectSource(CalendarPermissionTarget::calendar);
         settleCalendar();
