@@ -3,6 +3,7 @@
 // What the calendar benchmarks share: the clock and zone they run at, a notification centre that accepts
 // everything, and the local reminders they load.
 
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
 #include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 
 #include "ZazovoruVoda/Calendar/Calendar.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QuorvelBench {
@@ -32,6 +34,22 @@ inline std::shared_ptr<QuorvelDarireri::IsolatedReminderNotifications> calendarB
 {
     return std::make_shared<QuorvelDarireri::IsolatedReminderNotifications>(ZazovoruVoda::CalendarAccess::granted,
                                                                             true);
+}
+
+/// A system calendar that grants every permission, answers with `events` (those overlapping the asked interval),
+/// `sources` and `lists`, and takes every reminder write without keeping it.
+inline std::shared_ptr<QuorvelDarireri::IsolatedCalendarSystem>
+calendarBenchSystem(std::vector<ZazovoruVoda::CalendarEventItem> events,
+                    std::vector<ZazovoruVoda::CalendarSourceDescriptor> sources,
+                    std::vector<ZazovoruVoda::ReminderCalendar> lists)
+{
+    auto system = std::make_shared<QuorvelDarireri::IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::granted);
+    system->answersRequests = true;
+    system->acceptsReminderWrites = true;
+    system->setEvents(std::move(events));
+    system->setSources(std::move(sources));
+    system->setReminderLists(std::move(lists));
+    return system;
 }
 
 /// `count` local reminders as a heavy user keeps them. The date spread:
