@@ -3,11 +3,15 @@
 // What the calendar benchmarks share: the clock and zone they run at, a notification centre that accepts
 // everything, and the local reminders they load.
 
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
+
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/ReminderItem.h"
-#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QuorvelBench {
@@ -24,14 +28,29 @@ inline ZazovoruVoda::Date calendarBenchNow()
     return *calendarBenchZone().date(2026, 3, 12, 9, 0);
 }
 
-/// Grants every permission and drops every schedule: the benchmarks time the calendar, not a notification daemon.
-class CalendarBenchNotifications final : public ZazovoruVoda::ReminderNotificationProviding
+/// A notification centre that grants every permission and only keeps the schedule: the benchmarks time the
+/// calendar, not a notification daemon.
+inline std::shared_ptr<QuorvelDarireri::IsolatedReminderNotifications> calendarBenchNotifications()
 {
-public:
-    ZazovoruVoda::CalendarAccess authorizationStatus() override { return ZazovoruVoda::CalendarAccess::granted; }
-    bool requestAuthorization() override { return true; }
-    void replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &) override {}
-};
+    return std::make_shared<QuorvelDarireri::IsolatedReminderNotifications>(ZazovoruVoda::CalendarAccess::granted,
+                                                                            true);
+}
+
+/// A system calendar that grants every permission, answers with `events` (those overlapping the asked interval),
+/// `sources` and `lists`, and takes every reminder write without keeping it.
+inline std::shared_ptr<QuorvelDarireri::IsolatedCalendarSystem>
+calendarBenchSystem(std::vector<ZazovoruVoda::CalendarEventItem> events,
+                    std::vector<ZazovoruVoda::CalendarSourceDescriptor> sources,
+                    std::vector<ZazovoruVoda::ReminderCalendar> lists)
+{
+    auto system = std::make_shared<QuorvelDarireri::IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::granted);
+    system->answersRequests = true;
+    system->acceptsReminderWrites = true;
+    system->setEvents(std::move(events));
+    system->setSources(std::move(sources));
+    system->setReminderLists(std::move(lists));
+    return system;
+}
 
 /// `count` local reminders as a heavy user keeps them. The date spread:
 /// - reminder i is due on day 1 + i % 28 of month 1 + i % 6 of 2026 (January to June, days 1 to 28), so the

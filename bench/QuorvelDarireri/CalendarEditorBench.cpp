@@ -12,7 +12,6 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
-#include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "../BenchSmoke.h"
@@ -34,20 +33,6 @@ using namespace QuorvelDarireri;
 const Calendar &kShanghai = QuorvelBench::calendarBenchZone();
 const Date kNow = QuorvelBench::calendarBenchNow();
 
-class EditorBenchStore final : public CalendarSystemProviding
-{
-public:
-    using CalendarSystemProviding::events;
-
-    CalendarAccess authorizationStatus(bool) override { return CalendarAccess::granted; }
-    bool requestAccess(bool) override { return true; }
-    std::vector<CalendarEventItem> events(const DateInterval &) override { return {}; }
-    std::vector<ReminderItem> reminders() override { return {}; }
-    std::vector<ReminderCalendar> writableReminderCalendars() override { return {{"list", "任务"}}; }
-    ReminderItem saveReminder(const ReminderItem &reminder, bool) override { return reminder; }
-    void deleteReminder(const ReminderItem &) override {}
-};
-
 void BM_CalendarEditorDaysKeystrokeToRepaintedEditor(benchmark::State &state)
 {
     QuorvelBench::benchApplication();
@@ -58,8 +43,8 @@ void BM_CalendarEditorDaysKeystrokeToRepaintedEditor(benchmark::State &state)
     environment.executor = executor;
     environment.systemTimeZone = "Asia/Shanghai";
     environment.observes = false;
-    CalendarModel model(folder.path().toStdString(), std::make_shared<EditorBenchStore>(),
-                        std::make_shared<QuorvelBench::CalendarBenchNotifications>(), environment);
+    CalendarModel model(folder.path().toStdString(), QuorvelBench::calendarBenchSystem({}, {}, {{"list", "任务"}}),
+                        QuorvelBench::calendarBenchNotifications(), environment);
     const auto settle = [&executor] {
         for (int round = 0; round < 50; ++round) {
             QCoreApplication::processEvents();

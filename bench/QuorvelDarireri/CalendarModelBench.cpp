@@ -105,8 +105,8 @@ struct BenchModel
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
-        model = std::make_unique<CalendarModel>(
-            directory, std::move(store), std::make_shared<QuorvelBench::CalendarBenchNotifications>(), environment);
+        model = std::make_unique<CalendarModel>(directory, std::move(store), QuorvelBench::calendarBenchNotifications(),
+                                                environment);
         settle();
     }
 

@@ -11,7 +11,6 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchPageCanvas.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchShellMetrics.h"
 
-#include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -32,47 +31,22 @@ using namespace QuorvelDarireri;
 
 const Calendar &kPageBenchZone = QuorvelBench::calendarBenchZone();
 
-/// Events spread over a year around the displayed month, so a month switch meets a full month of them.
-class PageBenchStore final : public CalendarSystemProviding
+/// Events spread over a year around the displayed month, so a month switch meets a full month of them, in five
+/// calendars.
+std::shared_ptr<IsolatedCalendarSystem> pageBenchSystem(int eventCount)
 {
-public:
-    using CalendarSystemProviding::events;
-
-    explicit PageBenchStore(int eventCount)
-    {
-        for (int i = 0; i < eventCount; ++i) {
-            const Date start = *kPageBenchZone.date(2026, 1 + (i / 28) % 6, 1 + i % 28, 8 + i % 10, 0);
-            m_events.push_back({"E" + std::to_string(i), "日程 " + std::to_string(i), "", start,
-                                start.addingSeconds(3600 * (1 + i % 3)), i % 40 == 0, "日历 " + std::to_string(i % 5),
-                                "", "cal-" + std::to_string(i % 5)});
-        }
+    std::vector<CalendarEventItem> events;
+    for (int i = 0; i < eventCount; ++i) {
+        const Date start = *kPageBenchZone.date(2026, 1 + (i / 28) % 6, 1 + i % 28, 8 + i % 10, 0);
+        events.push_back({"E" + std::to_string(i), "日程 " + std::to_string(i), "", start,
+                          start.addingSeconds(3600 * (1 + i % 3)), i % 40 == 0, "日历 " + std::to_string(i % 5), "",
+                          "cal-" + std::to_string(i % 5)});
     }
-
-    CalendarAccess authorizationStatus(bool) override { return CalendarAccess::granted; }
-    bool requestAccess(bool) override { return true; }
-    std::vector<CalendarEventItem> events(const DateInterval &interval) override
-    {
-        std::vector<CalendarEventItem> kept;
-        for (const auto &event : m_events)
-            if (event.overlaps(interval))
-                kept.push_back(event);
-        return kept;
-    }
-    std::vector<CalendarSourceDescriptor> calendarSources() override
-    {
-        std::vector<CalendarSourceDescriptor> sources;
-        for (int i = 0; i < 5; ++i)
-            sources.push_back({"cal-" + std::to_string(i), "日历 " + std::to_string(i), "本机"});
-        return sources;
-    }
-    std::vector<ReminderItem> reminders() override { return {}; }
-    std::vector<ReminderCalendar> writableReminderCalendars() override { return {{"list", "任务"}}; }
-    ReminderItem saveReminder(const ReminderItem &reminder, bool) override { return reminder; }
-    void deleteReminder(const ReminderItem &) override {}
-
-private:
-    std::vector<CalendarEventItem> m_events;
-};
+    std::vector<CalendarSourceDescriptor> sources;
+    for (int i = 0; i < 5; ++i)
+        sources.push_back({"cal-" + std::to_string(i), "日历 " + std::to_string(i), "本机"});
+    return QuorvelBench::calendarBenchSystem(std::move(events), std::move(sources), {{"list", "任务"}});
+}
 
 struct PageBench
 {
@@ -97,9 +71,8 @@ struct PageBench
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
-        model =
-            std::make_unique<CalendarModel>(directory, std::make_shared<PageBenchStore>(QuorvelBench::scaled(2000)),
-                                            std::make_shared<QuorvelBench::CalendarBenchNotifications>(), environment);
+        model = std::make_unique<CalendarModel>(directory, pageBenchSystem(QuorvelBench::scaled(2000)),
+                                                QuorvelBench::calendarBenchNotifications(), environment);
         settle();
         model->connectSource(CalendarPermissionTarget::calendar);
         settle();

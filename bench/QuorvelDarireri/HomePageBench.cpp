@@ -10,20 +10,20 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendarMonth.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminderList.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverview.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 
-#include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
-#include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "../BenchSmoke.h"
 #include "BenchApplication.h"
+#include "CalendarBenchFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,48 +39,16 @@ using namespace QuorvelDarireri;
 const Calendar kHomeBenchZone("Asia/Shanghai");
 const Date kHomeBenchNow = *kHomeBenchZone.date(2026, 3, 12, 9, 0);
 
-class HomeBenchStore final : public CalendarSystemProviding
+std::shared_ptr<IsolatedCalendarSystem> homeBenchSystem(int eventCount)
 {
-public:
-    using CalendarSystemProviding::events;
-
-    explicit HomeBenchStore(int eventCount)
-    {
-        for (int i = 0; i < eventCount; ++i) {
-            const Date start = *kHomeBenchZone.date(2026, 2 + (i / 28) % 3, 1 + i % 28, 8 + i % 10, 0);
-            m_events.push_back({"E" + std::to_string(i), "日程 " + std::to_string(i), "", start,
-                                start.addingSeconds(3600), i % 40 == 0, "日历 " + std::to_string(i % 5), "",
-                                "cal-" + std::to_string(i % 5)});
-        }
+    std::vector<CalendarEventItem> events;
+    for (int i = 0; i < eventCount; ++i) {
+        const Date start = *kHomeBenchZone.date(2026, 2 + (i / 28) % 3, 1 + i % 28, 8 + i % 10, 0);
+        events.push_back({"E" + std::to_string(i), "日程 " + std::to_string(i), "", start, start.addingSeconds(3600),
+                          i % 40 == 0, "日历 " + std::to_string(i % 5), "", "cal-" + std::to_string(i % 5)});
     }
-
-    CalendarAccess authorizationStatus(bool) override { return CalendarAccess::granted; }
-    bool requestAccess(bool) override { return true; }
-    std::vector<CalendarEventItem> events(const DateInterval &interval) override
-    {
-        std::vector<CalendarEventItem> kept;
-        for (const auto &event : m_events)
-            if (event.overlaps(interval))
-                kept.push_back(event);
-        return kept;
-    }
-    std::vector<CalendarSourceDescriptor> calendarSources() override { return {}; }
-    std::vector<ReminderItem> reminders() override { return {}; }
-    std::vector<ReminderCalendar> writableReminderCalendars() override { return {}; }
-    ReminderItem saveReminder(const ReminderItem &reminder, bool) override { return reminder; }
-    void deleteReminder(const ReminderItem &) override {}
-
-private:
-    std::vector<CalendarEventItem> m_events;
-};
-
-class HomeBenchNotifications final : public ReminderNotificationProviding
-{
-public:
-    CalendarAccess authorizationStatus() override { return CalendarAccess::granted; }
-    bool requestAuthorization() override { return true; }
-    void replaceSchedule(const std::vector<ReminderNotification> &) override {}
-};
+    return QuorvelBench::calendarBenchSystem(std::move(events), {}, {});
+}
 
 /// A laptop in steady use: full readings with temperatures, fans, battery and memory.
 class HomeBenchPerformance final : public DevicePerformanceSampling
@@ -199,9 +167,9 @@ struct HomeBench
         environment.executor = executor;
         environment.systemTimeZone = "Asia/Shanghai";
         environment.observes = false;
-        calendar = std::make_unique<CalendarModel>(root / "Calendar",
-                                                   std::make_shared<HomeBenchStore>(QuorvelBench::scaled(1000)),
-                                                   std::make_shared<HomeBenchNotifications>(), environment);
+        calendar = std::make_unique<CalendarModel>(
+            root / "Calendar", homeBenchSystem(QuorvelBench::scaled(1000)),
+            std::make_shared<IsolatedReminderNotifications>(CalendarAccess::granted, true), environment);
         settleCalendar();
         calendar->connectSource(CalendarPermissionTarget::calendar);
         settleCalendar();

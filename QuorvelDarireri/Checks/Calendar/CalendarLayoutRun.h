@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
 #include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -29,112 +30,19 @@
 
 namespace QuorvelDarireri {
 
-/// The system calendar of the fixture: answers from its fields, counts access requests and writes, and never
-/// passes anything on. Called on the calendar model's worker, so what it shares with the run is guarded.
-class CalendarLayoutSystem final : public ZazovoruVoda::CalendarSystemProviding
+/// The system calendar of the fixture: both kinds granted, one calendar that takes new events and one reminder
+/// list, every access request and write counted, and nothing passed on.
+inline std::shared_ptr<IsolatedCalendarSystem> makeCalendarLayoutSystem()
 {
-public:
-    std::atomic<int> permissionRequests = 0;
-    std::atomic<int> writes = 0;
-    std::atomic<ZazovoruVoda::CalendarAccess> calendarAccess = ZazovoruVoda::CalendarAccess::granted;
-    std::atomic<ZazovoruVoda::CalendarAccess> remindersAccess = ZazovoruVoda::CalendarAccess::granted;
-    std::atomic<bool> failEvents = false;
-
-    void setSources(std::vector<ZazovoruVoda::CalendarSourceDescriptor> sources)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_sources = std::move(sources);
-    }
-
-    ZazovoruVoda::CalendarAccess authorizationStatus(bool reminders) override
-    {
-        return reminders ? remindersAccess.load() : calendarAccess.load();
-    }
-    bool requestAccess(bool reminders) override
-    {
-        ++permissionRequests;
-        if (reminders)
-            return remindersAccess == ZazovoruVoda::CalendarAccess::granted;
-        if (calendarAccess == ZazovoruVoda::CalendarAccess::notDetermined)
-            calendarAccess = ZazovoruVoda::CalendarAccess::denied;
-        return calendarAccess == ZazovoruVoda::CalendarAccess::granted;
-    }
-    std::vector<ZazovoruVoda::CalendarEventItem> events(const ZazovoruVoda::DateInterval &interval) override
-    {
-        if (failEvents)
-            throw ZazovoruVoda::ReminderError::unavailable("Isolated calendar read failure");
-        const std::lock_guard lock(m_mutex);
-        std::vector<ZazovoruVoda::CalendarEventItem> kept;
-        for (const auto &event : m_events)
-            if (event.start < interval.end && event.end > interval.start)
-                kept.push_back(event);
-        return kept;
-    }
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> calendarSources() override
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_sources;
-    }
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> writableEventCalendars() override
-    {
-        const std::lock_guard lock(m_mutex);
-        std::vector<ZazovoruVoda::CalendarSourceDescriptor> writable;
-        for (const auto &source : m_sources)
-            if (source.id == "fixture-calendar")
-                writable.push_back(source);
-        return writable;
-    }
-    ZazovoruVoda::CalendarEventItem createEvent(const ZazovoruVoda::CalendarEventItem &event,
-                                                const ZazovoruVoda::Calendar &) override
-    {
-        const auto writable = writableEventCalendars();
-        if (!event.calendarID || writable.empty() || writable.front().id != *event.calendarID)
-            throw ZazovoruVoda::ReminderError::unavailable("Fixture calendar is read-only");
-        ++writes;
-        ZazovoruVoda::CalendarEventItem stored = event;
-        stored.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
-        stored.calendarName = writable.front().title;
-        const std::lock_guard lock(m_mutex);
-        m_events.push_back(stored);
-        return stored;
-    }
-    void setReminders(std::vector<ZazovoruVoda::ReminderItem> reminders)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_reminders = std::move(reminders);
-    }
-    /// The events the fixture holds, the ones the model saved included.
-    std::vector<ZazovoruVoda::CalendarEventItem> storedEvents()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-    std::vector<ZazovoruVoda::ReminderItem> reminders() override
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_reminders;
-    }
-    std::vector<ZazovoruVoda::ReminderCalendar> writableReminderCalendars() override
-    {
-        return {{"fixture-list", "隔离提醒"}};
-    }
-    ZazovoruVoda::ReminderItem saveReminder(const ZazovoruVoda::ReminderItem &, bool) override
-    {
-        ++writes;
-        throw ZazovoruVoda::ReminderError::unavailable("Isolated fixture does not write system reminders");
-    }
-    void deleteReminder(const ZazovoruVoda::ReminderItem &) override
-    {
-        ++writes;
-        throw ZazovoruVoda::ReminderError::unavailable("Isolated fixture does not delete system reminders");
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<ZazovoruVoda::CalendarEventItem> m_events;
-    std::vector<ZazovoruVoda::ReminderItem> m_reminders;
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> m_sources{{"fixture-calendar", "隔离日历", ""}};
-};
+    auto system = std::make_shared<IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::granted,
+                                                           "Isolated fixture does not write system reminders",
+                                                           "Isolated fixture does not delete system reminders");
+    system->answersRequests = true;
+    system->setSources({{"fixture-calendar", "隔离日历", ""}});
+    system->setWritableEventCalendarIDs({"fixture-calendar"}, "Fixture calendar is read-only");
+    system->setReminderLists({{"fixture-list", "隔离提醒"}});
+    return system;
+}
 
 struct CalendarLayoutRun
 {
@@ -144,7 +52,7 @@ struct CalendarLayoutRun
     QStringList arguments;
     /// "quorvel-calendar-layout-<UUID>" in the temporary folder.
     std::filesystem::path fixtureRoot;
-    std::shared_ptr<CalendarLayoutSystem> system = std::make_shared<CalendarLayoutSystem>();
+    std::shared_ptr<IsolatedCalendarSystem> system = makeCalendarLayoutSystem();
     std::shared_ptr<IsolatedReminderNotifications> notifier =
         std::make_shared<IsolatedReminderNotifications>(ZazovoruVoda::CalendarAccess::denied);
     std::shared_ptr<std::vector<QUrl>> openedSettingsURLs = std::make_shared<std::vector<QUrl>>();

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
 #include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
@@ -28,61 +29,16 @@ using ZazovoruVoda::ReminderItem;
 
 namespace {
 
-/// The system calendar of the migration checks: two calendars with two events, every access granted and counted,
-/// every write refused. The model reads it on its worker, hence the lock.
-class CalendarMigrationSystem final : public ZazovoruVoda::CalendarSystemProviding
+/// The system calendar of the migration checks: two calendars, neither taking new events, every access granted and
+/// counted, every reminder write refused.
+std::shared_ptr<IsolatedCalendarSystem> makeCalendarMigrationSystem()
 {
-public:
-    using CalendarSystemProviding::events;
-
-    std::atomic<int> permissionRequests = 0;
-
-    void setValues(std::vector<CalendarEventItem> values)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_values = std::move(values);
-    }
-    std::vector<CalendarEventItem> values()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_values;
-    }
-
-    CalendarAccess authorizationStatus(bool) override { return CalendarAccess::granted; }
-    bool requestAccess(bool) override
-    {
-        ++permissionRequests;
-        return true;
-    }
-    std::vector<CalendarEventItem> events(const ZazovoruVoda::DateInterval &interval) override
-    {
-        std::vector<CalendarEventItem> kept;
-        for (const CalendarEventItem &event : values())
-            if (event.start < interval.end && event.end > interval.start)
-                kept.push_back(event);
-        return kept;
-    }
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> calendarSources() override
-    {
-        return {{"personal", "个人", ""}, {"work", "工作", ""}};
-    }
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> writableEventCalendars() override { return {}; }
-    CalendarEventItem createEvent(const CalendarEventItem &, const ZazovoruVoda::Calendar &) override
-    {
-        throw ReminderError::unavailable("此来源不支持创建日程。");
-    }
-    std::vector<ReminderItem> reminders() override { return {}; }
-    std::vector<ZazovoruVoda::ReminderCalendar> writableReminderCalendars() override { return {}; }
-    ReminderItem saveReminder(const ReminderItem &, bool) override
-    {
-        throw ReminderError::unavailable("此检查未启用系统提醒写入");
-    }
-    void deleteReminder(const ReminderItem &) override { throw ReminderError::unavailable("此检查未启用系统提醒删除"); }
-
-private:
-    std::mutex m_mutex;
-    std::vector<CalendarEventItem> m_values;
-};
+    auto system = std::make_shared<IsolatedCalendarSystem>(CalendarAccess::granted, "此检查未启用系统提醒写入",
+                                                           "此检查未启用系统提醒删除");
+    system->answersRequests = true;
+    system->setSources({{"personal", "个人", ""}, {"work", "工作", ""}});
+    return system;
+}
 
 /// A fixture step that cannot go on: ends the page steps with one failed check.
 struct MigrationFixtureError : std::runtime_error
@@ -202,7 +158,7 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
         return false;
     }
 
-    auto system = std::make_shared<CalendarMigrationSystem>();
+    auto system = makeCalendarMigrationSystem();
     auto notifier = std::make_shared<IsolatedReminderNotifications>(CalendarAccess::granted, true);
     const Date nearStart = now.addingSeconds(172800);
     const Date farStart = Date::fromUnixSeconds(1970913600); // 2032-06-15T12:00:00Z
@@ -217,7 +173,7 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
         item.calendarID = std::string(calendarID);
         return item;
     };
-    system->setValues({event("near", "首页七天日程", nearStart, "个人", "personal"),
+    system->setEvents({event("near", "首页七天日程", nearStart, "个人", "personal"),
                        event("far", "远月日程", farStart, "工作", "work")});
     auto model = std::make_unique<CalendarModel>(folder, system, notifier);
     model->setDisplayTimeZone("America/New_York");
@@ -322,12 +278,13 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
         drainModel(*model);
         record(notifier->pendingTitles() == onlyOn, "cancelled quit restores the same filtered notification plan");
 
-        const std::vector<CalendarEventItem> kept = system->values();
+        const std::vector<CalendarEventItem> kept = system->storedEvents();
         bool disconnected = false;
         model->disconnectSource(CalendarPermissionTarget::calendar, [&disconnected] { disconnected = true; });
         CheckWait::until([&disconnected] { return disconnected; }, 5000ms);
         record(!model->preferences().calendarConnected && model->events().empty() && model->todayEvents().empty() &&
-                   model->overviewEventValues().empty() && model->calendarSources().empty() && system->values() == kept,
+                   model->overviewEventValues().empty() && model->calendarSources().empty() &&
+                   system->storedEvents() == kept,
                "disconnecting calendar immediately clears every displayed cache without deleting system events or "
                "revoking access");
         await(*model, [&](std::function<void()> done) {

@@ -118,87 +118,9 @@ QuitCheckFailure::QuitCheckFailure(QuitCheckError error)
 {
 }
 
-// ----- QuitCheckReminderNotifications -----
-
-QuitCheckReminderNotifications::~QuitCheckReminderNotifications() = default;
-
-ZazovoruVoda::CalendarAccess QuitCheckReminderNotifications::authorizationStatus()
+std::exception_ptr quitCheckClearFailure()
 {
-    return ZazovoruVoda::CalendarAccess::granted;
-}
-
-bool QuitCheckReminderNotifications::requestAuthorization()
-{
-    return true;
-}
-
-void QuitCheckReminderNotifications::replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &plan)
-{
-    std::unique_lock lock(m_mutex);
-    ++m_replacements;
-    if (!m_holdClear || !plan.empty() || m_holding) {
-        m_pending = plan;
-        return;
-    }
-    m_clearEntered = true;
-    m_holding = true;
-    m_resume.reset();
-    m_resumed.wait(lock, [this] { return m_resume.has_value(); });
-    const bool failing = *m_resume;
-    m_resume.reset();
-    m_holding = false;
-    if (failing)
-        throw QuitCheckFailure(QuitCheckError::cancellationFailed);
-    m_pending.clear();
-}
-
-void QuitCheckReminderNotifications::releaseClear(bool failing)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_holdClear = false;
-        if (!m_holding || m_resume)
-            return;
-        m_resume = failing;
-    }
-    m_resumed.notify_all();
-}
-
-void QuitCheckReminderNotifications::armClearHold()
-{
-    std::lock_guard lock(m_mutex);
-    m_clearEntered = false;
-    m_holdClear = true;
-}
-
-std::size_t QuitCheckReminderNotifications::pendingCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_pending.size();
-}
-
-int QuitCheckReminderNotifications::replacements() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_replacements;
-}
-
-bool QuitCheckReminderNotifications::clearEntered() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_clearEntered;
-}
-
-bool QuitCheckReminderNotifications::holdClear() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_holdClear;
-}
-
-bool QuitCheckReminderNotifications::holding() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_holding;
+    return std::make_exception_ptr(QuitCheckFailure(QuitCheckError::cancellationFailed));
 }
 
 // ----- QuitCheckMover -----
@@ -299,7 +221,8 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     // 3-5. The calendar over its seeded folder, with the fake system store and notification service.
     app->system = std::make_shared<IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
                                                            "退出检查不写系统提醒", "退出检查不删系统提醒");
-    app->notifier = std::make_shared<QuitCheckReminderNotifications>();
+    app->notifier = std::make_shared<IsolatedReminderNotifications>(ZazovoruVoda::CalendarAccess::granted, true,
+                                                                    quitCheckClearFailure());
     const std::filesystem::path calendarFolder = folder / "Calendar";
     quitFixturesSeedReminders(calendarFolder);
     app->calendar = std::make_shared<CalendarModel>(calendarFolder, app->system, app->notifier);

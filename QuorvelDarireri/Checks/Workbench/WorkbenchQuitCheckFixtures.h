@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
+#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
@@ -45,43 +46,8 @@ private:
     std::string m_text;
 };
 
-/// The calendar's local-notification service in the quit stacks. The calendar hands it the schedule on its worker,
-/// so a held clear keeps that worker waiting here until `releaseClear` (or the fake's end) lets it go; every field
-/// is read and written under one lock.
-class QuitCheckReminderNotifications final : public ZazovoruVoda::ReminderNotificationProviding
-{
-public:
-    ~QuitCheckReminderNotifications() override;
-
-    ZazovoruVoda::CalendarAccess authorizationStatus() override;
-    bool requestAuthorization() override;
-    /// A non-empty plan is taken at once. An empty one (a clear) is held while `holdClear` is set: it marks
-    /// `clearEntered` and waits; released normally it empties the plan, released failing it throws
-    /// `cancellationFailed` and leaves the plan as it was. One clear is held at a time.
-    void replaceSchedule(const std::vector<ZazovoruVoda::ReminderNotification> &plan) override;
-
-    /// Clears `holdClear` and lets a held clear go on, failing it when asked.
-    void releaseClear(bool failing);
-    /// Sets `holdClear` and forgets an earlier `clearEntered`: the next clear is held.
-    void armClearHold();
-
-    std::size_t pendingCount() const;
-    int replacements() const;
-    bool clearEntered() const;
-    bool holdClear() const;
-    bool holding() const;
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_resumed;
-    std::vector<ZazovoruVoda::ReminderNotification> m_pending;
-    int m_replacements = 0;
-    bool m_clearEntered = false;
-    bool m_holdClear = false;
-    bool m_holding = false;
-    /// The answer for the held clear once it is released: true fails it.
-    std::optional<bool> m_resume;
-};
+/// What a held clear of the quit stacks' reminder notifications throws when it is released failing.
+std::exception_ptr quitCheckClearFailure();
 
 /// The AI usage model's quota notification service in the quit stacks: denied, every permission request counted.
 /// The stacks keep it even while the AI usage model is not part of the build, so the isolation check reads it.
@@ -140,7 +106,7 @@ struct QuitCheckApp
     ~QuitCheckApp();
 
     // Fakes first: they outlive everything that calls them.
-    std::shared_ptr<QuitCheckReminderNotifications> notifier;
+    std::shared_ptr<IsolatedReminderNotifications> notifier;
     std::shared_ptr<IsolatedCalendarSystem> system;
     std::unique_ptr<FakeDeviceNotifications> deviceNotifications;
     std::unique_ptr<QuitCheckAINotifications> aiNotifications;

@@ -93,7 +93,7 @@ void quitChecksRefreshRace(QuitChecksRun &run)
 {
     QuitCheckApp &app = run.build("refresh-race");
     CalendarModel &calendar = *app.calendar;
-    QuitCheckReminderNotifications &notifier = *app.notifier;
+    IsolatedReminderNotifications &notifier = *app.notifier;
 
     QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
     notifier.armClearHold();
@@ -196,7 +196,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
     DarireriController &owner = *app.owner;
     WorkbenchAppModel &model = *app.model;
     CalendarModel &calendar = *app.calendar;
-    QuitCheckReminderNotifications &notifier = *app.notifier;
+    IsolatedReminderNotifications &notifier = *app.notifier;
 
     QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
     const QuitReplyLog replies = quitChecksRecordReplies(owner);
@@ -250,7 +250,7 @@ void quitChecksCancelFailure(QuitChecksRun &run)
     QuitCheckApp &app = run.build("cancel-failure");
     DarireriController &owner = *app.owner;
     WorkbenchAppModel &model = *app.model;
-    QuitCheckReminderNotifications &notifier = *app.notifier;
+    IsolatedReminderNotifications &notifier = *app.notifier;
 
     QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
     const QuitReplyLog replies = quitChecksRecordReplies(owner);

@@ -136,7 +136,7 @@ TEST(WorkbenchQuitChecksTest, TheNotificationFakeHoldsOnlyAnArmedClearAndAFailed
     for (const Case &c : {Case{"clear, not armed", false, true, false}, Case{"plan, armed", true, false, false},
                           Case{"plan, not armed", false, false, false}, Case{"clear, armed", true, true, true}}) {
         SCOPED_TRACE(c.name);
-        QuitCheckReminderNotifications notifier;
+        IsolatedReminderNotifications notifier(ZazovoruVoda::CalendarAccess::granted, true, quitCheckClearFailure());
         notifier.replaceSchedule({quitNotification("a"), quitNotification("b")});
         if (c.armed)
             notifier.armClearHold();
@@ -156,7 +156,7 @@ TEST(WorkbenchQuitChecksTest, TheNotificationFakeHoldsOnlyAnArmedClearAndAFailed
         EXPECT_EQ(notifier.clearEntered(), c.held);
     }
 
-    QuitCheckReminderNotifications notifier;
+    IsolatedReminderNotifications notifier(ZazovoruVoda::CalendarAccess::granted, true, quitCheckClearFailure());
     notifier.replaceSchedule({quitNotification("a")});
     notifier.armClearHold();
     auto call = std::async(std::launch::async, [&notifier] { notifier.replaceSchedule({}); });
