@@ -14,6 +14,7 @@
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherService.h"
 
+#include "Fakes/FakeWeatherProvider.h"
 #include "bench/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
@@ -208,30 +209,19 @@ void BM_WeatherCacheLoad20(benchmark::State &state)
 BENCHMARK(BM_WeatherCacheLoad20)->Unit(benchmark::kMicrosecond);
 
 /// Hands out the readings of `weatherBenchSnapshots` by city, received at the request's time.
-class WeatherBenchProvider final : public WeatherProviding
+std::shared_ptr<ZazovoruVodaTests::FakeWeatherProvider> weatherBenchProvider()
 {
-public:
-    WeatherBenchProvider() : m_readings(weatherBenchSnapshots()) {}
-    std::string providerID() const override { return "open-meteo"; }
-    std::vector<WeatherCity> searchCities(const std::string &, const std::string &,
-                                          const CancellationToken &) const override
-    {
-        return {};
-    }
-    WeatherSnapshot currentWeather(const WeatherCity &city, Date receivedAt, const CancellationToken &) const override
-    {
-        for (WeatherSnapshot reading : m_readings)
-            if (reading.city == city) {
-                reading.receivedAt = receivedAt;
-                reading.observedAt = receivedAt.addingSeconds(-600);
-                return reading;
-            }
-        throw std::runtime_error("unknown city");
-    }
-
-private:
-    std::vector<WeatherSnapshot> m_readings;
-};
+    return std::make_shared<ZazovoruVodaTests::FakeWeatherProvider>(
+        "open-meteo", [readings = weatherBenchSnapshots()](const WeatherCity &city, Date receivedAt) {
+            for (WeatherSnapshot reading : readings)
+                if (reading.city == city) {
+                    reading.receivedAt = receivedAt;
+                    reading.observedAt = receivedAt.addingSeconds(-600);
+                    return reading;
+                }
+            throw std::runtime_error("unknown city");
+        });
+}
 
 /// Keeps the list in memory, as a cache on a fast disk would without the flush.
 class WeatherBenchMemoryCache final : public WeatherCachePersisting
@@ -254,8 +244,8 @@ public:
 void BM_WeatherServiceMemoryHit(benchmark::State &state)
 {
     Date now = Date::fromUnixSeconds(kWeatherBenchNow);
-    auto service = WeatherService::make(std::make_shared<WeatherBenchProvider>(),
-                                        std::make_shared<WeatherBenchMemoryCache>(), [&now] { return now; });
+    auto service = WeatherService::make(weatherBenchProvider(), std::make_shared<WeatherBenchMemoryCache>(),
+                                        [&now] { return now; });
     std::vector<WeatherCity> cities;
     for (const WeatherSnapshot &reading : weatherBenchSnapshots()) {
         cities.push_back(reading.city);
@@ -275,7 +265,7 @@ void BM_WeatherServiceStoreAmong20(benchmark::State &state)
     auto executor = std::make_unique<SerialExecutor>(SerialExecutor::ManualStepping{});
     SerialExecutor &stepped = *executor;
     auto service = WeatherService::make(
-        std::make_shared<WeatherBenchProvider>(), std::make_shared<WeatherBenchMemoryCache>(), [&now] { return now; },
+        weatherBenchProvider(), std::make_shared<WeatherBenchMemoryCache>(), [&now] { return now; },
         std::move(executor), std::make_shared<WeatherBenchInlineRunner>());
     std::vector<WeatherCity> cities;
     for (const WeatherSnapshot &reading : weatherBenchSnapshots())
@@ -347,7 +337,7 @@ void BM_WeatherServiceMemoryHitDuringCacheSave(benchmark::State &state)
     auto cache = std::make_shared<WeatherBenchObservedFileCache>(folder.path() / "Context" / "weather-cache.json");
     Date now = Date::fromUnixSeconds(kWeatherBenchNow);
     std::mutex clockMutex;
-    auto service = WeatherService::make(std::make_shared<WeatherBenchProvider>(), cache, [&] {
+    auto service = WeatherService::make(weatherBenchProvider(), cache, [&] {
         const std::lock_guard lock(clockMutex);
         return now;
     });

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WBChartCallout.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
@@ -26,32 +27,17 @@ namespace {
 using ZazovoruVoda::WeatherCity;
 using ZazovoruVoda::WeatherTemperatureUnit;
 
-/// The overcast 17 °C reading every weather render shows; it never fails and never touches the network.
-class AppearanceWeatherProvider final : public ZazovoruVoda::WeatherProviding
+/// The overcast 17 °C daytime reading every weather render shows; it never fails and never touches the network.
+std::shared_ptr<FakeWeatherProvider> appearanceWeatherProvider()
 {
-public:
-    std::string providerID() const override { return "appearance-fixture"; }
-    std::vector<WeatherCity> searchCities(const std::string &, const std::string &,
-                                          const ZazovoruVoda::CancellationToken &) const override
-    {
-        return {};
-    }
-    ZazovoruVoda::WeatherSnapshot currentWeather(const WeatherCity &city, ZazovoruVoda::Date receivedAt,
-                                                 const ZazovoruVoda::CancellationToken &) const override
-    {
-        ZazovoruVoda::WeatherSnapshot snapshot;
-        snapshot.city = city;
-        snapshot.observedAt = receivedAt;
-        snapshot.receivedAt = receivedAt;
-        snapshot.temperatureCelsius = 17.0;
-        snapshot.weatherCode = 3;
-        snapshot.isDay = true;
-        snapshot.providerID = providerID();
-        snapshot.attribution = "Synthetic appearance fixture";
-        snapshot.attributionURL = "https://example.com/weather-fixture";
-        return snapshot;
-    }
-};
+    auto provider = std::make_shared<FakeWeatherProvider>();
+    provider->reading.weatherCode = 3;
+    provider->reading.isDay = true;
+    provider->reading.providerID = "appearance-fixture";
+    provider->reading.attribution = "Synthetic appearance fixture";
+    provider->reading.attributionURL = "https://example.com/weather-fixture";
+    return provider;
+}
 
 void weatherRenderLine(const std::string &line)
 {
@@ -141,7 +127,7 @@ void WorkbenchWeatherRenderChecks::run(CheckCounts &counts, const QStringList &)
     }
 
     {
-        WorkbenchContextModel fixture(temporary / "weather-fixture", std::make_shared<AppearanceWeatherProvider>());
+        WorkbenchContextModel fixture(temporary / "weather-fixture", appearanceWeatherProvider());
         const WeatherCity shanghai{"appearance:shanghai", "上海", std::nullopt, std::nullopt, 31.23, 121.47,
                                    "Asia/Shanghai"};
         for (const WeatherTemperatureUnit unit :

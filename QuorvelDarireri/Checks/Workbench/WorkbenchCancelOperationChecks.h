@@ -2,8 +2,6 @@
 
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
-#include "ZazovoruVoda/Context/WeatherProviding.h"
-
 namespace QuorvelDarireri {
 
 struct WorkbenchNativeChecksStack;
@@ -14,30 +12,6 @@ class WorkbenchCancelOperationChecks
 {
 public:
     static CheckCounts run(WorkbenchNativeChecksStack &stack);
-};
-
-/// The offline weather source of the context draft scenarios: every search answers an empty list, every weather
-/// request fails as a machine without network would; it counts and remembers nothing.
-class ContextDraftOfflineProvider final : public ZazovoruVoda::WeatherProviding
-{
-public:
-    explicit ContextDraftOfflineProvider(std::string providerID = "context-draft-offline")
-        : m_providerID(std::move(providerID))
-    {
-    }
-
-    std::string providerID() const override { return m_providerID; }
-    std::vector<ZazovoruVoda::WeatherCity> searchCities(const std::string &, const std::string &,
-                                                        const ZazovoruVoda::CancellationToken &) const override
-    {
-        return {};
-    }
-    /// Always throws `WeatherTransportError` for a host that cannot be reached.
-    ZazovoruVoda::WeatherSnapshot currentWeather(const ZazovoruVoda::WeatherCity &city, ZazovoruVoda::Date receivedAt,
-                                                 const ZazovoruVoda::CancellationToken &) const override;
-
-private:
-    std::string m_providerID;
 };
 
 } // namespace QuorvelDarireri

@@ -2,11 +2,11 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
-#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -238,7 +238,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     app->deviceModule = std::make_shared<DeviceStatusModule>(folder / "Device", devicePlatform);
 
     // The context with weather from the fixture source: no request ever leaves the process.
-    app->weather = std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current);
+    app->weather = std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current);
     app->context = std::make_shared<WorkbenchContextModel>(folder / "Darireri" / "Workbench" / "Context", app->weather);
 
     // 9-10. The workbench model with those modules, no services started, and its window without a saved frame.

@@ -23,7 +23,7 @@
 namespace QuorvelDarireri {
 
 class CalendarModel;
-class ContextCheckWeatherProvider;
+class FakeWeatherProvider;
 class DarireriController;
 class DeviceStatusModel;
 class DeviceStatusModule;
@@ -110,7 +110,7 @@ struct QuitCheckApp
     std::shared_ptr<IsolatedCalendarSystem> system;
     std::unique_ptr<FakeDeviceNotifications> deviceNotifications;
     std::unique_ptr<QuitCheckAINotifications> aiNotifications;
-    std::shared_ptr<ContextCheckWeatherProvider> weather;
+    std::shared_ptr<FakeWeatherProvider> weather;
 
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<DeviceStatusModule> deviceModule;

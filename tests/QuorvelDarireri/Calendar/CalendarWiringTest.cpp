@@ -1,8 +1,8 @@
 // The composition root makes the calendar model over the workbench's calendar folder and wires it to the context.
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
-#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
@@ -45,8 +45,8 @@ TEST(CalendarWiringTest, TheRootMakesTheCalendarOverTheWorkbenchsCalendarFolderA
 TEST(CalendarWiringTest, TheCalendarShowsTheContextZoneAndFollowsTheChosenCity)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
-    WorkbenchContextModel context(folder.path() / "Context", std::make_shared<ContextCheckWeatherProvider>(
-                                                                 false, ContextCheckWeatherProvider::Reply::current));
+    WorkbenchContextModel context(folder.path() / "Context",
+                                  std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current));
     CalendarModelEnvironment calendarEnvironment;
     calendarEnvironment.observes = false;
     CalendarModel calendar(folder.path() / "Calendar", std::make_shared<ZazovoruVodaTests::FakeCalendarSystem>(),

@@ -12,10 +12,10 @@
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditor.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderEditorForm.h"
 #include "QuorvelDarireri/CalendarPage/CalendarReminderList.h"
-#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
@@ -506,9 +506,8 @@ TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)
 {
     model->setDisplayTimeZone("Pacific/Honolulu");
     pump();
-    WorkbenchContextModel context(
-        std::filesystem::path(temporary.path().toStdString()) / "Context",
-        std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current));
+    WorkbenchContextModel context(std::filesystem::path(temporary.path().toStdString()) / "Context",
+                                  std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current));
     auto *following = new CalendarDialogs(*model, &context, window.get());
     // At once when first made.
     EXPECT_EQ(model->displayTimeZone(), context.timeZoneIdentifier());

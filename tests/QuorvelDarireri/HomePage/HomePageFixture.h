@@ -5,9 +5,9 @@
 // /sys fixture tree on a hand clock with stepped executors.
 
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
-#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
+#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -54,8 +54,8 @@ protected:
     FakeDeviceNotifications notifications;
     FakeSessionEvents sessionEvents;
     DeviceStatusTesting::FakeSleepInhibitor inhibitor;
-    std::shared_ptr<ContextCheckWeatherProvider> weather =
-        std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current);
+    std::shared_ptr<FakeWeatherProvider> weather =
+        std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current);
     std::unique_ptr<DeviceStatusModel> device;
     std::unique_ptr<WorkbenchContextModel> context;
     std::unique_ptr<CalendarModel> calendar;

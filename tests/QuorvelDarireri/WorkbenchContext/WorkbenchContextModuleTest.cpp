@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 
-#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 #include "QuorvelDarireri/Fakes/FakeToastTimer.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -31,8 +31,7 @@ struct ContextShell
         : owner(folder.path()),
           context(std::make_shared<WorkbenchContextModel>(
               folder.path() / "Workbench" / "Context",
-              std::make_shared<ContextCheckWeatherProvider>(false, ContextCheckWeatherProvider::Reply::current),
-              environment())),
+              std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current), environment())),
           module(std::make_shared<WorkbenchContextModule>(context)),
           model(&owner, workbenchRegistrations({.context = module}), startServices, WorkbenchAppModelEnvironment{})
     {

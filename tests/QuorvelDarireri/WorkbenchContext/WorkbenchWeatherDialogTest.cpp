@@ -1,9 +1,9 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
 
-#include "QuorvelDarireri/Checks/Context/ContextCheckWeatherProvider.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityRow.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
@@ -37,49 +37,6 @@ namespace {
 
 using ZazovoruVoda::WeatherCity;
 
-/// A source whose city search answers a scripted list (or fails as offline) and records every query; its readings
-/// are the context fixture's, with a three-day forecast.
-class DialogTestWeatherProvider final : public ZazovoruVoda::WeatherProviding
-{
-public:
-    std::string providerID() const override { return ContextCheckWeatherProvider::kProviderID; }
-
-    std::vector<WeatherCity> searchCities(const std::string &query, const std::string &language,
-                                          const ZazovoruVoda::CancellationToken &) const override
-    {
-        std::lock_guard lock(m_mutex);
-        m_queries.push_back(query + "|" + language);
-        if (offline)
-            throw std::runtime_error("network down");
-        return answer;
-    }
-
-    ZazovoruVoda::WeatherSnapshot currentWeather(const WeatherCity &city, ZazovoruVoda::Date receivedAt,
-                                                 const ZazovoruVoda::CancellationToken &) const override
-    {
-        ++weatherRequests;
-        ZazovoruVoda::WeatherSnapshot snapshot =
-            ContextCheckWeatherProvider::fixtureSnapshot(city, receivedAt, ContextCheckWeatherProvider::Reply::current);
-        snapshot.dailyForecast = std::vector<ZazovoruVoda::WeatherDayForecast>{
-            {"2026-01-01", 2, 21.0, 12.0}, {"2026-01-02", 61, 18.0, 11.0}, {"2026-01-03", 0, 23.0, 13.0}};
-        return snapshot;
-    }
-
-    std::vector<std::string> queries() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_queries;
-    }
-
-    std::atomic<bool> offline = false;
-    mutable std::atomic<int> weatherRequests = 0;
-    std::vector<WeatherCity> answer;
-
-private:
-    mutable std::mutex m_mutex;
-    mutable std::vector<std::string> m_queries;
-};
-
 WeatherCity dialogTestCity(const char *id, const char *name, const char *zone)
 {
     return {id, name, std::nullopt, std::string("测试国"), 10, 20, zone};
@@ -98,7 +55,10 @@ class WorkbenchWeatherDialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        provider = std::make_shared<DialogTestWeatherProvider>();
+        // The context fixture's readings, with a three-day forecast.
+        provider = std::make_shared<FakeWeatherProvider>();
+        provider->reading.dailyForecast = std::vector<ZazovoruVoda::WeatherDayForecast>{
+            {"2026-01-01", 2, 21.0, 12.0}, {"2026-01-02", 61, 18.0, 11.0}, {"2026-01-03", 0, 23.0, 13.0}};
         model = std::make_unique<WorkbenchContextModel>(folder.path() / "Context", provider);
         window = std::make_unique<QWidget>();
         window->resize(900, 900);
@@ -124,7 +84,7 @@ protected:
     }
 
     ZazovoruVodaTests::TemporaryFolder folder;
-    std::shared_ptr<DialogTestWeatherProvider> provider;
+    std::shared_ptr<FakeWeatherProvider> provider;
     std::unique_ptr<WorkbenchContextModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;
@@ -161,14 +121,14 @@ TEST_F(WorkbenchWeatherDialogTest, OpeningOnTheShownCityReusesItsWeatherWithoutA
     const WeatherCity chengdu = WorkbenchCityCatalog::matching("chengdu").front();
     ASSERT_TRUE(model->selectCity(chengdu));
     QTRY_VERIFY_WITH_TIMEOUT(!model->loadingWeather() && model->weather() && model->weather()->snapshot, 5000);
-    const int before = provider->weatherRequests;
+    const int before = provider->totalRequestCount();
     WorkbenchWeatherDialog *dialog = open();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->previewRow()->isVisibleTo(dialog)) << "the home page's reading shows at once";
     EXPECT_EQ(dialog->selectedCityLabel()->text(), QStringLiteral("成都 · UTC+8"));
     EXPECT_EQ(dialog->locationTimeLeft()->text(), QStringLiteral("成都"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(provider->weatherRequests, before);
+    EXPECT_EQ(provider->totalRequestCount(), before);
     EXPECT_FALSE(dialog->draft().hasChanges());
     // Unchanged, a dismiss request closes at once.
     coordinator.requestDismissTopmost();
@@ -199,8 +159,8 @@ TEST_F(WorkbenchWeatherDialogTest, FastTypingSearchesOnceAfterTheTextRests)
 TEST_F(WorkbenchWeatherDialogTest, ReturnSearchesAtOnceAndMergesOnlineCitiesAfterTheCatalog)
 {
     const WeatherCity beijing = WorkbenchCityCatalog::matching("beijing").front();
-    provider->answer = {dialogTestCity("open-meteo:1", "北京镇", "Asia/Shanghai"), beijing,
-                        dialogTestCity("open-meteo:2", "北京村", "Asia/Shanghai")};
+    provider->setSearchAnswer({dialogTestCity("open-meteo:1", "北京镇", "Asia/Shanghai"), beijing,
+                               dialogTestCity("open-meteo:2", "北京村", "Asia/Shanghai")});
     WorkbenchWeatherDialog *dialog = open();
     ASSERT_NE(dialog, nullptr);
     QTest::keyClicks(dialog->searchField(), QStringLiteral("bei"));
@@ -215,7 +175,7 @@ TEST_F(WorkbenchWeatherDialogTest, ReturnSearchesAtOnceAndMergesOnlineCitiesAfte
 
 TEST_F(WorkbenchWeatherDialogTest, RateLimitedSearchIsRetriedOnceASecondLater)
 {
-    provider->answer = {dialogTestCity("open-meteo:3", "Tokyo Bay", "Asia/Tokyo")};
+    provider->setSearchAnswer({dialogTestCity("open-meteo:3", "Tokyo Bay", "Asia/Tokyo")});
     // Another search a moment ago: the service refuses the dialog's first attempt.
     ASSERT_TRUE(model->service()->searchCities("xx", "zh").get().succeeded());
     WorkbenchWeatherDialog *dialog = open();
@@ -230,7 +190,7 @@ TEST_F(WorkbenchWeatherDialogTest, RateLimitedSearchIsRetriedOnceASecondLater)
 
 TEST_F(WorkbenchWeatherDialogTest, OfflineSearchKeepsCatalogMatchesAndSaysSo)
 {
-    provider->offline = true;
+    provider->setSearchOffline(true);
     WorkbenchWeatherDialog *dialog = open();
     ASSERT_NE(dialog, nullptr);
     struct OfflineCase

@@ -5,6 +5,7 @@
 // and an inspection hook that the tests drive the views through.
 
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -25,40 +26,11 @@
 
 namespace QuorvelDarireriTests {
 
-/// Answers the model's file dialogs in the user's place: the next answer is taken when a dialog opens.
-class WorkbenchBindingFileChooser final : public QuorvelDarireri::FileChooser
-{
-public:
-    struct Shared
-    {
-        std::vector<Request> requests;
-        /// Held open until the test answers through `pending`.
-        Completion pending;
-        int cancels = 0;
-    };
-
-    explicit WorkbenchBindingFileChooser(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
-
-    void open(const Request &request, QWidget *, Completion completion) override
-    {
-        m_shared->requests.push_back(request);
-        m_shared->pending = std::move(completion);
-    }
-    void cancel() override
-    {
-        ++m_shared->cancels;
-        m_shared->pending = {};
-    }
-
-private:
-    std::shared_ptr<Shared> m_shared;
-};
-
 struct WorkbenchBindingFixture
 {
     DarireriControllerFixture launcher;
-    std::shared_ptr<WorkbenchBindingFileChooser::Shared> chooser =
-        std::make_shared<WorkbenchBindingFileChooser::Shared>();
+    /// The model's file dialogs, answered by the test; a dialog stays open until it does.
+    std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
     std::unique_ptr<QuorvelDarireri::WorkbenchDarireriSettingsModel> model;
     QuorvelDarireri::WorkbenchBindingInspection inspection;
     QuorvelDarireri::WorkbenchModalCoordinator coordinator;
@@ -72,7 +44,7 @@ struct WorkbenchBindingFixture
     explicit WorkbenchBindingFixture(QSize size = QSize(620, 760))
     {
         model = std::make_unique<QuorvelDarireri::WorkbenchDarireriSettingsModel>(
-            launcher.controller.get(), std::make_unique<WorkbenchBindingFileChooser>(chooser));
+            launcher.controller.get(), std::make_unique<FakeFileChooser>(chooser));
         window = std::make_unique<QWidget>();
         window->resize(size);
         QuorvelDarireri::WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);

@@ -230,7 +230,7 @@ TEST_F(WorkbenchBindingSavingTest, AChosenFileFillsThePathAndAnOpenChooserHoldsT
     fixture.managerPresenter->setPresented(false);
     fixture.settle();
     EXPECT_FALSE(fixture.model->pickerBusy());
-    EXPECT_GE(fixture.chooser->cancels, 1);
+    EXPECT_GE(fixture.chooser->cancelCalls, 1);
 }
 
 } // namespace WorkbenchBindingSavingTestCases

@@ -119,8 +119,8 @@ TEST(WorkbenchDarireriScanDirectoriesCardTest, AddingOpensTheFolderDialogAndIsDi
     ASSERT_TRUE(add->isEnabled());
 
     add->click();
-    ASSERT_TRUE(s.chooserState->request.has_value());
-    EXPECT_EQ(s.chooserState->request->title, QStringLiteral("添加扫描目录"));
+    ASSERT_FALSE(s.chooserState->requests.empty());
+    EXPECT_EQ(s.chooserState->requests.back().title, QStringLiteral("添加扫描目录"));
     EXPECT_FALSE(add->isEnabled()) << "disabled while the dialog is open";
     const std::filesystem::path chosen = s.folder / "Chosen";
     std::filesystem::create_directories(chosen);

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeHotKeyRegistry.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettings.h"
@@ -32,29 +33,6 @@ struct RecordedToast
     QString message;
     std::optional<QString> actionTitle;
     std::function<void()> action;
-};
-
-/// Answers the folder dialog as the test says; remembers whether one is open.
-class AnsweringChooser final : public FileChooser
-{
-public:
-    struct Shared
-    {
-        std::optional<Request> request;
-        Completion pending;
-    };
-
-    explicit AnsweringChooser(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
-
-    void open(const Request &request, QWidget *, Completion completion) override
-    {
-        m_shared->request = request;
-        m_shared->pending = std::move(completion);
-    }
-    void cancel() override { m_shared->pending = {}; }
-
-private:
-    std::shared_ptr<Shared> m_shared;
 };
 
 /// A real launcher controller over a temporary data directory, with application folders of its own and hot keys
@@ -92,7 +70,7 @@ struct Section
 {
     explicit Section(const std::function<void(DarireriController &)> &prepare = {})
         : launcher(prepare), folder(launcher.folder), controller(launcher.controller),
-          chooserState(std::make_shared<AnsweringChooser::Shared>())
+          chooserState(std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>())
     {
         host = std::make_unique<QWidget>();
         host->resize(860, 900);
@@ -103,7 +81,7 @@ struct Section
             [this](const QString &message, std::optional<QString> title, std::function<void()> action) {
                 toasts.push_back({message, std::move(title), std::move(action)});
             },
-            std::make_unique<AnsweringChooser>(chooserState), host.get());
+            std::make_unique<QuorvelDarireriTests::FakeFileChooser>(chooserState), host.get());
         layout->addWidget(section);
         layout->addStretch(1);
         host->show();
@@ -144,7 +122,7 @@ struct Section
     Launcher launcher;
     ZazovoruVodaTests::TemporaryFolder &folder;
     std::unique_ptr<DarireriController> &controller;
-    std::shared_ptr<AnsweringChooser::Shared> chooserState;
+    std::shared_ptr<QuorvelDarireriTests::FakeFileChooser::State> chooserState;
     std::unique_ptr<QWidget> host;
     WorkbenchDarireriSettings *section = nullptr;
     std::vector<RecordedToast> toasts;

@@ -17,7 +17,7 @@ namespace QuorvelDarireriTests {
 struct SettingsModelFixture : CommitFixture
 {
     FakeApplicationFolders folders;
-    FakeFileChooser *chooser = nullptr;
+    std::shared_ptr<FakeFileChooser::State> chooser;
     std::unique_ptr<QuorvelDarireri::WorkbenchDarireriSettingsModel> model;
 
     explicit SettingsModelFixture(const ZazovoruVoda::DarireriConfiguration &configuration = startingConfiguration())
@@ -36,7 +36,7 @@ struct SettingsModelFixture : CommitFixture
     void makeModel()
     {
         auto fake = std::make_unique<FakeFileChooser>();
-        chooser = fake.get();
+        chooser = fake->state();
         model = std::make_unique<QuorvelDarireri::WorkbenchDarireriSettingsModel>(controller.get(), std::move(fake));
     }
 

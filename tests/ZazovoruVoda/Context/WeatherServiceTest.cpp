@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
 #include "ZazovoruVoda/Foundation/CancellationError.h"
 
+#include "Fakes/FakeWeatherProvider.h"
 #include "Support/TemporaryFolder.h"
 #include "WeatherFixtures.h"
 
@@ -19,6 +20,7 @@
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::WeatherFixtures;
+using ZazovoruVodaTests::FakeWeatherProvider;
 using ZazovoruVodaTests::TemporaryFolder;
 
 namespace WeatherServiceTestCases {
@@ -57,32 +59,15 @@ private:
     std::deque<std::function<void()>> m_jobs;
 };
 
-/// A provider whose answer the test scripts: a reading for the asked city (received at the request's time) unless
-/// `reply` says otherwise.
-class ScriptedProvider final : public WeatherProviding
+/// The provider every service test starts from: a reading for the asked city (received at the request's time) until
+/// a test scripts another `reply`; every search finds Beijing.
+std::shared_ptr<FakeWeatherProvider> scriptedProvider()
 {
-public:
-    std::function<WeatherSnapshot(const WeatherCity &, Date)> reply = [](const WeatherCity &city, Date at) {
-        return snapshotAt(city, at.secondsSinceReferenceDate);
-    };
-    std::atomic<int> weatherCalls{0};
-    std::atomic<int> searchCalls{0};
-    std::vector<std::string> searchedQueries;
-
-    std::string providerID() const override { return "open-meteo"; }
-    std::vector<WeatherCity> searchCities(const std::string &query, const std::string &,
-                                          const CancellationToken &) const override
-    {
-        ++const_cast<ScriptedProvider *>(this)->searchCalls;
-        const_cast<ScriptedProvider *>(this)->searchedQueries.push_back(query);
-        return {beijing()};
-    }
-    WeatherSnapshot currentWeather(const WeatherCity &city, Date receivedAt, const CancellationToken &) const override
-    {
-        ++const_cast<ScriptedProvider *>(this)->weatherCalls;
-        return reply(city, receivedAt);
-    }
-};
+    auto provider = std::make_shared<FakeWeatherProvider>(
+        "open-meteo", [](const WeatherCity &city, Date at) { return snapshotAt(city, at.secondsSinceReferenceDate); });
+    provider->searchAnswer = {beijing()};
+    return provider;
+}
 
 /// A cache in memory that can be told to fail.
 class MemoryCache final : public WeatherCachePersisting
@@ -160,7 +145,7 @@ public: // the rows of a table reach in from lambdas
     void advance(double seconds) { m_now = m_now.addingSeconds(seconds); }
 
     Date m_now{kStart};
-    std::shared_ptr<ScriptedProvider> m_provider = std::make_shared<ScriptedProvider>();
+    std::shared_ptr<FakeWeatherProvider> m_provider = scriptedProvider();
     std::shared_ptr<MemoryCache> m_cache = std::make_shared<MemoryCache>();
     std::shared_ptr<SteppedRunner> m_runner = std::make_shared<SteppedRunner>();
     SerialExecutor *m_executor = nullptr;
@@ -302,7 +287,7 @@ TEST_F(WeatherServiceTest, OutcomeTable)
 
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        m_provider = std::make_shared<ScriptedProvider>();
+        m_provider = scriptedProvider();
         m_cache = std::make_shared<MemoryCache>();
         m_now = Date{kStart};
         makeService(m_cache);
@@ -590,7 +575,7 @@ TEST_F(WeatherServiceTest, SearchChecksLengthAndRate)
         const WeatherSearchOutcome result = outcome.get();
         EXPECT_EQ(result.succeeded() ? "ok" : result.errorDescription, step.outcome);
     }
-    EXPECT_EQ(m_provider->searchedQueries, (std::vector<std::string>{"北京", "上海"}));
+    EXPECT_EQ(m_provider->searchedQueries(), (std::vector<std::string>{"北京", "上海"}));
 }
 
 TEST_F(WeatherServiceTest, ThreadedServiceSharesOneFlightAcrossThreads)
@@ -599,7 +584,7 @@ TEST_F(WeatherServiceTest, ThreadedServiceSharesOneFlightAcrossThreads)
     std::mutex gate;
     std::condition_variable opened;
     bool open = false;
-    auto provider = std::make_shared<ScriptedProvider>();
+    auto provider = scriptedProvider();
     provider->reply = [&](const WeatherCity &city, Date at) {
         std::unique_lock lock(gate);
         opened.wait(lock, [&] { return open; });
@@ -634,7 +619,7 @@ TEST_F(WeatherServiceTest, ReleasingAThreadedServiceWhileFlightsRunEndsEveryRequ
         bool open = false;
     };
     auto gate = std::make_shared<Gate>();
-    auto provider = std::make_shared<ScriptedProvider>();
+    auto provider = scriptedProvider();
     provider->reply = [gate](const WeatherCity &city, Date at) {
         std::unique_lock lock(gate->mutex);
         gate->opened.wait(lock, [&] { return gate->open; });
