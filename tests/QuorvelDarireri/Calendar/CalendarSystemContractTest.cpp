@@ -179,6 +179,7 @@ public:
     std::string eventCalendarID() const { return kCalendar; }
 
     void seedEvent(const StoredEvent &event) { EXPECT_EQ(m_seeder->seedEvent(kCalendar, event), "") << event.uid; }
+    void seedEvents(const std::vector<StoredEvent> &events) { EXPECT_EQ(m_seeder->seedEvents(kCalendar, events), ""); }
 
     std::vector<Date> alarms(const std::string &id) { return m_seeder->alarms(taskLists(), id); }
 
@@ -632,14 +633,16 @@ TEST_F(EdsCalendarProviderTest, ABurstOfOutsideChangesIsReportedOnce)
     provider.events({at("UTC", 2026, 3, 1), at("UTC", 2026, 3, 2)});
     QSignalSpy changed(&provider, &EdsCalendarProvider::storeChanged);
 
+    std::vector<StoredEvent> burst;
     for (int index = 0; index < 5; ++index) {
         StoredEvent event;
         event.uid = "quorvel-burst-" + std::to_string(index);
         event.title = "批量";
         event.zone = "UTC";
         event.year = 2026, event.month = 3, event.day = 1 + index, event.hour = 8;
-        m_harness->seedEvent(event);
+        burst.push_back(event);
     }
+    m_harness->seedEvents(burst);
     ASSERT_TRUE(changed.wait(10000));
     EXPECT_FALSE(changed.wait(1000)) << "the burst gave more than one signal";
     EXPECT_EQ(changed.count(), 1);

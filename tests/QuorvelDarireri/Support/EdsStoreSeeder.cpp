@@ -115,44 +115,64 @@ void EdsStoreSeeder::clear(const std::string &sourceUID, bool tasks)
 
 std::string EdsStoreSeeder::seedEvent(const std::string &calendarUID, const FakeSystemCalendarStore::StoredEvent &event)
 {
+    return seedEvents(calendarUID, {event});
+}
+
+std::string EdsStoreSeeder::seedEvents(const std::string &calendarUID,
+                                       const std::vector<FakeSystemCalendarStore::StoredEvent> &events)
+{
     ECalClient *calendar = m_state->client(calendarUID, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
     if (!calendar)
         return "no calendar " + calendarUID;
-    std::string text = "BEGIN:VEVENT\r\nUID:" + event.uid + "\r\nSUMMARY:" + event.title + "\r\n";
-    char buffer[64];
     GError *error = nullptr;
-    if (event.isAllDay) {
-        const ZazovoruVoda::Calendar utc("UTC");
-        std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", event.year, event.month, event.day);
-        text += std::string("DTSTART;VALUE=DATE:") + buffer + "\r\n";
-        const auto fields = utc.components(*utc.date(event.year, event.month, event.day + event.days));
-        std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", static_cast<int>(*fields->year),
-                      static_cast<int>(*fields->month), static_cast<int>(*fields->day));
-        text += std::string("DTEND;VALUE=DATE:") + buffer + "\r\n";
-    } else {
-        ICalTimezone *zone = i_cal_timezone_get_builtin_timezone(event.zone.c_str());
-        if (!zone)
-            return "no zone " + event.zone;
-        std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d00", event.year, event.month, event.day, event.hour,
-                      event.minute);
-        if (zone == i_cal_timezone_get_utc_timezone()) {
-            text += std::string("DTSTART:") + buffer + "Z\r\n";
+    GSList *components = nullptr;
+    const auto freeComponents = [&components] { g_slist_free_full(components, g_object_unref); };
+    for (const FakeSystemCalendarStore::StoredEvent &event : events) {
+        std::string text = "BEGIN:VEVENT\r\nUID:" + event.uid + "\r\nSUMMARY:" + event.title + "\r\n";
+        char buffer[64];
+        if (event.isAllDay) {
+            const ZazovoruVoda::Calendar utc("UTC");
+            std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", event.year, event.month, event.day);
+            text += std::string("DTSTART;VALUE=DATE:") + buffer + "\r\n";
+            const auto fields = utc.components(*utc.date(event.year, event.month, event.day + event.days));
+            std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", static_cast<int>(*fields->year),
+                          static_cast<int>(*fields->month), static_cast<int>(*fields->day));
+            text += std::string("DTEND;VALUE=DATE:") + buffer + "\r\n";
         } else {
-            if (!e_cal_client_add_timezone_sync(calendar, zone, nullptr, &error))
-                return takeMessage(error);
-            text += std::string("DTSTART;TZID=") + i_cal_timezone_get_tzid(zone) + ":" + buffer + "\r\n";
+            ICalTimezone *zone = i_cal_timezone_get_builtin_timezone(event.zone.c_str());
+            if (!zone) {
+                freeComponents();
+                return "no zone " + event.zone;
+            }
+            std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d00", event.year, event.month, event.day,
+                          event.hour, event.minute);
+            if (zone == i_cal_timezone_get_utc_timezone()) {
+                text += std::string("DTSTART:") + buffer + "Z\r\n";
+            } else {
+                if (!e_cal_client_add_timezone_sync(calendar, zone, nullptr, &error)) {
+                    freeComponents();
+                    return takeMessage(error);
+                }
+                text += std::string("DTSTART;TZID=") + i_cal_timezone_get_tzid(zone) + ":" + buffer + "\r\n";
+            }
+            text += "DURATION:PT" + std::to_string(static_cast<long>(event.durationSeconds)) + "S\r\n";
         }
-        text += "DURATION:PT" + std::to_string(static_cast<long>(event.durationSeconds)) + "S\r\n";
+        if (event.count > 1)
+            text += std::string("RRULE:FREQ=") + (event.repeatDays == 7 ? "WEEKLY" : "DAILY") +
+                    ";COUNT=" + std::to_string(event.count) + "\r\n";
+        text += "END:VEVENT\r\n";
+        ICalComponent *component = i_cal_component_new_from_string(text.c_str());
+        if (!component) {
+            freeComponents();
+            return "unreadable: " + text;
+        }
+        components = g_slist_append(components, component);
     }
-    if (event.count > 1)
-        text += std::string("RRULE:FREQ=") + (event.repeatDays == 7 ? "WEEKLY" : "DAILY") +
-                ";COUNT=" + std::to_string(event.count) + "\r\n";
-    text += "END:VEVENT\r\n";
-    Owned<ICalComponent> component(i_cal_component_new_from_string(text.c_str()));
-    if (!component)
-        return "unreadable: " + text;
-    if (!e_cal_client_create_object_sync(calendar, component.get(), E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr,
-                                         &error))
+    // One request for the lot, so that the store sees them as one burst however slow this machine is.
+    const bool created =
+        e_cal_client_create_objects_sync(calendar, components, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error);
+    freeComponents();
+    if (!created)
         return takeMessage(error);
     return {};
 }

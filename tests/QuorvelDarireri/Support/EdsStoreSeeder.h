@@ -34,6 +34,9 @@ public:
     /// Adds the event to the calendar source: DATE values for an all-day event, the zone's VTIMEZONE and a
     /// DATE-TIME for a timed one, and a daily or weekly RRULE when it repeats. Empty, or the store's error.
     std::string seedEvent(const std::string &calendarUID, const FakeSystemCalendarStore::StoredEvent &event);
+    /// Adds all the events in one request to the store, as a synchronisation that brings several at once would.
+    std::string seedEvents(const std::string &calendarUID,
+                           const std::vector<FakeSystemCalendarStore::StoredEvent> &events);
     /// Adds the components of an iCalendar text (VTIMEZONEs first) to the source, as a program that writes raw
     /// iCalendar would. Empty, or the store's error.
     std::string seedCalendarText(const std::string &sourceUID, bool tasks, const std::string &text);
