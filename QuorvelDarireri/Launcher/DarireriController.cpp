@@ -46,7 +46,7 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
       m_directory(DarireriDataDirectory::choose(
           {dataDirectory, environment.applicationSupport, environment.environmentDirectory, environment.arguments},
           environment.bundle)),
-      m_store(m_directory.dataDirectory / "configuration.json"), m_configuration(), m_bundle(environment.bundle),
+      m_store(m_directory.dataDirectory / "configuration.json"), m_bundle(environment.bundle),
       m_environmentDirectory(environment.environmentDirectory), m_environment(environment),
       m_fallback(std::make_unique<DarireriFallbackServices>())
 {
@@ -134,14 +134,14 @@ DarireriController::~DarireriController()
 
 void DarireriController::setConfiguration(DarireriConfiguration &&configuration)
 {
-    m_configuration = std::move(configuration);
-    ButtonCursorPolicy::shared().refreshAll(m_configuration.settings.buttonHoverCursor);
+    m_state.setConfiguration(std::move(configuration));
+    ButtonCursorPolicy::shared().refreshAll(m_state.configuration().settings.buttonHoverCursor);
 }
 
 void DarireriController::setConfiguration(const DarireriConfiguration &configuration)
 {
-    m_configuration = configuration;
-    ButtonCursorPolicy::shared().refreshAll(m_configuration.settings.buttonHoverCursor);
+    m_state.setConfiguration(configuration);
+    ButtonCursorPolicy::shared().refreshAll(m_state.configuration().settings.buttonHoverCursor);
 }
 
 bool DarireriController::isQuitting() const
@@ -161,12 +161,12 @@ QWidget *DarireriController::contentSurface() const
 
 QSizeF DarireriController::canvasSize(const QSizeF &visibleScreenSize) const
 {
-    return expanded ? visibleScreenSize : QSizeF(kCanvasWidth, kCanvasHeight);
+    return m_state.expanded() ? visibleScreenSize : QSizeF(kCanvasWidth, kCanvasHeight);
 }
 
 double DarireriController::tileScale(const QSizeF &visibleScreenSize) const
 {
-    return expanded ? visibleScreenSize.width() / kCanvasWidth : 1.0;
+    return m_state.expanded() ? visibleScreenSize.width() / kCanvasWidth : 1.0;
 }
 
 int DarireriController::firstVisibleResultIndex(double visibleMinimumY, int resultCount)

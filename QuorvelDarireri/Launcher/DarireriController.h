@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
+#include "QuorvelDarireri/Launcher/LauncherState.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
@@ -157,6 +158,9 @@ class DarireriController : public QObject, public DarireriPanelOwner
 {
     Q_OBJECT
 
+    // First, so that it outlives every view and helper below that reads it while going away.
+    LauncherState m_state;
+
 public:
     /// The launcher panel's design size in points.
     static constexpr double kCanvasWidth = 1080;
@@ -169,7 +173,11 @@ public:
     const std::filesystem::path &dataDirectory() const { return m_directory.dataDirectory; }
     const DarireriDataDirectory &directoryChoice() const { return m_directory; }
     const ZazovoruVoda::ConfigurationStore &store() const { return m_store; }
-    const ZazovoruVoda::DarireriConfiguration &configuration() const { return m_configuration; }
+    const ZazovoruVoda::DarireriConfiguration &configuration() const { return m_state.configuration(); }
+    /// What the launcher knows now; its operations change it, views and pages follow its signals.
+    const LauncherState &state() const { return m_state; }
+    LauncherState &state() { return m_state; }
+    using RemovedBinding = LauncherState::RemovedBinding;
     /// Replaces the configuration in force and hands its hover-cursor preference to the cursor policy.
     void setConfiguration(ZazovoruVoda::DarireriConfiguration &&configuration);
     /// The same for a configuration the caller keeps: it is copied over the one in force, whose lists keep their
@@ -202,20 +210,10 @@ public:
     /// Called first with every event the launcher's key monitor sees (the self-checks observe through it).
     std::function<void(QObject *watched, QEvent *event)> localEventMonitorDidReceive;
 
-    std::vector<ZazovoruVoda::LaunchTarget> applications;
-    std::vector<ZazovoruVoda::SearchEntry> searchIndex;
-    std::vector<ZazovoruVoda::SearchEntry> appIndex;
-    std::vector<ZazovoruVoda::SearchEntry> results;
-    ZazovoruVoda::SearchSelection selection;
-    bool keyboardSelectionVisible = false;
-    bool searchView = false;
-    bool textMode = false;
-    std::string query;
     /// Made at initialisation and kept for the controller's lifetime (re-parented on every rebuild).
     QPointer<SearchTextView> searchInput;
     QPointer<QWidget> resultContainer;
     QPointer<QScrollArea> resultScroll;
-    int verticalSelectedIndex = 0;
     QPointF verticalScrollOrigin;
     bool suppressResultScrollUpdates = false;
     QPointer<QLabel> resultCountLabel;
@@ -225,40 +223,20 @@ public:
     QPointer<QLabel> placeholderLabel;
     QPointer<ActionButton> searchClearButton;
 
-    std::optional<ZazovoruVoda::BindingEditor> draft;
-    struct RemovedBinding
-    {
-        std::string key;
-        ZazovoruVoda::KeyBinding binding;
-        std::optional<ZazovoruVoda::BindingHotKey> hotKey;
-    };
-    std::optional<RemovedBinding> lastRemoved;
     QPointer<CardView> toastView;
     /// Generation of the toast on screen; a timer of an older toast removes nothing.
     int toastGeneration = 0;
 
-    bool scanning = false;
-    bool scanAgain = false;
-    QDateTime lastScan;
-    bool launchPending = false;
-    int launchEpoch = 0;
     /// Focus losses before this moment do not hide the panel.
     QDateTime focusTransitionUntil;
 
     // Problems found at start-up or on a commit, shown by the panel, the settings page or an alert.
-    std::optional<std::string> storageProblem;
-    std::optional<std::string> hotKeyProblem;
-    std::optional<std::string> bindingHotKeyProblem;
-    bool hotKeysStarted = false;
-    std::optional<std::string> lastSaveError;
 
     bool systemTerminationPending = false;
     /// Effects the self-checks replace; the start-up installs the real ones.
     std::function<void()> terminateApplication;
     std::function<void(bool)> replyToSystemTermination;
-    bool pickerActive = false;
     QSizeF lastSize;
-    bool expanded = false;
     std::optional<QRectF> floatingFrame;
 
     // ---------------------------------------------------------------------------------------------------------
@@ -268,10 +246,10 @@ public:
     /// True while the workbench is quitting; nearly every launcher operation refuses then. False while no
     /// workbench controller exists.
     bool isQuitting() const override;
-    bool isEditingBindings() const override { return draft.has_value(); }
+    bool isEditingBindings() const override { return m_state.isEditingBindings(); }
     const std::map<std::string, ZazovoruVoda::KeyBinding> &editingBindings() const override
     {
-        return draft ? draft->bindings : m_configuration.bindings;
+        return m_state.draft() ? m_state.draft()->bindings : m_state.configuration().bindings;
     }
     /// 1080 × 560 points; while expanded, the visible size of the panel's screen.
     QSizeF canvasSize(const QSizeF &visibleScreenSize) const;
@@ -293,15 +271,21 @@ public:
     // ---------------------------------------------------------------------------------------------------------
 
     QObject *ownerObject() override { return this; }
-    bool isPickerActive() const override { return pickerActive; }
-    void setPickerActive(bool active) override { pickerActive = active; }
-    const ZazovoruVoda::DarireriConfiguration &currentConfiguration() const override { return m_configuration; }
-    const std::vector<ZazovoruVoda::LaunchTarget> &applicationTargets() const override { return applications; }
-    const std::vector<ZazovoruVoda::SearchEntry> &applicationIndex() const override { return appIndex; }
-    bool isScanning() const override { return scanning; }
+    bool isPickerActive() const override { return m_state.pickerActive(); }
+    void setPickerActive(bool active) override { m_state.setPickerActive(active); }
+    const ZazovoruVoda::DarireriConfiguration &currentConfiguration() const override { return m_state.configuration(); }
+    const std::vector<ZazovoruVoda::LaunchTarget> &applicationTargets() const override
+    {
+        return m_state.applications();
+    }
+    const std::vector<ZazovoruVoda::SearchEntry> &applicationIndex() const override
+    {
+        return m_state.applicationIndex();
+    }
+    bool isScanning() const override { return m_state.scanning(); }
     DarireriPanel *launcherPanel() const override;
     QWidget *contentSurface() const override;
-    bool isExpanded() const override { return expanded; }
+    bool isExpanded() const override { return m_state.expanded(); }
 
     // ===== Start-up =====
 
@@ -768,7 +752,6 @@ private:
 
     DarireriDataDirectory m_directory;
     ZazovoruVoda::ConfigurationStore m_store;
-    ZazovoruVoda::DarireriConfiguration m_configuration;
     std::optional<std::string> m_identityMigrationFailure;
     BundleInfo m_bundle;
     std::optional<std::string> m_environmentDirectory;

@@ -53,7 +53,7 @@ void DarireriController::showApplicationsMenu(QWidget *anchor)
     if (isQuitting() || !editing)
         return;
     QPointer<DarireriController> guard(this);
-    const DarireriSettings &settings = m_configuration.settings;
+    const DarireriSettings &settings = m_state.configuration().settings;
     QMenu menu;
     menu.setObjectName(QStringLiteral("darireri-applications-menu"));
     menu.setToolTipsVisible(true);
@@ -69,7 +69,7 @@ void DarireriController::showApplicationsMenu(QWidget *anchor)
                                  guard->setResultLayout(ResultLayout::list);
                          });
     menu.addSeparator();
-    applicationsMenuInputModes(menu, guard, textMode);
+    applicationsMenuInputModes(menu, guard, m_state.textMode());
     menu.addSeparator();
     for (const auto &[mode, raw] : EnumCases<AppSortMode>::values) {
         (void)raw;
@@ -103,10 +103,10 @@ void DarireriController::showInputModeMenu(QWidget *anchor)
     QMenu menu;
     menu.setObjectName(QStringLiteral("darireri-input-mode-menu"));
     menu.setToolTipsVisible(true);
-    applicationsMenuInputModes(menu, guard, textMode);
+    applicationsMenuInputModes(menu, guard, m_state.textMode());
     menu.addSeparator();
     menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("清除搜索"), QStringLiteral("xmark.circle"),
-                                            !query.empty(), [guard] {
+                                            !m_state.query().empty(), [guard] {
                                                 if (guard)
                                                     guard->clearQuery();
                                             }));
@@ -117,7 +117,7 @@ void DarireriController::setResultLayout(ResultLayout layout)
 {
     if (isQuitting())
         return;
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.resultLayout = layout;
     // A refused commit has said why; layout, selection and view stay as they are.
     if (!commitConfiguration(std::move(copy), false))
@@ -131,12 +131,12 @@ void DarireriController::setApplicationSort(AppSortMode mode)
 {
     if (isQuitting())
         return;
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.appSort = mode;
     // The custom order starts from what the user sees now, so choosing it moves nothing.
     if (mode == AppSortMode::custom && copy.applicationOrder.empty()) {
-        copy.applicationOrder.reserve(appIndex.size());
-        for (const SearchEntry &entry : appIndex)
+        copy.applicationOrder.reserve(m_state.applicationIndex().size());
+        for (const SearchEntry &entry : m_state.applicationIndex())
             copy.applicationOrder.push_back(entry.id());
     }
     if (!commitConfiguration(std::move(copy), false))
@@ -153,7 +153,7 @@ void DarireriController::rescanApplications()
 
 void DarireriController::forgetApplication(const std::string &identityKey)
 {
-    std::erase_if(applications, [&](const LaunchTarget &target) { return target.id() == identityKey; });
+    m_state.forgetApplication(identityKey);
     // Also when it was only hand-added: the host's commit that dropped it rebuilt the index but laid nothing out.
     rebuildIndex();
     reloadResults();

@@ -47,7 +47,7 @@ DarireriConfiguration commitsReadBackup(const ConfigurationStore &store)
 bool DarireriController::commitConfiguration(const DarireriConfiguration &configuration, bool forceHotKeyRegistration)
 {
     if (isQuitting()) {
-        lastSaveError = commitsQuittingMessage;
+        m_state.setLastSaveError(commitsQuittingMessage);
         return false;
     }
 
@@ -62,12 +62,12 @@ bool DarireriController::commitConfiguration(const DarireriConfiguration &config
     }
     const DarireriConfiguration &copy = pruned ? *pruned : configuration;
 
-    lastSaveError.reset();
+    m_state.setLastSaveError(std::nullopt);
     try {
         copy.validate();
     } catch (const std::exception &error) {
-        lastSaveError = error.what();
-        showToast(*lastSaveError, true);
+        m_state.setLastSaveError(error.what());
+        showToast(*m_state.lastSaveError(), true);
         return false;
     }
 
@@ -79,12 +79,12 @@ bool DarireriController::commitConfiguration(const DarireriConfiguration &config
     bool launcherChanged = false;
     bool applied = false;
     HotKeyStatuses statuses;
-    if (newLauncher != m_configuration.settings.effectiveDarireriHotKey() ||
-        (hotKeysStarted && previousLauncher != newLauncher)) {
+    if (newLauncher != m_state.configuration().settings.effectiveDarireriHotKey() ||
+        (m_state.hotKeysStarted() && previousLauncher != newLauncher)) {
         statuses = applyHotKeys(newLauncher, newBindings);
         launcherChanged = true;
         applied = true;
-    } else if (forceHotKeyRegistration || newBindings != hotKeyMap(m_configuration)) {
+    } else if (forceHotKeyRegistration || newBindings != hotKeyMap(m_state.configuration())) {
         // The launcher key stays as it is registered now.
         statuses = applyHotKeys(previousLauncher, newBindings);
         applied = true;
@@ -93,37 +93,37 @@ bool DarireriController::commitConfiguration(const DarireriConfiguration &config
     if (statuses.launcher != HotKeyStatus::noErr || statuses.bindings != HotKeyStatus::noErr) {
         const std::int32_t status = statuses.launcher != HotKeyStatus::noErr ? statuses.launcher : statuses.bindings;
         const std::string report = restoreHotKeys(previousLauncher, previousBindings);
-        lastSaveError = "快捷键已被占用或不可用（" + std::to_string(status) + "）。" +
-                        (report.empty() ? std::string("原设置已保留。") : "配置未改变。" + report);
-        showToast(*lastSaveError, true);
+        m_state.setLastSaveError("快捷键已被占用或不可用（" + std::to_string(status) + "）。" +
+                                 (report.empty() ? std::string("原设置已保留。") : "配置未改变。" + report));
+        showToast(*m_state.lastSaveError(), true);
         return false;
     }
 
-    const bool indexChanged = commitsIndexInputsDiffer(copy, m_configuration);
+    const bool indexChanged = commitsIndexInputsDiffer(copy, m_state.configuration());
 
     try {
         m_store.save(copy);
     } catch (const std::exception &error) {
         const std::string description = error.what();
         const std::string report = applied ? restoreHotKeys(previousLauncher, previousBindings) : std::string();
-        lastSaveError = "保存失败，修改仍保留在当前编辑中。" + description + report;
-        showToast(*lastSaveError, true);
+        m_state.setLastSaveError("保存失败，修改仍保留在当前编辑中。" + description + report);
+        showToast(*m_state.lastSaveError(), true);
         return false;
     }
 
-    const DarireriSettings previousSettings = m_configuration.settings;
+    const DarireriSettings previousSettings = m_state.configuration().settings;
     if (pruned)
         setConfiguration(std::move(*pruned));
     else if (&configuration == m_surrenderedConfiguration)
         setConfiguration(std::move(*m_surrenderedConfiguration)); // `configuration` is not read after this
     else
         setConfiguration(configuration);
-    storageProblem.reset();
+    m_state.setStorageProblem(std::nullopt);
     applyViewSettings(previousSettings);
     if (launcherChanged)
-        hotKeyProblem.reset();
+        m_state.setHotKeyProblem(std::nullopt);
     if (applied)
-        bindingHotKeyProblem.reset();
+        m_state.setBindingHotKeyProblem(std::nullopt);
     if (indexChanged)
         rebuildIndex();
     if (notificationCenter)
@@ -143,7 +143,7 @@ bool DarireriController::commitConfiguration(DarireriConfiguration &&configurati
 
 bool DarireriController::setDirectLaunchPrefix(const std::optional<KeyShortcutPrefix> &prefix)
 {
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.directLaunchPrefix = prefix;
     return commitConfiguration(std::move(copy), true);
 }
@@ -152,7 +152,7 @@ bool DarireriController::setDarireriHotKey(const std::optional<BindingHotKey> &s
 {
     if (isQuitting())
         return false;
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     DarireriSettings &settings = copy.settings;
     settings.darireriHotKey.reset();
     if (shortcut) {
@@ -174,25 +174,25 @@ bool DarireriController::setWorkbenchHotKey(const std::optional<BindingHotKey> &
 {
     if (isQuitting())
         return false;
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.workbenchHotKey = shortcut;
     return commitConfiguration(std::move(copy), true);
 }
 
 bool DarireriController::setApplicationViewHotKey(const std::optional<BindingHotKey> &shortcut)
 {
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     copy.settings.applicationViewHotKey = shortcut;
     return commitConfiguration(std::move(copy), true);
 }
 
 bool DarireriController::setIndependentShortcut(const std::optional<BindingHotKey> &shortcut, const std::string &key)
 {
-    if (draft) {
+    if (m_state.draft()) {
         showToast("请先完成绑定编辑，再设置快捷键。", true);
         return false;
     }
-    if (!KeyboardLayout::isKey(key) || !m_configuration.bindings.contains(key)) {
+    if (!KeyboardLayout::isKey(key) || !m_state.configuration().bindings.contains(key)) {
         showToast("请先绑定这个按键。", true);
         return false;
     }
@@ -204,7 +204,7 @@ bool DarireriController::setIndependentShortcut(const std::optional<BindingHotKe
             return false;
         }
     }
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     if (shortcut)
         copy.bindingHotKeys[key] = *shortcut;
     else
@@ -214,12 +214,12 @@ bool DarireriController::setIndependentShortcut(const std::optional<BindingHotKe
 
 bool DarireriController::updateSettings(const std::function<void(DarireriSettings &)> &change)
 {
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     change(copy.settings);
     // Edit mode lives in the keys view; turning that view off would strand the draft.
-    if (draft && !copy.settings.actionsEnabled) {
-        lastSaveError = commitsActionsOffInEditMessage;
-        showToast(*lastSaveError, true);
+    if (m_state.draft() && !copy.settings.actionsEnabled) {
+        m_state.setLastSaveError(commitsActionsOffInEditMessage);
+        showToast(*m_state.lastSaveError(), true);
         return false;
     }
     return commitConfiguration(std::move(copy), false);
@@ -237,16 +237,16 @@ void DarireriController::setDisplayMode(DisplayMode mode)
 
 void DarireriController::applyViewSettings(const DarireriSettings &previous)
 {
-    const DarireriSettings &settings = m_configuration.settings;
+    const DarireriSettings &settings = m_state.configuration().settings;
     // A composition under way keeps the input mode it started in.
     if (settings.defaultSearchInputMode != previous.defaultSearchInputMode && !isComposingText())
-        textMode = settings.defaultSearchInputMode == SearchInputMode::text;
-    if (draft || (editing && (editing->hasEditorPanel() || editing->showsOverlay())))
+        m_state.setTextMode(settings.defaultSearchInputMode == SearchInputMode::text);
+    if (m_state.draft() || (editing && (editing->hasEditorPanel() || editing->showsOverlay())))
         return;
-    if (searchView && !settings.applicationsEnabled)
-        searchView = false;
-    else if (!searchView && !settings.actionsEnabled)
-        searchView = true;
+    if (m_state.searchView() && !settings.applicationsEnabled)
+        m_state.setSearchView(false);
+    else if (!m_state.searchView() && !settings.actionsEnabled)
+        m_state.setSearchView(true);
 }
 
 bool DarireriController::restoreBackup()
@@ -258,8 +258,8 @@ bool DarireriController::restoreBackup()
     try {
         backup = commitsReadBackup(m_store);
     } catch (const std::exception &error) {
-        lastSaveError = std::string("恢复失败：") + error.what();
-        showToast(*lastSaveError, true);
+        m_state.setLastSaveError(std::string("恢复失败：") + error.what());
+        showToast(*m_state.lastSaveError(), true);
         return false;
     }
 
@@ -269,8 +269,9 @@ bool DarireriController::restoreBackup()
     if (statuses.launcher != HotKeyStatus::noErr || statuses.bindings != HotKeyStatus::noErr) {
         const std::int32_t status = statuses.launcher != HotKeyStatus::noErr ? statuses.launcher : statuses.bindings;
         const std::string report = restoreHotKeys(previousLauncher, previousBindings);
-        lastSaveError = "恢复配置中的快捷键被占用或不可用（" + std::to_string(status) + "），当前配置已保留。" + report;
-        showToast(*lastSaveError, true);
+        m_state.setLastSaveError("恢复配置中的快捷键被占用或不可用（" + std::to_string(status) +
+                                 "），当前配置已保留。" + report);
+        showToast(*m_state.lastSaveError(), true);
         return false;
     }
 
@@ -284,22 +285,22 @@ bool DarireriController::restoreBackup()
     } catch (const std::exception &error) {
         const std::string description = error.what();
         const std::string report = restoreHotKeys(previousLauncher, previousBindings);
-        lastSaveError = "恢复失败，当前配置已保留。" + description + report;
-        showToast(*lastSaveError, true);
+        m_state.setLastSaveError("恢复失败，当前配置已保留。" + description + report);
+        showToast(*m_state.lastSaveError(), true);
         return false;
     }
 
-    const DarireriSettings previousSettings = m_configuration.settings;
+    const DarireriSettings previousSettings = m_state.configuration().settings;
     setConfiguration(std::move(restored));
     applyViewSettings(previousSettings);
-    storageProblem.reset();
-    hotKeyProblem.reset();
-    bindingHotKeyProblem.reset();
-    lastSaveError.reset();
-    lastRemoved.reset();
-    selection = SearchSelection();
-    keyboardSelectionVisible = false;
-    verticalSelectedIndex = 0;
+    m_state.setStorageProblem(std::nullopt);
+    m_state.setHotKeyProblem(std::nullopt);
+    m_state.setBindingHotKeyProblem(std::nullopt);
+    m_state.setLastSaveError(std::nullopt);
+    m_state.setLastRemoved(std::nullopt);
+    m_state.setSelection(SearchSelection());
+    m_state.setKeyboardSelectionVisible(false);
+    m_state.setVerticalSelectedIndex(0);
     verticalScrollOrigin = QPointF();
     rebuildIndex();
     scanApplications(true);
@@ -311,11 +312,10 @@ void DarireriController::completeApplicationScan(std::vector<LaunchTarget> scann
                                                  const std::map<std::string, ApplicationMetadata> &refreshed,
                                                  const std::vector<std::string> &directories)
 {
-    applications = std::move(scanned);
-    scanning = false;
-    lastScan = QDateTime::currentDateTimeUtc();
+    m_state.storeApplications(std::move(scanned));
+    m_state.endScan();
 
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     for (const auto &[identity, entry] : refreshed) {
         // The launcher's own dates (added, last used) win; only the installation date follows the scan.
         ApplicationMetadata metadata =
@@ -332,23 +332,22 @@ void DarireriController::completeApplicationScan(std::vector<LaunchTarget> scann
             binding.target.name = name->second;
     }
     // A configuration that could not be read is never overwritten by a scan's bookkeeping.
-    if (copy != m_configuration && !storageProblem)
+    if (copy != m_state.configuration() && !m_state.storageProblem())
         commitConfiguration(std::move(copy), false);
 
     rebuildIndex();
     if (panel && panel->isVisible() && !(editing && editing->showsOverlay())) {
-        if (searchView)
+        if (m_state.searchView())
             reloadResults();
         else
             rebuildContent();
     }
     if (editing)
         editing->reloadChoices();
-    if (scanAgain || m_configuration.scanDirectories != directories) {
-        scanAgain = false;
+    const bool askedAgain = m_state.takeAnotherScanRequest();
+    if (askedAgain || m_state.configuration().scanDirectories != directories)
         scanApplications(true);
-    }
-    if (!scanning)
+    if (!m_state.scanning())
         Q_EMIT applicationScanFinished();
 }
 

@@ -50,15 +50,15 @@ void DarireriController::rebuildContent()
 {
     if (!panel || !background || !content)
         return;
-    const DarireriSettings &settings = m_configuration.settings;
+    const DarireriSettings &settings = m_state.configuration().settings;
     const bool cardOpen = editing && (editing->hasEditorPanel() || editing->showsOverlay());
 
     // 1. A view switched off in the settings is not shown.
-    if (!draft && !cardOpen) {
-        if (searchView && !settings.applicationsEnabled)
-            searchView = false;
-        else if (!searchView && !settings.actionsEnabled)
-            searchView = true;
+    if (!m_state.draft() && !cardOpen) {
+        if (m_state.searchView() && !settings.applicationsEnabled)
+            m_state.setSearchView(false);
+        else if (!m_state.searchView() && !settings.actionsEnabled)
+            m_state.setSearchView(true);
     }
 
     // 2. Appearance.
@@ -67,11 +67,11 @@ void DarireriController::rebuildContent()
                                             QApplication::palette().color(QPalette::Window).lightness() > 127));
     Palette::setOpacity(settings.glassOpacity);
     Palette::setTheme(settings.workbenchTheme);
-    background->setFullScreen(expanded);
+    background->setFullScreen(m_state.expanded());
     background->refreshAppearance();
 
     // 3. Results exist before the layout.
-    const bool applicationsView = searchView && !draft;
+    const bool applicationsView = m_state.searchView() && !m_state.draft();
     if (applicationsView)
         runSearch();
 
@@ -127,11 +127,11 @@ void DarireriController::rebuildContent()
     content->setGeometry(QRect(QPoint(0, 0), canvas.toSize()));
     const double width = canvas.width();
     const double height = canvas.height();
-    const double inset = expanded ? 16 : 0;
+    const double inset = m_state.expanded() ? 16 : 0;
 
     // 6. Rows.
-    const double top = expanded ? 51 : 31;
-    const double bottom = expanded ? height - 59 : height - 50;
+    const double top = m_state.expanded() ? 51 : 31;
+    const double bottom = m_state.expanded() ? height - 59 : height - 50;
 
     buildPanelHeader(top, inset);
 
@@ -161,13 +161,13 @@ void DarireriController::buildPanelHeader(double top, double inset)
     brand->show();
     const double brandRight = brand->geometry().right() + 1;
 
-    if (draft) {
+    if (m_state.draft()) {
         makeLabel(QStringLiteral("编辑绑定"), QRectF(brandRight + 12, top, 120, 18), 12, Palette::text());
         makeButton(QStringLiteral("取消"), QString(), false, false, QRectF(width - 172, 23, 64, 34), true, nullptr,
                    [guard] {
                        if (!guard || guard->isQuitting())
                            return;
-                       guard->draft.reset();
+                       guard->state().setDraft(std::nullopt);
                        guard->rebuildIndex();
                        guard->rebuildContent();
                        guard->restoreKeyFocus();
@@ -182,16 +182,16 @@ void DarireriController::buildPanelHeader(double top, double inset)
         return;
     }
 
-    const DarireriSettings &settings = m_configuration.settings;
+    const DarireriSettings &settings = m_state.configuration().settings;
     auto *switcher = new DarireriViewSwitcher(
-        searchView,
+        m_state.searchView(),
         [guard](bool applications) {
             if (!guard)
                 return;
             if (applications) {
-                guard->enterApplicationsView(guard->textMode);
-            } else if (guard->m_configuration.settings.actionsEnabled) {
-                guard->searchView = false;
+                guard->enterApplicationsView(guard->state().textMode());
+            } else if (guard->state().configuration().settings.actionsEnabled) {
+                guard->state().setSearchView(false);
                 guard->rebuildContent();
                 guard->restoreKeyFocus();
             }
@@ -220,22 +220,22 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
     const double height = content->height();
     QPointer<DarireriController> guard(this);
 
-    hoverLabel = makeLabel(draft ? QStringLiteral("点击修改 · 拖动交换位置") : QString(),
+    hoverLabel = makeLabel(m_state.draft() ? QStringLiteral("点击修改 · 拖动交换位置") : QString(),
                            QRectF(220, bottom + 6, width - 440, 20), 11, Palette::text(), Qt::AlignHCenter);
     hoverLabel->setObjectName(QStringLiteral("darireri-hover-label"));
 
-    if (draft) {
+    if (m_state.draft()) {
         ActionButton *undo = makeButton(QStringLiteral("撤销上一步"), QString(), false, false,
                                         QRectF(width - 174, height - 50, 126, 32), false, nullptr, [guard] {
                                             if (guard)
                                                 guard->undoBindingEdit();
                                         });
         undo->setObjectName(QStringLiteral("darireri-edit-undo"));
-        undo->setEnabled(!draft->history.empty());
+        undo->setEnabled(!m_state.draft()->history.empty());
         return;
     }
 
-    const bool applicationsView = searchView;
+    const bool applicationsView = m_state.searchView();
     if (!applicationsView) {
         std::optional<QString> prefix;
         if (const auto shared = activeDirectLaunchPrefix())
@@ -249,14 +249,14 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
         shortcutHint = hint;
     }
 
-    if (!expanded) {
+    if (!m_state.expanded()) {
         const bool light = Palette::light();
         ActionButton *appearance =
             makeIconButton(light ? QStringLiteral("sun.max") : QStringLiteral("moon.stars"), QPointF(32, bottom),
                            light ? QStringLiteral("切换深色外观") : QStringLiteral("切换浅色外观"), [guard] {
                                if (!guard)
                                    return;
-                               DarireriConfiguration changed = guard->m_configuration;
+                               DarireriConfiguration changed = guard->state().configuration();
                                const bool nowLight = Palette::light();
                                changed.settings.lightAppearance = !nowLight;
                                changed.settings.workbenchAppearance =
@@ -270,10 +270,10 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
     }
 
     ActionButton *fullScreen =
-        makeIconButton(expanded ? QStringLiteral("arrow.down.right.and.arrow.up.left")
-                                : QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                       QPointF(expanded ? 48 : 70, bottom),
-                       expanded ? QStringLiteral("退出全屏") : QStringLiteral("全屏启动器"), [guard] {
+        makeIconButton(m_state.expanded() ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                                          : QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                       QPointF(m_state.expanded() ? 48 : 70, bottom),
+                       m_state.expanded() ? QStringLiteral("退出全屏") : QStringLiteral("全屏启动器"), [guard] {
                            if (guard)
                                guard->toggleExpanded();
                        });
@@ -327,7 +327,8 @@ void DarireriController::buildSearchView()
     const double height = content->height();
     QPointer<DarireriController> guard(this);
 
-    auto *surface = new ApplicationSearchSurface(contentRect((width - 289) / 2, expanded ? 47 : 27, 289, 40), content);
+    auto *surface =
+        new ApplicationSearchSurface(contentRect((width - 289) / 2, m_state.expanded() ? 47 : 27, 289, 40), content);
     surface->setObjectName(QStringLiteral("darireri-search-surface"));
     surface->show();
     auto *magnifier = new SymbolView(QStringLiteral("magnifyingglass"), QRect(18, 12, 16, 16), surface);
@@ -336,8 +337,8 @@ void DarireriController::buildSearchView()
     if (searchInput) {
         searchInput->setParent(surface);
         searchInput->setGeometry(43, 6, 177, 28);
-        if (searchInput->text() != QString::fromStdString(query))
-            searchInput->setText(QString::fromStdString(query));
+        if (searchInput->text() != QString::fromStdString(m_state.query()))
+            searchInput->setText(QString::fromStdString(m_state.query()));
         QPalette colours = searchInput->palette();
         colours.setColor(QPalette::Text, Palette::ink());
         searchInput->setPalette(colours);
@@ -356,20 +357,20 @@ void DarireriController::buildSearchView()
     colours.setColor(QPalette::WindowText, Palette::light() ? Palette::text() : QColor::fromRgbF(0.71f, 0.71f, 0.71f));
     placeholder->setPalette(colours);
     placeholder->setText(QStringLiteral("搜索名称或首字母"));
-    placeholder->setVisible(query.empty());
+    placeholder->setVisible(m_state.query().empty());
     placeholderLabel = placeholder;
     if (searchInput)
         searchInput->raise();
 
     auto *mode = new SearchAccessoryButton(SearchAccessoryButton::Glyph::inputMode, QRect(224, 6, 28, 28), surface);
     mode->setObjectName(QStringLiteral("darireri-input-mode"));
-    mode->setTextMode(textMode);
-    mode->setAccessibleName(textMode ? QStringLiteral("切换到数字快启") : QStringLiteral("切换到文字输入"));
-    mode->setToolTip(textMode ? QStringLiteral("文字输入 · 点击切换数字快启")
-                              : QStringLiteral("数字快启 · 点击切换文字输入（Ctrl F）"));
+    mode->setTextMode(m_state.textMode());
+    mode->setAccessibleName(m_state.textMode() ? QStringLiteral("切换到数字快启") : QStringLiteral("切换到文字输入"));
+    mode->setToolTip(m_state.textMode() ? QStringLiteral("文字输入 · 点击切换数字快启")
+                                        : QStringLiteral("数字快启 · 点击切换文字输入（Ctrl F）"));
     mode->setActionBlock([guard] {
         if (guard)
-            guard->enterApplicationsView(!guard->textMode);
+            guard->enterApplicationsView(!guard->state().textMode());
     });
     QPointer<SearchAccessoryButton> modeGuard(mode);
     mode->setContextBlock([guard, modeGuard] {
@@ -395,7 +396,7 @@ void DarireriController::buildSearchView()
     double areaWidth = 966;
     double areaHeight = 414;
     double areaTop = 93;
-    if (expanded) {
+    if (m_state.expanded()) {
         const double k = std::min((height - 150) / 414, width / 1080);
         areaWidth = 966 * k;
         areaHeight = 414 * k;
@@ -403,7 +404,7 @@ void DarireriController::buildSearchView()
     }
     const QRect areaFrame = contentRect((width - areaWidth) / 2, areaTop, areaWidth, areaHeight);
 
-    if (m_configuration.settings.resultLayout == ResultLayout::grid) {
+    if (m_state.configuration().settings.resultLayout == ResultLayout::grid) {
         auto *paging = new HorizontalPagingSurface(
             horizontalNavigationGesture.get(),
             [guard](int step) {

@@ -14,10 +14,10 @@ using namespace ZazovoruVoda;
 
 void DarireriController::beginBindingEdit()
 {
-    if (isQuitting() || !m_configuration.settings.actionsEnabled)
+    if (isQuitting() || !m_state.configuration().settings.actionsEnabled)
         return;
-    searchView = false;
-    draft = BindingEditor(m_configuration.bindings);
+    m_state.setSearchView(false);
+    m_state.setDraft(BindingEditor(m_state.configuration().bindings));
     rebuildContent();
     restoreKeyFocus();
 }
@@ -26,13 +26,13 @@ bool DarireriController::finishBindingEdit(bool commit)
 {
     if (isQuitting())
         return false;
-    if (commit && draft) {
-        DarireriConfiguration copy = m_configuration;
-        copy.bindings = draft->bindings;
+    if (commit && m_state.draft()) {
+        DarireriConfiguration copy = m_state.configuration();
+        copy.bindings = m_state.draft()->bindings;
         if (!commitConfiguration(std::move(copy), false))
             return false;
     }
-    draft.reset();
+    m_state.setDraft(std::nullopt);
     rebuildIndex();
     rebuildContent();
     restoreKeyFocus();
@@ -48,23 +48,28 @@ void DarireriController::undoBindingEdit()
 {
     if (isQuitting())
         return;
-    if (draft)
-        draft->undo();
+    m_state.changeDraft([](BindingEditor &draft) {
+        draft.undo();
+        return true;
+    });
     rebuildContent();
     restoreKeyFocus();
 }
 
 void DarireriController::swapDraftBindings(const std::string &a, const std::string &b)
 {
-    if (isQuitting() || !draft)
+    if (isQuitting() || !m_state.draft())
         return;
-    const auto first = draft->bindings.find(a);
-    const auto second = draft->bindings.find(b);
+    const auto first = m_state.draft()->bindings.find(a);
+    const auto second = m_state.draft()->bindings.find(b);
     // Two keys holding the same binding would trade nothing; the swap must not cost an undo step then.
-    const bool same =
-        first != draft->bindings.end() && second != draft->bindings.end() && first->second == second->second;
+    const bool same = first != m_state.draft()->bindings.end() && second != m_state.draft()->bindings.end() &&
+                      first->second == second->second;
     if (!same)
-        draft->swap(a, b);
+        m_state.changeDraft([&](BindingEditor &draft) {
+            draft.swap(a, b);
+            return true;
+        });
     rebuildContent();
     showToast("位置已交换 · 完成后保存", false);
 }
@@ -78,8 +83,11 @@ void DarireriController::removeBinding(const std::string &key)
         return;
     const KeyBinding removed = found->second;
 
-    if (draft) {
-        draft->remove(key);
+    if (m_state.draft()) {
+        m_state.changeDraft([&](BindingEditor &draft) {
+            draft.remove(key);
+            return true;
+        });
         if (editing)
             editing->closeEditor(true);
         rebuildContent();
@@ -88,15 +96,15 @@ void DarireriController::removeBinding(const std::string &key)
     }
 
     std::optional<BindingHotKey> removedHotKey;
-    if (const auto hotKeyEntry = m_configuration.bindingHotKeys.find(key);
-        hotKeyEntry != m_configuration.bindingHotKeys.end())
+    if (const auto hotKeyEntry = m_state.configuration().bindingHotKeys.find(key);
+        hotKeyEntry != m_state.configuration().bindingHotKeys.end())
         removedHotKey = hotKeyEntry->second;
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     copy.bindings.erase(key);
     if (!commitConfiguration(std::move(copy), false))
         return;
 
-    lastRemoved = RemovedBinding{key, removed, removedHotKey};
+    m_state.setLastRemoved(RemovedBinding{key, removed, removedHotKey});
     if (editing)
         editing->closeEditor(true);
     rebuildContent();
@@ -109,29 +117,29 @@ void DarireriController::removeBinding(const std::string &key)
 
 bool DarireriController::undoRemoval()
 {
-    if (isQuitting() || !lastRemoved)
+    if (isQuitting() || !m_state.lastRemoved())
         return false;
     QPointer<DarireriController> self(this);
     const auto retry = [self] {
         if (self)
             self->undoRemoval();
     };
-    if (m_configuration.bindings.contains(lastRemoved->key)) {
+    if (m_state.configuration().bindings.contains(m_state.lastRemoved()->key)) {
         showToast("这个键位已有新绑定，未覆盖。", true, retry);
         return false;
     }
 
-    DarireriConfiguration copy = m_configuration;
-    copy.bindings[lastRemoved->key] = lastRemoved->binding;
-    if (lastRemoved->hotKey)
-        copy.bindingHotKeys[lastRemoved->key] = *lastRemoved->hotKey;
+    DarireriConfiguration copy = m_state.configuration();
+    copy.bindings[m_state.lastRemoved()->key] = m_state.lastRemoved()->binding;
+    if (m_state.lastRemoved()->hotKey)
+        copy.bindingHotKeys[m_state.lastRemoved()->key] = *m_state.lastRemoved()->hotKey;
     else
-        copy.bindingHotKeys.erase(lastRemoved->key);
+        copy.bindingHotKeys.erase(m_state.lastRemoved()->key);
     if (!commitConfiguration(std::move(copy), false)) {
-        showToast(lastSaveError.value_or("恢复失败，撤销记录已保留。"), true, retry);
+        showToast(m_state.lastSaveError().value_or("恢复失败，撤销记录已保留。"), true, retry);
         return false;
     }
-    lastRemoved.reset();
+    m_state.setLastRemoved(std::nullopt);
     rebuildContent();
     showToast("绑定已恢复", false);
     return true;
@@ -146,14 +154,17 @@ bool DarireriController::saveBinding(const KeyBinding &binding, const std::strin
     if (!KeyboardLayout::isKey(destinationKey))
         return false;
 
-    if (draft) {
+    if (m_state.draft()) {
         const std::optional<std::string> firstMoving =
             movingFromKeys.empty() ? std::nullopt : std::optional(movingFromKeys.front());
-        draft->set(binding, destinationKey, firstMoving, sourceKey);
-        // The further keys go in the same step: the snapshot taken above already holds them.
-        for (std::size_t index = 1; index < movingFromKeys.size(); ++index)
-            if (movingFromKeys[index] != destinationKey)
-                draft->bindings.erase(movingFromKeys[index]);
+        m_state.changeDraft([&](BindingEditor &draft) {
+            draft.set(binding, destinationKey, firstMoving, sourceKey);
+            // The further keys go in the same step: the snapshot taken above already holds them.
+            for (std::size_t index = 1; index < movingFromKeys.size(); ++index)
+                if (movingFromKeys[index] != destinationKey)
+                    draft.bindings.erase(movingFromKeys[index]);
+            return true;
+        });
         if (editing)
             editing->closeEditor(true);
         rebuildContent();
@@ -161,7 +172,7 @@ bool DarireriController::saveBinding(const KeyBinding &binding, const std::strin
         return true;
     }
 
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     for (const std::string &moving : movingFromKeys)
         if (moving != destinationKey)
             copy.bindings.erase(moving);
@@ -173,7 +184,7 @@ bool DarireriController::saveBinding(const KeyBinding &binding, const std::strin
         const std::string identity = target.id();
         const auto sameApplication = [&identity](const LaunchTarget &known) { return known.id() == identity; };
         if (std::none_of(copy.addedApplications.begin(), copy.addedApplications.end(), sameApplication) &&
-            std::none_of(applications.begin(), applications.end(), sameApplication))
+            std::none_of(m_state.applications().begin(), m_state.applications().end(), sameApplication))
             copy.addedApplications.push_back(target);
     }
     if (!commitConfiguration(std::move(copy), false))
@@ -194,7 +205,7 @@ void DarireriController::keyTileClicked(const std::string &key, bool missing, QW
         return;
     }
     // A target that cannot be found would only fail to launch; its form lets the user choose it again.
-    if (!draft && !missing) {
+    if (!m_state.draft() && !missing) {
         launch(found->second.target);
         return;
     }
@@ -211,7 +222,7 @@ void DarireriController::keyTileContextRequested(const std::string &key, QWidget
 std::string DarireriController::keyHintLine(const std::string &key, bool inside) const
 {
     if (!inside)
-        return draft ? "点击修改 · 拖动交换位置" : "";
+        return m_state.draft() ? "点击修改 · 拖动交换位置" : "";
     const auto found = editingBindings().find(key);
     return "键位 " + key + " · " + (found != editingBindings().end() ? found->second.title() : "点击绑定");
 }

@@ -38,7 +38,7 @@ DarireriController::HotKeyStatuses DarireriController::applyHotKeys(const std::o
                                                                     const HotKeyMap &bindings)
 {
     if (launcher)
-        hotKeysStarted = true;
+        m_state.setHotKeysStarted(true);
     if (launcher != hotKeysRegisteredLauncher(*this)) {
         // The binding keys go first, so that a new launcher combination that one of them held can be taken.
         if (bindingHotKeys)
@@ -73,16 +73,17 @@ std::string DarireriController::restoreHotKeys(const std::optional<BindingHotKey
     if (launcher && hotKey) {
         const std::int32_t status = hotKey->registerHotKey(*launcher);
         if (status != HotKeyStatus::noErr) {
-            hotKeyProblem = "原呼出快捷键暂时无法恢复（" + std::to_string(status) + "），可从菜单栏重新设置。";
-            collect(*hotKeyProblem);
+            m_state.setHotKeyProblem("原呼出快捷键暂时无法恢复（" + std::to_string(status) +
+                                     "），可从菜单栏重新设置。");
+            collect(*m_state.hotKeyProblem());
         }
     }
     if (bindingHotKeys && bindingHotKeys->registerHotKeys(bindings) != HotKeyStatus::noErr) {
         const std::map<std::string, std::int32_t> failures = registerBindingHotKeysIndividually(bindings);
         if (!failures.empty()) {
-            bindingHotKeyProblem =
-                "以下原快捷键暂时无法恢复：" + hotKeyFailureList(failures) + "。其他可用快捷键已恢复，请重新设置。";
-            collect(*bindingHotKeyProblem);
+            m_state.setBindingHotKeyProblem("以下原快捷键暂时无法恢复：" + hotKeyFailureList(failures) +
+                                            "。其他可用快捷键已恢复，请重新设置。");
+            collect(*m_state.bindingHotKeyProblem());
         }
     }
     return report;
@@ -137,12 +138,12 @@ std::string DarireriController::hotKeyFailureList(const std::map<std::string, st
 
 std::optional<KeyShortcutPrefix> DarireriController::activeDirectLaunchPrefix() const
 {
-    const std::optional<KeyShortcutPrefix> &prefix = m_configuration.settings.directLaunchPrefix;
+    const std::optional<KeyShortcutPrefix> &prefix = m_state.configuration().settings.directLaunchPrefix;
     if (!prefix)
         return std::nullopt;
     const HotKeyMap registered = hotKeysRegisteredBindings(*this);
-    for (const auto &[key, binding] : m_configuration.bindings) {
-        if (m_configuration.bindingHotKeys.contains(key))
+    for (const auto &[key, binding] : m_state.configuration().bindings) {
+        if (m_state.configuration().bindingHotKeys.contains(key))
             continue;
         const auto found = registered.find(key);
         const std::optional<BindingHotKey> expected = prefix->shortcut(key);

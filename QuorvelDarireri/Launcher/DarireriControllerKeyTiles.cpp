@@ -55,15 +55,15 @@ QRect keyTilesRect(double x, double y, double width, double height)
 
 void DarireriController::layoutKeyTiles()
 {
-    const DarireriSettings &settings = m_configuration.settings;
+    const DarireriSettings &settings = m_state.configuration().settings;
     const double width = content->width();
     const double height = content->height();
     const double scale = tileScale(visibleScreenSize());
-    const bool editingNow = draft.has_value();
+    const bool editingNow = m_state.draft().has_value();
     const auto &bindings = editingBindings();
 
     if (settings.display == DisplayMode::list) {
-        const double margin = expanded ? 90 : 96;
+        const double margin = m_state.expanded() ? 90 : 96;
         if (!editing)
             return;
         auto *list = new DarireriBindingListView(*this, *editing,
@@ -77,7 +77,7 @@ void DarireriController::layoutKeyTiles()
     const double pitch = grid.pitch * scale;
     const double tileHeight = KeyTile::boundsHeight(settings.display);
     const double gridHeight = 3 * pitch + tileHeight * scale;
-    const double top = expanded ? (height - gridHeight) / 2 : grid.top;
+    const double top = m_state.expanded() ? (height - gridHeight) / 2 : grid.top;
     const std::vector<std::string> shown = DarireriPresentationPolicy::visibleKeys(settings, bindings, editingNow);
 
     QPointer<DarireriController> guard(this);

@@ -66,7 +66,8 @@ bool DarireriController::isComposingText() const
 bool DarireriController::handleKeyDown(QKeyEvent &event)
 {
     // 1. Admission.
-    if (isQuitting() || !panel || !panel->isVisible() || pickerActive || (editing && editing->isMenuTracking()))
+    if (isQuitting() || !panel || !panel->isVisible() || m_state.pickerActive() ||
+        (editing && editing->isMenuTracking()))
         return false;
 
     // 2. The window the key belongs to; its focused text field may be composing.
@@ -95,7 +96,7 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     if (key.command) {
         const QString character = key.charactersIgnoringModifiers.toLower();
         if (character == QLatin1String("f")) {
-            if (!draft && m_configuration.settings.applicationsEnabled)
+            if (!m_state.draft() && m_state.configuration().settings.applicationsEnabled)
                 enterApplicationsView(true);
             return true;
         }
@@ -103,7 +104,7 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
             openDarireriSettings();
             return true;
         }
-        if (character == QLatin1String("z") && draft) {
+        if (character == QLatin1String("z") && m_state.draft()) {
             undoBindingEdit();
             return true;
         }
@@ -115,7 +116,7 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
 
     // 6. Held keys.
     if (event.isAutoRepeat()) {
-        if (!searchView && !key.isArrow() && key.special != DarireriKeyPress::Special::backspace)
+        if (!m_state.searchView() && !key.isArrow() && key.special != DarireriKeyPress::Special::backspace)
             return true;
         if (key.special == DarireriKeyPress::Special::returnKey || key.special == DarireriKeyPress::Special::enter ||
             key.special == DarireriKeyPress::Special::tab)
@@ -123,14 +124,14 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     }
 
     // 7. Tab switches the view.
-    if (key.special == DarireriKeyPress::Special::tab && !key.shift && !draft) {
+    if (key.special == DarireriKeyPress::Special::tab && !key.shift && !m_state.draft()) {
         switchView();
         return true;
     }
 
     // 8. Escape.
     if (key.special == DarireriKeyPress::Special::escape) {
-        if (draft) {
+        if (m_state.draft()) {
             cancelBindingEdit();
         } else {
             handleEscape();
@@ -141,11 +142,11 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     const bool textFocused = keyboardIsTextInput(firstResponder);
 
     // 9. The applications view.
-    if (searchView) {
-        if (textMode && textFocused)
+    if (m_state.searchView()) {
+        if (m_state.textMode() && textFocused)
             return false;
-        const bool quick = !textMode;
-        const bool list = m_configuration.settings.resultLayout == ResultLayout::list;
+        const bool quick = !m_state.textMode();
+        const bool list = m_state.configuration().settings.resultLayout == ResultLayout::list;
         switch (key.special) {
         case DarireriKeyPress::Special::returnKey:
         case DarireriKeyPress::Special::enter:
@@ -157,7 +158,7 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
             if (list)
                 moveSelection(direction * keyboardPageSize, false);
             else
-                goToPage(selection.page + direction);
+                goToPage(m_state.selection().page + direction);
             return true;
         }
         case DarireriKeyPress::Special::left:
@@ -175,7 +176,7 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
         default:
             break;
         }
-        if (quick && !key.shift && !query.empty() && key.launcherKey && key.launcherKey->size() == 1 &&
+        if (quick && !key.shift && !m_state.query().empty() && key.launcherKey && key.launcherKey->size() == 1 &&
             (*key.launcherKey)[0] >= '1' && (*key.launcherKey)[0] <= '9') {
             if (!event.isAutoRepeat())
                 openResult((*key.launcherKey)[0] - '1', false);
@@ -201,12 +202,13 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     if (!key.launcherKey)
         return false;
     const std::string &name = *key.launcherKey;
-    if (draft) {
+    if (m_state.draft()) {
         if (editing)
             editing->showBindingEditor(name, std::nullopt, std::nullopt, nullptr);
         return true;
     }
-    if (const auto bound = m_configuration.bindings.find(name); bound != m_configuration.bindings.end()) {
+    if (const auto bound = m_state.configuration().bindings.find(name);
+        bound != m_state.configuration().bindings.end()) {
         launch(bound->second.target);
         return true;
     }
@@ -259,12 +261,12 @@ bool DarireriController::handleSearchCommand(const QString &selector)
 
 void DarireriController::handleEscape()
 {
-    if (searchView && !query.empty()) {
+    if (m_state.searchView() && !m_state.query().empty()) {
         clearQuery();
         return;
     }
-    if (searchView && m_configuration.settings.actionsEnabled) {
-        searchView = false;
+    if (m_state.searchView() && m_state.configuration().settings.actionsEnabled) {
+        m_state.setSearchView(false);
         rebuildContent();
         restoreKeyFocus();
         return;
@@ -278,7 +280,7 @@ void DarireriController::clearQuery()
         searchInput->unmarkText();
         searchInput->setText(QString());
     }
-    query.clear();
+    m_state.setQuery({});
     resetSelection();
     reloadResults();
     restoreKeyFocus();
@@ -286,23 +288,23 @@ void DarireriController::clearQuery()
 
 void DarireriController::switchView()
 {
-    const DarireriSettings &settings = m_configuration.settings;
-    if (!settings.actionsEnabled || !settings.applicationsEnabled || draft || pickerActive)
+    const DarireriSettings &settings = m_state.configuration().settings;
+    if (!settings.actionsEnabled || !settings.applicationsEnabled || m_state.draft() || m_state.pickerActive())
         return;
     if (editing && (editing->showsOverlay() || editing->hasEditorPanel() || editing->isMenuTracking()))
         return;
-    if (searchView) {
-        searchView = false;
+    if (m_state.searchView()) {
+        m_state.setSearchView(false);
         rebuildContent();
         restoreKeyFocus();
     } else {
-        enterApplicationsView(textMode);
+        enterApplicationsView(m_state.textMode());
     }
 }
 
 void DarireriController::openDarireriSettings()
 {
-    if (isQuitting() || pickerActive)
+    if (isQuitting() || m_state.pickerActive())
         return;
     if (editing && editing->hasEditorPanel()) {
         editing->requestCloseEditor();
@@ -326,7 +328,8 @@ void DarireriController::panelDidResignKey()
             return;
         if (QApplication::activeWindow() != nullptr)
             return;
-        if (self.pickerActive || (self.editing && self.editing->isMenuTracking()) || self.launchPending)
+        if (self.state().pickerActive() || (self.editing && self.editing->isMenuTracking()) ||
+            self.state().launchPending())
             return;
         if (self.focusTransitionUntil.isValid() && QDateTime::currentDateTime() < self.focusTransitionUntil)
             return;
@@ -338,7 +341,8 @@ void DarireriController::panelDidResignKey()
 
 void DarireriController::handleMouseDown(QWindow *window, QMouseEvent &)
 {
-    if (!panel || !panel->isVisible() || pickerActive || launchPending || draft || isComposingText())
+    if (!panel || !panel->isVisible() || m_state.pickerActive() || m_state.launchPending() || m_state.draft() ||
+        isComposingText())
         return;
     if (editing && (editing->isMenuTracking() || editing->hasEditorPanel()))
         return;

@@ -54,7 +54,7 @@ void DarireriController::frontPanel()
 void DarireriController::launch(const LaunchTarget &target)
 {
     // While pending the press is dropped without a word: the first launch still reports.
-    if (isQuitting() || pickerActive || launchPending)
+    if (isQuitting() || m_state.pickerActive() || m_state.launchPending())
         return;
 
     if (launchNeedsWebVariables(target)) {
@@ -94,8 +94,8 @@ void DarireriController::launch(const LaunchTarget &target)
 
 void DarireriController::startLaunch(const LaunchTarget &target)
 {
-    const LaunchRecord record{target, launchEpoch, panelVisible()};
-    launchPending = true;
+    const LaunchRecord record{target, m_state.launchEpoch(), panelVisible()};
+    m_state.beginLaunch();
     focusTransitionUntil = QDateTime::currentDateTimeUtc().addMSecs(kLaunchFocusTransitionMilliseconds);
     if (target.kind == TargetKind::shortcut || target.kind == TargetKind::shell)
         showToast("正在运行 " + target.name + "…", true);
@@ -130,12 +130,12 @@ void DarireriController::startLaunch(const LaunchTarget &target)
 void DarireriController::launchSucceeded(const LaunchRecord &record)
 {
     // A show or hide in between made this result stale: nothing is recorded and nothing is shown.
-    if (isQuitting() || launchEpoch != record.epoch)
+    if (isQuitting() || m_state.launchEpoch() != record.epoch)
         return;
-    launchPending = false;
+    m_state.endLaunch();
 
-    if (record.target.kind == TargetKind::app && !storageProblem) {
-        DarireriConfiguration copy = m_configuration;
+    if (record.target.kind == TargetKind::app && !m_state.storageProblem()) {
+        DarireriConfiguration copy = m_state.configuration();
         const Date now = Date::now();
         const std::string key = record.target.id();
         const auto existing = copy.applicationMetadata.find(key);
@@ -150,12 +150,12 @@ void DarireriController::launchSucceeded(const LaunchRecord &record)
 
     if (!record.panelWasVisible)
         return;
-    if (m_configuration.settings.hideOnLaunch) {
+    if (m_state.configuration().settings.hideOnLaunch) {
         hide(false);
         return;
     }
     focusTransitionUntil = QDateTime::currentDateTimeUtc().addMSecs(kLaunchedFocusTransitionMilliseconds);
-    if (searchView)
+    if (m_state.searchView())
         reloadResults();
     showToast("已打开 " + record.target.name, false);
     frontPanel();
@@ -165,9 +165,9 @@ void DarireriController::launchSucceeded(const LaunchRecord &record)
 
 void DarireriController::launchFailed(const LaunchRecord &record, const std::string &message)
 {
-    if (isQuitting() || launchEpoch != record.epoch)
+    if (isQuitting() || m_state.launchEpoch() != record.epoch)
         return;
-    launchPending = false;
+    m_state.endLaunch();
     if (!panelVisible())
         show();
     frontPanel();
@@ -179,7 +179,7 @@ void DarireriController::refrontPanelAfterLaunch(int epoch)
 {
     // The opened application may take the front a moment later; the panel comes back once.
     QTimer::singleShot(kLaunchRefrontMilliseconds, this, [this, epoch] {
-        if (isQuitting() || launchEpoch != epoch || !panelVisible())
+        if (isQuitting() || m_state.launchEpoch() != epoch || !panelVisible())
             return;
         frontPanel();
         restoreKeyFocus();
@@ -210,34 +210,35 @@ void DarireriController::handleBindingHotKey(const std::string &key)
         return;
     }
     // The configuration in force, never the edit draft: a draft is not yet what the keys mean.
-    const auto binding = m_configuration.bindings.find(key);
-    if (binding == m_configuration.bindings.end())
+    const auto binding = m_state.configuration().bindings.find(key);
+    if (binding == m_state.configuration().bindings.end())
         return;
-    if (pickerActive || draft || (editing && (editing->hasEditorPanel() || editing->showsOverlay())))
+    if (m_state.pickerActive() || m_state.draft() ||
+        (editing && (editing->hasEditorPanel() || editing->showsOverlay())))
         return;
     launch(binding->second.target);
 }
 
 void DarireriController::showApplicationsView()
 {
-    if (isQuitting() || pickerActive)
+    if (isQuitting() || m_state.pickerActive())
         return;
-    if (!m_configuration.settings.applicationsEnabled) {
+    if (!m_state.configuration().settings.applicationsEnabled) {
         show();
         showToast("应用面板已关闭，可在设置中重新启用。", false);
         return;
     }
-    if (draft || (editing && (editing->hasEditorPanel() || editing->showsOverlay()))) {
+    if (m_state.draft() || (editing && (editing->hasEditorPanel() || editing->showsOverlay()))) {
         show();
         showToast("请先完成当前操作后再切换应用视图。", true);
         return;
     }
-    if (panelVisible() && searchView) {
+    if (panelVisible() && m_state.searchView()) {
         hide(true);
         return;
     }
     show();
-    enterApplicationsView(textMode);
+    enterApplicationsView(m_state.textMode());
 }
 
 } // namespace QuorvelDarireri

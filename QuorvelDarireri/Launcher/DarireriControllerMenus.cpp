@@ -120,7 +120,7 @@ QKeySequence DarireriController::menuKeySequence(const std::optional<BindingHotK
 
 void DarireriController::refreshStatusMenuShortcuts(QMenu &menu)
 {
-    const DarireriSettings &settings = m_configuration.settings;
+    const DarireriSettings &settings = m_state.configuration().settings;
     for (QAction *item : menu.actions()) {
         if (item->objectName() == menusWorkbenchItemName)
             item->setShortcut(menuKeySequence(settings.workbenchHotKey));
@@ -228,7 +228,7 @@ void DarireriController::requestQuitFromWorkbench()
 void DarireriController::openWorkbench(std::optional<WorkbenchRoute> route,
                                        std::optional<WorkbenchSettingsTab> settingsTab)
 {
-    if (isQuitting() || pickerActive)
+    if (isQuitting() || m_state.pickerActive())
         return;
     if (editing->hasEditorPanel()) {
         // A card with unsaved changes asks first; kept open, it keeps the workbench closed.
@@ -247,7 +247,8 @@ void DarireriController::openWorkbench(std::optional<WorkbenchRoute> route,
 
 void DarireriController::requestWorkbench()
 {
-    if (isQuitting() || pickerActive || editing->hasEditorPanel() || editing->showsOverlay() || isEditingBindings())
+    if (isQuitting() || m_state.pickerActive() || editing->hasEditorPanel() || editing->showsOverlay() ||
+        isEditingBindings())
         return;
     openWorkbench();
 }
@@ -261,9 +262,9 @@ bool DarireriController::setInterfaceOpacity(double opacity)
 {
     if (!std::isfinite(opacity) || opacity < 0.5 || opacity > 0.9)
         return false;
-    if (opacity == m_configuration.settings.glassOpacity)
+    if (opacity == m_state.configuration().settings.glassOpacity)
         return true;
-    DarireriConfiguration next = m_configuration;
+    DarireriConfiguration next = m_state.configuration();
     next.settings.glassOpacity = opacity;
     if (!commitConfiguration(std::move(next), false))
         return false;

@@ -70,19 +70,19 @@ void DarireriController::show(std::uint32_t userActionTimestamp)
         // Possibly one of our own windows (the workbench): hiding then gives the focus to nobody else.
         previousApp = windowActivation ? windowActivation->activeWindow() : std::nullopt;
         const bool cardOpen = editing && (editing->showsOverlay() || editing->hasEditorPanel());
-        if (!cardOpen && !draft) {
-            const DarireriSettings &settings = m_configuration.settings;
-            searchView = !settings.actionsEnabled ||
-                         (settings.defaultView == DarireriDefaultView::applications && settings.applicationsEnabled);
-            textMode = settings.defaultSearchInputMode == SearchInputMode::text;
-            query.clear();
+        if (!cardOpen && !m_state.draft()) {
+            const DarireriSettings &settings = m_state.configuration().settings;
+            m_state.setSearchView(
+                !settings.actionsEnabled ||
+                (settings.defaultView == DarireriDefaultView::applications && settings.applicationsEnabled));
+            m_state.setTextMode(settings.defaultSearchInputMode == SearchInputMode::text);
+            m_state.setQuery({});
             if (searchInput)
                 searchInput->setText(QString());
             resetSelection();
         }
     }
-    ++launchEpoch;
-    launchPending = false;
+    m_state.advanceLaunchEpoch();
 
     rebuildContent();
     placePanel(true);
@@ -102,7 +102,8 @@ void DarireriController::show(std::uint32_t userActionTimestamp)
 
     scanApplications(false);
 
-    for (const std::optional<std::string> *problem : {&storageProblem, &hotKeyProblem, &bindingHotKeyProblem}) {
+    for (const std::optional<std::string> *problem :
+         {&m_state.storageProblem(), &m_state.hotKeyProblem(), &m_state.bindingHotKeyProblem()}) {
         if (*problem) {
             showToast(**problem, true);
             break;
@@ -112,12 +113,11 @@ void DarireriController::show(std::uint32_t userActionTimestamp)
 
 void DarireriController::hide(bool reactivatePrevious)
 {
-    if (!panel || !panel->isVisible() || pickerActive)
+    if (!panel || !panel->isVisible() || m_state.pickerActive())
         return;
     if (editing && editing->isMenuTracking())
         editing->cancelMenuTracking();
-    ++launchEpoch;
-    launchPending = false;
+    m_state.advanceLaunchEpoch();
     if (editing && editing->editorPanel())
         editing->editorPanel()->hide();
     panel->hide();
@@ -139,7 +139,7 @@ void DarireriController::placePanel(bool recenter)
     if (!panel)
         return;
     QScreen *pointerScreen = presentationPointerScreen();
-    if (expanded) {
+    if (m_state.expanded()) {
         QScreen *screen = panel->screen() ? panel->screen() : pointerScreen;
         if (screen == nullptr)
             return;
@@ -172,8 +172,8 @@ void DarireriController::toggleExpanded()
         return;
     if (editing && (editing->hasEditorPanel() || editing->showsOverlay()))
         return;
-    if (expanded) {
-        expanded = false;
+    if (m_state.expanded()) {
+        m_state.setExpanded(false);
         panel->setMovableByBackground(true);
         if (floatingFrame) {
             panel->setGeometry(floatingFrame->toRect());
@@ -181,7 +181,7 @@ void DarireriController::toggleExpanded()
         }
     } else {
         floatingFrame = QRectF(panel->geometry());
-        expanded = true;
+        m_state.setExpanded(true);
         panel->setMovableByBackground(false);
     }
     rebuildContent();
@@ -190,13 +190,14 @@ void DarireriController::toggleExpanded()
 
 void DarireriController::enterApplicationsView(std::optional<bool> mode)
 {
-    if (draft || !m_configuration.settings.applicationsEnabled)
+    if (m_state.draft() || !m_state.configuration().settings.applicationsEnabled)
         return;
-    searchView = true;
-    textMode = mode.value_or(m_configuration.settings.defaultSearchInputMode == SearchInputMode::text);
+    m_state.setSearchView(true);
+    m_state.setTextMode(
+        mode.value_or(m_state.configuration().settings.defaultSearchInputMode == SearchInputMode::text));
     rebuildContent();
     restoreKeyFocus();
-    if (textMode && searchInput)
+    if (m_state.textMode() && searchInput)
         searchInput->end(false);
 }
 
@@ -211,7 +212,7 @@ void DarireriController::restoreKeyFocus()
         return;
     if (editing && (editing->showsOverlay() || editing->hasEditorPanel()))
         return;
-    if (searchView && searchInput && searchInput->window() == panel)
+    if (m_state.searchView() && searchInput && searchInput->window() == panel)
         searchInput->setFocus(Qt::OtherFocusReason);
     else if (content)
         content->setFocus(Qt::OtherFocusReason);

@@ -85,7 +85,8 @@ bool DarireriController::resolveUnsavedChangesBeforeQuit()
 
 bool DarireriController::pendingFormEdit() const
 {
-    return editing->hasUnsavedChanges() || (draft && draft->bindings != m_configuration.bindings);
+    return editing->hasUnsavedChanges() ||
+           (m_state.draft() && m_state.draft()->bindings != m_state.configuration().bindings);
 }
 
 bool DarireriController::handleQuitDraftResponse(int response)
@@ -98,9 +99,9 @@ bool DarireriController::handleQuitDraftResponse(int response)
             if (!editing->saveForQuit())
                 return false;
         }
-        if (draft) {
+        if (m_state.draft()) {
             finishBindingEdit(true);
-            return !draft;
+            return !m_state.draft();
         }
         return true;
     }

@@ -17,7 +17,7 @@ QWidget *DarireriController::placeResultTile(const SearchEntry &entry, const Res
                                 resultContainer);
     tile->setSelectionVisible(state.selectionVisible);
     tile->showsSearchDetails = state.showsSearchDetails;
-    const auto &starred = m_configuration.starredApplications;
+    const auto &starred = m_state.configuration().starredApplications;
     tile->starred = std::find(starred.begin(), starred.end(), entry.id()) != starred.end();
 
     // The callbacks hold the controller and the tile weakly.
@@ -32,7 +32,7 @@ QWidget *DarireriController::placeResultTile(const SearchEntry &entry, const Res
         if (guard && weakTile && guard->editing)
             guard->editing->showResultMenu(weakTile->entry(), weakTile);
     };
-    if (m_configuration.settings.appSort == AppSortMode::custom && query.empty()) {
+    if (m_state.configuration().settings.appSort == AppSortMode::custom && m_state.query().empty()) {
         tile->reorderBlock = [guard](const std::string &from, const std::string &to) {
             if (guard)
                 guard->dropResult(from, to);

@@ -17,21 +17,21 @@ constexpr qint64 kScanThrottleMilliseconds = 30000;
 
 void DarireriController::scanApplications(bool force)
 {
-    if (scanning) {
+    if (m_state.scanning()) {
         if (force)
-            scanAgain = true;
+            m_state.requestAnotherScan();
         return;
     }
-    if (!force && lastScan.isValid()) {
-        const qint64 elapsed = lastScan.msecsTo(QDateTime::currentDateTimeUtc());
+    if (!force && m_state.lastScan().isValid()) {
+        const qint64 elapsed = m_state.lastScan().msecsTo(QDateTime::currentDateTimeUtc());
         // A clock set back would otherwise hold every unforced scan off until it caught up.
         if (elapsed >= 0 && elapsed <= kScanThrottleMilliseconds)
             return;
     }
     if (!catalog)
         return;
-    scanning = true;
-    refreshApplications(m_configuration.scanDirectories);
+    m_state.beginScan();
+    refreshApplications(m_state.configuration().scanDirectories);
 }
 
 void DarireriController::refreshApplications(std::vector<std::string> directories)
@@ -49,9 +49,9 @@ void DarireriController::refreshApplications(std::vector<std::string> directorie
             return;
         }
         std::vector<LaunchTarget> targets = scanned;
-        targets.insert(targets.end(), m_configuration.addedApplications.begin(),
-                       m_configuration.addedApplications.end());
-        ApplicationCatalog::MetadataMap existing = m_configuration.applicationMetadata;
+        targets.insert(targets.end(), m_state.configuration().addedApplications.begin(),
+                       m_state.configuration().addedApplications.end());
+        ApplicationCatalog::MetadataMap existing = m_state.configuration().applicationMetadata;
         auto *metadataWatcher = new QFutureWatcher<ApplicationCatalog::MetadataMap>(this);
         connect(metadataWatcher, &QFutureWatcherBase::finished, this,
                 [this, metadataWatcher, scanned = std::move(scanned), existing]() mutable {
@@ -70,20 +70,18 @@ void DarireriController::refreshApplications(std::vector<std::string> directorie
                     completeApplicationScan(std::move(scanned), refreshed, m_scanningDirectories);
                 });
         metadataWatcher->setFuture(
-            catalog->refreshMetadata(std::move(targets), m_configuration.applicationMetadata, Date::now()));
+            catalog->refreshMetadata(std::move(targets), m_state.configuration().applicationMetadata, Date::now()));
     });
     scanWatcher->setFuture(catalog->scan(std::move(directories)));
 }
 
 void DarireriController::abandonScan()
 {
-    scanning = false;
-    lastScan = QDateTime::currentDateTimeUtc();
-    if (scanAgain || m_configuration.scanDirectories != m_scanningDirectories) {
-        scanAgain = false;
+    m_state.endScan();
+    const bool askedAgain = m_state.takeAnotherScanRequest();
+    if (askedAgain || m_state.configuration().scanDirectories != m_scanningDirectories)
         scanApplications(true);
-    }
-    if (!scanning)
+    if (!m_state.scanning())
         Q_EMIT applicationScanFinished();
 }
 

@@ -60,49 +60,43 @@ QLabel *searchResultLabel(QWidget *parent, const QString &text, const QRectF &fr
 
 void DarireriController::rebuildIndex()
 {
-    DarireriSearchIndex index = DarireriSearchIndex::build(m_configuration, editingBindings(), applications,
-                                                           applicationKeywords, &m_searchIndexCache);
-    appIndex = std::move(index.applications);
-    searchIndex = std::move(index.search);
+    DarireriSearchIndex index = DarireriSearchIndex::build(
+        m_state.configuration(), editingBindings(), m_state.applications(), applicationKeywords, &m_searchIndexCache);
+    m_state.setIndexes(std::move(index.applications), std::move(index.search));
 }
 
 void DarireriController::runSearch()
 {
-    results =
-        query.empty() ? SearchEngine::search(appIndex, query, true) : SearchEngine::search(searchIndex, query, true);
-    const int count = static_cast<int>(results.size());
-    selection.clamp(count, DarireriResultArea::kPageSize);
-    verticalSelectedIndex = std::min(std::max(verticalSelectedIndex, 0), std::max(count - 1, 0));
+    const std::string &query = m_state.query();
+    m_state.setResults(query.empty() ? SearchEngine::search(m_state.applicationIndex(), query, true)
+                                     : SearchEngine::search(m_state.searchIndex(), query, true),
+                       DarireriResultArea::kPageSize);
 }
 
 void DarireriController::searchTextChanged(const std::string &text)
 {
-    std::string flattened = text;
-    std::replace(flattened.begin(), flattened.end(), '\n', ' ');
-    query = std::move(flattened);
-    selection.reset();
-    keyboardSelectionVisible = false;
-    verticalSelectedIndex = 0;
+    m_state.setQuery(text);
     verticalScrollOrigin = QPointF();
     reloadResults();
 }
 
 int DarireriController::shownResultBase() const
 {
-    if (m_configuration.settings.resultLayout != ResultLayout::list)
+    if (m_state.configuration().settings.resultLayout != ResultLayout::list)
         return 0;
     const double top = resultScroll ? resultScroll->verticalScrollBar()->value() : verticalScrollOrigin.y();
-    return firstVisibleResultIndex(top, static_cast<int>(results.size()));
+    return firstVisibleResultIndex(top, static_cast<int>(m_state.results().size()));
 }
 
 int DarireriController::selectedShownIndex() const
 {
-    return m_configuration.settings.resultLayout == ResultLayout::list ? verticalSelectedIndex : selection.selected;
+    return m_state.configuration().settings.resultLayout == ResultLayout::list ? m_state.verticalSelectedIndex()
+                                                                               : m_state.selection().selected;
 }
 
 std::optional<std::string> DarireriController::resultBadge(int index) const
 {
-    const bool quickQuery = !textMode && !query.empty();
+    const bool quickQuery = !m_state.textMode() && !m_state.query().empty();
     return DarireriResultArea::badge(index, quickQuery, shownResultBase(), selectedShownIndex());
 }
 
@@ -111,9 +105,9 @@ DarireriController::ResultTileState DarireriController::resultTileState(int show
     ResultTileState state;
     state.index = shownIndex;
     state.selected = shownIndex == selectedShownIndex();
-    state.selectionVisible = keyboardSelectionVisible;
+    state.selectionVisible = m_state.keyboardSelectionVisible();
     state.badge = resultBadge(shownIndex);
-    state.showsSearchDetails = !query.empty();
+    state.showsSearchDetails = !m_state.query().empty();
     return state;
 }
 
@@ -126,16 +120,16 @@ void DarireriController::refreshResultSelection()
 
 void DarireriController::reloadResults()
 {
-    if (!searchView || !resultContainer)
+    if (!m_state.searchView() || !resultContainer)
         return;
-    const bool list = m_configuration.settings.resultLayout == ResultLayout::list;
+    const bool list = m_state.configuration().settings.resultLayout == ResultLayout::list;
     // The area was built for the other layout: build it anew, which lays the results out again.
     if ((resultScroll != nullptr) != list) {
         rebuildContent();
         return;
     }
     if (placeholderLabel)
-        placeholderLabel->setVisible(query.empty());
+        placeholderLabel->setVisible(m_state.query().empty());
     runSearch();
 
     const bool overlay = editing && editing->showsOverlay();
@@ -158,9 +152,9 @@ void DarireriController::reloadResults()
         child->deleteLater();
     }
 
-    const int count = static_cast<int>(results.size());
-    const DarireriResultArea::Shown shown =
-        DarireriResultArea::shownResults(m_configuration.settings.resultLayout, selection.page, count);
+    const int count = static_cast<int>(m_state.results().size());
+    const DarireriResultArea::Shown shown = DarireriResultArea::shownResults(
+        m_state.configuration().settings.resultLayout, m_state.selection().page, count);
     if (list)
         resultContainer->resize(static_cast<int>(DarireriResultArea::kWidth),
                                 static_cast<int>(DarireriResultArea::listDocumentHeight(count)));
@@ -174,7 +168,7 @@ void DarireriController::reloadResults()
         symbol->setObjectName(QStringLiteral("resultEmptySymbol"));
         symbol->setGeometry(QRectF((width - 30) / 2, 89, 30, 30).toRect());
         symbol->show();
-        searchResultLabel(resultContainer, QString::fromStdString(DarireriResultArea::emptyTitle(scanning)),
+        searchResultLabel(resultContainer, QString::fromStdString(DarireriResultArea::emptyTitle(m_state.scanning())),
                           QRectF(0, 137, width, 22), 15, Palette::ink())
             ->setObjectName(QStringLiteral("resultEmptyTitle"));
         searchResultLabel(resultContainer, QString::fromUtf8(DarireriResultArea::kEmptyHint), QRectF(0, 171, width, 20),
@@ -182,7 +176,7 @@ void DarireriController::reloadResults()
             ->setObjectName(QStringLiteral("resultEmptyHint"));
     } else {
         for (int i = 0; i < shown.count(); ++i)
-            placeResultTile(results[static_cast<std::size_t>(shown.first + i)], resultTileState(i));
+            placeResultTile(m_state.results()[static_cast<std::size_t>(shown.first + i)], resultTileState(i));
     }
 
     if (list && resultScroll) {
@@ -210,8 +204,9 @@ void DarireriController::updatePagination()
     resultCountLabel = nullptr;
 
     const double width = paginationView->width();
-    const DarireriResultArea::Pagination plan = DarireriResultArea::pagination(
-        m_configuration.settings.resultLayout, static_cast<int>(results.size()), selection.page, width);
+    const DarireriResultArea::Pagination plan =
+        DarireriResultArea::pagination(m_state.configuration().settings.resultLayout,
+                                       static_cast<int>(m_state.results().size()), m_state.selection().page, width);
     paginationView->setAccessibleName(QString::fromStdString(plan.accessibilityLabel));
     paginationView->setAccessibleDescription(QString::fromStdString(plan.accessibilityValue));
     if (plan.dots.empty()) {
@@ -225,7 +220,7 @@ void DarireriController::updatePagination()
         const auto &dot = plan.dots[i];
         const int page = static_cast<int>(i);
         auto *button = new PageIndicatorButton(
-            page, static_cast<int>(plan.dots.size()), page == selection.page,
+            page, static_cast<int>(plan.dots.size()), page == m_state.selection().page,
             [guard, page] {
                 if (guard)
                     guard->goToPage(page);
@@ -242,24 +237,24 @@ void DarireriController::updatePagination()
 
 void DarireriController::activateResult(int shownIndex)
 {
-    const int count = static_cast<int>(results.size());
-    const DarireriResultArea::Shown shown =
-        DarireriResultArea::shownResults(m_configuration.settings.resultLayout, selection.page, count);
+    const int count = static_cast<int>(m_state.results().size());
+    const DarireriResultArea::Shown shown = DarireriResultArea::shownResults(
+        m_state.configuration().settings.resultLayout, m_state.selection().page, count);
     if (shownIndex < 0 || shownIndex >= shown.count())
         return;
-    if (m_configuration.settings.resultLayout == ResultLayout::list)
-        verticalSelectedIndex = shownIndex;
+    if (m_state.configuration().settings.resultLayout == ResultLayout::list)
+        m_state.setVerticalSelectedIndex(shownIndex);
     else
-        selection.selected = shownIndex;
+        m_state.setSelection({m_state.selection().page, shownIndex});
     refreshResultSelection();
     // A copy: the launch may reload the results and replace the list.
-    const LaunchTarget target = results[static_cast<std::size_t>(shown.first + shownIndex)].target();
+    const LaunchTarget target = m_state.results()[static_cast<std::size_t>(shown.first + shownIndex)].target();
     launch(target);
 }
 
 void DarireriController::dropResult(const std::string &fromIdentityKey, const std::string &toIdentityKey)
 {
-    if (m_configuration.settings.appSort != AppSortMode::custom || !query.empty())
+    if (m_state.configuration().settings.appSort != AppSortMode::custom || !m_state.query().empty())
         return;
     reorderApplication(fromIdentityKey, toIdentityKey);
 }
@@ -282,16 +277,16 @@ std::optional<std::vector<std::string>> DarireriController::movedOrder(std::vect
 
 void DarireriController::reorderApplication(const std::string &fromIdentityKey, const std::string &toIdentityKey)
 {
-    if (isQuitting() || m_configuration.settings.appSort != AppSortMode::custom || !query.empty())
+    if (isQuitting() || m_state.configuration().settings.appSort != AppSortMode::custom || !m_state.query().empty())
         return;
     std::vector<std::string> current;
-    current.reserve(appIndex.size());
-    for (const SearchEntry &entry : appIndex)
+    current.reserve(m_state.applicationIndex().size());
+    for (const SearchEntry &entry : m_state.applicationIndex())
         current.push_back(entry.id());
     const auto order = movedOrder(std::move(current), fromIdentityKey, toIdentityKey);
     if (!order)
         return;
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     copy.applicationOrder = *order;
     if (!commitConfiguration(std::move(copy), false))
         return;
@@ -315,7 +310,7 @@ void DarireriController::setApplicationListed(std::vector<std::string> DarireriC
     if (isQuitting())
         return;
     const std::string key = target.id();
-    DarireriConfiguration copy = m_configuration;
+    DarireriConfiguration copy = m_state.configuration();
     auto &keys = copy.*list;
     if (listed) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
@@ -323,7 +318,7 @@ void DarireriController::setApplicationListed(std::vector<std::string> DarireriC
     } else {
         std::erase(keys, key);
     }
-    if (copy == m_configuration || !commitConfiguration(std::move(copy), false))
+    if (copy == m_state.configuration() || !commitConfiguration(std::move(copy), false))
         return;
     reloadResults();
 }

@@ -29,57 +29,59 @@ constexpr double selectionTileHeight = 126;
 
 void DarireriController::resetSelection()
 {
-    selection.reset();
-    keyboardSelectionVisible = false;
-    verticalSelectedIndex = 0;
+    m_state.resetSelection();
     verticalScrollOrigin = QPointF();
 }
 
 void DarireriController::moveSelection(int step, bool revealFirst)
 {
-    const int count = int(results.size());
+    const int count = int(m_state.results().size());
     if (count == 0)
         return;
-    const bool list = m_configuration.settings.resultLayout == ResultLayout::list;
-    if (revealFirst && !keyboardSelectionVisible) {
-        keyboardSelectionVisible = true;
+    const bool list = m_state.configuration().settings.resultLayout == ResultLayout::list;
+    if (revealFirst && !m_state.keyboardSelectionVisible()) {
+        m_state.setKeyboardSelectionVisible(true);
         if (list)
-            verticalSelectedIndex = std::min(firstVisibleResultIndex(), count - 1);
+            m_state.setVerticalSelectedIndex(std::min(firstVisibleResultIndex(), count - 1));
         else
-            selection.selected = 0;
+            m_state.setSelection({m_state.selection().page, 0});
         refreshResultSelection();
         return;
     }
-    keyboardSelectionVisible = true;
+    m_state.setKeyboardSelectionVisible(true);
     if (list) {
-        verticalSelectedIndex = std::clamp(verticalSelectedIndex + step, 0, count - 1);
+        m_state.setVerticalSelectedIndex(std::clamp(m_state.verticalSelectedIndex() + step, 0, count - 1));
         scrollSelectionIntoView();
         return;
     }
     if (step == -1 || step == +1) {
-        const int page = selection.page;
-        selection.moveHorizontally(step, count, selectionPageSize, selectionColumns);
-        if (selection.page != page)
+        const int page = m_state.selection().page;
+        SearchSelection moved = m_state.selection();
+        moved.moveHorizontally(step, count, selectionPageSize, selectionColumns);
+        m_state.setSelection(moved);
+        if (moved.page != page)
             reloadResults();
         else
             refreshResultSelection();
         return;
     }
-    selection.move(step, selection.range(count, selectionPageSize).count());
+    SearchSelection moved = m_state.selection();
+    moved.move(step, moved.range(count, selectionPageSize).count());
+    m_state.setSelection(moved);
     refreshResultSelection();
 }
 
 void DarireriController::openResult(int index, bool useSelection)
 {
-    const int count = int(results.size());
+    const int count = int(m_state.results().size());
     int resultIndex = -1;
     bool shown = false;
-    if (m_configuration.settings.resultLayout == ResultLayout::list) {
-        resultIndex = useSelection ? verticalSelectedIndex : firstVisibleResultIndex() + index;
+    if (m_state.configuration().settings.resultLayout == ResultLayout::list) {
+        resultIndex = useSelection ? m_state.verticalSelectedIndex() : firstVisibleResultIndex() + index;
         shown = resultIndex >= 0 && resultIndex < count;
     } else {
-        const SearchSelection::Range range = selection.range(count, selectionPageSize);
-        const int item = useSelection ? selection.selected : index;
+        const SearchSelection::Range range = m_state.selection().range(count, selectionPageSize);
+        const int item = useSelection ? m_state.selection().selected : index;
         resultIndex = range.lowerBound + item;
         shown = item >= 0 && resultIndex < range.upperBound;
     }
@@ -90,26 +92,26 @@ void DarireriController::openResult(int index, bool useSelection)
             QApplication::beep();
         return;
     }
-    if (m_configuration.settings.resultLayout == ResultLayout::list) {
-        verticalSelectedIndex = resultIndex;
+    if (m_state.configuration().settings.resultLayout == ResultLayout::list) {
+        m_state.setVerticalSelectedIndex(resultIndex);
         refreshResultSelection();
     }
     // A copy: the launch may rebuild the results.
-    const LaunchTarget target = results[std::size_t(resultIndex)].target();
+    const LaunchTarget target = m_state.results()[std::size_t(resultIndex)].target();
     launch(target);
 }
 
 void DarireriController::goToPage(int page)
 {
-    keyboardSelectionVisible = false;
-    const int count = int(results.size());
-    if (m_configuration.settings.resultLayout == ResultLayout::list) {
-        verticalSelectedIndex = std::max(0, std::min(std::max(page * selectionPageSize, 0), count - 1));
+    m_state.setKeyboardSelectionVisible(false);
+    const int count = int(m_state.results().size());
+    if (m_state.configuration().settings.resultLayout == ResultLayout::list) {
+        m_state.setVerticalSelectedIndex(std::max(0, std::min(std::max(page * selectionPageSize, 0), count - 1)));
         scrollSelectionIntoView();
     } else {
-        selection.page = page;
-        selection.selected = 0;
-        selection.clamp(count, selectionPageSize);
+        SearchSelection turned{page, 0};
+        turned.clamp(count, selectionPageSize);
+        m_state.setSelection(turned);
         reloadResults();
     }
     restoreKeyFocus();
@@ -120,17 +122,17 @@ int DarireriController::firstVisibleResultIndex() const
     double top = verticalScrollOrigin.y();
     if (resultScroll)
         top = resultScroll->verticalScrollBar()->value();
-    return firstVisibleResultIndex(top, int(results.size()));
+    return firstVisibleResultIndex(top, int(m_state.results().size()));
 }
 
 void DarireriController::scrollSelectionIntoView()
 {
-    if (m_configuration.settings.resultLayout != ResultLayout::list || !resultScroll || !resultContainer)
+    if (m_state.configuration().settings.resultLayout != ResultLayout::list || !resultScroll || !resultContainer)
         return;
     const std::vector<QWidget *> tiles = resultTiles();
-    if (verticalSelectedIndex < 0 || std::size_t(verticalSelectedIndex) >= tiles.size())
+    if (m_state.verticalSelectedIndex() < 0 || std::size_t(m_state.verticalSelectedIndex()) >= tiles.size())
         return;
-    QWidget *tile = tiles[std::size_t(verticalSelectedIndex)];
+    QWidget *tile = tiles[std::size_t(m_state.verticalSelectedIndex())];
     suppressResultScrollUpdates = true;
     resultScroll->ensureWidgetVisible(tile, 0, 0);
     verticalScrollOrigin = QPointF(0, resultScroll->verticalScrollBar()->value());
@@ -149,7 +151,7 @@ void DarireriController::resultScrollDidChange()
 
 void DarireriController::clampSelectionToVisibleRows()
 {
-    const int count = int(results.size());
+    const int count = int(m_state.results().size());
     if (count == 0)
         return;
     const double top = resultScroll ? resultScroll->verticalScrollBar()->value() : verticalScrollOrigin.y();
@@ -159,13 +161,14 @@ void DarireriController::clampSelectionToVisibleRows()
     const int end = (last + 1) * selectionColumns;
     const int cap = std::min(count - 1, firstVisibleResultIndex());
     const int upper = std::min(std::max(end, cap + 1), count);
-    if (verticalSelectedIndex < cap || verticalSelectedIndex >= upper)
-        verticalSelectedIndex = cap;
+    if (m_state.verticalSelectedIndex() < cap || m_state.verticalSelectedIndex() >= upper)
+        m_state.setVerticalSelectedIndex(cap);
 }
 
 bool DarireriController::canNavigateHorizontally() const
 {
-    if (m_configuration.settings.resultLayout != ResultLayout::grid || draft || pickerActive)
+    if (m_state.configuration().settings.resultLayout != ResultLayout::grid || m_state.draft() ||
+        m_state.pickerActive())
         return false;
     if (editing && (editing->showsOverlay() || editing->hasEditorPanel() || editing->isMenuTracking()))
         return false;
@@ -176,21 +179,21 @@ void DarireriController::navigateHorizontally(int direction)
 {
     if (!canNavigateHorizontally())
         return;
-    const HorizontalNavigation step =
-        HorizontalNavigation::destination(searchView, selection.page, direction, m_configuration.settings);
+    const HorizontalNavigation step = HorizontalNavigation::destination(m_state.searchView(), m_state.selection().page,
+                                                                        direction, m_state.configuration().settings);
     switch (step.kind()) {
     case HorizontalNavigation::Kind::none:
         return;
     case HorizontalNavigation::Kind::page:
-        goToPage(selection.page + step.step());
+        goToPage(m_state.selection().page + step.step());
         return;
     case HorizontalNavigation::Kind::applications:
-        enterApplicationsView(textMode);
+        enterApplicationsView(m_state.textMode());
         return;
     case HorizontalNavigation::Kind::actions:
-        if (!m_configuration.settings.actionsEnabled)
+        if (!m_state.configuration().settings.actionsEnabled)
             return;
-        searchView = false;
+        m_state.setSearchView(false);
         rebuildContent();
         restoreKeyFocus();
         return;
@@ -200,7 +203,7 @@ void DarireriController::navigateHorizontally(int direction)
 bool DarireriController::handleContentScroll(unsigned phase, unsigned momentumPhase, bool precise, double deltaX,
                                              double deltaY, double timestampSeconds)
 {
-    if (searchView || !canNavigateHorizontally())
+    if (m_state.searchView() || !canNavigateHorizontally())
         return false;
     return horizontalNavigationGesture->handleScroll(phase, momentumPhase, precise, deltaX, deltaY, timestampSeconds,
                                                      [this](int direction) { navigateHorizontally(direction); });

@@ -93,10 +93,10 @@ void DarireriController::applicationDidFinishLaunching()
             setConfiguration(std::move(*loaded));
         } else {
             setConfiguration(makeInitialConfiguration());
-            m_store.save(m_configuration);
+            m_store.save(m_state.configuration());
         }
     } catch (const std::exception &error) {
-        storageProblem = std::string("配置读取失败，原文件已保留。") + error.what();
+        m_state.setStorageProblem(std::string("配置读取失败，原文件已保留。") + error.what());
     }
 
     buildMainMenu();
@@ -267,25 +267,25 @@ void DarireriController::makePanel()
 
 void DarireriController::startHotKeys()
 {
-    hotKeysStarted = true;
+    m_state.setHotKeysStarted(true);
 
-    const std::int32_t status = hotKey->registerHotKey(m_configuration.settings.effectiveDarireriHotKey());
+    const std::int32_t status = hotKey->registerHotKey(m_state.configuration().settings.effectiveDarireriHotKey());
     if (status != HotKeyStatus::noErr)
-        hotKeyProblem = "快捷键注册失败（" + std::to_string(status) + "）。可从菜单栏打开并重新选择。";
+        m_state.setHotKeyProblem("快捷键注册失败（" + std::to_string(status) + "）。可从菜单栏打开并重新选择。");
     else
-        hotKeyProblem.reset();
+        m_state.setHotKeyProblem(std::nullopt);
 
-    const auto map = hotKeyMap(m_configuration);
+    const auto map = hotKeyMap(m_state.configuration());
     if (bindingHotKeys->registerHotKeys(map) != HotKeyStatus::noErr) {
         // One refused combination must not cost the others: keep every one that can be had.
         const auto failures = registerBindingHotKeysIndividually(map);
         if (!failures.empty()) {
-            bindingHotKeyProblem =
-                "以下快捷键不可用：" + hotKeyFailureList(failures) + "。其他可用快捷键已保留，请在设置中重新选择。";
+            m_state.setBindingHotKeyProblem("以下快捷键不可用：" + hotKeyFailureList(failures) +
+                                            "。其他可用快捷键已保留，请在设置中重新选择。");
             return;
         }
     }
-    bindingHotKeyProblem.reset();
+    m_state.setBindingHotKeyProblem(std::nullopt);
 }
 
 void DarireriController::handleDarireriHotKey()
@@ -297,7 +297,8 @@ void DarireriController::handleDarireriHotKey()
         registered && workbenchShortcutRecorder && workbenchShortcutRecorder->handleKey(*registered))
         return;
     // A form that records a shortcut takes the launcher's own combination as typed.
-    const BindingHotKey combination = hotKey->shortcut().value_or(m_configuration.settings.effectiveDarireriHotKey());
+    const BindingHotKey combination =
+        hotKey->shortcut().value_or(m_state.configuration().settings.effectiveDarireriHotKey());
     if (editing->recordHotKey(combination))
         return;
     toggleDarireri();
@@ -349,7 +350,7 @@ void DarireriController::handleApplicationActivation(std::optional<std::int32_t>
     if (DarireriPanel *editorPanel = editing->editorPanel(); editorPanel && editorPanel->isActiveWindow())
         return;
     // An input method's candidate window can become active while it composes into the panel.
-    if (isComposingText() || editing->isMenuTracking() || pickerActive || launchPending)
+    if (isComposingText() || editing->isMenuTracking() || m_state.pickerActive() || m_state.launchPending())
         return;
     // A launch moves the focus on purpose; that must not close the panel it came from.
     if (focusTransitionUntil.isValid() && QDateTime::currentDateTime() < focusTransitionUntil)

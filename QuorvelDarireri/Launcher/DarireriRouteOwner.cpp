@@ -12,7 +12,7 @@ bool DarireriRouteOwner::isQuitting() const
 
 bool DarireriRouteOwner::pickerActive() const
 {
-    return m_controller.pickerActive;
+    return m_controller.state().pickerActive();
 }
 
 bool DarireriRouteOwner::hasEditorPanel() const

@@ -335,7 +335,7 @@ void WorkbenchDarireriSettings::refreshFromModel()
 
 void WorkbenchDarireriSettings::refreshRecoveryCard()
 {
-    const std::optional<std::string> problem = m_owner ? m_owner->storageProblem : std::nullopt;
+    const std::optional<std::string> problem = m_owner ? m_owner->state().storageProblem() : std::nullopt;
     // The subtitle's colour is fixed when the row is made: a new appearance makes the row anew.
     const QColor warning = WorkbenchEnvironment::paletteOf(this).warning();
     if (m_recoveryCard != nullptr && problem == m_shownStorageProblem && warning == m_shownWarning)
@@ -382,7 +382,7 @@ void WorkbenchDarireriSettings::showStatus()
         return;
     const QString message = darireriSectionText(*status);
     if (m_toast) {
-        if (message.startsWith(QStringLiteral("已移除")) && m_owner && m_owner->lastRemoved) {
+        if (message.startsWith(QStringLiteral("已移除")) && m_owner && m_owner->state().lastRemoved()) {
             QPointer<WorkbenchDarireriSettings> self(this);
             QPointer<DarireriController> owner = m_owner;
             m_toast(message, QStringLiteral("撤销"), [self, owner] {

@@ -93,7 +93,7 @@ WorkbenchDarireriSettingsModel::~WorkbenchDarireriSettingsModel()
         ++m_pickerGeneration;
         m_chooser->cancel();
         if (m_owner)
-            m_owner->pickerActive = false;
+            m_owner->state().setPickerActive(false);
     }
 }
 
@@ -130,13 +130,13 @@ void WorkbenchDarireriSettingsModel::setRescanningApplications(bool rescanning)
 void WorkbenchDarireriSettingsModel::beginControllerCall()
 {
     if (m_owner)
-        m_owner->lastSaveError.reset();
+        m_owner->state().setLastSaveError(std::nullopt);
 }
 
 std::string WorkbenchDarireriSettingsModel::failureMessage(const char *fallback) const
 {
-    if (m_owner && m_owner->lastSaveError && !m_owner->lastSaveError->empty())
-        return *m_owner->lastSaveError;
+    if (m_owner && m_owner->state().lastSaveError() && !m_owner->state().lastSaveError()->empty())
+        return *m_owner->state().lastSaveError();
     return fallback;
 }
 
@@ -147,7 +147,7 @@ void WorkbenchDarireriSettingsModel::reload()
     m_configuration = m_owner->configuration();
     Q_EMIT configurationChanged();
 
-    std::vector<LaunchTarget> candidates = m_owner->applications;
+    std::vector<LaunchTarget> candidates = m_owner->state().applications();
     candidates.insert(candidates.end(), m_configuration.addedApplications.begin(),
                       m_configuration.addedApplications.end());
     // One entry per identity; of two with the same identity the later one, the added record, stays.
@@ -238,7 +238,7 @@ bool WorkbenchDarireriSettingsModel::saveBinding(const std::optional<KeyBinding>
     if (binding && binding->target.kind == TargetKind::app) {
         const std::string identity = binding->target.id();
         const auto sameIdentity = [&identity](const LaunchTarget &target) { return target.id() == identity; };
-        if (std::none_of(owner.applications.begin(), owner.applications.end(), sameIdentity) &&
+        if (std::none_of(owner.state().applications().begin(), owner.state().applications().end(), sameIdentity) &&
             std::none_of(next.addedApplications.begin(), next.addedApplications.end(), sameIdentity))
             next.addedApplications.push_back(binding->target);
     }
@@ -254,7 +254,7 @@ bool WorkbenchDarireriSettingsModel::saveBinding(const std::optional<KeyBinding>
         return false;
     }
     if (!binding && previousBinding)
-        owner.lastRemoved = DarireriController::RemovedBinding{key, *previousBinding, previousOwnHotKey};
+        owner.state().setLastRemoved(DarireriController::RemovedBinding{key, *previousBinding, previousOwnHotKey});
     owner.rebuildContent();
     setError(std::nullopt);
     setStatus(binding ? "已保存 " + key + " 的绑定" : "已移除 " + key + " 的绑定");
@@ -265,14 +265,14 @@ bool WorkbenchDarireriSettingsModel::saveBinding(const std::optional<KeyBinding>
 void WorkbenchDarireriSettingsModel::undoLastRemoval()
 {
     // With no record there is nothing to undo: saying "已撤销移除" would report a success that did not happen.
-    if (!m_owner || !m_owner->lastRemoved)
+    if (!m_owner || !m_owner->state().lastRemoved())
         return;
     beginControllerCall();
     m_owner->undoRemoval();
     reload();
     if (!m_owner)
         return;
-    if (!m_owner->lastRemoved) {
+    if (!m_owner->state().lastRemoved()) {
         setStatus(std::string("已撤销移除"));
         setError(std::nullopt);
     } else {

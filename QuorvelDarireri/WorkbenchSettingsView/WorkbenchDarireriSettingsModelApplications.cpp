@@ -50,7 +50,7 @@ void WorkbenchDarireriSettingsModel::waitForScan(const std::shared_ptr<Workbench
         return;
     }
     // Nothing runs after the request (no catalog, or the controller is gone): the list is as fresh as it gets.
-    if (!m_owner || !m_owner->scanning) {
+    if (!m_owner || !m_owner->state().scanning()) {
         finished(false);
         return;
     }
@@ -119,7 +119,7 @@ void WorkbenchDarireriSettingsModel::rescanApplications(std::shared_ptr<Workbenc
         if (self) {
             if (!cancelled && self->m_owner) {
                 self->reload();
-                if (self->m_owner->scanning)
+                if (self->m_owner->state().scanning())
                     self->setStatus(std::string(settingsApplicationsStillScanning));
                 else
                     self->setStatus("已重新扫描应用列表，共 " + std::to_string(self->m_applications.size()) +
@@ -179,7 +179,7 @@ void WorkbenchDarireriSettingsModel::openPicker(const FileChooser::Request &requ
     const int generation = ++m_pickerGeneration;
     setPickerBusy(true);
     if (m_owner)
-        m_owner->pickerActive = true;
+        m_owner->state().setPickerActive(true);
     QPointer<WorkbenchDarireriSettingsModel> self(this);
     m_chooser->open(request, parent,
                     [self, generation, completion = std::move(completion)](std::optional<QStringList> paths) {
@@ -195,7 +195,7 @@ void WorkbenchDarireriSettingsModel::closePicker()
 {
     setPickerBusy(false);
     if (m_owner)
-        m_owner->pickerActive = false;
+        m_owner->state().setPickerActive(false);
 }
 
 void WorkbenchDarireriSettingsModel::chooseTarget(TargetKind kind, std::function<void(LaunchTarget)> completion,

@@ -42,7 +42,7 @@ const std::vector<std::string> &WorkbenchDarireriSettingsModel::systemApplicatio
 
 void WorkbenchDarireriSettingsModel::addScanDirectories(QWidget *parent)
 {
-    if (!m_owner || m_owner->pickerActive || m_pickerBusy)
+    if (!m_owner || m_owner->state().pickerActive() || m_pickerBusy)
         return;
     FileChooser::Request request;
     request.title = QStringLiteral("添加扫描目录");

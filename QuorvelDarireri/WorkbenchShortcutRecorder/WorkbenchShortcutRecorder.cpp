@@ -281,8 +281,8 @@ bool WorkbenchShortcutRecorder::save()
         break;
     }
     if (!saved) {
-        m_error = m_owner->lastSaveError ? QString::fromStdString(*m_owner->lastSaveError)
-                                         : QStringLiteral("快捷键不可用，原设置已保留。");
+        m_error = m_owner->state().lastSaveError() ? QString::fromStdString(*m_owner->state().lastSaveError())
+                                                   : QStringLiteral("快捷键不可用，原设置已保留。");
         Q_EMIT changed();
         return false;
     }

@@ -37,12 +37,12 @@ bool DarireriWorkbenchOwner::setInterfaceOpacity(double opacity)
 
 std::optional<std::string> DarireriWorkbenchOwner::lastSaveError() const
 {
-    return m_controller ? m_controller->lastSaveError : std::nullopt;
+    return m_controller ? m_controller->state().lastSaveError() : std::nullopt;
 }
 
 std::optional<std::string> DarireriWorkbenchOwner::storageProblem() const
 {
-    return m_controller ? m_controller->storageProblem : std::nullopt;
+    return m_controller ? m_controller->state().storageProblem() : std::nullopt;
 }
 
 void DarireriWorkbenchOwner::setStatusItemVisible(bool visible)

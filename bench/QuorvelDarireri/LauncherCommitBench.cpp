@@ -121,18 +121,20 @@ struct LauncherCommitScene
         configuration.bindingHotKeys["Q"] = BindingHotKey{12, true, false, false, true};
         configuration.bindingHotKeys["A"] = BindingHotKey{0, true, false, false, true};
         configuration.bindingHotKeys["Z"] = BindingHotKey{6, true, false, false, true};
+        std::vector<LaunchTarget> scanned;
         for (int index = 0; index < applications; ++index) {
             LaunchTarget application = launcherCommitApplication(index);
             const std::string id = "app:" + application.location;
             configuration.applicationMetadata[id] =
                 ApplicationMetadata{Date{7.0e8 + index * 60.0}, Date{6.9e8 + index}, std::nullopt};
             configuration.applicationOrder.push_back(id);
-            controller->applications.push_back(std::move(application));
+            scanned.push_back(std::move(application));
         }
+        controller->state().testing().setApplications(std::move(scanned));
         controller->setConfiguration(configuration);
         controller->startHotKeys();
         if (!controller->commitConfiguration(configuration, true))
-            throw std::runtime_error("the first save failed: " + controller->lastSaveError.value_or(""));
+            throw std::runtime_error("the first save failed: " + controller->state().lastSaveError().value_or(""));
         controller->rebuildIndex();
     }
 };
@@ -147,7 +149,7 @@ void BM_LauncherBindingCommit(benchmark::State &state)
     int turn = 0;
     for (auto _ : state) {
         if (!scene.controller->saveBinding(bindings[turn++ % 2], "A", "A", {})) {
-            state.SkipWithError(scene.controller->lastSaveError.value_or("refused").c_str());
+            state.SkipWithError(scene.controller->state().lastSaveError().value_or("refused").c_str());
             break;
         }
     }
@@ -164,7 +166,7 @@ void BM_LauncherBindingHotKeyCommit(benchmark::State &state)
     int turn = 0;
     for (auto _ : state) {
         if (!scene.controller->setIndependentShortcut(chords[turn++ % 2], "T")) {
-            state.SkipWithError(scene.controller->lastSaveError.value_or("refused").c_str());
+            state.SkipWithError(scene.controller->state().lastSaveError().value_or("refused").c_str());
             break;
         }
     }
@@ -181,7 +183,7 @@ void BM_LauncherSettingsCommit(benchmark::State &state)
     for (auto _ : state) {
         const AppSortMode mode = turn++ % 2 ? AppSortMode::nameAscending : AppSortMode::nameDescending;
         if (!scene.controller->updateSettings([mode](DarireriSettings &settings) { settings.appSort = mode; })) {
-            state.SkipWithError(scene.controller->lastSaveError.value_or("refused").c_str());
+            state.SkipWithError(scene.controller->state().lastSaveError().value_or("refused").c_str());
             break;
         }
     }
@@ -198,7 +200,7 @@ void BM_LauncherViewSettingsCommit(benchmark::State &state)
         const bool scrolls = turn++ % 2 == 0;
         if (!scene.controller->updateSettings(
                 [scrolls](DarireriSettings &settings) { settings.scrollSwitchesViews = scrolls; })) {
-            state.SkipWithError(scene.controller->lastSaveError.value_or("refused").c_str());
+            state.SkipWithError(scene.controller->state().lastSaveError().value_or("refused").c_str());
             break;
         }
     }

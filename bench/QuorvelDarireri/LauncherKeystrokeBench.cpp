@@ -57,16 +57,18 @@ struct LauncherKeystrokeScene
         surface->setGeometry(0, 0, 1080, 560);
         controller->content = surface;
 
+        std::vector<LaunchTarget> scanned;
         for (int i = 0; i < applications; ++i) {
             LaunchTarget target;
             target.kind = TargetKind::app;
             target.name = QuorvelBench::benchApplicationName(i);
             target.location = "/usr/share/applications/bench-" + std::to_string(i) + ".desktop";
-            controller->applications.push_back(target);
+            scanned.push_back(target);
         }
+        controller->state().testing().setApplications(std::move(scanned));
         controller->rebuildIndex();
-        controller->searchView = true;
-        controller->textMode = false;
+        controller->state().setSearchView(true);
+        controller->state().setTextMode(false);
         panel->show();
         controller->rebuildContent();
     }
@@ -113,7 +115,7 @@ void BM_LauncherKeystrokeToRepaintedResults(benchmark::State &state)
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
-    state.counters["results"] = double(scene.controller->results.size());
+    state.counters["results"] = double(scene.controller->state().results().size());
 }
 BENCHMARK(BM_LauncherKeystrokeToRepaintedResults)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -131,7 +133,7 @@ void BM_LauncherKeystrokeSearchAndLayout(benchmark::State &state)
         else
             scene.press(Qt::Key_A, 38, QStringLiteral("a"));
         typed = !typed;
-        benchmark::DoNotOptimize(scene.controller->results.data());
+        benchmark::DoNotOptimize(scene.controller->state().results().data());
     }
 }
 BENCHMARK(BM_LauncherKeystrokeSearchAndLayout)->Arg(5000)->Unit(benchmark::kMillisecond);

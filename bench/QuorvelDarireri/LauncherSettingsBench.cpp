@@ -115,14 +115,16 @@ struct LauncherSettingsScene
         };
         controller = std::make_unique<DarireriController>(environment, environment.applicationSupport / "Darireri");
         // No scan starts behind the measurement.
-        controller->lastScan = QDateTime::currentDateTimeUtc();
+        controller->state().testing().setLastScan(QDateTime::currentDateTimeUtc());
+        std::vector<LaunchTarget> scanned;
         for (int i = 0; i < applications; ++i) {
             LaunchTarget target;
             target.kind = TargetKind::app;
             target.name = QuorvelBench::benchApplicationName(i);
             target.location = "/usr/share/applications/bench-" + std::to_string(i) + ".desktop";
-            controller->applications.push_back(target);
+            scanned.push_back(target);
         }
+        controller->state().testing().setApplications(std::move(scanned));
         DarireriConfiguration configuration = controller->configuration();
         int index = 0;
         for (const std::string &key : KeyboardLayout::keys()) {

@@ -21,7 +21,7 @@ std::unique_ptr<DarireriController> makeIsolatedCheckLauncher(const std::filesys
     };
     auto launcher = std::make_unique<DarireriController>(environment, root / "Darireri");
     // No application scan may start for this controller, and nothing of the user's hot keys is taken.
-    launcher->scanning = true;
+    launcher->state().beginScan();
     auto configuration = launcher->configuration();
     configuration.settings.workbenchHotKey = std::nullopt;
     configuration.settings.applicationViewHotKey = std::nullopt;

@@ -180,8 +180,8 @@ bool deliverProbeClick(const QString &label, LocalClickContext &context)
                        << ", event=" << eventNumber << ", darireri=" << clickBool(panel && panel->isVisible())
                        << ", editor=" << clickBool(controller.editing && controller.editing->hasEditorPanel())
                        << ", dirty=" << clickBool(controller.pendingFormEdit())
-                       << ", picker=" << clickBool(controller.pickerActive) << ", menu=" << clickBool(hasMenu)
-                       << ", pending=" << clickBool(controller.launchPending)
+                       << ", picker=" << clickBool(controller.state().pickerActive()) << ", menu=" << clickBool(hasMenu)
+                       << ", pending=" << clickBool(controller.state().launchPending())
                        << ", marked=" << clickBool(controller.isComposingText())
                        << ", canonical=" << clickBool(context.workbench.activeWindow() == &context.window)
                        << ", key=" << clickBool(context.window.isActiveWindow())
@@ -235,9 +235,9 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
         controller.removeLocalEventMonitor();
         controller.localEventMonitorDidReceive = nullptr;
         controller.focusTransitionUntil = savedFocusDeadline;
-        controller.pickerActive = false;
-        controller.launchPending = false;
-        controller.draft.reset();
+        controller.state().setPickerActive(false);
+        controller.state().endLaunch();
+        controller.state().setDraft(std::nullopt);
         if (editorHost)
             editorHost->menuPresenter = savedMenuPresenter;
         if (controller.editing)
@@ -306,16 +306,16 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
         unsaved.name = "Unsaved local fixture";
         unsaved.location = "https://example.com";
         editor.set(ZazovoruVoda::KeyBinding(unsaved, ""), "M");
-        controller.draft = editor;
+        controller.state().setDraft(editor);
         controller.show();
         const bool delivered = deliverProbeClick(QStringLiteral("dirty"), context);
         recordLocalClickCheck(counts,
-                              delivered && launcherVisible(controller) && controller.draft &&
-                                  controller.draft->bindings == editor.bindings &&
-                                  controller.draft->history == editor.history && controller.pendingFormEdit(),
+                              delivered && launcherVisible(controller) && controller.state().draft() &&
+                                  controller.state().draft()->bindings == editor.bindings &&
+                                  controller.state().draft()->history == editor.history && controller.pendingFormEdit(),
                               QStringLiteral("dirty launcher edits stay visible and unchanged while the workbench "
                                              "still receives its click"));
-        controller.draft.reset();
+        controller.state().setDraft(std::nullopt);
     }
 
     // editor
@@ -343,12 +343,12 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
 
     // picker
     {
-        controller.pickerActive = true;
+        controller.state().setPickerActive(true);
         const bool delivered = deliverProbeClick(QStringLiteral("picker"), context);
-        recordLocalClickCheck(counts, delivered && launcherVisible(controller) && controller.pickerActive,
+        recordLocalClickCheck(counts, delivered && launcherVisible(controller) && controller.state().pickerActive(),
                               QStringLiteral("an active picker session blocks launcher auto-dismissal without "
                                              "swallowing the workbench click"));
-        controller.pickerActive = false;
+        controller.state().setPickerActive(false);
     }
 
     // menu: the click is delivered while the launcher's menu is up (the host's presenter runs for as long as the
@@ -377,12 +377,12 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
 
     // pending
     {
-        controller.launchPending = true;
+        controller.state().testing().setLaunchPending(true);
         const bool delivered = deliverProbeClick(QStringLiteral("pending"), context);
-        recordLocalClickCheck(counts, delivered && launcherVisible(controller) && controller.launchPending,
+        recordLocalClickCheck(counts, delivered && launcherVisible(controller) && controller.state().launchPending(),
                               QStringLiteral("a pending launcher operation is not cancelled by clicking the "
                                              "workbench"));
-        controller.launchPending = false;
+        controller.state().endLaunch();
     }
 
     // unguarded
@@ -390,13 +390,13 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
         const bool delivered = deliverProbeClick(QStringLiteral("unguarded"), context);
         bool configurationFileExists = false;
         const QByteArray configurationFileAfter = clickFileBytes(controller.store().url(), configurationFileExists);
-        recordLocalClickCheck(counts,
-                              delivered && !launcherVisible(controller) &&
-                                  controller.configuration() == savedConfiguration &&
-                                  configurationFileExists == configurationFileExisted &&
-                                  configurationFileAfter == configurationFileBefore && !controller.launchPending,
-                              QStringLiteral("removing guards restores dismissal without saving drafts, launching "
-                                             "targets, sampling hardware or accessing accounts"));
+        recordLocalClickCheck(
+            counts,
+            delivered && !launcherVisible(controller) && controller.configuration() == savedConfiguration &&
+                configurationFileExists == configurationFileExisted &&
+                configurationFileAfter == configurationFileBefore && !controller.state().launchPending(),
+            QStringLiteral("removing guards restores dismissal without saving drafts, launching "
+                           "targets, sampling hardware or accessing accounts"));
     }
 
     tearDown();

@@ -99,8 +99,8 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
     }
     controller.makePanel();
     // No application scan may start while the suite runs.
-    controller.scanning = true;
-    controller.applications = {zulu, alpha};
+    controller.state().beginScan();
+    controller.state().testing().setApplications({zulu, alpha});
     {
         DarireriConfiguration configuration = controller.configuration();
         configuration.bindings["A"] = ZazovoruVoda::KeyBinding(bound, "Original alias");
@@ -118,10 +118,14 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
 
     controller.rebuildIndex();
     const SearchEntry sentinelEntry(sentinel, std::nullopt, std::nullopt, {});
-    controller.appIndex.push_back(sentinelEntry);
-    controller.searchIndex.push_back(sentinelEntry);
-    const std::vector<std::string> appKeysBefore = indexCheckKeys(controller.appIndex);
-    const std::vector<std::string> searchTitlesBefore = indexCheckTitles(controller.searchIndex);
+    std::vector<SearchEntry> applicationIndex = controller.state().applicationIndex();
+    std::vector<SearchEntry> searchIndex = controller.state().searchIndex();
+    applicationIndex.push_back(sentinelEntry);
+    searchIndex.push_back(sentinelEntry);
+    controller.state().testing().setApplicationIndex(std::move(applicationIndex));
+    controller.state().testing().setSearchIndex(std::move(searchIndex));
+    const std::vector<std::string> appKeysBefore = indexCheckKeys(controller.state().applicationIndex());
+    const std::vector<std::string> searchTitlesBefore = indexCheckTitles(controller.state().searchIndex());
 
     const auto commit = [&](const std::function<void(DarireriConfiguration &)> &change) {
         DarireriConfiguration copy = controller.configuration();
@@ -132,7 +136,7 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
         std::vector<std::string> keys;
         for (const LaunchTarget &target : targets)
             keys.push_back(target.id());
-        return indexCheckKeys(controller.appIndex) == keys;
+        return indexCheckKeys(controller.state().applicationIndex()) == keys;
     };
 
     // 1
@@ -147,8 +151,8 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
     } catch (const std::exception &) {
     }
     recordIndexCheck(counts,
-                     themed && themeStored && indexCheckKeys(controller.appIndex) == appKeysBefore &&
-                         indexCheckTitles(controller.searchIndex) == searchTitlesBefore,
+                     themed && themeStored && indexCheckKeys(controller.state().applicationIndex()) == appKeysBefore &&
+                         indexCheckTitles(controller.state().searchIndex()) == searchTitlesBefore,
                      QStringLiteral("theme-only saves persist the choice while retaining both existing indexes"));
 
     // 2
@@ -168,12 +172,12 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
         if (const auto found = copy.bindings.find("A"); found != copy.bindings.end())
             found->second.alias = "Renamed bookmark";
     });
-    const bool renamedShown =
-        std::any_of(controller.searchIndex.begin(), controller.searchIndex.end(), [](const SearchEntry &entry) {
+    const bool renamedShown = std::any_of(
+        controller.state().searchIndex().begin(), controller.state().searchIndex().end(), [](const SearchEntry &entry) {
             return entry.key() == std::string("A") && entry.title() == "Renamed bookmark";
         });
     const std::vector<SearchEntry> renamedFound =
-        ZazovoruVoda::SearchEngine::search(controller.searchIndex, "Renamed bookmark", false);
+        ZazovoruVoda::SearchEngine::search(controller.state().searchIndex(), "Renamed bookmark", false);
     recordIndexCheck(counts, renamed && renamedShown && indexCheckHas(renamedFound, bound),
                      QStringLiteral("changing a binding alias refreshes its displayed and searchable name"));
 
@@ -181,38 +185,40 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
     const bool replaced =
         commit([&](DarireriConfiguration &copy) { copy.bindings["A"] = ZazovoruVoda::KeyBinding(replacement, ""); });
     recordIndexCheck(counts,
-                     replaced && indexCheckHas(controller.searchIndex, replacement) &&
-                         !indexCheckHas(controller.searchIndex, bound),
+                     replaced && indexCheckHas(controller.state().searchIndex(), replacement) &&
+                         !indexCheckHas(controller.state().searchIndex(), bound),
                      QStringLiteral("changing a bound target removes the old search destination"));
 
     // 5
     const bool added = commit([&](DarireriConfiguration &copy) { copy.addedApplications = {beta}; });
-    recordIndexCheck(counts, added && appKeysAre({alpha, beta, zulu}) && indexCheckHas(controller.searchIndex, beta),
+    recordIndexCheck(counts,
+                     added && appKeysAre({alpha, beta, zulu}) && indexCheckHas(controller.state().searchIndex(), beta),
                      QStringLiteral("adding an application updates both application and query results"));
 
     // 6
     const bool hidden = commit([&](DarireriConfiguration &copy) { copy.hiddenApplications = {alpha.id()}; });
-    recordIndexCheck(
-        counts, hidden && !indexCheckHas(controller.appIndex, alpha) && !indexCheckHas(controller.searchIndex, alpha),
-        QStringLiteral("hiding an application removes it from both indexes"));
+    recordIndexCheck(counts,
+                     hidden && !indexCheckHas(controller.state().applicationIndex(), alpha) &&
+                         !indexCheckHas(controller.state().searchIndex(), alpha),
+                     QStringLiteral("hiding an application removes it from both indexes"));
 
     // 7
     const bool restored = commit([](DarireriConfiguration &copy) { copy.hiddenApplications.clear(); });
     recordIndexCheck(counts,
-                     restored && indexCheckFirstIs(controller.appIndex, alpha) &&
-                         indexCheckHas(controller.searchIndex, alpha),
+                     restored && indexCheckFirstIs(controller.state().applicationIndex(), alpha) &&
+                         indexCheckHas(controller.state().searchIndex(), alpha),
                      QStringLiteral("restoring a hidden application restores its search entry"));
 
     // 8
     const bool starred = commit([&](DarireriConfiguration &copy) { copy.starredApplications = {zulu.id()}; });
     recordIndexCheck(counts,
-                     starred && indexCheckFirstIs(controller.appIndex, zulu) &&
-                         indexCheckFirstIs(controller.searchIndex, zulu),
+                     starred && indexCheckFirstIs(controller.state().applicationIndex(), zulu) &&
+                         indexCheckFirstIs(controller.state().searchIndex(), zulu),
                      QStringLiteral("starring an application updates ordering in both indexes"));
 
     // 9
     const bool unstarred = commit([](DarireriConfiguration &copy) { copy.starredApplications.clear(); });
-    recordIndexCheck(counts, unstarred && indexCheckFirstIs(controller.appIndex, alpha),
+    recordIndexCheck(counts, unstarred && indexCheckFirstIs(controller.state().applicationIndex(), alpha),
                      QStringLiteral("removing a star restores the selected name ordering"));
 
     // 10
@@ -245,8 +251,8 @@ void DarireriPresentationNativeChecks::runDarireriIndex(CheckCounts &counts, con
             found->second.lastUsedAt = ZazovoruVoda::Date::fromUnixSeconds(4);
     });
     recordIndexCheck(counts,
-                     recency && used && indexCheckFirstIs(controller.appIndex, alpha) &&
-                         indexCheckFirstIs(controller.searchIndex, alpha),
+                     recency && used && indexCheckFirstIs(controller.state().applicationIndex(), alpha) &&
+                         indexCheckFirstIs(controller.state().searchIndex(), alpha),
                      QStringLiteral("changing only usage metadata refreshes the selected recency order"));
 
     fixture.tearDown();

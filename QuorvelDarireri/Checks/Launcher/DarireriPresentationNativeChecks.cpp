@@ -83,7 +83,7 @@ void DarireriPresentationNativeChecks::run(CheckCounts &counts, const QStringLis
     auto controller = std::make_unique<DarireriController>(environment, directory);
     controller->makePanel();
     // No application scan may start while the suite runs.
-    controller->scanning = true;
+    controller->state().beginScan();
     ZazovoruVoda::DarireriConfiguration configuration = controller->configuration();
     configuration.bindings.clear();
     configuration.settings.display = ZazovoruVoda::DisplayMode::list;

@@ -64,7 +64,7 @@ std::filesystem::path writeSearchFixtureEntry(const std::filesystem::path &folde
 bool searchFinds(const DarireriController &controller, const std::string &query, const LaunchTarget &target)
 {
     const std::string identity = target.id();
-    for (const auto &entry : SearchEngine::search(controller.searchIndex, query, false)) {
+    for (const auto &entry : SearchEngine::search(controller.state().searchIndex(), query, false)) {
         if (entry.target().id() == identity)
             return true;
     }

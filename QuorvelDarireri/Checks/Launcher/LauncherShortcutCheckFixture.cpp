@@ -47,7 +47,7 @@ void LauncherShortcutCheckFixture::prepare(const std::function<void(ZazovoruVoda
     m_controller->setConfiguration(std::move(configuration));
     m_controller->makePanel();
     // No application scan may start while a suite runs.
-    m_controller->scanning = true;
+    m_controller->state().beginScan();
     m_controller->store().save(m_controller->configuration());
 }
 

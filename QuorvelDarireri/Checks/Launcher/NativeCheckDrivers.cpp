@@ -408,7 +408,7 @@ void switchToActions(DarireriController &controller)
 {
     if (!controller.configuration().settings.actionsEnabled)
         return;
-    controller.searchView = false;
+    controller.state().setSearchView(false);
     controller.rebuildContent();
     controller.restoreKeyFocus();
 }

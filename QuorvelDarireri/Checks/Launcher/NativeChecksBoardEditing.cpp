@@ -49,16 +49,22 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
 
     // 1. A cancelled swap leaves the bindings alone.
     controller.beginBindingEdit();
-    if (controller.draft)
-        controller.draft->swap("D", "F");
+    if (controller.state().draft())
+        controller.state().changeDraft([](ZazovoruVoda::BindingEditor &draft) {
+            draft.swap("D", "F");
+            return true;
+        });
     controller.cancelBindingEdit();
     run.record(controller.editingBindings().contains("D") && !controller.editingBindings().contains("F"),
                QStringLiteral("cancel board edit leaves persisted bindings"));
 
     // 2. A finished swap is stored.
     controller.beginBindingEdit();
-    if (controller.draft)
-        controller.draft->swap("D", "F");
+    if (controller.state().draft())
+        controller.state().changeDraft([](ZazovoruVoda::BindingEditor &draft) {
+            draft.swap("D", "F");
+            return true;
+        });
     controller.finishBindingEdit(true);
     {
         const auto stored = boardEditingStored(controller);
@@ -75,7 +81,8 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
     {
         const auto stored = boardEditingStored(controller);
         const bool storedFree = !stored || !stored->bindings.contains("F");
-        const bool snapshot = controller.lastRemoved && controller.lastRemoved->binding.target == fileTarget;
+        const bool snapshot =
+            controller.state().lastRemoved() && controller.state().lastRemoved()->binding.target == fileTarget;
         run.record(storedFree && snapshot && !controller.bindingHotKeys->shortcuts().contains("F"),
                    QStringLiteral("remove persists and retains undo snapshot while unregistering its shortcut"));
     }
@@ -101,15 +108,18 @@ void NativeCheckGroups::boardEditing(NativeChecksRun &run)
     configuration.bindings["D"] = ZazovoruVoda::KeyBinding(fileTarget, "");
     controller.setConfiguration(configuration);
     controller.beginBindingEdit();
-    if (controller.draft)
-        controller.draft->remove("D");
+    if (controller.state().draft())
+        controller.state().changeDraft([](ZazovoruVoda::BindingEditor &draft) {
+            draft.remove("D");
+            return true;
+        });
     NativeChecksLauncherFixture::writeText(controller.store().url(), "corrupt fixture");
     controller.finishBindingEdit(true);
-    run.record(controller.draft.has_value() && controller.configuration().bindings.contains("D"),
+    run.record(controller.state().draft().has_value() && controller.configuration().bindings.contains("D"),
                QStringLiteral("failed save retains draft and last configuration"));
     if (controller.editing)
         controller.editing->closeEditor(false);
-    controller.draft.reset();
+    controller.state().setDraft(std::nullopt);
 
     // 8. A renamed file is found through its bookmark.
     const std::filesystem::path moved = run.temporaryRoot / "移动后的文件.txt";

@@ -133,7 +133,7 @@ void collisionsPrefixAndApplicationShortcut(NativeChecksRun &run, CollisionsFixt
                        controller.applicationViewHotKeyText() == collisionsApplicationChord.title(),
                    QStringLiteral("application view shortcut registers as a separate real action"));
         controller.handleBindingHotKey(GlobalBindingHotKeys::applicationsKey);
-        run.record(controller.panel && controller.panel->isVisible() && controller.searchView,
+        run.record(controller.panel && controller.panel->isVisible() && controller.state().searchView(),
                    QStringLiteral("application shortcut action directly opens the application view without "
                                   "sending system keys"));
         controller.handleBindingHotKey(GlobalBindingHotKeys::applicationsKey);
@@ -204,7 +204,7 @@ void NativeCheckGroups::sharedPrefixAndCollisions(NativeChecksRun &run)
     CollisionsFixture fixture{run};
     fixture.controller = NativeCheckDrivers::makeFixtureController(run.temporaryRoot / "shortcut-config");
     fixture.controller->makePanel();
-    fixture.controller->lastScan = QDateTime::currentDateTimeUtc();
+    fixture.controller->state().testing().setLastScan(QDateTime::currentDateTimeUtc());
 
     collisionsPrefixAndApplicationShortcut(run, fixture);
     collisionsWithoutController(run, fixture);

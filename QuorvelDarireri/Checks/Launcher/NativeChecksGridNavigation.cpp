@@ -27,7 +27,7 @@ const QString kNavigationRightCharacters(QChar(0xF703));
 
 bool navigationSelectionIs(const DarireriController &controller, int page, int selected)
 {
-    return controller.selection.page == page && controller.selection.selected == selected;
+    return controller.state().selection().page == page && controller.state().selection().selected == selected;
 }
 
 QList<ResultTile *> navigationTiles(const DarireriController &controller)
@@ -38,7 +38,7 @@ QList<ResultTile *> navigationTiles(const DarireriController &controller)
 /// The field's text and the query together, as typing leaves them.
 void navigationSetQuery(DarireriController &controller, const QString &text)
 {
-    controller.query = text.toStdString();
+    controller.state().testing().setQuery(text.toStdString());
     if (controller.searchInput)
         controller.searchInput->setText(text);
 }
@@ -50,8 +50,8 @@ void navigationFirstArrowChecks(NativeChecksRun &run, DarireriController &contro
         controller.reloadResults();
         Drivers::sendKeyDown(controller, keyCode, QString());
         const QList<ResultTile *> tiles = navigationTiles(controller);
-        run.record(navigationSelectionIs(controller, 0, 0) && controller.keyboardSelectionVisible && !tiles.isEmpty() &&
-                       tiles.first()->selected() && tiles.first()->selectionVisible(),
+        run.record(navigationSelectionIs(controller, 0, 0) && controller.state().keyboardSelectionVisible() &&
+                       !tiles.isEmpty() && tiles.first()->selected() && tiles.first()->selectionVisible(),
                    QStringLiteral("first arrow %1 activates the first application without skipping it").arg(keyCode));
     }
 }
@@ -63,16 +63,16 @@ void navigationOutlineChecks(NativeChecksRun &run, DarireriController &controlle
         if (field->changed)
             field->changed(QStringLiteral("Navigation"));
     }
-    run.record(!controller.keyboardSelectionVisible && controller.selection.selected == 0,
+    run.record(!controller.state().keyboardSelectionVisible() && controller.state().selection().selected == 0,
                QStringLiteral("changing a query resets the keyboard selection outline"));
 
-    controller.keyboardSelectionVisible = true;
+    controller.state().setKeyboardSelectionVisible(true);
     controller.goToPage(1);
-    run.record(!controller.keyboardSelectionVisible && navigationSelectionIs(controller, 1, 0),
+    run.record(!controller.state().keyboardSelectionVisible() && navigationSelectionIs(controller, 1, 0),
                QStringLiteral("explicit page selection resets its keyboard outline"));
 
     Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
-    run.record(controller.keyboardSelectionVisible && navigationSelectionIs(controller, 1, 0),
+    run.record(controller.state().keyboardSelectionVisible() && navigationSelectionIs(controller, 1, 0),
                QStringLiteral("first arrow after pagination activates that page's first application"));
     Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
     run.record(navigationSelectionIs(controller, 1, 1),
@@ -84,15 +84,15 @@ void navigationRowEdgeChecks(NativeChecksRun &run, DarireriController &controlle
     navigationSetQuery(controller, QString());
     for (int row = 1; row <= 3; ++row) {
         const int base = 7 * (row - 1);
-        controller.selection.page = 0;
-        controller.selection.selected = base + 6;
-        controller.keyboardSelectionVisible = true;
+        controller.state().setSelection({0, base + 6});
+        controller.state().setKeyboardSelectionVisible(true);
         controller.reloadResults();
         const bool rightHandled = Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
         const QList<ResultTile *> selected = Drivers::selectedTiles(navigationTiles(controller));
         const std::size_t expected = std::size_t(base + 21);
-        const bool sameRow = selected.size() == 1 && expected < controller.results.size() &&
-                             selected.first()->entry().target().id() == controller.results[expected].target().id();
+        const bool sameRow =
+            selected.size() == 1 && expected < controller.state().results().size() &&
+            selected.first()->entry().target().id() == controller.state().results()[expected].target().id();
         run.record(rightHandled && navigationSelectionIs(controller, 1, base) && sameRow,
                    QStringLiteral("Right at row %1 edge selects the same row on the next rendered page").arg(row));
         const bool leftHandled = Drivers::sendKeyDown(controller, kNavigationLeft, kNavigationLeftCharacters);
@@ -100,11 +100,11 @@ void navigationRowEdgeChecks(NativeChecksRun &run, DarireriController &controlle
                    QStringLiteral("Left at row %1 start returns to the previous page same-row end").arg(row));
     }
 
-    controller.applications.resize(std::min<std::size_t>(22, controller.applications.size()));
+    controller.state().testing().truncateApplications(
+        std::min<std::size_t>(22, controller.state().applications().size()));
     controller.rebuildIndex();
-    controller.selection.page = 0;
-    controller.selection.selected = 20;
-    controller.keyboardSelectionVisible = true;
+    controller.state().setSelection({0, 20});
+    controller.state().setKeyboardSelectionVisible(true);
     controller.reloadResults();
     Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
     run.record(navigationSelectionIs(controller, 0, 20),
@@ -114,7 +114,7 @@ void navigationRowEdgeChecks(NativeChecksRun &run, DarireriController &controlle
 void navigationTextEditingChecks(NativeChecksRun &run, DarireriController &controller,
                                  const std::vector<ZazovoruVoda::LaunchTarget> &kept)
 {
-    controller.selection.selected = 6;
+    controller.state().setSelection({controller.state().selection().page, 6});
     controller.enterApplicationsView(true);
     bool handled = Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
     run.record(!handled && navigationSelectionIs(controller, 0, 6),
@@ -130,15 +130,15 @@ void navigationTextEditingChecks(NativeChecksRun &run, DarireriController &contr
     if (controller.searchInput)
         controller.searchInput->unmarkText();
     navigationSetQuery(controller, QString());
-    controller.applications = kept;
+    controller.state().testing().setApplications(kept);
     controller.rebuildIndex();
     controller.updateSettings(Drivers::verticalResults());
     controller.enterApplicationsView(false);
-    controller.verticalSelectedIndex = 6;
-    controller.keyboardSelectionVisible = true;
+    controller.state().setVerticalSelectedIndex(6);
+    controller.state().setKeyboardSelectionVisible(true);
     controller.refreshResultSelection();
     Drivers::sendKeyDown(controller, kNavigationRight, kNavigationRightCharacters);
-    run.record(controller.verticalSelectedIndex == 7,
+    run.record(controller.state().verticalSelectedIndex() == 7,
                QStringLiteral("vertical results preserve continuous horizontal navigation"));
 }
 
@@ -148,23 +148,23 @@ void navigationTabChecks(NativeChecksRun &run, DarireriController &controller)
     controller.resetSelection();
     Drivers::switchToActions(controller);
     bool handled = Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
-    run.record(handled && controller.searchView, QStringLiteral("Tab switches keys to applications"));
+    run.record(handled && controller.state().searchView(), QStringLiteral("Tab switches keys to applications"));
 
     navigationSetQuery(controller, QStringLiteral("Fixture"));
-    controller.selection.page = 1;
-    controller.keyboardSelectionVisible = true;
+    controller.state().setSelection({1, controller.state().selection().selected});
+    controller.state().setKeyboardSelectionVisible(true);
     controller.reloadResults();
     Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
     Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
-    run.record(controller.searchView && controller.query == "Fixture" && controller.selection.page == 1 &&
-                   controller.keyboardSelectionVisible,
+    run.record(controller.state().searchView() && controller.state().query() == "Fixture" &&
+                   controller.state().selection().page == 1 && controller.state().keyboardSelectionVisible(),
                QStringLiteral("Tab round-trip retains query page and keyboard selection outline"));
 
     if (controller.searchInput)
         Drivers::markText(*controller.searchInput);
     const bool tabHandled = Drivers::sendKeyDown(controller, kNavigationTab, QStringLiteral("\t"));
     const bool digitHandled = !tabHandled && Drivers::sendKeyDown(controller, kNavigationDigitTwo, QStringLiteral("2"));
-    run.record(!tabHandled && !digitHandled && controller.searchView,
+    run.record(!tabHandled && !digitHandled && controller.state().searchView(),
                QStringLiteral("IME composition owns Tab and numeric candidate keys"));
 }
 
@@ -173,31 +173,32 @@ void navigationQuickTypingChecks(NativeChecksRun &run, DarireriController &contr
     if (controller.searchInput)
         controller.searchInput->unmarkText();
     navigationSetQuery(controller, QStringLiteral("Fixture"));
-    controller.textMode = false;
+    controller.state().setTextMode(false);
     const bool spaceHandled = Drivers::sendKeyDown(controller, kNavigationSpace, QStringLiteral(" "));
-    run.record(spaceHandled && controller.query == "Fixture " && controller.searchView,
+    run.record(spaceHandled && controller.state().query() == "Fixture " && controller.state().searchView(),
                QStringLiteral("Space adds a query space without switching views"));
 
     if (controller.searchInput)
         controller.searchInput->selectAll();
     Drivers::sendKeyDown(controller, kNavigationX, QStringLiteral("x"));
-    run.record(controller.query == "x", QStringLiteral("quick search typing replaces its selected text"));
+    run.record(controller.state().query() == "x", QStringLiteral("quick search typing replaces its selected text"));
 
     if (controller.searchInput)
         controller.searchInput->setSelection(0, 1);
     Drivers::sendKeyDown(controller, kNavigationBackspace, QStringLiteral("\b"));
-    run.record(controller.query.empty(), QStringLiteral("quick search Backspace deletes the selected range"));
+    run.record(controller.state().query().empty(), QStringLiteral("quick search Backspace deletes the selected range"));
 
     navigationSetQuery(controller, QStringLiteral("Fixture"));
     controller.reloadResults();
     if (controller.searchInput && controller.searchInput->clicked)
         controller.searchInput->clicked();
-    run.record(!controller.textMode, QStringLiteral("clicking search does not disable numeric launch"));
+    run.record(!controller.state().textMode(), QStringLiteral("clicking search does not disable numeric launch"));
 
     Drivers::sendKeyDown(controller, kNavigationF, QStringLiteral("f"), Drivers::kCommandFlag);
     const bool digitHandled =
-        controller.textMode && Drivers::sendKeyDown(controller, kNavigationDigitTwo, QStringLiteral("2"));
-    run.record(controller.textMode && !digitHandled, QStringLiteral("Command F reserves digits for text editing"));
+        controller.state().textMode() && Drivers::sendKeyDown(controller, kNavigationDigitTwo, QStringLiteral("2"));
+    run.record(controller.state().textMode() && !digitHandled,
+               QStringLiteral("Command F reserves digits for text editing"));
 }
 
 } // namespace
@@ -213,8 +214,8 @@ void NativeCheckGroups::gridNavigation(NativeChecksRun &run)
         controller.panel->activateWindow();
     }
     controller.restoreKeyFocus();
-    const std::vector<ZazovoruVoda::LaunchTarget> kept = controller.applications;
-    controller.applications = Drivers::navigationApplications(0, 63);
+    const std::vector<ZazovoruVoda::LaunchTarget> kept = controller.state().applications();
+    controller.state().testing().setApplications(Drivers::navigationApplications(0, 63));
     controller.rebuildIndex();
     navigationSetQuery(controller, QString());
     controller.enterApplicationsView(false);

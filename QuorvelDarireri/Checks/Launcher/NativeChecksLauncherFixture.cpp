@@ -41,9 +41,9 @@ DarireriController &configController(NativeChecksRun &run)
         throw NativeCheckError(error.what());
     }
     // No scan of the machine may replace the fixture applications while the groups run.
-    controller.lastScan = QDateTime::currentDateTimeUtc();
+    controller.state().testing().setLastScan(QDateTime::currentDateTimeUtc());
     controller.makePanel();
-    controller.applications = NativeCheckDrivers::fixtureApplications(0, 30);
+    controller.state().testing().setApplications(NativeCheckDrivers::fixtureApplications(0, 30));
     controller.rebuildIndex();
     controller.show();
     NativeCheckDrivers::switchToActions(controller);

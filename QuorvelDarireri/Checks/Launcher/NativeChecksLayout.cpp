@@ -65,7 +65,7 @@ void layoutKeyDisplayChecks(NativeChecksRun &run, DarireriController &controller
 void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
 {
     layoutSetDisplay(controller, ZazovoruVoda::DisplayMode::name);
-    controller.applications = Drivers::fixtureApplications(0, 30);
+    controller.state().testing().setApplications(Drivers::fixtureApplications(0, 30));
     controller.rebuildIndex();
     controller.enterApplicationsView(std::nullopt);
     run.record(Drivers::applicationPagingViews(Drivers::subviews(controller.content)).size() == 1,
@@ -88,8 +88,8 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
                    QStringLiteral("partial application page stays at the upper left"));
     }
 
-    controller.query = "Fixture 29";
-    controller.selection.reset();
+    controller.state().testing().setQuery("Fixture 29");
+    controller.state().setSelection({});
     controller.reloadResults();
     const QList<QWidget *> single = Drivers::subviews(controller.resultContainer);
     run.record(!single.isEmpty() && single.first()->pos() == QPoint(0, 0),
@@ -99,10 +99,10 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
 /// The vertical layout: one continuous seven-column grid on the shared scroller, with no page dots.
 void layoutVerticalGridChecks(NativeChecksRun &run, DarireriController &controller)
 {
-    controller.query.clear();
-    controller.selection.reset();
+    controller.state().testing().setQuery({});
+    controller.state().setSelection({});
     controller.updateSettings(Drivers::verticalResults());
-    controller.selection.reset();
+    controller.state().setSelection({});
     controller.reloadResults();
     const QList<ResultTile *> tiles = Drivers::views<ResultTile>(Drivers::subviews(controller.resultContainer));
     run.record(tiles.size() == 30 && Drivers::noListTiles(tiles) && tiles[6]->x() == 828 && tiles[7]->x() == 0 &&
@@ -119,7 +119,7 @@ void layoutVerticalGridChecks(NativeChecksRun &run, DarireriController &controll
 void layoutSearchTextChecks(NativeChecksRun &run, DarireriController &controller)
 {
     controller.updateSettings(Drivers::pagedResults());
-    controller.query = "beiwanglu 123 中文";
+    controller.state().testing().setQuery("beiwanglu 123 中文");
     controller.enterApplicationsView(true);
     if (SearchTextView *field = controller.searchInput) {
         // The field's own text laid out in its font on an unbounded line: every UTF-16 unit of the query must be
@@ -130,8 +130,8 @@ void layoutSearchTextChecks(NativeChecksRun &run, DarireriController &controller
         line.setLineWidth(std::numeric_limits<qreal>::max() / 4);
         const bool secondLine = layout.createLine().isValid();
         layout.endLayout();
-        run.record(!secondLine && line.textLength() == QString::fromStdString(controller.query).size() &&
-                       field->displayText() == QString::fromStdString(controller.query),
+        run.record(!secondLine && line.textLength() == QString::fromStdString(controller.state().query()).size() &&
+                       field->displayText() == QString::fromStdString(controller.state().query()),
                    QStringLiteral("single-line search lays out all characters"));
     }
 
@@ -172,7 +172,7 @@ void NativeCheckGroups::layout(NativeChecksRun &run)
     controller.setConfiguration(configuration);
     controller.store().save(controller.configuration());
     controller.makePanel();
-    controller.scanning = true;
+    controller.state().beginScan();
     controller.rebuildIndex();
 
     layoutKeyDisplayChecks(run, controller);

@@ -27,7 +27,7 @@ std::filesystem::path quickScriptResultFile(const NativeChecksRun &run)
 // 20 ms, after which the check reads whatever the file holds.
 void quickScriptLaunchWait(const DarireriController &controller)
 {
-    CheckWait::until([&controller] { return !controller.launchPending; }, 150 * 20ms);
+    CheckWait::until([&controller] { return !controller.state().launchPending(); }, 150 * 20ms);
 }
 
 bool quickScriptResultIs(const NativeChecksRun &run, const char *expected)
@@ -64,12 +64,12 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
         target.location = script.string();
         scripts.push_back(std::move(target));
     }
-    const std::vector<ZazovoruVoda::LaunchTarget> remembered = controller.applications;
-    controller.applications = scripts;
+    const std::vector<ZazovoruVoda::LaunchTarget> remembered = controller.state().applications();
+    controller.state().testing().setApplications(scripts);
     controller.rebuildIndex();
-    controller.query = "Quick";
-    controller.textMode = false;
-    controller.selection.reset();
+    controller.state().testing().setQuery("Quick");
+    controller.state().setTextMode(false);
+    controller.state().setSelection({});
     controller.enterApplicationsView(std::nullopt);
     controller.goToPage(1);
 
@@ -111,7 +111,7 @@ void NativeCheckGroups::quickScripts(NativeChecksRun &run)
     // 7. Back to the paged grid, the earlier applications, hiding on launch and the actions view.
     controller.updateSettings(NativeCheckDrivers::pagedResults());
     controller.rebuildContent();
-    controller.applications = remembered;
+    controller.state().testing().setApplications(remembered);
     configuration = controller.configuration();
     configuration.settings.hideOnLaunch = true;
     controller.setConfiguration(configuration);

@@ -163,7 +163,7 @@ void NativeCheckGroups::quitProtection(NativeChecksRun &run)
     controller->setConfiguration(configuration);
     controller->store().save(controller->configuration());
     controller->makePanel();
-    controller->scanning = true;
+    controller->state().beginScan();
     // A pending edit the checks did not expect must not hold the run at a modal alert: it answers "continue".
     controller->presentQuitDraftAlert = [](const DarireriAlert &) { return DarireriAlert::secondButton; };
 

@@ -108,11 +108,11 @@ void NativeCheckGroups::iconAndRecovery(NativeChecksRun &run)
     const auto live = controller.bindingHotKeys->shortcuts().find("D");
     run.record(controller.hotKey->currentChoice() == documentA.settings.hotKey &&
                    live != controller.bindingHotKeys->shortcuts().end() && live->second == recoveryShortcutF15 &&
-                   controller.scanning,
+                   controller.state().scanning(),
                QStringLiteral("configuration recovery registers both shortcut groups and starts a fresh scan"));
 
     // 5. The scan the recovery started ends on its own schedule, but the run does not wait for it forever.
-    if (controller.scanning &&
+    if (controller.state().scanning() &&
         !CheckWait::forSignal(&controller, &DarireriController::applicationScanFinished, recoveryScanLimit))
         printCheckDetail(QStringLiteral("configuration recovery scan still running after 30 s; the checks go on"));
 
@@ -120,15 +120,15 @@ void NativeCheckGroups::iconAndRecovery(NativeChecksRun &run)
     controller.hotKey->unregister();
     controller.bindingHotKeys->unregisterAll();
     const ZazovoruVoda::DarireriConfiguration before = controller.configuration();
-    controller.lastSaveError = "旧的保存错误";
+    controller.state().setLastSaveError("旧的保存错误");
 
     // 8, 9. A damaged backup fails the recovery and says so.
     std::filesystem::path backup = controller.store().url();
     backup += ".previous";
     NativeChecksLauncherFixture::writeText(backup, "damaged recovery backup");
     const bool second = controller.restoreBackup();
-    const std::string error = controller.lastSaveError.value_or("");
-    run.record(!second && controller.configuration() == before && controller.lastSaveError &&
+    const std::string error = controller.state().lastSaveError().value_or("");
+    run.record(!second && controller.configuration() == before && controller.state().lastSaveError() &&
                    QString::fromStdString(error).startsWith(QStringLiteral("恢复失败")) && error != "旧的保存错误",
                QStringLiteral("failed recovery preserves configuration and replaces a stale save error with the "
                               "actual recovery failure"));

@@ -47,7 +47,7 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
     fixture.controller = NativeCheckDrivers::makeFixtureController(run.temporaryRoot / "startup-shortcuts");
     DarireriController &controller = *fixture.controller;
     controller.makePanel();
-    controller.lastScan = QDateTime::currentDateTimeUtc();
+    controller.state().testing().setLastScan(QDateTime::currentDateTimeUtc());
 
     std::vector<ZazovoruVoda::HotKeyChoice> choices;
     for (const ZazovoruVoda::HotKeyChoice choice : ZazovoruVoda::allCases<ZazovoruVoda::HotKeyChoice>())
@@ -90,16 +90,17 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
     const std::map<std::string, ZazovoruVoda::BindingHotKey> partial{{"2", startupShortcutF18}, {"=", *equals}};
     run.record(controller.bindingHotKeys->shortcuts() == partial,
                QStringLiteral("startup conflicts retain every available explicit and inherited shortcut"));
-    run.record(startupProblemNames(controller.bindingHotKeyProblem, "1") &&
-                   startupProblemNames(controller.bindingHotKeyProblem, "-") &&
-                   !startupProblemNames(controller.bindingHotKeyProblem, "2") && !controller.activeDirectLaunchPrefix(),
+    run.record(startupProblemNames(controller.state().bindingHotKeyProblem(), "1") &&
+                   startupProblemNames(controller.state().bindingHotKeyProblem(), "-") &&
+                   !startupProblemNames(controller.state().bindingHotKeyProblem(), "2") &&
+                   !controller.activeDirectLaunchPrefix(),
                QStringLiteral("startup reports failed keys and hides an incomplete shared-prefix hint"));
 
     // 4. Once the other owner lets go, a retry registers everything.
     fixture.external.unregisterAll();
     controller.startHotKeys();
     run.record(controller.bindingHotKeys->shortcuts() == document.effectiveBindingHotKeys() &&
-                   controller.activeDirectLaunchPrefix() == startupPrefix && !controller.bindingHotKeyProblem,
+                   controller.activeDirectLaunchPrefix() == startupPrefix && !controller.state().bindingHotKeyProblem(),
                QStringLiteral("startup retry restores the complete prefix after external conflicts clear"));
 
     // 5.
@@ -124,7 +125,7 @@ void NativeCheckGroups::startupShortcuts(NativeChecksRun &run)
     // 8. Freed, the same saved choice registers.
     fixture.externalMain.unregister();
     const bool retried = controller.updateSettings(NativeCheckDrivers::mainShortcut(*occupied));
-    run.record(retried && controller.hotKey->currentChoice() == occupied && !controller.hotKeyProblem &&
+    run.record(retried && controller.hotKey->currentChoice() == occupied && !controller.state().hotKeyProblem() &&
                    controller.bindingHotKeys->shortcuts() == shortcutsBefore,
                QStringLiteral("reselecting the same saved shortcut genuinely retries a failed startup registration"));
 

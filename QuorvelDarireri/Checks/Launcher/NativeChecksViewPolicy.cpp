@@ -13,19 +13,20 @@ namespace Drivers = NativeCheckDrivers;
 void viewPolicyInputModeChecks(NativeChecksRun &run, DarireriController &controller)
 {
     const bool textApplied = controller.updateSettings(Drivers::textInputByDefault());
-    run.record(textApplied && controller.textMode,
+    run.record(textApplied && controller.state().textMode(),
                QStringLiteral("default text input persists and applies to the current session"));
 
-    controller.textMode = false;
+    controller.state().setTextMode(false);
     controller.show();
-    run.record(controller.textMode,
+    run.record(controller.state().textMode(),
                QStringLiteral("a fresh launcher presentation uses the persisted default input mode"));
 
     controller.enterApplicationsView(false);
-    controller.query = "fixture";
+    controller.state().testing().setQuery("fixture");
     controller.switchView();
     controller.switchView();
-    run.record(controller.searchView && !controller.textMode && controller.query == "fixture",
+    run.record(controller.state().searchView() && !controller.state().textMode() &&
+                   controller.state().query() == "fixture",
                QStringLiteral("Tab round trip preserves a temporary input mode and query"));
 }
 
@@ -34,10 +35,11 @@ void viewPolicyInputModeChecks(NativeChecksRun &run, DarireriController &control
 void viewPolicyEnablementChecks(NativeChecksRun &run, DarireriController &controller)
 {
     const bool applicationsOff = controller.updateSettings(Drivers::applicationsOff());
-    run.record(applicationsOff && !controller.searchView,
+    run.record(applicationsOff && !controller.state().searchView(),
                QStringLiteral("disabling the active applications view moves to actions"));
     controller.switchView();
-    run.record(!controller.searchView, QStringLiteral("Tab cannot navigate into a disabled applications view"));
+    run.record(!controller.state().searchView(),
+               QStringLiteral("Tab cannot navigate into a disabled applications view"));
 
     const QByteArray before = Drivers::readFileBytes(controller.store().url());
     const bool bothOff = controller.updateSettings(Drivers::actionsOff());
@@ -46,10 +48,10 @@ void viewPolicyEnablementChecks(NativeChecksRun &run, DarireriController &contro
                QStringLiteral("disabling both views preserves memory and stored configuration"));
 
     const bool swapped = controller.updateSettings(Drivers::actionsOffApplicationsOn());
-    run.record(swapped && controller.searchView,
+    run.record(swapped && controller.state().searchView(),
                QStringLiteral("disabling actions moves to the remaining applications view"));
     controller.switchView();
-    run.record(controller.searchView, QStringLiteral("Tab cannot navigate into a disabled actions view"));
+    run.record(controller.state().searchView(), QStringLiteral("Tab cannot navigate into a disabled actions view"));
 }
 
 /// Only `scrollSwitchesViews` decides whether a horizontal step crosses between the two enabled views.
@@ -59,13 +61,14 @@ void viewPolicyScrollingChecks(NativeChecksRun &run, DarireriController &control
     run.record(scrollingOff, QStringLiteral("cross-view scrolling can be disabled independently"));
     Drivers::switchToActions(controller);
     controller.navigateHorizontally(+1);
-    run.record(!controller.searchView, QStringLiteral("disabled cross-view scrolling leaves the actions view intact"));
+    run.record(!controller.state().searchView(),
+               QStringLiteral("disabled cross-view scrolling leaves the actions view intact"));
 
     controller.updateSettings(Drivers::crossViewScrollingOn());
     controller.navigateHorizontally(+1);
-    run.record(controller.searchView, QStringLiteral("enabled horizontal navigation opens applications"));
+    run.record(controller.state().searchView(), QStringLiteral("enabled horizontal navigation opens applications"));
     controller.navigateHorizontally(-1);
-    run.record(!controller.searchView,
+    run.record(!controller.state().searchView(),
                QStringLiteral("reverse navigation from the first application page returns to actions"));
 }
 
@@ -79,7 +82,7 @@ void NativeCheckGroups::inputModeAndViewEnablement(NativeChecksRun &run)
     controller->store().save(controller->configuration());
     controller->makePanel();
     // No scan of the machine's applications runs under the fixture.
-    controller->scanning = true;
+    controller->state().beginScan();
 
     viewPolicyInputModeChecks(run, *controller);
     viewPolicyEnablementChecks(run, *controller);

@@ -56,7 +56,7 @@ void NativeCheckGroups::webBindingForm(NativeChecksRun &run)
 
         // 4. Tab belongs to the form, never to the launcher's view switch.
         NativeCheckDrivers::sendKeyDown(controller, webFormTabKeyCode, QStringLiteral("\t"));
-        run.record(!controller.searchView, QStringLiteral("Tab within binding cannot switch the main view"));
+        run.record(!controller.state().searchView(), QStringLiteral("Tab within binding cannot switch the main view"));
 
         // 5, 6. The empty website cannot be saved, and the focus cycle skips the disabled button.
         form = webFormOpen(controller);

@@ -226,7 +226,7 @@ bool WindowMenuStack::build()
     m_controller = std::make_unique<DarireriController>(environment, m_folder / "Darireri");
     m_controller->makePanel();
     // No scan of installed applications starts during the run.
-    m_controller->scanning = true;
+    m_controller->state().beginScan();
 
     auto owner = std::make_shared<DarireriWorkbenchOwner>(*m_controller);
     WorkbenchWindowEnvironment windowEnvironment;

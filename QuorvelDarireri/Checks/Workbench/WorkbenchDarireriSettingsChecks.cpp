@@ -61,11 +61,11 @@ std::chrono::milliseconds settingsChecksScaled(std::chrono::milliseconds limit)
 bool WorkbenchDarireriSettingsChecks::waitForApplicationScan(DarireriController &controller,
                                                              std::chrono::milliseconds limit)
 {
-    if (!controller.scanning)
+    if (!controller.state().scanning())
         return true;
     return CheckWait::forSignal(&controller, &DarireriController::applicationScanFinished,
                                 settingsChecksScaled(limit)) ||
-           !controller.scanning;
+           !controller.state().scanning();
 }
 
 CheckCounts WorkbenchDarireriSettingsChecks::run()
@@ -160,7 +160,7 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
         }
         counts.record(contained, QStringLiteral("list rows are contained by their independent scroll document"));
 
-        controller->draft = BindingEditor(controller->configuration().bindings);
+        controller->state().setDraft(BindingEditor(controller->configuration().bindings));
         lists.push_back(std::make_unique<DarireriBindingListView>(*controller, *controller->editing, listFrame));
         const DarireriBindingListView &editingList = *lists.back();
         bool everyRowEditing = editingList.rows().size() == KeyboardLayout::keys().size();
@@ -174,7 +174,7 @@ CheckCounts WorkbenchDarireriSettingsChecks::run(const DarireriBindingsManagerFa
                           settingsChecksSameBinding(settingsChecksBindingOf(model->configuration(), "A"), first),
                       QStringLiteral("settings reject binding changes while a separate launcher draft is active"));
 
-        controller->draft.reset();
+        controller->state().setDraft(std::nullopt);
         const bool removed = model->saveBinding(std::nullopt, "A", false);
         counts.record(removed && !settingsChecksBindingOf(controller->configuration(), "A"),
                       QStringLiteral("binding removal uses real persisted configuration"));

@@ -77,7 +77,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     }
     controller.makePanel();
     // No application scan may start for this controller.
-    controller.scanning = true;
+    controller.state().beginScan();
     if (environment.afterPanelMade)
         environment.afterPanelMade(stack);
 

@@ -215,7 +215,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     app->owner = NativeCheckDrivers::makeFixtureController(folder / "Darireri");
     DarireriController &owner = *app->owner;
     owner.makePanel();
-    owner.scanning = true;
+    owner.state().beginScan();
     owner.store().save(owner.configuration());
 
     // 3-5. The calendar over its seeded folder, with the fake system store and notification service.

@@ -296,7 +296,7 @@ void WorkbenchShortcutResponderChecks::run(CheckCounts &counts, const QStringLis
     DarireriController &controller = *fixture.controller;
     controller.makePanel();
     // No application scan may start while the suite runs.
-    controller.scanning = true;
+    controller.state().beginScan();
     fixture.coordinator = std::make_unique<WorkbenchModalCoordinator>();
     fixture.panel = controller.panel;
 

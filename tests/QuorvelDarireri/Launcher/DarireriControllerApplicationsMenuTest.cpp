@@ -78,27 +78,26 @@ LaunchTarget menuApplication(const std::string &name)
 /// A controller whose selection sits away from the start, so a reset shows.
 void moveSelectionAway(DarireriController &controller)
 {
-    controller.selection.page = 1;
-    controller.selection.selected = 3;
-    controller.keyboardSelectionVisible = true;
-    controller.verticalSelectedIndex = 5;
+    controller.state().setSelection({1, 3});
+    controller.state().setKeyboardSelectionVisible(true);
+    controller.state().setVerticalSelectedIndex(5);
     controller.verticalScrollOrigin = QPointF(0, 276);
 }
 
 void expectSelectionAway(const DarireriController &controller)
 {
-    EXPECT_EQ(controller.selection.page, 1);
-    EXPECT_EQ(controller.selection.selected, 3);
-    EXPECT_TRUE(controller.keyboardSelectionVisible);
-    EXPECT_EQ(controller.verticalSelectedIndex, 5);
+    EXPECT_EQ(controller.state().selection().page, 1);
+    EXPECT_EQ(controller.state().selection().selected, 3);
+    EXPECT_TRUE(controller.state().keyboardSelectionVisible());
+    EXPECT_EQ(controller.state().verticalSelectedIndex(), 5);
 }
 
 void expectSelectionReset(const DarireriController &controller)
 {
-    EXPECT_EQ(controller.selection.page, 0);
-    EXPECT_EQ(controller.selection.selected, 0);
-    EXPECT_FALSE(controller.keyboardSelectionVisible);
-    EXPECT_EQ(controller.verticalSelectedIndex, 0);
+    EXPECT_EQ(controller.state().selection().page, 0);
+    EXPECT_EQ(controller.state().selection().selected, 0);
+    EXPECT_FALSE(controller.state().keyboardSelectionVisible());
+    EXPECT_EQ(controller.state().verticalSelectedIndex(), 0);
     EXPECT_EQ(controller.verticalScrollOrigin, QPointF());
 }
 
@@ -123,7 +122,7 @@ TEST(DarireriControllerApplicationsMenu, ItemsComeInOrderWithTheStateInForceChec
             settings.resultLayout = c.layout;
             settings.appSort = c.sort;
         });
-        f.controller->textMode = c.textMode;
+        f.controller->state().setTextMode(c.textMode);
         QWidget anchor;
         f.controller->showApplicationsMenu(&anchor);
         EXPECT_EQ(menuTitles(*f.editing), kApplicationsMenuTitles);
@@ -163,7 +162,7 @@ TEST(DarireriControllerApplicationsMenu, ALayoutChoiceIsCommittedAndStartsTheSel
     for (const Case &c : cases) {
         DarireriControllerFixture f;
         f.setSettings([&](DarireriSettings &settings) { settings.resultLayout = c.from; });
-        f.controller->query = "ma";
+        f.controller->state().testing().setQuery("ma");
         moveSelectionAway(*f.controller);
         f.editing->choose = c.choice;
         f.controller->showApplicationsMenu(nullptr);
@@ -171,7 +170,7 @@ TEST(DarireriControllerApplicationsMenu, ALayoutChoiceIsCommittedAndStartsTheSel
         EXPECT_EQ(f.controller->configuration().settings.resultLayout, c.expected);
         expectSelectionReset(*f.controller);
         EXPECT_EQ(f.controller->contentRebuilds, 1);
-        EXPECT_EQ(f.controller->query, "ma");
+        EXPECT_EQ(f.controller->state().query(), "ma");
     }
 }
 
@@ -197,11 +196,12 @@ TEST(DarireriControllerApplicationsMenu, ASortChoiceIsCommittedAndReordersTheApp
 {
     DarireriControllerFixture f;
     f.setSettings([](DarireriSettings &settings) { settings.appSort = AppSortMode::nameAscending; });
-    f.controller->applications = {menuApplication("Beta"), menuApplication("Alpha"), menuApplication("Gamma")};
+    f.controller->state().testing().setApplications(
+        {menuApplication("Beta"), menuApplication("Alpha"), menuApplication("Gamma")});
     f.controller->rebuildIndex();
     const auto titles = [&] {
         std::vector<std::string> result;
-        for (const SearchEntry &entry : f.controller->appIndex)
+        for (const SearchEntry &entry : f.controller->state().applicationIndex())
             result.push_back(entry.title());
         return result;
     };
@@ -239,7 +239,8 @@ TEST(DarireriControllerApplicationsMenu, TheCustomOrderStartsFromTheOrderShownUn
         configuration.settings.appSort = AppSortMode::nameDescending;
         configuration.applicationOrder = c.storedOrder;
         f.controller->setConfiguration(configuration);
-        f.controller->applications = {menuApplication("Beta"), menuApplication("Alpha"), menuApplication("Gamma")};
+        f.controller->state().testing().setApplications(
+            {menuApplication("Beta"), menuApplication("Alpha"), menuApplication("Gamma")});
         f.controller->rebuildIndex();
 
         f.editing->choose = "自定义排序";
@@ -247,7 +248,7 @@ TEST(DarireriControllerApplicationsMenu, TheCustomOrderStartsFromTheOrderShownUn
         EXPECT_EQ(f.controller->configuration().settings.appSort, AppSortMode::custom);
         EXPECT_EQ(f.controller->configuration().applicationOrder, c.expectedOrder);
         std::vector<std::string> shown;
-        for (const SearchEntry &entry : f.controller->appIndex)
+        for (const SearchEntry &entry : f.controller->state().applicationIndex())
             shown.push_back(entry.id());
         EXPECT_EQ(shown, c.expectedOrder);
     }
@@ -260,20 +261,20 @@ TEST(DarireriControllerApplicationsMenu, RefreshScansAtOnceEvenRightAfterAScan)
     f.controller->clearIconCache = [] {};
     // The fixture's last scan just ended: an unforced scan would wait.
     f.controller->scanApplications(false);
-    ASSERT_FALSE(f.controller->scanning);
+    ASSERT_FALSE(f.controller->state().scanning());
 
     f.editing->choose = "刷新列表";
     f.controller->showApplicationsMenu(nullptr);
-    EXPECT_TRUE(f.controller->scanning);
+    EXPECT_TRUE(f.controller->state().scanning());
     // A refresh while the scan runs asks for another one after it.
     f.editing->choose = "刷新列表";
     f.controller->showApplicationsMenu(nullptr);
-    EXPECT_TRUE(f.controller->scanAgain);
+    EXPECT_TRUE(f.controller->state().scanAgain());
     ASSERT_TRUE(f.settle());
-    EXPECT_FALSE(f.controller->scanning);
-    EXPECT_FALSE(f.controller->scanAgain);
-    ASSERT_EQ(f.controller->applications.size(), 1u);
-    EXPECT_EQ(f.controller->applications.front().name, "Editor");
+    EXPECT_FALSE(f.controller->state().scanning());
+    EXPECT_FALSE(f.controller->state().scanAgain());
+    ASSERT_EQ(f.controller->state().applications().size(), 1u);
+    EXPECT_EQ(f.controller->state().applications().front().name, "Editor");
 }
 
 TEST(DarireriControllerApplicationsMenu, ManagingTheScanFoldersOpensTheirCard)
@@ -307,19 +308,19 @@ TEST(DarireriControllerApplicationsMenu, AnInputModeChoiceEntersTheApplicationsV
     for (const Case &c : cases) {
         DarireriControllerFixture f;
         f.setSettings([&](DarireriSettings &settings) { settings.applicationsEnabled = c.applicationsEnabled; });
-        f.controller->searchView = false;
-        f.controller->textMode = !c.expectedTextMode;
+        f.controller->state().setSearchView(false);
+        f.controller->state().setTextMode(!c.expectedTextMode);
         if (c.editingBindings)
-            f.controller->draft = BindingEditor(f.controller->configuration().bindings);
+            f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
         if (!c.expectedSearchView)
-            f.controller->textMode = false;
+            f.controller->state().setTextMode(false);
         f.editing->choose = c.choice;
         if (c.menuOfInputMode)
             f.controller->showInputModeMenu(nullptr);
         else
             f.controller->showApplicationsMenu(nullptr);
-        EXPECT_EQ(f.controller->searchView, c.expectedSearchView) << c.name;
-        EXPECT_EQ(f.controller->textMode, c.expectedTextMode) << c.name;
+        EXPECT_EQ(f.controller->state().searchView(), c.expectedSearchView) << c.name;
+        EXPECT_EQ(f.controller->state().textMode(), c.expectedTextMode) << c.name;
         EXPECT_EQ(f.controller->contentRebuilds, c.expectedSearchView ? 1 : 0) << c.name;
         EXPECT_EQ(f.controller->commits, 0) << c.name;
     }
@@ -338,13 +339,13 @@ TEST(DarireriControllerApplicationsMenu, TheInputModeMenuClearsTheSearchOnlyWhen
 
         f.controller->searchInput->setText(QStringLiteral("r1"));
         f.controller->searchTextChanged("r1");
-        ASSERT_EQ(f.controller->results.size(), 1u);
+        ASSERT_EQ(f.controller->state().results().size(), 1u);
         f.editing->choose = "清除搜索";
         f.controller->showInputModeMenu(nullptr);
         EXPECT_TRUE(menuItem(*f.editing, "清除搜索").enabled);
-        EXPECT_EQ(f.controller->query, "");
+        EXPECT_EQ(f.controller->state().query(), "");
         EXPECT_TRUE(f.controller->searchInput->text().isEmpty());
-        EXPECT_EQ(f.controller->results.size(), 3u);
+        EXPECT_EQ(f.controller->state().results().size(), 3u);
     }
 }
 
@@ -383,7 +384,7 @@ TEST(DarireriControllerApplicationsMenu, TheViewsButtonsOpenTheirMenusOnClickAnd
     EXPECT_EQ(layout->accessibleName(), QStringLiteral("应用显示选项"));
 
     // In the keys view the same button opens the key display menu instead.
-    f.controller->searchView = false;
+    f.controller->state().setSearchView(false);
     f.controller->rebuildContent();
     layout = f.controller->content->findChild<DarireriLayoutButton *>(QStringLiteral("darireri-layout"));
     ASSERT_TRUE(layout);
@@ -395,21 +396,22 @@ TEST(DarireriControllerApplicationsMenu, TheViewsButtonsOpenTheirMenusOnClickAnd
 TEST(DarireriControllerApplicationsMenu, SwitchingToTheListRebuildsTheResultAreaOnTheFirstItem)
 {
     DarireriPanelFixture f;
-    f.controller->applications = {menuApplication("Alpha"), menuApplication("Beta"), menuApplication("Gamma")};
+    f.controller->state().testing().setApplications(
+        {menuApplication("Alpha"), menuApplication("Beta"), menuApplication("Gamma")});
     f.controller->rebuildIndex();
-    f.controller->searchView = true;
+    f.controller->state().setSearchView(true);
     f.controller->rebuildContent();
     ASSERT_EQ(f.controller->resultScroll, nullptr);
-    f.controller->selection.selected = 2;
-    f.controller->keyboardSelectionVisible = true;
+    f.controller->state().setSelection({f.controller->state().selection().page, 2});
+    f.controller->state().setKeyboardSelectionVisible(true);
 
     f.editing->choose = "纵向列表";
     f.controller->showApplicationsMenu(nullptr);
     EXPECT_EQ(f.controller->configuration().settings.resultLayout, ResultLayout::list);
     EXPECT_NE(f.controller->resultScroll, nullptr);
     EXPECT_EQ(f.controller->resultTiles().size(), 3u);
-    EXPECT_EQ(f.controller->selection.selected, 0);
-    EXPECT_FALSE(f.controller->keyboardSelectionVisible);
+    EXPECT_EQ(f.controller->state().selection().selected, 0);
+    EXPECT_FALSE(f.controller->state().keyboardSelectionVisible());
     // The choice is on disk, not only in memory.
     const auto stored = f.controller->store().load();
     ASSERT_TRUE(stored.has_value());
@@ -422,27 +424,27 @@ TEST(DarireriControllerApplicationsMenu, AnApplicationSentToTheTrashLeavesTheRes
     const LaunchTarget alpha = menuApplication("Alpha");
     const LaunchTarget beta = menuApplication("Beta");
     const LaunchTarget gamma = menuApplication("Gamma");
-    f.controller->applications = {alpha, beta, gamma};
+    f.controller->state().testing().setApplications({alpha, beta, gamma});
     f.controller->rebuildIndex();
-    f.controller->searchView = true;
+    f.controller->state().setSearchView(true);
     f.controller->rebuildContent();
     ASSERT_EQ(f.controller->resultTiles().size(), 3u);
 
     static_cast<DarireriPanelOwner &>(*f.controller).forgetApplication(beta.id());
-    ASSERT_EQ(f.controller->applications.size(), 2u);
-    EXPECT_EQ(f.controller->applications[0].id(), alpha.id());
-    EXPECT_EQ(f.controller->applications[1].id(), gamma.id());
+    ASSERT_EQ(f.controller->state().applications().size(), 2u);
+    EXPECT_EQ(f.controller->state().applications()[0].id(), alpha.id());
+    EXPECT_EQ(f.controller->state().applications()[1].id(), gamma.id());
     std::vector<std::string> shown;
-    for (const SearchEntry &entry : f.controller->results)
+    for (const SearchEntry &entry : f.controller->state().results())
         shown.push_back(entry.title());
     EXPECT_EQ(shown, (std::vector<std::string>{"Alpha", "Gamma"}));
     EXPECT_EQ(f.controller->resultTiles().size(), 2u);
-    EXPECT_TRUE(std::none_of(f.controller->searchIndex.begin(), f.controller->searchIndex.end(),
+    EXPECT_TRUE(std::none_of(f.controller->state().searchIndex().begin(), f.controller->state().searchIndex().end(),
                              [&](const SearchEntry &entry) { return entry.id() == beta.id(); }));
 
     // An identity that is not listed changes nothing.
     f.controller->forgetApplication("app:/opt/menu-test/Nothing.desktop");
-    EXPECT_EQ(f.controller->applications.size(), 2u);
+    EXPECT_EQ(f.controller->state().applications().size(), 2u);
     EXPECT_EQ(f.controller->resultTiles().size(), 2u);
 }
 

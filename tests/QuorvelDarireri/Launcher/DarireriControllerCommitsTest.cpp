@@ -57,15 +57,15 @@ TEST_P(FailedCommit, LeavesFileConfigurationAndRegistrationsAsTheyWere)
     EXPECT_EQ(fixture.controller->configuration(), configurationBefore);
     EXPECT_EQ(fixture.registrations(), registrationsBefore);
     EXPECT_EQ(fixture.changedNotifications, 0);
-    ASSERT_TRUE(fixture.controller->lastSaveError);
+    ASSERT_TRUE(fixture.controller->state().lastSaveError());
     if (row.errorIsPrefix)
-        EXPECT_EQ(fixture.controller->lastSaveError->rfind(row.expectedError, 0), 0u)
-            << *fixture.controller->lastSaveError;
+        EXPECT_EQ(fixture.controller->state().lastSaveError()->rfind(row.expectedError, 0), 0u)
+            << *fixture.controller->state().lastSaveError();
     else
-        EXPECT_EQ(*fixture.controller->lastSaveError, row.expectedError);
+        EXPECT_EQ(*fixture.controller->state().lastSaveError(), row.expectedError);
     if (row.toastShown) {
         ASSERT_EQ(fixture.controller->toasts.size(), 1u);
-        EXPECT_EQ(fixture.controller->toasts.back().message, *fixture.controller->lastSaveError);
+        EXPECT_EQ(fixture.controller->toasts.back().message, *fixture.controller->state().lastSaveError());
         EXPECT_TRUE(fixture.controller->toasts.back().lasting);
     } else {
         EXPECT_TRUE(fixture.controller->toasts.empty());
@@ -151,9 +151,10 @@ TEST(DarireriControllerCommits, SaveBelowARegularFilePutsTheNewHotKeysBackAndWri
     EXPECT_EQ(fixture.registrations(), registrationsBefore);
     EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration());
     EXPECT_FALSE(std::filesystem::exists(outside / "blocker/data"));
-    ASSERT_TRUE(fixture.controller->lastSaveError);
-    EXPECT_EQ(fixture.controller->lastSaveError->rfind("保存失败，修改仍保留在当前编辑中。", 0), 0u);
-    EXPECT_GT(fixture.controller->lastSaveError->size(), std::string("保存失败，修改仍保留在当前编辑中。").size());
+    ASSERT_TRUE(fixture.controller->state().lastSaveError());
+    EXPECT_EQ(fixture.controller->state().lastSaveError()->rfind("保存失败，修改仍保留在当前编辑中。", 0), 0u);
+    EXPECT_GT(fixture.controller->state().lastSaveError()->size(),
+              std::string("保存失败，修改仍保留在当前编辑中。").size());
 }
 
 TEST(DarireriControllerCommits, OldKeysThatCannotBeTakenBackAreListedAndTheRestStaysLive)
@@ -171,9 +172,9 @@ TEST(DarireriControllerCommits, OldKeysThatCannotBeTakenBackAreListedAndTheRestS
     EXPECT_FALSE(fixture.controller->commitConfiguration(copy, false));
 
     const std::string lost = "以下原快捷键暂时无法恢复：A 键（-9878）。其他可用快捷键已恢复，请重新设置。";
-    EXPECT_EQ(fixture.controller->lastSaveError, "快捷键已被占用或不可用（-9878）。配置未改变。" + lost);
-    EXPECT_EQ(fixture.controller->bindingHotKeyProblem, lost);
-    EXPECT_FALSE(fixture.controller->hotKeyProblem);
+    EXPECT_EQ(fixture.controller->state().lastSaveError(), "快捷键已被占用或不可用（-9878）。配置未改变。" + lost);
+    EXPECT_EQ(fixture.controller->state().bindingHotKeyProblem(), lost);
+    EXPECT_FALSE(fixture.controller->state().hotKeyProblem());
     EXPECT_EQ(fixture.controller->hotKey->shortcut(), kOptionD);
     const DarireriController::HotKeyMap expected{{"S", kControlOptionS}, {"__workbench", kOptionF}};
     EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(), expected);
@@ -195,8 +196,8 @@ TEST(DarireriControllerCommits, LauncherKeyThatCannotBeTakenBackBecomesTheHotKey
     EXPECT_FALSE(fixture.controller->commitConfiguration(copy, false));
 
     const std::string lost = "原呼出快捷键暂时无法恢复（-9868），可从菜单栏重新设置。";
-    EXPECT_EQ(fixture.controller->lastSaveError, "快捷键已被占用或不可用（-9878）。配置未改变。" + lost);
-    EXPECT_EQ(fixture.controller->hotKeyProblem, lost);
+    EXPECT_EQ(fixture.controller->state().lastSaveError(), "快捷键已被占用或不可用（-9878）。配置未改变。" + lost);
+    EXPECT_EQ(fixture.controller->state().hotKeyProblem(), lost);
     EXPECT_FALSE(fixture.controller->hotKey->shortcut());
     EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(),
               DarireriController::hotKeyMap(CommitFixture::startingConfiguration()));
@@ -207,7 +208,7 @@ TEST(DarireriControllerCommits, LauncherKeyThatCannotBeTakenBackBecomesTheHotKey
 TEST(DarireriControllerCommits, UnchangedConfigurationIsSavedAndAnnouncedWithoutRegistering)
 {
     CommitFixture fixture;
-    fixture.controller->bindingHotKeyProblem = "earlier problem";
+    fixture.controller->state().setBindingHotKeyProblem("earlier problem");
     std::filesystem::remove(fixture.controller->store().url());
 
     EXPECT_TRUE(fixture.controller->commitConfiguration(fixture.controller->configuration(), false));
@@ -216,23 +217,23 @@ TEST(DarireriControllerCommits, UnchangedConfigurationIsSavedAndAnnouncedWithout
     EXPECT_EQ(fixture.changedNotifications, 1);
     EXPECT_TRUE(fixture.registry.registerCalls.empty());
     EXPECT_TRUE(fixture.registry.unregisterCalls.empty());
-    EXPECT_EQ(fixture.controller->bindingHotKeyProblem, "earlier problem");
-    EXPECT_FALSE(fixture.controller->lastSaveError);
+    EXPECT_EQ(fixture.controller->state().bindingHotKeyProblem(), "earlier problem");
+    EXPECT_FALSE(fixture.controller->state().lastSaveError());
     EXPECT_TRUE(fixture.controller->toasts.empty());
 }
 
 TEST(DarireriControllerCommits, ForcedRegistrationClearsTheBindingProblemButKeepsTheLauncherProblem)
 {
     CommitFixture fixture;
-    fixture.controller->bindingHotKeyProblem = "earlier problem";
-    fixture.controller->hotKeyProblem = "launcher problem";
-    fixture.controller->storageProblem = "unreadable";
+    fixture.controller->state().setBindingHotKeyProblem("earlier problem");
+    fixture.controller->state().setHotKeyProblem("launcher problem");
+    fixture.controller->state().setStorageProblem("unreadable");
 
     EXPECT_TRUE(fixture.controller->commitConfiguration(fixture.controller->configuration(), true));
 
-    EXPECT_FALSE(fixture.controller->bindingHotKeyProblem);
-    EXPECT_EQ(fixture.controller->hotKeyProblem, "launcher problem");
-    EXPECT_FALSE(fixture.controller->storageProblem);
+    EXPECT_FALSE(fixture.controller->state().bindingHotKeyProblem());
+    EXPECT_EQ(fixture.controller->state().hotKeyProblem(), "launcher problem");
+    EXPECT_FALSE(fixture.controller->state().storageProblem());
     EXPECT_EQ(fixture.controller->hotKey->shortcut(), kOptionD);
 }
 
@@ -254,7 +255,7 @@ TEST(DarireriControllerCommits, RemovedBindingTakesItsOwnHotKeyAlongEvenWhenTheC
 TEST(DarireriControllerCommits, NewLauncherKeyIsRegisteredAndClearsTheLauncherProblem)
 {
     CommitFixture fixture;
-    fixture.controller->hotKeyProblem = "launcher problem";
+    fixture.controller->state().setHotKeyProblem("launcher problem");
     DarireriConfiguration copy = fixture.controller->configuration();
     copy.settings.darireriHotKey = kControlOptionL;
 
@@ -263,16 +264,16 @@ TEST(DarireriControllerCommits, NewLauncherKeyIsRegisteredAndClearsTheLauncherPr
     EXPECT_EQ(fixture.controller->hotKey->shortcut(), kControlOptionL);
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kOptionD));
     EXPECT_TRUE(fixture.registry.liveCombinations().contains(kControlOptionA));
-    EXPECT_FALSE(fixture.controller->hotKeyProblem);
+    EXPECT_FALSE(fixture.controller->state().hotKeyProblem());
 }
 
 TEST(DarireriControllerCommits, DisablingTheApplicationsPanelLeavesTheApplicationsView)
 {
     CommitFixture fixture;
-    fixture.controller->searchView = true;
+    fixture.controller->state().setSearchView(true);
     EXPECT_TRUE(
         fixture.controller->updateSettings([](DarireriSettings &settings) { settings.applicationsEnabled = false; }));
-    EXPECT_FALSE(fixture.controller->searchView);
+    EXPECT_FALSE(fixture.controller->state().searchView());
 }
 
 // ----- hot-key map, key-by-key registration, failure list -----------------------------------------------------
@@ -378,9 +379,9 @@ TEST(DarireriControllerCommits, HotKeySettersRefuseSilentlyWhileQuitting)
     fixture.quit();
     EXPECT_FALSE(fixture.controller->setDarireriHotKey(kControlOptionL));
     EXPECT_FALSE(fixture.controller->setWorkbenchHotKey(kControlOptionW));
-    EXPECT_FALSE(fixture.controller->lastSaveError);
+    EXPECT_FALSE(fixture.controller->state().lastSaveError());
     EXPECT_FALSE(fixture.controller->setApplicationViewHotKey(kControlOptionW));
-    EXPECT_EQ(fixture.controller->lastSaveError, "正在准备退出，请稍后再修改设置。");
+    EXPECT_EQ(fixture.controller->state().lastSaveError(), "正在准备退出，请稍后再修改设置。");
     EXPECT_TRUE(fixture.controller->toasts.empty());
 }
 
@@ -415,13 +416,13 @@ TEST(DarireriControllerCommits, OwnShortcutRefusalsLeaveTheLastSaveErrorAlone)
         CommitFixture fixture;
         if (row.editing)
             fixture.controller->beginBindingEdit();
-        fixture.controller->lastSaveError = "earlier";
+        fixture.controller->state().setLastSaveError("earlier");
         fixture.controller->toasts.clear();
         const std::string bytesBefore = fixture.fileBytes();
 
         EXPECT_FALSE(fixture.controller->setIndependentShortcut(row.shortcut, row.key)) << row.name;
 
-        EXPECT_EQ(fixture.controller->lastSaveError, "earlier") << row.name;
+        EXPECT_EQ(fixture.controller->state().lastSaveError(), "earlier") << row.name;
         ASSERT_EQ(fixture.controller->toasts.size(), 1u) << row.name;
         EXPECT_EQ(fixture.controller->toasts.back().message, row.toast) << row.name;
         EXPECT_TRUE(fixture.controller->toasts.back().lasting) << row.name;
@@ -447,10 +448,10 @@ TEST(DarireriControllerCommits, TurningTheActionsPanelOffIsRefusedWhileEditingBi
 {
     CommitFixture fixture;
     fixture.controller->beginBindingEdit();
-    fixture.controller->searchView = true;
+    fixture.controller->state().setSearchView(true);
     EXPECT_FALSE(
         fixture.controller->updateSettings([](DarireriSettings &settings) { settings.actionsEnabled = false; }));
-    EXPECT_EQ(fixture.controller->lastSaveError, "请先完成或取消绑定编辑，再关闭动作面板。");
+    EXPECT_EQ(fixture.controller->state().lastSaveError(), "请先完成或取消绑定编辑，再关闭动作面板。");
     EXPECT_TRUE(fixture.controller->configuration().settings.actionsEnabled);
     ASSERT_FALSE(fixture.controller->toasts.empty());
     EXPECT_TRUE(fixture.controller->toasts.back().lasting);
@@ -494,8 +495,9 @@ struct RestoreFixture : CommitFixture
 TEST(DarireriControllerCommits, RestoreTakesTheBackupAndKeepsTheReplacedFile)
 {
     RestoreFixture fixture;
-    fixture.controller->lastRemoved = DarireriController::RemovedBinding{"W", commitFixtureWebsite("w.example"), {}};
-    fixture.controller->lastSaveError = "earlier";
+    fixture.controller->state().setLastRemoved(
+        DarireriController::RemovedBinding{"W", commitFixtureWebsite("w.example"), {}});
+    fixture.controller->state().setLastSaveError("earlier");
     const std::string replaced = fixture.fileBytes();
 
     EXPECT_TRUE(fixture.controller->restoreBackup());
@@ -504,8 +506,8 @@ TEST(DarireriControllerCommits, RestoreTakesTheBackupAndKeepsTheReplacedFile)
     EXPECT_EQ(ConfigurationStore::decode(fixture.fileBytes()), fixture.backup);
     EXPECT_EQ(fixture.controller->hotKey->shortcut(), kOptionD);
     EXPECT_EQ(fixture.controller->bindingHotKeys->shortcuts(), DarireriController::hotKeyMap(fixture.backup));
-    EXPECT_FALSE(fixture.controller->lastRemoved);
-    EXPECT_FALSE(fixture.controller->lastSaveError);
+    EXPECT_FALSE(fixture.controller->state().lastRemoved());
+    EXPECT_FALSE(fixture.controller->state().lastSaveError());
     bool preservedFound = false;
     for (const std::string &name : fixture.folder.entries("data"))
         if (name.rfind("configuration.preserved-", 0) == 0)
@@ -533,7 +535,8 @@ TEST(DarireriControllerCommits, RestoreRefusesABackupReplacedWhileItsHotKeysWere
 
     EXPECT_FALSE(fixture.controller->restoreBackup());
 
-    EXPECT_EQ(fixture.controller->lastSaveError, "恢复失败，当前配置已保留。备份在恢复过程中发生变化，请重新恢复。");
+    EXPECT_EQ(fixture.controller->state().lastSaveError(),
+              "恢复失败，当前配置已保留。备份在恢复过程中发生变化，请重新恢复。");
     EXPECT_EQ(fixture.fileBytes(), bytesBefore);
     EXPECT_EQ(fixture.controller->configuration(), configurationBefore);
     EXPECT_EQ(fixture.registrations(), registrationsBefore);
@@ -569,10 +572,11 @@ TEST(DarireriControllerCommits, RestoreRefusals)
 
         EXPECT_FALSE(fixture.controller->restoreBackup()) << row.name;
 
-        ASSERT_TRUE(fixture.controller->lastSaveError) << row.name;
-        EXPECT_EQ(fixture.controller->lastSaveError->rfind(row.expectedPrefix, 0), 0u)
-            << row.name << ": " << *fixture.controller->lastSaveError;
-        EXPECT_EQ(fixture.controller->lastSaveError->size() > row.expectedPrefix.size(), row.reasonFollows) << row.name;
+        ASSERT_TRUE(fixture.controller->state().lastSaveError()) << row.name;
+        EXPECT_EQ(fixture.controller->state().lastSaveError()->rfind(row.expectedPrefix, 0), 0u)
+            << row.name << ": " << *fixture.controller->state().lastSaveError();
+        EXPECT_EQ(fixture.controller->state().lastSaveError()->size() > row.expectedPrefix.size(), row.reasonFollows)
+            << row.name;
         EXPECT_EQ(fixture.fileBytes(), bytesBefore) << row.name;
         EXPECT_EQ(fixture.registrations(), registrationsBefore) << row.name;
     }
@@ -588,7 +592,7 @@ TEST(DarireriControllerCommits, FinishedScanKeepsTheLauncherDatesAndNamesKnownAp
     const std::string alphaIdentity = configuration.bindings.at("A").target.id();
     configuration.applicationMetadata[alphaIdentity] = ApplicationMetadata{Date{100}, Date{50}, Date{200}};
     CommitFixture fixture(configuration);
-    fixture.controller->scanning = true;
+    fixture.controller->state().beginScan();
 
     const std::map<std::string, ApplicationMetadata> refreshed{
         {alphaIdentity, ApplicationMetadata{Date{900}, Date{60}, std::nullopt}},
@@ -602,8 +606,8 @@ TEST(DarireriControllerCommits, FinishedScanKeepsTheLauncherDatesAndNamesKnownAp
     EXPECT_EQ(saved.bindings.at("Q").target.name, knownName);
     EXPECT_EQ(saved.bindings.at("Q").alias, "笔");
     EXPECT_EQ(ConfigurationStore::decode(fixture.fileBytes()), saved);
-    EXPECT_FALSE(fixture.controller->scanning);
-    EXPECT_EQ(fixture.controller->applications.size(), 1u);
+    EXPECT_FALSE(fixture.controller->state().scanning());
+    EXPECT_EQ(fixture.controller->state().applications().size(), 1u);
     EXPECT_EQ(fixture.editing->calls.back(), "reloadChoices");
     EXPECT_TRUE(fixture.controller->scans.empty());
 }
@@ -611,7 +615,7 @@ TEST(DarireriControllerCommits, FinishedScanKeepsTheLauncherDatesAndNamesKnownAp
 TEST(DarireriControllerCommits, FinishedScanWritesNothingOverAnUnreadableConfiguration)
 {
     CommitFixture fixture;
-    fixture.controller->storageProblem = "配置文件无法读取。";
+    fixture.controller->state().setStorageProblem("配置文件无法读取。");
     const std::string bytesBefore = fixture.fileBytes();
     fixture.controller->completeApplicationScan(
         {}, {{"app:/opt/applications/New.desktop", ApplicationMetadata{Date{900}, std::nullopt, std::nullopt}}}, {});
@@ -635,10 +639,11 @@ TEST(DarireriControllerCommits, FinishedScanStartsTheNextScanWhenOneWasAskedForO
     };
     for (const auto &row : cases) {
         CommitFixture fixture;
-        fixture.controller->scanAgain = row.scanAgain;
+        if (row.scanAgain)
+            fixture.controller->state().requestAnotherScan();
         fixture.controller->completeApplicationScan({}, {}, row.scannedDirectories);
         EXPECT_EQ(fixture.controller->scans, row.expectedScans) << row.name;
-        EXPECT_FALSE(fixture.controller->scanAgain) << row.name;
+        EXPECT_FALSE(fixture.controller->state().scanAgain()) << row.name;
         EXPECT_EQ(fixture.changedNotifications, 0) << row.name;
     }
 }

@@ -84,8 +84,11 @@ TEST(DarireriControllerEditMode, UnknownApplicationJoinsTheAddedApplicationsOnce
     };
     for (const auto &row : cases) {
         CommitFixture fixture;
-        if (row.scanned)
-            fixture.controller->applications.push_back(row.binding.target);
+        if (row.scanned) {
+            std::vector<LaunchTarget> scanned = fixture.controller->state().applications();
+            scanned.push_back(row.binding.target);
+            fixture.controller->state().testing().setApplications(std::move(scanned));
+        }
         EXPECT_TRUE(fixture.controller->saveBinding(row.binding, "W", "W", {})) << row.name;
         EXPECT_EQ(fixture.controller->configuration().addedApplications.size(), row.expectedAdded) << row.name;
         // Saving it on a second key adds nothing more.
@@ -118,7 +121,8 @@ TEST(DarireriControllerEditMode, RefusedSaveChangesNothingAndAnswersFalse)
                 fixture.controller->beginBindingEdit();
             row.prepare(fixture);
             const auto bindingsBefore = fixture.controller->editingBindings();
-            const auto historyBefore = fixture.controller->draft ? fixture.controller->draft->history.size() : 0;
+            const auto historyBefore =
+                fixture.controller->state().draft() ? fixture.controller->state().draft()->history.size() : 0;
             const DarireriConfiguration configurationBefore = fixture.controller->configuration();
             fixture.editing->calls.clear();
 
@@ -133,8 +137,8 @@ TEST(DarireriControllerEditMode, RefusedSaveChangesNothingAndAnswersFalse)
             EXPECT_FALSE(saved) << row.name << (editing ? " (editing)" : "");
             EXPECT_EQ(fixture.controller->editingBindings(), bindingsBefore) << row.name;
             EXPECT_EQ(fixture.controller->configuration(), configurationBefore) << row.name;
-            if (fixture.controller->draft) {
-                EXPECT_EQ(fixture.controller->draft->history.size(), historyBefore) << row.name;
+            if (fixture.controller->state().draft()) {
+                EXPECT_EQ(fixture.controller->state().draft()->history.size(), historyBefore) << row.name;
             }
             EXPECT_TRUE(fixture.editing->calls.empty()) << row.name;
         }
@@ -154,7 +158,7 @@ TEST(DarireriControllerEditMode, DraftSaveIsOneUndoStepAndTouchesNoFile)
     for (const auto &[key, binding] : fixture.controller->editingBindings())
         bound.insert(key);
     EXPECT_EQ(bound, std::set<std::string>{"W"});
-    EXPECT_EQ(fixture.controller->draft->history.size(), 1u);
+    EXPECT_EQ(fixture.controller->state().draft()->history.size(), 1u);
     EXPECT_EQ(fixture.fileBytes(), bytesBefore);
     EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration());
     EXPECT_TRUE(fixture.controller->configuration().addedApplications.empty());
@@ -169,9 +173,9 @@ TEST(DarireriControllerEditMode, DraftSaveIsOneUndoStepAndTouchesNoFile)
 TEST(DarireriControllerEditMode, FinishCommitsEveryDraftChangeAtOnce)
 {
     CommitFixture fixture;
-    fixture.controller->searchView = true;
+    fixture.controller->state().setSearchView(true);
     fixture.controller->beginBindingEdit();
-    EXPECT_FALSE(fixture.controller->searchView);
+    EXPECT_FALSE(fixture.controller->state().searchView());
 
     fixture.controller->removeBinding("A");
     fixture.controller->swapDraftBindings("S", "Z");
@@ -181,7 +185,7 @@ TEST(DarireriControllerEditMode, FinishCommitsEveryDraftChangeAtOnce)
 
     EXPECT_TRUE(fixture.controller->finishBindingEdit(true));
 
-    EXPECT_FALSE(fixture.controller->draft);
+    EXPECT_FALSE(fixture.controller->state().draft());
     EXPECT_EQ(fixture.changedNotifications, 1);
     const DarireriConfiguration &saved = fixture.controller->configuration();
     std::set<std::string> bound;
@@ -209,7 +213,7 @@ TEST(DarireriControllerEditMode, CancelLeavesFileAndHotKeysExactlyAsBefore)
 
     fixture.controller->cancelBindingEdit();
 
-    EXPECT_FALSE(fixture.controller->draft);
+    EXPECT_FALSE(fixture.controller->state().draft());
     EXPECT_EQ(fixture.fileBytes(), bytesBefore);
     EXPECT_EQ(fixture.registrations(), registrationsBefore);
     EXPECT_EQ(fixture.controller->editingBindings(), CommitFixture::startingConfiguration().bindings);
@@ -223,19 +227,19 @@ TEST(DarireriControllerEditMode, FailedFinishKeepsTheDraftAndItsHistory)
     fixture.controller->beginBindingEdit();
     fixture.controller->removeBinding("Q");
     fixture.controller->swapDraftBindings("A", "W");
-    const BindingEditor draftBefore = *fixture.controller->draft;
+    const BindingEditor draftBefore = *fixture.controller->state().draft();
     // The moved binding keeps no hot key, but the file cannot be written.
     std::filesystem::remove(fixture.controller->store().url());
     std::filesystem::create_directory(fixture.controller->store().url());
 
     EXPECT_FALSE(fixture.controller->finishBindingEdit(true));
 
-    ASSERT_TRUE(fixture.controller->draft);
-    EXPECT_EQ(*fixture.controller->draft, draftBefore);
+    ASSERT_TRUE(fixture.controller->state().draft());
+    EXPECT_EQ(*fixture.controller->state().draft(), draftBefore);
     EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration());
     EXPECT_TRUE(fixture.registry.liveCombinations().contains(kControlOptionA));
-    ASSERT_TRUE(fixture.controller->lastSaveError);
-    EXPECT_EQ(fixture.controller->lastSaveError->rfind("保存失败，修改仍保留在当前编辑中。", 0), 0u);
+    ASSERT_TRUE(fixture.controller->state().lastSaveError());
+    EXPECT_EQ(fixture.controller->state().lastSaveError()->rfind("保存失败，修改仍保留在当前编辑中。", 0), 0u);
 }
 
 TEST(DarireriControllerEditMode, HotKeyConflictOnFinishKeepsTheDraft)
@@ -249,9 +253,9 @@ TEST(DarireriControllerEditMode, HotKeyConflictOnFinishKeepsTheDraft)
 
     EXPECT_FALSE(fixture.controller->finishBindingEdit(true));
 
-    EXPECT_TRUE(fixture.controller->draft);
+    EXPECT_TRUE(fixture.controller->state().draft());
     EXPECT_FALSE(fixture.controller->configuration().bindings.contains("W"));
-    EXPECT_EQ(fixture.controller->lastSaveError, "快捷键已被占用或不可用（-9878）。原设置已保留。");
+    EXPECT_EQ(fixture.controller->state().lastSaveError(), "快捷键已被占用或不可用（-9878）。原设置已保留。");
 }
 
 TEST(DarireriControllerEditMode, UndoHistoryKeepsTheLastHundredSteps)
@@ -262,11 +266,11 @@ TEST(DarireriControllerEditMode, UndoHistoryKeepsTheLastHundredSteps)
     for (int step = 1; step <= 101; ++step)
         EXPECT_TRUE(fixture.controller->saveBinding(commitFixtureWebsite("step-" + std::to_string(step) + ".example"),
                                                     "W", "W", {}));
-    EXPECT_EQ(fixture.controller->draft->history.size(), 100u);
+    EXPECT_EQ(fixture.controller->state().draft()->history.size(), 100u);
 
     for (int step = 0; step < 100; ++step)
         fixture.controller->undoBindingEdit();
-    EXPECT_TRUE(fixture.controller->draft->history.empty());
+    EXPECT_TRUE(fixture.controller->state().draft()->history.empty());
     // The first step fell out of the history: undoing can only go back to its result.
     EXPECT_EQ(fixture.controller->editingBindings().at("W"), first);
 
@@ -295,7 +299,7 @@ TEST(DarireriControllerEditMode, SwapsThatChangeNothingAddNoUndoStep)
         CommitFixture fixture(configuration);
         fixture.controller->beginBindingEdit();
         fixture.controller->swapDraftBindings(row.a, row.b);
-        EXPECT_EQ(fixture.controller->draft->history.size(), row.expectedHistory) << row.name;
+        EXPECT_EQ(fixture.controller->state().draft()->history.size(), row.expectedHistory) << row.name;
         EXPECT_EQ(toastMessages(*fixture.controller), std::vector<std::string>{"位置已交换 · 完成后保存"}) << row.name;
     }
 }
@@ -306,7 +310,7 @@ TEST(DarireriControllerEditMode, EditModeNeedsTheActionsPanelAndEndsNothingWhile
     withoutActions.settings.actionsEnabled = false;
     CommitFixture refused(withoutActions);
     refused.controller->beginBindingEdit();
-    EXPECT_FALSE(refused.controller->draft);
+    EXPECT_FALSE(refused.controller->state().draft());
 
     CommitFixture fixture;
     fixture.controller->beginBindingEdit();
@@ -315,8 +319,8 @@ TEST(DarireriControllerEditMode, EditModeNeedsTheActionsPanelAndEndsNothingWhile
     fixture.controller->undoBindingEdit();
     fixture.controller->cancelBindingEdit();
     EXPECT_FALSE(fixture.controller->finishBindingEdit(true));
-    ASSERT_TRUE(fixture.controller->draft);
-    EXPECT_EQ(fixture.controller->draft->history.size(), 1u);
+    ASSERT_TRUE(fixture.controller->state().draft());
+    EXPECT_EQ(fixture.controller->state().draft()->history.size(), 1u);
 }
 
 // ----- removing and undoing -----------------------------------------------------------------------------------
@@ -328,10 +332,10 @@ TEST(DarireriControllerEditMode, CommittedRemovalCanBeUndoneWithItsLiveHotKey)
 
     EXPECT_FALSE(fixture.controller->configuration().bindings.contains("A"));
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kControlOptionA));
-    ASSERT_TRUE(fixture.controller->lastRemoved);
-    EXPECT_EQ(fixture.controller->lastRemoved->key, "A");
-    EXPECT_EQ(fixture.controller->lastRemoved->binding, commitFixtureApplication("Alpha"));
-    EXPECT_EQ(fixture.controller->lastRemoved->hotKey, kControlOptionA);
+    ASSERT_TRUE(fixture.controller->state().lastRemoved());
+    EXPECT_EQ(fixture.controller->state().lastRemoved()->key, "A");
+    EXPECT_EQ(fixture.controller->state().lastRemoved()->binding, commitFixtureApplication("Alpha"));
+    EXPECT_EQ(fixture.controller->state().lastRemoved()->hotKey, kControlOptionA);
     ASSERT_EQ(fixture.controller->toasts.size(), 1u);
     EXPECT_EQ(fixture.controller->toasts.back().message, "已移除绑定");
     EXPECT_FALSE(fixture.controller->toasts.back().lasting);
@@ -343,7 +347,7 @@ TEST(DarireriControllerEditMode, CommittedRemovalCanBeUndoneWithItsLiveHotKey)
     EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration());
     EXPECT_EQ(ConfigurationStore::decode(fixture.fileBytes()), CommitFixture::startingConfiguration());
     EXPECT_TRUE(fixture.registry.liveCombinations().contains(kControlOptionA));
-    EXPECT_FALSE(fixture.controller->lastRemoved);
+    EXPECT_FALSE(fixture.controller->state().lastRemoved());
     EXPECT_EQ(fixture.controller->toasts.back().message, "绑定已恢复");
 }
 
@@ -356,7 +360,7 @@ TEST(DarireriControllerEditMode, UndoRefusesToOverwriteANewerBinding)
     EXPECT_FALSE(fixture.controller->undoRemoval());
 
     EXPECT_EQ(fixture.controller->configuration().bindings.at("Q"), commitFixtureWebsite("new.example"));
-    EXPECT_TRUE(fixture.controller->lastRemoved);
+    EXPECT_TRUE(fixture.controller->state().lastRemoved());
     EXPECT_EQ(fixture.controller->toasts.back().message, "这个键位已有新绑定，未覆盖。");
     EXPECT_TRUE(fixture.controller->toasts.back().lasting);
     EXPECT_TRUE(fixture.controller->toasts.back().undo);
@@ -370,7 +374,7 @@ TEST(DarireriControllerEditMode, FailedUndoKeepsTheRecordAndOffersToTryAgain)
 
     EXPECT_FALSE(fixture.controller->undoRemoval());
 
-    EXPECT_TRUE(fixture.controller->lastRemoved);
+    EXPECT_TRUE(fixture.controller->state().lastRemoved());
     EXPECT_FALSE(fixture.controller->configuration().bindings.contains("A"));
     EXPECT_EQ(fixture.controller->toasts.back().message, "快捷键已被占用或不可用（-9878）。原设置已保留。");
     EXPECT_TRUE(fixture.controller->toasts.back().lasting);
@@ -379,7 +383,7 @@ TEST(DarireriControllerEditMode, FailedUndoKeepsTheRecordAndOffersToTryAgain)
     // The other application lets go; the same toast's "撤销" now works.
     fixture.registry.refused.clear();
     fixture.controller->toasts.back().undo();
-    EXPECT_FALSE(fixture.controller->lastRemoved);
+    EXPECT_FALSE(fixture.controller->state().lastRemoved());
     EXPECT_TRUE(fixture.registry.liveCombinations().contains(kControlOptionA));
 }
 
@@ -387,7 +391,7 @@ TEST(DarireriControllerEditMode, RemovalInEditModeLeavesTheUndoSlotAlone)
 {
     CommitFixture fixture;
     fixture.controller->removeBinding("Q");
-    const auto slot = fixture.controller->lastRemoved;
+    const auto slot = fixture.controller->state().lastRemoved();
     ASSERT_TRUE(slot);
     fixture.controller->beginBindingEdit();
     fixture.controller->toasts.clear();
@@ -396,8 +400,8 @@ TEST(DarireriControllerEditMode, RemovalInEditModeLeavesTheUndoSlotAlone)
     fixture.controller->removeBinding("A");
     fixture.controller->removeBinding("W"); // unbound: nothing at all
 
-    EXPECT_EQ(fixture.controller->lastRemoved->key, slot->key);
-    EXPECT_EQ(fixture.controller->draft->history.size(), 1u);
+    EXPECT_EQ(fixture.controller->state().lastRemoved()->key, slot->key);
+    EXPECT_EQ(fixture.controller->state().draft()->history.size(), 1u);
     EXPECT_TRUE(fixture.controller->configuration().bindings.contains("A"));
     EXPECT_EQ(toastMessages(*fixture.controller), std::vector<std::string>{"已移除 · 完成后保存"});
     EXPECT_EQ(fixture.editing->calls, std::vector<std::string>{"closeEditor|refocus"});

@@ -100,7 +100,7 @@ struct DarireriControllerFixture
         // Names come from the entries themselves, so that the tests do not depend on the machine's locale files.
         controller->applicationKeywords = [](const std::string &) { return std::string(); };
         // A scan just ended: only the tests that scan start one.
-        controller->lastScan = QDateTime::currentDateTimeUtc();
+        controller->state().testing().setLastScan(QDateTime::currentDateTimeUtc());
     }
 
     ~DarireriControllerFixture()
@@ -159,7 +159,7 @@ struct DarireriControllerFixture
     void showPanel()
     {
         panel->show();
-        ++controller->launchEpoch;
+        controller->state().testing().setLaunchEpoch(controller->state().launchEpoch() + 1);
     }
 
     /// Runs the event loop until every launch and scan the controller started has answered.
@@ -167,7 +167,7 @@ struct DarireriControllerFixture
     {
         return QuorvelDarireri::TestSupport::processUntil([this] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !controller->scanning && controller->findChildren<QFutureWatcherBase *>().empty();
+            return !controller->state().scanning() && controller->findChildren<QFutureWatcherBase *>().empty();
         });
     }
 };

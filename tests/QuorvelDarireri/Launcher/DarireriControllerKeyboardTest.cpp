@@ -41,7 +41,7 @@ TEST(DarireriControllerKeyboard, KeysAreLeftAloneWhileThePanelCannotTakeThem)
     };
     const Row rows[] = {
         {"hidden panel", [](DarireriPanelFixture &f) { f.panel->hide(); }},
-        {"picker open", [](DarireriPanelFixture &f) { f.controller->pickerActive = true; }},
+        {"picker open", [](DarireriPanelFixture &f) { f.controller->state().setPickerActive(true); }},
         {"context menu tracking", [](DarireriPanelFixture &f) { f.editing->menuTracking = true; }},
     };
     for (const Row &row : rows) {
@@ -58,7 +58,7 @@ TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
 {
     DarireriPanelFixture f;
     f.showApplications(5, true);
-    f.controller->query = "ni";
+    f.controller->state().testing().setQuery("ni");
     f.controller->searchInput->setText("ni");
     f.controller->searchInput->setFocus();
     f.panel->activateWindow();
@@ -74,7 +74,7 @@ TEST(DarireriControllerKeyboard, AKeyOfAnOpenCompositionBelongsToTheInputMethod)
                                                                         {Qt::Key_2, x2}})
         EXPECT_FALSE(f.press(key, scan)) << key;
     EXPECT_TRUE(f.launches().empty());
-    EXPECT_TRUE(f.controller->searchView);
+    EXPECT_TRUE(f.controller->state().searchView());
     EXPECT_TRUE(f.panel->isVisible());
 
     QInputMethodEvent commit;
@@ -105,7 +105,7 @@ TEST(DarireriControllerKeyboard, AnOpenCompositionKeepsThePanelAndItsInputMode)
     DarireriConfiguration changed = f.controller->configuration();
     changed.settings.defaultSearchInputMode = SearchInputMode::text;
     ASSERT_TRUE(f.controller->commitConfiguration(changed, false));
-    EXPECT_FALSE(f.controller->textMode);
+    EXPECT_FALSE(f.controller->state().textMode());
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("好"));
@@ -124,7 +124,7 @@ TEST(DarireriControllerKeyboard, AnOpenCardTakesEveryKeyFirst)
     EXPECT_FALSE(f.press(Qt::Key_F, xF, "", Qt::ControlModifier));
     EXPECT_FALSE(f.press(Qt::Key_Comma, 59, "", Qt::ControlModifier));
     EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "q"));
-    EXPECT_FALSE(f.controller->searchView);
+    EXPECT_FALSE(f.controller->state().searchView());
     EXPECT_TRUE(f.launches().empty());
 
     f.editing->consumesKeys = true;
@@ -136,8 +136,8 @@ TEST(DarireriControllerKeyboard, CtrlShortcutsOfTheLauncher)
 {
     DarireriPanelFixture f;
     EXPECT_TRUE(f.press(Qt::Key_F, xF, "\x06", Qt::ControlModifier));
-    EXPECT_TRUE(f.controller->searchView);
-    EXPECT_TRUE(f.controller->textMode);
+    EXPECT_TRUE(f.controller->state().searchView());
+    EXPECT_TRUE(f.controller->state().textMode());
     // Other Ctrl keys stay for the menus.
     EXPECT_FALSE(f.press(Qt::Key_Q, xQ, "\x11", Qt::ControlModifier));
     // Alt and Super combinations are never the launcher's.
@@ -146,13 +146,17 @@ TEST(DarireriControllerKeyboard, CtrlShortcutsOfTheLauncher)
 
     DarireriPanelFixture editingDraft;
     editingDraft.bind("Q");
-    editingDraft.controller->draft = BindingEditor(editingDraft.controller->configuration().bindings);
-    editingDraft.controller->draft->remove("Q");
-    ASSERT_FALSE(editingDraft.controller->draft->bindings.contains("Q"));
+    editingDraft.controller->state().setDraft(BindingEditor(editingDraft.controller->configuration().bindings));
+    editingDraft.controller->state().changeDraft([](ZazovoruVoda::BindingEditor &draft) {
+        draft.remove("Q");
+        return true;
+    });
+    ASSERT_FALSE(editingDraft.controller->state().draft()->bindings.contains("Q"));
     EXPECT_TRUE(editingDraft.press(Qt::Key_F, xF, "", Qt::ControlModifier));
-    EXPECT_FALSE(editingDraft.controller->searchView) << "Ctrl F is refused in binding edit mode";
+    EXPECT_FALSE(editingDraft.controller->state().searchView()) << "Ctrl F is refused in binding edit mode";
     EXPECT_TRUE(editingDraft.press(Qt::Key_Z, xZ, "", Qt::ControlModifier));
-    EXPECT_TRUE(editingDraft.controller->draft->bindings.contains("Q")) << "Ctrl Z undoes the draft's last step";
+    EXPECT_TRUE(editingDraft.controller->state().draft()->bindings.contains("Q"))
+        << "Ctrl Z undoes the draft's last step";
 
     DarireriPanelFixture settings;
     auto workbench = std::make_unique<QuorvelDarireriTests::FakeWorkbenchWindowController>(*settings.controller);
@@ -184,7 +188,7 @@ TEST(DarireriControllerKeyboard, KeysViewLaunchesOpensCardsAndEditors)
     EXPECT_FALSE(f.press(Qt::Key_F1, 67));
 
     f.editing->open = false;
-    f.controller->draft = BindingEditor(f.controller->configuration().bindings);
+    f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
     EXPECT_TRUE(f.press(Qt::Key_Q, xQ, "q"));
     EXPECT_EQ(f.editing->calls.back(), "showBindingEditor|Q");
     EXPECT_EQ(f.launches().size(), 1u);
@@ -194,7 +198,7 @@ TEST(DarireriControllerKeyboard, QuickModeDigitsOpenNumberedResultsOnceAQueryIsT
 {
     DarireriPanelFixture f;
     f.showApplications(30);
-    f.controller->query = "r";
+    f.controller->state().testing().setQuery("r");
     f.controller->searchInput->setText("r");
 
     const std::string second = f.shown(1);
@@ -205,15 +209,15 @@ TEST(DarireriControllerKeyboard, QuickModeDigitsOpenNumberedResultsOnceAQueryIsT
     EXPECT_EQ(f.launches().size(), 1u);
     // 0 is never a launch digit: it types.
     EXPECT_TRUE(f.press(Qt::Key_0, x0, "0"));
-    EXPECT_EQ(f.controller->query, "r0");
+    EXPECT_EQ(f.controller->state().query(), "r0");
     // With Shift the key types its character.
     EXPECT_TRUE(f.press(Qt::Key_At, x2, "@", Qt::ShiftModifier));
-    EXPECT_EQ(f.controller->query, "r0@");
+    EXPECT_EQ(f.controller->state().query(), "r0@");
     EXPECT_EQ(f.launches().size(), 1u);
 
     // A digit beyond the shown results only beeps.
-    f.controller->results = panelFixtureResults(3);
-    f.controller->selection = {};
+    f.controller->state().testing().setResults(panelFixtureResults(3));
+    f.controller->state().setSelection({});
     EXPECT_TRUE(f.press(Qt::Key_9, x9, "9"));
     EXPECT_EQ(f.beeps, 1);
     EXPECT_EQ(f.launches().size(), 1u);
@@ -222,14 +226,14 @@ TEST(DarireriControllerKeyboard, QuickModeDigitsOpenNumberedResultsOnceAQueryIsT
     DarireriPanelFixture empty;
     empty.showApplications(30);
     EXPECT_TRUE(empty.press(Qt::Key_2, x2, "2"));
-    EXPECT_EQ(empty.controller->query, "2");
+    EXPECT_EQ(empty.controller->state().query(), "2");
     EXPECT_TRUE(empty.launches().empty());
     EXPECT_TRUE(empty.press(Qt::Key_Backspace, xBackspace));
-    EXPECT_EQ(empty.controller->query, "");
+    EXPECT_EQ(empty.controller->state().query(), "");
     // Space types a space and never switches the view.
     EXPECT_TRUE(empty.press(Qt::Key_Space, 65, " "));
-    EXPECT_EQ(empty.controller->query, " ");
-    EXPECT_TRUE(empty.controller->searchView);
+    EXPECT_EQ(empty.controller->state().query(), " ");
+    EXPECT_TRUE(empty.controller->state().searchView());
 }
 
 TEST(DarireriControllerKeyboard, TextModeLeavesEditingToTheFieldAndRoutesItsCommands)
@@ -242,42 +246,42 @@ TEST(DarireriControllerKeyboard, TextModeLeavesEditingToTheFieldAndRoutesItsComm
 
     EXPECT_FALSE(f.press(Qt::Key_A, xA, "a"));
     EXPECT_FALSE(f.press(Qt::Key_2, x2, "2"));
-    EXPECT_EQ(f.controller->query, "a2");
+    EXPECT_EQ(f.controller->state().query(), "a2");
     EXPECT_TRUE(f.launches().empty());
     EXPECT_FALSE(f.press(Qt::Key_Left, 113));
     EXPECT_EQ(f.controller->searchInput->cursorPosition(), 1);
 
     // Down reaches the launcher through the field's command: the first press only shows the selection.
-    f.controller->results = panelFixtureResults(30);
+    f.controller->state().testing().setResults(panelFixtureResults(30));
     EXPECT_FALSE(f.press(Qt::Key_Down, 116));
-    EXPECT_TRUE(f.controller->keyboardSelectionVisible);
-    EXPECT_EQ(f.controller->selection.selected, 0);
+    EXPECT_TRUE(f.controller->state().keyboardSelectionVisible());
+    EXPECT_EQ(f.controller->state().selection().selected, 0);
     EXPECT_FALSE(f.press(Qt::Key_Down, 116));
-    EXPECT_EQ(f.controller->selection.selected, 7);
+    EXPECT_EQ(f.controller->state().selection().selected, 7);
     EXPECT_FALSE(f.press(Qt::Key_Return, xReturn));
     EXPECT_EQ(f.launches(), std::vector<std::string>{resultLocation(7)});
 
     // Tab still switches views.
     EXPECT_TRUE(f.press(Qt::Key_Tab, xTab, "\t"));
-    EXPECT_FALSE(f.controller->searchView);
+    EXPECT_FALSE(f.controller->state().searchView());
 }
 
 TEST(DarireriControllerKeyboard, EscapeClearsThenLeavesTheApplicationsViewThenHides)
 {
     DarireriPanelFixture f;
     f.showApplications(3);
-    f.controller->query = "ab";
+    f.controller->state().testing().setQuery("ab");
     f.controller->searchInput->setText("ab");
-    f.controller->keyboardSelectionVisible = true;
+    f.controller->state().setKeyboardSelectionVisible(true);
 
     EXPECT_TRUE(f.press(Qt::Key_Escape, xEscape));
-    EXPECT_EQ(f.controller->query, "");
+    EXPECT_EQ(f.controller->state().query(), "");
     EXPECT_EQ(f.controller->searchInput->text(), "");
-    EXPECT_FALSE(f.controller->keyboardSelectionVisible);
-    EXPECT_TRUE(f.controller->searchView);
+    EXPECT_FALSE(f.controller->state().keyboardSelectionVisible());
+    EXPECT_TRUE(f.controller->state().searchView());
 
     EXPECT_TRUE(f.press(Qt::Key_Escape, xEscape));
-    EXPECT_FALSE(f.controller->searchView);
+    EXPECT_FALSE(f.controller->state().searchView());
     EXPECT_TRUE(f.panel->isVisible());
 
     f.activation.active = ActiveWindow{77, 4242};
@@ -290,9 +294,9 @@ TEST(DarireriControllerKeyboard, EscapeClearsThenLeavesTheApplicationsViewThenHi
     // With a draft Escape drops it, and stays in the panel.
     DarireriPanelFixture draft;
     draft.bind("Q");
-    draft.controller->draft = BindingEditor(draft.controller->configuration().bindings);
+    draft.controller->state().setDraft(BindingEditor(draft.controller->configuration().bindings));
     EXPECT_TRUE(draft.press(Qt::Key_Escape, xEscape));
-    EXPECT_FALSE(draft.controller->draft);
+    EXPECT_FALSE(draft.controller->state().draft());
     EXPECT_TRUE(draft.panel->isVisible());
 }
 
@@ -315,9 +319,9 @@ TEST(DarireriControllerKeyboard, TabSwitchesOnlyWhenBothViewsAreOnAndNothingIsOp
         DarireriPanelFixture f;
         f.configure(row.settings);
         if (row.draft)
-            f.controller->draft = BindingEditor(f.controller->configuration().bindings);
+            f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
         const bool consumed = f.press(Qt::Key_Tab, xTab, "\t");
-        EXPECT_EQ(f.controller->searchView, row.switches) << row.name;
+        EXPECT_EQ(f.controller->state().searchView(), row.switches) << row.name;
         // In binding edit mode Tab is left to the window (it is no launcher key either).
         EXPECT_EQ(consumed, !row.draft) << row.name;
     }
@@ -325,7 +329,7 @@ TEST(DarireriControllerKeyboard, TabSwitchesOnlyWhenBothViewsAreOnAndNothingIsOp
     DarireriPanelFixture held;
     held.press(Qt::Key_Tab, xTab, "\t");
     EXPECT_TRUE(held.press(Qt::Key_Tab, xTab, "\t", {}, true));
-    EXPECT_TRUE(held.controller->searchView);
+    EXPECT_TRUE(held.controller->state().searchView());
 }
 
 TEST(DarireriControllerKeyboard, GridSelectionCrossesPagesRowByRow)
@@ -334,8 +338,8 @@ TEST(DarireriControllerKeyboard, GridSelectionCrossesPagesRowByRow)
     f.showApplications(30);
     // The first arrow shows the selection on the page's first item without moving.
     EXPECT_TRUE(f.press(Qt::Key_Right, 114));
-    EXPECT_TRUE(f.controller->keyboardSelectionVisible);
-    EXPECT_EQ(f.controller->selection, (SearchSelection{0, 0}));
+    EXPECT_TRUE(f.controller->state().keyboardSelectionVisible());
+    EXPECT_EQ(f.controller->state().selection(), (SearchSelection{0, 0}));
 
     struct Row
     {
@@ -355,26 +359,26 @@ TEST(DarireriControllerKeyboard, GridSelectionCrossesPagesRowByRow)
         {"up stops at the first item", {0, 3}, Qt::Key_Up, {0, 0}},
     };
     for (const Row &row : rows) {
-        f.controller->selection = row.from;
-        f.controller->keyboardSelectionVisible = true;
+        f.controller->state().setSelection(row.from);
+        f.controller->state().setKeyboardSelectionVisible(true);
         f.press(row.key, 0);
-        EXPECT_EQ(f.controller->selection, row.to) << row.name;
+        EXPECT_EQ(f.controller->state().selection(), row.to) << row.name;
     }
 
     // Page Down shows the next page and hides the selection; the next arrow reveals its first item.
-    f.controller->selection = {0, 4};
+    f.controller->state().setSelection({0, 4});
     EXPECT_TRUE(f.press(Qt::Key_PageDown, 117));
-    EXPECT_EQ(f.controller->selection, (SearchSelection{1, 0}));
-    EXPECT_FALSE(f.controller->keyboardSelectionVisible);
+    EXPECT_EQ(f.controller->state().selection(), (SearchSelection{1, 0}));
+    EXPECT_FALSE(f.controller->state().keyboardSelectionVisible());
     f.press(Qt::Key_Down, 116);
-    EXPECT_EQ(f.controller->selection, (SearchSelection{1, 0}));
+    EXPECT_EQ(f.controller->state().selection(), (SearchSelection{1, 0}));
     EXPECT_TRUE(f.press(Qt::Key_PageDown, 117));
-    EXPECT_EQ(f.controller->selection.page, 1) << "the last page is the last";
+    EXPECT_EQ(f.controller->state().selection().page, 1) << "the last page is the last";
     EXPECT_TRUE(f.press(Qt::Key_Return, xReturn));
     EXPECT_EQ(f.launches(), std::vector<std::string>{resultLocation(21)});
 
     // Return with no results beeps.
-    f.controller->results.clear();
+    f.controller->state().testing().setResults({});
     EXPECT_TRUE(f.press(Qt::Key_Return, xReturn));
     EXPECT_EQ(f.beeps, 1);
 }
@@ -386,28 +390,28 @@ TEST(DarireriControllerKeyboard, HorizontalSwipesTurnPagesAndCrossViews)
     // Keys view: a forward swipe enters the applications view.
     EXPECT_TRUE(f.controller->handleContentScroll(G::phaseBegan, 0, true, -20, 0, 0));
     EXPECT_TRUE(f.controller->handleContentScroll(G::phaseChanged, 0, true, -20, 0, 0.01));
-    EXPECT_TRUE(f.controller->searchView);
+    EXPECT_TRUE(f.controller->state().searchView());
     // The rest of the gesture, now over the applications view, makes no second step.
-    f.controller->appIndex = panelFixtureResults(30);
-    f.controller->results = f.controller->appIndex;
+    f.controller->state().testing().setApplicationIndex(panelFixtureResults(30));
+    f.controller->state().testing().setResults(f.controller->state().applicationIndex());
     f.controller->navigateHorizontally(0);
     EXPECT_TRUE(f.controller->horizontalNavigationGesture->handleScroll(
         G::phaseChanged, 0, true, -60, 0, 0.02, [&](int step) { f.controller->navigateHorizontally(step); }));
-    EXPECT_EQ(f.controller->selection.page, 0);
+    EXPECT_EQ(f.controller->state().selection().page, 0);
 
     f.controller->navigateHorizontally(+1);
-    EXPECT_EQ(f.controller->selection.page, 1);
+    EXPECT_EQ(f.controller->state().selection().page, 1);
     f.controller->navigateHorizontally(-1);
-    EXPECT_EQ(f.controller->selection.page, 0);
+    EXPECT_EQ(f.controller->state().selection().page, 0);
     // Back on page 0 shows the keys view.
     f.controller->navigateHorizontally(-1);
-    EXPECT_FALSE(f.controller->searchView);
+    EXPECT_FALSE(f.controller->state().searchView());
 
     // The list layout scrolls vertically only; nothing steps and the keys view's wheel is not consumed.
     f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
     EXPECT_FALSE(f.controller->canNavigateHorizontally());
     EXPECT_FALSE(f.controller->handleContentScroll(0, 0, false, -3, 0, 5));
-    EXPECT_FALSE(f.controller->searchView);
+    EXPECT_FALSE(f.controller->state().searchView());
 }
 
 TEST(DarireriControllerKeyboard, LosingTheFocusToAnotherProgramHidesThePanelUnlessSomethingHoldsIt)
@@ -420,24 +424,25 @@ TEST(DarireriControllerKeyboard, LosingTheFocusToAnotherProgramHidesThePanelUnle
     };
     const Row rows[] = {
         {"nothing holds it", [](DarireriPanelFixture &) {}, true},
-        {"a launch is pending", [](DarireriPanelFixture &f) { f.controller->launchPending = true; }, false},
+        {"a launch is pending", [](DarireriPanelFixture &f) { f.controller->state().testing().setLaunchPending(true); },
+         false},
         {"a launch moves the focus on purpose",
          [](DarireriPanelFixture &f) { f.controller->focusTransitionUntil = QDateTime::currentDateTime().addSecs(5); },
          false},
-        {"a picker is open", [](DarireriPanelFixture &f) { f.controller->pickerActive = true; }, false},
+        {"a picker is open", [](DarireriPanelFixture &f) { f.controller->state().setPickerActive(true); }, false},
         {"a menu is tracking", [](DarireriPanelFixture &f) { f.editing->menuTracking = true; }, false},
     };
     for (const Row &row : rows) {
         DarireriPanelFixture f;
         row.arrange(f);
         QApplication::setActiveWindow(nullptr);
-        const int epoch = f.controller->launchEpoch;
+        const int epoch = f.controller->state().launchEpoch();
         f.controller->panelDidResignKey();
         // The decision waits for the next turn of the event loop.
         EXPECT_TRUE(f.panel->isVisible()) << row.name;
         QApplication::processEvents();
         EXPECT_EQ(!f.panel->isVisible(), row.hides) << row.name;
-        EXPECT_EQ(f.controller->launchEpoch, epoch + (row.hides ? 1 : 0)) << row.name;
+        EXPECT_EQ(f.controller->state().launchEpoch(), epoch + (row.hides ? 1 : 0)) << row.name;
         // Hiding on focus loss gives the focus to nobody: it already went elsewhere.
         EXPECT_TRUE(f.activation.callsOf(FakeWindowActivation::CallKind::activate).empty()) << row.name;
     }

@@ -23,11 +23,11 @@ TEST(DarireriControllerLaunching, ApplicationLaunchRecordsItsUseAndHidesOrConfir
         fixture.showPanel();
 
         fixture.controller->launch(editor);
-        EXPECT_TRUE(fixture.controller->launchPending);
+        EXPECT_TRUE(fixture.controller->state().launchPending());
         EXPECT_GT(fixture.controller->focusTransitionUntil, QDateTime::currentDateTimeUtc());
         ASSERT_TRUE(fixture.settle());
 
-        EXPECT_FALSE(fixture.controller->launchPending);
+        EXPECT_FALSE(fixture.controller->state().launchPending());
         ASSERT_EQ(fixture.spawner.detached.size(), 1u);
         EXPECT_EQ(fixture.spawner.detached[0].executable, "/bin/true");
         const auto &metadata = fixture.controller->configuration().applicationMetadata;
@@ -57,7 +57,7 @@ TEST(DarireriControllerLaunching, ApplicationLaunchRecordsItsUseAndHidesOrConfir
 TEST(DarireriControllerLaunching, StorageProblemKeepsLaunchesFromWritingTheConfiguration)
 {
     DarireriControllerFixture fixture;
-    fixture.controller->storageProblem = "配置文件无法读取";
+    fixture.controller->state().setStorageProblem("配置文件无法读取");
     fixture.controller->launch(fixture.application("Editor"));
     ASSERT_TRUE(fixture.settle());
     EXPECT_EQ(fixture.spawner.detached.size(), 1u);
@@ -87,27 +87,27 @@ TEST(DarireriControllerLaunching, ResultArrivingAfterTheEpochMovedChangesNothing
         fixture.showPanel();
 
         fixture.controller->launch(script);
-        EXPECT_TRUE(fixture.controller->launchPending) << row.name;
+        EXPECT_TRUE(fixture.controller->state().launchPending()) << row.name;
         EXPECT_EQ(fixture.controller->toasts, (Toasts{{"正在运行 整理…", true}})) << row.name;
 
         // Pending: a second press is dropped without a word.
         fixture.controller->launch(fixture.application("Editor"));
         EXPECT_TRUE(fixture.spawner.detached.empty()) << row.name;
 
-        const int epoch = fixture.controller->launchEpoch;
+        const int epoch = fixture.controller->state().launchEpoch();
         if (row.hide)
             fixture.controller->hide(false);
         else
             fixture.controller->show();
-        EXPECT_EQ(fixture.controller->launchEpoch, epoch + 1) << row.name;
-        EXPECT_FALSE(fixture.controller->launchPending) << row.name;
+        EXPECT_EQ(fixture.controller->state().launchEpoch(), epoch + 1) << row.name;
+        EXPECT_FALSE(fixture.controller->state().launchPending()) << row.name;
 
         fixture.folder.write("go", "");
         ASSERT_TRUE(fixture.settle()) << row.name;
         EXPECT_EQ(fixture.controller->toasts, (Toasts{{"正在运行 整理…", true}})) << row.name;
         EXPECT_EQ(fixture.panel->isVisible(), !row.hide) << row.name;
-        EXPECT_EQ(fixture.controller->launchEpoch, epoch + 1) << row.name;
-        EXPECT_FALSE(fixture.controller->launchPending) << row.name;
+        EXPECT_EQ(fixture.controller->state().launchEpoch(), epoch + 1) << row.name;
+        EXPECT_FALSE(fixture.controller->state().launchPending()) << row.name;
     }
 }
 
@@ -138,7 +138,7 @@ TEST(DarireriControllerLaunching, FailureBringsThePanelForwardWithTheSentenceAnd
         fixture.controller->launch(script);
         ASSERT_TRUE(fixture.settle());
         EXPECT_TRUE(fixture.panel->isVisible());
-        EXPECT_FALSE(fixture.controller->launchPending);
+        EXPECT_FALSE(fixture.controller->state().launchPending());
         EXPECT_EQ(fixture.controller->toasts,
                   (Toasts{{"正在运行 坏脚本…", true}, {"脚本退出码为 7。请检查脚本后重试。", true}}));
         EXPECT_EQ(fixture.controller->configuration(), configuration);
@@ -173,13 +173,14 @@ TEST(DarireriControllerLaunching, RefusedWhileQuittingPickingOrPending)
     };
     const Case cases[] = {
         {"quitting", [](DarireriControllerFixture &f) { f.workbench->quitting = true; }},
-        {"picker open", [](DarireriControllerFixture &f) { f.controller->pickerActive = true; }},
-        {"another launch pending", [](DarireriControllerFixture &f) { f.controller->launchPending = true; }},
+        {"picker open", [](DarireriControllerFixture &f) { f.controller->state().setPickerActive(true); }},
+        {"another launch pending",
+         [](DarireriControllerFixture &f) { f.controller->state().testing().setLaunchPending(true); }},
     };
     for (const Case &row : cases) {
         DarireriControllerFixture fixture;
         row.arrange(fixture);
-        const int epoch = fixture.controller->launchEpoch;
+        const int epoch = fixture.controller->state().launchEpoch();
         fixture.controller->launch(fixture.application("Editor"));
         fixture.controller->launch(fixture.file("笔记"));
         fixture.controller->launch(
@@ -189,7 +190,7 @@ TEST(DarireriControllerLaunching, RefusedWhileQuittingPickingOrPending)
         EXPECT_TRUE(fixture.opener.opened.empty()) << row.name;
         EXPECT_TRUE(fixture.editing->calls.empty()) << row.name;
         EXPECT_TRUE(fixture.controller->toasts.empty()) << row.name;
-        EXPECT_EQ(fixture.controller->launchEpoch, epoch) << row.name;
+        EXPECT_EQ(fixture.controller->state().launchEpoch(), epoch) << row.name;
     }
 }
 
@@ -201,7 +202,7 @@ TEST(DarireriControllerLaunching, WebTemplateAsksForItsVariablesBeforeAnythingIs
 
     fixture.controller->launch(search);
     EXPECT_TRUE(fixture.panel->isVisible());
-    EXPECT_FALSE(fixture.controller->launchPending);
+    EXPECT_FALSE(fixture.controller->state().launchPending());
     EXPECT_EQ(fixture.editing->calls, (std::vector<std::string>{"presentWebVariableForm|" + search.location}));
     ASSERT_TRUE(fixture.editing->webCompletion);
 
@@ -209,12 +210,12 @@ TEST(DarireriControllerLaunching, WebTemplateAsksForItsVariablesBeforeAnythingIs
     fixture.editing->webCompletion(std::nullopt);
     ASSERT_TRUE(fixture.settle());
     EXPECT_TRUE(fixture.opener.opened.empty());
-    EXPECT_FALSE(fixture.controller->launchPending);
+    EXPECT_FALSE(fixture.controller->state().launchPending());
 
     // Filled: the filled address is launched, and only now the launch is pending.
     fixture.controller->launch(search);
     fixture.editing->webCompletion(std::string("https://example.com/s?q=%E6%B0%B4"));
-    EXPECT_TRUE(fixture.controller->launchPending);
+    EXPECT_TRUE(fixture.controller->state().launchPending());
     ASSERT_TRUE(fixture.settle());
     ASSERT_EQ(fixture.opener.opened.size(), 1u);
     EXPECT_EQ(fixture.opener.opened[0], QUrl(QStringLiteral("https://example.com/s?q=%E6%B0%B4")));
@@ -256,7 +257,7 @@ TEST(DarireriControllerLaunching, MissingLocalItemOpensTheEditorOfItsKeyOrSaysIt
         if (row.bound) {
             std::map<std::string, KeyBinding> bindings{{"N", KeyBinding(notes, "")}};
             if (row.inDraft) {
-                fixture.controller->draft = BindingEditor(bindings);
+                fixture.controller->state().setDraft(BindingEditor(bindings));
             } else {
                 auto configuration = fixture.controller->configuration();
                 configuration.bindings = bindings;
@@ -268,7 +269,7 @@ TEST(DarireriControllerLaunching, MissingLocalItemOpensTheEditorOfItsKeyOrSaysIt
         EXPECT_EQ(fixture.editing->calls, row.calls) << row.name;
         EXPECT_EQ(fixture.controller->toasts, row.toasts) << row.name;
         EXPECT_EQ(fixture.panel->isVisible(), row.bound) << row.name;
-        EXPECT_FALSE(fixture.controller->launchPending) << row.name;
+        EXPECT_FALSE(fixture.controller->state().launchPending()) << row.name;
         EXPECT_TRUE(fixture.opener.opened.empty()) << row.name;
     }
 }
@@ -285,14 +286,18 @@ TEST(DarireriControllerLaunching, BindingHotKeyUsesTheConfigurationAndWaitsForOp
     const Case cases[] = {
         {"bound key", [](DarireriControllerFixture &) {}, "E", true},
         {"unbound key", [](DarireriControllerFixture &) {}, "W", false},
-        {"picker open", [](DarireriControllerFixture &f) { f.controller->pickerActive = true; }, "E", false},
+        {"picker open", [](DarireriControllerFixture &f) { f.controller->state().setPickerActive(true); }, "E", false},
         {"editor open", [](DarireriControllerFixture &f) { f.editing->open = true; }, "E", false},
         {"keyboard help shown", [](DarireriControllerFixture &f) { f.editing->overlay = true; }, "E", false},
-        {"edit mode", [](DarireriControllerFixture &f) { f.controller->draft = BindingEditor(); }, "E", false},
+        {"edit mode", [](DarireriControllerFixture &f) { f.controller->state().setDraft(BindingEditor()); }, "E",
+         false},
         {"draft binding is not yet in force",
          [](DarireriControllerFixture &f) {
-             f.controller->draft = BindingEditor(f.controller->configuration().bindings);
-             f.controller->draft->bindings["W"] = f.controller->configuration().bindings.at("E");
+             f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
+             f.controller->state().changeDraft([&](BindingEditor &draft) {
+                 draft.bindings["W"] = f.controller->configuration().bindings.at("E");
+                 return true;
+             });
          },
          "W", false},
         {"quitting", [](DarireriControllerFixture &f) { f.workbench->quitting = true; }, "E", false},
@@ -314,16 +319,16 @@ TEST(DarireriControllerLaunching, ApplicationViewHotKeyTogglesOrSaysWhy)
     DarireriControllerFixture fixture;
     fixture.controller->handleBindingHotKey("__applications");
     EXPECT_TRUE(fixture.panel->isVisible());
-    EXPECT_TRUE(fixture.controller->searchView);
+    EXPECT_TRUE(fixture.controller->state().searchView());
     fixture.controller->handleBindingHotKey("__applications");
     EXPECT_FALSE(fixture.panel->isVisible());
 
-    fixture.controller->draft = BindingEditor();
+    fixture.controller->state().setDraft(BindingEditor());
     fixture.controller->handleBindingHotKey("__applications");
     EXPECT_TRUE(fixture.panel->isVisible());
     EXPECT_EQ(fixture.controller->toasts, (Toasts{{"请先完成当前操作后再切换应用视图。", true}}));
 
-    fixture.controller->draft.reset();
+    fixture.controller->state().setDraft(std::nullopt);
     fixture.setSettings([](DarireriSettings &settings) { settings.applicationsEnabled = false; });
     fixture.controller->handleBindingHotKey("__applications");
     EXPECT_EQ(fixture.controller->toasts.back(),

@@ -155,7 +155,7 @@ TEST(DarireriControllerMenus, OpeningTheWorkbenchIsRefusedWhileSomethingInTheLau
         DarireriLaunchFixture fixture;
         auto controller = fixture.make();
         controller->applicationDidFinishLaunching();
-        controller->pickerActive = testCase.picker;
+        controller->state().setPickerActive(testCase.picker);
         if (testCase.cardRefusesToClose) {
             fixture.editing->open = true;
             fixture.editing->closesOnRequest = false;

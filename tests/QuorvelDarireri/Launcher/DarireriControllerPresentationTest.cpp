@@ -49,13 +49,13 @@ TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
 {
     DarireriPanelFixture f;
     f.panel->hide();
-    f.controller->launchPending = true;
-    const int start = f.controller->launchEpoch;
+    f.controller->state().testing().setLaunchPending(true);
+    const int start = f.controller->state().launchEpoch();
 
     f.activation.active = ActiveWindow{501, 777};
     f.controller->show();
-    EXPECT_EQ(f.controller->launchEpoch, start + 1);
-    EXPECT_FALSE(f.controller->launchPending);
+    EXPECT_EQ(f.controller->state().launchEpoch(), start + 1);
+    EXPECT_FALSE(f.controller->state().launchPending());
     EXPECT_TRUE(f.panel->isVisible());
     EXPECT_EQ(f.controller->previousApp, (ActiveWindow{501, 777}));
     EXPECT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::makeSticky).size(), 1u);
@@ -64,13 +64,13 @@ TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
     // A second show while visible keeps the window to return to.
     f.activation.active = ActiveWindow{999, 888};
     f.controller->show();
-    EXPECT_EQ(f.controller->launchEpoch, start + 2);
+    EXPECT_EQ(f.controller->state().launchEpoch(), start + 2);
     EXPECT_EQ(f.controller->previousApp, (ActiveWindow{501, 777}));
 
-    f.controller->launchPending = true;
+    f.controller->state().testing().setLaunchPending(true);
     f.controller->hide(true);
-    EXPECT_EQ(f.controller->launchEpoch, start + 3);
-    EXPECT_FALSE(f.controller->launchPending);
+    EXPECT_EQ(f.controller->state().launchEpoch(), start + 3);
+    EXPECT_FALSE(f.controller->state().launchPending());
     EXPECT_FALSE(f.panel->isVisible());
     const auto activations = f.activation.callsOf(FakeWindowActivation::CallKind::activate);
     ASSERT_EQ(activations.size(), 1u);
@@ -78,20 +78,20 @@ TEST(DarireriControllerPresentation, EveryShowAndHideMovesTheLaunchEpochOn)
 
     // Hiding a hidden panel changes nothing.
     f.controller->hide(true);
-    EXPECT_EQ(f.controller->launchEpoch, start + 3);
+    EXPECT_EQ(f.controller->state().launchEpoch(), start + 3);
 }
 
 TEST(DarireriControllerPresentation, HidingRefusesWhileAPickerIsOpenAndNeverActivatesItself)
 {
     DarireriPanelFixture f;
-    f.controller->pickerActive = true;
-    const int epoch = f.controller->launchEpoch;
+    f.controller->state().setPickerActive(true);
+    const int epoch = f.controller->state().launchEpoch();
     f.controller->hide(true);
     EXPECT_TRUE(f.panel->isVisible());
-    EXPECT_EQ(f.controller->launchEpoch, epoch);
+    EXPECT_EQ(f.controller->state().launchEpoch(), epoch);
 
     // Shown while one of the program's own windows was active: hiding gives the focus to nobody.
-    f.controller->pickerActive = false;
+    f.controller->state().setPickerActive(false);
     f.panel->hide();
     f.activation.active = ActiveWindow{42, ::getpid()};
     f.controller->show();
@@ -120,26 +120,26 @@ TEST(DarireriControllerPresentation, AFreshShowResetsTheViewUnlessAnEditIsOpen)
     for (const Row &row : rows) {
         DarireriPanelFixture f;
         f.configure(row.settings);
-        f.controller->searchView = !row.applicationsShown;
-        f.controller->query = "left over";
-        f.controller->keyboardSelectionVisible = true;
-        f.controller->selection = {2, 3};
+        f.controller->state().setSearchView(!row.applicationsShown);
+        f.controller->state().testing().setQuery("left over");
+        f.controller->state().setKeyboardSelectionVisible(true);
+        f.controller->state().setSelection({2, 3});
         if (row.draft)
-            f.controller->draft = BindingEditor(f.controller->configuration().bindings);
+            f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
         f.panel->hide();
         f.controller->show();
         EXPECT_EQ(presentationTiles(*f.controller).empty(), row.applicationsShown) << row.name;
         EXPECT_EQ(f.controller->resultContainer != nullptr, row.applicationsShown) << row.name;
-        EXPECT_EQ(f.controller->query.empty(), !row.draft) << row.name;
-        EXPECT_EQ(f.controller->keyboardSelectionVisible, row.draft) << row.name;
+        EXPECT_EQ(f.controller->state().query().empty(), !row.draft) << row.name;
+        EXPECT_EQ(f.controller->state().keyboardSelectionVisible(), row.draft) << row.name;
     }
 }
 
 TEST(DarireriControllerPresentation, StartUpProblemsComeBackAsALastingToastOnEveryShow)
 {
     DarireriPanelFixture f;
-    f.controller->hotKeyProblem = "快捷键注册失败（-9878）。";
-    f.controller->bindingHotKeyProblem = "以下快捷键不可用";
+    f.controller->state().setHotKeyProblem("快捷键注册失败（-9878）。");
+    f.controller->state().setBindingHotKeyProblem("以下快捷键不可用");
     f.panel->hide();
     f.controller->show();
     EXPECT_EQ(presentationToastText(*f.controller), QStringLiteral("快捷键注册失败（-9878）。"));
@@ -233,7 +233,7 @@ TEST(DarireriControllerPresentation, HiddenUnboundKeysLeaveTheOthersInTheirKeybo
             EXPECT_EQ(tile->QWidget::geometry(), QRect((1080 - 560) / 2 + 6 * 80, 382, 80, 98));
     }
 
-    f.controller->draft = BindingEditor(f.controller->configuration().bindings);
+    f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
     f.controller->rebuildContent();
     tiles = presentationTiles(*f.controller);
     EXPECT_EQ(tiles.size(), 38u);
@@ -266,7 +266,7 @@ TEST(DarireriControllerPresentation, ExpandedTilesScaleWithTheScreenAndTheGridIs
     DarireriPanelFixture f;
     f.configure([](DarireriConfiguration &c) { c.settings.display = DisplayMode::full; });
     f.controller->toggleExpanded();
-    ASSERT_TRUE(f.controller->expanded);
+    ASSERT_TRUE(f.controller->state().expanded());
     const QSizeF screen = f.controller->visibleScreenSize();
     const double scale = screen.width() / 1080;
     const std::vector<KeyTile *> tiles = presentationTiles(*f.controller);
@@ -282,7 +282,7 @@ TEST(DarireriControllerPresentation, ExpandedTilesScaleWithTheScreenAndTheGridIs
 
     // Leaving puts the floating frame back.
     f.controller->toggleExpanded();
-    EXPECT_FALSE(f.controller->expanded);
+    EXPECT_FALSE(f.controller->state().expanded());
     EXPECT_EQ(f.panel->size(), QSize(1080, 560));
 }
 
@@ -296,7 +296,7 @@ TEST(DarireriControllerPresentation, TheApplicationsViewPagesWithTheSharedGestur
     EXPECT_EQ(&paging->recognizer(), f.controller->horizontalNavigationGesture.get());
     EXPECT_EQ(paging->geometry(), QRect((1080 - 966) / 2, 93, 966, 414));
     EXPECT_TRUE(paging->handleScroll(0, 0, false, -3, 0, 10));
-    EXPECT_EQ(f.controller->selection.page, 1);
+    EXPECT_EQ(f.controller->state().selection().page, 1);
 
     // The page dots: the current one is wide, a click on another shows its page.
     ASSERT_TRUE(f.controller->paginationView);
@@ -307,18 +307,19 @@ TEST(DarireriControllerPresentation, TheApplicationsViewPagesWithTheSharedGestur
     EXPECT_TRUE(dots[1]->selectedPage());
     EXPECT_EQ(dots[1]->width(), 25);
     dots[2]->click();
-    EXPECT_EQ(f.controller->selection.page, 2);
-    EXPECT_FALSE(f.controller->keyboardSelectionVisible);
+    EXPECT_EQ(f.controller->state().selection().page, 2);
+    EXPECT_FALSE(f.controller->state().keyboardSelectionVisible());
 
     // The list: scrolled down three rows, the digits count from the 22nd result and 2 opens the 23rd.
     f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
-    f.controller->query = "r";
+    f.controller->state().testing().setQuery("r");
     f.controller->rebuildContent();
     ASSERT_TRUE(f.controller->resultScroll);
     f.controller->resultScroll->verticalScrollBar()->setValue(3 * 138);
     EXPECT_EQ(f.controller->firstVisibleResultIndex(), 21);
     EXPECT_EQ(f.controller->resultBadge(21), std::optional<std::string>("1"));
-    EXPECT_EQ(f.controller->verticalSelectedIndex, 21) << "a selection scrolled out of view snaps to the first row";
+    EXPECT_EQ(f.controller->state().verticalSelectedIndex(), 21)
+        << "a selection scrolled out of view snaps to the first row";
     const std::string expected = f.shown(22);
     EXPECT_TRUE(f.press(Qt::Key_2, QuorvelDarireriTests::XKeys::x2, "2"));
     EXPECT_EQ(f.launches(), std::vector<std::string>{expected});

@@ -246,7 +246,7 @@ TEST(DarireriControllerQuit, UnchangedCardsAndAnUnchangedDraftDoNotBlockQuitting
 {
     QuitFixture fixture;
     fixture.launch.editing->open = true;
-    fixture.controller->draft = BindingEditor(fixture.controller->configuration().bindings);
+    fixture.controller->state().setDraft(BindingEditor(fixture.controller->configuration().bindings));
     EXPECT_FALSE(fixture.controller->pendingFormEdit());
     EXPECT_TRUE(fixture.controller->resolveUnsavedChangesBeforeQuit());
     EXPECT_TRUE(fixture.alerts.empty());
@@ -255,13 +255,16 @@ TEST(DarireriControllerQuit, UnchangedCardsAndAnUnchangedDraftDoNotBlockQuitting
     website.kind = TargetKind::web;
     website.name = "Example";
     website.location = "https://example.com";
-    fixture.controller->draft->bindings["Q"] = KeyBinding(website, "");
+    fixture.controller->state().changeDraft([&](BindingEditor &draft) {
+        draft.bindings["Q"] = KeyBinding(website, "");
+        return true;
+    });
     EXPECT_TRUE(fixture.controller->pendingFormEdit());
     // Keeping the draft: it stays as it is.
     fixture.alertAnswer = DarireriAlert::secondButton;
     EXPECT_FALSE(fixture.controller->resolveUnsavedChangesBeforeQuit());
-    ASSERT_TRUE(fixture.controller->draft);
-    EXPECT_TRUE(fixture.controller->draft->bindings.contains("Q"));
+    ASSERT_TRUE(fixture.controller->state().draft());
+    EXPECT_TRUE(fixture.controller->state().draft()->bindings.contains("Q"));
 }
 
 TEST(DarireriControllerQuit, SaveAndQuitCommitsTheBindingDraftOrKeepsItWhenTheSaveFails)
@@ -281,15 +284,18 @@ TEST(DarireriControllerQuit, SaveAndQuitCommitsTheBindingDraftOrKeepsItWhenTheSa
         website.kind = TargetKind::web;
         website.name = "Example";
         website.location = "https://example.com";
-        fixture.controller->draft = BindingEditor(fixture.controller->configuration().bindings);
-        fixture.controller->draft->bindings["Q"] = KeyBinding(website, "");
+        fixture.controller->state().setDraft(BindingEditor(fixture.controller->configuration().bindings));
+        fixture.controller->state().changeDraft([&](BindingEditor &draft) {
+            draft.bindings["Q"] = KeyBinding(website, "");
+            return true;
+        });
         if (testCase.damageFile)
             fixture.launch.folder.write("data/configuration.json", "quit draft save failure");
         const std::string before = ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile());
         fixture.alertAnswer = DarireriAlert::firstButton;
 
         EXPECT_EQ(fixture.controller->resolveUnsavedChangesBeforeQuit(), testCase.expectedQuit);
-        EXPECT_EQ(fixture.controller->draft.has_value(), !testCase.expectedQuit);
+        EXPECT_EQ(fixture.controller->state().draft().has_value(), !testCase.expectedQuit);
         EXPECT_EQ(fixture.controller->configuration().bindings.contains("Q"), testCase.expectedQuit);
         if (testCase.expectedQuit) {
             const auto stored = ConfigurationStore(fixture.launch.configurationFile()).load();

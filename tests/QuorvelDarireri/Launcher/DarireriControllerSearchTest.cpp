@@ -34,9 +34,9 @@ struct ResultsFixture : DarireriControllerFixture
             std::snprintf(name, sizeof name, "App %02d", i);
             targets.push_back(application(name));
         }
-        controller->applications = targets;
+        controller->state().testing().setApplications(targets);
         controller->rebuildIndex();
-        controller->searchView = true;
+        controller->state().setSearchView(true);
         area->resize(966, 460);
         auto *container = new QWidget;
         container->resize(966, 414);
@@ -92,7 +92,7 @@ TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
     EXPECT_EQ(fixture.controller->paginationView->findChildren<QWidget *>().size(), 2);
     EXPECT_FALSE(fixture.controller->resultCountLabel);
 
-    fixture.controller->selection.page = 1;
+    fixture.controller->state().setSelection({1, fixture.controller->state().selection().selected});
     fixture.controller->reloadResults();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(fixture.tiles().size(), 1u);
@@ -105,9 +105,9 @@ TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
     EXPECT_EQ(fixture.controller->paginationView->accessibleDescription(), QStringLiteral("第 2 页，共 2 页"));
 
     // A page beyond the results is brought back to the last one.
-    fixture.controller->selection.page = 7;
+    fixture.controller->state().setSelection({7, fixture.controller->state().selection().selected});
     fixture.controller->reloadResults();
-    EXPECT_EQ(fixture.controller->selection.page, 1);
+    EXPECT_EQ(fixture.controller->state().selection().page, 1);
 }
 
 TEST(DarireriControllerSearch, ListShowsEverythingInOneDocumentWithTheCount)
@@ -136,13 +136,13 @@ TEST(DarireriControllerSearch, WrongAreaForTheLayoutIsRebuiltInstead)
 TEST(DarireriControllerSearch, EmptyStateSaysWhetherAScanRuns)
 {
     ResultsFixture fixture(ResultLayout::grid, 0);
-    fixture.controller->scanning = true;
+    fixture.controller->state().beginScan();
     fixture.controller->reloadResults();
     EXPECT_EQ(fixture.label("resultEmptyTitle"), "正在发现本机应用");
     EXPECT_EQ(fixture.label("resultEmptyHint"), "试试名称、拼音或首字母；Ctrl F 可输入中文和数字");
 
     ResultsFixture searched(ResultLayout::grid, 5);
-    searched.controller->query = "zzqqxx";
+    searched.controller->state().testing().setQuery("zzqqxx");
     searched.controller->reloadResults();
     EXPECT_TRUE(searched.tiles().empty());
     EXPECT_EQ(searched.label("resultEmptyTitle"), "没有找到匹配项");
@@ -154,7 +154,7 @@ TEST(DarireriControllerSearch, EmptyStateAndCountReadInThePanelsOwnColours)
     const bool wasLight = Palette::light();
     Palette::setLight(false);
     ResultsFixture empty(ResultLayout::grid, 5);
-    empty.controller->query = "zzqqxx";
+    empty.controller->state().testing().setQuery("zzqqxx");
     empty.controller->reloadResults();
     auto *title = empty.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyTitle"));
     auto *hint = empty.controller->resultContainer->findChild<QLabel *>(QStringLiteral("resultEmptyHint"));
@@ -178,25 +178,25 @@ TEST(DarireriControllerSearch, SpacesOnlyQueryListsTheWholeSearchIndex)
     fixture.controller->rebuildIndex();
 
     fixture.controller->runSearch();
-    EXPECT_EQ(fixture.controller->results.size(), 2u);
-    fixture.controller->query = "  ";
+    EXPECT_EQ(fixture.controller->state().results().size(), 2u);
+    fixture.controller->state().testing().setQuery("  ");
     fixture.controller->runSearch();
-    ASSERT_EQ(fixture.controller->results.size(), 3u);
-    EXPECT_EQ(fixture.controller->results[2].title(), "网页");
+    ASSERT_EQ(fixture.controller->state().results().size(), 3u);
+    EXPECT_EQ(fixture.controller->state().results()[2].title(), "网页");
 }
 
 TEST(DarireriControllerSearch, BadgesFollowTheInputModeAndTheSelection)
 {
     ResultsFixture fixture(ResultLayout::grid, 12);
-    fixture.controller->query = "app";
-    fixture.controller->selection.selected = 10;
+    fixture.controller->state().testing().setQuery("app");
+    fixture.controller->state().setSelection({fixture.controller->state().selection().page, 10});
     fixture.controller->reloadResults();
     EXPECT_EQ(fixture.badges(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "↵", ""}));
     EXPECT_TRUE(fixture.tiles()[10]->selected());
     EXPECT_TRUE(fixture.tiles()[0]->showsSearchDetails);
 
-    fixture.controller->textMode = true;
-    fixture.controller->selection.selected = 1;
+    fixture.controller->state().setTextMode(true);
+    fixture.controller->state().setSelection({fixture.controller->state().selection().page, 1});
     fixture.controller->refreshResultSelection();
     EXPECT_EQ(fixture.badges(), (std::vector<std::string>{"", "↵", "", "", "", "", "", "", "", "", "", ""}));
     EXPECT_TRUE(fixture.tiles()[1]->selected());
@@ -206,15 +206,17 @@ TEST(DarireriControllerSearch, BadgesFollowTheInputModeAndTheSelection)
 TEST(DarireriControllerSearch, ClickedTileBecomesTheSelectionAndLaunches)
 {
     ResultsFixture fixture(ResultLayout::grid, 25);
-    fixture.controller->selection.page = 1;
+    fixture.controller->state().setSelection({1, fixture.controller->state().selection().selected});
     fixture.controller->reloadResults();
     ASSERT_EQ(fixture.tiles().size(), 4u);
     QTest::mouseClick(fixture.tiles()[2], Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
-    EXPECT_EQ(fixture.controller->selection.selected, 2);
+    EXPECT_EQ(fixture.controller->state().selection().selected, 2);
     EXPECT_TRUE(fixture.tiles()[2]->selected());
     ASSERT_TRUE(fixture.settle());
     ASSERT_EQ(fixture.spawner.detached.size(), 1u);
-    EXPECT_EQ(fixture.controller->configuration().applicationMetadata.count(fixture.controller->results[23].id()), 1u);
+    EXPECT_EQ(
+        fixture.controller->configuration().applicationMetadata.count(fixture.controller->state().results()[23].id()),
+        1u);
 }
 
 TEST(DarireriControllerSearch, RightPressOpensTheResultMenuForItsEntry)
@@ -239,22 +241,26 @@ TEST(DarireriControllerSearch, StarringAndHidingReorderBothIndexes)
             result.push_back(entry.title());
         return result;
     };
-    const LaunchTarget last = fixture.controller->applications[2];
+    const LaunchTarget last = fixture.controller->state().applications()[2];
 
     fixture.controller->setStarred(last, true);
-    EXPECT_EQ(titles(fixture.controller->appIndex), (std::vector<std::string>{"App 02", "App 00", "App 01"}));
-    EXPECT_EQ(titles(fixture.controller->searchIndex), (std::vector<std::string>{"App 02", "App 00", "App 01"}));
+    EXPECT_EQ(titles(fixture.controller->state().applicationIndex()),
+              (std::vector<std::string>{"App 02", "App 00", "App 01"}));
+    EXPECT_EQ(titles(fixture.controller->state().searchIndex()),
+              (std::vector<std::string>{"App 02", "App 00", "App 01"}));
     EXPECT_TRUE(fixture.tiles()[0]->starred);
     fixture.controller->setStarred(last, true);
     EXPECT_EQ(fixture.controller->configuration().starredApplications, (std::vector<std::string>{last.id()}));
     fixture.controller->setStarred(last, false);
-    EXPECT_EQ(titles(fixture.controller->appIndex), (std::vector<std::string>{"App 00", "App 01", "App 02"}));
+    EXPECT_EQ(titles(fixture.controller->state().applicationIndex()),
+              (std::vector<std::string>{"App 00", "App 01", "App 02"}));
 
     fixture.controller->setHidden(last, true);
-    EXPECT_EQ(titles(fixture.controller->appIndex), (std::vector<std::string>{"App 00", "App 01"}));
-    EXPECT_EQ(titles(fixture.controller->searchIndex), (std::vector<std::string>{"App 00", "App 01"}));
+    EXPECT_EQ(titles(fixture.controller->state().applicationIndex()), (std::vector<std::string>{"App 00", "App 01"}));
+    EXPECT_EQ(titles(fixture.controller->state().searchIndex()), (std::vector<std::string>{"App 00", "App 01"}));
     fixture.controller->setHidden(last, false);
-    EXPECT_EQ(titles(fixture.controller->searchIndex), (std::vector<std::string>{"App 00", "App 01", "App 02"}));
+    EXPECT_EQ(titles(fixture.controller->state().searchIndex()),
+              (std::vector<std::string>{"App 00", "App 01", "App 02"}));
     // Four changes, the repeated star committed nothing.
     EXPECT_EQ(fixture.controller->commits, 4);
 }
@@ -300,9 +306,9 @@ TEST(DarireriControllerSearch, DraggingReordersOnlyInCustomOrderWithoutAQuery)
         ResultsFixture fixture(ResultLayout::grid, 3);
         fixture.setSettings([&](DarireriSettings &settings) { settings.appSort = row.sort; });
         fixture.controller->rebuildIndex();
-        fixture.controller->query = row.query;
-        const std::string first = fixture.controller->appIndex[0].id();
-        const std::string last = fixture.controller->appIndex[2].id();
+        fixture.controller->state().testing().setQuery(row.query);
+        const std::string first = fixture.controller->state().applicationIndex()[0].id();
+        const std::string last = fixture.controller->state().applicationIndex()[2].id();
         fixture.controller->reloadResults();
         EXPECT_EQ(static_cast<bool>(fixture.tiles()[0]->reorderBlock), row.moves) << row.name;
         fixture.controller->dropResult(first, last);
@@ -310,15 +316,15 @@ TEST(DarireriControllerSearch, DraggingReordersOnlyInCustomOrderWithoutAQuery)
         if (!row.moves)
             continue;
         EXPECT_EQ(fixture.controller->configuration().applicationOrder.back(), first) << row.name;
-        EXPECT_EQ(fixture.controller->appIndex[2].id(), first) << row.name;
+        EXPECT_EQ(fixture.controller->state().applicationIndex()[2].id(), first) << row.name;
         EXPECT_EQ(fixture.tiles()[2]->entry().id(), first) << row.name;
     }
 
     ResultsFixture refused(ResultLayout::grid, 3);
     refused.controller->refusesCommits = true;
-    const auto before = refused.controller->appIndex[0].id();
-    refused.controller->reorderApplication(before, refused.controller->appIndex[1].id());
-    EXPECT_EQ(refused.controller->appIndex[0].id(), before);
+    const auto before = refused.controller->state().applicationIndex()[0].id();
+    refused.controller->reorderApplication(before, refused.controller->state().applicationIndex()[1].id());
+    EXPECT_EQ(refused.controller->state().applicationIndex()[0].id(), before);
     EXPECT_TRUE(refused.controller->configuration().applicationOrder.empty());
 }
 
@@ -329,18 +335,18 @@ TEST(DarireriControllerSearch, ScanStoresApplicationsMetadataAndTellsTheViews)
     fixture.application("Beta");
     int cacheClears = 0;
     fixture.controller->clearIconCache = [&] { ++cacheClears; };
-    fixture.controller->lastScan = QDateTime();
+    fixture.controller->state().testing().setLastScan(QDateTime());
 
     fixture.controller->scanApplications(false);
-    EXPECT_TRUE(fixture.controller->scanning);
+    EXPECT_TRUE(fixture.controller->state().scanning());
     ASSERT_TRUE(fixture.settle());
-    ASSERT_EQ(fixture.controller->applications.size(), 2u);
-    EXPECT_EQ(fixture.controller->appIndex.size(), 2u);
+    ASSERT_EQ(fixture.controller->state().applications().size(), 2u);
+    EXPECT_EQ(fixture.controller->state().applicationIndex().size(), 2u);
     EXPECT_EQ(fixture.controller->configuration().applicationMetadata.size(), 2u);
     EXPECT_EQ(fixture.controller->commits, 1);
     EXPECT_EQ(cacheClears, 1);
     EXPECT_EQ(fixture.editing->calls, (std::vector<std::string>{"reloadChoices"}));
-    EXPECT_TRUE(fixture.controller->lastScan.isValid());
+    EXPECT_TRUE(fixture.controller->state().lastScan().isValid());
 
     // Nothing changed: the next scan commits nothing.
     fixture.controller->scanApplications(true);
@@ -365,9 +371,10 @@ TEST(DarireriControllerSearch, UnforcedScansWaitThirtySecondsAndRequestsDuringAS
     };
     for (const Case &row : cases) {
         DarireriControllerFixture fixture;
-        fixture.controller->lastScan = QDateTime::currentDateTimeUtc().addSecs(-row.secondsSinceLastScan);
+        fixture.controller->state().testing().setLastScan(
+            QDateTime::currentDateTimeUtc().addSecs(-row.secondsSinceLastScan));
         fixture.controller->scanApplications(row.force);
-        EXPECT_EQ(fixture.controller->scanning, row.scans) << row.name;
+        EXPECT_EQ(fixture.controller->state().scanning(), row.scans) << row.name;
         ASSERT_TRUE(fixture.settle()) << row.name;
     }
 
@@ -376,13 +383,13 @@ TEST(DarireriControllerSearch, UnforcedScansWaitThirtySecondsAndRequestsDuringAS
     fixture.controller->clearIconCache = [&] { ++scans; };
     fixture.controller->scanApplications(true);
     fixture.controller->scanApplications(false);
-    EXPECT_FALSE(fixture.controller->scanAgain);
+    EXPECT_FALSE(fixture.controller->state().scanAgain());
     fixture.controller->scanApplications(true);
     fixture.controller->scanApplications(true);
-    EXPECT_TRUE(fixture.controller->scanAgain);
+    EXPECT_TRUE(fixture.controller->state().scanAgain());
     ASSERT_TRUE(fixture.settle());
     EXPECT_EQ(scans, 2);
-    EXPECT_FALSE(fixture.controller->scanAgain);
+    EXPECT_FALSE(fixture.controller->state().scanAgain());
 }
 
 TEST(DarireriControllerSearch, ScanDirectoriesChangedDuringAScanScanAgain)
@@ -394,24 +401,24 @@ TEST(DarireriControllerSearch, ScanDirectoriesChangedDuringAScanScanAgain)
     configuration.scanDirectories = {fixture.root() + "/extra"};
     fixture.controller->setConfiguration(configuration);
     ASSERT_TRUE(fixture.settle());
-    ASSERT_EQ(fixture.controller->applications.size(), 1u);
-    EXPECT_EQ(fixture.controller->applications[0].name, "Gamma");
+    ASSERT_EQ(fixture.controller->state().applications().size(), 1u);
+    EXPECT_EQ(fixture.controller->state().applications()[0].name, "Gamma");
 }
 
 TEST(DarireriControllerSearch, TypingStartsTheSelectionOverAndSearchesTheLineAsOne)
 {
     ResultsFixture fixture(ResultLayout::grid, 30);
-    fixture.controller->selection = SearchSelection{1, 4};
-    fixture.controller->keyboardSelectionVisible = true;
-    fixture.controller->verticalSelectedIndex = 9;
+    fixture.controller->state().setSelection(SearchSelection{1, 4});
+    fixture.controller->state().setKeyboardSelectionVisible(true);
+    fixture.controller->state().setVerticalSelectedIndex(9);
     fixture.controller->searchTextChanged("App\n01");
-    EXPECT_EQ(fixture.controller->query, "App 01");
-    EXPECT_EQ(fixture.controller->selection, SearchSelection());
-    EXPECT_FALSE(fixture.controller->keyboardSelectionVisible);
-    EXPECT_EQ(fixture.controller->verticalSelectedIndex, 0);
-    ASSERT_FALSE(fixture.controller->results.empty());
-    EXPECT_EQ(fixture.controller->results[0].title(), "App 01");
-    EXPECT_EQ(fixture.tiles().size(), fixture.controller->results.size());
+    EXPECT_EQ(fixture.controller->state().query(), "App 01");
+    EXPECT_EQ(fixture.controller->state().selection(), SearchSelection());
+    EXPECT_FALSE(fixture.controller->state().keyboardSelectionVisible());
+    EXPECT_EQ(fixture.controller->state().verticalSelectedIndex(), 0);
+    ASSERT_FALSE(fixture.controller->state().results().empty());
+    EXPECT_EQ(fixture.controller->state().results()[0].title(), "App 01");
+    EXPECT_EQ(fixture.tiles().size(), fixture.controller->state().results().size());
 }
 
 } // namespace DarireriControllerSearchTestCases

@@ -86,9 +86,9 @@ TEST(DarireriControllerStartup, ConfigurationFileCases)
         auto controller = fixture.make();
         controller->applicationDidFinishLaunching();
 
-        EXPECT_EQ(controller->storageProblem.has_value(), testCase.expectProblem);
-        if (controller->storageProblem) {
-            EXPECT_EQ(controller->storageProblem->rfind("配置读取失败，原文件已保留。", 0), 0u);
+        EXPECT_EQ(controller->state().storageProblem().has_value(), testCase.expectProblem);
+        if (controller->state().storageProblem()) {
+            EXPECT_EQ(controller->state().storageProblem()->rfind("配置读取失败，原文件已保留。", 0), 0u);
         }
         std::set<std::string> keys;
         for (const auto &[key, binding] : controller->configuration().bindings)
@@ -212,9 +212,9 @@ TEST(DarireriControllerStartup, HotKeyRegistrationProblems)
 
         auto controller = fixture.make();
         controller->applicationDidFinishLaunching();
-        EXPECT_TRUE(controller->hotKeysStarted);
-        EXPECT_EQ(controller->hotKeyProblem, testCase.hotKeyProblem);
-        EXPECT_EQ(controller->bindingHotKeyProblem, testCase.bindingProblem);
+        EXPECT_TRUE(controller->state().hotKeysStarted());
+        EXPECT_EQ(controller->state().hotKeyProblem(), testCase.hotKeyProblem);
+        EXPECT_EQ(controller->state().bindingHotKeyProblem(), testCase.bindingProblem);
         EXPECT_EQ(fixture.hotKeys.liveCombinations(), testCase.live);
         controller->applicationWillTerminate();
         EXPECT_TRUE(fixture.hotKeys.live.empty());
@@ -227,7 +227,7 @@ TEST(DarireriControllerStartup, InterfaceReviewRegistersNoHotKeyAndIndexesNothin
     fixture.bundle.info = Json::object({{"QuorvelUIReview", true}});
     auto controller = fixture.make();
     controller->applicationDidFinishLaunching();
-    EXPECT_FALSE(controller->hotKeysStarted);
+    EXPECT_FALSE(controller->state().hotKeysStarted());
     EXPECT_TRUE(fixture.hotKeys.registerCalls.empty());
     EXPECT_TRUE(fixture.searchIndex.indexed.empty());
     // The workbench model exists even though nothing is shown.
@@ -416,9 +416,13 @@ TEST(DarireriControllerStartup, AnotherApplicationBecomingActiveHidesAnUnfocused
         {"this process itself", [](DarireriController &, DarireriLaunchFixture &) {},
          std::int32_t(QCoreApplication::applicationPid()), false},
         {"a picker is up",
-         [](DarireriController &controller, DarireriLaunchFixture &) { controller.pickerActive = true; }, 4242, false},
+         [](DarireriController &controller, DarireriLaunchFixture &) { controller.state().setPickerActive(true); },
+         4242, false},
         {"a launch is pending",
-         [](DarireriController &controller, DarireriLaunchFixture &) { controller.launchPending = true; }, 4242, false},
+         [](DarireriController &controller, DarireriLaunchFixture &) {
+             controller.state().testing().setLaunchPending(true);
+         },
+         4242, false},
         {"a context menu is open",
          [](DarireriController &, DarireriLaunchFixture &fixture) { fixture.editing->menuTracking = true; }, 4242,
          false},

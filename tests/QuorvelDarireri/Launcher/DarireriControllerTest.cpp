@@ -132,7 +132,7 @@ TEST(DarireriController, CanvasAndFirstVisibleResult)
     const QSizeF screen(2560, 1400);
     EXPECT_EQ(controller.canvasSize(screen), QSizeF(1080, 560));
     EXPECT_EQ(controller.tileScale(screen), 1.0);
-    controller.expanded = true;
+    controller.state().setExpanded(true);
     EXPECT_EQ(controller.canvasSize(screen), screen);
     EXPECT_DOUBLE_EQ(controller.tileScale(screen), 2560.0 / 1080.0);
 

@@ -69,9 +69,10 @@ TEST(DarireriControllerXcbHotKey, ACombinationTheWindowManagerHoldsIsReportedAnd
     controller.presentStartupAlert = [](const DarireriAlert &) { return DarireriAlert::firstButton; };
     controller.applicationDidFinishLaunching();
 
-    ASSERT_TRUE(controller.hotKeyProblem.has_value());
-    EXPECT_NE(controller.hotKeyProblem->find("快捷键注册失败"), std::string::npos) << *controller.hotKeyProblem;
-    EXPECT_FALSE(controller.bindingHotKeyProblem.has_value());
+    ASSERT_TRUE(controller.state().hotKeyProblem().has_value());
+    EXPECT_NE(controller.state().hotKeyProblem()->find("快捷键注册失败"), std::string::npos)
+        << *controller.state().hotKeyProblem();
+    EXPECT_FALSE(controller.state().bindingHotKeyProblem().has_value());
     EXPECT_FALSE(controller.hotKey->shortcut().has_value());
     EXPECT_EQ(controller.bindingHotKeys->shortcuts().size(), 2u) << "the key's own hot key and the workbench's";
 

@@ -149,15 +149,18 @@ struct DarireriPanelFixture
     /// The applications view over `resultCount` known applications; a rebuild searches them again.
     void showApplications(int resultCount, bool text = false)
     {
-        controller->searchView = true;
-        controller->textMode = text;
-        controller->appIndex = panelFixtureResults(resultCount);
-        controller->searchIndex = controller->appIndex;
-        controller->results = controller->appIndex;
+        controller->state().setSearchView(true);
+        controller->state().setTextMode(text);
+        controller->state().testing().setApplicationIndex(panelFixtureResults(resultCount));
+        controller->state().testing().setSearchIndex(controller->state().applicationIndex());
+        controller->state().testing().setResults(controller->state().applicationIndex());
     }
 
     /// The location of the i-th current result.
-    std::string shown(int index) const { return controller->results.at(std::size_t(index)).target().location; }
+    std::string shown(int index) const
+    {
+        return controller->state().results().at(std::size_t(index)).target().location;
+    }
 };
 
 } // namespace QuorvelDarireriTests

@@ -61,20 +61,22 @@ TEST(DarireriPanelRender, WholePanelInEveryViewLightAndDark)
         {"grid",
          [](DarireriPanelFixture &f) {
              f.showApplications(0);
-             f.controller->appIndex = renderApplications();
-             f.controller->searchIndex = f.controller->appIndex;
-             f.controller->keyboardSelectionVisible = true;
-             f.controller->selection = {0, 2};
+             f.controller->state().testing().setApplicationIndex(renderApplications());
+             f.controller->state().testing().setSearchIndex(f.controller->state().applicationIndex());
+             f.controller->state().setKeyboardSelectionVisible(true);
+             f.controller->state().setSelection({0, 2});
          }},
         {"list",
          [](DarireriPanelFixture &f) {
              f.configure([](DarireriConfiguration &c) { c.settings.resultLayout = ResultLayout::list; });
              f.showApplications(0);
-             f.controller->appIndex = renderApplications();
-             f.controller->searchIndex = f.controller->appIndex;
+             f.controller->state().testing().setApplicationIndex(renderApplications());
+             f.controller->state().testing().setSearchIndex(f.controller->state().applicationIndex());
          }},
         {"edit-mode",
-         [](DarireriPanelFixture &f) { f.controller->draft = BindingEditor(f.controller->configuration().bindings); }},
+         [](DarireriPanelFixture &f) {
+             f.controller->state().setDraft(BindingEditor(f.controller->configuration().bindings));
+         }},
         {"toast", [](DarireriPanelFixture &f) { f.controller->showToast("已移除绑定", false, [] {}); }},
         {"expanded", [](DarireriPanelFixture &f) { f.controller->toggleExpanded(); }},
     };

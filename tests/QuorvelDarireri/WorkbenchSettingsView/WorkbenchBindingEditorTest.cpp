@@ -447,7 +447,7 @@ TEST_F(WorkbenchBindingEditorTest, TypingInTheSearchNeverTouchesTheDraftAndTheMa
 {
     const LaunchTarget alpha = fixture.launcher.application("Alpha");
     const LaunchTarget beta = fixture.launcher.application("Beta");
-    fixture.launcher.controller->applications = {alpha, beta};
+    fixture.launcher.controller->state().testing().setApplications({alpha, beta});
     fixture.bind("B", KeyBinding(beta, ""));
     fixture.openManager();
     open("B");

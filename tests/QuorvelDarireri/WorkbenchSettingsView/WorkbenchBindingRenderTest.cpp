@@ -48,7 +48,7 @@ void workbenchBindingRenderScene(WorkbenchBindingFixture &fixture)
     std::vector<LaunchTarget> applications;
     for (const char *name : {"Files", "Firefox", "GIMP", "Terminal", "Text Editor", "Thunderbird", "VLC"})
         applications.push_back(fixture.launcher.application(name));
-    fixture.launcher.controller->applications = applications;
+    fixture.launcher.controller->state().testing().setApplications(applications);
     fixture.bind("1", KeyBinding(applications[1], ""));
     fixture.bind("Q", KeyBinding(WorkbenchBindingFixture::webTarget("https://github.com", "GitHub"), ""));
     fixture.bind("W", KeyBinding(applications[4], "写作"));
@@ -101,7 +101,7 @@ TEST(WorkbenchBindingRender, ManagerEditorsAndMoveConfirmationInBothLooks)
              f.inspection.openKey("E");
              f.settle();
              f.editor()->setMoreOptions(true);
-             f.editor()->choose(f.launcher.controller->applications[1], TargetKind::app);
+             f.editor()->choose(f.launcher.controller->state().applications()[1], TargetKind::app);
              f.editor()->save();
          }},
     };

@@ -141,7 +141,7 @@ TEST_F(WorkbenchBindingSavingTest, ReturnSavesAndRemovalTakesTheBindingOff)
 TEST_F(WorkbenchBindingSavingTest, AnApplicationOnAnotherKeyMovesOnlyAfterTheConfirmation)
 {
     const LaunchTarget editorApp = fixture.launcher.application("Editor");
-    fixture.launcher.controller->applications = {editorApp};
+    fixture.launcher.controller->state().testing().setApplications({editorApp});
     fixture.bind("S", KeyBinding(editorApp, ""));
     auto configuration = fixture.launcher.controller->configuration();
     configuration.bindingHotKeys["S"] = ZazovoruVoda::BindingHotKey{1, true, true, false, false};

@@ -75,7 +75,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, MatchesTheListBestFirst)
     LaunchTarget terminal = fixture.application("Terminal", "terminal");
     LaunchTarget textEditor = fixture.application("Text Editor", "text-editor");
     LaunchTarget notes = fixture.application("Notes", "notes");
-    fixture.controller->applications = {notes, textEditor, terminal};
+    fixture.controller->state().testing().setApplications({notes, textEditor, terminal});
     fixture.model->reload();
 
     EXPECT_EQ(applicationNames(fixture.model->matchingApplications("term")), std::vector<std::string>{"Terminal"});
@@ -91,7 +91,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, SearchesFollowEachReloadOfTheLi
     SettingsModelFixture fixture;
     LaunchTarget terminal = fixture.application("Terminal", "terminal");
     LaunchTarget notes = fixture.application("Notes", "notes");
-    fixture.controller->applications = {notes, terminal};
+    fixture.controller->state().testing().setApplications({notes, terminal});
     fixture.model->reload();
     ASSERT_EQ(applicationNames(fixture.model->matchingApplications("te")),
               (std::vector<std::string>{"Terminal", "Notes"}));
@@ -114,7 +114,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, SearchesFollowEachReloadOfTheLi
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
-        fixture.controller->applications = step.applications;
+        fixture.controller->state().testing().setApplications(step.applications);
         fixture.model->reload();
         EXPECT_EQ(applicationNames(fixture.model->matchingApplications(step.query)), step.expected);
     }
@@ -134,7 +134,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, ARescanCountsWhatTheFinishedSca
     fixture.model->rescanApplications({}, [&done] { done = true; });
 
     EXPECT_TRUE(fixture.model->rescanningApplications());
-    EXPECT_TRUE(fixture.controller->scanning);
+    EXPECT_TRUE(fixture.controller->state().scanning());
     ASSERT_TRUE(TestSupport::processUntil([&done] { return done; }));
     EXPECT_EQ(fixture.model->status(), "已重新扫描应用列表，共 3 个应用。");
     EXPECT_EQ(applicationNames(fixture.model->applications()), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
@@ -148,7 +148,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, ARescanDuringAScanWaitsForTheSc
     fixture.scanForReal();
     fixture.application("Alpha", "alpha");
     fixture.controller->scanApplications(true);
-    ASSERT_TRUE(fixture.controller->scanning);
+    ASSERT_TRUE(fixture.controller->state().scanning());
     // Written after the first scan started: only the scan the rescan asks for is sure to see it.
     fixture.application("Beta", "beta");
     bool done = false;
@@ -164,7 +164,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, TheWaitEndsOnTheScansEndNotBefo
 {
     SettingsModelFixture fixture;
     // A scan is under way; the request only asks for another after it, and the end is announced once both ran.
-    fixture.controller->scanning = true;
+    fixture.controller->state().beginScan();
     fixture.model->setError(std::string("earlier"));
     fixture.model->setStatus(std::string("earlier"));
     bool done = false;
@@ -179,8 +179,9 @@ TEST(WorkbenchDarireriSettingsModelApplications, TheWaitEndsOnTheScansEndNotBefo
     EXPECT_FALSE(done);
     EXPECT_TRUE(fixture.model->rescanningApplications());
 
-    fixture.controller->applications = {fixture.application("Alpha", "alpha"), fixture.application("Beta", "beta")};
-    fixture.controller->scanning = false;
+    fixture.controller->state().testing().setApplications(
+        {fixture.application("Alpha", "alpha"), fixture.application("Beta", "beta")});
+    fixture.controller->state().testing().setScanning(false);
     Q_EMIT fixture.controller->applicationScanFinished();
 
     EXPECT_TRUE(done);
@@ -191,9 +192,9 @@ TEST(WorkbenchDarireriSettingsModelApplications, TheWaitEndsOnTheScansEndNotBefo
 TEST(WorkbenchDarireriSettingsModelApplications, AScanOutlastingTheWaitReloadsAndSaysItIsStillScanning)
 {
     SettingsModelFixture fixture;
-    fixture.controller->scanning = true;
+    fixture.controller->state().beginScan();
     fixture.model->setScanWaitLimit(20ms);
-    fixture.controller->applications = {fixture.application("Alpha", "alpha")};
+    fixture.controller->state().testing().setApplications({fixture.application("Alpha", "alpha")});
     QSignalSpy status(fixture.model.get(), &WorkbenchDarireriSettingsModel::statusChanged);
 
     fixture.model->rescanApplications();
@@ -214,7 +215,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, ACancelledWaitReloadsNothingAnd
     };
     for (const Row row : {Row{"refresh", false}, Row{"rescan", true}}) {
         SettingsModelFixture fixture;
-        fixture.controller->scanning = true;
+        fixture.controller->state().beginScan();
         auto cancellation = std::make_shared<WorkbenchTaskCancellation>();
         bool done = false;
         if (row.rescan)
@@ -225,7 +226,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, ACancelledWaitReloadsNothingAnd
 
         cancellation->cancel();
         // The scan's end after the cancellation reaches nobody.
-        fixture.controller->scanning = false;
+        fixture.controller->state().testing().setScanning(false);
         Q_EMIT fixture.controller->applicationScanFinished();
         QCoreApplication::processEvents();
 
@@ -240,7 +241,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, ACancelledWaitReloadsNothingAnd
 TEST(WorkbenchDarireriSettingsModelApplications, ARefreshWithNothingToWaitForReloadsAtOnce)
 {
     SettingsModelFixture fixture;
-    fixture.controller->applications = {fixture.application("Alpha", "alpha")};
+    fixture.controller->state().testing().setApplications({fixture.application("Alpha", "alpha")});
     bool done = false;
 
     fixture.model->refreshApplications(false, {}, [&done] { done = true; });
@@ -380,7 +381,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, AConfirmedChoiceBecomesATargetA
     fixture.model->chooseTarget(TargetKind::shell, [&chosen](LaunchTarget target) { chosen = std::move(target); });
 
     EXPECT_TRUE(fixture.model->pickerBusy());
-    EXPECT_TRUE(fixture.controller->pickerActive);
+    EXPECT_TRUE(fixture.controller->state().pickerActive());
     fixture.chooser->answer(QStringList{QString::fromStdString(script.string())});
 
     ASSERT_TRUE(chosen);
@@ -388,7 +389,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, AConfirmedChoiceBecomesATargetA
     EXPECT_EQ(chosen->location, std::filesystem::canonical(script).string());
     EXPECT_EQ(chosen->keywords, "backup");
     EXPECT_FALSE(fixture.model->pickerBusy());
-    EXPECT_FALSE(fixture.controller->pickerActive);
+    EXPECT_FALSE(fixture.controller->state().pickerActive());
 }
 
 TEST(WorkbenchDarireriSettingsModelApplications, NoChoiceWithoutAConfirmedDialog)
@@ -435,7 +436,7 @@ TEST(WorkbenchDarireriSettingsModelApplications, NoChoiceWithoutAConfirmedDialog
         row.act(fixture);
         EXPECT_EQ(fixture.chooser->requests.size(), row.dialogs) << row.name;
         EXPECT_FALSE(fixture.model->pickerBusy()) << row.name;
-        EXPECT_FALSE(fixture.controller->pickerActive) << row.name;
+        EXPECT_FALSE(fixture.controller->state().pickerActive()) << row.name;
         EXPECT_EQ(errors.count(), 0) << row.name;
     }
 }
@@ -444,12 +445,12 @@ TEST(WorkbenchDarireriSettingsModelApplications, APageThatGoesWithItsDialogOpenR
 {
     SettingsModelFixture fixture;
     fixture.model->chooseTarget(TargetKind::file, [](LaunchTarget) { ADD_FAILURE(); });
-    ASSERT_TRUE(fixture.controller->pickerActive);
+    ASSERT_TRUE(fixture.controller->state().pickerActive());
     auto late = fixture.chooser->pending;
 
     fixture.model.reset();
 
-    EXPECT_FALSE(fixture.controller->pickerActive);
+    EXPECT_FALSE(fixture.controller->state().pickerActive());
     late(QStringList{QStringLiteral("/etc/hostname")});
 }
 

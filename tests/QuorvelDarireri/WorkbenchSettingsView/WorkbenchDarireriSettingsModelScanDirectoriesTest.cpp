@@ -61,7 +61,7 @@ TEST(WorkbenchDarireriSettingsModelScanDirectories, AddingFoldersCommitsTheResol
     EXPECT_EQ(request.prompt, QStringLiteral("添加"));
     EXPECT_EQ(request.mode, FileChooser::Mode::directories);
     EXPECT_TRUE(fixture.model->pickerBusy());
-    EXPECT_TRUE(fixture.controller->pickerActive);
+    EXPECT_TRUE(fixture.controller->state().pickerActive());
 
     fixture.chooser->answer(QStringList{qPath(fixture.folder / "tools"), qPath(fixture.folder / "games-link"),
                                         qPath(fixture.folder / "tools/../tools")});
@@ -73,7 +73,7 @@ TEST(WorkbenchDarireriSettingsModelScanDirectories, AddingFoldersCommitsTheResol
     EXPECT_FALSE(fixture.model->error());
     EXPECT_EQ(fixture.controller->scans, std::vector<bool>{true});
     EXPECT_FALSE(fixture.model->pickerBusy());
-    EXPECT_FALSE(fixture.controller->pickerActive);
+    EXPECT_FALSE(fixture.controller->state().pickerActive());
 }
 
 TEST(WorkbenchDarireriSettingsModelScanDirectories, ChoicesThatAddNothingCommitNothingAndSayNothing)
@@ -104,7 +104,7 @@ TEST(WorkbenchDarireriSettingsModelScanDirectories, ChoicesThatAddNothingCommitN
         EXPECT_EQ(fixture.changedNotifications, 0) << row.name;
         EXPECT_EQ(spies.status.count() + spies.error.count() + spies.configuration.count(), 0) << row.name;
         EXPECT_TRUE(fixture.controller->scans.empty()) << row.name;
-        EXPECT_FALSE(fixture.controller->pickerActive) << row.name;
+        EXPECT_FALSE(fixture.controller->state().pickerActive()) << row.name;
     }
 }
 
@@ -125,12 +125,12 @@ TEST(WorkbenchDarireriSettingsModelScanDirectories, OnlyTheFirstNewFolderFitsBes
 TEST(WorkbenchDarireriSettingsModelScanDirectories, NoFolderDialogWhileAnotherDialogIsUp)
 {
     SettingsModelFixture fixture;
-    fixture.controller->pickerActive = true;
+    fixture.controller->state().setPickerActive(true);
     fixture.model->addScanDirectories();
     EXPECT_TRUE(fixture.chooser->requests.empty());
     EXPECT_FALSE(fixture.model->pickerBusy());
 
-    fixture.controller->pickerActive = false;
+    fixture.controller->state().setPickerActive(false);
     fixture.model->chooseTarget(TargetKind::file, [](LaunchTarget) {});
     fixture.model->addScanDirectories();
     EXPECT_EQ(fixture.chooser->requests.size(), 1u);

@@ -45,9 +45,9 @@ TEST(WorkbenchDarireriSettingsModel, ListsScannedAndAddedApplicationsOncePerIden
     LaunchTarget addedWriter = scannedApplication("Writer Pro", "writer");
     configuration.addedApplications = {addedWriter, scannedApplication("delta", "delta")};
     SettingsModelFixture fixture(configuration);
-    fixture.controller->applications = {scannedApplication("Zeta", "zeta"), scannedApplication("app 10", "app10"),
-                                        scannedApplication("App 9", "app9"), scannedApplication("Writer", "writer"),
-                                        scannedApplication("Beta", "beta")};
+    fixture.controller->state().testing().setApplications(
+        {scannedApplication("Zeta", "zeta"), scannedApplication("app 10", "app10"), scannedApplication("App 9", "app9"),
+         scannedApplication("Writer", "writer"), scannedApplication("Beta", "beta")});
 
     fixture.model->reload();
 
@@ -202,7 +202,8 @@ TEST_P(SettingsModelFailure, ShowsTheMessageKeepsTheConfigurationAndReloads)
     ASSERT_TRUE(
         fixture.controller->updateSettings([](DarireriSettings &settings) { settings.hideUnboundKeys = true; }));
     QCoreApplication::processEvents();
-    fixture.controller->lastRemoved = DarireriController::RemovedBinding{"W", commitFixtureWebsite("w.example"), {}};
+    fixture.controller->state().setLastRemoved(
+        DarireriController::RemovedBinding{"W", commitFixtureWebsite("w.example"), {}});
     row.prepare(fixture);
     fixture.model->setStatus(std::string("earlier status"));
     const DarireriConfiguration configurationBefore = fixture.controller->configuration();
@@ -222,7 +223,7 @@ TEST_P(SettingsModelFailure, ShowsTheMessageKeepsTheConfigurationAndReloads)
     EXPECT_EQ(fixture.fileBytes(), bytesBefore);
     EXPECT_EQ(fixture.registrations(), registrationsBefore);
     // The removal record survives every failure, so the undo can be tried again.
-    EXPECT_TRUE(fixture.controller->lastRemoved);
+    EXPECT_TRUE(fixture.controller->state().lastRemoved());
 }
 
 const auto silently = [](SettingsModelFixture &fixture) { fixture.controller->refusesSilently = true; };
@@ -249,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"settings without message", silently, applySettings, "设置未能保存，原值已保留。"},
         FailureCase{"settings turning the actions panel off during a launcher draft",
                     [](SettingsModelFixture &fixture) {
-                        fixture.controller->draft = BindingEditor(fixture.controller->configuration().bindings);
+                        fixture.controller->state().setDraft(
+                            BindingEditor(fixture.controller->configuration().bindings));
                     },
                     [](SettingsModelFixture &fixture) {
                         EXPECT_FALSE(fixture.model->applySettings(
@@ -279,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "正在准备退出，请稍后再修改设置。"},
         FailureCase{"binding during a launcher draft",
                     [](SettingsModelFixture &fixture) {
-                        fixture.controller->draft = BindingEditor(fixture.controller->configuration().bindings);
+                        fixture.controller->state().setDraft(
+                            BindingEditor(fixture.controller->configuration().bindings));
                     },
                     saveMail, "请先完成或取消启动器中的绑定编辑。"},
         FailureCase{
@@ -301,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"undo onto a key bound meanwhile",
                     [](SettingsModelFixture &fixture) {
                         // A refusal of an earlier operation must not be taken for this one's.
-                        fixture.controller->lastSaveError = "an earlier refusal";
-                        fixture.controller->lastRemoved = DarireriController::RemovedBinding{"A", kMail, {}};
+                        fixture.controller->state().setLastSaveError("an earlier refusal");
+                        fixture.controller->state().setLastRemoved(DarireriController::RemovedBinding{"A", kMail, {}});
                     },
                     undo, "未能撤销移除，原绑定已保留。"},
         FailureCase{"undo with the file unwritable", configurationFileReplacedByAFolder, undo,
@@ -352,14 +355,14 @@ TEST(WorkbenchDarireriSettingsModel, MovingAnApplicationWithPermissionFreesItsOl
     EXPECT_EQ(stored.bindings.at("W"), commitFixtureApplication("Alpha"));
     EXPECT_FALSE(fixture.controller->bindingHotKeys->shortcuts().contains("A"));
     EXPECT_EQ(fixture.model->status(), "已保存 W 的绑定");
-    EXPECT_FALSE(fixture.controller->lastRemoved);
+    EXPECT_FALSE(fixture.controller->state().lastRemoved());
 }
 
 TEST(WorkbenchDarireriSettingsModel, AnApplicationOutsideTheScanJoinsTheAddedApplicationsOnce)
 {
     SettingsModelFixture fixture;
     const LaunchTarget scanned = scannedApplication("Atlas", "atlas");
-    fixture.controller->applications = {scanned};
+    fixture.controller->state().testing().setApplications({scanned});
 
     ASSERT_TRUE(fixture.model->saveBinding(kMail, "M", false));
     ASSERT_TRUE(fixture.model->saveBinding(KeyBinding(scanned, ""), "N", false));
@@ -381,16 +384,16 @@ TEST(WorkbenchDarireriSettingsModel, ARemovalIsUndoneExactlyWithItsOwnHotKey)
     EXPECT_FALSE(fixture.controller->configuration().bindings.contains("A"));
     EXPECT_FALSE(fixture.controller->configuration().bindingHotKeys.contains("A"));
     EXPECT_FALSE(fixture.registry.liveCombinations().contains(kControlOptionA));
-    ASSERT_TRUE(fixture.controller->lastRemoved);
-    EXPECT_EQ(fixture.controller->lastRemoved->key, "A");
-    EXPECT_EQ(fixture.controller->lastRemoved->binding, commitFixtureApplication("Alpha"));
-    EXPECT_EQ(fixture.controller->lastRemoved->hotKey, kControlOptionA);
+    ASSERT_TRUE(fixture.controller->state().lastRemoved());
+    EXPECT_EQ(fixture.controller->state().lastRemoved()->key, "A");
+    EXPECT_EQ(fixture.controller->state().lastRemoved()->binding, commitFixtureApplication("Alpha"));
+    EXPECT_EQ(fixture.controller->state().lastRemoved()->hotKey, kControlOptionA);
 
     fixture.model->undoLastRemoval();
 
     EXPECT_EQ(fixture.model->status(), "已撤销移除");
     EXPECT_FALSE(fixture.model->error());
-    EXPECT_FALSE(fixture.controller->lastRemoved);
+    EXPECT_FALSE(fixture.controller->state().lastRemoved());
     EXPECT_EQ(fixture.controller->configuration(), configurationBefore);
     EXPECT_EQ(ConfigurationStore::decode(fixture.fileBytes()), configurationBefore);
     EXPECT_EQ(fixture.model->configuration(), configurationBefore);
@@ -412,8 +415,8 @@ TEST(WorkbenchDarireriSettingsModel, RemovingAnUnboundKeyChangesNothingAndKeepsT
     EXPECT_EQ(fixture.changedNotifications, notificationsBefore);
     EXPECT_FALSE(fixture.model->status());
     EXPECT_FALSE(fixture.model->error());
-    ASSERT_TRUE(fixture.controller->lastRemoved);
-    EXPECT_EQ(fixture.controller->lastRemoved->key, "S");
+    ASSERT_TRUE(fixture.controller->state().lastRemoved());
+    EXPECT_EQ(fixture.controller->state().lastRemoved()->key, "S");
 
     // The earlier removal is still the one the toast's undo brings back.
     fixture.model->undoLastRemoval();

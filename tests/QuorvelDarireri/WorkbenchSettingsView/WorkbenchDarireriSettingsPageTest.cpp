@@ -233,7 +233,7 @@ TEST(WorkbenchDarireriSettingsPageTest, RendersTheSectionClosedOpenAndWithTheRec
         }
         {
             Launcher launcher([](DarireriController &controller) {
-                controller.storageProblem = "配置读取失败，原文件已保留。配置文件不是有效的 JSON。";
+                controller.state().setStorageProblem("配置读取失败，原文件已保留。配置文件不是有效的 JSON。");
             });
             SettingsWindow window(launcher);
             renderPage(window, QStringLiteral("recovery"), look);

@@ -26,7 +26,7 @@ TEST(WorkbenchDarireriSettingsTest, TheCardsComeInOrderAndTheRecoveryCardOnlyWit
     EXPECT_EQ(plain.section->objectName(), QStringLiteral("qz.settings.darireri"));
 
     const std::string problem = "配置读取失败，原文件已保留。文件已损坏";
-    Section damaged([&](DarireriController &controller) { controller.storageProblem = problem; });
+    Section damaged([&](DarireriController &controller) { controller.state().setStorageProblem(problem); });
     WBCard *recovery = damaged.section->recoveryCard();
     ASSERT_NE(recovery, nullptr);
     EXPECT_EQ(recovery->title(), QStringLiteral("配置恢复"));
@@ -47,7 +47,7 @@ TEST(WorkbenchDarireriSettingsTest, RestoringFromTheRecoveryCardClearsItAndSaysS
         ASSERT_TRUE(controller.commitConfiguration(next, false));
         next.settings.hideUnboundKeys = false;
         ASSERT_TRUE(controller.commitConfiguration(next, false));
-        controller.storageProblem = "配置读取失败，原文件已保留。";
+        controller.state().setStorageProblem("配置读取失败，原文件已保留。");
     });
     ASSERT_NE(restorable.section->recoveryCard(), nullptr);
     restorable.section->recoveryCard()->findChild<WBButton *>(QStringLiteral("qz.settings.darireri.restore"))->click();
@@ -59,7 +59,7 @@ TEST(WorkbenchDarireriSettingsTest, RestoringFromTheRecoveryCardClearsItAndSaysS
     // Without a previous copy the card stays and the reason shows under "绑定与搜索".
     Section unrecoverable([](DarireriController &controller) {
         std::filesystem::remove(controller.store().url().string() + ".previous");
-        controller.storageProblem = "配置读取失败，原文件已保留。";
+        controller.state().setStorageProblem("配置读取失败，原文件已保留。");
     });
     unrecoverable.section->recoveryCard()
         ->findChild<WBButton *>(QStringLiteral("qz.settings.darireri.restore"))
@@ -90,7 +90,9 @@ TEST(WorkbenchDarireriSettingsTest, ARefusedSwitchShowsTheReasonAndSnapsBackUnti
          },
          "按键面板", "请至少保留动作面板或应用面板中的一个。"},
         {"action panel off while the launcher edits its bindings",
-         [](DarireriController &controller) { controller.draft = BindingEditor(controller.configuration().bindings); },
+         [](DarireriController &controller) {
+             controller.state().setDraft(BindingEditor(controller.configuration().bindings));
+         },
          "按键面板", "请先完成或取消绑定编辑，再关闭动作面板。"},
     };
     for (const RefusalCase &refusal : cases) {
@@ -134,7 +136,7 @@ TEST(WorkbenchDarireriSettingsTest, ARemovalToastOffersUndoOnlyWhileTheControlle
     EXPECT_FALSE(s.toasts[1].actionTitle.has_value());
 
     // A removal message without a record to undo gets no action.
-    s.controller->lastRemoved.reset();
+    s.controller->state().setLastRemoved(std::nullopt);
     s.model().setStatus("已移除 Q 的绑定");
     QCoreApplication::processEvents();
     ASSERT_EQ(s.toasts.size(), 3u);
@@ -184,7 +186,7 @@ TEST(WorkbenchDarireriSettingsTest, TheSelectsAndSwitchesWriteTheirFieldsThrough
 {
     Section s;
     s.section->setMoreOpen(true);
-    s.controller->verticalSelectedIndex = 5;
+    s.controller->state().setVerticalSelectedIndex(5);
 
     ASSERT_TRUE(Section::choose(s.section->defaultViewSelect(), QStringLiteral("应用")));
     EXPECT_EQ(s.stored().defaultView, DarireriDefaultView::applications);
@@ -215,7 +217,8 @@ TEST(WorkbenchDarireriSettingsTest, TheSelectsAndSwitchesWriteTheirFieldsThrough
 
     ASSERT_TRUE(Section::choose(s.section->resultLayoutSelect(), QStringLiteral("纵向滚动")));
     EXPECT_EQ(s.stored().resultLayout, ResultLayout::list);
-    EXPECT_EQ(s.controller->verticalSelectedIndex, 0) << "the launcher forgets its selection for the new layout";
+    EXPECT_EQ(s.controller->state().verticalSelectedIndex(), 0)
+        << "the launcher forgets its selection for the new layout";
 
     ASSERT_TRUE(Section::choose(s.section->prefixSelect(), QStringLiteral("Ctrl Alt + 键位")));
     ASSERT_TRUE(s.stored().directLaunchPrefix.has_value());

@@ -257,7 +257,7 @@ TEST_F(WorkbenchShortcutRecorderTest, SavingCommitsThroughTheControllerAndAFailu
     EXPECT_FALSE(recorder().save());
     EXPECT_TRUE(recorder().isPresented());
     ASSERT_TRUE(recorder().error());
-    EXPECT_EQ(recorder().error(), QString::fromStdString(fixture.controller().lastSaveError.value_or("")));
+    EXPECT_EQ(recorder().error(), QString::fromStdString(fixture.controller().state().lastSaveError().value_or("")));
     EXPECT_EQ(recorder().draft(), taken);
     EXPECT_EQ(fixture.launcher.fileBytes(), held);
     EXPECT_EQ(fixture.controller().configuration().settings.workbenchHotKey, std::nullopt);

@@ -42,7 +42,7 @@ protected:
         m_directory = m_folder.path() / "quorvel-launcher-presentation-fixture";
         m_controller = std::make_unique<DarireriController>(environment, m_directory);
         m_controller->makePanel();
-        m_controller->scanning = true;
+        m_controller->state().beginScan();
         auto configuration = m_controller->configuration();
         configuration.bindings.clear();
         configuration.settings.display = ZazovoruVoda::DisplayMode::list;
@@ -278,9 +278,9 @@ TEST_F(DarireriPresentationPartsTest, LocalClickRoutesThroughTheProductionMonito
     EXPECT_EQ(m_controller->workbenchController, nullptr);
     EXPECT_EQ(m_controller->eventMonitor, nullptr);
     EXPECT_FALSE(m_controller->localEventMonitorDidReceive);
-    EXPECT_FALSE(m_controller->pickerActive);
-    EXPECT_FALSE(m_controller->launchPending);
-    EXPECT_FALSE(m_controller->draft.has_value());
+    EXPECT_FALSE(m_controller->state().pickerActive());
+    EXPECT_FALSE(m_controller->state().launchPending());
+    EXPECT_FALSE(m_controller->state().draft().has_value());
     EXPECT_FALSE(m_controller->focusTransitionUntil.isValid());
     EXPECT_EQ(m_controller->configuration(), configurationBefore);
     EXPECT_FALSE(std::filesystem::exists(m_controller->store().url()));

@@ -55,7 +55,7 @@ TEST(WorkbenchDarireriSettingsChecksTest, WaitingForAScanReturnsAtOnceWhenNoneRu
         return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
     };
     DarireriController controller(environment, std::filesystem::path(QDir::tempPath().toStdString()) / "unused");
-    ASSERT_FALSE(controller.scanning);
+    ASSERT_FALSE(controller.state().scanning());
     EXPECT_TRUE(WorkbenchDarireriSettingsChecks::waitForApplicationScan(controller, std::chrono::milliseconds(1)));
 }
 
@@ -67,9 +67,9 @@ TEST(WorkbenchDarireriSettingsChecksTest, WaitingForAScanEndsWithTheScanThatRuns
     };
     DarireriController controller(environment, std::filesystem::path(QDir::tempPath().toStdString()) / "unused");
     controller.scanApplications(true);
-    ASSERT_TRUE(controller.scanning) << "the scan runs on a worker, so it is still running here";
+    ASSERT_TRUE(controller.state().scanning()) << "the scan runs on a worker, so it is still running here";
     EXPECT_TRUE(WorkbenchDarireriSettingsChecks::waitForApplicationScan(controller, std::chrono::seconds(30)));
-    EXPECT_FALSE(controller.scanning);
+    EXPECT_FALSE(controller.state().scanning());
 }
 
 /// The result lines of one run, by title ("PASS" or "FAIL").
