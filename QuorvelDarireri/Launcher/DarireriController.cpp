@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriFallbackServices.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
+#include "QuorvelDarireri/Launcher/LauncherSiblingSlots.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
@@ -50,6 +51,12 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
       m_environmentDirectory(environment.environmentDirectory), m_environment(environment),
       m_fallback(std::make_unique<DarireriFallbackServices>())
 {
+    if (environment.siblings) {
+        m_siblings = environment.siblings;
+    } else {
+        m_ownSiblings = std::make_unique<LauncherSiblingSlots>(LauncherSiblingSlots::Factories{});
+        m_siblings = m_ownSiblings.get();
+    }
     HotKeyRegistry &registry = environment.hotKeyRegistry ? *environment.hotKeyRegistry : m_fallback->hotKeyRegistry();
     const ApplicationFolders &folders =
         environment.applicationFolders ? *environment.applicationFolders : m_fallback->applicationFolders();
@@ -121,9 +128,7 @@ DarireriController::~DarireriController()
     delete statusItem.data();
     m_statusMenu.reset();
     editing.reset();
-    workbenchController.reset();
-    topEntryController.reset();
-    m_updates.reset();
+    m_siblings->releaseForLauncher();
     darireri.reset();
     commandRunner.reset();
     catalog.reset();
@@ -146,7 +151,7 @@ void DarireriController::setConfiguration(const DarireriConfiguration &configura
 
 bool DarireriController::isQuitting() const
 {
-    return workbenchController && workbenchController->isQuitting();
+    return workbenchController() && workbenchController()->isQuitting();
 }
 
 DarireriPanel *DarireriController::launcherPanel() const

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
+#include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/LauncherState.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanelOwner.h"
@@ -92,9 +93,6 @@ class UserNotificationCenter;
 class WorkbenchNotificationRouter;
 class WorkbenchShortcutRecording;
 
-/// Makes the workbench window controller for a launcher controller (the self-checks give their own).
-using WorkbenchFactory = std::function<std::unique_ptr<WorkbenchWindowControlling>(DarireriController &)>;
-
 /// What the launcher controller is made with: the installation, the command line, the places and the services
 /// of the process. The composition root fills it from the real process; tests give temporary folders and fakes.
 struct DarireriControllerEnvironment
@@ -139,10 +137,10 @@ struct DarireriControllerEnvironment
 
     /// The card host; without one the controller opens no cards.
     std::function<std::unique_ptr<DarireriEditing>(DarireriController &)> makeEditing;
-    /// The workbench window controller made on first use; without one a stand-in shows the launcher panel.
-    WorkbenchFactory makeWorkbench;
-    std::function<std::unique_ptr<AppUpdateControlling>(DarireriController &)> makeUpdates;
-    std::function<std::unique_ptr<TopEntryControlling>(DarireriController &)> makeTopEntry;
+    /// The application root's places for the workbench, the updates and the top-edge entry; without them the
+    /// launcher keeps its own, which hold stand-ins (a workbench that shows the launcher panel, no updates, no
+    /// top-edge entry).
+    LauncherSiblings *siblings = nullptr;
     /// Whether a window of the program is active (clicked notifications are retried only then).
     std::function<bool()> isApplicationActive;
     /// Ends the event loop once the program terminates (default: `QCoreApplication::exit(0)`).
@@ -158,8 +156,10 @@ class DarireriController : public QObject, public DarireriPanelOwner
 {
     Q_OBJECT
 
-    // First, so that it outlives every view and helper below that reads it while going away.
+    // First, so that they outlive every view and helper below that reads them while going away.
     LauncherState m_state;
+    std::unique_ptr<LauncherSiblings> m_ownSiblings;
+    LauncherSiblings *m_siblings = nullptr;
 
 public:
     /// The launcher panel's design size in points.
@@ -197,8 +197,10 @@ public:
     QPointer<DarireriPanel> panel;
     /// The open editor card's host; the controller owns it.
     std::unique_ptr<DarireriEditing> editing;
-    /// Made on first use (`ensureWorkbenchController`), kept for the run.
-    std::unique_ptr<WorkbenchWindowControlling> workbenchController;
+    /// The workbench, made on first use (`ensureWorkbenchController`) and kept by the application root.
+    WorkbenchWindowControlling *workbenchController() const { return m_siblings->workbench(); }
+    /// Where the workbench, the updates and the top-edge entry live.
+    LauncherSiblings &siblings() { return *m_siblings; }
     bool preparingUpdateRelaunch = false;
     QPointer<WorkbenchShortcutRecording> workbenchShortcutRecorder;
     QPointer<BackdropView> background;
@@ -294,7 +296,7 @@ public:
     /// Runs Shortcuts and scripts for `darireri`.
     std::unique_ptr<CommandRunner> commandRunner;
     std::unique_ptr<WorkbenchNotificationRouter> notificationRouter;
-    std::unique_ptr<TopEntryControlling> topEntryController;
+    TopEntryControlling *topEntryController() const { return m_siblings->topEntry(); }
     /// The application's key and mouse monitor while installed (an application event filter).
     QPointer<QObject> eventMonitor;
     /// Observers installed at start-up, removed at termination.
@@ -769,7 +771,6 @@ private:
     NotificationDetailRequests *m_notificationDetails = nullptr;
     std::unique_ptr<QuorvelNotificationDelegate> m_notificationDelegate;
     std::unique_ptr<NotificationRouteOwner> m_routeOwner;
-    std::unique_ptr<AppUpdateControlling> m_updates;
     bool m_regularActivationPolicy = false;
 
     // menus

@@ -346,7 +346,7 @@ void DarireriController::handleMouseDown(QWindow *window, QMouseEvent &)
         return;
     if (editing && (editing->isMenuTracking() || editing->hasEditorPanel()))
         return;
-    QWidget *workbenchWindow = workbenchController ? workbenchController->activeWindow() : nullptr;
+    QWidget *workbenchWindow = workbenchController() ? workbenchController()->activeWindow() : nullptr;
     if (window == nullptr || workbenchWindow == nullptr || workbenchWindow->windowHandle() != window)
         return;
     if (editing)

@@ -203,8 +203,8 @@ void DarireriController::refreshFromMenu()
 
 void DarireriController::toggleWorkbenchFullScreenFromMenu()
 {
-    if (workbenchController)
-        workbenchController->toggleFullScreen();
+    if (workbenchController())
+        workbenchController()->toggleFullScreen();
 }
 
 void DarireriController::compactAcceptanceWindow()
@@ -221,8 +221,8 @@ void DarireriController::requestQuitFromWorkbench()
 {
     openWorkbench();
     // Even when the window refused to open, its model asks for the confirmation (and fronts what blocks it).
-    if (workbenchController)
-        workbenchController->requestQuit();
+    if (workbenchController())
+        workbenchController()->requestQuit();
 }
 
 void DarireriController::openWorkbench(std::optional<WorkbenchRoute> route,
@@ -238,8 +238,8 @@ void DarireriController::openWorkbench(std::optional<WorkbenchRoute> route,
     }
     editing->closeEditor(false);
     hide(false);
-    if (topEntryController)
-        topEntryController->hideSummary(false);
+    if (topEntryController())
+        topEntryController()->hideSummary(false);
     if (WorkbenchWindowControlling *workbench = ensureWorkbenchController())
         workbench->show(route, settingsTab);
     updates().backgroundCheck();
@@ -284,10 +284,10 @@ void DarireriController::showOpacityCard(QWidget *anchor)
 
 void DarireriController::resizeWorkbenchForAcceptance(const QSize &size)
 {
-    if (!m_bundle.flag("QuorvelDeviceAcceptance") || !workbenchController)
+    if (!m_bundle.flag("QuorvelDeviceAcceptance") || !workbenchController())
         return;
-    QWidget *window = workbenchController->activeWindow();
-    if (!window || workbenchController->activeWindowHasSheet() || window->isFullScreen())
+    QWidget *window = workbenchController()->activeWindow();
+    if (!window || workbenchController()->activeWindowHasSheet() || window->isFullScreen())
         return;
     window->resize(size);
     if (QScreen *screen = window->screen()) {

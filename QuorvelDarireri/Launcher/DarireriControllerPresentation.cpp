@@ -63,8 +63,8 @@ void DarireriController::show(std::uint32_t userActionTimestamp)
 {
     if (isQuitting() || !panel)
         return;
-    if (workbenchController)
-        workbenchController->cancelPendingActivation();
+    if (workbenchController())
+        workbenchController()->cancelPendingActivation();
 
     if (!panel->isVisible()) {
         // Possibly one of our own windows (the workbench): hiding then gives the focus to nobody else.

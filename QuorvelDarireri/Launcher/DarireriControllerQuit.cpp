@@ -22,8 +22,7 @@ DarireriController::TerminateReply DarireriController::applicationShouldTerminat
         m_confirmedTerminationPermit = false;
         return TerminateReply::now;
     }
-    WorkbenchWindowControlling *workbench =
-        workbenchController ? workbenchController.get() : ensureWorkbenchController();
+    WorkbenchWindowControlling *workbench = workbenchController() ? workbenchController() : ensureWorkbenchController();
     if (!workbench)
         return TerminateReply::cancel;
     if (preparingUpdateRelaunch) {
@@ -44,7 +43,7 @@ DarireriController::TerminateReply DarireriController::applicationShouldTerminat
 
 bool DarireriController::resolveUnsavedChangesBeforeQuit()
 {
-    if (WorkbenchWindowControlling *workbench = workbenchController.get()) {
+    if (WorkbenchWindowControlling *workbench = workbenchController()) {
         if (workbench->isPresentingModal() || workbench->activeWindowHasSheet()) {
             // Showing the window fronts its sheet or modal: the user finishes that first.
             workbench->show(std::nullopt, std::nullopt);
@@ -143,12 +142,12 @@ void DarireriController::applicationWillTerminate()
 {
     if (notificationRouter)
         notificationRouter->stop();
-    if (topEntryController)
-        topEntryController->stop();
+    if (topEntryController())
+        topEntryController()->stop();
     if (workbenchShortcutRecorder)
         workbenchShortcutRecorder->dismiss();
-    if (workbenchController)
-        workbenchController->shutdown();
+    if (workbenchController())
+        workbenchController()->shutdown();
     hotKey->unregister();
     bindingHotKeys->unregisterAll();
     removeLocalEventMonitor();
@@ -164,8 +163,8 @@ void DarireriController::applicationWillTerminate()
 
 void DarireriController::lockForProtectedDataLoss()
 {
-    if (workbenchController)
-        workbenchController->lockVault(QStringLiteral("系统受保护数据不可用"));
+    if (workbenchController())
+        workbenchController()->lockVault(QStringLiteral("系统受保护数据不可用"));
     hide(false);
 }
 
@@ -189,8 +188,7 @@ void DarireriController::terminateOnSignal()
 {
     if (m_terminated || m_terminationDeferred)
         return;
-    WorkbenchWindowControlling *workbench =
-        workbenchController ? workbenchController.get() : ensureWorkbenchController();
+    WorkbenchWindowControlling *workbench = workbenchController() ? workbenchController() : ensureWorkbenchController();
     if (!workbench) {
         performTermination();
         return;

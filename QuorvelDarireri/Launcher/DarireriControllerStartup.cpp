@@ -176,11 +176,9 @@ void DarireriController::applicationDidFinishLaunching()
                 Qt::DirectConnection));
     }
 
-    topEntryController = m_environment.makeTopEntry ? m_environment.makeTopEntry(*this) : nullptr;
-    if (!topEntryController)
-        topEntryController = std::make_unique<NoTopEntry>();
+    TopEntryControlling &topEntry = m_siblings->makeTopEntry(*this);
     if (!review)
-        topEntryController->start(true);
+        topEntry.start(true);
 
     applyStartupPresentation(startupPresentation(m_environment.arguments));
     indexWorkbenchSearchItem();
@@ -362,15 +360,7 @@ WorkbenchWindowControlling *DarireriController::ensureWorkbenchController(const 
 {
     if (isQuitting())
         return nullptr;
-    if (workbenchController)
-        return workbenchController.get();
-    if (factory)
-        workbenchController = factory(*this);
-    else if (m_environment.makeWorkbench)
-        workbenchController = m_environment.makeWorkbench(*this);
-    if (!workbenchController)
-        workbenchController = std::make_unique<DarireriWorkbenchStandIn>(*this);
-    return workbenchController.get();
+    return &m_siblings->makeWorkbench(*this, factory);
 }
 
 void DarireriController::applyStartupPresentation(QuorvelStartupPresentation presentation,
@@ -379,7 +369,7 @@ void DarireriController::applyStartupPresentation(QuorvelStartupPresentation pre
     if (isQuitting())
         return;
     // The workbench model and its modules run even when nothing is shown.
-    if (!workbenchController)
+    if (!workbenchController())
         ensureWorkbenchController(factory);
     switch (presentation) {
     case QuorvelStartupPresentation::background:
@@ -421,16 +411,12 @@ bool DarireriController::applicationShouldHandleReopen()
 
 AppUpdateControlling &DarireriController::updates()
 {
-    if (!m_updates && m_environment.makeUpdates)
-        m_updates = m_environment.makeUpdates(*this);
-    if (!m_updates)
-        m_updates = std::make_unique<NoAppUpdates>();
-    return *m_updates;
+    return m_siblings->updates(*this);
 }
 
 void DarireriController::setUpdates(std::unique_ptr<AppUpdateControlling> updateController)
 {
-    m_updates = std::move(updateController);
+    m_siblings->replaceUpdates(std::move(updateController));
 }
 
 NotificationRouteOwner &DarireriController::notificationRouteOwner()

@@ -38,9 +38,9 @@ void DarireriRouteOwner::show()
 NotificationRouteWorkbench &DarireriRouteOwner::workbench()
 {
     // The router asks only while not quitting; a workbench that exists is answered even then.
-    if (!m_controller.workbenchController)
+    if (!m_controller.workbenchController())
         m_controller.ensureWorkbenchController();
-    return *m_controller.workbenchController;
+    return *m_controller.workbenchController();
 }
 
 void DarireriRouteOwner::openWorkbench(ZazovoruVoda::WorkbenchRoute route)

@@ -1,14 +1,10 @@
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
 
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
-#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NetworkPage/NetworkMonitorView.h"
-#include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
-
-#include <QPointer>
 
 namespace QuorvelDarireri {
 
@@ -23,13 +19,11 @@ WorkbenchModuleRegistration networkPageRegistration(std::shared_ptr<DeviceStatus
             return nullptr;
         NetworkMonitorView::Services services;
         services.modals = &model.modals();
-        DarireriController *owner = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
-        if (owner != nullptr) {
-            services.notifications = &owner->pageNotifications();
-            const QPointer<DarireriController> guard(owner);
-            services.consumeBudgetRequest = [guard](const QObject *deviceModel) {
-                NotificationDetailRequests *details = guard ? guard->notificationDetails() : nullptr;
-                return details != nullptr && details->consumeBudget(deviceModel);
+        // The owner lives as long as the workbench that shows this page.
+        if (WorkbenchLauncherOwner *owner = model.owner(); owner != nullptr && owner->pageNotifications() != nullptr) {
+            services.notifications = owner->pageNotifications();
+            services.consumeBudgetRequest = [owner](const QObject *deviceModel) {
+                return owner->consumeBudgetRequest(deviceModel);
             };
         }
         return new NetworkMonitorView(device->model(), std::move(services));

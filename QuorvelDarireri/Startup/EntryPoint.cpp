@@ -31,6 +31,7 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -190,8 +191,8 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         environment.sessionEvents = &sessionEvents;
         environment.defaults = &standardDefaults;
         environment.closeTopEntryIsland = [&made] {
-            if (made.topEntryController)
-                made.topEntryController->hideSummary(false);
+            if (made.topEntryController())
+                made.topEntryController()->hideSummary(false);
         };
         environment.systemReducesMotion = [&desktopAppearance] { return desktopAppearance.reducesMotion(); };
         environment.compositesWindows = [] { return Palette::translucentWindows(); };
@@ -270,13 +271,16 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
         return std::unique_ptr<DarireriEditing>(DarireriEditorPlatform::makeHost(
             made, *made.targetResolver, *made.commandRunner, urlOpener, applicationFolders));
     };
-    controllerEnvironment.makeWorkbench =
+    // The launcher's siblings plug in here; the updates and the top-edge entry have no factory yet and stand in.
+    LauncherSiblingSlots::Factories siblings;
+    siblings.workbench =
         entryPointWorkbenchFactory(bundle, windowActivation, sessionEvents, standardDefaults, desktopAppearance,
                                    notifications, loginItems, contextClock, launchProgram,
                                    CalendarPlatform{&userNotifications, &sessionEvents, &clockChanges,
                                                     [] { return std::make_shared<EdsCalendarProvider>(); }},
                                    userNotifications);
-    DarireriController controller(controllerEnvironment, std::nullopt);
+    QuorvelApplicationRoot root(controllerEnvironment, std::move(siblings));
+    DarireriController &controller = root.launcher();
 
     // Later launches hand their request to this instance; the launcher controller's observers act on it.
     if (bundle.identifier)

@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
 
+#include <QObject>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@ namespace QuorvelDarireri {
 
 class AppUpdateControlling;
 class DarireriController;
+class NotificationCenter;
 
 /// What the workbench application model uses of the launcher controller that owns it. The launcher controller
 /// implements it through `DarireriWorkbenchOwner`; tests and self-checks use a fake.
@@ -57,6 +59,13 @@ public:
     // Navigation bars.
     /// The application's update controller, which the top bar's update entry shows; none hides the entry.
     virtual AppUpdateControlling *updates() { return nullptr; }
+
+    // Network page.
+    /// The in-process notification centre the network page's budget notifications go through; none without a
+    /// launcher.
+    virtual NotificationCenter *pageNotifications() { return nullptr; }
+    /// Takes the request a clicked budget notification left for `deviceModel`, once; false when there is none.
+    virtual bool consumeBudgetRequest(const QObject * /*deviceModel*/) { return false; }
 
     // Settings page.
     /// The launcher controller whose configuration the settings page's launcher tab edits; none leaves that tab

@@ -286,8 +286,8 @@ bool WorkbenchShortcutRecorder::save()
         Q_EMIT changed();
         return false;
     }
-    if (m_owner->workbenchController) {
-        if (WorkbenchAppModel *model = m_owner->workbenchController->appModel()) {
+    if (m_owner->workbenchController()) {
+        if (WorkbenchAppModel *model = m_owner->workbenchController()->appModel()) {
             const QString outcome = m_draft ? QStringLiteral("快捷键已更新") : QStringLiteral("快捷键已清除");
             model->showToast(WorkbenchShortcutTargets::title(m_target) + outcome);
         }
@@ -299,8 +299,8 @@ bool WorkbenchShortcutRecorder::save()
 void WorkbenchShortcutRecorder::dismiss()
 {
     QPointer<WorkbenchModalCoordinator> coordinator;
-    if (m_owner && m_owner->workbenchController) {
-        if (WorkbenchAppModel *model = m_owner->workbenchController->appModel())
+    if (m_owner && m_owner->workbenchController()) {
+        if (WorkbenchAppModel *model = m_owner->workbenchController()->appModel())
             coordinator = &model->modals();
     }
     const bool wasPresented = m_isPresented;

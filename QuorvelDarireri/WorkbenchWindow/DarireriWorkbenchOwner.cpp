@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 
 #include <QSystemTrayIcon>
@@ -12,6 +13,17 @@ DarireriWorkbenchOwner::DarireriWorkbenchOwner(DarireriController &controller) :
 DarireriController *DarireriWorkbenchOwner::darireriController() const
 {
     return m_controller.data();
+}
+
+NotificationCenter *DarireriWorkbenchOwner::pageNotifications()
+{
+    return m_controller ? &m_controller->pageNotifications() : nullptr;
+}
+
+bool DarireriWorkbenchOwner::consumeBudgetRequest(const QObject *deviceModel)
+{
+    NotificationDetailRequests *details = m_controller ? m_controller->notificationDetails() : nullptr;
+    return details != nullptr && details->consumeBudget(deviceModel);
 }
 
 const ZazovoruVoda::DarireriSettings &DarireriWorkbenchOwner::settings() const

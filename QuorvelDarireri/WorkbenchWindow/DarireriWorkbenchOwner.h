@@ -33,6 +33,8 @@ public:
     void refreshPanelIfVisible() override;
     void rebuildContent() override;
     AppUpdateControlling *updates() override;
+    NotificationCenter *pageNotifications() override;
+    bool consumeBudgetRequest(const QObject *deviceModel) override;
     DarireriController *darireriController() const override;
 
 private:

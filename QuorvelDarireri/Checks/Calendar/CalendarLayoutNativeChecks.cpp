@@ -75,7 +75,7 @@ void tearDown(CalendarLayoutRun &run)
             window->hide();
         if (run.appModel)
             run.appModel->shutdown();
-        run.controller->workbenchController.reset();
+        run.controller->siblings().replaceWorkbench(nullptr);
         run.windowController = nullptr;
         run.appModel = nullptr;
         if (run.controller->hotKey)

@@ -59,7 +59,7 @@ WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &laun
 {
     auto windowController = makeIsolatedCheckWorkbench(launcher, root, modules);
     WorkbenchWindowController *made = windowController.get();
-    launcher.workbenchController = std::move(windowController);
+    launcher.siblings().replaceWorkbench(std::move(windowController));
     return made;
 }
 

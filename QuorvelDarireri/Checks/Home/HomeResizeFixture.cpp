@@ -63,7 +63,7 @@ void tearDownHomeResizeFixture(HomeResizeFixture &run)
         if (QWidget *window = run.windowController->window())
             window->hide();
     if (run.launcher) {
-        run.launcher->workbenchController.reset();
+        run.launcher->siblings().replaceWorkbench(nullptr);
         if (run.launcher->hotKey)
             run.launcher->hotKey->unregister();
         if (run.launcher->bindingHotKeys)

@@ -151,7 +151,7 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAp
 
     auto *launcher = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
     auto *controller =
-        launcher != nullptr ? dynamic_cast<WorkbenchWindowController *>(launcher->workbenchController.get()) : nullptr;
+        launcher != nullptr ? dynamic_cast<WorkbenchWindowController *>(launcher->workbenchController()) : nullptr;
     if (controller == nullptr || controller->window() != window) {
         counts.record(false,
                       QStringLiteral("persistent Home full-screen check uses the production native window controller"));

@@ -225,7 +225,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     auto made =
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     WorkbenchWindowController *workbench = made.get();
-    controller.workbenchController = std::move(made);
+    controller.siblings().replaceWorkbench(std::move(made));
     QPointer<WorkbenchCancelWindow> window = workbench->window();
     QPointer<DarireriInteractionClickProbe> probe;
     auto *editorHost = dynamic_cast<DarireriEditorHost *>(controller.editing.get());
@@ -250,7 +250,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
             window->hide();
             window->close();
         }
-        controller.workbenchController.reset();
+        controller.siblings().replaceWorkbench(nullptr);
         setApplicationActivationPolicy(savedPolicy);
     };
 
@@ -293,7 +293,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
         const bool delivered = deliverProbeClick(QStringLiteral("plain"), context);
         recordLocalClickCheck(counts,
                               delivered && !launcherVisible(controller) && window->isVisible() &&
-                                  controller.workbenchController.get() == workbench,
+                                  controller.workbenchController() == workbench,
                               QStringLiteral("the production local monitor hides the launcher and delivers the "
                                              "original click once to the workbench"));
     }

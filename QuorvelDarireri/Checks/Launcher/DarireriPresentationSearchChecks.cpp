@@ -237,7 +237,7 @@ void DarireriPresentationNativeChecks::searchAndList(DarireriPresentationFixture
 
     controller.show();
     DarireriPanel *panel = controller.launcherPanel();
-    counts.record(panel != nullptr && panel->isVisible() && controller.workbenchController == nullptr &&
+    counts.record(panel != nullptr && panel->isVisible() && controller.workbenchController() == nullptr &&
                       controller.contentSurface() != nullptr && panel->focusWidget() == controller.contentSurface(),
                   QStringLiteral("showing the independent launcher takes keyboard focus without creating the "
                                  "workbench"));

@@ -242,7 +242,7 @@ bool WindowMenuStack::build()
     auto windowController =
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     m_windowController = windowController.get();
-    m_controller->workbenchController = std::move(windowController);
+    m_controller->siblings().replaceWorkbench(std::move(windowController));
     m_statusMenu = m_controller->makeStatusMenu();
     m_workbenchWindow = m_windowController->window();
     return m_workbenchWindow != nullptr && m_external.has_value();
@@ -270,7 +270,7 @@ void WindowMenuStack::tearDown()
                 m_workbenchWindow->hide();
         }
         m_statusMenu.reset();
-        m_controller->workbenchController.reset();
+        m_controller->siblings().replaceWorkbench(nullptr);
         m_windowController = nullptr;
         m_controller.reset();
     }

@@ -100,7 +100,7 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     auto windowController =
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     stack.windowController = windowController.get();
-    controller.workbenchController = std::move(windowController);
+    controller.siblings().replaceWorkbench(std::move(windowController));
     controller.openWorkbench(WorkbenchRoute::overview, std::nullopt);
 }
 
@@ -298,7 +298,7 @@ void WorkbenchNativeChecks::tearDownStack(WorkbenchNativeChecksStack &stack)
     }
     if (stack.appModel != nullptr)
         stack.appModel->shutdown();
-    controller->workbenchController.reset();
+    controller->siblings().replaceWorkbench(nullptr);
     stack.windowController = nullptr;
     stack.appModel = nullptr;
     if (controller->hotKey)

@@ -94,7 +94,7 @@ void WorkbenchNativeChecks::checkWorkbenchHost(WorkbenchNativeChecksStack &stack
     }
     stack.record(presented, QStringLiteral("production workbench host becomes active and key with its real page "
                                            "viewport and document mounted"));
-    stack.record(controller.workbenchController.get() == stack.windowController && stack.windowController != nullptr &&
+    stack.record(controller.workbenchController() == stack.windowController && stack.windowController != nullptr &&
                      stack.windowController->appModel() == stack.appModel && window != nullptr && window->isVisible() &&
                      !hostPanelVisible(controller),
                  QStringLiteral("workbench opens in the same controller with the injected isolated models"));
@@ -107,7 +107,7 @@ void WorkbenchNativeChecks::checkDarireriSettings(WorkbenchNativeChecksStack &st
 
     // Stage C: the launcher from the workbench, and its gear.
     model.showDarireri();
-    stack.record(hostPanelVisible(controller) && controller.workbenchController.get() == stack.windowController,
+    stack.record(hostPanelVisible(controller) && controller.workbenchController() == stack.windowController,
                  QStringLiteral("workbench launcher action opens the existing launcher without another process or "
                                 "controller"));
     std::vector<QWidget *> actionButtons;

@@ -130,13 +130,13 @@ QAbstractButton *WorkbenchNativeChecks::waitForDarireriShortcutTrigger(QWidget *
 WorkbenchShortcutRecorder *WorkbenchNativeChecks::waitForShortcutRecorderDialog(DarireriController &owner)
 {
     const auto windowOf = [&owner]() -> QWidget * {
-        return owner.workbenchController ? owner.workbenchController->activeWindow() : nullptr;
+        return owner.workbenchController() ? owner.workbenchController()->activeWindow() : nullptr;
     };
     for (int look = 0; look < kProbeLooks; ++look) {
         if (QWidget *window = windowOf())
             probeLayOut(probeContentView(window));
         auto *recorder = qobject_cast<WorkbenchShortcutRecorder *>(owner.workbenchShortcutRecorder.data());
-        WorkbenchAppModel *model = owner.workbenchController ? owner.workbenchController->appModel() : nullptr;
+        WorkbenchAppModel *model = owner.workbenchController() ? owner.workbenchController()->appModel() : nullptr;
         const auto topmost = model != nullptr ? model->modals().topmostPresentation() : std::nullopt;
         if (recorder != nullptr && recorder->isPresented() && model != nullptr && topmost && topmost->width == 470) {
             probeLayOut(probeContentView(windowOf()));

@@ -18,7 +18,7 @@ void WorkbenchNativeChecks::checkSheetNavigation(WorkbenchNativeChecksStack &sta
     WorkbenchWindowController &windowController = *stack.windowController;
 
     stack.record(model.route() == WorkbenchRoute::settings && model.settingsTab() == WorkbenchSettingsTab::general &&
-                     controller.workbenchController.get() == stack.windowController,
+                     controller.workbenchController() == stack.windowController,
                  QStringLiteral("general settings and launcher settings share the existing workbench"));
 
     WorkbenchCancelWindow *window = stack.window();

@@ -191,7 +191,7 @@ QuitCheckApp::~QuitCheckApp()
             owner->editing->closeEditor(false);
         if (owner->panel)
             owner->panel->hide();
-        owner->workbenchController.reset();
+        owner->siblings().replaceWorkbench(nullptr);
         model = nullptr;
         NativeCheckDrivers::tearDown(*owner);
         owner.reset();
@@ -258,8 +258,8 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     model->navigate(ZazovoruVoda::WorkbenchRoute::settings);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.modelEnvironment = modelEnvironment;
-    owner.workbenchController =
-        std::make_unique<WorkbenchWindowController>(launcher, std::move(model), std::move(windowEnvironment), false);
+    owner.siblings().replaceWorkbench(
+        std::make_unique<WorkbenchWindowController>(launcher, std::move(model), std::move(windowEnvironment), false));
 
     // 11. Replies and terminations go nowhere until a scenario records them.
     owner.replyToSystemTermination = [](bool) {};

@@ -317,12 +317,12 @@ void quitChecksTearDown(QuitChecksRun &run)
             model->setConfirmingQuit(false);
             model->shutdown();
         }
-        if (owner.workbenchController) {
-            if (auto *controller = dynamic_cast<WorkbenchWindowController *>(owner.workbenchController.get())) {
+        if (owner.workbenchController()) {
+            if (auto *controller = dynamic_cast<WorkbenchWindowController *>(owner.workbenchController())) {
                 if (WorkbenchCancelWindow *window = controller->window())
                     window->close();
             }
-            owner.workbenchController.reset();
+            owner.siblings().replaceWorkbench(nullptr);
             app->model = nullptr;
         }
         if (owner.editing)

@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Fakes/FakeWorkbenchWindowController.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/LauncherSiblingSlots.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 
@@ -29,6 +30,8 @@ namespace QuorvelDarireriTests {
 struct DarireriLaunchFixture
 {
     ZazovoruVodaTests::TemporaryFolder folder;
+    /// The places each made environment hands its launcher; they outlive every launcher of the fixture.
+    std::vector<std::unique_ptr<QuorvelDarireri::LauncherSiblingSlots>> siblingSlots;
     QuorvelDarireri::FakeHotKeyRegistry hotKeys;
     FakeApplicationFolders applicationFolders;
     FakeSearchableIndex searchIndex;
@@ -40,6 +43,8 @@ struct DarireriLaunchFixture
     std::vector<std::string> arguments{"/usr/bin/quorvel", "--background"};
     QuorvelDarireri::BundleInfo bundle;
     bool fakeWorkbench = true;
+    /// What the siblings' places make on first use; `fakeWorkbench` puts a fake workbench in.
+    QuorvelDarireri::LauncherSiblingSlots::Factories siblingFactories;
 
     int exits = 0;
     int workbenchFactoryCalls = 0;
@@ -74,14 +79,18 @@ struct DarireriLaunchFixture
             editing = host.get();
             return host;
         };
+        QuorvelDarireri::LauncherSiblingSlots::Factories factories = siblingFactories;
         if (fakeWorkbench)
-            result.makeWorkbench = [this](QuorvelDarireri::DarireriController &controller)
+            factories.workbench = [this](QuorvelDarireri::DarireriController &controller)
                 -> std::unique_ptr<QuorvelDarireri::WorkbenchWindowControlling> {
                 ++workbenchFactoryCalls;
                 auto made = std::make_unique<FakeWorkbenchWindowController>(controller);
                 workbench = made.get();
                 return made;
             };
+        // The places of the launcher's siblings, as the application root keeps them.
+        siblingSlots.push_back(std::make_unique<QuorvelDarireri::LauncherSiblingSlots>(std::move(factories)));
+        result.siblings = siblingSlots.back().get();
         return result;
     }
 

@@ -173,7 +173,7 @@ struct CommitFixture
         auto fake = std::make_unique<LauncherWorkbenchStandIn>();
         fake->quitting = true;
         workbench = fake.get();
-        controller->workbenchController = std::move(fake);
+        controller->siblings().replaceWorkbench(std::move(fake));
     }
 
     /// The configuration file's bytes; a folder standing in its place reads as a marker.

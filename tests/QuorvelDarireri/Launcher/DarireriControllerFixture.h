@@ -95,7 +95,7 @@ struct DarireriControllerFixture
         controller->editing = std::move(fakeEditing);
         auto fakeWorkbench = std::make_unique<LauncherWorkbenchStandIn>();
         workbench = fakeWorkbench.get();
-        controller->workbenchController = std::move(fakeWorkbench);
+        controller->siblings().replaceWorkbench(std::move(fakeWorkbench));
         controller->panel = panel.get();
         // Names come from the entries themselves, so that the tests do not depend on the machine's locale files.
         controller->applicationKeywords = [](const std::string &) { return std::string(); };

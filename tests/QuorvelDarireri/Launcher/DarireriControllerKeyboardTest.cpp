@@ -161,7 +161,7 @@ TEST(DarireriControllerKeyboard, CtrlShortcutsOfTheLauncher)
     DarireriPanelFixture settings;
     auto workbench = std::make_unique<QuorvelDarireriTests::FakeWorkbenchWindowController>(*settings.controller);
     auto *shownWorkbench = workbench.get();
-    settings.controller->workbenchController = std::move(workbench);
+    settings.controller->siblings().replaceWorkbench(std::move(workbench));
     EXPECT_TRUE(settings.press(Qt::Key_Comma, 59, "", Qt::ControlModifier));
     EXPECT_FALSE(settings.panel->isVisible()) << "the launcher settings open in the workbench";
     ASSERT_EQ(shownWorkbench->shows.size(), 1u);

@@ -269,7 +269,7 @@ TEST(DarireriControllerStartup, EnsureWorkbenchControllerReusesTheFirstAndRefuse
         return std::make_unique<FakeWorkbenchWindowController>(owner);
     };
     controller->applyStartupPresentation(QuorvelStartupPresentation::background, own);
-    WorkbenchWindowControlling *first = controller->workbenchController.get();
+    WorkbenchWindowControlling *first = controller->workbenchController();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(ownFactoryCalls, 1);
     EXPECT_EQ(fixture.workbenchFactoryCalls, 0);
@@ -311,12 +311,12 @@ TEST(DarireriControllerStartup, WithoutAWorkbenchShellTheWorkbenchShowsTheLaunch
     fixture.arguments = {"/usr/bin/quorvel"};
     auto controller = fixture.make();
     controller->applicationDidFinishLaunching();
-    ASSERT_TRUE(controller->workbenchController);
+    ASSERT_TRUE(controller->workbenchController());
     EXPECT_TRUE(controller->panel->isVisible());
     controller->hide(false);
     controller->openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
     EXPECT_TRUE(controller->panel->isVisible());
-    EXPECT_EQ(controller->workbenchController->route(), WorkbenchRoute::settings);
+    EXPECT_EQ(controller->workbenchController()->route(), WorkbenchRoute::settings);
 }
 
 TEST(DarireriControllerStartup, ScreenLockLocksThePrivateSpaceAndHidesThePanel)
@@ -490,13 +490,13 @@ TEST(DarireriControllerStartup, UpdatesAskForTheModeFirstOrStartTheirSchedule)
         if (testCase.review)
             fixture.bundle.info = Json::object({{"QuorvelUIReview", true}});
         StartupTestUpdates *updates = nullptr;
-        auto environment = fixture.environment();
-        environment.makeUpdates = [&updates, &testCase](DarireriController &) {
+        fixture.siblingFactories.updates = [&updates, &testCase](DarireriController &) {
             auto made = std::make_unique<StartupTestUpdates>();
             made->modeChoiceNeeded = testCase.modeChoiceNeeded;
             updates = made.get();
             return made;
         };
+        auto environment = fixture.environment();
         DarireriController controller(environment, fixture.dataDirectory());
         controller.applicationDidFinishLaunching();
         ASSERT_NE(fixture.workbench, nullptr);

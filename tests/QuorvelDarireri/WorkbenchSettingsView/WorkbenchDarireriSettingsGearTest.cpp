@@ -20,8 +20,8 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
 {
     QuorvelDarireriTests::DarireriLaunchFixture fixture;
     fixture.fakeWorkbench = false;
-    DarireriControllerEnvironment environment = fixture.environment();
-    environment.makeWorkbench = [&fixture](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
+    fixture.siblingFactories.workbench =
+        [&fixture](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment window;
         // The program's pages, with no module behind them.
         window.modules = workbenchRegistrations({});
@@ -32,6 +32,7 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
         return std::make_unique<WorkbenchWindowController>(std::make_shared<DarireriWorkbenchOwner>(made), nullptr,
                                                            std::move(window), false);
     };
+    DarireriControllerEnvironment environment = fixture.environment();
     DarireriController controller(environment, fixture.dataDirectory());
     controller.makePanel();
     controller.rebuildContent();
@@ -41,8 +42,8 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
 
     gear->invoke();
     QCoreApplication::processEvents();
-    ASSERT_NE(controller.workbenchController, nullptr);
-    auto *window = dynamic_cast<WorkbenchWindowController *>(controller.workbenchController.get());
+    ASSERT_NE(controller.workbenchController(), nullptr);
+    auto *window = dynamic_cast<WorkbenchWindowController *>(controller.workbenchController());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->model().route(), ZazovoruVoda::WorkbenchRoute::settings);
     EXPECT_EQ(window->model().settingsTab(), ZazovoruVoda::WorkbenchSettingsTab::darireri);
@@ -50,7 +51,7 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->owner(), &controller);
     EXPECT_TRUE(section->isVisibleTo(window->rootView()));
-    controller.workbenchController.reset();
+    controller.siblings().replaceWorkbench(nullptr);
 }
 
 } // namespace WorkbenchDarireriSettingsGearTestCases

@@ -59,7 +59,7 @@ TEST(CheckIsolatedLauncher, TheLauncherPanelsAppearanceToggleReachesTheWorkbench
         launcher->hide(false);
     }
 
-    launcher->workbenchController.reset();
+    launcher->siblings().replaceWorkbench(nullptr);
     if (launcher->hotKey)
         launcher->hotKey->unregister();
     if (launcher->bindingHotKeys)

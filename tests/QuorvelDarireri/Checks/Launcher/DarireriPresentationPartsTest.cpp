@@ -275,7 +275,7 @@ TEST_F(DarireriPresentationPartsTest, LocalClickRoutesThroughTheProductionMonito
     }
     EXPECT_EQ(clicks, 7);
     // The part takes down what it built and restores what it changed.
-    EXPECT_EQ(m_controller->workbenchController, nullptr);
+    EXPECT_EQ(m_controller->workbenchController(), nullptr);
     EXPECT_EQ(m_controller->eventMonitor, nullptr);
     EXPECT_FALSE(m_controller->localEventMonitorDidReceive);
     EXPECT_FALSE(m_controller->state().pickerActive());
