@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
+#include "QuorvelDarireri/Launcher/LauncherLaunchActions.h"
 #include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/LauncherState.h"
@@ -619,15 +620,17 @@ public:
 
     // ===== Launching =====
 
-    void launch(const ZazovoruVoda::LaunchTarget &target) override;
+    void launch(const ZazovoruVoda::LaunchTarget &target) override { m_launchActions->launch(target); }
 
     /// The application-view hot key: shows the panel in the applications view, or hides the panel when it already
     /// shows that view; says why when the view is disabled or another task is open.
-    void showApplicationsView();
+    void showApplicationsView() { m_launchActions->showApplicationsView(); }
     /// A per-binding global hot key fired: the settings' recorder or a recording hot-key form may take its
     /// combination; "__workbench" opens the workbench, "__applications" toggles the applications view, a bound
     /// launcher key launches its binding of the configuration in force.
-    void handleBindingHotKey(const std::string &key);
+    void handleBindingHotKey(const std::string &key) { m_launchActions->handleBindingHotKey(key); }
+    /// Launching a binding's target, the hot keys that lead to one and the hand-off to the panel's binding form.
+    LauncherLaunchActions &launchActions() { return *m_launchActions; }
 
     // ===== end of launching =====
 
@@ -809,18 +812,7 @@ private:
     void abandonScan();
 
     // launching
-    struct LaunchRecord
-    {
-        ZazovoruVoda::LaunchTarget target;
-        int epoch = 0;
-        bool panelWasVisible = false;
-    };
-    void startLaunch(const ZazovoruVoda::LaunchTarget &target);
-    void launchSucceeded(const LaunchRecord &record);
-    void launchFailed(const LaunchRecord &record, const std::string &message);
-    void refrontPanelAfterLaunch(int epoch);
-    bool panelVisible() const;
-    void frontPanel();
+    std::unique_ptr<LauncherLaunchActions> m_launchActions = std::make_unique<LauncherLaunchActions>(*this);
 
     // commits
 
