@@ -154,11 +154,9 @@ void DarireriController::applicationWillTerminate()
     for (const auto &observer : observers)
         QObject::disconnect(observer);
     observers.clear();
-    QObject::disconnect(m_statusIconObserver);
     // A toast timer still running finds a newer generation and removes nothing.
     ++toastGeneration;
-    if (statusItem)
-        statusItem->hide();
+    m_menuActions->retireStatusItem();
 }
 
 void DarireriController::lockForProtectedDataLoss()

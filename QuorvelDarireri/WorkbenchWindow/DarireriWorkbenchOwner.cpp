@@ -59,8 +59,8 @@ std::optional<std::string> DarireriWorkbenchOwner::storageProblem() const
 
 void DarireriWorkbenchOwner::setStatusItemVisible(bool visible)
 {
-    if (m_controller && m_controller->statusItem)
-        m_controller->statusItem->setVisible(visible);
+    if (m_controller)
+        m_controller->menuActions().setStatusItemVisible(visible);
 }
 
 bool DarireriWorkbenchOwner::topEntryEnabled() const
