@@ -4,8 +4,6 @@
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 
-#include <QSystemTrayIcon>
-
 namespace QuorvelDarireri {
 
 DarireriWorkbenchOwner::DarireriWorkbenchOwner(DarireriController &controller) : m_controller(&controller) {}
