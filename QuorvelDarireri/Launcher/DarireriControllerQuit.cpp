@@ -156,7 +156,7 @@ void DarireriController::applicationWillTerminate()
     observers.clear();
     // A toast timer still running finds a newer generation and removes nothing.
     ++toastGeneration;
-    m_menuActions->retireStatusItem();
+    menuActions().retireStatusItem();
 }
 
 void DarireriController::lockForProtectedDataLoss()
