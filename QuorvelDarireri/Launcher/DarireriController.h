@@ -83,6 +83,7 @@ class NotificationDetailRequests;
 class NotificationRouteOwner;
 class ProcessSpawning;
 class QuorvelNotificationDelegate;
+class ResultTile;
 class SearchTextView;
 class SessionEvents;
 class ShadeView;
@@ -583,7 +584,8 @@ public:
     std::optional<std::string> resultBadge(int index) const;
     /// Hands every result tile its selected state, outline and badge.
     void refreshResultSelection();
-    /// The result tiles of the container, in order.
+    /// The result tiles bound now, in shown order: the grid's page; in the list the rows in view and a margin of
+    /// rows above and below them, not every result.
     std::vector<QWidget *> resultTiles() const;
     /// A result tile was clicked: it becomes the selection and its target is launched.
     void activateResult(int shownIndex);
@@ -788,8 +790,12 @@ private:
         bool starred = false;
     };
     ResultTileState resultTileState(int shownIndex) const;
-    /// Makes the tile of one shown result in the result container, with its callbacks.
-    QWidget *placeResultTile(const ZazovoruVoda::SearchEntry &entry, const ResultTileState &state);
+    /// Hands a tile of the result area's pool one shown result: its entry, frame, state and callbacks.
+    void placeResultTile(ResultTile &tile, const ZazovoruVoda::SearchEntry &entry, const ResultTileState &state);
+    /// Binds the result area's pool to the shown results that have tiles now: the grid's page, the list's rows in
+    /// view with their margin. With `onlyWhenMoved`, only when tiles are bound and those rows changed (a scroll);
+    /// true when it bound.
+    bool bindResultTiles(bool onlyWhenMoved = false);
     /// Hands a tile its selection state and badge and redraws it.
     void updateResultTile(QWidget *tile, const ResultTileState &state);
     /// The first result of the list's first visible row (0 in the grid) and the selected shown index.

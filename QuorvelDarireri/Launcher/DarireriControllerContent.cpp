@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriKeyTileBoard.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/Launcher/SymbolView.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -112,8 +113,10 @@ void DarireriController::rebuildContent()
     hoverLabel = nullptr;
     shortcutHint = nullptr;
     placeholderLabel = nullptr;
+    // The key tiles are kept for the keys view's next layout, which binds them again.
+    DarireriKeyTileBoard &keyTileBoard = DarireriKeyTileBoard::of(*content);
     for (QWidget *child : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child == searchInput.data())
+        if (child == searchInput.data() || keyTileBoard.keep(child, !applicationsView))
             continue;
         child->hide();
         child->setParent(nullptr);
@@ -142,6 +145,8 @@ void DarireriController::rebuildContent()
         layoutKeyTiles();
 
     buildPanelFooter(bottom, inset);
+    // Key tiles no layout took back go with the rest of the old content.
+    keyTileBoard.finish();
 
     // 14. A card lying on the shade covers the panel.
     const bool overlay = editing && editing->showsOverlay();

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriKeyTileBoard.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
 #include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
@@ -62,6 +63,8 @@ void DarireriController::layoutKeyTiles()
     const bool editingNow = m_state.draft().has_value();
     const auto &bindings = editingBindings();
 
+    DarireriKeyTileBoard &board = DarireriKeyTileBoard::of(*content);
+    board.begin({settings.display, scale, QSizeF(width, height)});
     if (settings.display == DisplayMode::list) {
         const double margin = m_state.expanded() ? 90 : 96;
         if (!editing)
@@ -93,10 +96,9 @@ void DarireriController::layoutKeyTiles()
             std::optional<KeyBinding> binding;
             if (const auto found = bindings.find(key); found != bindings.end())
                 binding = found->second;
-            auto *tile = new KeyTile(key, settings.display, binding, editingNow,
-                                     keyTilesRect(x0 + 80 * scale * double(column), top + double(row) * pitch,
-                                                  80 * scale, tileHeight * scale),
-                                     content);
+            KeyTile *tile = board.place(key, std::move(binding), editingNow,
+                                        keyTilesRect(x0 + 80 * scale * double(column), top + double(row) * pitch,
+                                                     80 * scale, tileHeight * scale));
             tile->setObjectName(QStringLiteral("key-tile-") + QString::fromStdString(key));
             tile->reduceMotion = settings.reduceMotion;
             QPointer<KeyTile> tileGuard(tile);

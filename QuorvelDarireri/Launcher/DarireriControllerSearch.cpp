@@ -2,11 +2,13 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriResultArea.h"
+#include "QuorvelDarireri/Launcher/DarireriResultTilePool.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndex.h"
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/ResultTile.h"
 
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
@@ -23,22 +25,6 @@ namespace QuorvelDarireri {
 using namespace ZazovoruVoda;
 
 namespace {
-
-/// The magnifying glass of the empty result area.
-class SearchEmptySymbolView : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        WorkbenchSymbol::paint(painter, QRectF(rect()), QStringLiteral("magnifyingglass"),
-                               palette().color(QPalette::WindowText));
-    }
-};
 
 /// A centred label of the result area in the launcher's own colour: the panel's appearance, not the desktop's
 /// widget palette, decides what stays readable on the glass.
@@ -113,9 +99,16 @@ DarireriController::ResultTileState DarireriController::resultTileState(int show
 
 void DarireriController::refreshResultSelection()
 {
-    const std::vector<QWidget *> tiles = resultTiles();
-    for (std::size_t i = 0; i < tiles.size(); ++i)
-        updateResultTile(tiles[i], resultTileState(static_cast<int>(i)));
+    if (!resultContainer)
+        return;
+    // A scrolled list binds the rows now in view, which hands every tile its state as well.
+    if (bindResultTiles(true))
+        return;
+    const DarireriResultTilePool &pool = DarireriResultTilePool::of(*resultContainer);
+    const DarireriResultTilePool::Range range = pool.range();
+    for (int index = range.first; index < range.end; ++index)
+        if (ResultTile *tile = pool.tileAt(index))
+            updateResultTile(tile, resultTileState(index));
 }
 
 void DarireriController::reloadResults()
@@ -145,48 +138,28 @@ void DarireriController::reloadResults()
     }
 
     suppressResultScrollUpdates = true;
-    for (QWidget *child : resultContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        // A tile may be the sender of the event that led here; it goes after the event is done.
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
-
     const int count = static_cast<int>(m_state.results().size());
     const DarireriResultArea::Shown shown = DarireriResultArea::shownResults(
         m_state.configuration().settings.resultLayout, m_state.selection().page, count);
     if (list)
         resultContainer->resize(static_cast<int>(DarireriResultArea::kWidth),
                                 static_cast<int>(DarireriResultArea::listDocumentHeight(count)));
-
-    if (shown.count() == 0) {
-        const double width = resultContainer->width();
-        auto *symbol = new SearchEmptySymbolView(resultContainer);
-        QPalette symbolColours = symbol->palette();
-        symbolColours.setColor(QPalette::WindowText, Palette::secondaryText());
-        symbol->setPalette(symbolColours);
-        symbol->setObjectName(QStringLiteral("resultEmptySymbol"));
-        symbol->setGeometry(QRectF((width - 30) / 2, 89, 30, 30).toRect());
-        symbol->show();
-        searchResultLabel(resultContainer, QString::fromStdString(DarireriResultArea::emptyTitle(m_state.scanning())),
-                          QRectF(0, 137, width, 22), 15, Palette::ink())
-            ->setObjectName(QStringLiteral("resultEmptyTitle"));
-        searchResultLabel(resultContainer, QString::fromUtf8(DarireriResultArea::kEmptyHint), QRectF(0, 171, width, 20),
-                          12, Palette::secondaryText())
-            ->setObjectName(QStringLiteral("resultEmptyHint"));
-    } else {
-        for (int i = 0; i < shown.count(); ++i)
-            placeResultTile(m_state.results()[static_cast<std::size_t>(shown.first + i)], resultTileState(i));
-    }
-
+    // The scroll position first: the list binds tiles only to the rows it shows.
     if (list && resultScroll) {
         const double visibleHeight = resultScroll->viewport()->height();
         const double y = DarireriResultArea::clampedScrollY(
             verticalScrollOrigin.y(), DarireriResultArea::listDocumentHeight(count), visibleHeight);
         resultScroll->verticalScrollBar()->setValue(static_cast<int>(std::lround(y)));
         verticalScrollOrigin = QPointF(0, resultScroll->verticalScrollBar()->value());
-        refreshResultSelection();
     }
+
+    // The area's widgets are kept and bound again; a tile that sent the event that led here stays alive.
+    if (shown.count() == 0)
+        DarireriResultTilePool::of(*resultContainer)
+            .showEmpty(QString::fromStdString(DarireriResultArea::emptyTitle(m_state.scanning())),
+                       QString::fromUtf8(DarireriResultArea::kEmptyHint));
+    else
+        bindResultTiles();
 
     updatePagination();
     suppressResultScrollUpdates = false;

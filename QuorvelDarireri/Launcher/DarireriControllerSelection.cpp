@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/DarireriResultArea.h"
+#include "QuorvelDarireri/Launcher/DarireriResultTilePool.h"
 #include "QuorvelDarireri/Launcher/HorizontalNavigationGesture.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
@@ -129,12 +131,12 @@ void DarireriController::scrollSelectionIntoView()
 {
     if (m_state.configuration().settings.resultLayout != ResultLayout::list || !resultScroll || !resultContainer)
         return;
-    const std::vector<QWidget *> tiles = resultTiles();
-    if (m_state.verticalSelectedIndex() < 0 || std::size_t(m_state.verticalSelectedIndex()) >= tiles.size())
+    if (m_state.verticalSelectedIndex() < 0 || m_state.verticalSelectedIndex() >= int(m_state.results().size()))
         return;
-    QWidget *tile = tiles[std::size_t(m_state.verticalSelectedIndex())];
     suppressResultScrollUpdates = true;
-    resultScroll->ensureWidgetVisible(tile, 0, 0);
+    // By the selected result's frame: its tile may not be bound before the scroll.
+    DarireriResultTilePool::reveal(*resultScroll,
+                                   DarireriResultArea::tileFrame(m_state.verticalSelectedIndex()).toRect());
     verticalScrollOrigin = QPointF(0, resultScroll->verticalScrollBar()->value());
     suppressResultScrollUpdates = false;
     refreshResultSelection();

@@ -71,14 +71,17 @@ private:
     bool m_dragging = false;
 };
 
-/// The siblings of a dragged cell that can take its drop: cells of the same type with the same parent, in child
-/// order. The dragged cell itself is never a drop target: dropping a cell on itself changes nothing.
+/// The siblings of a dragged cell that can take its drop: shown cells of the same type with the same parent, in
+/// child order. The dragged cell itself is never a drop target: dropping a cell on itself changes nothing. A cell
+/// hidden on purpose is a spare kept for a later binding, not a place to drop on.
 template <typename Cell> std::vector<Cell *> cellSiblings(const Cell &cell)
 {
     std::vector<Cell *> cells;
     if (QWidget *parent = cell.parentWidget()) {
         for (QObject *child : parent->children()) {
-            if (auto *sibling = qobject_cast<Cell *>(child); sibling != nullptr && sibling != &cell)
+            if (auto *sibling = qobject_cast<Cell *>(child);
+                sibling != nullptr && sibling != &cell &&
+                !(sibling->isHidden() && sibling->testAttribute(Qt::WA_WState_ExplicitShowHide)))
                 cells.push_back(sibling);
         }
     }

@@ -91,6 +91,26 @@ KeyTile::KeyTile(std::string key, DisplayMode mode, std::optional<ZazovoruVoda::
     // The launcher's key monitor handles keys; a click must not take the focus from the search input.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    describeBinding();
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        // A copy: the action may rebuild the panel and re-bind this tile while it runs.
+        if (const std::function<void()> action = actionBlock)
+            action();
+    });
+}
+
+void KeyTile::bind(std::optional<ZazovoruVoda::KeyBinding> binding, bool editing)
+{
+    m_binding = std::move(binding);
+    m_editing = editing;
+    m_missing = m_binding && targetMissing(m_binding->target);
+    m_dropHighlight = false;
+    describeBinding();
+    update();
+}
+
+void KeyTile::describeBinding()
+{
     setAccessibleName(accessibilityLabel());
     if (!m_binding) {
         setToolTip(QStringLiteral("绑定到 ") + keyTileText(m_key));
@@ -98,10 +118,6 @@ KeyTile::KeyTile(std::string key, DisplayMode mode, std::optional<ZazovoruVoda::
         setToolTip(keyTileText(m_key) + QStringLiteral(" · ") + keyTileText(m_binding->title()) + QLatin1Char('\n') +
                    keyTileText(m_binding->target.location));
     }
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (actionBlock)
-            actionBlock();
-    });
 }
 
 KeyTile::~KeyTile() = default;
@@ -217,7 +233,9 @@ void KeyTile::leaveEvent(QEvent *event)
 
 void KeyTile::mousePressEvent(QMouseEvent *event)
 {
-    m_press.pressEvent(*this, *event, contextBlock);
+    // A copy: the context menu runs its own event loop, in which the panel may be rebuilt and this tile re-bound.
+    const std::function<void()> context = contextBlock;
+    m_press.pressEvent(*this, *event, context);
 }
 
 void KeyTile::mouseMoveEvent(QMouseEvent *event)
@@ -239,12 +257,12 @@ void KeyTile::mouseReleaseEvent(QMouseEvent *event)
     const QPointF point = toBounds(local);
     if (m_editing && m_binding && point.x() >= 0 && point.y() >= 0 && point.x() < kRemoveZone &&
         point.y() < kRemoveZone) {
-        if (removeBlock)
-            removeBlock();
+        if (const std::function<void()> remove = removeBlock)
+            remove();
         return;
     }
-    if (actionBlock)
-        actionBlock();
+    if (const std::function<void()> action = actionBlock)
+        action();
 }
 
 void KeyTile::paintEvent(QPaintEvent *)

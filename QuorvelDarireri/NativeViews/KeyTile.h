@@ -20,8 +20,9 @@ class DesktopAppearance;
 
 /// One launcher key of the keys view: a keycap face with the bound target's icon, the key letter in its corner and
 /// the name below, as the display mode chooses. It reports clicks, context requests, hover changes, drags onto another
-/// key (binding edit mode) and the remove badge through callbacks. Made anew on every rebuild of the panel content;
-/// afterwards only its hover, press and drop-highlight state change. All geometry is in an 80-point-wide bounds
+/// key (binding edit mode) and the remove badge through callbacks. Kept across rebuilds of the panel content that keep
+/// the display mode, scale and size, and handed the key's current binding with `bind`; otherwise only its hover,
+/// press and drop-highlight state change. All geometry is in an 80-point-wide bounds
 /// space; a larger frame (the expanded launcher) scales the drawing and the hit zones with it.
 class KeyTile : public ClickableButton
 {
@@ -57,6 +58,10 @@ public:
             bool editing, const QRect &frame, QWidget *parent = nullptr);
     ~KeyTile() override;
 
+    /// Shows the key's binding as of now, as the constructor would: the binding, the edit mode, whether the target
+    /// is missing, the accessible name and the tool tip; the drop highlight goes.
+    void bind(std::optional<ZazovoruVoda::KeyBinding> binding, bool editing);
+
     /// A bound local target (app, file, folder, shell) that resolves to nothing any more.
     static bool targetMissing(const ZazovoruVoda::LaunchTarget &target);
 
@@ -87,7 +92,8 @@ public:
     bool isPressing() const { return m_press.isPressed(); }
     bool isDragging() const { return m_press.isDragging(); }
 
-    /// A click released inside outside the remove zone, or the button's own click (keyboard, accessibility).
+    /// A click released inside outside the remove zone, or the button's own click (keyboard, accessibility). Each
+    /// callback is called through a copy of itself, so it may re-bind the tile that called it.
     std::function<void()> actionBlock;
     /// A right press or a control-click.
     std::function<void()> contextBlock;
@@ -117,6 +123,8 @@ protected:
 
 private:
     QPointF toBounds(QPointF local) const;
+    /// The accessible name and the tool tip of the binding.
+    void describeBinding();
     void leftWindow();
 
     std::string m_key;

@@ -55,12 +55,31 @@ ResultTile::ResultTile(ZazovoruVoda::SearchEntry entry, bool selected, std::opti
     setText(QString());
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    describeEntry();
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        // A copy: the action may re-bind this tile and replace the callback while it runs.
+        if (const std::function<void()> action = actionBlock)
+            action();
+    });
+}
+
+void ResultTile::bind(ZazovoruVoda::SearchEntry entry, bool selected, std::optional<QString> badge, const QRect &frame)
+{
+    m_entry = std::move(entry);
+    m_selected = selected;
+    this->badge = std::move(badge);
+    m_latin.reset();
+    m_dropHighlight = false;
+    setGeometry(frame);
+    describeEntry();
+    refreshAccessibility();
+    update();
+}
+
+void ResultTile::describeEntry()
+{
     setAccessibleName(QString::fromStdString(m_entry.title()));
     setToolTip(QString::fromStdString(m_entry.target().location));
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (actionBlock)
-            actionBlock();
-    });
 }
 
 void ResultTile::setSelected(bool selected)
@@ -194,7 +213,9 @@ void ResultTile::leaveEvent(QEvent *event)
 
 void ResultTile::mousePressEvent(QMouseEvent *event)
 {
-    m_press.pressEvent(*this, *event, contextBlock);
+    // A copy: the context menu runs its own event loop, in which the results may be reloaded and this tile re-bound.
+    const std::function<void()> context = contextBlock;
+    m_press.pressEvent(*this, *event, context);
 }
 
 void ResultTile::mouseMoveEvent(QMouseEvent *event)
@@ -210,8 +231,10 @@ void ResultTile::mouseReleaseEvent(QMouseEvent *event)
                           [](const ResultTile &target) { return target.entry().target().id(); });
         return;
     }
-    if (release == CellPressTracker::Release::activate && actionBlock)
-        actionBlock();
+    if (release == CellPressTracker::Release::activate) {
+        if (const std::function<void()> action = actionBlock)
+            action();
+    }
 }
 
 void ResultTile::paintEvent(QPaintEvent *)

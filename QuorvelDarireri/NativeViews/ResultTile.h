@@ -16,8 +16,8 @@ namespace QuorvelDarireri {
 /// One cell of the applications view's result grid: the icon, the title, while searching a detail line (the kind of
 /// a non-application result, or an application name in Latin letters), and a badge at the icon's corner (Return on
 /// the selected result, the digit that launches it, or a star). Reports a click, a context request and, where the
-/// owner allows it, a drag onto another tile (the custom application order). Only the selection, the keyboard
-/// outline and the badge change after construction.
+/// owner allows it, a drag onto another tile (the custom application order). The result area keeps its tiles and
+/// hands them another result with `bind` when the results, the page or the scroll position change.
 class ResultTile : public ClickableButton
 {
     Q_OBJECT
@@ -30,6 +30,10 @@ public:
 
     ResultTile(ZazovoruVoda::SearchEntry entry, bool selected, std::optional<QString> badge, const QRect &frame,
                QWidget *parent = nullptr);
+
+    /// Shows another result in another frame: what the constructor sets, set again. The hover state stays (the
+    /// pointer is still over the tile), a drop highlight and the cached detail line go.
+    void bind(ZazovoruVoda::SearchEntry entry, bool selected, std::optional<QString> badge, const QRect &frame);
 
     const ZazovoruVoda::SearchEntry &entry() const { return m_entry; }
 
@@ -64,7 +68,8 @@ public:
     /// The decimal number a badge text reads as, if it is one.
     static std::optional<long long> badgeNumber(const QString &badge);
 
-    /// A click released inside; the button's own click.
+    /// A click released inside; the button's own click. Each callback is called through a copy of itself, so it may
+    /// re-bind the tile that called it.
     std::function<void()> actionBlock;
     /// A right press or a control-click.
     std::function<void()> contextBlock;
@@ -86,6 +91,8 @@ protected:
 
 private:
     void refreshAccessibility();
+    /// The accessible name and the tool tip of the bound entry.
+    void describeEntry();
 
     ZazovoruVoda::SearchEntry m_entry;
     bool m_selected;

@@ -1,6 +1,9 @@
 // Painting cost of the launcher's cells at device pixel ratio 2: the 38 key tiles with the icon cache cold (every
 // icon read and scanned) and warm, a page of 21 result tiles in the 1080 × 560 panel, and a vertical result list of
-// 2,000 tiles made and its first screen painted, as a query that matches everything lays it out.
+// 2,000 results made and its first screen painted, as a query that matches everything lays it out: the document of
+// every row with tiles bound to the rows in view and their margin.
+#include "QuorvelDarireri/Launcher/DarireriResultArea.h"
+#include "QuorvelDarireri/Launcher/DarireriResultTilePool.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
@@ -178,20 +181,24 @@ void BM_ResultListBuildAndPaint(benchmark::State &state)
     QImage image(QSize(966, 560) * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     for (auto _ : state) {
+        // The list's document has the height of every row; the pool binds tiles to the rows in view and their margin.
         QWidget list;
-        list.resize(966, int((count + 6) / 7) * 138);
-        for (std::size_t index = 0; index < count; ++index) {
-            auto *tile = new ResultTile(entries[index], index == 0, std::nullopt,
-                                        QRect(int(index % 7) * 138, int(index / 7) * 138, 138, 126), &list);
-            tile->showsSearchDetails = true;
-        }
+        list.resize(966, int(DarireriResultArea::listDocumentHeight(int(count))));
+        const DarireriResultTilePool::Range range =
+            DarireriResultTilePool::boundRange(true, int(count), 0, DarireriResultArea::kHeight);
+        DarireriResultTilePool::of(list).bind(range, [&](ResultTile &tile, int index) {
+            tile.bind(entries[std::size_t(index)], index == 0, std::nullopt,
+                      DarireriResultArea::tileFrame(index).toRect());
+            tile.showsSearchDetails = true;
+        });
         image.fill(Qt::transparent);
         QPainter painter(&image);
         list.render(&painter, QPoint(), QRegion(0, 0, 966, 560), QWidget::DrawChildren);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
+        state.counters["tiles"] = double(DarireriResultTilePool::of(list).tileCount());
     }
-    state.counters["tiles"] = double(count);
+    state.counters["results"] = double(count);
 }
 
 } // namespace

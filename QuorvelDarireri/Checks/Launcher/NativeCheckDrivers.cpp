@@ -106,6 +106,15 @@ QList<QWidget *> subviews(const QWidget *view)
     return view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
 }
 
+QList<QWidget *> shownSubviews(const QWidget *view)
+{
+    QList<QWidget *> shown;
+    for (QWidget *child : subviews(view))
+        if (!child->isHidden())
+            shown.append(child);
+    return shown;
+}
+
 ActionButton *button(const QString &title, const QList<ActionButton *> &buttons)
 {
     for (ActionButton *candidate : buttons)

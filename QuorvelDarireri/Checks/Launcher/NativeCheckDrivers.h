@@ -53,6 +53,8 @@ std::map<std::string, ZazovoruVoda::KeyBinding> fixtureBindings(const std::vecto
 std::vector<ZazovoruVoda::LaunchTarget> targets(const std::vector<ZazovoruVoda::SearchEntry> &entries);
 /// The direct child widgets of `view`, in their stacking order (bottom first); empty for none.
 QList<QWidget *> subviews(const QWidget *view);
+/// The direct children that are not hidden: what a person sees of a view that keeps hidden spares (the result area).
+QList<QWidget *> shownSubviews(const QWidget *view);
 
 /// The views that are instances of `View` or of a subclass.
 template <class View> QList<View *> views(const QList<QWidget *> &list)

@@ -32,7 +32,7 @@ bool navigationSelectionIs(const DarireriController &controller, int page, int s
 
 QList<ResultTile *> navigationTiles(const DarireriController &controller)
 {
-    return Drivers::views<ResultTile>(Drivers::subviews(controller.resultContainer));
+    return Drivers::views<ResultTile>(Drivers::shownSubviews(controller.resultContainer));
 }
 
 /// The field's text and the query together, as typing leaves them.

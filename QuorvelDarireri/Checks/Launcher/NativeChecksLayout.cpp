@@ -71,7 +71,7 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
     run.record(Drivers::applicationPagingViews(Drivers::subviews(controller.content)).size() == 1,
                QStringLiteral("search draws exactly one capsule pagination footer"));
     if (QWidget *container = controller.resultContainer) {
-        const QList<QWidget *> cells = Drivers::subviews(container);
+        const QList<QWidget *> cells = Drivers::shownSubviews(container);
         double limit = controller.currentCanvasSize().height() - 46;
         if (controller.paginationView)
             limit = controller.paginationView->geometry().top();
@@ -83,7 +83,7 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
 
     controller.goToPage(1);
     if (QWidget *container = controller.resultContainer) {
-        const QList<QWidget *> cells = Drivers::subviews(container);
+        const QList<QWidget *> cells = Drivers::shownSubviews(container);
         run.record(cells.size() == 9 && cells.first()->pos() == QPoint(0, 0),
                    QStringLiteral("partial application page stays at the upper left"));
     }
@@ -91,7 +91,7 @@ void layoutPagedGridChecks(NativeChecksRun &run, DarireriController &controller)
     controller.state().testing().setQuery("Fixture 29");
     controller.state().setSelection({});
     controller.reloadResults();
-    const QList<QWidget *> single = Drivers::subviews(controller.resultContainer);
+    const QList<QWidget *> single = Drivers::shownSubviews(controller.resultContainer);
     run.record(!single.isEmpty() && single.first()->pos() == QPoint(0, 0),
                QStringLiteral("single search result stays at the upper left"));
 }
@@ -104,7 +104,7 @@ void layoutVerticalGridChecks(NativeChecksRun &run, DarireriController &controll
     controller.updateSettings(Drivers::verticalResults());
     controller.state().setSelection({});
     controller.reloadResults();
-    const QList<ResultTile *> tiles = Drivers::views<ResultTile>(Drivers::subviews(controller.resultContainer));
+    const QList<ResultTile *> tiles = Drivers::views<ResultTile>(Drivers::shownSubviews(controller.resultContainer));
     run.record(tiles.size() == 30 && Drivers::noListTiles(tiles) && tiles[6]->x() == 828 && tiles[7]->x() == 0 &&
                    tiles[7]->y() == 138,
                QStringLiteral("vertical application mode renders a continuous seven-column icon grid"));
