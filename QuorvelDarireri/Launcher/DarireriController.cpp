@@ -78,9 +78,7 @@ DarireriController::DarireriController(const DarireriControllerEnvironment &envi
     editing = DarireriFallbackServices::makeNoEditing();
     horizontalNavigationGesture = std::make_unique<HorizontalNavigationGesture>();
     presentStartupAlert = [](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); };
-    presentQuitDraftAlert = [](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); };
-    terminateApplication = [this] { terminate(); };
-    replyToSystemTermination = [this](bool shouldTerminate) { replyToApplicationShouldTerminate(shouldTerminate); };
+    m_quitActions->setEventLoopExit(environment.exitEventLoop);
     // Nothing is read and no folder is made here: the start-up loads the configuration when launching finishes.
     if (m_directory.migratesLegacyIdentity)
         migrateLegacyIdentity(environment);

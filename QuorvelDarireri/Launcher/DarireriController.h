@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
 #include "QuorvelDarireri/Launcher/LauncherEditModeActions.h"
+#include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/LauncherState.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
@@ -235,10 +236,6 @@ public:
 
     // Problems found at start-up or on a commit, shown by the panel, the settings page or an alert.
 
-    bool systemTerminationPending = false;
-    /// Effects the self-checks replace; the start-up installs the real ones.
-    std::function<void()> terminateApplication;
-    std::function<void(bool)> replyToSystemTermination;
     QSizeF lastSize;
     std::optional<QRectF> floatingFrame;
 
@@ -385,6 +382,8 @@ public:
     void menuDidClose(QMenu &menu);
     bool isStatusMenuTracking() const { return m_statusMenuTracking; }
     bool hasPendingStatusMenuAction() const { return static_cast<bool>(m_pendingStatusMenuAction); }
+    /// The status item's image no longer follows the application icon (at termination).
+    void stopStatusIconUpdates() { QObject::disconnect(m_statusIconObserver); }
 
     void showAbout();
     void allSettingsFromMenu();
@@ -416,46 +415,34 @@ public:
 
     // ===== Quit flow and termination =====
 
-    enum class TerminateReply { cancel, now, later };
+    using TerminateReply = LauncherQuitActions::TerminateReply;
 
-    /// Runs the launcher's quit alerts; replaceable by the self-checks.
-    std::function<int(const DarireriAlert &)> presentQuitDraftAlert;
+    /// The quit flow and termination: the answers to termination requests, the settling of unsaved edits, the
+    /// shutdown, and the effects the self-checks replace. The operations below forward to it and are documented
+    /// there.
+    LauncherQuitActions &quitActions() { return *m_quitActions; }
 
-    /// The answer to a termination request (a quit of the program, SIGTERM, logout): now with the one-shot
-    /// permit, later while the workbench confirms and prepares, cancel without a workbench.
-    TerminateReply applicationShouldTerminate();
-    /// Closing the last window never quits: the status item and the hot keys stay.
-    static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
-    /// Settles the private space and the launcher's unsaved edits before a confirmed quit; false keeps running.
-    bool resolveUnsavedChangesBeforeQuit();
-    /// A launcher card or the binding draft holds unsaved changes.
-    bool pendingFormEdit() const;
-    /// Acts on the quit alert's answer: save and quit, keep editing, or discard and quit.
-    bool handleQuitDraftResponse(int response);
-    /// The workbench's quit preparation is done: the pending system request gets its one reply, or the program
-    /// terminates through the permit.
-    void finishTermination();
-    /// The pending system request, if any, gets its one reply "no".
-    void cancelPendingSystemTermination();
-    /// Shuts everything down in order before the process ends.
-    void applicationWillTerminate();
-    /// The session was locked: the private space locks and the panel hides.
-    void lockForProtectedDataLoss();
-
-    /// The application object's termination: asks `applicationShouldTerminate` and ends the program now, or waits
-    /// for the one reply of a deferred answer.
-    void terminate();
-    /// A termination signal (SIGTERM from the session's end, a service manager or `kill`): nobody may be at the
-    /// screen to answer a confirmation, so the quit goes on as if confirmed. The workbench still prepares its
-    /// modules and the launcher settles its edits; a refusal there leaves the program running.
-    void terminateOnSignal();
-    /// The reply to a deferred answer; later replies of the same request change nothing.
-    void replyToApplicationShouldTerminate(bool shouldTerminate);
-    /// A logout's quit request: asks as `terminate` does and, while the answer is deferred, keeps the events
-    /// flowing until the reply. True when the program may end.
-    bool answerSessionQuitRequest();
-    bool isTerminated() const { return m_terminated; }
-    bool confirmedTerminationPermit() const { return m_confirmedTerminationPermit; }
+    TerminateReply applicationShouldTerminate() { return m_quitActions->applicationShouldTerminate(); }
+    static bool applicationShouldTerminateAfterLastWindowClosed()
+    {
+        return LauncherQuitActions::applicationShouldTerminateAfterLastWindowClosed();
+    }
+    bool resolveUnsavedChangesBeforeQuit() { return m_quitActions->resolveUnsavedChangesBeforeQuit(); }
+    bool pendingFormEdit() const { return m_quitActions->pendingFormEdit(); }
+    bool handleQuitDraftResponse(int response) { return m_quitActions->handleQuitDraftResponse(response); }
+    void finishTermination() { m_quitActions->finishTermination(); }
+    void cancelPendingSystemTermination() { m_quitActions->cancelPendingSystemTermination(); }
+    void applicationWillTerminate() { m_quitActions->applicationWillTerminate(); }
+    void lockForProtectedDataLoss() { m_quitActions->lockForProtectedDataLoss(); }
+    void terminate() { m_quitActions->terminate(); }
+    void terminateOnSignal() { m_quitActions->terminateOnSignal(); }
+    void replyToApplicationShouldTerminate(bool shouldTerminate)
+    {
+        m_quitActions->replyToApplicationShouldTerminate(shouldTerminate);
+    }
+    bool answerSessionQuitRequest() { return m_quitActions->answerSessionQuitRequest(); }
+    bool isTerminated() const { return m_quitActions->isTerminated(); }
+    bool confirmedTerminationPermit() const { return m_quitActions->confirmedTerminationPermit(); }
 
     // ===== end of quit flow =====
 
@@ -786,14 +773,7 @@ private:
     std::function<void()> m_pendingStatusMenuAction;
 
     // quit flow
-    bool m_confirmedTerminationPermit = false;
-    /// A termination request was answered "later" and its reply is still due.
-    bool m_terminationDeferred = false;
-    bool m_terminated = false;
-    /// The loop that keeps a logout's quit request waiting for its reply.
-    QEventLoop *m_sessionQuitLoop = nullptr;
-    /// Shuts down and ends the event loop, once.
-    void performTermination();
+    std::unique_ptr<LauncherQuitActions> m_quitActions = std::make_unique<LauncherQuitActions>(*this);
 
     // keyboard
 

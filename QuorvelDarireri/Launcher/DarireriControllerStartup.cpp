@@ -82,8 +82,7 @@ void DarireriController::applicationDidFinishLaunching()
         alert.critical = true;
         presentStartupAlert(alert);
         // The quit is already decided; the quit flow must not ask again.
-        m_confirmedTerminationPermit = true;
-        terminateApplication();
+        quitActions().terminateWithPermit();
         return;
     }
 
@@ -155,12 +154,8 @@ void DarireriController::applicationDidFinishLaunching()
                                     [this] { terminateOnSignal(); }));
     if (QCoreApplication *application = QCoreApplication::instance()) {
         // However the event loop ends, the hot keys and monitors go with it.
-        observers.push_back(connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!m_terminated) {
-                m_terminated = true;
-                applicationWillTerminate();
-            }
-        }));
+        observers.push_back(connect(application, &QCoreApplication::aboutToQuit, this,
+                                    [this] { quitActions().applicationAboutToQuit(); }));
         auto *gui = qobject_cast<QGuiApplication *>(application);
         if (gui && m_environment.answersSessionManager)
             observers.push_back(connect(

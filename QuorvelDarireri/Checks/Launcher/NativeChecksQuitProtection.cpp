@@ -165,7 +165,8 @@ void NativeCheckGroups::quitProtection(NativeChecksRun &run)
     controller->makePanel();
     controller->state().beginScan();
     // A pending edit the checks did not expect must not hold the run at a modal alert: it answers "continue".
-    controller->presentQuitDraftAlert = [](const DarireriAlert &) { return DarireriAlert::secondButton; };
+    controller->quitActions().setQuitDraftAlertPresenter(
+        [](const DarireriAlert &) { return DarireriAlert::secondButton; });
 
     quitProtectionShortcutForm(run, *controller);
     quitProtectionScanDirectories(run, *controller);

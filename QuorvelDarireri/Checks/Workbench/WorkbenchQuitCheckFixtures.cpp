@@ -185,8 +185,8 @@ QuitCheckApp::~QuitCheckApp()
     if (notifier)
         notifier->releaseClear(false);
     if (owner) {
-        owner->replyToSystemTermination = [](bool) {};
-        owner->terminateApplication = [] {};
+        owner->quitActions().setReplyToSystemTermination([](bool) {});
+        owner->quitActions().setTerminateApplication([] {});
         if (owner->editing)
             owner->editing->closeEditor(false);
         if (owner->panel)
@@ -262,8 +262,8 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
         std::make_unique<WorkbenchWindowController>(launcher, std::move(model), std::move(windowEnvironment), false));
 
     // 11. Replies and terminations go nowhere until a scenario records them.
-    owner.replyToSystemTermination = [](bool) {};
-    owner.terminateApplication = [] {};
+    owner.quitActions().setReplyToSystemTermination([](bool) {});
+    owner.quitActions().setTerminateApplication([] {});
     return app;
 }
 

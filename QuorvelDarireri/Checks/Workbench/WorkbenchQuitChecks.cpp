@@ -62,7 +62,7 @@ struct QuitChecksRun
 QuitReplyLog quitChecksRecordReplies(DarireriController &owner)
 {
     auto log = std::make_shared<std::vector<bool>>();
-    owner.replyToSystemTermination = [log](bool reply) { log->push_back(reply); };
+    owner.quitActions().setReplyToSystemTermination([log](bool reply) { log->push_back(reply); });
     return log;
 }
 
@@ -162,11 +162,11 @@ void quitChecksSystemDraft(QuitChecksRun &run)
 
     const QuitReplyLog replies = quitChecksRecordReplies(owner);
     auto alertSeen = std::make_shared<bool>(false);
-    owner.presentQuitDraftAlert = [alertSeen](const DarireriAlert &alert) {
+    owner.quitActions().setQuitDraftAlertPresenter([alertSeen](const DarireriAlert &alert) {
         *alertSeen = alert.buttons == QStringList{QStringLiteral("保存并退出"), QStringLiteral("继续编辑"),
                                                   QStringLiteral("放弃并退出")};
         return DarireriAlert::secondButton;
-    };
+    });
 
     owner.applicationShouldTerminate();
     app.model->confirmQuit();
@@ -201,15 +201,16 @@ void quitChecksSystemQuit(QuitChecksRun &run)
     QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
     const QuitReplyLog replies = quitChecksRecordReplies(owner);
     auto terminations = std::make_shared<int>(0);
-    owner.terminateApplication = [terminations] { ++*terminations; };
+    owner.quitActions().setTerminateApplication([terminations] { ++*terminations; });
 
     const DarireriController::TerminateReply reply = owner.applicationShouldTerminate();
     run.record(reply == DarireriController::TerminateReply::later && model.confirmingQuit() &&
-                   owner.systemTerminationPending && replies->empty(),
+                   owner.quitActions().systemTerminationPending() && replies->empty(),
                "native system quit opens the shared confirmation and defers OS termination");
 
     model.setConfirmingQuit(false);
-    run.record(*replies == std::vector<bool>{false} && !owner.systemTerminationPending && !model.quitting(),
+    run.record(*replies == std::vector<bool>{false} && !owner.quitActions().systemTerminationPending() &&
+                   !model.quitting(),
                "cancelling system quit replies once and leaves the app available");
 
     replies->clear();
@@ -230,7 +231,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 
     notifier.releaseClear(false);
     const bool approved = QuitCheckFixtures::polledWait([replies] { return *replies == std::vector<bool>{true}; });
-    run.record(approved && *terminations == 0 && !owner.systemTerminationPending && model.quitting() &&
+    run.record(approved && *terminations == 0 && !owner.quitActions().systemTerminationPending() && model.quitting() &&
                    notifier.pendingCount() == 0,
                "prepared system quit approves its existing request exactly once without another terminate call");
 
@@ -284,15 +285,16 @@ void quitChecksInAppQuit(QuitChecksRun &run)
     auto terminations = std::make_shared<int>(0);
     auto lastReply = std::make_shared<std::optional<DarireriController::TerminateReply>>();
     DarireriController *ownerPointer = &owner;
-    owner.terminateApplication = [terminations, lastReply, ownerPointer] {
+    owner.quitActions().setTerminateApplication([terminations, lastReply, ownerPointer] {
         ++*terminations;
         *lastReply = ownerPointer->applicationShouldTerminate();
-    };
+    });
     model.requestQuit();
     model.confirmQuit();
     model.confirmQuit();
     const bool observed = QuitCheckFixtures::waitForSingleTermination(terminations);
-    run.record(observed && *lastReply == DarireriController::TerminateReply::now && !owner.systemTerminationPending &&
+    run.record(observed && *lastReply == DarireriController::TerminateReply::now &&
+                   !owner.quitActions().systemTerminationPending() &&
                    app.calendar->ownNotificationsSuspendedForQuit() && app.notifier->pendingCount() == 0,
                "in-app confirmed quit prepares once then consumes one native termination permit");
     run.record(QuitCheckFixtures::fixturesStayIsolated(run.apps),
@@ -308,8 +310,8 @@ void quitChecksTearDown(QuitChecksRun &run)
     for (const std::unique_ptr<QuitCheckApp> &app : run.apps) {
         app->notifier->releaseClear(false);
         DarireriController &owner = *app->owner;
-        owner.replyToSystemTermination = [](bool) {};
-        owner.terminateApplication = [] {};
+        owner.quitActions().setReplyToSystemTermination([](bool) {});
+        owner.quitActions().setTerminateApplication([] {});
         if (WorkbenchAppModel *model = app->model) {
             auto prepared = std::make_shared<bool>(false);
             model->awaitQuitPreparation([prepared] { *prepared = true; });

@@ -30,14 +30,14 @@ struct QuitFixture
     {
         controller = launch.make();
         controller->applicationDidFinishLaunching();
-        controller->replyToSystemTermination = [this](bool shouldTerminate) {
+        controller->quitActions().setReplyToSystemTermination([this](bool shouldTerminate) {
             replies.push_back(shouldTerminate);
             controller->replyToApplicationShouldTerminate(shouldTerminate);
-        };
-        controller->presentQuitDraftAlert = [this](const DarireriAlert &alert) {
+        });
+        controller->quitActions().setQuitDraftAlertPresenter([this](const DarireriAlert &alert) {
             alerts.push_back(alert);
             return alertAnswer;
-        };
+        });
     }
 
     FakeWorkbenchWindowController &workbench() { return *launch.workbench; }
@@ -50,7 +50,7 @@ TEST(DarireriControllerQuit, TwoSystemRequestsGetOneReplyWhenThePreparationEnds)
     QuitFixture fixture;
     fixture.controller->terminate();
     fixture.controller->terminate();
-    EXPECT_TRUE(fixture.controller->systemTerminationPending);
+    EXPECT_TRUE(fixture.controller->quitActions().systemTerminationPending());
     EXPECT_EQ(fixture.workbench().quitRequests, 2);
     EXPECT_TRUE(fixture.replies.empty());
 
@@ -62,7 +62,7 @@ TEST(DarireriControllerQuit, TwoSystemRequestsGetOneReplyWhenThePreparationEnds)
     EXPECT_TRUE(fixture.controller->isTerminated());
     EXPECT_EQ(fixture.launch.exits, 1);
     EXPECT_EQ(fixture.workbench().shutdowns, 1);
-    EXPECT_FALSE(fixture.controller->systemTerminationPending);
+    EXPECT_FALSE(fixture.controller->quitActions().systemTerminationPending());
     // Late state changes of the model find nothing left to answer.
     fixture.workbench().failPreparation();
     EXPECT_EQ(fixture.replies.size(), 1u);
@@ -89,7 +89,7 @@ TEST(DarireriControllerQuit, UserQuitWhileASystemRequestIsPendingEndsWithThatOne
 {
     QuitFixture fixture;
     fixture.controller->terminate();
-    ASSERT_TRUE(fixture.controller->systemTerminationPending);
+    ASSERT_TRUE(fixture.controller->quitActions().systemTerminationPending());
 
     fixture.controller->requestQuitFromWorkbench();
     EXPECT_EQ(fixture.workbench().quitRequests, 2);
@@ -126,7 +126,7 @@ TEST(DarireriControllerQuit, ATerminationSignalThatTheLauncherRefusesLeavesAllRu
     fixture.launch.terminationSignals.deliver();
     EXPECT_FALSE(fixture.workbench().quitting);
     EXPECT_EQ(fixture.replies, std::vector<bool>{false});
-    EXPECT_FALSE(fixture.controller->systemTerminationPending);
+    EXPECT_FALSE(fixture.controller->quitActions().systemTerminationPending());
     EXPECT_FALSE(fixture.controller->isTerminated());
     // A later signal is still heard.
     fixture.workbench().modal = false;
@@ -138,7 +138,7 @@ TEST(DarireriControllerQuit, MenuQuitEndsThroughThePermitWithoutAReply)
 {
     QuitFixture fixture;
     fixture.controller->requestQuitFromWorkbench();
-    EXPECT_FALSE(fixture.controller->systemTerminationPending);
+    EXPECT_FALSE(fixture.controller->quitActions().systemTerminationPending());
     fixture.workbench().confirmQuit();
     fixture.workbench().finishPreparation();
     EXPECT_TRUE(fixture.replies.empty());
@@ -152,7 +152,7 @@ TEST(DarireriControllerQuit, ARequestWhileASheetStaysIsCancelledAtOnce)
     QuitFixture fixture;
     fixture.workbench().sheet = true;
     EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::cancel);
-    EXPECT_FALSE(fixture.controller->systemTerminationPending);
+    EXPECT_FALSE(fixture.controller->quitActions().systemTerminationPending());
     fixture.controller->terminate();
     EXPECT_FALSE(fixture.controller->isTerminated());
     EXPECT_TRUE(fixture.replies.empty());
@@ -170,7 +170,7 @@ TEST(DarireriControllerQuit, UpdateRelaunchSkipsTheConfirmationButSettlesTheEdit
 
     fixture.alertAnswer = DarireriAlert::thirdButton;
     EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::later);
-    EXPECT_TRUE(fixture.controller->systemTerminationPending);
+    EXPECT_TRUE(fixture.controller->quitActions().systemTerminationPending());
 }
 
 TEST(DarireriControllerQuit, SessionQuitRequestWaitsForItsOneReply)
@@ -374,16 +374,16 @@ TEST(DarireriControllerQuit, WithoutAWorkbenchShellTheQuitStillSettlesEditsAndEn
     auto controller = launch.make();
     controller->applicationDidFinishLaunching();
     std::vector<bool> replies;
-    controller->replyToSystemTermination = [&](bool shouldTerminate) {
+    controller->quitActions().setReplyToSystemTermination([&](bool shouldTerminate) {
         replies.push_back(shouldTerminate);
         controller->replyToApplicationShouldTerminate(shouldTerminate);
-    };
+    });
     launch.editing->unsaved = true;
     int alerts = 0;
-    controller->presentQuitDraftAlert = [&alerts](const DarireriAlert &) {
+    controller->quitActions().setQuitDraftAlertPresenter([&alerts](const DarireriAlert &) {
         ++alerts;
         return DarireriAlert::thirdButton;
-    };
+    });
     launch.terminationSignals.deliver();
     // The stand-in confirms on one turn and finishes on the next.
     for (int turn = 0; turn < 4 && !controller->isTerminated(); ++turn)

@@ -375,11 +375,11 @@ TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
         auto replies = std::make_shared<std::vector<bool>>();
         auto terminations = std::make_shared<int>(0);
         auto lastReply = std::make_shared<std::optional<DarireriController::TerminateReply>>();
-        owner.replyToSystemTermination = [replies](bool reply) { replies->push_back(reply); };
-        owner.terminateApplication = [terminations, lastReply, &owner] {
+        owner.quitActions().setReplyToSystemTermination([replies](bool reply) { replies->push_back(reply); });
+        owner.quitActions().setTerminateApplication([terminations, lastReply, &owner] {
             ++*terminations;
             *lastReply = owner.applicationShouldTerminate();
-        };
+        });
         auto *stuck = new QuitTestStuckUpdates;
         if (c.answer == QuitTestAnswer::confirmWithStuckHandOff)
             owner.setUpdates(std::unique_ptr<AppUpdateControlling>(stuck));
@@ -422,7 +422,7 @@ TEST(WorkbenchQuitChecksTest, EachQuitEndsOnceAndAFailedStepRestoresTheStack)
         if (c.terminations == 1) {
             EXPECT_EQ(*lastReply, DarireriController::TerminateReply::now);
         }
-        EXPECT_FALSE(owner.systemTerminationPending);
+        EXPECT_FALSE(owner.quitActions().systemTerminationPending());
         EXPECT_FALSE(owner.confirmedTerminationPermit());
         EXPECT_EQ(model.quitting(), c.quitting);
         EXPECT_FALSE(model.confirmingQuit());

@@ -1,3 +1,6 @@
+#include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
+
+#include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/Launcher/WorkbenchShortcutRecording.h"
@@ -9,41 +12,69 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
-DarireriController::TerminateReply DarireriController::applicationShouldTerminate()
+LauncherQuitActions::LauncherQuitActions(DarireriController &launcher)
+    : m_launcher(launcher),
+      m_presentQuitDraftAlert([](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); }),
+      m_terminateApplication([this] { terminate(); }),
+      m_replyToSystemTermination([this](bool shouldTerminate) { replyToApplicationShouldTerminate(shouldTerminate); })
+{
+}
+
+void LauncherQuitActions::setQuitDraftAlertPresenter(std::function<int(const DarireriAlert &)> present)
+{
+    m_presentQuitDraftAlert = std::move(present);
+}
+
+void LauncherQuitActions::setTerminateApplication(std::function<void()> terminate)
+{
+    m_terminateApplication = std::move(terminate);
+}
+
+void LauncherQuitActions::setReplyToSystemTermination(std::function<void(bool)> reply)
+{
+    m_replyToSystemTermination = std::move(reply);
+}
+
+void LauncherQuitActions::setEventLoopExit(std::function<void()> exitEventLoop)
+{
+    m_exitEventLoop = std::move(exitEventLoop);
+}
+
+LauncherQuitActions::TerminateReply LauncherQuitActions::applicationShouldTerminate()
 {
     if (m_confirmedTerminationPermit) {
         m_confirmedTerminationPermit = false;
         return TerminateReply::now;
     }
-    WorkbenchWindowControlling *workbench = workbenchController() ? workbenchController() : ensureWorkbenchController();
+    WorkbenchWindowControlling *workbench =
+        m_launcher.workbenchController() ? m_launcher.workbenchController() : m_launcher.ensureWorkbenchController();
     if (!workbench)
         return TerminateReply::cancel;
-    if (preparingUpdateRelaunch) {
+    if (m_launcher.preparingUpdateRelaunch) {
         // An accepted update relaunches without the question, but the launcher's edits are still settled.
         workbench->confirmQuit();
         if (workbench->isQuitting()) {
-            systemTerminationPending = true;
+            m_systemTerminationPending = true;
             return TerminateReply::later;
         }
         return TerminateReply::cancel;
     }
-    systemTerminationPending = true;
+    m_systemTerminationPending = true;
     if (workbench->requestQuit())
         return TerminateReply::later;
-    systemTerminationPending = false;
+    m_systemTerminationPending = false;
     return TerminateReply::cancel;
 }
 
-bool DarireriController::resolveUnsavedChangesBeforeQuit()
+bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
 {
-    if (WorkbenchWindowControlling *workbench = workbenchController()) {
+    if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController()) {
         if (workbench->isPresentingModal() || workbench->activeWindowHasSheet()) {
             // Showing the window fronts its sheet or modal: the user finishes that first.
             workbench->show(std::nullopt, std::nullopt);
@@ -64,111 +95,111 @@ bool DarireriController::resolveUnsavedChangesBeforeQuit()
                     QStringLiteral("当前加密草稿仍在内存中。可以返回重试保存，或放弃本次未保存的修改并退出。");
                 alert.buttons = {QStringLiteral("返回重试"), QStringLiteral("放弃未保存修改并退出")};
             }
-            return presentQuitDraftAlert(alert) == DarireriAlert::secondButton;
+            return m_presentQuitDraftAlert(alert) == DarireriAlert::secondButton;
         }
     }
     if (!pendingFormEdit())
         return true;
 
-    if (panel) {
+    if (DarireriPanel *panel = m_launcher.panel) {
         panel->show();
         panel->raise();
     }
-    editing->bringEditorForward();
+    m_launcher.editing->bringEditorForward();
     DarireriAlert alert;
     alert.message = QStringLiteral("还有未保存的修改");
     alert.informativeText = QStringLiteral("退出前可以保存，也可以返回继续编辑。");
     alert.buttons = {QStringLiteral("保存并退出"), QStringLiteral("继续编辑"), QStringLiteral("放弃并退出")};
-    return handleQuitDraftResponse(presentQuitDraftAlert(alert));
+    return handleQuitDraftResponse(m_presentQuitDraftAlert(alert));
 }
 
-bool DarireriController::pendingFormEdit() const
+bool LauncherQuitActions::pendingFormEdit() const
 {
-    return editing->hasUnsavedChanges() ||
-           (m_state.draft() && m_state.draft()->bindings != m_state.configuration().bindings);
+    const LauncherState &state = m_launcher.state();
+    return m_launcher.editing->hasUnsavedChanges() ||
+           (state.draft() && state.draft()->bindings != state.configuration().bindings);
 }
 
-bool DarireriController::handleQuitDraftResponse(int response)
+bool LauncherQuitActions::handleQuitDraftResponse(int response)
 {
     if (response == DarireriAlert::thirdButton)
         return true;
     if (response == DarireriAlert::firstButton) {
         // Each save that fails keeps its card open with its own message, and the quit is refused.
-        if (editing->hasUnsavedChanges() || editing->bindingForm()) {
-            if (!editing->saveForQuit())
+        if (m_launcher.editing->hasUnsavedChanges() || m_launcher.editing->bindingForm()) {
+            if (!m_launcher.editing->saveForQuit())
                 return false;
         }
-        if (m_state.draft()) {
-            finishBindingEdit(true);
-            return !m_state.draft();
+        if (m_launcher.state().draft()) {
+            m_launcher.finishBindingEdit(true);
+            return !m_launcher.state().draft();
         }
         return true;
     }
     // Any other answer keeps editing; the drafts and the stored configuration stay as they are.
-    if (!editing->bringEditorForward()) {
-        if (panel) {
+    if (!m_launcher.editing->bringEditorForward()) {
+        if (DarireriPanel *panel = m_launcher.panel) {
             panel->show();
             panel->raise();
             panel->activateWindow();
         }
-        restoreKeyFocus();
+        m_launcher.restoreKeyFocus();
     }
     return false;
 }
 
-void DarireriController::finishTermination()
+void LauncherQuitActions::finishTermination()
 {
-    if (systemTerminationPending) {
-        systemTerminationPending = false;
-        replyToSystemTermination(true);
+    if (m_systemTerminationPending) {
+        m_systemTerminationPending = false;
+        m_replyToSystemTermination(true);
         return;
     }
-    m_confirmedTerminationPermit = true;
-    terminateApplication();
+    terminateWithPermit();
     // Had the termination not happened, the permit must not let a later request through unasked.
     m_confirmedTerminationPermit = false;
 }
 
-void DarireriController::cancelPendingSystemTermination()
+void LauncherQuitActions::cancelPendingSystemTermination()
 {
-    if (!systemTerminationPending)
+    if (!m_systemTerminationPending)
         return;
     // Cleared before the reply, so that a request is answered exactly once.
-    systemTerminationPending = false;
-    replyToSystemTermination(false);
+    m_systemTerminationPending = false;
+    m_replyToSystemTermination(false);
 }
 
-void DarireriController::applicationWillTerminate()
+void LauncherQuitActions::applicationWillTerminate()
 {
-    if (notificationRouter)
-        notificationRouter->stop();
-    if (topEntryController())
-        topEntryController()->stop();
-    if (workbenchShortcutRecorder)
-        workbenchShortcutRecorder->dismiss();
-    if (workbenchController())
-        workbenchController()->shutdown();
-    hotKey->unregister();
-    bindingHotKeys->unregisterAll();
-    removeLocalEventMonitor();
-    for (const auto &observer : observers)
+    if (m_launcher.notificationRouter)
+        m_launcher.notificationRouter->stop();
+    if (TopEntryControlling *topEntry = m_launcher.topEntryController())
+        topEntry->stop();
+    if (m_launcher.workbenchShortcutRecorder)
+        m_launcher.workbenchShortcutRecorder->dismiss();
+    if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController())
+        workbench->shutdown();
+    m_launcher.hotKey->unregister();
+    m_launcher.bindingHotKeys->unregisterAll();
+    m_launcher.removeLocalEventMonitor();
+    for (const auto &observer : m_launcher.observers)
         QObject::disconnect(observer);
-    observers.clear();
-    QObject::disconnect(m_statusIconObserver);
+    m_launcher.observers.clear();
+    m_launcher.stopStatusIconUpdates();
     // A toast timer still running finds a newer generation and removes nothing.
-    ++toastGeneration;
-    if (statusItem)
-        statusItem->hide();
+    ++m_launcher.toastGeneration;
+    if (m_launcher.statusItem)
+        m_launcher.statusItem->hide();
 }
 
-void DarireriController::lockForProtectedDataLoss()
+void LauncherQuitActions::lockForProtectedDataLoss()
 {
-    if (workbenchController())
-        workbenchController()->lockVault(QStringLiteral("系统受保护数据不可用"));
-    hide(false);
+    if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController())
+        workbench->lockVault(QStringLiteral("系统受保护数据不可用"));
+    m_launcher.hide(false);
 }
 
-void DarireriController::terminate()
+void LauncherQuitActions::terminate()
 {
     if (m_terminated)
         return;
@@ -184,11 +215,12 @@ void DarireriController::terminate()
     }
 }
 
-void DarireriController::terminateOnSignal()
+void LauncherQuitActions::terminateOnSignal()
 {
     if (m_terminated || m_terminationDeferred)
         return;
-    WorkbenchWindowControlling *workbench = workbenchController() ? workbenchController() : ensureWorkbenchController();
+    WorkbenchWindowControlling *workbench =
+        m_launcher.workbenchController() ? m_launcher.workbenchController() : m_launcher.ensureWorkbenchController();
     if (!workbench) {
         performTermination();
         return;
@@ -197,16 +229,16 @@ void DarireriController::terminateOnSignal()
         return;
     // The same road as an accepted update's relaunch: no question, the module preparations still run, and
     // `finishTermination` answers the pending request.
-    systemTerminationPending = true;
+    m_systemTerminationPending = true;
     m_terminationDeferred = true;
     workbench->confirmQuit();
     if (!workbench->isQuitting() && m_terminationDeferred) {
-        systemTerminationPending = false;
+        m_systemTerminationPending = false;
         m_terminationDeferred = false;
     }
 }
 
-void DarireriController::replyToApplicationShouldTerminate(bool shouldTerminate)
+void LauncherQuitActions::replyToApplicationShouldTerminate(bool shouldTerminate)
 {
     if (!m_terminationDeferred)
         return;
@@ -217,7 +249,7 @@ void DarireriController::replyToApplicationShouldTerminate(bool shouldTerminate)
         m_sessionQuitLoop->quit();
 }
 
-bool DarireriController::answerSessionQuitRequest()
+bool LauncherQuitActions::answerSessionQuitRequest()
 {
     terminate();
     if (m_terminated || !m_terminationDeferred)
@@ -231,7 +263,21 @@ bool DarireriController::answerSessionQuitRequest()
     return m_terminated;
 }
 
-void DarireriController::performTermination()
+void LauncherQuitActions::terminateWithPermit()
+{
+    m_confirmedTerminationPermit = true;
+    m_terminateApplication();
+}
+
+void LauncherQuitActions::applicationAboutToQuit()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    applicationWillTerminate();
+}
+
+void LauncherQuitActions::performTermination()
 {
     if (m_terminated)
         return;
@@ -239,8 +285,8 @@ void DarireriController::performTermination()
     applicationWillTerminate();
     if (m_sessionQuitLoop)
         m_sessionQuitLoop->quit();
-    if (m_environment.exitEventLoop)
-        m_environment.exitEventLoop();
+    if (m_exitEventLoop)
+        m_exitEventLoop();
     else
         QCoreApplication::exit(0);
 }
