@@ -33,8 +33,6 @@
 #include "ZazovoruVoda/Migration/RunningApplicationProbing.h"
 #include "ZazovoruVoda/Storage/UserDefaultsDocument.h"
 
-#include <QMenu>
-#include <QSystemTrayIcon>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -122,9 +120,7 @@ DarireriController::~DarireriController()
     if (notificationRouter)
         notificationRouter->stop();
     notificationRouter.reset();
-    // The status item refers to its menu until it is gone.
-    delete statusItem.data();
-    m_statusMenu.reset();
+    m_menuActions->releaseStatusItem();
     editing.reset();
     m_siblings->releaseForLauncher();
     darireri.reset();

@@ -4,6 +4,8 @@
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
 #include "QuorvelDarireri/Launcher/LauncherEditModeActions.h"
+#include "QuorvelDarireri/Launcher/LauncherLaunchActions.h"
+#include "QuorvelDarireri/Launcher/LauncherMenuActions.h"
 #include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/LauncherState.h"
@@ -208,7 +210,6 @@ public:
     QPointer<BackdropView> background;
     QPointer<DarireriContentSurface> content;
     std::unique_ptr<HorizontalNavigationGesture> horizontalNavigationGesture;
-    QPointer<QSystemTrayIcon> statusItem;
     /// The window that was active when the panel was shown; it gets the focus back when the panel hides.
     std::optional<ActiveWindow> previousApp;
     /// Called first with every event the launcher's key monitor sees (the self-checks observe through it).
@@ -364,52 +365,49 @@ public:
 
     // ===== Menus, status item and workbench entry =====
 
-    static inline const QString statusMenuIdentifier = QStringLiteral("qz.status.menu");
+    /// The status item, its menu, the menus' actions and the road into the workbench (documented there).
+    LauncherMenuActions &menuActions() { return *m_menuActions; }
+    static inline const QString &statusMenuIdentifier = LauncherMenuActions::statusMenuIdentifier;
 
-    /// The status item (a StatusNotifierItem) and its menu. The main menu belongs to the workbench window.
-    void buildMainMenu();
-    /// The status menu: "打开工作台", "打开启动器", "设置", "检查更新", "退出 Quorvel".
-    std::unique_ptr<QMenu> makeStatusMenu();
-    QMenu *statusMenu() const;
-    /// Shows the workbench and launcher hot keys beside their items.
-    void refreshStatusMenuShortcuts(QMenu &menu);
-    /// The key sequence shown for a hot key: its key and modifiers (command as Super).
-    static QKeySequence menuKeySequence(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey);
-    /// Runs `action` on a later turn, after the status menu has closed when it is open; only the last action
-    /// requested while it is open runs.
-    void performStatusMenuAction(std::function<void()> action);
-    void menuWillOpen(QMenu &menu);
-    void menuDidClose(QMenu &menu);
-    bool isStatusMenuTracking() const { return m_statusMenuTracking; }
-    bool hasPendingStatusMenuAction() const { return static_cast<bool>(m_pendingStatusMenuAction); }
-    /// The status item's image no longer follows the application icon (at termination).
-    void stopStatusIconUpdates() { QObject::disconnect(m_statusIconObserver); }
+    void buildMainMenu() { m_menuActions->buildMainMenu(); }
+    std::unique_ptr<QMenu> makeStatusMenu() { return m_menuActions->makeStatusMenu(); }
+    QMenu *statusMenu() const { return m_menuActions->statusMenu(); }
+    void refreshStatusMenuShortcuts(QMenu &menu) { m_menuActions->refreshStatusMenuShortcuts(menu); }
+    static QKeySequence menuKeySequence(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey)
+    {
+        return LauncherMenuActions::menuKeySequence(hotKey);
+    }
+    void performStatusMenuAction(std::function<void()> action)
+    {
+        m_menuActions->performStatusMenuAction(std::move(action));
+    }
+    void menuWillOpen(QMenu &menu) { m_menuActions->menuWillOpen(menu); }
+    void menuDidClose(QMenu &menu) { m_menuActions->menuDidClose(menu); }
+    bool isStatusMenuTracking() const { return m_menuActions->isStatusMenuTracking(); }
+    bool hasPendingStatusMenuAction() const { return m_menuActions->hasPendingStatusMenuAction(); }
 
-    void showAbout();
-    void allSettingsFromMenu();
-    void checkForUpdatesFromMenu();
-    void requestQuitFromMenu();
-    void workbenchFromMenu();
-    void showFromMenu();
-    void settingsFromMenu();
-    void refreshFromMenu();
-    void toggleWorkbenchFullScreenFromMenu();
-    void compactAcceptanceWindow();
-    void standardAcceptanceWindow();
-    /// Opens the workbench and asks its model to quit (with its confirmation).
-    void requestQuitFromWorkbench();
-    /// The one way into the workbench window: refused while quitting, while a picker is up, or while an editor
-    /// card refuses to close; hides the launcher, then shows the window on the route and tab when given.
+    void showAbout() { m_menuActions->showAbout(); }
+    void allSettingsFromMenu() { m_menuActions->allSettingsFromMenu(); }
+    void checkForUpdatesFromMenu() { m_menuActions->checkForUpdatesFromMenu(); }
+    void requestQuitFromMenu() { m_menuActions->requestQuitFromMenu(); }
+    void workbenchFromMenu() { m_menuActions->workbenchFromMenu(); }
+    void showFromMenu() { m_menuActions->showFromMenu(); }
+    void settingsFromMenu() { m_menuActions->settingsFromMenu(); }
+    void refreshFromMenu() { m_menuActions->refreshFromMenu(); }
+    void toggleWorkbenchFullScreenFromMenu() { m_menuActions->toggleWorkbenchFullScreenFromMenu(); }
+    void compactAcceptanceWindow() { m_menuActions->compactAcceptanceWindow(); }
+    void standardAcceptanceWindow() { m_menuActions->standardAcceptanceWindow(); }
+    void requestQuitFromWorkbench() { m_menuActions->requestQuitFromWorkbench(); }
     void openWorkbench(std::optional<ZazovoruVoda::WorkbenchRoute> route = std::nullopt,
-                       std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab = std::nullopt);
-    /// Opens the workbench unless anything in the launcher is busy (the top-edge entry's request).
-    void requestWorkbench();
-    void openAllSettings();
-    /// Accepts 0.5 to 0.9 and saves it as the glass opacity; false when refused or not saved.
-    bool setInterfaceOpacity(double opacity) override;
-    void showOpacityCard(QWidget *anchor);
-    /// Acceptance builds only: the workbench's window to a given content size, centred.
-    void resizeWorkbenchForAcceptance(const QSize &size);
+                       std::optional<ZazovoruVoda::WorkbenchSettingsTab> settingsTab = std::nullopt)
+    {
+        m_menuActions->openWorkbench(route, settingsTab);
+    }
+    void requestWorkbench() { m_menuActions->requestWorkbench(); }
+    void openAllSettings() { m_menuActions->openAllSettings(); }
+    bool setInterfaceOpacity(double opacity) override { return m_menuActions->setInterfaceOpacity(opacity); }
+    void showOpacityCard(QWidget *anchor) { m_menuActions->showOpacityCard(anchor); }
+    void resizeWorkbenchForAcceptance(const QSize &size) { m_menuActions->resizeWorkbenchForAcceptance(size); }
 
     // ===== end of menus =====
 
@@ -600,35 +598,29 @@ public:
     std::function<void()> clearIconCache;
     /// Reads an application's own names for the search index; `ApplicationNames::keywords` when unset.
     std::function<std::string(const std::string &applicationPath)> applicationKeywords;
-    /// An application went to the Trash: it leaves the application list, the index and the shown results at
-    /// once; the next scan confirms it.
-    void forgetApplication(const std::string &identityKey) override;
-    /// The applications view's menu below `anchor` (the layout button, the search bar's "more" button): result
-    /// layout, input mode, sort order, refresh and the scan folders. Nothing while quitting.
-    void showApplicationsMenu(QWidget *anchor);
-    /// The input-mode button's menu below `anchor`: the two input modes and "清除搜索" (only with a query).
-    void showInputModeMenu(QWidget *anchor);
-    /// Commits the result layout; on success the selection starts over and the panel is built anew.
-    void setResultLayout(ZazovoruVoda::ResultLayout layout);
-    /// Commits the sort mode (the custom order starts from the order shown now when none is stored); on success
-    /// the selection starts over and the results are laid out again.
-    void setApplicationSort(ZazovoruVoda::AppSortMode mode);
-    /// A scan at once regardless of the last one's age; while one runs, another follows it.
-    void rescanApplications();
+    // The applications view's menus and what they change (`LauncherMenuActions`).
+    void forgetApplication(const std::string &identityKey) override { m_menuActions->forgetApplication(identityKey); }
+    void showApplicationsMenu(QWidget *anchor) { m_menuActions->showApplicationsMenu(anchor); }
+    void showInputModeMenu(QWidget *anchor) { m_menuActions->showInputModeMenu(anchor); }
+    void setResultLayout(ZazovoruVoda::ResultLayout layout) { m_menuActions->setResultLayout(layout); }
+    void setApplicationSort(ZazovoruVoda::AppSortMode mode) { m_menuActions->setApplicationSort(mode); }
+    void rescanApplications() { m_menuActions->rescanApplications(); }
 
     // ===== end of search =====
 
     // ===== Launching =====
 
-    void launch(const ZazovoruVoda::LaunchTarget &target) override;
+    void launch(const ZazovoruVoda::LaunchTarget &target) override { m_launchActions->launch(target); }
 
     /// The application-view hot key: shows the panel in the applications view, or hides the panel when it already
     /// shows that view; says why when the view is disabled or another task is open.
-    void showApplicationsView();
+    void showApplicationsView() { m_launchActions->showApplicationsView(); }
     /// A per-binding global hot key fired: the settings' recorder or a recording hot-key form may take its
     /// combination; "__workbench" opens the workbench, "__applications" toggles the applications view, a bound
     /// launcher key launches its binding of the configuration in force.
-    void handleBindingHotKey(const std::string &key);
+    void handleBindingHotKey(const std::string &key) { m_launchActions->handleBindingHotKey(key); }
+    /// Launching a binding's target, the hot keys that lead to one and the hand-off to the panel's binding form.
+    LauncherLaunchActions &launchActions() { return *m_launchActions; }
 
     // ===== end of launching =====
 
@@ -767,10 +759,8 @@ private:
     bool m_regularActivationPolicy = false;
 
     // menus
-    std::unique_ptr<QMenu> m_statusMenu;
-    QMetaObject::Connection m_statusIconObserver;
-    bool m_statusMenuTracking = false;
-    std::function<void()> m_pendingStatusMenuAction;
+    std::unique_ptr<LauncherMenuActions> m_menuActions =
+        std::make_unique<LauncherMenuActions>(*this, m_bundle, m_environment.icons);
 
     // quit flow
     std::unique_ptr<LauncherQuitActions> m_quitActions = std::make_unique<LauncherQuitActions>(*this);
@@ -815,18 +805,7 @@ private:
     void abandonScan();
 
     // launching
-    struct LaunchRecord
-    {
-        ZazovoruVoda::LaunchTarget target;
-        int epoch = 0;
-        bool panelWasVisible = false;
-    };
-    void startLaunch(const ZazovoruVoda::LaunchTarget &target);
-    void launchSucceeded(const LaunchRecord &record);
-    void launchFailed(const LaunchRecord &record, const std::string &message);
-    void refrontPanelAfterLaunch(int epoch);
-    bool panelVisible() const;
-    void frontPanel();
+    std::unique_ptr<LauncherLaunchActions> m_launchActions = std::make_unique<LauncherLaunchActions>(*this);
 
     // commits
 

@@ -185,11 +185,9 @@ void LauncherQuitActions::applicationWillTerminate()
     for (const auto &observer : m_launcher.observers)
         QObject::disconnect(observer);
     m_launcher.observers.clear();
-    m_launcher.stopStatusIconUpdates();
     // A toast timer still running finds a newer generation and removes nothing.
     ++m_launcher.toastGeneration;
-    if (m_launcher.statusItem)
-        m_launcher.statusItem->hide();
+    m_launcher.menuActions().retireStatusItem();
 }
 
 void LauncherQuitActions::lockForProtectedDataLoss()

@@ -4,8 +4,6 @@
 #include "QuorvelDarireri/Notifications/NotificationDetailRequests.h"
 #include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 
-#include <QSystemTrayIcon>
-
 namespace QuorvelDarireri {
 
 DarireriWorkbenchOwner::DarireriWorkbenchOwner(DarireriController &controller) : m_controller(&controller) {}
@@ -59,8 +57,8 @@ std::optional<std::string> DarireriWorkbenchOwner::storageProblem() const
 
 void DarireriWorkbenchOwner::setStatusItemVisible(bool visible)
 {
-    if (m_controller && m_controller->statusItem)
-        m_controller->statusItem->setVisible(visible);
+    if (m_controller)
+        m_controller->menuActions().setStatusItemVisible(visible);
 }
 
 bool DarireriWorkbenchOwner::topEntryEnabled() const

@@ -52,12 +52,13 @@ public:
         return true;
     }
     void rebuildContent() override { ++contentRebuilds; }
-    void restoreKeyFocus() override {}
+    void restoreKeyFocus() override { ++keyFocusRestores; }
 
     std::vector<std::pair<std::string, bool>> toasts;
     int commits = 0;
     bool refusesCommits = false;
     int contentRebuilds = 0;
+    int keyFocusRestores = 0;
 };
 
 /// A controller over temporary folders with the real target launcher (programs recorded by a fake spawner, scripts

@@ -61,9 +61,9 @@ TEST(DarireriControllerMenus, StatusMenuItemsAndShortcuts)
               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
     EXPECT_EQ(menusTestItem(*menu, QStringLiteral("打开启动器"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F5));
     EXPECT_EQ(menusTestItem(*menu, QStringLiteral("退出 Quorvel"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    ASSERT_TRUE(controller->statusItem);
-    EXPECT_EQ(controller->statusItem->toolTip(), QStringLiteral("Quorvel"));
-    EXPECT_EQ(controller->statusItem->contextMenu(), menu);
+    ASSERT_TRUE(controller->menuActions().statusItem());
+    EXPECT_EQ(controller->menuActions().statusItem()->toolTip(), QStringLiteral("Quorvel"));
+    EXPECT_EQ(controller->menuActions().statusItem()->contextMenu(), menu);
 
     // Without a workbench hot key the item shows none.
     EXPECT_TRUE(DarireriController::menuKeySequence(std::nullopt).isEmpty());
@@ -127,10 +127,10 @@ TEST(DarireriControllerMenus, TrayClickReopensTheWorkbench)
     DarireriLaunchFixture fixture;
     auto controller = fixture.make();
     controller->applicationDidFinishLaunching();
-    ASSERT_TRUE(controller->statusItem);
-    Q_EMIT controller->statusItem->activated(QSystemTrayIcon::Context);
+    ASSERT_TRUE(controller->menuActions().statusItem());
+    Q_EMIT controller->menuActions().statusItem()->activated(QSystemTrayIcon::Context);
     EXPECT_TRUE(fixture.workbench->shows.empty());
-    Q_EMIT controller->statusItem->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT controller->menuActions().statusItem()->activated(QSystemTrayIcon::Trigger);
     EXPECT_EQ(fixture.workbench->shows.size(), 1u);
 }
 

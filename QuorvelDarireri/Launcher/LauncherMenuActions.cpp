@@ -1,0 +1,486 @@
+#include "QuorvelDarireri/Launcher/LauncherMenuActions.h"
+
+#include "QuorvelDarireri/Editors/MenuAction.h"
+#include "QuorvelDarireri/Launcher/ApplicationIconController.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Launcher/TopEntryControlling.h"
+#include "QuorvelDarireri/NativeViews/DarireriEditing.h"
+#include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/KeyCodeTable.h"
+#include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+const QString menusWorkbenchItemName = QStringLiteral("qz.status.workbench");
+const QString menusLauncherItemName = QStringLiteral("qz.status.launcher");
+
+/// A menu item of the applications view whose check mark shows `on`.
+QAction *applicationsMenuItem(QMenu &menu, const QString &title, const QString &symbol, bool on,
+                              std::function<void()> perform)
+{
+    QAction *item = MenuAction::makeMenuItem(&menu, title, symbol, true, std::move(perform));
+    item->setCheckable(true);
+    item->setChecked(on);
+    menu.addAction(item);
+    return item;
+}
+
+/// The two input-mode items shared by the applications menu and the input-mode menu.
+void applicationsMenuInputModes(QMenu &menu, QPointer<DarireriController> guard, bool textMode)
+{
+    QAction *quick =
+        applicationsMenuItem(menu, QStringLiteral("数字快启"), QStringLiteral("number"), !textMode, [guard] {
+            if (guard)
+                guard->enterApplicationsView(false);
+        });
+    quick->setToolTip(QStringLiteral("搜索后按 1–9 直接打开当前页对应结果"));
+    QAction *text = applicationsMenuItem(menu, QStringLiteral("文字输入"), QStringLiteral("character.cursor.ibeam"),
+                                         textMode, [guard] {
+                                             if (guard)
+                                                 guard->enterApplicationsView(true);
+                                         });
+    text->setToolTip(QStringLiteral("使用输入法输入中文及数字"));
+    // Shown beside the item and taken while the menu has the keyboard, as Ctrl F is in the panel itself.
+    text->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    text->setShortcutContext(Qt::WidgetShortcut);
+    text->setShortcutVisibleInContextMenu(true);
+}
+
+} // namespace
+
+LauncherMenuActions::LauncherMenuActions(DarireriController &launcher, const BundleInfo &bundle,
+                                         ApplicationIconController *icons)
+    : m_launcher(launcher), m_deviceAcceptance(bundle.flag("QuorvelDeviceAcceptance")), m_icons(icons)
+{
+}
+
+LauncherMenuActions::~LauncherMenuActions() = default;
+
+// ---- The status item and its menu ----------------------------------------------------------------------------
+
+void LauncherMenuActions::buildMainMenu()
+{
+    // The application menu, the edit menu and the window menu are the workbench window's menu bar; what stays
+    // while no window is open is the status item.
+    if (m_statusMenu)
+        return;
+    m_statusMenu = makeStatusMenu();
+
+    // The launcher is the item's parent and the context of its connections, as of every view it keeps.
+    auto *tray = new QSystemTrayIcon(&m_launcher);
+    tray->setToolTip(QStringLiteral("Quorvel"));
+    if (m_icons)
+        tray->setIcon(m_icons->menuBarImage());
+    if (tray->icon().isNull())
+        tray->setIcon(QApplication::windowIcon());
+    tray->setContextMenu(m_statusMenu.get());
+    // A click on the item is the program being opened again.
+    QObject::connect(tray, &QSystemTrayIcon::activated, &m_launcher, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            m_launcher.applicationShouldHandleReopen();
+    });
+    m_statusItem = tray;
+    if (m_icons)
+        m_statusIconObserver = m_launcher.pageNotifications().observe(
+            QString::fromLatin1(ApplicationIconController::kDidChangeNotification), &m_launcher,
+            [this](const QVariantMap &) {
+                if (m_statusItem && m_icons)
+                    m_statusItem->setIcon(m_icons->menuBarImage());
+            });
+    // Without a status area (no StatusNotifierItem host) the hot key and a second launch still open everything.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        tray->show();
+}
+
+std::unique_ptr<QMenu> LauncherMenuActions::makeStatusMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(statusMenuIdentifier);
+    menu->setAccessibleName(QStringLiteral("Quorvel 菜单"));
+    menu->setMinimumWidth(180);
+
+    const auto addItem = [this, &menu](const QString &title, const QString &name,
+                                       void (LauncherMenuActions::*action)()) {
+        QAction *item = menu->addAction(title);
+        item->setObjectName(name);
+        QObject::connect(item, &QAction::triggered, &m_launcher, [this, action] { (this->*action)(); });
+        return item;
+    };
+    addItem(QStringLiteral("打开工作台"), menusWorkbenchItemName, &LauncherMenuActions::workbenchFromMenu);
+    addItem(QStringLiteral("打开启动器"), menusLauncherItemName, &LauncherMenuActions::showFromMenu);
+    menu->addSeparator();
+    addItem(QStringLiteral("设置"), QStringLiteral("qz.status.settings"), &LauncherMenuActions::allSettingsFromMenu);
+    addItem(QStringLiteral("检查更新"), QStringLiteral("qz.status.updates"),
+            &LauncherMenuActions::checkForUpdatesFromMenu);
+    menu->addSeparator();
+    QAction *quit = addItem(QStringLiteral("退出 Quorvel"), QStringLiteral("qz.status.quit"),
+                            &LauncherMenuActions::requestQuitFromMenu);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The shortcuts are shown, not taken: the global hot keys act for them everywhere.
+    for (QAction *item : menu->actions())
+        item->setShortcutContext(Qt::WidgetShortcut);
+
+    QMenu *raw = menu.get();
+    QObject::connect(raw, &QMenu::aboutToShow, &m_launcher, [this, raw] { menuWillOpen(*raw); });
+    QObject::connect(raw, &QMenu::aboutToHide, &m_launcher, [this, raw] { menuDidClose(*raw); });
+    refreshStatusMenuShortcuts(*raw);
+    return menu;
+}
+
+QMenu *LauncherMenuActions::statusMenu() const
+{
+    return m_statusMenu.get();
+}
+
+QSystemTrayIcon *LauncherMenuActions::statusItem() const
+{
+    return m_statusItem.data();
+}
+
+void LauncherMenuActions::setStatusItemVisible(bool visible)
+{
+    if (m_statusItem)
+        m_statusItem->setVisible(visible);
+}
+
+void LauncherMenuActions::retireStatusItem()
+{
+    QObject::disconnect(m_statusIconObserver);
+    if (m_statusItem)
+        m_statusItem->hide();
+}
+
+void LauncherMenuActions::releaseStatusItem()
+{
+    delete m_statusItem.data();
+    m_statusMenu.reset();
+}
+
+QKeySequence LauncherMenuActions::menuKeySequence(const std::optional<BindingHotKey> &hotKey)
+{
+    if (!hotKey)
+        return {};
+    const auto key = KeyCodeTable::qtKey(hotKey->keyCode);
+    if (!key)
+        return {};
+    Qt::KeyboardModifiers modifiers;
+    if (hotKey->command)
+        modifiers |= Qt::MetaModifier;
+    if (hotKey->shift)
+        modifiers |= Qt::ShiftModifier;
+    if (hotKey->control)
+        modifiers |= Qt::ControlModifier;
+    if (hotKey->option)
+        modifiers |= Qt::AltModifier;
+    return QKeySequence(QKeyCombination(modifiers, *key));
+}
+
+void LauncherMenuActions::refreshStatusMenuShortcuts(QMenu &menu)
+{
+    const DarireriSettings &settings = m_launcher.state().configuration().settings;
+    for (QAction *item : menu.actions()) {
+        if (item->objectName() == menusWorkbenchItemName)
+            item->setShortcut(menuKeySequence(settings.workbenchHotKey));
+        else if (item->objectName() == menusLauncherItemName)
+            item->setShortcut(menuKeySequence(settings.effectiveDarireriHotKey()));
+    }
+}
+
+void LauncherMenuActions::performStatusMenuAction(std::function<void()> action)
+{
+    // Nothing may run while the menu still tracks: a window opened now would lose the focus to the closing menu.
+    if (m_statusMenuTracking && m_statusMenu && m_statusMenu->isVisible()) {
+        m_pendingStatusMenuAction = std::move(action);
+        return;
+    }
+    QTimer::singleShot(0, &m_launcher, std::move(action));
+}
+
+void LauncherMenuActions::menuWillOpen(QMenu &menu)
+{
+    if (menu.objectName() != statusMenuIdentifier)
+        return;
+    m_statusMenuTracking = true;
+    m_pendingStatusMenuAction = nullptr;
+    refreshStatusMenuShortcuts(menu);
+}
+
+void LauncherMenuActions::menuDidClose(QMenu &menu)
+{
+    if (menu.objectName() != statusMenuIdentifier)
+        return;
+    m_statusMenuTracking = false;
+    if (!m_pendingStatusMenuAction)
+        return;
+    auto action = std::move(m_pendingStatusMenuAction);
+    m_pendingStatusMenuAction = nullptr;
+    QTimer::singleShot(0, &m_launcher, std::move(action));
+}
+
+// ---- What the menus offer ------------------------------------------------------------------------------------
+
+void LauncherMenuActions::showAbout()
+{
+    m_launcher.show();
+    m_launcher.editing->showKeyboardHelp();
+}
+
+void LauncherMenuActions::allSettingsFromMenu()
+{
+    performStatusMenuAction([this] { openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::general); });
+}
+
+void LauncherMenuActions::settingsFromMenu()
+{
+    performStatusMenuAction([this] { openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri); });
+}
+
+void LauncherMenuActions::workbenchFromMenu()
+{
+    performStatusMenuAction([this] { openWorkbench(); });
+}
+
+void LauncherMenuActions::showFromMenu()
+{
+    performStatusMenuAction([this] { m_launcher.show(); });
+}
+
+void LauncherMenuActions::checkForUpdatesFromMenu()
+{
+    performStatusMenuAction([this] { m_launcher.updates().checkForUpdatesNow(); });
+}
+
+void LauncherMenuActions::requestQuitFromMenu()
+{
+    performStatusMenuAction([this] { requestQuitFromWorkbench(); });
+}
+
+void LauncherMenuActions::refreshFromMenu()
+{
+    m_launcher.scanApplications(true);
+}
+
+void LauncherMenuActions::toggleWorkbenchFullScreenFromMenu()
+{
+    if (m_launcher.workbenchController())
+        m_launcher.workbenchController()->toggleFullScreen();
+}
+
+void LauncherMenuActions::compactAcceptanceWindow()
+{
+    resizeWorkbenchForAcceptance(QSize(900, 620));
+}
+
+void LauncherMenuActions::standardAcceptanceWindow()
+{
+    resizeWorkbenchForAcceptance(QSize(1120, 758));
+}
+
+void LauncherMenuActions::requestQuitFromWorkbench()
+{
+    openWorkbench();
+    // Even when the window refused to open, its model asks for the confirmation (and fronts what blocks it).
+    if (m_launcher.workbenchController())
+        m_launcher.workbenchController()->requestQuit();
+}
+
+void LauncherMenuActions::openWorkbench(std::optional<WorkbenchRoute> route,
+                                        std::optional<WorkbenchSettingsTab> settingsTab)
+{
+    if (m_launcher.isQuitting() || m_launcher.state().pickerActive())
+        return;
+    if (m_launcher.editing->hasEditorPanel()) {
+        // A card with unsaved changes asks first; kept open, it keeps the workbench closed.
+        m_launcher.editing->requestCloseEditor();
+        if (m_launcher.editing->hasEditorPanel())
+            return;
+    }
+    m_launcher.editing->closeEditor(false);
+    m_launcher.hide(false);
+    if (m_launcher.topEntryController())
+        m_launcher.topEntryController()->hideSummary(false);
+    if (WorkbenchWindowControlling *workbench = m_launcher.ensureWorkbenchController())
+        workbench->show(route, settingsTab);
+    m_launcher.updates().backgroundCheck();
+}
+
+void LauncherMenuActions::requestWorkbench()
+{
+    if (m_launcher.isQuitting() || m_launcher.state().pickerActive() || m_launcher.editing->hasEditorPanel() ||
+        m_launcher.editing->showsOverlay() || m_launcher.isEditingBindings())
+        return;
+    openWorkbench();
+}
+
+void LauncherMenuActions::openAllSettings()
+{
+    allSettingsFromMenu();
+}
+
+bool LauncherMenuActions::setInterfaceOpacity(double opacity)
+{
+    if (!std::isfinite(opacity) || opacity < 0.5 || opacity > 0.9)
+        return false;
+    if (opacity == m_launcher.state().configuration().settings.glassOpacity)
+        return true;
+    DarireriConfiguration next = m_launcher.state().configuration();
+    next.settings.glassOpacity = opacity;
+    if (!m_launcher.commitConfiguration(std::move(next), false))
+        return false;
+    // The launcher's glass reads the opacity from the configuration when it draws: every window redraws now.
+    m_launcher.rebuildContent();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->update();
+    return true;
+}
+
+void LauncherMenuActions::showOpacityCard(QWidget *anchor)
+{
+    if (m_launcher.isQuitting())
+        return;
+    m_launcher.editing->showOpacityCard(anchor);
+}
+
+void LauncherMenuActions::resizeWorkbenchForAcceptance(const QSize &size)
+{
+    if (!m_deviceAcceptance || !m_launcher.workbenchController())
+        return;
+    QWidget *window = m_launcher.workbenchController()->activeWindow();
+    if (!window || m_launcher.workbenchController()->activeWindowHasSheet() || window->isFullScreen())
+        return;
+    window->resize(size);
+    if (QScreen *screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+// ---- The applications view's menus ----------------------------------------------------------------------------
+
+void LauncherMenuActions::showApplicationsMenu(QWidget *anchor)
+{
+    if (m_launcher.isQuitting() || !m_launcher.editing)
+        return;
+    QPointer<DarireriController> guard(&m_launcher);
+    const DarireriSettings &settings = m_launcher.state().configuration().settings;
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("darireri-applications-menu"));
+    menu.setToolTipsVisible(true);
+
+    applicationsMenuItem(menu, QStringLiteral("横向翻页"), QStringLiteral("rectangle.split.3x1"),
+                         settings.resultLayout == ResultLayout::grid, [guard] {
+                             if (guard)
+                                 guard->setResultLayout(ResultLayout::grid);
+                         });
+    applicationsMenuItem(menu, QStringLiteral("纵向列表"), QStringLiteral("scroll"),
+                         settings.resultLayout == ResultLayout::list, [guard] {
+                             if (guard)
+                                 guard->setResultLayout(ResultLayout::list);
+                         });
+    menu.addSeparator();
+    applicationsMenuInputModes(menu, guard, m_launcher.state().textMode());
+    menu.addSeparator();
+    for (const auto &[mode, raw] : EnumCases<AppSortMode>::values) {
+        (void)raw;
+        // The settings page names the modes the same way.
+        const std::string_view sortTitle = ZazovoruVoda::title(mode);
+        applicationsMenuItem(menu, QString::fromUtf8(sortTitle.data(), qsizetype(sortTitle.size())), QString(),
+                             settings.appSort == mode, [guard, mode = mode] {
+                                 if (guard)
+                                     guard->setApplicationSort(mode);
+                             });
+    }
+    menu.addSeparator();
+    menu.addAction(
+        MenuAction::makeMenuItem(&menu, QStringLiteral("刷新列表"), QStringLiteral("arrow.clockwise"), true, [guard] {
+            if (guard)
+                guard->rescanApplications();
+        }));
+    menu.addAction(
+        MenuAction::makeMenuItem(&menu, QStringLiteral("管理扫描范围"), QStringLiteral("folder"), true, [guard] {
+            if (guard && guard->editing)
+                guard->editing->showScanDirectories();
+        }));
+    m_launcher.editing->popUpMenu(menu, anchor);
+}
+
+void LauncherMenuActions::showInputModeMenu(QWidget *anchor)
+{
+    if (m_launcher.isQuitting() || !m_launcher.editing)
+        return;
+    QPointer<DarireriController> guard(&m_launcher);
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("darireri-input-mode-menu"));
+    menu.setToolTipsVisible(true);
+    applicationsMenuInputModes(menu, guard, m_launcher.state().textMode());
+    menu.addSeparator();
+    menu.addAction(MenuAction::makeMenuItem(&menu, QStringLiteral("清除搜索"), QStringLiteral("xmark.circle"),
+                                            !m_launcher.state().query().empty(), [guard] {
+                                                if (guard)
+                                                    guard->clearQuery();
+                                            }));
+    m_launcher.editing->popUpMenu(menu, anchor);
+}
+
+void LauncherMenuActions::setResultLayout(ResultLayout layout)
+{
+    if (m_launcher.isQuitting())
+        return;
+    DarireriConfiguration copy = m_launcher.state().configuration();
+    copy.settings.resultLayout = layout;
+    // A refused commit has said why; layout, selection and view stay as they are.
+    if (!m_launcher.commitConfiguration(std::move(copy), false))
+        return;
+    m_launcher.resetSelection();
+    m_launcher.rebuildContent();
+    m_launcher.restoreKeyFocus();
+}
+
+void LauncherMenuActions::setApplicationSort(AppSortMode mode)
+{
+    if (m_launcher.isQuitting())
+        return;
+    DarireriConfiguration copy = m_launcher.state().configuration();
+    copy.settings.appSort = mode;
+    // The custom order starts from what the user sees now, so choosing it moves nothing.
+    const std::vector<SearchEntry> &shown = m_launcher.state().applicationIndex();
+    if (mode == AppSortMode::custom && copy.applicationOrder.empty()) {
+        copy.applicationOrder.reserve(shown.size());
+        for (const SearchEntry &entry : shown)
+            copy.applicationOrder.push_back(entry.id());
+    }
+    if (!m_launcher.commitConfiguration(std::move(copy), false))
+        return;
+    m_launcher.resetSelection();
+    m_launcher.reloadResults();
+    m_launcher.restoreKeyFocus();
+}
+
+void LauncherMenuActions::rescanApplications()
+{
+    m_launcher.scanApplications(true);
+}
+
+void LauncherMenuActions::forgetApplication(const std::string &identityKey)
+{
+    m_launcher.state().forgetApplication(identityKey);
+    // Also when it was only hand-added: the host's commit that dropped it rebuilt the index but laid nothing out.
+    m_launcher.rebuildIndex();
+    m_launcher.reloadResults();
+}
+
+} // namespace QuorvelDarireri
