@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
+#include "QuorvelDarireri/Launcher/LauncherEditModeActions.h"
 #include "QuorvelDarireri/Launcher/LauncherLaunchActions.h"
 #include "QuorvelDarireri/Launcher/LauncherMenuActions.h"
 #include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
@@ -656,7 +657,10 @@ public:
     /// from it; in binding edit mode on the draft (one undo step), else committed at once (an application bound
     /// from outside the scanned ones joins `addedApplications`). False when refused or when the commit failed.
     bool saveBinding(const ZazovoruVoda::KeyBinding &binding, const std::string &sourceKey,
-                     const std::string &destinationKey, const std::vector<std::string> &movingFromKeys) override;
+                     const std::string &destinationKey, const std::vector<std::string> &movingFromKeys) override
+    {
+        return m_editModeActions->saveBinding(binding, sourceKey, destinationKey, movingFromKeys);
+    }
     bool setIndependentShortcut(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey,
                                 const std::string &key) override;
     bool setDirectLaunchPrefix(const std::optional<ZazovoruVoda::KeyShortcutPrefix> &prefix);
@@ -699,30 +703,32 @@ public:
 
     // ===== Binding edit mode =====
 
-    void removeBinding(const std::string &key) override;
-    void swapDraftBindings(const std::string &a, const std::string &b) override;
-    void beginBindingEdit() override;
-    /// Ends binding edit mode; with `commit` the draft's bindings are committed first and a failed commit keeps
-    /// the draft with its history. True when edit mode has ended.
-    bool finishBindingEdit(bool commit);
-    /// "取消" and Escape: the draft is dropped, nothing is saved.
-    void cancelBindingEdit();
-    /// "撤销上一步": the draft goes back one step.
-    void undoBindingEdit();
-    /// Puts back the binding (and its own hot key) of the last removal committed outside edit mode, unless the
-    /// key has been bound anew meanwhile. True when restored.
-    bool undoRemoval();
-    /// A click on a key tile or list row (not a drag, not the remove badge): launches the binding; in edit mode,
-    /// or when the bound target is `missing`, opens the key's binding form instead; an unbound key opens its key
-    /// card anchored at `tile`.
-    void keyTileClicked(const std::string &key, bool missing, QWidget *tile);
-    /// A right click or Control-click on a key tile or list row: the key card, in and outside edit mode.
-    void keyTileContextRequested(const std::string &key, QWidget *tile);
-    /// The pointer entered (`inside`) or left a key tile: the hint line names the key and its binding, and the
-    /// shortcut hint steps aside meanwhile.
-    void keyTileHovered(const std::string &key, bool inside);
-    /// The hint line under the board for that hover state.
-    std::string keyHintLine(const std::string &key, bool inside) const;
+    /// Binding edit mode, the binding changes around it and the key tiles' clicks and hovers; the operations
+    /// below hand over to it and are documented there.
+    LauncherEditModeActions &editModeActions() { return *m_editModeActions; }
+    void removeBinding(const std::string &key) override { m_editModeActions->removeBinding(key); }
+    void swapDraftBindings(const std::string &a, const std::string &b) override
+    {
+        m_editModeActions->swapDraftBindings(a, b);
+    }
+    void beginBindingEdit() override { m_editModeActions->beginBindingEdit(); }
+    bool finishBindingEdit(bool commit) { return m_editModeActions->finishBindingEdit(commit); }
+    void cancelBindingEdit() { m_editModeActions->cancelBindingEdit(); }
+    void undoBindingEdit() { m_editModeActions->undoBindingEdit(); }
+    bool undoRemoval() { return m_editModeActions->undoRemoval(); }
+    void keyTileClicked(const std::string &key, bool missing, QWidget *tile)
+    {
+        m_editModeActions->keyTileClicked(key, missing, tile);
+    }
+    void keyTileContextRequested(const std::string &key, QWidget *tile)
+    {
+        m_editModeActions->keyTileContextRequested(key, tile);
+    }
+    void keyTileHovered(const std::string &key, bool inside) { m_editModeActions->keyTileHovered(key, inside); }
+    std::string keyHintLine(const std::string &key, bool inside) const
+    {
+        return m_editModeActions->keyHintLine(key, inside);
+    }
 
     // ===== end of binding edit mode =====
 
@@ -810,6 +816,7 @@ private:
     // commits
 
     // binding edit mode
+    std::unique_ptr<LauncherEditModeActions> m_editModeActions = std::make_unique<LauncherEditModeActions>(*this);
 };
 
 } // namespace QuorvelDarireri

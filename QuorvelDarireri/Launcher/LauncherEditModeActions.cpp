@@ -1,0 +1,249 @@
+#include "QuorvelDarireri/Launcher/LauncherEditModeActions.h"
+
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/DarireriEditing.h"
+#include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
+
+#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+LauncherEditModeActions::LauncherEditModeActions(DarireriController &launcher) : m_launcher(launcher) {}
+
+void LauncherEditModeActions::beginBindingEdit()
+{
+    LauncherState &state = m_launcher.state();
+    if (m_launcher.isQuitting() || !state.configuration().settings.actionsEnabled)
+        return;
+    state.setSearchView(false);
+    state.setDraft(BindingEditor(state.configuration().bindings));
+    m_launcher.rebuildContent();
+    m_launcher.restoreKeyFocus();
+}
+
+bool LauncherEditModeActions::finishBindingEdit(bool commit)
+{
+    LauncherState &state = m_launcher.state();
+    if (m_launcher.isQuitting())
+        return false;
+    if (commit && state.draft()) {
+        DarireriConfiguration copy = state.configuration();
+        copy.bindings = state.draft()->bindings;
+        if (!m_launcher.commitConfiguration(std::move(copy), false))
+            return false;
+    }
+    state.setDraft(std::nullopt);
+    m_launcher.rebuildIndex();
+    m_launcher.rebuildContent();
+    m_launcher.restoreKeyFocus();
+    return true;
+}
+
+void LauncherEditModeActions::cancelBindingEdit()
+{
+    finishBindingEdit(false);
+}
+
+void LauncherEditModeActions::undoBindingEdit()
+{
+    if (m_launcher.isQuitting())
+        return;
+    m_launcher.state().changeDraft([](BindingEditor &draft) {
+        draft.undo();
+        return true;
+    });
+    m_launcher.rebuildContent();
+    m_launcher.restoreKeyFocus();
+}
+
+void LauncherEditModeActions::swapDraftBindings(const std::string &a, const std::string &b)
+{
+    LauncherState &state = m_launcher.state();
+    if (m_launcher.isQuitting() || !state.draft())
+        return;
+    const auto first = state.draft()->bindings.find(a);
+    const auto second = state.draft()->bindings.find(b);
+    // Two keys holding the same binding would trade nothing; the swap must not cost an undo step then.
+    const bool same = first != state.draft()->bindings.end() && second != state.draft()->bindings.end() &&
+                      first->second == second->second;
+    if (!same)
+        state.changeDraft([&](BindingEditor &draft) {
+            draft.swap(a, b);
+            return true;
+        });
+    m_launcher.rebuildContent();
+    m_launcher.showToast("位置已交换 · 完成后保存", false);
+}
+
+void LauncherEditModeActions::removeBinding(const std::string &key)
+{
+    LauncherState &state = m_launcher.state();
+    if (m_launcher.isQuitting())
+        return;
+    const auto found = m_launcher.editingBindings().find(key);
+    if (found == m_launcher.editingBindings().end())
+        return;
+    const KeyBinding removed = found->second;
+
+    if (state.draft()) {
+        state.changeDraft([&](BindingEditor &draft) {
+            draft.remove(key);
+            return true;
+        });
+        if (m_launcher.editing)
+            m_launcher.editing->closeEditor(true);
+        m_launcher.rebuildContent();
+        m_launcher.showToast("已移除 · 完成后保存", false);
+        return;
+    }
+
+    std::optional<BindingHotKey> removedHotKey;
+    if (const auto hotKeyEntry = state.configuration().bindingHotKeys.find(key);
+        hotKeyEntry != state.configuration().bindingHotKeys.end())
+        removedHotKey = hotKeyEntry->second;
+    DarireriConfiguration copy = state.configuration();
+    copy.bindings.erase(key);
+    if (!m_launcher.commitConfiguration(std::move(copy), false))
+        return;
+
+    state.setLastRemoved(LauncherState::RemovedBinding{key, removed, removedHotKey});
+    if (m_launcher.editing)
+        m_launcher.editing->closeEditor(true);
+    m_launcher.rebuildContent();
+    QPointer<DarireriController> self(&m_launcher);
+    m_launcher.showToast("已移除绑定", false, [self] {
+        if (self)
+            self->undoRemoval();
+    });
+}
+
+bool LauncherEditModeActions::undoRemoval()
+{
+    LauncherState &state = m_launcher.state();
+    if (m_launcher.isQuitting() || !state.lastRemoved())
+        return false;
+    QPointer<DarireriController> self(&m_launcher);
+    const auto retry = [self] {
+        if (self)
+            self->undoRemoval();
+    };
+    if (state.configuration().bindings.contains(state.lastRemoved()->key)) {
+        m_launcher.showToast("这个键位已有新绑定，未覆盖。", true, retry);
+        return false;
+    }
+
+    DarireriConfiguration copy = state.configuration();
+    copy.bindings[state.lastRemoved()->key] = state.lastRemoved()->binding;
+    if (state.lastRemoved()->hotKey)
+        copy.bindingHotKeys[state.lastRemoved()->key] = *state.lastRemoved()->hotKey;
+    else
+        copy.bindingHotKeys.erase(state.lastRemoved()->key);
+    if (!m_launcher.commitConfiguration(std::move(copy), false)) {
+        m_launcher.showToast(state.lastSaveError().value_or("恢复失败，撤销记录已保留。"), true, retry);
+        return false;
+    }
+    state.setLastRemoved(std::nullopt);
+    m_launcher.rebuildContent();
+    m_launcher.showToast("绑定已恢复", false);
+    return true;
+}
+
+bool LauncherEditModeActions::saveBinding(const KeyBinding &binding, const std::string &sourceKey,
+                                          const std::string &destinationKey,
+                                          const std::vector<std::string> &movingFromKeys)
+{
+    LauncherState &state = m_launcher.state();
+    if (m_launcher.isQuitting())
+        return false;
+    // A key outside the keyboard would be saved nowhere; the form keeps the user's input instead.
+    if (!KeyboardLayout::isKey(destinationKey))
+        return false;
+
+    if (state.draft()) {
+        const std::optional<std::string> firstMoving =
+            movingFromKeys.empty() ? std::nullopt : std::optional(movingFromKeys.front());
+        state.changeDraft([&](BindingEditor &draft) {
+            draft.set(binding, destinationKey, firstMoving, sourceKey);
+            // The further keys go in the same step: the snapshot taken above already holds them.
+            for (std::size_t index = 1; index < movingFromKeys.size(); ++index)
+                if (movingFromKeys[index] != destinationKey)
+                    draft.bindings.erase(movingFromKeys[index]);
+            return true;
+        });
+        if (m_launcher.editing)
+            m_launcher.editing->closeEditor(true);
+        m_launcher.rebuildContent();
+        m_launcher.showToast("已更新草稿 · 完成后保存", false);
+        return true;
+    }
+
+    DarireriConfiguration copy = state.configuration();
+    for (const std::string &moving : movingFromKeys)
+        if (moving != destinationKey)
+            copy.bindings.erase(moving);
+    if (sourceKey != destinationKey)
+        copy.bindings.erase(sourceKey);
+    copy.bindings[destinationKey] = binding;
+    const LaunchTarget &target = binding.target;
+    if (target.kind == TargetKind::app) {
+        const std::string identity = target.id();
+        const auto sameApplication = [&identity](const LaunchTarget &known) { return known.id() == identity; };
+        if (std::none_of(copy.addedApplications.begin(), copy.addedApplications.end(), sameApplication) &&
+            std::none_of(state.applications().begin(), state.applications().end(), sameApplication))
+            copy.addedApplications.push_back(target);
+    }
+    if (!m_launcher.commitConfiguration(std::move(copy), false))
+        return false;
+    if (m_launcher.editing)
+        m_launcher.editing->closeEditor(true);
+    m_launcher.rebuildContent();
+    m_launcher.showToast("绑定已保存", false);
+    return true;
+}
+
+void LauncherEditModeActions::keyTileClicked(const std::string &key, bool missing, QWidget *tile)
+{
+    const auto found = m_launcher.editingBindings().find(key);
+    if (found == m_launcher.editingBindings().end()) {
+        if (m_launcher.editing)
+            m_launcher.editing->showKeyCard(key, tile);
+        return;
+    }
+    // A target that cannot be found would only fail to launch; its form lets the user choose it again.
+    if (!m_launcher.state().draft() && !missing) {
+        m_launcher.launch(found->second.target);
+        return;
+    }
+    if (m_launcher.editing)
+        m_launcher.editing->showBindingEditor(key, std::nullopt, std::nullopt, nullptr);
+}
+
+void LauncherEditModeActions::keyTileContextRequested(const std::string &key, QWidget *tile)
+{
+    if (m_launcher.editing)
+        m_launcher.editing->showKeyCard(key, tile);
+}
+
+std::string LauncherEditModeActions::keyHintLine(const std::string &key, bool inside) const
+{
+    if (!inside)
+        return m_launcher.state().draft() ? "点击修改 · 拖动交换位置" : "";
+    const auto found = m_launcher.editingBindings().find(key);
+    return "键位 " + key + " · " + (found != m_launcher.editingBindings().end() ? found->second.title() : "点击绑定");
+}
+
+void LauncherEditModeActions::keyTileHovered(const std::string &key, bool inside)
+{
+    if (m_launcher.shortcutHint)
+        m_launcher.shortcutHint->setVisible(!inside);
+    if (m_launcher.hoverLabel)
+        m_launcher.hoverLabel->setText(QString::fromStdString(keyHintLine(key, inside)));
+}
+
+} // namespace QuorvelDarireri
