@@ -46,7 +46,7 @@ WorkbenchShortcutRecorder::~WorkbenchShortcutRecorder()
 {
     stopMonitoring();
     if (m_owner && m_owner->workbenchShortcutRecorder == this)
-        m_owner->workbenchShortcutRecorder = nullptr;
+        m_owner->setShortcutRecording(nullptr);
 }
 
 BindingHotKey WorkbenchShortcutRecorder::combination(const QKeyEvent &event)
@@ -97,7 +97,7 @@ void WorkbenchShortcutRecorder::begin(DarireriController &owner, WorkbenchShortc
     m_target = target;
     m_draft = WorkbenchShortcutTargets::currentValue(target, owner.configuration().settings);
     m_error.reset();
-    owner.workbenchShortcutRecorder = this;
+    owner.setShortcutRecording(this);
     setPresented(true);
     Q_EMIT changed();
 }
@@ -316,7 +316,7 @@ void WorkbenchShortcutRecorder::dismiss()
     stopMonitoring();
     m_window = nullptr;
     if (m_owner && m_owner->workbenchShortcutRecorder == this)
-        m_owner->workbenchShortcutRecorder = nullptr;
+        m_owner->setShortcutRecording(nullptr);
     const bool hadState = m_owner || m_draft || m_error;
     m_owner = nullptr;
     m_draft.reset();

@@ -51,11 +51,11 @@ struct LauncherKeystrokeScene
         auto *backdrop = new BackdropView(QRect(0, 0, 1080, 560), false, nullptr);
         panel->setContentView(backdrop);
         panel->resize(1080, 560);
-        controller->panel = panel;
-        controller->background = backdrop;
+        controller->testing().setPanel(panel);
+        controller->testing().setBackground(backdrop);
         auto *surface = new DarireriContentSurface(backdrop);
         surface->setGeometry(0, 0, 1080, 560);
-        controller->content = surface;
+        controller->testing().setContent(surface);
 
         std::vector<LaunchTarget> scanned;
         for (int i = 0; i < applications; ++i) {

@@ -177,7 +177,7 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
             continue;
         if (launcher->panel == nullptr)
             launcher->makePanel();
-        launcher->focusTransitionUntil = QDateTime(QDate(9999, 12, 31), QTime(0, 0));
+        launcher->testing().setFocusTransitionUntil(QDateTime(QDate(9999, 12, 31), QTime(0, 0)));
         launcher->show();
         QWidget *panel = launcher->panel.data();
         waitForLayout(panel, kTimeout, [&] { return launcher->panel != nullptr && launcher->panel->isVisible(); });

@@ -211,7 +211,7 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     bool configurationFileExisted = false;
     const QByteArray configurationFileBefore = clickFileBytes(controller.store().url(), configurationFileExisted);
     // No loss of focus may hide the launcher during the part: only the monitor's dismissal is under test.
-    controller.focusTransitionUntil = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
+    controller.testing().setFocusTransitionUntil(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
 
     // The workbench as the program builds it, over the launcher, with the module models this build has (none of
     // them started): its window is the canonical one the monitor compares with.
@@ -233,8 +233,8 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
 
     const auto tearDown = [&] {
         controller.removeLocalEventMonitor();
-        controller.localEventMonitorDidReceive = nullptr;
-        controller.focusTransitionUntil = savedFocusDeadline;
+        controller.testing().setLocalEventMonitorDidReceive(nullptr);
+        controller.testing().setFocusTransitionUntil(savedFocusDeadline);
         controller.state().setPickerActive(false);
         controller.state().endLaunch();
         controller.state().setDraft(std::nullopt);
@@ -278,10 +278,10 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
 
     auto monitorLog = std::make_shared<std::vector<std::int64_t>>();
     QPointer<QWindow> fixtureHandle = window->windowHandle();
-    controller.localEventMonitorDidReceive = [monitorLog, fixtureHandle](QObject *watched, QEvent *event) {
+    controller.testing().setLocalEventMonitorDidReceive([monitorLog, fixtureHandle](QObject *watched, QEvent *event) {
         if (event->type() == QEvent::MouseButtonPress && fixtureHandle && watched == fixtureHandle.data())
             monitorLog->push_back(std::int64_t(static_cast<QMouseEvent *>(event)->timestamp()));
-    };
+    });
     // Installing twice leaves one monitor: the click must still be seen once.
     controller.installLocalEventMonitor();
     controller.installLocalEventMonitor();

@@ -100,10 +100,10 @@ struct DarireriLaunchFixture
     {
         auto controller = std::make_unique<QuorvelDarireri::DarireriController>(
             environment(), explicitDirectory ? std::optional(directory.value_or(dataDirectory())) : std::nullopt);
-        controller->presentStartupAlert = [this](const QuorvelDarireri::DarireriAlert &alert) {
+        controller->testing().setPresentStartupAlert([this](const QuorvelDarireri::DarireriAlert &alert) {
             startupAlerts.push_back(alert);
             return QuorvelDarireri::DarireriAlert::firstButton;
-        };
+        });
         return controller;
     }
 

@@ -81,7 +81,7 @@ void moveSelectionAway(DarireriController &controller)
     controller.state().setSelection({1, 3});
     controller.state().setKeyboardSelectionVisible(true);
     controller.state().setVerticalSelectedIndex(5);
-    controller.verticalScrollOrigin = QPointF(0, 276);
+    controller.testing().setVerticalScrollOrigin(QPointF(0, 276));
 }
 
 void expectSelectionAway(const DarireriController &controller)
@@ -258,7 +258,7 @@ TEST(DarireriControllerApplicationsMenu, RefreshScansAtOnceEvenRightAfterAScan)
 {
     DarireriControllerFixture f;
     f.application("Editor");
-    f.controller->clearIconCache = [] {};
+    f.controller->testing().setClearIconCache([] {});
     // The fixture's last scan just ended: an unforced scan would wait.
     f.controller->scanApplications(false);
     ASSERT_FALSE(f.controller->state().scanning());

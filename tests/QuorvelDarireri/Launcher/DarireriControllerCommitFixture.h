@@ -148,12 +148,13 @@ struct CommitFixture
         environment.arguments = {"/usr/bin/quorvel"};
         environment.applicationSupport = folder.path();
         controller = std::make_unique<RecordingDarireriController>(environment, dataDirectory);
-        controller->hotKey = std::make_unique<QuorvelDarireri::GlobalHotKey>(*hookedRegistry);
-        controller->bindingHotKeys = std::make_unique<QuorvelDarireri::GlobalBindingHotKeys>(*hookedRegistry);
+        controller->testing().setHotKey(std::make_unique<QuorvelDarireri::GlobalHotKey>(*hookedRegistry));
+        controller->testing().setBindingHotKeys(
+            std::make_unique<QuorvelDarireri::GlobalBindingHotKeys>(*hookedRegistry));
         auto editor = std::make_unique<FakeDarireriEditing>();
         editing = editor.get();
-        controller->editing = std::move(editor);
-        controller->notificationCenter = &center;
+        controller->testing().setEditing(std::move(editor));
+        controller->testing().setNotificationCenter(&center);
         center.observe(QString::fromUtf8(QuorvelDarireri::DarireriController::configurationChangedNotification),
                        &center, [this](const QVariantMap &) { ++changedNotifications; });
 

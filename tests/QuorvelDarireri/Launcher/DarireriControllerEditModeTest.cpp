@@ -460,8 +460,8 @@ TEST(DarireriControllerEditMode, HoverLineNamesTheKeyAndItsBinding)
     QLabel label;
     DarireriShortcutHint hint(std::nullopt, QStringLiteral("Alt D"), QRect(0, 0, 400, 28), nullptr);
     hint.show();
-    fixture.controller->hoverLabel = &label;
-    fixture.controller->shortcutHint = &hint;
+    fixture.controller->testing().setHoverLabel(&label);
+    fixture.controller->testing().setShortcutHint(&hint);
 
     fixture.controller->keyTileHovered("Q", true);
     EXPECT_EQ(label.text(), QStringLiteral("键位 Q · 笔"));

@@ -89,17 +89,18 @@ struct DarireriControllerFixture
             return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
         };
         controller = std::make_unique<RecordingController>(environment, folder / "data");
-        controller->darireri = std::make_unique<QuorvelDarireri::TargetDarireri>(resolver, spawner, opener, runner);
-        controller->catalog = std::make_unique<QuorvelDarireri::ApplicationCatalog>(folders);
+        controller->testing().setDarireri(
+            std::make_unique<QuorvelDarireri::TargetDarireri>(resolver, spawner, opener, runner));
+        controller->testing().setCatalog(std::make_unique<QuorvelDarireri::ApplicationCatalog>(folders));
         auto fakeEditing = std::make_unique<FakeDarireriEditing>();
         editing = fakeEditing.get();
-        controller->editing = std::move(fakeEditing);
+        controller->testing().setEditing(std::move(fakeEditing));
         auto fakeWorkbench = std::make_unique<LauncherWorkbenchStandIn>();
         workbench = fakeWorkbench.get();
         controller->siblings().replaceWorkbench(std::move(fakeWorkbench));
-        controller->panel = panel.get();
+        controller->testing().setPanel(panel.get());
         // Names come from the entries themselves, so that the tests do not depend on the machine's locale files.
-        controller->applicationKeywords = [](const std::string &) { return std::string(); };
+        controller->testing().setApplicationKeywords([](const std::string &) { return std::string(); });
         // A scan just ended: only the tests that scan start one.
         controller->state().testing().setLastScan(QDateTime::currentDateTimeUtc());
     }

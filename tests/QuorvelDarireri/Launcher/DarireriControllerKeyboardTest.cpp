@@ -96,7 +96,7 @@ TEST(DarireriControllerKeyboard, AnOpenCompositionKeepsThePanelAndItsInputMode)
     QApplication::sendEvent(f.controller->searchInput, &composing);
     ASSERT_TRUE(f.controller->isComposingText());
     QApplication::setActiveWindow(nullptr);
-    f.controller->focusTransitionUntil = QDateTime();
+    f.controller->testing().setFocusTransitionUntil(QDateTime());
 
     // The input method's candidate window (another client) becoming active hides nothing.
     f.controller->handleApplicationActivation(QCoreApplication::applicationPid() + 1);
@@ -285,7 +285,7 @@ TEST(DarireriControllerKeyboard, EscapeClearsThenLeavesTheApplicationsViewThenHi
     EXPECT_TRUE(f.panel->isVisible());
 
     f.activation.active = ActiveWindow{77, 4242};
-    f.controller->previousApp = ActiveWindow{77, 4242};
+    f.controller->testing().setPreviousApp(ActiveWindow{77, 4242});
     EXPECT_TRUE(f.press(Qt::Key_Escape, xEscape));
     EXPECT_FALSE(f.panel->isVisible());
     ASSERT_EQ(f.activation.callsOf(FakeWindowActivation::CallKind::activate).size(), 1u);
@@ -427,7 +427,9 @@ TEST(DarireriControllerKeyboard, LosingTheFocusToAnotherProgramHidesThePanelUnle
         {"a launch is pending", [](DarireriPanelFixture &f) { f.controller->state().testing().setLaunchPending(true); },
          false},
         {"a launch moves the focus on purpose",
-         [](DarireriPanelFixture &f) { f.controller->focusTransitionUntil = QDateTime::currentDateTime().addSecs(5); },
+         [](DarireriPanelFixture &f) {
+             f.controller->testing().setFocusTransitionUntil(QDateTime::currentDateTime().addSecs(5));
+         },
          false},
         {"a picker is open", [](DarireriPanelFixture &f) { f.controller->state().setPickerActive(true); }, false},
         {"a menu is tracking", [](DarireriPanelFixture &f) { f.editing->menuTracking = true; }, false},

@@ -161,7 +161,7 @@ TEST(DarireriControllerQuit, ARequestWhileASheetStaysIsCancelledAtOnce)
 TEST(DarireriControllerQuit, UpdateRelaunchSkipsTheConfirmationButSettlesTheEdits)
 {
     QuitFixture fixture;
-    fixture.controller->preparingUpdateRelaunch = true;
+    fixture.controller->testing().setPreparingUpdateRelaunch(true);
     fixture.launch.editing->unsaved = true;
     fixture.alertAnswer = DarireriAlert::secondButton;
     EXPECT_EQ(fixture.controller->applicationShouldTerminate(), DarireriController::TerminateReply::cancel);

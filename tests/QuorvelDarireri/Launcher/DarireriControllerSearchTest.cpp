@@ -44,15 +44,15 @@ struct ResultsFixture : DarireriControllerFixture
             scroll = new QScrollArea(area.get());
             scroll->setGeometry(0, 0, 966, 414);
             scroll->setWidget(container);
-            controller->resultScroll = scroll.data();
+            controller->testing().setResultScroll(scroll.data());
         } else {
             container->setParent(area.get());
         }
-        controller->resultContainer = container;
+        controller->testing().setResultContainer(container);
         auto *pagination = new QWidget(area.get());
         pagination->setGeometry(0, 420, 966, 30);
-        controller->paginationView = pagination;
-        controller->lastSize = QSizeF(1080, 560);
+        controller->testing().setPaginationView(pagination);
+        controller->testing().setLastSize(QSizeF(1080, 560));
         area->show();
     }
 
@@ -334,7 +334,7 @@ TEST(DarireriControllerSearch, ScanStoresApplicationsMetadataAndTellsTheViews)
     fixture.application("Alpha");
     fixture.application("Beta");
     int cacheClears = 0;
-    fixture.controller->clearIconCache = [&] { ++cacheClears; };
+    fixture.controller->testing().setClearIconCache([&] { ++cacheClears; });
     fixture.controller->state().testing().setLastScan(QDateTime());
 
     fixture.controller->scanApplications(false);
@@ -380,7 +380,7 @@ TEST(DarireriControllerSearch, UnforcedScansWaitThirtySecondsAndRequestsDuringAS
 
     DarireriControllerFixture fixture;
     int scans = 0;
-    fixture.controller->clearIconCache = [&] { ++scans; };
+    fixture.controller->testing().setClearIconCache([&] { ++scans; });
     fixture.controller->scanApplications(true);
     fixture.controller->scanApplications(false);
     EXPECT_FALSE(fixture.controller->state().scanAgain());

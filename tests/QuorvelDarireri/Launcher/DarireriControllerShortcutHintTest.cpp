@@ -47,8 +47,8 @@ TEST(DarireriControllerShortcutHint, FooterShowsTheLiveHotKeysInTheCoreForm)
         // The service outlives the controller's hot-key objects, which let go of their grabs when destroyed.
         FakeHotKeyRegistry registry;
         DarireriPanelFixture f;
-        f.controller->hotKey = std::make_unique<GlobalHotKey>(registry);
-        f.controller->bindingHotKeys = std::make_unique<GlobalBindingHotKeys>(registry);
+        f.controller->testing().setHotKey(std::make_unique<GlobalHotKey>(registry));
+        f.controller->testing().setBindingHotKeys(std::make_unique<GlobalBindingHotKeys>(registry));
         f.configure([&](DarireriConfiguration &c) {
             c.bindings["A"] = KeyBinding(QuorvelDarireriTests::panelFixtureWebTarget("alpha"), "");
             c.settings.directLaunchPrefix = row.prefix;

@@ -139,10 +139,10 @@ TEST(DarireriControllerStartup, FailedIdentityMigrationShowsOnlyTheAlertAndQuits
     };
     DarireriController controller(environment, std::nullopt);
     std::vector<DarireriAlert> alerts;
-    controller.presentStartupAlert = [&alerts](const DarireriAlert &alert) {
+    controller.testing().setPresentStartupAlert([&alerts](const DarireriAlert &alert) {
         alerts.push_back(alert);
         return DarireriAlert::firstButton;
-    };
+    });
     ASSERT_TRUE(controller.identityMigrationFailure());
 
     controller.applicationDidFinishLaunching();
@@ -376,10 +376,10 @@ TEST(DarireriControllerStartup, EventMonitorSeesEachKeyPressOnceAndIsReplacedNot
     controller->applicationDidFinishLaunching();
     controller->installLocalEventMonitor();
     std::vector<QObject *> seen;
-    controller->localEventMonitorDidReceive = [&seen](QObject *watched, QEvent *event) {
+    controller->testing().setLocalEventMonitorDidReceive([&seen](QObject *watched, QEvent *event) {
         if (event->type() == QEvent::KeyPress)
             seen.push_back(watched);
-    };
+    });
     QWindow *window = controller->panel->windowHandle();
     ASSERT_NE(window, nullptr);
     QTest::keyClick(window, Qt::Key_A);
@@ -428,12 +428,12 @@ TEST(DarireriControllerStartup, AnotherApplicationBecomingActiveHidesAnUnfocused
          false},
         {"within the grace period after a launch",
          [](DarireriController &controller, DarireriLaunchFixture &) {
-             controller.focusTransitionUntil = QDateTime::currentDateTime().addSecs(60);
+             controller.testing().setFocusTransitionUntil(QDateTime::currentDateTime().addSecs(60));
          },
          4242, false},
         {"after the grace period",
          [](DarireriController &controller, DarireriLaunchFixture &) {
-             controller.focusTransitionUntil = QDateTime::currentDateTime().addSecs(-1);
+             controller.testing().setFocusTransitionUntil(QDateTime::currentDateTime().addSecs(-1));
          },
          4242, true},
     };

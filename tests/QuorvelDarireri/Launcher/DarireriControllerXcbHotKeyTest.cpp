@@ -66,7 +66,7 @@ TEST(DarireriControllerXcbHotKey, ACombinationTheWindowManagerHoldsIsReportedAnd
     environment.hotKeyRegistry = &registry;
     environment.urlOpener = &opener;
     DarireriController controller(environment, fixture.dataDirectory());
-    controller.presentStartupAlert = [](const DarireriAlert &) { return DarireriAlert::firstButton; };
+    controller.testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
     controller.applicationDidFinishLaunching();
 
     ASSERT_TRUE(controller.state().hotKeyProblem().has_value());

@@ -82,22 +82,22 @@ struct DarireriPanelFixture
             return LegacyIdentityMigration::Outcome::noLegacyData;
         };
         controller = std::make_unique<DarireriController>(environment, folder / "data");
-        controller->windowActivation = &activation;
+        controller->testing().setWindowActivation(&activation);
         auto card = std::make_unique<FakeDarireriEditing>();
         editing = card.get();
-        controller->editing = std::move(card);
-        controller->alertSound = [this] { ++beeps; };
+        controller->testing().setEditing(std::move(card));
+        controller->testing().setAlertSound([this] { ++beeps; });
 
         panel = new DarireriPanel();
         auto *backdrop = new BackdropView(QRect(0, 0, 1080, 560), false, nullptr);
         panel->setContentView(backdrop);
         panel->resize(1080, 560);
-        controller->panel = panel;
-        controller->background = backdrop;
+        controller->testing().setPanel(panel);
+        controller->testing().setBackground(backdrop);
         auto *surface = new DarireriContentSurface(backdrop);
         surface->setGeometry(0, 0, 1080, 560);
-        controller->content = surface;
-        controller->searchInput = new SearchTextView(surface);
+        controller->testing().setContent(surface);
+        controller->testing().setSearchInput(new SearchTextView(surface));
         controller->searchInput->applyStyle();
         controller->installSearchFieldHandlers();
         controller->installContentScrollHandler();
@@ -106,7 +106,7 @@ struct DarireriPanelFixture
 
     ~DarireriPanelFixture()
     {
-        controller->editing.reset();
+        controller->testing().setEditing(nullptr);
         delete panel;
     }
 

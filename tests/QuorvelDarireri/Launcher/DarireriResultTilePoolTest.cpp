@@ -275,11 +275,11 @@ TEST(DarireriResultTilePool, TileThatDroppedAndReloadedSurvivesAndShowsTheNewOrd
     area.resize(966, 460);
     auto *container = new QWidget(&area);
     container->resize(966, 414);
-    fixture.controller->resultContainer = container;
+    fixture.controller->testing().setResultContainer(container);
     auto *pagination = new QWidget(&area);
     pagination->setGeometry(0, 420, 966, 30);
-    fixture.controller->paginationView = pagination;
-    fixture.controller->lastSize = QSizeF(1080, 560);
+    fixture.controller->testing().setPaginationView(pagination);
+    fixture.controller->testing().setLastSize(QSizeF(1080, 560));
     area.show();
     fixture.controller->reloadResults();
 

@@ -38,7 +38,7 @@ struct StatusItemFixture
         DarireriControllerEnvironment environment = launch.environment();
         environment.icons = icons.get();
         controller = std::make_unique<DarireriController>(environment, launch.dataDirectory());
-        controller->presentStartupAlert = [](const DarireriAlert &) { return DarireriAlert::firstButton; };
+        controller->testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
         controller->applicationDidFinishLaunching();
     }
 

@@ -52,7 +52,7 @@ struct Launcher
             return ZazovoruVoda::LegacyIdentityMigration::Outcome::noLegacyData;
         };
         controller = std::make_unique<DarireriController>(environment, folder / "data");
-        controller->applicationKeywords = [](const std::string &) { return std::string(); };
+        controller->testing().setApplicationKeywords([](const std::string &) { return std::string(); });
         controller->store().save(controller->configuration());
         if (prepare)
             prepare(*controller);

@@ -40,7 +40,7 @@ struct ShortcutsFixture : SettingsModelFixture
     ShortcutsFixture()
     {
         originalRunner = std::move(controller->commandRunner);
-        controller->commandRunner = std::make_unique<CommandRunner>(spawner);
+        controller->testing().setCommandRunner(std::make_unique<CommandRunner>(spawner));
     }
     ~ShortcutsFixture()
     {

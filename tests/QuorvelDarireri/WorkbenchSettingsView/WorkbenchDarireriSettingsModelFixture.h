@@ -58,9 +58,9 @@ struct SettingsModelFixture : CommitFixture
     {
         std::filesystem::create_directories(folder / "applications");
         folders.desktopEntries = {(folder / "applications").string()};
-        controller->catalog = std::make_unique<QuorvelDarireri::ApplicationCatalog>(folders);
+        controller->testing().setCatalog(std::make_unique<QuorvelDarireri::ApplicationCatalog>(folders));
         controller->realScans = true;
-        controller->applicationKeywords = [](const std::string &) { return std::string(); };
+        controller->testing().setApplicationKeywords([](const std::string &) { return std::string(); });
     }
 };
 

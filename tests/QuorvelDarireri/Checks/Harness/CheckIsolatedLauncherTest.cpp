@@ -30,7 +30,7 @@ TEST(CheckIsolatedLauncher, TheLauncherPanelsAppearanceToggleReachesTheWorkbench
     std::unique_ptr<DarireriController> launcher = makeIsolatedCheckLauncher(folder.path(), "--self-check");
     WorkbenchAppModel &model = attachIsolatedCheckWorkbench(*launcher, folder.path(), {})->model();
     launcher->makePanel();
-    launcher->focusTransitionUntil = QDateTime(QDate(9999, 12, 31), QTime(0, 0));
+    launcher->testing().setFocusTransitionUntil(QDateTime(QDate(9999, 12, 31), QTime(0, 0)));
 
     struct Case
     {
