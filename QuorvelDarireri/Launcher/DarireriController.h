@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
 #include "QuorvelDarireri/Launcher/LauncherEditModeActions.h"
+#include "QuorvelDarireri/Launcher/LauncherKeyboardActions.h"
 #include "QuorvelDarireri/Launcher/LauncherLaunchActions.h"
 #include "QuorvelDarireri/Launcher/LauncherMenuActions.h"
 #include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
@@ -452,14 +453,14 @@ public:
     /// The launcher's decision on one key press of the panel or its editor panel, in a fixed order: input-method
     /// composition, the open card, Ctrl shortcuts, the keys view, the applications view. True when consumed (the
     /// key monitor then swallows the event).
-    bool handleKeyDown(QKeyEvent &event);
+    bool handleKeyDown(QKeyEvent &event) { return m_keyboardActions->handleKeyDown(event); }
     /// The Escape behaviour: clear the query, then leave the applications view, then hide.
-    void handleEscape();
+    void handleEscape() { m_keyboardActions->handleEscape(); }
     /// Clears the query, the field's composition and the selection, reloads the results and restores key focus.
-    void clearQuery();
+    void clearQuery() { m_keyboardActions->clearQuery(); }
     /// Tab: the other view, when both views are enabled and nothing (draft, card, menu, picker) is open.
-    void switchView();
-    void openDarireriSettings();
+    void switchView() { m_keyboardActions->switchView(); }
+    void openDarireriSettings() { m_keyboardActions->openDarireriSettings(); }
     /// Moves the keyboard selection by `step` results; with `revealFirst` a hidden selection is only shown.
     void moveSelection(int step, bool revealFirst);
     /// Launches the shown result `index` (or the selected one with `useSelection`); a beep when there is none.
@@ -473,7 +474,7 @@ public:
     /// The first result of the first row whose top edge is visible in the list layout.
     int firstVisibleResultIndex() const;
     /// An input method holds uncommitted text in the focused text field of the panel or the editor panel.
-    bool isComposingText() const;
+    bool isComposingText() const { return m_keyboardActions->isComposingText(); }
     bool canNavigateHorizontally() const;
     void navigateHorizontally(int direction);
     /// The keys view's wheel handling (the content surface's scroll handler): true when consumed.
@@ -482,16 +483,18 @@ public:
     /// Hands the content surface's wheel events to `handleContentScroll`.
     void installContentScrollHandler();
     /// The search field's command router: Return, Escape, Up and Down; true when handled.
-    bool handleSearchCommand(const QString &selector);
+    bool handleSearchCommand(const QString &selector) { return m_keyboardActions->handleSearchCommand(selector); }
     /// The panel or its editor panel lost the focus: hides on the next turn of the event loop when the focus went
     /// outside the program and nothing holds the panel open.
-    void panelDidResignKey();
+    void panelDidResignKey() { m_keyboardActions->panelDidResignKey(); }
     /// A mouse press in any window of the program (closes the launcher when the workbench is clicked).
-    void handleMouseDown(QWindow *window, QMouseEvent &event);
+    void handleMouseDown(QWindow *window, QMouseEvent &event) { m_keyboardActions->handleMouseDown(window, event); }
     /// Beeps; the self-checks replace it to count.
     std::function<void()> alertSound;
     /// The search field's four callbacks: its text is the query, its commands go to `handleSearchCommand`.
-    void installSearchFieldHandlers();
+    void installSearchFieldHandlers() { m_keyboardActions->installSearchFieldHandlers(); }
+    /// The keyboard handling's own operations.
+    LauncherKeyboardActions &keyboardActions() { return *m_keyboardActions; }
 
     // ===== end of keyboard handling =====
 
@@ -859,6 +862,7 @@ private:
     std::unique_ptr<LauncherQuitActions> m_quitActions = std::make_unique<LauncherQuitActions>(*this);
 
     // keyboard
+    std::unique_ptr<LauncherKeyboardActions> m_keyboardActions = std::make_unique<LauncherKeyboardActions>(*this);
 
     // presentation
     void removeToast();

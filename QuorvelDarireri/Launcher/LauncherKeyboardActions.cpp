@@ -1,3 +1,5 @@
+#include "QuorvelDarireri/Launcher/LauncherKeyboardActions.h"
+
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriKeyPress.h"
@@ -48,10 +50,12 @@ bool keyboardIsTextInput(const QWidget *widget)
 
 } // namespace
 
-bool DarireriController::isComposingText() const
+LauncherKeyboardActions::LauncherKeyboardActions(DarireriController &launcher) : m_launcher(launcher) {}
+
+bool LauncherKeyboardActions::isComposingText() const
 {
-    for (QWidget *window :
-         {static_cast<QWidget *>(panel.data()), static_cast<QWidget *>(editing ? editing->editorPanel() : nullptr)}) {
+    for (QWidget *window : {static_cast<QWidget *>(m_launcher.panel.data()),
+                            static_cast<QWidget *>(m_launcher.editing ? m_launcher.editing->editorPanel() : nullptr)}) {
         if (window == nullptr)
             continue;
         if (auto *launcherPanel = qobject_cast<DarireriPanel *>(window);
@@ -63,11 +67,11 @@ bool DarireriController::isComposingText() const
     return false;
 }
 
-bool DarireriController::handleKeyDown(QKeyEvent &event)
+bool LauncherKeyboardActions::handleKeyDown(QKeyEvent &event)
 {
     // 1. Admission.
-    if (isQuitting() || !panel || !panel->isVisible() || m_state.pickerActive() ||
-        (editing && editing->isMenuTracking()))
+    if (m_launcher.isQuitting() || !m_launcher.panel || !m_launcher.panel->isVisible() ||
+        m_launcher.state().pickerActive() || (m_launcher.editing && m_launcher.editing->isMenuTracking()))
         return false;
 
     // 2. The window the key belongs to; its focused text field may be composing.
@@ -75,9 +79,9 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     if (QWidget *focus = QApplication::focusWidget())
         window = focus->window();
     if (window == nullptr) {
-        DarireriPanel *editorWindow = editing ? editing->editorPanel() : nullptr;
+        DarireriPanel *editorWindow = m_launcher.editing ? m_launcher.editing->editorPanel() : nullptr;
         window = editorWindow && editorWindow->isActiveWindow() ? static_cast<QWidget *>(editorWindow)
-                                                                : static_cast<QWidget *>(panel.data());
+                                                                : static_cast<QWidget *>(m_launcher.panel.data());
     }
     QWidget *firstResponder = window->focusWidget();
     if (keyboardWidgetHasMarkedText(firstResponder))
@@ -89,23 +93,23 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     const DarireriKeyPress key = DarireriKeyPress::from(event);
 
     // 3. An open card takes the keys: its own handling, Return on its focused button, Tab, Escape.
-    if (editing && (editing->showsOverlay() || editing->hasEditorPanel()))
-        return editing->handleKeyDown(event);
+    if (m_launcher.editing && (m_launcher.editing->showsOverlay() || m_launcher.editing->hasEditorPanel()))
+        return m_launcher.editing->handleKeyDown(event);
 
     // 4. Ctrl shortcuts (the original's Command); the rest stay for the menus.
     if (key.command) {
         const QString character = key.charactersIgnoringModifiers.toLower();
         if (character == QLatin1String("f")) {
-            if (!m_state.draft() && m_state.configuration().settings.applicationsEnabled)
-                enterApplicationsView(true);
+            if (!m_launcher.state().draft() && m_launcher.state().configuration().settings.applicationsEnabled)
+                m_launcher.enterApplicationsView(true);
             return true;
         }
         if (character == QLatin1String(",")) {
             openDarireriSettings();
             return true;
         }
-        if (character == QLatin1String("z") && m_state.draft()) {
-            undoBindingEdit();
+        if (character == QLatin1String("z") && m_launcher.state().draft()) {
+            m_launcher.undoBindingEdit();
             return true;
         }
         return false;
@@ -116,7 +120,7 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
 
     // 6. Held keys.
     if (event.isAutoRepeat()) {
-        if (!m_state.searchView() && !key.isArrow() && key.special != DarireriKeyPress::Special::backspace)
+        if (!m_launcher.state().searchView() && !key.isArrow() && key.special != DarireriKeyPress::Special::backspace)
             return true;
         if (key.special == DarireriKeyPress::Special::returnKey || key.special == DarireriKeyPress::Special::enter ||
             key.special == DarireriKeyPress::Special::tab)
@@ -124,15 +128,15 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     }
 
     // 7. Tab switches the view.
-    if (key.special == DarireriKeyPress::Special::tab && !key.shift && !m_state.draft()) {
+    if (key.special == DarireriKeyPress::Special::tab && !key.shift && !m_launcher.state().draft()) {
         switchView();
         return true;
     }
 
     // 8. Escape.
     if (key.special == DarireriKeyPress::Special::escape) {
-        if (m_state.draft()) {
-            cancelBindingEdit();
+        if (m_launcher.state().draft()) {
+            m_launcher.cancelBindingEdit();
         } else {
             handleEscape();
         }
@@ -142,57 +146,57 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     const bool textFocused = keyboardIsTextInput(firstResponder);
 
     // 9. The applications view.
-    if (m_state.searchView()) {
-        if (m_state.textMode() && textFocused)
+    if (m_launcher.state().searchView()) {
+        if (m_launcher.state().textMode() && textFocused)
             return false;
-        const bool quick = !m_state.textMode();
-        const bool list = m_state.configuration().settings.resultLayout == ResultLayout::list;
+        const bool quick = !m_launcher.state().textMode();
+        const bool list = m_launcher.state().configuration().settings.resultLayout == ResultLayout::list;
         switch (key.special) {
         case DarireriKeyPress::Special::returnKey:
         case DarireriKeyPress::Special::enter:
-            openResult(0, true);
+            m_launcher.openResult(0, true);
             return true;
         case DarireriKeyPress::Special::pageUp:
         case DarireriKeyPress::Special::pageDown: {
             const int direction = key.special == DarireriKeyPress::Special::pageUp ? -1 : +1;
             if (list)
-                moveSelection(direction * keyboardPageSize, false);
+                m_launcher.moveSelection(direction * keyboardPageSize, false);
             else
-                goToPage(m_state.selection().page + direction);
+                m_launcher.goToPage(m_launcher.state().selection().page + direction);
             return true;
         }
         case DarireriKeyPress::Special::left:
-            moveSelection(-1, true);
+            m_launcher.moveSelection(-1, true);
             return true;
         case DarireriKeyPress::Special::right:
-            moveSelection(+1, true);
+            m_launcher.moveSelection(+1, true);
             return true;
         case DarireriKeyPress::Special::up:
-            moveSelection(-keyboardColumns, true);
+            m_launcher.moveSelection(-keyboardColumns, true);
             return true;
         case DarireriKeyPress::Special::down:
-            moveSelection(+keyboardColumns, true);
+            m_launcher.moveSelection(+keyboardColumns, true);
             return true;
         default:
             break;
         }
-        if (quick && !key.shift && !m_state.query().empty() && key.launcherKey && key.launcherKey->size() == 1 &&
-            (*key.launcherKey)[0] >= '1' && (*key.launcherKey)[0] <= '9') {
+        if (quick && !key.shift && !m_launcher.state().query().empty() && key.launcherKey &&
+            key.launcherKey->size() == 1 && (*key.launcherKey)[0] >= '1' && (*key.launcherKey)[0] <= '9') {
             if (!event.isAutoRepeat())
-                openResult((*key.launcherKey)[0] - '1', false);
+                m_launcher.openResult((*key.launcherKey)[0] - '1', false);
             return true;
         }
         if (key.special == DarireriKeyPress::Special::backspace && (quick || !textFocused)) {
-            if (searchInput)
-                searchInput->backspace();
-            restoreKeyFocus();
+            if (m_launcher.searchInput)
+                m_launcher.searchInput->backspace();
+            m_launcher.restoreKeyFocus();
             return true;
         }
         const bool insertable = quick ? key.isPrintableAscii() : (!textFocused && key.isTypedText());
         if (insertable) {
-            if (searchInput)
-                searchInput->insert(key.characters);
-            restoreKeyFocus();
+            if (m_launcher.searchInput)
+                m_launcher.searchInput->insert(key.characters);
+            m_launcher.restoreKeyFocus();
             return true;
         }
         return false;
@@ -202,31 +206,31 @@ bool DarireriController::handleKeyDown(QKeyEvent &event)
     if (!key.launcherKey)
         return false;
     const std::string &name = *key.launcherKey;
-    if (m_state.draft()) {
-        if (editing)
-            editing->showBindingEditor(name, std::nullopt, std::nullopt, nullptr);
+    if (m_launcher.state().draft()) {
+        if (m_launcher.editing)
+            m_launcher.editing->showBindingEditor(name, std::nullopt, std::nullopt, nullptr);
         return true;
     }
-    if (const auto bound = m_state.configuration().bindings.find(name);
-        bound != m_state.configuration().bindings.end()) {
-        launch(bound->second.target);
+    if (const auto bound = m_launcher.state().configuration().bindings.find(name);
+        bound != m_launcher.state().configuration().bindings.end()) {
+        m_launcher.launch(bound->second.target);
         return true;
     }
-    if (editing)
-        editing->showKeyCard(name, keyTileAnchor(name));
+    if (m_launcher.editing)
+        m_launcher.editing->showKeyCard(name, m_launcher.keyTileAnchor(name));
     return true;
 }
 
-void DarireriController::installSearchFieldHandlers()
+void LauncherKeyboardActions::installSearchFieldHandlers()
 {
-    if (!searchInput)
+    if (!m_launcher.searchInput)
         return;
-    QPointer<DarireriController> guard(this);
-    searchInput->changed = [guard](const QString &text) {
+    QPointer<DarireriController> guard(&m_launcher);
+    m_launcher.searchInput->changed = [guard](const QString &text) {
         if (guard)
             guard->searchTextChanged(text.toStdString());
     };
-    searchInput->editingChanged = [guard] {
+    m_launcher.searchInput->editingChanged = [guard] {
         if (!guard || !guard->searchInput)
             return;
         const bool empty = guard->searchInput->text().isEmpty() && !guard->searchInput->hasMarkedText();
@@ -235,17 +239,19 @@ void DarireriController::installSearchFieldHandlers()
         if (guard->searchClearButton)
             guard->searchClearButton->setVisible(!guard->searchInput->text().isEmpty());
     };
-    searchInput->command = [guard](const QString &selector) { return guard && guard->handleSearchCommand(selector); };
-    searchInput->clicked = [guard] {
+    m_launcher.searchInput->command = [guard](const QString &selector) {
+        return guard && guard->handleSearchCommand(selector);
+    };
+    m_launcher.searchInput->clicked = [guard] {
         if (guard && guard->searchInput)
             guard->searchInput->setFocus(Qt::MouseFocusReason);
     };
 }
 
-bool DarireriController::handleSearchCommand(const QString &selector)
+bool LauncherKeyboardActions::handleSearchCommand(const QString &selector)
 {
     if (selector == QLatin1String("insertNewline:")) {
-        openResult(0, true);
+        m_launcher.openResult(0, true);
         return true;
     }
     if (selector == QLatin1String("cancelOperation:")) {
@@ -253,73 +259,75 @@ bool DarireriController::handleSearchCommand(const QString &selector)
         return true;
     }
     if (selector == QLatin1String("moveDown:") || selector == QLatin1String("moveUp:")) {
-        moveSelection(selector == QLatin1String("moveDown:") ? keyboardColumns : -keyboardColumns, true);
+        m_launcher.moveSelection(selector == QLatin1String("moveDown:") ? keyboardColumns : -keyboardColumns, true);
         return true;
     }
     return false;
 }
 
-void DarireriController::handleEscape()
+void LauncherKeyboardActions::handleEscape()
 {
-    if (m_state.searchView() && !m_state.query().empty()) {
+    if (m_launcher.state().searchView() && !m_launcher.state().query().empty()) {
         clearQuery();
         return;
     }
-    if (m_state.searchView() && m_state.configuration().settings.actionsEnabled) {
-        m_state.setSearchView(false);
-        rebuildContent();
-        restoreKeyFocus();
+    if (m_launcher.state().searchView() && m_launcher.state().configuration().settings.actionsEnabled) {
+        m_launcher.state().setSearchView(false);
+        m_launcher.rebuildContent();
+        m_launcher.restoreKeyFocus();
         return;
     }
-    hide(true);
+    m_launcher.hide(true);
 }
 
-void DarireriController::clearQuery()
+void LauncherKeyboardActions::clearQuery()
 {
-    if (searchInput) {
-        searchInput->unmarkText();
-        searchInput->setText(QString());
+    if (m_launcher.searchInput) {
+        m_launcher.searchInput->unmarkText();
+        m_launcher.searchInput->setText(QString());
     }
-    m_state.setQuery({});
-    resetSelection();
-    reloadResults();
-    restoreKeyFocus();
+    m_launcher.state().setQuery({});
+    m_launcher.resetSelection();
+    m_launcher.reloadResults();
+    m_launcher.restoreKeyFocus();
 }
 
-void DarireriController::switchView()
+void LauncherKeyboardActions::switchView()
 {
-    const DarireriSettings &settings = m_state.configuration().settings;
-    if (!settings.actionsEnabled || !settings.applicationsEnabled || m_state.draft() || m_state.pickerActive())
+    const DarireriSettings &settings = m_launcher.state().configuration().settings;
+    if (!settings.actionsEnabled || !settings.applicationsEnabled || m_launcher.state().draft() ||
+        m_launcher.state().pickerActive())
         return;
-    if (editing && (editing->showsOverlay() || editing->hasEditorPanel() || editing->isMenuTracking()))
+    if (m_launcher.editing && (m_launcher.editing->showsOverlay() || m_launcher.editing->hasEditorPanel() ||
+                               m_launcher.editing->isMenuTracking()))
         return;
-    if (m_state.searchView()) {
-        m_state.setSearchView(false);
-        rebuildContent();
-        restoreKeyFocus();
+    if (m_launcher.state().searchView()) {
+        m_launcher.state().setSearchView(false);
+        m_launcher.rebuildContent();
+        m_launcher.restoreKeyFocus();
     } else {
-        enterApplicationsView(m_state.textMode());
+        m_launcher.enterApplicationsView(m_launcher.state().textMode());
     }
 }
 
-void DarireriController::openDarireriSettings()
+void LauncherKeyboardActions::openDarireriSettings()
 {
-    if (isQuitting() || m_state.pickerActive())
+    if (m_launcher.isQuitting() || m_launcher.state().pickerActive())
         return;
-    if (editing && editing->hasEditorPanel()) {
-        editing->requestCloseEditor();
+    if (m_launcher.editing && m_launcher.editing->hasEditorPanel()) {
+        m_launcher.editing->requestCloseEditor();
         return;
     }
-    if (editing)
-        editing->closeEditor(false);
-    openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
+    if (m_launcher.editing)
+        m_launcher.editing->closeEditor(false);
+    m_launcher.openWorkbench(WorkbenchRoute::settings, WorkbenchSettingsTab::darireri);
 }
 
-void DarireriController::panelDidResignKey()
+void LauncherKeyboardActions::panelDidResignKey()
 {
-    QPointer<DarireriController> guard(this);
+    QPointer<DarireriController> guard(&m_launcher);
     // The new focus window is known only once the event loop has turned.
-    QTimer::singleShot(0, this, [guard] {
+    QTimer::singleShot(0, &m_launcher, [guard] {
         if (!guard || !guard->panel || !guard->panel->isVisible())
             return;
         DarireriController &self = *guard;
@@ -339,19 +347,20 @@ void DarireriController::panelDidResignKey()
     });
 }
 
-void DarireriController::handleMouseDown(QWindow *window, QMouseEvent &)
+void LauncherKeyboardActions::handleMouseDown(QWindow *window, QMouseEvent &)
 {
-    if (!panel || !panel->isVisible() || m_state.pickerActive() || m_state.launchPending() || m_state.draft() ||
-        isComposingText())
+    if (!m_launcher.panel || !m_launcher.panel->isVisible() || m_launcher.state().pickerActive() ||
+        m_launcher.state().launchPending() || m_launcher.state().draft() || isComposingText())
         return;
-    if (editing && (editing->isMenuTracking() || editing->hasEditorPanel()))
+    if (m_launcher.editing && (m_launcher.editing->isMenuTracking() || m_launcher.editing->hasEditorPanel()))
         return;
-    QWidget *workbenchWindow = workbenchController() ? workbenchController()->activeWindow() : nullptr;
+    QWidget *workbenchWindow =
+        m_launcher.workbenchController() ? m_launcher.workbenchController()->activeWindow() : nullptr;
     if (window == nullptr || workbenchWindow == nullptr || workbenchWindow->windowHandle() != window)
         return;
-    if (editing)
-        editing->closeEditor(false);
-    hide(false);
+    if (m_launcher.editing)
+        m_launcher.editing->closeEditor(false);
+    m_launcher.hide(false);
 }
 
 } // namespace QuorvelDarireri
