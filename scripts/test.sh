@@ -24,6 +24,8 @@ phase install
 # Sources follow the committed .clang-format; a file that does not fails the run (after every test has run).
 format_status=0
 bash scripts/check-format.sh || format_status=1
+# Pages include no other page's files and the folders of each tree include one another without cycles.
+python3 scripts/check-structure.py || format_status=1
 
 cmake --preset asan >/dev/null
 cmake --preset release >/dev/null
