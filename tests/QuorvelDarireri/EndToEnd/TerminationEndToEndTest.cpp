@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <ostream>
 
 namespace TerminationEndToEndTestCases {
 
@@ -48,6 +49,11 @@ struct TerminationCase
     /// A text the failure notification's body must hold; none when nothing fails to save.
     const char *expectedReport;
 };
+
+void PrintTo(const TerminationCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
 
 const TerminationCase kCases[] = {
     {"a damaged Workbench/preferences.json keeps its message dialog open",
