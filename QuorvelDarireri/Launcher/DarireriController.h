@@ -443,6 +443,8 @@ public:
         m_quitActions->replyToApplicationShouldTerminate(shouldTerminate);
     }
     bool answerSessionQuitRequest() { return m_quitActions->answerSessionQuitRequest(); }
+    /// The desktop's notification service the controller was made with; none in tests and self-checks without one.
+    UserNotificationCenter *userNotifications() const { return m_environment.userNotifications; }
     bool isTerminated() const { return m_quitActions->isTerminated(); }
     bool confirmedTerminationPermit() const { return m_quitActions->confirmedTerminationPermit(); }
 

@@ -7,23 +7,66 @@
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
+#include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QtDebug>
+#include <memory>
 
 namespace QuorvelDarireri {
 
 using namespace ZazovoruVoda;
 
+namespace {
+
+const QString kFailedQuitPrefix = QStringLiteral("退出前数据保存或提醒暂停未完成：");
+const QString kFailedQuitNotificationIdentifier = QStringLiteral("quorvel.quit-failure");
+
+} // namespace
+
 LauncherQuitActions::LauncherQuitActions(DarireriController &launcher)
     : m_launcher(launcher),
       m_presentQuitDraftAlert([](const DarireriAlert &alert) { return DarireriAlert::runModal(alert); }),
       m_terminateApplication([this] { terminate(); }),
-      m_replyToSystemTermination([this](bool shouldTerminate) { replyToApplicationShouldTerminate(shouldTerminate); })
+      m_replyToSystemTermination([this](bool shouldTerminate) { replyToApplicationShouldTerminate(shouldTerminate); }),
+      m_reportFailure([this](const QString &message, std::function<void()> delivered) {
+          UserNotificationCenter *center = m_launcher.userNotifications();
+          if (!center) {
+              delivered();
+              return;
+          }
+          // The process ends right after: the notification must have left it, but a desktop that does not answer
+          // may not hold the end up.
+          auto once = std::make_shared<std::function<void()>>(std::move(delivered));
+          const auto finish = [once] {
+              if (!*once)
+                  return;
+              const std::function<void()> call = std::move(*once);
+              *once = nullptr;
+              call();
+          };
+          QTimer::singleShot(kFailureReportDeliveryBound, &m_launcher, finish);
+          center->add({kFailedQuitNotificationIdentifier, QStringLiteral("Quorvel 已退出"), message, {}},
+                      [finish, guard = QPointer<DarireriController>(&m_launcher)](const std::optional<QString> &error) {
+                          if (error)
+                              qWarning().noquote() << "quorvel: the quit failure notification was not shown:" << *error;
+                          if (guard)
+                              finish();
+                      });
+      })
 {
+}
+
+void LauncherQuitActions::setFailureReporter(
+    std::function<void(const QString &message, std::function<void()> delivered)> report)
+{
+    m_reportFailure = std::move(report);
 }
 
 void LauncherQuitActions::setQuitDraftAlertPresenter(std::function<int(const DarireriAlert &)> present)
@@ -74,6 +117,10 @@ LauncherQuitActions::TerminateReply LauncherQuitActions::applicationShouldTermin
 
 bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
 {
+    if (m_systemTermination) {
+        settleUnsavedChangesWithoutAsking();
+        return true;
+    }
     if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController()) {
         if (workbench->isPresentingModal() || workbench->activeWindowHasSheet()) {
             // Showing the window fronts its sheet or modal: the user finishes that first.
@@ -113,6 +160,20 @@ bool LauncherQuitActions::resolveUnsavedChangesBeforeQuit()
     return handleQuitDraftResponse(m_presentQuitDraftAlert(alert));
 }
 
+void LauncherQuitActions::settleUnsavedChangesWithoutAsking()
+{
+    if (WorkbenchWindowControlling *workbench = m_launcher.workbenchController()) {
+        if (!workbench->savePendingVaultChanges())
+            reportFailedQuitPreparation(
+                workbench->hasPendingVaultPasswordChange()
+                    ? QStringLiteral("密码更改尚未完成：密码更改的加密资料已保留在本机，下次打开时继续恢复。")
+                    : QStringLiteral("私密资料尚未写入磁盘：本次未保存的修改已放弃，磁盘上的私密资料保持原样。"));
+    }
+    // A half-finished card or binding draft is not written unseen: the stored configuration stays as it is.
+    if (pendingFormEdit())
+        reportFailedQuitPreparation(QStringLiteral("还有未保存的修改：启动器中未保存的修改已放弃。"));
+}
+
 bool LauncherQuitActions::pendingFormEdit() const
 {
     const LauncherState &state = m_launcher.state();
@@ -150,6 +211,10 @@ bool LauncherQuitActions::handleQuitDraftResponse(int response)
 
 void LauncherQuitActions::finishTermination()
 {
+    if (!m_failureReports.isEmpty() || m_deliveringReports) {
+        deliverFailureReports([this] { finishTermination(); });
+        return;
+    }
     if (m_systemTerminationPending) {
         m_systemTerminationPending = false;
         m_replyToSystemTermination(true);
@@ -162,11 +227,59 @@ void LauncherQuitActions::finishTermination()
 
 void LauncherQuitActions::cancelPendingSystemTermination()
 {
+    if (m_systemTermination && !m_terminated) {
+        endSystemTermination();
+        return;
+    }
     if (!m_systemTerminationPending)
         return;
     // Cleared before the reply, so that a request is answered exactly once.
     m_systemTerminationPending = false;
     m_replyToSystemTermination(false);
+}
+
+void LauncherQuitActions::reportFailedQuitPreparation(const QString &message)
+{
+    qWarning().noquote() << "quorvel:" << message;
+    m_failureReports.push_back(message);
+}
+
+void LauncherQuitActions::deliverFailureReports(std::function<void()> then)
+{
+    // One delivery at a time; whoever asks meanwhile is answered by the running one, which ends the program.
+    if (m_deliveringReports)
+        return;
+    if (m_failureReports.isEmpty()) {
+        then();
+        return;
+    }
+    const QString message = m_failureReports.join(QLatin1Char('\n'));
+    m_failureReports.clear();
+    m_deliveringReports = true;
+    m_reportFailure(message, [this, then = std::move(then), guard = QPointer<DarireriController>(&m_launcher)] {
+        if (!guard)
+            return;
+        m_deliveringReports = false;
+        then();
+    });
+}
+
+void LauncherQuitActions::endSystemTermination()
+{
+    if (m_terminated)
+        return;
+    deliverFailureReports([this] {
+        if (m_terminated)
+            return;
+        if (m_systemTerminationPending) {
+            m_systemTerminationPending = false;
+            m_terminationDeferred = true;
+            m_replyToSystemTermination(true);
+        }
+        // The reply may be a stand-in that ends nothing: the system's request is final.
+        if (!m_terminated)
+            performTermination();
+    });
 }
 
 void LauncherQuitActions::applicationWillTerminate()
@@ -215,25 +328,41 @@ void LauncherQuitActions::terminate()
 
 void LauncherQuitActions::terminateOnSignal()
 {
-    if (m_terminated || m_terminationDeferred)
+    if (m_terminated)
         return;
+    if (!m_systemTermination) {
+        m_systemTermination = true;
+        // A step that never answers, or a desktop that never takes the notification, may not keep the program:
+        // the system asked for its end.
+        QTimer::singleShot(m_systemTerminationDeadline, &m_launcher,
+                           [this, seconds = double(m_systemTerminationDeadline.count()) / 1000.0] {
+                               if (m_terminated)
+                                   return;
+                               reportFailedQuitPreparation(
+                                   kFailedQuitPrefix +
+                                   QStringLiteral("%1 秒内没有完成，已按系统要求退出。").arg(seconds));
+                               m_deliveringReports = false;
+                               endSystemTermination();
+                           });
+    }
     WorkbenchWindowControlling *workbench =
         m_launcher.workbenchController() ? m_launcher.workbenchController() : m_launcher.ensureWorkbenchController();
     if (!workbench) {
-        performTermination();
+        endSystemTermination();
         return;
     }
-    if (workbench->isQuitting())
+    if (workbench->isQuitting()) {
+        // A quit under way (the user's, an update's) goes on, but a failing step no longer keeps the program.
+        workbench->confirmSystemQuit();
         return;
+    }
     // The same road as an accepted update's relaunch: no question, the module preparations still run, and
-    // `finishTermination` answers the pending request.
+    // `finishTermination` answers the pending request. A confirmation on screen is answered by this.
     m_systemTerminationPending = true;
     m_terminationDeferred = true;
-    workbench->confirmQuit();
-    if (!workbench->isQuitting() && m_terminationDeferred) {
-        m_systemTerminationPending = false;
-        m_terminationDeferred = false;
-    }
+    workbench->confirmSystemQuit();
+    if (!m_terminated && !workbench->isQuitting())
+        endSystemTermination();
 }
 
 void LauncherQuitActions::replyToApplicationShouldTerminate(bool shouldTerminate)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+#include <chrono>
 #include <functional>
 
 class QEventLoop;
@@ -34,6 +37,17 @@ public:
     /// Ends the event loop once the program terminates; none ends it with `QCoreApplication::exit(0)`. The
     /// controller hands over its environment's.
     void setEventLoopExit(std::function<void()> exitEventLoop);
+    /// Tells the user what a quit the system asked for could not save, and calls `delivered` once the message is
+    /// out (or could not be sent). By default a desktop notification through the controller's notification
+    /// service, waiting for it at most `kFailureReportDeliveryBound`.
+    void setFailureReporter(std::function<void(const QString &message, std::function<void()> delivered)> report);
+    /// How long a quit the system asked for may take before the program ends anyway (`kSystemTerminationDeadline`).
+    void setSystemTerminationDeadline(std::chrono::milliseconds deadline) { m_systemTerminationDeadline = deadline; }
+
+    /// A termination signal ends the program within this time, whatever a module's preparation does.
+    static constexpr std::chrono::milliseconds kSystemTerminationDeadline{3000};
+    /// The longest the end waits for the desktop to take the failure notification.
+    static constexpr std::chrono::milliseconds kFailureReportDeliveryBound{1000};
 
     // ---- The quit flow --------------------------------------------------------------------------------------
 
@@ -43,6 +57,8 @@ public:
     /// Closing the last window never quits: the status item and the hot keys stay.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
     /// Settles the private space and the launcher's unsaved edits before a confirmed quit; false keeps running.
+    /// During a termination the system asked for nothing is asked: what cannot be written is given up (the stored
+    /// documents stay), reported, and the answer is true.
     bool resolveUnsavedChangesBeforeQuit();
     /// A launcher card or the binding draft holds unsaved changes.
     bool pendingFormEdit() const;
@@ -51,8 +67,12 @@ public:
     /// The workbench's quit preparation is done: the pending system request gets its one reply, or the program
     /// terminates through the permit.
     void finishTermination();
-    /// The pending system request, if any, gets its one reply "no".
+    /// The pending system request, if any, gets its one reply "no". During a termination signal's quit the
+    /// workbench giving up ends the program all the same.
     void cancelPendingSystemTermination();
+    /// Keeps the sentence of something a termination signal's quit could not save, told to the user before the
+    /// program ends.
+    void reportFailedQuitPreparation(const QString &message);
     /// Shuts everything down in order before the process ends.
     void applicationWillTerminate();
     /// The session was locked: the private space locks and the panel hides.
@@ -61,9 +81,10 @@ public:
     /// The application object's termination: asks `applicationShouldTerminate` and ends the program now, or waits
     /// for the one reply of a deferred answer.
     void terminate();
-    /// A termination signal: nobody may be at the screen to answer a confirmation, so the quit goes on as if
-    /// confirmed. The workbench still prepares its modules and the launcher settles its edits; a refusal there
-    /// leaves the program running.
+    /// A termination signal: nobody may be at the screen to answer, so nothing open may hold the quit. The
+    /// workbench closes its dialogs and still prepares its modules (also a quit already under way goes on so); what
+    /// could not be saved is reported by notification and the program ends, at the latest after
+    /// `kSystemTerminationDeadline`.
     void terminateOnSignal();
     /// The reply to a deferred answer; later replies of the same request change nothing.
     void replyToApplicationShouldTerminate(bool shouldTerminate);
@@ -83,17 +104,33 @@ public:
     bool confirmedTerminationPermit() const { return m_confirmedTerminationPermit; }
     /// A system request (a quit of the program, SIGTERM, logout) waits for its one reply.
     bool systemTerminationPending() const { return m_systemTerminationPending; }
+    /// A termination signal arrived: the program ends whatever is open.
+    bool systemTerminationRequested() const { return m_systemTermination; }
 
 private:
     /// Shuts down and ends the event loop, once.
     void performTermination();
+    /// The end of a termination signal's quit that did not finish on its own: the reports go out, the pending
+    /// request gets its reply "yes", and the program ends.
+    void endSystemTermination();
+    /// Sends the kept failure sentences as one message, then calls `then`; at once when there are none.
+    void deliverFailureReports(std::function<void()> then);
+    /// The private space and the launcher's edits when nobody can be asked.
+    void settleUnsavedChangesWithoutAsking();
 
     DarireriController &m_launcher;
     std::function<int(const DarireriAlert &)> m_presentQuitDraftAlert;
     std::function<void()> m_terminateApplication;
     std::function<void(bool)> m_replyToSystemTermination;
     std::function<void()> m_exitEventLoop;
+    std::function<void(const QString &, std::function<void()>)> m_reportFailure;
+    std::chrono::milliseconds m_systemTerminationDeadline = kSystemTerminationDeadline;
     bool m_systemTerminationPending = false;
+    /// A termination signal arrived; every road of its quit ends the program.
+    bool m_systemTermination = false;
+    /// What that quit could not save, not yet told.
+    QStringList m_failureReports;
+    bool m_deliveringReports = false;
     bool m_confirmedTerminationPermit = false;
     /// A termination request was answered "later" and its reply is still due.
     bool m_terminationDeferred = false;

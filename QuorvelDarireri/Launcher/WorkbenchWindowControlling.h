@@ -41,6 +41,10 @@ public:
     /// The user's confirmed quit: asks the launcher to resolve its unsaved edits, then prepares the modules and
     /// calls the launcher's `finishTermination` when done. Nothing while quitting.
     virtual void confirmQuit() {}
+    /// A quit the system asks for (a termination signal): like `confirmQuit`, but nothing open may hold it. Open
+    /// dialogs close without saving, and a preparation step that fails is reported to the launcher while the quit
+    /// goes on to `finishTermination`. While quitting already, later failures are treated so too.
+    virtual void confirmSystemQuit() { confirmQuit(); }
     /// Stops every module at termination (the private space locked with "退出 Quorvel").
     virtual void shutdown() {}
 

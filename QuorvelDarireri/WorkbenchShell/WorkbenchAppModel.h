@@ -200,6 +200,14 @@ public:
     // ===== Quit (WorkbenchAppModelQuit.cpp) =====
     bool requestQuit();
     void confirmQuit();
+    /// A quit the system asks for (a termination signal): nobody may be at the screen to answer, so nothing may
+    /// hold it. Every in-window dialog is invalidated (an unsaved draft is dropped; the stored documents stay as
+    /// they are), then the quit runs as a confirmed one, the launcher settling its edits without asking. A step
+    /// that fails is handed to the owner's `reportFailedQuitPreparation` and the next step runs; no module
+    /// resumes and the program ends. While a quit is already preparing, its later failures are treated so too.
+    void confirmSystemQuit();
+    /// The running quit was asked for by the system.
+    bool isSystemQuit() const { return m_systemQuit; }
     void quitStateChanged();
     /// Calls `done` once no preparation runs (at once when none does).
     void awaitQuitPreparation(std::function<void()> done);
@@ -308,6 +316,7 @@ private:
     std::function<void(std::optional<QString>)> quitStepAnswer(std::size_t next);
     void endQuitPreparation();
     bool m_quitPreparationRunning = false;
+    bool m_systemQuit = false;
     std::vector<std::function<void()>> m_quitPreparationWaiters;
     std::uint64_t m_quitGeneration = 0;
     // Appearance area.

@@ -10,6 +10,8 @@ namespace QuorvelDarireri {
 
 namespace {
 
+const QString kQuitPreparationFailurePrefix = QStringLiteral("退出前数据保存或提醒暂停未完成：");
+
 QString workbenchQuitHandOffTimeoutMessage(std::chrono::milliseconds timeout)
 {
     const auto count = timeout.count();
@@ -68,6 +70,22 @@ void WorkbenchAppModel::confirmQuit()
         Qt::QueuedConnection);
 }
 
+void WorkbenchAppModel::confirmSystemQuit()
+{
+    if (!m_owner)
+        return;
+    m_systemQuit = true;
+    if (m_quitting)
+        return;
+    // A dialog left open (an editor, the status message of an earlier failed quit) would refuse the quit forever:
+    // invalidating closes it without saving, the state it shows stays where it was stored.
+    m_modals->invalidateAll();
+    setMessage(std::nullopt);
+    confirmQuit();
+    if (!m_quitting)
+        m_systemQuit = false;
+}
+
 void WorkbenchAppModel::quitStateChanged()
 {
     if (!m_confirmingQuit && !m_quitting && m_owner)
@@ -120,10 +138,17 @@ std::function<void(std::optional<QString>)> WorkbenchAppModel::quitStepAnswer(st
             [self, generation, next, error = std::move(error)] {
                 if (!self || !self->m_quitPreparationRunning || self->m_quitGeneration != generation)
                     return;
-                if (error)
-                    self->recoverFromFailedQuitPreparation(*error);
-                else
+                if (!error) {
                     self->runQuitPreparation(next);
+                } else if (self->m_systemQuit && self->m_owner) {
+                    // The system ends the program whatever a step answers: the failure is told and the remaining
+                    // modules still prepare.
+                    self->m_owner->reportFailedQuitPreparation(kQuitPreparationFailurePrefix + *error);
+                    if (self && self->m_quitPreparationRunning && self->m_quitGeneration == generation)
+                        self->runQuitPreparation(next);
+                } else {
+                    self->recoverFromFailedQuitPreparation(*error);
+                }
             },
             Qt::QueuedConnection);
     };
@@ -174,13 +199,14 @@ void WorkbenchAppModel::recoverFromFailedQuitPreparation(const QString &error)
     Q_EMIT quitStateChangedSignal();
     announce();
     setConfirmingQuit(false);
-    setMessage(QStringLiteral("退出前数据保存或提醒暂停未完成：") + error);
+    setMessage(kQuitPreparationFailurePrefix + error);
     endQuitPreparation();
 }
 
 void WorkbenchAppModel::endQuitPreparation()
 {
     m_quitPreparationRunning = false;
+    m_systemQuit = false;
     // Answers still on their way belong to a finished run and are ignored.
     ++m_quitGeneration;
     std::vector<std::function<void()>> waiters = std::move(m_quitPreparationWaiters);

@@ -3,6 +3,7 @@
 #include "ZazovoruVoda/Launcher/DarireriSettings.h"
 
 #include <QObject>
+#include <QString>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -50,6 +51,10 @@ public:
     virtual bool resolveUnsavedChangesBeforeQuit() = 0;
     virtual void cancelPendingSystemTermination() = 0;
     virtual void finishTermination() = 0;
+    /// A step of a quit the system asked for failed (the full sentence, "退出前数据保存或提醒暂停未完成：…"). Nobody
+    /// may be at the screen to read a dialog, so the launcher tells the user another way; the quit goes on and the
+    /// step's stored document stays as it was.
+    virtual void reportFailedQuitPreparation(const QString &message) = 0;
     /// An accepted update installs and relaunches.
     virtual bool preparingUpdateRelaunch() const = 0;
     /// The update controller's share of the quit: `completion` once a prepared install the user has not consented to

@@ -96,6 +96,12 @@ void DarireriWorkbenchOwner::finishTermination()
         m_controller->finishTermination();
 }
 
+void DarireriWorkbenchOwner::reportFailedQuitPreparation(const QString &message)
+{
+    if (m_controller)
+        m_controller->quitActions().reportFailedQuitPreparation(message);
+}
+
 bool DarireriWorkbenchOwner::preparingUpdateRelaunch() const
 {
     return m_controller && m_controller->preparingUpdateRelaunch;

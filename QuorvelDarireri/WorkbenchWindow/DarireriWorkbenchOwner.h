@@ -28,6 +28,7 @@ public:
     bool resolveUnsavedChangesBeforeQuit() override;
     void cancelPendingSystemTermination() override;
     void finishTermination() override;
+    void reportFailedQuitPreparation(const QString &message) override;
     bool preparingUpdateRelaunch() const override;
     void prepareUpdateForTermination(std::function<void()> completion) override;
     void refreshPanelIfVisible() override;

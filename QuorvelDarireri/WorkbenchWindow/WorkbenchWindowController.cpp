@@ -278,6 +278,11 @@ void WorkbenchWindowController::confirmQuit()
     m_model->confirmQuit();
 }
 
+void WorkbenchWindowController::confirmSystemQuit()
+{
+    m_model->confirmSystemQuit();
+}
+
 void WorkbenchWindowController::shutdown()
 {
     cancelPendingActivation();

@@ -163,6 +163,7 @@ public:
     bool isQuitting() const override;
     bool requestQuit() override;
     void confirmQuit() override;
+    void confirmSystemQuit() override;
     void shutdown() override;
     void lockVault(const QString &reason) override;
 

@@ -56,6 +56,7 @@ public:
     bool resolveUnsavedChangesBeforeQuit() override { return true; }
     void cancelPendingSystemTermination() override {}
     void finishTermination() override {}
+    void reportFailedQuitPreparation(const QString &) override {}
     bool preparingUpdateRelaunch() const override { return false; }
     void prepareUpdateForTermination(std::function<void()> completion) override { completion(); }
     void refreshPanelIfVisible() override {}

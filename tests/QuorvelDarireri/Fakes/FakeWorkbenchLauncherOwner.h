@@ -56,6 +56,11 @@ public:
     }
     void cancelPendingSystemTermination() override { calls.push_back("cancelPendingSystemTermination"); }
     void finishTermination() override { calls.push_back("finishTermination"); }
+    void reportFailedQuitPreparation(const QString &message) override
+    {
+        calls.push_back("reportFailedQuitPreparation");
+        failureReports.push_back(message);
+    }
     bool preparingUpdateRelaunch() const override { return updateRelaunch; }
     AppUpdateControlling *updates() override { return updateController; }
     void prepareUpdateForTermination(std::function<void()> completion) override
@@ -83,6 +88,8 @@ public:
     /// What `updates()` answers (none by default: no update entry).
     AppUpdateControlling *updateController = nullptr;
     std::vector<std::string> calls;
+    /// The sentences of `reportFailedQuitPreparation`, oldest first.
+    std::vector<QString> failureReports;
 };
 
 } // namespace QuorvelDarireri

@@ -23,6 +23,7 @@ public:
         std::pair<std::optional<ZazovoruVoda::WorkbenchRoute>, std::optional<ZazovoruVoda::WorkbenchSettingsTab>>;
     std::vector<Show> shows;
     int quitRequests = 0;
+    int systemQuits = 0;
     int shutdowns = 0;
     std::vector<QString> vaultLocks;
     bool quitting = false;
@@ -59,6 +60,12 @@ public:
             return;
         }
         quitting = true;
+    }
+    /// A termination signal's quit: counted, then confirmed as the user's would be.
+    void confirmSystemQuit() override
+    {
+        ++systemQuits;
+        confirmQuit();
     }
     void shutdown() override { ++shutdowns; }
     bool savePendingVaultChanges() override { return vaultSaves; }

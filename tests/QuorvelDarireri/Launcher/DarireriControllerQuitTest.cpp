@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/Notifications/WorkbenchNotificationRouter.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 
@@ -118,20 +119,134 @@ TEST(DarireriControllerQuit, ATerminationSignalQuitsWithoutAskingButAfterThePrep
     EXPECT_EQ(fixture.launch.exits, 1);
 }
 
-TEST(DarireriControllerQuit, ATerminationSignalThatTheLauncherRefusesLeavesAllRunning)
+// Nobody may be at the screen to answer a termination signal: an open dialog, a sheet, unsaved launcher edits or
+// private-space data that cannot be written hold nothing. Nothing is asked, what was given up is reported, the
+// stored configuration stays as it was, and the program ends after the preparation.
+TEST(DarireriControllerQuit, ATerminationSignalEndsWhateverIsOpenAndReportsWhatWasGivenUp)
 {
-    QuitFixture fixture;
-    // An open dialog keeps the user's unfinished work: the launcher refuses to go on.
-    fixture.workbench().modal = true;
-    fixture.launch.terminationSignals.deliver();
-    EXPECT_FALSE(fixture.workbench().quitting);
-    EXPECT_EQ(fixture.replies, std::vector<bool>{false});
-    EXPECT_FALSE(fixture.controller->quitActions().systemTerminationPending());
-    EXPECT_FALSE(fixture.controller->isTerminated());
-    // A later signal is still heard.
-    fixture.workbench().modal = false;
-    fixture.launch.terminationSignals.deliver();
-    EXPECT_TRUE(fixture.workbench().quitting);
+    struct Case
+    {
+        const char *name;
+        bool modal;
+        bool sheet;
+        bool unsavedEdits;
+        bool vaultSaves;
+        bool passwordChange;
+        QStringList expectedReports;
+    };
+    const Case cases[] = {
+        {"an open dialog", true, false, false, true, false, {}},
+        {"an attached sheet", false, true, false, true, false, {}},
+        {"unsaved launcher edits",
+         false,
+         false,
+         true,
+         true,
+         false,
+         {QStringLiteral("还有未保存的修改：启动器中未保存的修改已放弃。")}},
+        {"private-space data that cannot be written",
+         true,
+         false,
+         false,
+         false,
+         false,
+         {QStringLiteral("私密资料尚未写入磁盘：本次未保存的修改已放弃，磁盘上的私密资料保持原样。")}},
+        {"an unfinished password change",
+         false,
+         false,
+         false,
+         false,
+         true,
+         {QStringLiteral("密码更改尚未完成：密码更改的加密资料已保留在本机，下次打开时继续恢复。")}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuitFixture fixture;
+        QStringList reports;
+        fixture.controller->quitActions().setFailureReporter(
+            [&reports](const QString &message, std::function<void()> delivered) {
+                reports.push_back(message);
+                delivered();
+            });
+        fixture.workbench().modal = testCase.modal;
+        fixture.workbench().sheet = testCase.sheet;
+        fixture.workbench().vaultSaves = testCase.vaultSaves;
+        fixture.workbench().passwordChangePending = testCase.passwordChange;
+        fixture.launch.editing->open = testCase.unsavedEdits;
+        fixture.launch.editing->unsaved = testCase.unsavedEdits;
+        const std::string stored = ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile());
+
+        fixture.launch.terminationSignals.deliver();
+        EXPECT_EQ(fixture.workbench().systemQuits, 1);
+        EXPECT_TRUE(fixture.workbench().quitting);
+        EXPECT_TRUE(fixture.alerts.empty());
+        EXPECT_FALSE(fixture.controller->isTerminated());
+
+        fixture.workbench().finishPreparation();
+        EXPECT_EQ(fixture.replies, std::vector<bool>{true});
+        EXPECT_TRUE(fixture.controller->isTerminated());
+        EXPECT_EQ(fixture.launch.exits, 1);
+        EXPECT_EQ(reports, testCase.expectedReports.isEmpty() ? QStringList{}
+                                                              : QStringList{testCase.expectedReports.join('\n')});
+        EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(fixture.launch.configurationFile()), stored);
+    }
+}
+
+// What the workbench could not save reaches the user before the end: the program ends only once the report is
+// delivered. The same holds when the workbench gives up, a second signal arrives meanwhile, or nothing answers
+// before the deadline.
+TEST(DarireriControllerQuit, ATerminationSignalEndsOnlyAfterItsFailureReportWhateverTheWorkbenchDoes)
+{
+    enum class End { finished, gaveUp, neverAnswers };
+    struct Case
+    {
+        const char *name;
+        End end;
+        bool secondSignal;
+        QString expectedReportStart;
+    };
+    const QString failure = QStringLiteral("退出前数据保存或提醒暂停未完成：网络记录保存失败：只读");
+    const Case cases[] = {
+        {"the preparation finishes with a failed step", End::finished, false, failure},
+        {"a second signal while the report is out", End::finished, true, failure},
+        {"the workbench gives the quit up", End::gaveUp, false, failure},
+        {"the preparation never answers", End::neverAnswers, false,
+         failure + QStringLiteral("\n退出前数据保存或提醒暂停未完成：")},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuitFixture fixture;
+        LauncherQuitActions &quit = fixture.controller->quitActions();
+        quit.setSystemTerminationDeadline(std::chrono::milliseconds(50));
+        QStringList reports;
+        std::function<void()> deliver;
+        quit.setFailureReporter([&](const QString &message, std::function<void()> delivered) {
+            reports.push_back(message);
+            deliver = std::move(delivered);
+        });
+
+        fixture.launch.terminationSignals.deliver();
+        ASSERT_TRUE(fixture.workbench().quitting);
+        quit.reportFailedQuitPreparation(failure);
+        if (testCase.end == End::finished)
+            fixture.workbench().finishPreparation();
+        else if (testCase.end == End::gaveUp)
+            fixture.workbench().failPreparation();
+        else
+            ASSERT_TRUE(QuorvelDarireri::TestSupport::processUntil([&reports] { return !reports.isEmpty(); }));
+        if (testCase.secondSignal)
+            fixture.launch.terminationSignals.deliver();
+
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports.front().startsWith(testCase.expectedReportStart)) << reports.front().toStdString();
+        EXPECT_FALSE(fixture.controller->isTerminated()) << "ended before the report was out";
+        ASSERT_TRUE(deliver);
+        deliver();
+        EXPECT_TRUE(fixture.controller->isTerminated());
+        EXPECT_EQ(fixture.launch.exits, 1);
+        EXPECT_EQ(fixture.workbench().shutdowns, 1);
+        EXPECT_EQ(fixture.replies, std::vector<bool>{true});
+    }
 }
 
 TEST(DarireriControllerQuit, MenuQuitEndsThroughThePermitWithoutAReply)
@@ -384,11 +499,17 @@ TEST(DarireriControllerQuit, WithoutAWorkbenchShellTheQuitStillSettlesEditsAndEn
         ++alerts;
         return DarireriAlert::thirdButton;
     });
+    QStringList reports;
+    controller->quitActions().setFailureReporter([&reports](const QString &message, std::function<void()> delivered) {
+        reports.push_back(message);
+        delivered();
+    });
     launch.terminationSignals.deliver();
-    // The stand-in confirms on one turn and finishes on the next.
+    // The stand-in confirms at once and finishes on the next turn; a signal asks nothing.
     for (int turn = 0; turn < 4 && !controller->isTerminated(); ++turn)
         QCoreApplication::processEvents();
-    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(reports, QStringList{QStringLiteral("还有未保存的修改：启动器中未保存的修改已放弃。")});
     EXPECT_EQ(replies, std::vector<bool>{true});
     EXPECT_TRUE(controller->isTerminated());
     EXPECT_EQ(launch.exits, 1);

@@ -232,6 +232,76 @@ TEST_F(WorkbenchAppModelQuitTest, AFailingStepAtAnyPlaceResumesEveryModuleAndRef
     }
 }
 
+// A termination the system asks for: a dialog that declines to close and a step that fails hold nothing. The
+// dialog is invalidated, every module still prepares, none resumes, the failure goes to the launcher, and the quit
+// finishes.
+TEST_F(WorkbenchAppModelQuitTest, ASystemQuitClosesADecliningDialogAndEndsDespiteAFailingStepAtAnyPlace)
+{
+    for (const FailureCase &row : kFailureCases) {
+        SCOPED_TRACE(row.name);
+        log->clear();
+        owner.calls.clear();
+        owner.failureReports.clear();
+        for (auto member : {&WorkbenchAppModelFixture::cleaning, &WorkbenchAppModelFixture::calendar,
+                            &WorkbenchAppModelFixture::device, &WorkbenchAppModelFixture::ai,
+                            &WorkbenchAppModelFixture::providerUsage, &WorkbenchAppModelFixture::apiBalance})
+            (this->*member)->prepareError.reset();
+        (this->*row.failing)->prepareError = QStringLiteral("写入失败");
+        const auto model = makeModel();
+        presentDialog(*model, false);
+
+        model->confirmSystemQuit();
+        EXPECT_FALSE(model->modals().isPresenting());
+        EXPECT_EQ(count("dialog.invalidate"), 1);
+        EXPECT_EQ(count("dialog.requestDismiss"), 0);
+        waitForPreparation(*model);
+
+        EXPECT_EQ(callsOf({"freezeForQuit", "prepareForQuit", "resumeAfterCancelledQuit"}), kPreparationOrder);
+        EXPECT_EQ(owner.calls, (Calls{"resolveUnsavedChangesBeforeQuit", "reportFailedQuitPreparation",
+                                      "prepareUpdateForTermination", "finishTermination"}));
+        EXPECT_EQ(owner.failureReports, std::vector<QString>{kFailurePrefix + QStringLiteral("写入失败")});
+        EXPECT_TRUE(model->quitting());
+        EXPECT_FALSE(model->message().has_value());
+    }
+}
+
+// The user's quit failed and its message is on screen; the system's quit that follows closes it and ends. A
+// system request during a user's running quit makes that quit's later failure end the program too.
+TEST_F(WorkbenchAppModelQuitTest, ASystemQuitAfterOrDuringAUsersFailedQuitStillEnds)
+{
+    for (const bool during : {false, true}) {
+        SCOPED_TRACE(during ? "during the user's quit" : "after the user's quit failed");
+        log->clear();
+        owner.calls.clear();
+        owner.failureReports.clear();
+        device->prepareError.reset();
+        device->holdPreparation = during;
+        if (!during)
+            device->prepareError = QStringLiteral("网络记录保存失败");
+        const auto model = makeModel();
+        ASSERT_TRUE(model->requestQuit());
+        model->confirmQuit();
+        if (during) {
+            ASSERT_TRUE(processUntil([this] { return bool(device->pendingPreparation); }));
+            model->confirmSystemQuit();
+            device->holdPreparation = false;
+            device->finishPreparation(QStringLiteral("网络记录保存失败"));
+        } else {
+            waitForPreparation(*model);
+            ASSERT_EQ(model->message(), kFailurePrefix + QStringLiteral("网络记录保存失败"));
+            device->prepareError = QStringLiteral("网络记录保存失败");
+            owner.calls.clear();
+            model->confirmSystemQuit();
+            EXPECT_FALSE(model->message().has_value());
+        }
+        waitForPreparation(*model);
+
+        EXPECT_EQ(owner.failureReports, std::vector<QString>{kFailurePrefix + QStringLiteral("网络记录保存失败")});
+        EXPECT_EQ(owner.calls.back(), "finishTermination");
+        EXPECT_TRUE(model->quitting());
+    }
+}
+
 TEST_F(WorkbenchAppModelQuitTest, AnUpdaterThatNeverAnswersFailsTheQuitAfterTheTimeOutAndALateAnswerIsIgnored)
 {
     environment.updateHandOffTimeout = std::chrono::milliseconds(30);

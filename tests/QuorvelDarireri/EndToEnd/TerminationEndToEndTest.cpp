@@ -1,0 +1,165 @@
+// A termination the system asks for, end to end: the real executable on a real X server and session bus (see
+// scripts/with-desktop-session.sh) gets SIGTERM while its workbench shows a dialog it opened itself, or while a
+// module's document cannot be written. Nobody may be there to answer: the program must end on its own, keep the
+// documents it found as they were, and say what it could not save through the desktop's notification server.
+#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
+
+#include "tests/Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <ostream>
+
+namespace TerminationEndToEndTestCases {
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+struct TerminationCase
+{
+    const char *name;
+    /// Files placed in the data directory before the start, relative to it; each must be byte-identical after.
+    std::map<QString, QByteArray> documents;
+    /// A text the failure notification's body must hold; none when nothing fails to save.
+    const char *expectedReport;
+};
+
+void PrintTo(const TerminationCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+const TerminationCase kCases[] = {
+    {"a damaged Workbench/preferences.json keeps its message dialog open",
+     {{"Workbench/preferences.json", "{\"schemaVersion\": 1, \"sampleInterval\": "}},
+     nullptr},
+    {"the network records cannot be saved: Workbench/Device is a regular file",
+     {{"Workbench/Device", "a regular file where the device folder belongs\n"}},
+     "网络记录保存失败"},
+};
+
+class TerminationEndToEndTest : public testing::TestWithParam<TerminationCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+            << "This test drives the program on a real X server: run it through scripts/with-desktop-session.sh";
+        ASSERT_TRUE(m_root.isValid());
+        const QDir root(m_root.path());
+        for (const char *folder : {"data", "config", "runtime", "launcher/Workbench"})
+            ASSERT_TRUE(root.mkpath(folder));
+        QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert("XDG_DATA_HOME", root.filePath("data"));
+        m_environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        m_environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
+        m_environment.insert("QUORVEL_DATA_DIRECTORY", root.filePath("launcher"));
+        m_environment.insert("QT_QPA_PLATFORM", "xcb");
+        // The exit status tells how the program ended; a leak report at exit would hide that.
+        m_environment.insert("ASAN_OPTIONS", m_environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        m_notifications.start();
+    }
+
+    void TearDown() override
+    {
+        if (m_first.state() != QProcess::NotRunning) {
+            m_first.kill();
+            m_first.waitForFinished();
+        }
+    }
+
+    QString dataPath(const QString &relative) const { return QDir(m_root.path()).filePath("launcher/" + relative); }
+
+    QTemporaryDir m_root;
+    QProcessEnvironment m_environment;
+    QProcess m_first;
+    QuorvelDarireri::NotificationDaemonMock m_notifications;
+};
+
+TEST_P(TerminationEndToEndTest, SigtermEndsTheProgramKeepsTheDocumentsAndReportsWhatFailed)
+{
+    const TerminationCase &testCase = GetParam();
+    for (const auto &[relative, bytes] : testCase.documents) {
+        QFile file(dataPath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    m_first.setProcessEnvironment(m_environment);
+    m_first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_first.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {"--background"});
+    ASSERT_TRUE(m_first.waitForStarted());
+    const QString socket = QDir(m_root.path()).filePath("runtime/quorvel/local.quorvel.darireri.socket");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 30000)) << "never listened";
+
+    // A second launch shows the workbench window, and with it whatever dialog the start-up opened.
+    QProcess second;
+    second.setProcessEnvironment(m_environment);
+    second.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(waitUntil(
+        [] {
+            QProcess search;
+            search.start("xdotool", {"search", "--onlyvisible", "--name", "^Quorvel$"});
+            return search.waitForFinished(10000) && search.exitCode() == 0;
+        },
+        30000))
+        << "the workbench window never showed";
+    // The window's first layout and the modules' first samples run before the signal comes.
+    QThread::msleep(1500);
+    ASSERT_EQ(m_first.state(), QProcess::Running);
+
+    ASSERT_EQ(::kill(pid_t(m_first.processId()), SIGTERM), 0);
+    // A bound on the wait, not a measure of speed: a lost signal would leave the program running for good.
+    ASSERT_TRUE(m_first.waitForFinished(5000)) << "the program was still running 5 s after SIGTERM";
+    EXPECT_EQ(m_first.exitStatus(), QProcess::NormalExit) << "the program did not end through its own quit";
+    EXPECT_EQ(m_first.exitCode(), 0);
+
+    for (const auto &[relative, bytes] : testCase.documents)
+        EXPECT_EQ(readAll(dataPath(relative)), bytes) << relative.toStdString() << " changed";
+
+    bool reported = false;
+    for (const QVariantList &call : QuorvelDarireri::NotificationDaemonMock::notifyCalls())
+        if (call.size() > 4 && testCase.expectedReport &&
+            call.at(4).toString().contains(QString::fromUtf8(testCase.expectedReport)))
+            reported = true;
+    EXPECT_EQ(reported, testCase.expectedReport != nullptr) << "the failed save was not reported by notification";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminationEndToEndTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<TerminationCase> &info) {
+                             return info.index == 0 ? std::string("DamagedPreferencesDialog")
+                                                    : std::string("UnwritableNetworkRecords");
+                         });
+
+} // namespace
+
+} // namespace TerminationEndToEndTestCases
