@@ -2,8 +2,9 @@
 """Checks the folder structure the README's "Adding a module" rests on, from the include lines of the two trees:
 
   - no page folder includes another page folder's files (what two pages share belongs in DesignKit/);
-  - the folders of each tree include one another without cycles (QuorvelDarireri/Checks/ and
-    QuorvelDarireri/Fixtures/, the self-checks' and the tests' own libraries, sit on top and are left out).
+  - the folders of each tree include one another without cycles (QuorvelDarireri/Checks/,
+    QuorvelDarireri/Fixtures/ and ZazovoruVoda/Fixtures/, the self-checks' and the tests' own libraries, sit on top
+    and are left out).
 
 Prints one line per finding and a summary `structure: N cross-page includes, N folder cycles`; exits 1 when either
 is not zero. Usage: scripts/check-structure.py [CHECKOUT]
@@ -15,7 +16,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:QuorvelDarireri|ZazovoruVoda)/[^"]+)"')
 TREES = ('QuorvelDarireri', 'ZazovoruVoda')
 # Libraries that link the program's folders and are linked by nothing of the program itself.
-ON_TOP = {'QuorvelDarireri/Checks', 'QuorvelDarireri/Fixtures'}
+ON_TOP = {'QuorvelDarireri/Checks', 'QuorvelDarireri/Fixtures', 'ZazovoruVoda/Fixtures'}
 
 
 def folder_of(path):

@@ -3,11 +3,10 @@
 // What the calendar benchmarks share: the clock and zone they run at, a notification centre that accepts
 // everything, and the local reminders they load.
 
-#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
-
 #include "ZazovoruVoda/Calendar/Calendar.h"
 #include "ZazovoruVoda/Calendar/ReminderItem.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 
 #include <memory>
 #include <string>
@@ -30,22 +29,21 @@ inline ZazovoruVoda::Date calendarBenchNow()
 
 /// A notification centre that grants every permission and only keeps the schedule: the benchmarks time the
 /// calendar, not a notification daemon.
-inline std::shared_ptr<QuorvelDarireri::IsolatedReminderNotifications> calendarBenchNotifications()
+inline std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> calendarBenchNotifications()
 {
-    return std::make_shared<QuorvelDarireri::IsolatedReminderNotifications>(ZazovoruVoda::CalendarAccess::granted,
-                                                                            true);
+    return std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::granted, true);
 }
 
 /// A system calendar that grants every permission, answers with `events` (those overlapping the asked interval),
 /// `sources` and `lists`, and takes every reminder write without keeping it.
-inline std::shared_ptr<QuorvelDarireri::IsolatedCalendarSystem>
+inline std::shared_ptr<ZazovoruVoda::FakeCalendarSystem>
 calendarBenchSystem(std::vector<ZazovoruVoda::CalendarEventItem> events,
                     std::vector<ZazovoruVoda::CalendarSourceDescriptor> sources,
                     std::vector<ZazovoruVoda::ReminderCalendar> lists)
 {
-    auto system = std::make_shared<QuorvelDarireri::IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::granted);
-    system->answersRequests = true;
-    system->acceptsReminderWrites = true;
+    auto system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::granted);
+    system->onRequest = ZazovoruVoda::FakeCalendarSystem::RequestAnswer::asItStands;
+    system->keeping = ZazovoruVoda::FakeCalendarSystem::Keeping::echo;
     system->setEvents(std::move(events));
     system->setSources(std::move(sources));
     system->setReminderLists(std::move(lists));

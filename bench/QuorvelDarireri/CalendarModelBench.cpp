@@ -31,19 +31,23 @@ using namespace QuorvelDarireri;
 const Calendar &kShanghai = QuorvelBench::calendarBenchZone();
 const Date kNow = QuorvelBench::calendarBenchNow();
 
-class BenchStore final : public CalendarSystemProviding
+/// A busy store: `eventCount` events spread over March (one in 50 all-day, one in 11 in no calendar) and
+/// `taskCount` system tasks in one list, read through the shared fake that grants everything and keeps no write.
+struct BenchStore
 {
-public:
-    using CalendarSystemProviding::events;
+    std::vector<CalendarEventItem> events;
+    std::shared_ptr<FakeCalendarSystem> system;
+    std::size_t renamed = 0;
 
     BenchStore(int eventCount, int taskCount)
     {
         for (int i = 0; i < eventCount; ++i) {
             const Date start = *kShanghai.date(2026, 3, 1 + i % 31, 8 + i % 10, 0);
-            m_events.push_back({"E" + std::to_string(i), "日程 " + std::to_string(i), "", start,
-                                start.addingSeconds(3600), i % 50 == 0, "日历 " + std::to_string(i % 7), "",
-                                i % 11 == 0 ? std::nullopt : std::optional("cal-" + std::to_string(i % 7))});
+            events.push_back({"E" + std::to_string(i), "日程 " + std::to_string(i), "", start,
+                              start.addingSeconds(3600), i % 50 == 0, "日历 " + std::to_string(i % 7), "",
+                              i % 11 == 0 ? std::nullopt : std::optional("cal-" + std::to_string(i % 7))});
         }
+        std::vector<ReminderItem> tasks;
         for (int i = 0; i < taskCount; ++i) {
             ReminderItem task;
             task.id = "T" + std::to_string(i);
@@ -52,32 +56,21 @@ public:
             task.title = "任务 " + std::to_string(i);
             task.createdAt = kNow;
             task.updatedAt = kNow;
-            m_tasks.push_back(task);
+            tasks.push_back(task);
         }
+        system = QuorvelBench::calendarBenchSystem(events, {{"cal-0", "日历 0", "本机"}}, {{"list", "任务"}});
+        system->setReminders(std::move(tasks));
     }
 
-    CalendarAccess authorizationStatus(bool) override { return CalendarAccess::granted; }
-    bool requestAccess(bool) override { return true; }
-    /// With `renames`, each read finds one event renamed, as after a change in the store: the events' prepared keys
-    /// are built again. Without, every read finds the store as it was.
-    std::vector<CalendarEventItem> events(const DateInterval &) override
+    /// One event renamed, as after a change in the store: the events' prepared keys are built again on the next
+    /// read.
+    void renameOne()
     {
-        if (renames && !m_events.empty())
-            m_events[m_reads++ % m_events.size()].title += "+";
-        return m_events;
+        if (events.empty())
+            return;
+        events[renamed++ % events.size()].title += "+";
+        system->setEvents(events);
     }
-
-    bool renames = false;
-    std::vector<CalendarSourceDescriptor> calendarSources() override { return {{"cal-0", "日历 0", "本机"}}; }
-    std::vector<ReminderItem> reminders() override { return m_tasks; }
-    std::vector<ReminderCalendar> writableReminderCalendars() override { return {{"list", "任务"}}; }
-    ReminderItem saveReminder(const ReminderItem &reminder, bool) override { return reminder; }
-    void deleteReminder(const ReminderItem &) override {}
-
-private:
-    std::vector<CalendarEventItem> m_events;
-    std::vector<ReminderItem> m_tasks;
-    std::size_t m_reads = 0;
 };
 
 /// A model over a folder whose document already holds `reminders` and whose both sources are connected.
@@ -88,11 +81,11 @@ struct BenchModel
     std::unique_ptr<CalendarModel> model;
 
     BenchModel(int events, int tasks, const std::vector<ReminderItem> &reminders)
-        : BenchModel(std::make_shared<BenchStore>(events, tasks), reminders)
+        : BenchModel(BenchStore(events, tasks).system, reminders)
     {
     }
 
-    BenchModel(std::shared_ptr<BenchStore> store, const std::vector<ReminderItem> &reminders)
+    BenchModel(std::shared_ptr<FakeCalendarSystem> store, const std::vector<ReminderItem> &reminders)
     {
         QuorvelBench::benchApplication();
         ReminderSnapshot snapshot;
@@ -122,9 +115,9 @@ struct BenchModel
 
 void BM_CalendarRefreshMainThread(benchmark::State &state)
 {
-    auto store = std::make_shared<BenchStore>(QuorvelBench::scaled(2000), QuorvelBench::scaled(1000));
-    store->renames = state.range(0) != 0;
-    BenchModel bench(store, {});
+    BenchStore store(QuorvelBench::scaled(2000), QuorvelBench::scaled(1000));
+    const bool renames = state.range(0) != 0;
+    BenchModel bench(store.system, {});
     // The longest single stretch the interface thread spends: starting the refresh, or publishing its result
     // together with the page's first read of the month agenda that follows it. Wall time is what the user waits;
     // the thread's own processor time leaves out what other processes of a busy machine took meanwhile.
@@ -146,6 +139,8 @@ void BM_CalendarRefreshMainThread(benchmark::State &state)
     for (auto _ : state) {
         slice([&] { bench.model->refresh(); });
         state.PauseTiming();
+        if (renames)
+            store.renameOne();
         bench.executor->runNext(); // the provider's reading, on the worker in the product
         state.ResumeTiming();
         slice([&] {

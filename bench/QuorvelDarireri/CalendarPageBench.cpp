@@ -33,7 +33,7 @@ const Calendar &kPageBenchZone = QuorvelBench::calendarBenchZone();
 
 /// Events spread over a year around the displayed month, so a month switch meets a full month of them, in five
 /// calendars.
-std::shared_ptr<IsolatedCalendarSystem> pageBenchSystem(int eventCount)
+std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> pageBenchSystem(int eventCount)
 {
     std::vector<CalendarEventItem> events;
     for (int i = 0; i < eventCount; ++i) {

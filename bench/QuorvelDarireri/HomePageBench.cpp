@@ -10,7 +10,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
 #include "QuorvelDarireri/Fixtures/HandDeviceSamplingClock.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/HomePage/HomeCalendarText.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeCalendarMonth.h"
 #include "QuorvelDarireri/HomePage/WorkbenchHomeReminderList.h"
@@ -19,6 +18,7 @@
 
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
 #include "../BenchSmoke.h"
@@ -39,7 +39,7 @@ using namespace QuorvelDarireri;
 const Calendar kHomeBenchZone("Asia/Shanghai");
 const Date kHomeBenchNow = *kHomeBenchZone.date(2026, 3, 12, 9, 0);
 
-std::shared_ptr<IsolatedCalendarSystem> homeBenchSystem(int eventCount)
+std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> homeBenchSystem(int eventCount)
 {
     std::vector<CalendarEventItem> events;
     for (int i = 0; i < eventCount; ++i) {
@@ -169,7 +169,7 @@ struct HomeBench
         environment.observes = false;
         calendar = std::make_unique<CalendarModel>(
             root / "Calendar", homeBenchSystem(QuorvelBench::scaled(1000)),
-            std::make_shared<IsolatedReminderNotifications>(CalendarAccess::granted, true), environment);
+            std::make_shared<ZazovoruVoda::FakeReminderNotifications>(CalendarAccess::granted, true), environment);
         settleCalendar();
         calendar->connectSource(CalendarPermissionTarget::calendar);
         settleCalendar();

@@ -3,10 +3,11 @@
 // behind its 400 ms rest) with the rest of its turn of the event loop, followed by the repaint of the dialog. The
 // goal is one frame of a 60 Hz screen (16 ms). The text alternates between "s" and "sh", so every change changes
 // the list (three cities, then two).
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
+
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "bench/QuorvelDarireri/BenchApplication.h"
 
@@ -29,8 +30,8 @@ void BM_WeatherDialogKeystrokeToRepaintedList(benchmark::State &state)
         std::filesystem::temp_directory_path() /
         ("quorvel-weather-dialog-bench-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
     {
-        WorkbenchContextModel model(folder,
-                                    std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current));
+        WorkbenchContextModel model(folder, std::make_shared<ZazovoruVoda::FakeWeatherProvider>(
+                                                false, ZazovoruVoda::FakeWeatherProvider::Reply::current));
         WorkbenchDraftCloseCoordinator close;
         WorkbenchWeatherDialog dialog(model, close);
         dialog.resize(470, 760);

@@ -13,8 +13,8 @@
 #include "ZazovoruVoda/Context/OpenMeteoWeatherProvider.h"
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherService.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
-#include "Fakes/FakeWeatherProvider.h"
 #include "bench/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
@@ -209,9 +209,9 @@ void BM_WeatherCacheLoad20(benchmark::State &state)
 BENCHMARK(BM_WeatherCacheLoad20)->Unit(benchmark::kMicrosecond);
 
 /// Hands out the readings of `weatherBenchSnapshots` by city, received at the request's time.
-std::shared_ptr<ZazovoruVodaTests::FakeWeatherProvider> weatherBenchProvider()
+std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> weatherBenchProvider()
 {
-    return std::make_shared<ZazovoruVodaTests::FakeWeatherProvider>(
+    return std::make_shared<ZazovoruVoda::FakeWeatherProvider>(
         "open-meteo", [readings = weatherBenchSnapshots()](const WeatherCity &city, Date receivedAt) {
             for (WeatherSnapshot reading : readings)
                 if (reading.city == city) {

@@ -10,8 +10,6 @@
 #include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -22,6 +20,8 @@
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -66,8 +66,9 @@ struct DeadlineEditorRun
     std::filesystem::path folder;
     ZazovoruVoda::Calendar calendar{"Asia/Shanghai"};
     Date start;
-    std::shared_ptr<IsolatedCalendarSystem> system = std::make_shared<IsolatedCalendarSystem>();
-    std::shared_ptr<IsolatedReminderNotifications> notifier = std::make_shared<IsolatedReminderNotifications>();
+    std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>();
+    std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifier =
+        std::make_shared<ZazovoruVoda::FakeReminderNotifications>();
     std::unique_ptr<CalendarModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;

@@ -172,7 +172,7 @@ void calendarEventFormFitAndSaveChecks(CalendarLayoutRun &run)
     const bool listed = Probe::waitUntil(window, 2000ms, [&] { return eventListedOnSelectedDay(run, eventTitle); });
     int saved = 0;
     if (listed)
-        for (const auto &event : run.system->storedEvents())
+        for (const auto &event : run.system->heldEvents())
             saved += event.title == eventTitle.toStdString() && event.isAllDay ? 1 : 0;
     run.record(listed && saved == 1,
                QStringLiteral("saving adds exactly one event in the fake calendar and displays it "

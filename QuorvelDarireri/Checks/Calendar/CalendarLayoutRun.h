@@ -6,8 +6,6 @@
 #include "QuorvelDarireri/CalendarPage/CalendarModuleView.h"
 #include "QuorvelDarireri/Fixtures/CheckProbe.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -17,6 +15,8 @@
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 
 #include <QUrl>
 #include <QUuid>
@@ -32,12 +32,12 @@ namespace QuorvelDarireri {
 
 /// The system calendar of the fixture: both kinds granted, one calendar that takes new events and one reminder
 /// list, every access request and write counted, and nothing passed on.
-inline std::shared_ptr<IsolatedCalendarSystem> makeCalendarLayoutSystem()
+inline std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> makeCalendarLayoutSystem()
 {
-    auto system = std::make_shared<IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::granted,
-                                                           "Isolated fixture does not write system reminders",
-                                                           "Isolated fixture does not delete system reminders");
-    system->answersRequests = true;
+    auto system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(
+        ZazovoruVoda::CalendarAccess::granted, "Isolated fixture does not write system reminders",
+        "Isolated fixture does not delete system reminders");
+    system->onRequest = ZazovoruVoda::FakeCalendarSystem::RequestAnswer::asItStands;
     system->setSources({{"fixture-calendar", "隔离日历", ""}});
     system->setWritableEventCalendarIDs({"fixture-calendar"}, "Fixture calendar is read-only");
     system->setReminderLists({{"fixture-list", "隔离提醒"}});
@@ -52,9 +52,9 @@ struct CalendarLayoutRun
     QStringList arguments;
     /// "quorvel-calendar-layout-<UUID>" in the temporary folder.
     std::filesystem::path fixtureRoot;
-    std::shared_ptr<IsolatedCalendarSystem> system = makeCalendarLayoutSystem();
-    std::shared_ptr<IsolatedReminderNotifications> notifier =
-        std::make_shared<IsolatedReminderNotifications>(ZazovoruVoda::CalendarAccess::denied);
+    std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> system = makeCalendarLayoutSystem();
+    std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifier =
+        std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::denied);
     std::shared_ptr<std::vector<QUrl>> openedSettingsURLs = std::make_shared<std::vector<QUrl>>();
     std::shared_ptr<CalendarModel> calendar;
     std::unique_ptr<DarireriController> controller;

@@ -125,7 +125,7 @@ void monthLayoutChecks(CalendarLayoutRun &run)
 
 void upcomingCoverageChecks(CalendarLayoutRun &run)
 {
-    run.system->failEvents = true;
+    run.system->setEventFailure(ZazovoruVoda::ReminderError::unavailable("Isolated calendar read failure"));
     run.refreshAndSettle();
     const auto statusShown = [&](const QString &text) {
         CalendarModuleView *page = run.page();
@@ -142,7 +142,7 @@ void upcomingCoverageChecks(CalendarLayoutRun &run)
     };
     run.record(run.settle([&] { return statusShown(QStringLiteral("七天日程读取失败，请在来源中重试")); }),
                QStringLiteral("calendar upcoming list says the seven-day read failed"));
-    run.system->failEvents = false;
+    run.system->setEventFailure(std::nullopt);
     run.refreshAndSettle();
     run.record(run.settle([&] { return !statusShown(QStringLiteral("七天日程读取失败，请在来源中重试")); }),
                QStringLiteral("calendar upcoming list drops the failure once the read works"));

@@ -5,8 +5,6 @@
 #include "QuorvelDarireri/CalendarPage/CalendarNotesEditor.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
@@ -17,6 +15,8 @@
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
@@ -105,8 +105,8 @@ CheckCounts CalendarMigrationChecks::runEditorErrorScenario(const std::filesyste
         return counts;
     }
 
-    auto system = std::make_shared<IsolatedCalendarSystem>();
-    auto notifier = std::make_shared<IsolatedReminderNotifications>();
+    auto system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>();
+    auto notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>();
     auto model = std::make_unique<CalendarModel>(directory, system, notifier);
     WorkbenchModalCoordinator coordinator;
     auto window = std::make_unique<QWidget>();

@@ -4,14 +4,14 @@
 #include "QuorvelDarireri/DesignKit/WBHolidayBadge.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchCivilDay.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
 #include <QFile>
@@ -31,11 +31,11 @@ namespace {
 
 /// The system calendar of the migration checks: two calendars, neither taking new events, every access granted and
 /// counted, every reminder write refused.
-std::shared_ptr<IsolatedCalendarSystem> makeCalendarMigrationSystem()
+std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> makeCalendarMigrationSystem()
 {
-    auto system = std::make_shared<IsolatedCalendarSystem>(CalendarAccess::granted, "此检查未启用系统提醒写入",
-                                                           "此检查未启用系统提醒删除");
-    system->answersRequests = true;
+    auto system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(
+        CalendarAccess::granted, "此检查未启用系统提醒写入", "此检查未启用系统提醒删除");
+    system->onRequest = ZazovoruVoda::FakeCalendarSystem::RequestAnswer::asItStands;
     system->setSources({{"personal", "个人", ""}, {"work", "工作", ""}});
     return system;
 }
@@ -159,7 +159,7 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
     }
 
     auto system = makeCalendarMigrationSystem();
-    auto notifier = std::make_shared<IsolatedReminderNotifications>(CalendarAccess::granted, true);
+    auto notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>(CalendarAccess::granted, true);
     const Date nearStart = now.addingSeconds(172800);
     const Date farStart = Date::fromUnixSeconds(1970913600); // 2032-06-15T12:00:00Z
     const auto event = [](const char *id, const char *title, Date start, const char *calendarName,
@@ -203,8 +203,9 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
                    idsOf(model->overviewEventValues()) == std::vector<std::string>{"near"},
                "source filtering hides displayed events while retaining their source data");
         {
-            CalendarModel reload(folder, system,
-                                 std::make_shared<IsolatedReminderNotifications>(CalendarAccess::granted, true));
+            CalendarModel reload(
+                folder, system,
+                std::make_shared<ZazovoruVoda::FakeReminderNotifications>(CalendarAccess::granted, true));
             record(!reload.isSourceVisible("personal") && !reload.holidaysEnabled(),
                    "calendar source visibility and disabled holiday display survive an independent reload");
             drainModel(reload);
@@ -278,13 +279,13 @@ bool CalendarMigrationChecks::runPageSteps(CheckCounts &counts, const std::files
         drainModel(*model);
         record(notifier->pendingTitles() == onlyOn, "cancelled quit restores the same filtered notification plan");
 
-        const std::vector<CalendarEventItem> kept = system->storedEvents();
+        const std::vector<CalendarEventItem> kept = system->heldEvents();
         bool disconnected = false;
         model->disconnectSource(CalendarPermissionTarget::calendar, [&disconnected] { disconnected = true; });
         CheckWait::until([&disconnected] { return disconnected; }, 5000ms);
         record(!model->preferences().calendarConnected && model->events().empty() && model->todayEvents().empty() &&
                    model->overviewEventValues().empty() && model->calendarSources().empty() &&
-                   system->storedEvents() == kept,
+                   system->heldEvents() == kept,
                "disconnecting calendar immediately clears every displayed cache without deleting system events or "
                "revoking access");
         await(*model, [&](std::function<void()> done) {

@@ -1,7 +1,6 @@
 #include "QuorvelDarireri/Checks/Context/WorkbenchContextChecks.h"
 
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -10,6 +9,7 @@
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/Context/WeatherFreshness.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -34,7 +34,7 @@ using ZazovoruVoda::WeatherFreshness;
 using ZazovoruVoda::WeatherPresentation;
 using ZazovoruVoda::WeatherTemperatureUnit;
 using ZazovoruVoda::WorkbenchContextTimeZoneMode;
-using Reply = FakeWeatherProvider::Reply;
+using Reply = ZazovoruVoda::FakeWeatherProvider::Reply;
 namespace fs = std::filesystem;
 
 /// A step of the fixture itself failed: the suite records it once and stops.
@@ -234,7 +234,8 @@ public:
     }
 
 private:
-    std::unique_ptr<WorkbenchContextModel> model(const char *folder, std::shared_ptr<FakeWeatherProvider> fake)
+    std::unique_ptr<WorkbenchContextModel> model(const char *folder,
+                                                 std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> fake)
     {
         return std::make_unique<WorkbenchContextModel>(m_root / folder, std::move(fake));
     }
@@ -271,7 +272,7 @@ private:
     // Group 1: construction and clock.
     void groupConstruction()
     {
-        m_mainFake = std::make_shared<FakeWeatherProvider>(false, Reply::current);
+        m_mainFake = std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, Reply::current);
         m_main = model("preferences", m_mainFake);
         check(!m_main->settings().city && !m_main->weather(), "context starts without invented city or weather");
         check(m_mainFake->totalRequestCount() == 0, "constructing context does not make an unrequested weather query");
@@ -545,14 +546,15 @@ private:
     // Group 10: stale and cancelled replies.
     void groupReplies()
     {
-        auto stale = model("stale", std::make_shared<FakeWeatherProvider>(false, Reply::stale));
+        auto stale = model("stale", std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, Reply::stale));
         check(stale->selectCity(contextCheckBerlin()), "stale source fixture saves only the selected city");
         const bool staleSettled = waitUntil([&] { return weatherSettled(*stale); });
         check(staleSettled && stale->weather()->freshness == WeatherFreshness::stale && stale->weather()->snapshot,
               "old provider observation remains explicitly stale instead of becoming current");
         stale->stop();
 
-        auto cancelled = model("cancelled", std::make_shared<FakeWeatherProvider>(false, Reply::cancelled));
+        auto cancelled =
+            model("cancelled", std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, Reply::cancelled));
         cancelled->selectCity(contextCheckBerlin());
         const bool cancelledSettled = waitUntil([&] { return weatherSettled(*cancelled); });
         check(cancelledSettled && cancelled->weather()->freshness == WeatherFreshness::cancelled &&
@@ -564,7 +566,7 @@ private:
     // Group 11: the gated race.
     void groupRace()
     {
-        auto fake = std::make_shared<FakeWeatherProvider>(true, Reply::current);
+        auto fake = std::make_shared<ZazovoruVoda::FakeWeatherProvider>(true, Reply::current);
         auto racing = model("racing", fake);
         racing->selectCity(contextCheckBerlin());
         check(waitUntil([&] { return fake->requestCount(contextCheckBerlin()) == 1; }),
@@ -587,7 +589,7 @@ private:
     // Group 12: a pending preview joined by an immediate save.
     void groupFastSave()
     {
-        auto fake = std::make_shared<FakeWeatherProvider>(true, Reply::current);
+        auto fake = std::make_shared<ZazovoruVoda::FakeWeatherProvider>(true, Reply::current);
         auto fastSave = model("fast-save", fake);
         const ZazovoruVoda::CancellationToken previewTask;
         auto preview = std::make_shared<std::optional<WeatherPresentation>>();
@@ -617,7 +619,7 @@ private:
     // Group 13: a late reply after stop.
     void groupStopped()
     {
-        auto fake = std::make_shared<FakeWeatherProvider>(true, Reply::current);
+        auto fake = std::make_shared<ZazovoruVoda::FakeWeatherProvider>(true, Reply::current);
         auto stopped = model("stopped", fake);
         stopped->selectCity(contextCheckBerlin());
         const bool held = waitUntil([&] { return fake->requestCount(contextCheckBerlin()) == 1; });
@@ -633,7 +635,7 @@ private:
 
     CheckCounts &m_counts;
     fs::path m_root;
-    std::shared_ptr<FakeWeatherProvider> m_mainFake;
+    std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> m_mainFake;
     std::unique_ptr<WorkbenchContextModel> m_main;
     std::unique_ptr<WorkbenchContextModel> m_reload;
     std::unique_ptr<WorkbenchContextModel> m_linked;

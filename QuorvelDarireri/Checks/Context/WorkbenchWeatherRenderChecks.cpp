@@ -4,10 +4,11 @@
 #include "QuorvelDarireri/DesignKit/WBChartCallout.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchWeatherDialog.h"
+
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,9 +29,9 @@ using ZazovoruVoda::WeatherCity;
 using ZazovoruVoda::WeatherTemperatureUnit;
 
 /// The overcast 17 °C daytime reading every weather render shows; it never fails and never touches the network.
-std::shared_ptr<FakeWeatherProvider> appearanceWeatherProvider()
+std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> appearanceWeatherProvider()
 {
-    auto provider = std::make_shared<FakeWeatherProvider>();
+    auto provider = std::make_shared<ZazovoruVoda::FakeWeatherProvider>();
     provider->reading.weatherCode = 3;
     provider->reading.isDay = true;
     provider->reading.providerID = "appearance-fixture";

@@ -2,10 +2,10 @@
 
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
-#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
 
 #include <filesystem>
@@ -29,9 +29,10 @@ class WorkbenchWindowController;
 struct HomeResizeFixture
 {
     std::filesystem::path root;
-    std::shared_ptr<IsolatedCalendarSystem> calendarFake = std::make_shared<IsolatedCalendarSystem>(
+    std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> calendarFake = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(
         ZazovoruVoda::CalendarAccess::notDetermined, "Isolated fixture", "Isolated fixture");
-    std::shared_ptr<IsolatedReminderNotifications> notificationFake = std::make_shared<IsolatedReminderNotifications>();
+    std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notificationFake =
+        std::make_shared<ZazovoruVoda::FakeReminderNotifications>();
     std::shared_ptr<CalendarModel> calendar;
     /// Only for a scenario that asks for the device module: one that never samples, its notifications counted.
     std::shared_ptr<FakeDeviceNotifications> deviceNotifications;

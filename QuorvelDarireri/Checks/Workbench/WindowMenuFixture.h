@@ -1,13 +1,13 @@
 #pragma once
 
-#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Platform/WindowActivation.h"
 #include "QuorvelDarireri/Platform/WindowStacking.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Launcher/ButtonHoverCursor.h"
 #include "ZazovoruVoda/Launcher/DarireriAppearance.h"
 #include "ZazovoruVoda/Launcher/DarireriTheme.h"
@@ -78,8 +78,8 @@ public:
     const std::optional<WindowMenuExternal> &external() const { return m_external; }
     WindowActivation &activation() const { return *m_activation; }
     WindowStacking &stacking() const { return *m_stacking; }
-    IsolatedCalendarSystem &calendar() { return m_calendar; }
-    IsolatedReminderNotifications &notifications() { return m_notifications; }
+    ZazovoruVoda::FakeCalendarSystem &calendar() { return m_calendar; }
+    ZazovoruVoda::FakeReminderNotifications &notifications() { return m_notifications; }
 
     /// `WindowActivation`'s answer: the process of the active client, none when there is none or it names none.
     std::optional<std::int32_t> frontmostPID() const;
@@ -99,9 +99,9 @@ private:
     std::optional<WindowMenuExternal> m_external;
     std::unique_ptr<QProcess> m_xmessage;
     std::unique_ptr<DarireriController> m_controller;
-    IsolatedCalendarSystem m_calendar{ZazovoruVoda::CalendarAccess::denied, "Isolated window check",
-                                      "Isolated window check"};
-    IsolatedReminderNotifications m_notifications{ZazovoruVoda::CalendarAccess::denied};
+    ZazovoruVoda::FakeCalendarSystem m_calendar{ZazovoruVoda::CalendarAccess::denied, "Isolated window check",
+                                                "Isolated window check"};
+    ZazovoruVoda::FakeReminderNotifications m_notifications{ZazovoruVoda::CalendarAccess::denied};
     WorkbenchWindowController *m_windowController = nullptr;
     std::unique_ptr<QMenu> m_statusMenu;
     QPointer<QWidget> m_workbenchWindow;

@@ -83,9 +83,9 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
 
     WorkbenchNativeChecks::checkDarireriOutline(stack);
 
-    stack.calendar = std::make_unique<IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
-                                                              "Isolated fixture", "Isolated fixture");
-    stack.reminderNotifications = std::make_unique<IsolatedReminderNotifications>();
+    stack.calendar = std::make_unique<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
+                                                                        "Isolated fixture", "Isolated fixture");
+    stack.reminderNotifications = std::make_unique<ZazovoruVoda::FakeReminderNotifications>();
 
     auto owner = std::make_shared<DarireriWorkbenchOwner>(controller);
     WorkbenchAppModelEnvironment modelEnvironment;

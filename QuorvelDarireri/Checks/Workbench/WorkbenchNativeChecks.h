@@ -1,11 +1,11 @@
 #pragma once
 
-#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Launcher/ButtonHoverCursor.h"
 
 #include <QByteArray>
@@ -64,8 +64,8 @@ struct WorkbenchNativeChecksStack
     /// The in-process centre on which the launcher announces committed configurations to the workbench model.
     std::unique_ptr<NotificationCenter> notifications;
     std::unique_ptr<DarireriController> controller;
-    std::unique_ptr<IsolatedCalendarSystem> calendar;
-    std::unique_ptr<IsolatedReminderNotifications> reminderNotifications;
+    std::unique_ptr<ZazovoruVoda::FakeCalendarSystem> calendar;
+    std::unique_ptr<ZazovoruVoda::FakeReminderNotifications> reminderNotifications;
     /// Owned by the controller's `workbenchController` once set-up step 15 has run.
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;

@@ -6,7 +6,6 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
@@ -22,6 +21,7 @@
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderSnapshot.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <nlohmann/json.hpp>
 
@@ -219,10 +219,10 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     owner.store().save(owner.configuration());
 
     // 3-5. The calendar over its seeded folder, with the fake system store and notification service.
-    app->system = std::make_shared<IsolatedCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
-                                                           "退出检查不写系统提醒", "退出检查不删系统提醒");
-    app->notifier = std::make_shared<IsolatedReminderNotifications>(ZazovoruVoda::CalendarAccess::granted, true,
-                                                                    quitCheckClearFailure());
+    app->system = std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::CalendarAccess::notDetermined,
+                                                                     "退出检查不写系统提醒", "退出检查不删系统提醒");
+    app->notifier = std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::granted,
+                                                                              true, quitCheckClearFailure());
     const std::filesystem::path calendarFolder = folder / "Calendar";
     quitFixturesSeedReminders(calendarFolder);
     app->calendar = std::make_shared<CalendarModel>(calendarFolder, app->system, app->notifier);
@@ -238,7 +238,8 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     app->deviceModule = std::make_shared<DeviceStatusModule>(folder / "Device", devicePlatform);
 
     // The context with weather from the fixture source: no request ever leaves the process.
-    app->weather = std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current);
+    app->weather =
+        std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, ZazovoruVoda::FakeWeatherProvider::Reply::current);
     app->context = std::make_shared<WorkbenchContextModel>(folder / "Darireri" / "Workbench" / "Context", app->weather);
 
     // 9-10. The workbench model with those modules, no services started, and its window without a saved frame.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "QuorvelDarireri/Fixtures/FakeDeviceNotifications.h"
-#include "QuorvelDarireri/Fixtures/IsolatedCalendarSystem.h"
-#include "QuorvelDarireri/Fixtures/IsolatedReminderNotifications.h"
 
 #include "ZazovoruVoda/Calendar/CalendarSystemProviding.h"
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
 #include <atomic>
@@ -20,10 +20,13 @@
 #include <string>
 #include <vector>
 
+namespace ZazovoruVoda {
+class FakeWeatherProvider;
+} // namespace ZazovoruVoda
+
 namespace QuorvelDarireri {
 
 class CalendarModel;
-class FakeWeatherProvider;
 class DarireriController;
 class DeviceStatusModel;
 class DeviceStatusModule;
@@ -106,11 +109,11 @@ struct QuitCheckApp
     ~QuitCheckApp();
 
     // Fakes first: they outlive everything that calls them.
-    std::shared_ptr<IsolatedReminderNotifications> notifier;
-    std::shared_ptr<IsolatedCalendarSystem> system;
+    std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifier;
+    std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> system;
     std::unique_ptr<FakeDeviceNotifications> deviceNotifications;
     std::unique_ptr<QuitCheckAINotifications> aiNotifications;
-    std::shared_ptr<FakeWeatherProvider> weather;
+    std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> weather;
 
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<DeviceStatusModule> deviceModule;

@@ -93,21 +93,21 @@ void quitChecksRefreshRace(QuitChecksRun &run)
 {
     QuitCheckApp &app = run.build("refresh-race");
     CalendarModel &calendar = *app.calendar;
-    IsolatedReminderNotifications &notifier = *app.notifier;
+    ZazovoruVoda::FakeReminderNotifications &notifier = *app.notifier;
 
     QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
     notifier.armClearHold();
     auto suspension = std::make_shared<std::optional<std::optional<std::string>>>();
     calendar.suspendNotificationsForQuit([suspension](std::optional<std::string> error) { *suspension = error; });
     const bool entered = QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); });
-    const int recorded = notifier.replacements();
+    const int recorded = notifier.replacements;
 
     // Every call of the calendar to its stores runs on its one worker, so this refresh queues behind the held clear
     // and finishes after the release; what counts is that nothing asks the notifier for a plan meanwhile.
     calendar.refresh();
     quitChecksPostActivation();
     QuitCheckFixtures::settleMainThread();
-    run.record(entered && calendar.ownNotificationsSuspendedForQuit() && notifier.replacements() == recorded,
+    run.record(entered && calendar.ownNotificationsSuspendedForQuit() && notifier.replacements == recorded,
                "quit notification gate rejects refresh and activation rescheduling while cancellation awaits");
 
     notifier.releaseClear(false);
@@ -196,7 +196,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
     DarireriController &owner = *app.owner;
     WorkbenchAppModel &model = *app.model;
     CalendarModel &calendar = *app.calendar;
-    IsolatedReminderNotifications &notifier = *app.notifier;
+    ZazovoruVoda::FakeReminderNotifications &notifier = *app.notifier;
 
     QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
     const QuitReplyLog replies = quitChecksRecordReplies(owner);
@@ -251,7 +251,7 @@ void quitChecksCancelFailure(QuitChecksRun &run)
     QuitCheckApp &app = run.build("cancel-failure");
     DarireriController &owner = *app.owner;
     WorkbenchAppModel &model = *app.model;
-    IsolatedReminderNotifications &notifier = *app.notifier;
+    ZazovoruVoda::FakeReminderNotifications &notifier = *app.notifier;
 
     QuitCheckFixtures::polledWait([&notifier] { return notifier.pendingCount() > 0; });
     const QuitReplyLog replies = quitChecksRecordReplies(owner);

@@ -3,88 +3,19 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 
 #include "ZazovoruVoda/Calendar/ReminderError.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
-
-#include "Fakes/FakeCalendarSystem.h"
-#include "Fakes/FakeReminderNotifications.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QThread>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 
 namespace QuorvelDarireri::CalendarTesting {
-
-/// The system store of the calendar tests: the core fake, plus event calendars, event creation, separate event
-/// failures, counters of what was read and the thread each call came on.
-class FakeCalendarStore : public ZazovoruVodaTests::FakeCalendarSystem
-{
-public:
-    using FakeCalendarSystem::events;
-
-    std::optional<ZazovoruVoda::ReminderError> eventFailure;
-    std::optional<ZazovoruVoda::ReminderError> reminderReadFailure;
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> sources;
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> writableEvents;
-    std::vector<ZazovoruVoda::CalendarEventItem> created;
-    int eventReads = 0;
-    int reminderReads = 0;
-    /// Set when any call arrived on the main thread.
-    std::atomic<bool> calledOnMainThread = false;
-    std::function<void()> storeChanged;
-
-    std::vector<ZazovoruVoda::CalendarEventItem> events(const ZazovoruVoda::DateInterval &interval) override
-    {
-        noteThread();
-        ++eventReads;
-        if (eventFailure)
-            throw *eventFailure;
-        return FakeCalendarSystem::events(interval);
-    }
-    std::vector<ZazovoruVoda::ReminderItem> reminders() override
-    {
-        noteThread();
-        ++reminderReads;
-        if (reminderReadFailure)
-            throw *reminderReadFailure;
-        return FakeCalendarSystem::reminders();
-    }
-    ZazovoruVoda::CalendarAccess authorizationStatus(bool reminders) override
-    {
-        noteThread();
-        return FakeCalendarSystem::authorizationStatus(reminders);
-    }
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> calendarSources() override { return sources; }
-    std::vector<ZazovoruVoda::CalendarSourceDescriptor> writableEventCalendars() override { return writableEvents; }
-    ZazovoruVoda::CalendarEventItem createEvent(const ZazovoruVoda::CalendarEventItem &event,
-                                                const ZazovoruVoda::Calendar &) override
-    {
-        noteThread();
-        ZazovoruVoda::CalendarEventItem stored = event;
-        stored.calendarName = "工作";
-        created.push_back(stored);
-        storedEvents.push_back(stored);
-        return stored;
-    }
-    void setStoreChangedHandler(std::function<void()> handler) override { storeChanged = std::move(handler); }
-
-private:
-    void noteThread()
-    {
-        // With a stepped executor jobs run on the test thread, so the tests that check the thread use a threaded
-        // one; this records what they see.
-        if (mainThreadForbidden && QCoreApplication::instance() &&
-            QThread::currentThread() == QCoreApplication::instance()->thread())
-            calledOnMainThread = true;
-    }
-
-public:
-    bool mainThreadForbidden = false;
-};
 
 /// A temporary calendar folder, a stepped worker, the two fakes and a fixed clock (2026-03-02 09:00 in Shanghai).
 class CalendarModelFixture : public ::testing::Test
@@ -94,9 +25,10 @@ protected:
     std::filesystem::path folder;
     std::shared_ptr<ZazovoruVoda::SerialExecutor> executor =
         std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
-    std::shared_ptr<FakeCalendarStore> system = std::make_shared<FakeCalendarStore>();
-    std::shared_ptr<ZazovoruVodaTests::FakeReminderNotifications> notifier =
-        std::make_shared<ZazovoruVodaTests::FakeReminderNotifications>();
+    std::shared_ptr<ZazovoruVoda::FakeCalendarSystem> system =
+        std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::FakeCalendarSystem::Preset::inMemory);
+    std::shared_ptr<ZazovoruVoda::FakeReminderNotifications> notifier =
+        std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::notDetermined, true);
     ZazovoruVoda::Date clock = *ZazovoruVoda::Calendar("Asia/Shanghai").date(2026, 3, 2, 9, 0);
     std::vector<QUrl> openedSettings;
     bool settingsOpen = true;

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace QuorvelDarireri::CalendarTesting {
 namespace {
@@ -380,11 +381,12 @@ TEST_P(CalendarConnectionTest, ARefusedConnectionSaysWhyAndKeepsPreferences)
     const ConnectionCase &row = GetParam();
     const auto model = makeModel();
     settle();
-    system->grantsOnRequest = row.grants;
+    system->onRequest = row.grants ? ZazovoruVoda::FakeCalendarSystem::RequestAnswer::grant
+                                   : ZazovoruVoda::FakeCalendarSystem::RequestAnswer::deny;
     if (row.requestError)
         system->failure = ReminderError::unavailable(*row.requestError);
-    system->eventAccess = row.accessAfter;
-    system->reminderAccess = row.accessAfter;
+    system->calendarAccess = row.accessAfter;
+    system->remindersAccess = row.accessAfter;
 
     model->connectSource(row.target);
     settle();
@@ -989,9 +991,11 @@ TEST_F(CalendarModelTest, AStoreChangeStartsOneRefreshAndAReleasedModelNone)
 TEST(CalendarModelWorkerTest, NoProviderCallRunsOnTheMainThread)
 {
     QTemporaryDir temporary;
-    auto system = std::make_shared<FakeCalendarStore>();
-    system->mainThreadForbidden = true;
-    auto notifier = std::make_shared<ZazovoruVodaTests::FakeReminderNotifications>();
+    auto system =
+        std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::FakeCalendarSystem::Preset::inMemory);
+    system->forbiddenThread = std::this_thread::get_id();
+    auto notifier =
+        std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::notDetermined, true);
     CalendarModelEnvironment environment;
     environment.observes = false;
     auto model = std::make_unique<CalendarModel>(std::filesystem::path(temporary.path().toStdString()), system,
@@ -1009,7 +1013,7 @@ TEST(CalendarModelWorkerTest, NoProviderCallRunsOnTheMainThread)
     model->readMiniAgenda("Asia/Shanghai", [&] { read = true; });
     ASSERT_TRUE(waitFor(read));
     EXPECT_TRUE(model->isRemindersConnected());
-    EXPECT_FALSE(system->calledOnMainThread.load());
+    EXPECT_FALSE(system->calledOnForbiddenThread.load());
 }
 
 } // namespace

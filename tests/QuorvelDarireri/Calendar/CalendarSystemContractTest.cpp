@@ -1,13 +1,13 @@
 // One contract for every system calendar store: the in-memory store the model tests use and Evolution Data Server
 // on a private session bus must answer the same calls the same way.
 #include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
-#include "QuorvelDarireri/Fakes/FakeSystemCalendarStore.h"
 #include "QuorvelDarireri/Support/EdsStoreSeeder.h"
 #include "QuorvelDarireri/Support/EvolutionDataServerSession.h"
 
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderService.h"
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Foundation/AIDecimalText.h"
 
 #include "Support/ScopedDefaultTimeZone.h"
@@ -27,7 +27,6 @@
 namespace CalendarSystemContractTestCases {
 
 using QuorvelDarireri::EdsCalendarProvider;
-using QuorvelDarireri::FakeSystemCalendarStore;
 using QuorvelDarireri::TestSupport::EvolutionDataServerSession;
 using ZazovoruVoda::Calendar;
 using ZazovoruVoda::CalendarAccess;
@@ -35,11 +34,12 @@ using ZazovoruVoda::CalendarEventItem;
 using ZazovoruVoda::CalendarSystemProviding;
 using ZazovoruVoda::Date;
 using ZazovoruVoda::DateInterval;
+using ZazovoruVoda::FakeCalendarSystem;
 using ZazovoruVoda::ReminderDue;
 using ZazovoruVoda::ReminderError;
 using ZazovoruVoda::ReminderItem;
 using ZazovoruVoda::ReminderOrigin;
-using StoredEvent = FakeSystemCalendarStore::StoredEvent;
+using StoredEvent = ZazovoruVoda::FakeCalendarSystem::StoredEvent;
 
 constexpr const char *kReadOnlyTitle = "订阅的提醒";
 constexpr const char *kNoService = "未找到系统日历服务，无法读取系统日历和提醒。";
@@ -114,7 +114,7 @@ public:
     void seedEvent(StoredEvent event)
     {
         event.calendarID = eventCalendarID();
-        m_store.storedEvents.push_back(event);
+        m_store.keptEvents.push_back(event);
     }
     std::vector<Date> alarms(const std::string &id) { return m_store.alarms[id]; }
     bool stopRegistry()
@@ -125,7 +125,7 @@ public:
 
 private:
     FakeStoreHarness(const FakeStoreHarness &) = delete;
-    FakeSystemCalendarStore m_store;
+    ZazovoruVoda::FakeCalendarSystem m_store{ZazovoruVoda::FakeCalendarSystem::Preset::systemStore};
 };
 
 // ---------------------------------------------------------------------------------------------------------------

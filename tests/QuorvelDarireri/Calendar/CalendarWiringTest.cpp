@@ -2,7 +2,6 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
@@ -10,8 +9,10 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
-#include "Fakes/FakeCalendarSystem.h"
-#include "Fakes/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +46,16 @@ TEST(CalendarWiringTest, TheRootMakesTheCalendarOverTheWorkbenchsCalendarFolderA
 TEST(CalendarWiringTest, TheCalendarShowsTheContextZoneAndFollowsTheChosenCity)
 {
     ZazovoruVodaTests::TemporaryFolder folder;
-    WorkbenchContextModel context(folder.path() / "Context",
-                                  std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current));
+    WorkbenchContextModel context(
+        folder.path() / "Context",
+        std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, ZazovoruVoda::FakeWeatherProvider::Reply::current));
     CalendarModelEnvironment calendarEnvironment;
     calendarEnvironment.observes = false;
-    CalendarModel calendar(folder.path() / "Calendar", std::make_shared<ZazovoruVodaTests::FakeCalendarSystem>(),
-                           std::make_shared<ZazovoruVodaTests::FakeReminderNotifications>(), calendarEnvironment);
+    CalendarModel calendar(
+        folder.path() / "Calendar",
+        std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::FakeCalendarSystem::Preset::inMemory),
+        std::make_shared<ZazovoruVoda::FakeReminderNotifications>(ZazovoruVoda::CalendarAccess::notDetermined, true),
+        calendarEnvironment);
 
     followContextTimeZone(calendar, context);
     EXPECT_EQ(calendar.displayTimeZone(), WorkbenchContextClock::systemTimeZoneIdentifier());

@@ -11,9 +11,8 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 
 #include "ZazovoruVoda/Calendar/CalendarReminderDraft.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
-
-#include "Fakes/FakeCalendarSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +160,8 @@ TEST_F(LocalReminderNotificationProviderTest, TheModelKeepsSixtyPendingAndClears
 {
     QTemporaryDir temporary;
     auto executor = std::make_shared<SerialExecutor>(SerialExecutor::ManualStepping{});
-    auto system = std::make_shared<ZazovoruVodaTests::FakeCalendarSystem>();
+    auto system =
+        std::make_shared<ZazovoruVoda::FakeCalendarSystem>(ZazovoruVoda::FakeCalendarSystem::Preset::inMemory);
     CalendarModelEnvironment environment;
     environment.now = [this] { return clock; };
     environment.executor = executor;

@@ -15,9 +15,10 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBButtonStyle.h"
 #include "QuorvelDarireri/DesignKit/WBText.h"
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -506,8 +507,9 @@ TEST_F(CalendarDialogsTest, AHostWithAContextFollowsItsZone)
 {
     model->setDisplayTimeZone("Pacific/Honolulu");
     pump();
-    WorkbenchContextModel context(std::filesystem::path(temporary.path().toStdString()) / "Context",
-                                  std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current));
+    WorkbenchContextModel context(
+        std::filesystem::path(temporary.path().toStdString()) / "Context",
+        std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, ZazovoruVoda::FakeWeatherProvider::Reply::current));
     auto *following = new CalendarDialogs(*model, &context, window.get());
     // At once when first made.
     EXPECT_EQ(model->displayTimeZone(), context.timeZoneIdentifier());

@@ -612,7 +612,7 @@ TEST_F(CalendarModuleViewTest, SourcesPageTexts)
 
 TEST_F(CalendarModuleViewTest, DeniedAndRestrictedAccessRenderWithTheirWording)
 {
-    system->eventAccess = ZazovoruVoda::CalendarAccess::denied;
+    system->calendarAccess = ZazovoruVoda::CalendarAccess::denied;
     auto model = makeModel();
     settle();
     EXPECT_EQ(CalendarSourcesPage::connectionSummary(*model, CalendarPermissionTarget::calendar),

@@ -7,7 +7,6 @@
 #include "QuorvelDarireri/Calendar/CalendarModelFixture.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/DeviceStatus/ReadingDevicePerformanceSampler.h"
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/HomePage/HomeStorageCleaningSource.h"
 #include "QuorvelDarireri/HomePage/WorkbenchOverviewModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -15,6 +14,7 @@
 #include "ZazovoruVoda/Calendar/ReminderStore.h"
 #include "ZazovoruVoda/DeviceReaders/DeviceFixtureTrees.h"
 #include "ZazovoruVoda/DeviceReaders/SysfsPerformanceReader.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "Support/ScopedDefaultTimeZone.h"
 
@@ -54,8 +54,8 @@ protected:
     FakeDeviceNotifications notifications;
     FakeSessionEvents sessionEvents;
     DeviceStatusTesting::FakeSleepInhibitor inhibitor;
-    std::shared_ptr<FakeWeatherProvider> weather =
-        std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current);
+    std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> weather =
+        std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, ZazovoruVoda::FakeWeatherProvider::Reply::current);
     std::unique_ptr<DeviceStatusModel> device;
     std::unique_ptr<WorkbenchContextModel> context;
     std::unique_ptr<CalendarModel> calendar;

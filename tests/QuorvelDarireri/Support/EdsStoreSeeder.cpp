@@ -113,13 +113,14 @@ void EdsStoreSeeder::clear(const std::string &sourceUID, bool tasks)
                                         nullptr, nullptr);
 }
 
-std::string EdsStoreSeeder::seedEvent(const std::string &calendarUID, const FakeSystemCalendarStore::StoredEvent &event)
+std::string EdsStoreSeeder::seedEvent(const std::string &calendarUID,
+                                      const ZazovoruVoda::FakeCalendarSystem::StoredEvent &event)
 {
     return seedEvents(calendarUID, {event});
 }
 
 std::string EdsStoreSeeder::seedEvents(const std::string &calendarUID,
-                                       const std::vector<FakeSystemCalendarStore::StoredEvent> &events)
+                                       const std::vector<ZazovoruVoda::FakeCalendarSystem::StoredEvent> &events)
 {
     ECalClient *calendar = m_state->client(calendarUID, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
     if (!calendar)
@@ -127,7 +128,7 @@ std::string EdsStoreSeeder::seedEvents(const std::string &calendarUID,
     GError *error = nullptr;
     GSList *components = nullptr;
     const auto freeComponents = [&components] { g_slist_free_full(components, g_object_unref); };
-    for (const FakeSystemCalendarStore::StoredEvent &event : events) {
+    for (const ZazovoruVoda::FakeCalendarSystem::StoredEvent &event : events) {
         std::string text = "BEGIN:VEVENT\r\nUID:" + event.uid + "\r\nSUMMARY:" + event.title + "\r\n";
         char buffer[64];
         if (event.isAllDay) {

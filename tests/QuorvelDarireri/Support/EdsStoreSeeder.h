@@ -1,7 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/Fakes/FakeSystemCalendarStore.h"
-
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 
 #include <memory>
@@ -33,10 +32,10 @@ public:
     void clear(const std::string &sourceUID, bool tasks);
     /// Adds the event to the calendar source: DATE values for an all-day event, the zone's VTIMEZONE and a
     /// DATE-TIME for a timed one, and a daily or weekly RRULE when it repeats. Empty, or the store's error.
-    std::string seedEvent(const std::string &calendarUID, const FakeSystemCalendarStore::StoredEvent &event);
+    std::string seedEvent(const std::string &calendarUID, const ZazovoruVoda::FakeCalendarSystem::StoredEvent &event);
     /// Adds all the events in one request to the store, as a synchronisation that brings several at once would.
     std::string seedEvents(const std::string &calendarUID,
-                           const std::vector<FakeSystemCalendarStore::StoredEvent> &events);
+                           const std::vector<ZazovoruVoda::FakeCalendarSystem::StoredEvent> &events);
     /// Adds the components of an iCalendar text (VTIMEZONEs first) to the source, as a program that writes raw
     /// iCalendar would. Empty, or the store's error.
     std::string seedCalendarText(const std::string &sourceUID, bool tasks, const std::string &text);

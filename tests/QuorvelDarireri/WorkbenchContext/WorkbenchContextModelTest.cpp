@@ -1,10 +1,10 @@
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextClock.h"
 
 #include "ZazovoruVoda/Context/WorkbenchContextStore.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "Support/ScopedDefaultTimeZone.h"
 #include "Support/TemporaryFolder.h"
@@ -22,7 +22,7 @@ namespace {
 
 using ZazovoruVoda::WeatherCity;
 using ZazovoruVoda::WeatherFreshness;
-using Reply = FakeWeatherProvider::Reply;
+using Reply = ZazovoruVoda::FakeWeatherProvider::Reply;
 
 WeatherCity contextTestBerlin()
 {
@@ -62,7 +62,7 @@ class WorkbenchContextModelTest : public ::testing::Test
 {
 protected:
     std::unique_ptr<WorkbenchContextModel> makeModel(const std::string &folder,
-                                                     std::shared_ptr<FakeWeatherProvider> provider)
+                                                     std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> provider)
     {
         WorkbenchContextModel::Environment environment;
         environment.systemClock = &clock;
@@ -72,7 +72,8 @@ protected:
 
     ZazovoruVodaTests::TemporaryFolder root;
     FakeContextSystemClock clock;
-    std::shared_ptr<FakeWeatherProvider> provider = std::make_shared<FakeWeatherProvider>(false, Reply::current);
+    std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> provider =
+        std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, Reply::current);
 };
 
 TEST_F(WorkbenchContextModelTest, StartsOnSystemTimeWithoutRequestOrFile)
@@ -111,7 +112,7 @@ TEST_F(WorkbenchContextModelTest, SelectingCityPersistsRefreshesAndNamesTheCity)
 
 TEST_F(WorkbenchContextModelTest, SwitchingCityDropsTheOldReadingAndIgnoresItsLateAnswer)
 {
-    auto gated = std::make_shared<FakeWeatherProvider>(true, Reply::current);
+    auto gated = std::make_shared<ZazovoruVoda::FakeWeatherProvider>(true, Reply::current);
     auto model = makeModel("context", gated);
     ASSERT_TRUE(model->selectCity(contextTestBerlin()));
     QTRY_COMPARE(gated->requestCount(contextTestBerlin()), 1);
@@ -132,7 +133,7 @@ TEST_F(WorkbenchContextModelTest, SwitchingCityDropsTheOldReadingAndIgnoresItsLa
 
 TEST_F(WorkbenchContextModelTest, StoppedModelIgnoresLateAnswer)
 {
-    auto gated = std::make_shared<FakeWeatherProvider>(true, Reply::current);
+    auto gated = std::make_shared<ZazovoruVoda::FakeWeatherProvider>(true, Reply::current);
     auto model = makeModel("context", gated);
     ASSERT_TRUE(model->selectCity(contextTestBerlin()));
     QTRY_COMPARE(gated->requestCount(contextTestBerlin()), 1);
@@ -146,13 +147,14 @@ TEST_F(WorkbenchContextModelTest, StoppedModelIgnoresLateAnswer)
 
 TEST_F(WorkbenchContextModelTest, StaleAndCancelledRepliesAreShownAsSuch)
 {
-    auto stale = makeModel("stale", std::make_shared<FakeWeatherProvider>(false, Reply::stale));
+    auto stale = makeModel("stale", std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, Reply::stale));
     ASSERT_TRUE(stale->selectCity(contextTestBerlin()));
     QTRY_VERIFY(!stale->loadingWeather() && stale->weather().has_value());
     EXPECT_EQ(stale->weather()->freshness, WeatherFreshness::stale);
     EXPECT_TRUE(stale->weather()->snapshot.has_value());
 
-    auto cancelled = makeModel("cancelled", std::make_shared<FakeWeatherProvider>(false, Reply::cancelled));
+    auto cancelled =
+        makeModel("cancelled", std::make_shared<ZazovoruVoda::FakeWeatherProvider>(false, Reply::cancelled));
     ASSERT_TRUE(cancelled->selectCity(contextTestBerlin()));
     QTRY_VERIFY(!cancelled->loadingWeather() && cancelled->weather().has_value());
     EXPECT_EQ(cancelled->weather()->freshness, WeatherFreshness::cancelled);

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/Fakes/FakeContextSystemClock.h"
 #include "QuorvelDarireri/Fakes/FakeToastTimer.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
@@ -13,6 +12,8 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchSceneView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
+
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -29,9 +30,10 @@ struct ContextShell
 {
     explicit ContextShell(bool startServices)
         : owner(folder.path()),
-          context(std::make_shared<WorkbenchContextModel>(
-              folder.path() / "Workbench" / "Context",
-              std::make_shared<FakeWeatherProvider>(false, FakeWeatherProvider::Reply::current), environment())),
+          context(std::make_shared<WorkbenchContextModel>(folder.path() / "Workbench" / "Context",
+                                                          std::make_shared<ZazovoruVoda::FakeWeatherProvider>(
+                                                              false, ZazovoruVoda::FakeWeatherProvider::Reply::current),
+                                                          environment())),
           module(std::make_shared<WorkbenchContextModule>(context)),
           model(&owner, workbenchRegistrations({.context = module}), startServices, WorkbenchAppModelEnvironment{})
     {

@@ -3,7 +3,6 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBSelect.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityCatalog.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchCityRow.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextDialogs.h"
@@ -17,6 +16,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         // The context fixture's readings, with a three-day forecast.
-        provider = std::make_shared<FakeWeatherProvider>();
+        provider = std::make_shared<ZazovoruVoda::FakeWeatherProvider>();
         provider->reading.dailyForecast = std::vector<ZazovoruVoda::WeatherDayForecast>{
             {"2026-01-01", 2, 21.0, 12.0}, {"2026-01-02", 61, 18.0, 11.0}, {"2026-01-03", 0, 23.0, 13.0}};
         model = std::make_unique<WorkbenchContextModel>(folder.path() / "Context", provider);
@@ -84,7 +84,7 @@ protected:
     }
 
     ZazovoruVodaTests::TemporaryFolder folder;
-    std::shared_ptr<FakeWeatherProvider> provider;
+    std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> provider;
     std::unique_ptr<WorkbenchContextModel> model;
     WorkbenchModalCoordinator coordinator;
     std::unique_ptr<QWidget> window;

@@ -1,8 +1,8 @@
 #include "ZazovoruVoda/Calendar/ReminderNotificationPlan.h"
 
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
+#include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
 
-#include "Fakes/FakeReminderNotifications.h"
 #include "Support/ScopedDefaultTimeZone.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +110,7 @@ TEST(ReminderNotificationPlanTest, ANotificationCarriesThePrefixedIdAndTheRemind
 
 TEST(ReminderNotificationPlanTest, AReplacedScheduleLeavesOtherNotificationsAlone)
 {
-    FakeReminderNotifications centre;
+    ZazovoruVoda::FakeReminderNotifications centre{CalendarAccess::notDetermined, true};
     centre.pendingIdentifiers = {"quorvel-device-traffic", "quorvel.local-reminder.old"};
     centre.replaceSchedule(ReminderNotificationPlan::pending({at("a", 11, 0), at("b", 12, 0)}, kNow, kAll));
     EXPECT_EQ(centre.pendingIdentifiers, (std::vector<std::string>{"quorvel-device-traffic", "quorvel.local-reminder.a",

@@ -2,10 +2,10 @@
 
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 #include "ZazovoruVoda/Calendar/ReminderTestSupport.h"
+#include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Foundation/CodingError.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
-#include "Fakes/FakeCalendarSystem.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ class ReminderServiceTest : public ::testing::Test
 protected:
     TemporaryFolder folder;
     fs::path directory = folder / "Calendar";
-    FakeCalendarSystem system;
+    ZazovoruVoda::FakeCalendarSystem system{ZazovoruVoda::FakeCalendarSystem::Preset::inMemory};
 
     fs::path documentPath() const { return directory / "reminders.json"; }
 
@@ -167,9 +167,9 @@ TEST_F(ReminderServiceTest, TheSystemGateNeedsTheConnectionFirstAndThenAccess)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeCalendarSystem fresh;
-        fresh.reminderAccess = c.access;
-        fresh.eventAccess = CalendarAccess::granted;
+        ZazovoruVoda::FakeCalendarSystem fresh{ZazovoruVoda::FakeCalendarSystem::Preset::inMemory};
+        fresh.remindersAccess = c.access;
+        fresh.calendarAccess = CalendarAccess::granted;
         fresh.storedReminders.push_back(systemReminder("S", "站会"));
         ReminderSnapshot snapshot;
         snapshot.preferences.remindersConnected = c.connected;

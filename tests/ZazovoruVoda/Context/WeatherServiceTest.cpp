@@ -2,9 +2,9 @@
 
 #include "ZazovoruVoda/Context/WeatherJSONFileCache.h"
 #include "ZazovoruVoda/Context/WeatherServiceError.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 #include "ZazovoruVoda/Foundation/CancellationError.h"
 
-#include "Fakes/FakeWeatherProvider.h"
 #include "Support/TemporaryFolder.h"
 #include "WeatherFixtures.h"
 
@@ -20,7 +20,7 @@
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests::WeatherFixtures;
-using ZazovoruVodaTests::FakeWeatherProvider;
+using ZazovoruVoda::FakeWeatherProvider;
 using ZazovoruVodaTests::TemporaryFolder;
 
 namespace WeatherServiceTestCases {
@@ -61,9 +61,9 @@ private:
 
 /// The provider every service test starts from: a reading for the asked city (received at the request's time) until
 /// a test scripts another `reply`; every search finds Beijing.
-std::shared_ptr<FakeWeatherProvider> scriptedProvider()
+std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> scriptedProvider()
 {
-    auto provider = std::make_shared<FakeWeatherProvider>(
+    auto provider = std::make_shared<ZazovoruVoda::FakeWeatherProvider>(
         "open-meteo", [](const WeatherCity &city, Date at) { return snapshotAt(city, at.secondsSinceReferenceDate); });
     provider->searchAnswer = {beijing()};
     return provider;
@@ -145,7 +145,7 @@ public: // the rows of a table reach in from lambdas
     void advance(double seconds) { m_now = m_now.addingSeconds(seconds); }
 
     Date m_now{kStart};
-    std::shared_ptr<FakeWeatherProvider> m_provider = scriptedProvider();
+    std::shared_ptr<ZazovoruVoda::FakeWeatherProvider> m_provider = scriptedProvider();
     std::shared_ptr<MemoryCache> m_cache = std::make_shared<MemoryCache>();
     std::shared_ptr<SteppedRunner> m_runner = std::make_shared<SteppedRunner>();
     SerialExecutor *m_executor = nullptr;

@@ -136,7 +136,8 @@ TEST(WorkbenchQuitChecksTest, TheNotificationFakeHoldsOnlyAnArmedClearAndAFailed
     for (const Case &c : {Case{"clear, not armed", false, true, false}, Case{"plan, armed", true, false, false},
                           Case{"plan, not armed", false, false, false}, Case{"clear, armed", true, true, true}}) {
         SCOPED_TRACE(c.name);
-        IsolatedReminderNotifications notifier(ZazovoruVoda::CalendarAccess::granted, true, quitCheckClearFailure());
+        ZazovoruVoda::FakeReminderNotifications notifier(ZazovoruVoda::CalendarAccess::granted, true,
+                                                         quitCheckClearFailure());
         notifier.replaceSchedule({quitNotification("a"), quitNotification("b")});
         if (c.armed)
             notifier.armClearHold();
@@ -152,11 +153,12 @@ TEST(WorkbenchQuitChecksTest, TheNotificationFakeHoldsOnlyAnArmedClearAndAFailed
         }
         call.get();
         EXPECT_EQ(notifier.pendingCount(), plan.size());
-        EXPECT_EQ(notifier.replacements(), 2);
+        EXPECT_EQ(notifier.replacements, 2);
         EXPECT_EQ(notifier.clearEntered(), c.held);
     }
 
-    IsolatedReminderNotifications notifier(ZazovoruVoda::CalendarAccess::granted, true, quitCheckClearFailure());
+    ZazovoruVoda::FakeReminderNotifications notifier(ZazovoruVoda::CalendarAccess::granted, true,
+                                                     quitCheckClearFailure());
     notifier.replaceSchedule({quitNotification("a")});
     notifier.armClearHold();
     auto call = std::async(std::launch::async, [&notifier] { notifier.replaceSchedule({}); });

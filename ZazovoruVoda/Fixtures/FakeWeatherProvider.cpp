@@ -1,13 +1,12 @@
-#include "QuorvelDarireri/Fixtures/FakeWeatherProvider.h"
+#include "ZazovoruVoda/Fixtures/FakeWeatherProvider.h"
 
 #include "ZazovoruVoda/Foundation/CancellationError.h"
 
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
-namespace QuorvelDarireri {
-
-using ZazovoruVoda::WeatherCity;
+namespace ZazovoruVoda {
 
 bool FakeWeatherProvider::CityLess::operator()(const WeatherCity &a, const WeatherCity &b) const
 {
@@ -15,11 +14,17 @@ bool FakeWeatherProvider::CityLess::operator()(const WeatherCity &a, const Weath
            std::tie(b.id, b.name, b.administrativeArea, b.country, b.latitude, b.longitude, b.timeZoneIdentifier);
 }
 
-FakeWeatherProvider::FakeWeatherProvider(bool gated, Reply reply) : m_gated(gated), m_reply(reply) {}
+FakeWeatherProvider::FakeWeatherProvider(bool gated, Reply kind) : m_gated(gated), m_kind(kind) {}
 
-ZazovoruVoda::WeatherSnapshot FakeWeatherProvider::contextReading()
+FakeWeatherProvider::FakeWeatherProvider(std::string providerID, Answer reply)
+    : reply(std::move(reply)), m_gated(false), m_kind(Reply::current)
 {
-    ZazovoruVoda::WeatherSnapshot snapshot;
+    reading.providerID = std::move(providerID);
+}
+
+WeatherSnapshot FakeWeatherProvider::contextReading()
+{
+    WeatherSnapshot snapshot;
     snapshot.temperatureCelsius = 17.0;
     snapshot.weatherCode = 2;
     snapshot.providerID = kProviderID;
@@ -29,30 +34,34 @@ ZazovoruVoda::WeatherSnapshot FakeWeatherProvider::contextReading()
 }
 
 std::vector<WeatherCity> FakeWeatherProvider::searchCities(const std::string &query, const std::string &language,
-                                                           const ZazovoruVoda::CancellationToken &) const
+                                                           const CancellationToken &) const
 {
+    ++searchCalls;
     std::lock_guard lock(m_mutex);
     m_queries.push_back(query + "|" + language);
+    m_searchedQueries.push_back(query);
     if (m_searchOffline)
         throw std::runtime_error("network down");
-    return m_searchAnswer;
+    return searchAnswer;
 }
 
-ZazovoruVoda::WeatherSnapshot FakeWeatherProvider::currentWeather(const WeatherCity &city,
-                                                                  ZazovoruVoda::Date receivedAt,
-                                                                  const ZazovoruVoda::CancellationToken &) const
+WeatherSnapshot FakeWeatherProvider::currentWeather(const WeatherCity &city, Date receivedAt,
+                                                    const CancellationToken &) const
 {
+    ++weatherCalls;
     std::unique_lock lock(m_mutex);
     ++m_counts[city];
     if (m_gated)
         m_released.wait(lock, [&] { return m_releasedCities.count(city) > 0; });
     lock.unlock();
-    if (m_reply == Reply::cancelled)
-        throw ZazovoruVoda::CancellationError();
-    ZazovoruVoda::WeatherSnapshot snapshot = reading;
+    if (reply)
+        return reply(city, receivedAt);
+    if (m_kind == Reply::cancelled)
+        throw CancellationError();
+    WeatherSnapshot snapshot = reading;
     snapshot.city = city;
     snapshot.receivedAt = receivedAt;
-    snapshot.observedAt = m_reply == Reply::stale ? receivedAt.addingSeconds(-7200) : receivedAt;
+    snapshot.observedAt = m_kind == Reply::stale ? receivedAt.addingSeconds(-7200) : receivedAt;
     return snapshot;
 }
 
@@ -84,7 +93,7 @@ void FakeWeatherProvider::release(const WeatherCity &city)
 void FakeWeatherProvider::setSearchAnswer(std::vector<WeatherCity> cities)
 {
     std::lock_guard lock(m_mutex);
-    m_searchAnswer = std::move(cities);
+    searchAnswer = std::move(cities);
 }
 
 void FakeWeatherProvider::setSearchOffline(bool offline)
@@ -99,4 +108,10 @@ std::vector<std::string> FakeWeatherProvider::queries() const
     return m_queries;
 }
 
-} // namespace QuorvelDarireri
+std::vector<std::string> FakeWeatherProvider::searchedQueries() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_searchedQueries;
+}
+
+} // namespace ZazovoruVoda
