@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Launcher/DarireriAlert.h"
 #include "QuorvelDarireri/Launcher/DarireriDataDirectory.h"
 #include "QuorvelDarireri/Launcher/DarireriSearchIndexCache.h"
+#include "QuorvelDarireri/Launcher/LauncherCommitActions.h"
 #include "QuorvelDarireri/Launcher/LauncherEditModeActions.h"
 #include "QuorvelDarireri/Launcher/LauncherKeyboardActions.h"
 #include "QuorvelDarireri/Launcher/LauncherLaunchActions.h"
@@ -635,31 +636,29 @@ public:
 
     // ===== Configuration commits and hot-key settings =====
 
-    /// Binding key (one of the 38 launcher keys, "__applications" or "__workbench") to its global hot key.
-    using HotKeyMap = std::map<std::string, ZazovoruVoda::BindingHotKey>;
-    /// What one hot-key apply answers: the launcher hot key's status and the binding map's (0 for success).
-    struct HotKeyStatuses
-    {
-        std::int32_t launcher = 0;
-        std::int32_t bindings = 0;
+    /// The commit, the settings and hot-key setters, the restore, the scan's bookkeeping and the hot-key applies;
+    /// the operations below hand over to it and are documented there.
+    LauncherCommitActions &commitActions() { return *m_commitActions; }
+    const LauncherCommitActions &commitActions() const { return *m_commitActions; }
+    using HotKeyMap = LauncherCommitActions::HotKeyMap;
+    using HotKeyStatuses = LauncherCommitActions::HotKeyStatuses;
 
-        friend bool operator==(const HotKeyStatuses &, const HotKeyStatuses &) = default;
-    };
-
-    static constexpr const char *configurationChangedNotification = "local.quorvel.configuration.changed";
+    static constexpr const char *configurationChangedNotification =
+        LauncherCommitActions::configurationChangedNotification;
     /// Told "local.quorvel.configuration.changed" after every successful commit; set by the composition root.
     NotificationCenter *notificationCenter = nullptr;
 
-    /// The one way the configuration changes while the program runs: validates, brings the global hot keys in line
-    /// (always re-registering the binding map with `forceHotKeyRegistration`), saves, and only then makes the
-    /// copy current. Any failed step leaves configuration, file and registrations as they were, keeps the reason
-    /// in `lastSaveError` and shows it; answers whether the copy is now in force.
+    /// The one commit; the taking commit below and every setter of the commit actions go through it, so that a
+    /// launcher standing in for it decides for all of them.
     bool commitConfiguration(const ZazovoruVoda::DarireriConfiguration &configuration,
-                             bool forceHotKeyRegistration) override;
-    /// The same for a copy the caller gives up: the commit above runs as always (an override included), and when it
-    /// puts this copy in force it takes it over instead of copying it again, which for thousands of applications
-    /// is a noticeable part of a commit.
-    bool commitConfiguration(ZazovoruVoda::DarireriConfiguration &&configuration, bool forceHotKeyRegistration);
+                             bool forceHotKeyRegistration) override
+    {
+        return m_commitActions->commitConfiguration(configuration, forceHotKeyRegistration);
+    }
+    bool commitConfiguration(ZazovoruVoda::DarireriConfiguration &&configuration, bool forceHotKeyRegistration)
+    {
+        return m_commitActions->commitConfiguration(std::move(configuration), forceHotKeyRegistration);
+    }
     /// Stores `binding` under `destinationKey`, freeing `sourceKey` and every key of `movingFromKeys` that differs
     /// from it; in binding edit mode on the draft (one undo step), else committed at once (an application bound
     /// from outside the scanned ones joins `addedApplications`). False when refused or when the commit failed.
@@ -669,42 +668,70 @@ public:
         return m_editModeActions->saveBinding(binding, sourceKey, destinationKey, movingFromKeys);
     }
     bool setIndependentShortcut(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey,
-                                const std::string &key) override;
-    bool setDirectLaunchPrefix(const std::optional<ZazovoruVoda::KeyShortcutPrefix> &prefix);
-    /// A preset's combination selects the preset (and drops a custom one); any other becomes the custom launcher
-    /// hot key; none returns to the preset. Refused without a message while quitting.
-    bool setDarireriHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
-    bool setWorkbenchHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
-    bool setApplicationViewHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut);
-    /// Commits `change` applied to a copy of the settings, without re-registration; refuses to turn the actions
-    /// panel off while bindings are being edited.
-    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change);
-    void setDisplayMode(ZazovoruVoda::DisplayMode mode);
-    /// Puts `configuration.json.previous` in place of the configuration (the replaced file is kept aside).
-    bool restoreBackup();
-    /// The direct-launch prefix only while every bound key that relies on it is registered with exactly it.
-    std::optional<ZazovoruVoda::KeyShortcutPrefix> activeDirectLaunchPrefix() const;
-    /// The display text of the registered application-view hot key; none while it is not registered.
-    std::optional<std::string> applicationViewHotKeyText() const;
-    /// The binding hot keys a configuration asks for: its effective per-key hot keys, "__applications" while the
-    /// applications panel is enabled and the hot key is set, and "__workbench" when set.
-    static HotKeyMap hotKeyMap(const ZazovoruVoda::DarireriConfiguration &configuration);
-    HotKeyStatuses applyHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings);
-    /// Puts back remembered registrations; answers the sentences about what could not be put back ("" when all).
-    std::string restoreHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings);
-    /// Registers as many keys of `wanted` as the system takes, one at a time in key order; answers the refused
-    /// keys with their statuses.
-    std::map<std::string, std::int32_t> registerBindingHotKeysIndividually(const HotKeyMap &wanted);
-    /// "Q 键（-9878）、工作台（-9878）": the refused keys in order, the special keys by their names.
-    static std::string hotKeyFailureList(const std::map<std::string, std::int32_t> &failures);
-    void applyViewSettings(const ZazovoruVoda::DarireriSettings &previous);
-    /// The end of an application scan that started with `directories`: keeps the scanned applications, carries
-    /// the refreshed installation dates and the known Chinese names of bound applications into the configuration
-    /// (committed only when something changed and the configuration file is readable), rebuilds the index and
-    /// what the panel shows, and starts the next scan when one was asked for meanwhile.
+                                const std::string &key) override
+    {
+        return m_commitActions->setIndependentShortcut(hotKey, key);
+    }
+    bool setDirectLaunchPrefix(const std::optional<ZazovoruVoda::KeyShortcutPrefix> &prefix)
+    {
+        return m_commitActions->setDirectLaunchPrefix(prefix);
+    }
+    bool setDarireriHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut)
+    {
+        return m_commitActions->setDarireriHotKey(shortcut);
+    }
+    bool setWorkbenchHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut)
+    {
+        return m_commitActions->setWorkbenchHotKey(shortcut);
+    }
+    bool setApplicationViewHotKey(const std::optional<ZazovoruVoda::BindingHotKey> &shortcut)
+    {
+        return m_commitActions->setApplicationViewHotKey(shortcut);
+    }
+    bool updateSettings(const std::function<void(ZazovoruVoda::DarireriSettings &)> &change)
+    {
+        return m_commitActions->updateSettings(change);
+    }
+    void setDisplayMode(ZazovoruVoda::DisplayMode mode) { m_commitActions->setDisplayMode(mode); }
+    bool restoreBackup() { return m_commitActions->restoreBackup(); }
+    std::optional<ZazovoruVoda::KeyShortcutPrefix> activeDirectLaunchPrefix() const
+    {
+        return m_commitActions->activeDirectLaunchPrefix();
+    }
+    std::optional<std::string> applicationViewHotKeyText() const
+    {
+        return m_commitActions->applicationViewHotKeyText();
+    }
+    static HotKeyMap hotKeyMap(const ZazovoruVoda::DarireriConfiguration &configuration)
+    {
+        return LauncherCommitActions::hotKeyMap(configuration);
+    }
+    HotKeyStatuses applyHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings)
+    {
+        return m_commitActions->applyHotKeys(launcher, bindings);
+    }
+    std::string restoreHotKeys(const std::optional<ZazovoruVoda::BindingHotKey> &launcher, const HotKeyMap &bindings)
+    {
+        return m_commitActions->restoreHotKeys(launcher, bindings);
+    }
+    std::map<std::string, std::int32_t> registerBindingHotKeysIndividually(const HotKeyMap &wanted)
+    {
+        return m_commitActions->registerBindingHotKeysIndividually(wanted);
+    }
+    static std::string hotKeyFailureList(const std::map<std::string, std::int32_t> &failures)
+    {
+        return LauncherCommitActions::hotKeyFailureList(failures);
+    }
+    void applyViewSettings(const ZazovoruVoda::DarireriSettings &previous)
+    {
+        m_commitActions->applyViewSettings(previous);
+    }
     void completeApplicationScan(std::vector<ZazovoruVoda::LaunchTarget> scanned,
                                  const std::map<std::string, ZazovoruVoda::ApplicationMetadata> &refreshed,
-                                 const std::vector<std::string> &directories);
+                                 const std::vector<std::string> &directories)
+    {
+        m_commitActions->completeApplicationScan(std::move(scanned), refreshed, directories);
+    }
 
     // ===== end of configuration commits =====
 
@@ -877,8 +904,6 @@ private:
     /// What the last index build made: a commit that changes one binding rebuilds the index without making the
     /// entries of thousands of unchanged applications again, or sorting them again.
     DarireriSearchIndexCache m_searchIndexCache;
-    /// The copy a caller of the taking commit gave up, while that commit runs.
-    ZazovoruVoda::DarireriConfiguration *m_surrenderedConfiguration = nullptr;
     /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
     std::vector<std::string> m_scanningDirectories;
     void refreshApplications(std::vector<std::string> directories);
@@ -911,6 +936,7 @@ private:
     std::unique_ptr<LauncherLaunchActions> m_launchActions = std::make_unique<LauncherLaunchActions>(*this);
 
     // commits
+    std::unique_ptr<LauncherCommitActions> m_commitActions = std::make_unique<LauncherCommitActions>(*this, m_store);
 
     // binding edit mode
     std::unique_ptr<LauncherEditModeActions> m_editModeActions = std::make_unique<LauncherEditModeActions>(*this);
