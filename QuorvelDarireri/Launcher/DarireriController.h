@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/Launcher/LauncherLaunchActions.h"
 #include "QuorvelDarireri/Launcher/LauncherMenuActions.h"
 #include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
+#include "QuorvelDarireri/Launcher/LauncherSearchActions.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
 #include "QuorvelDarireri/Launcher/LauncherState.h"
 #include "QuorvelDarireri/Launcher/WorkbenchWindowControlling.h"
@@ -225,7 +226,6 @@ public:
     QPointer<QWidget> resultContainer;
     QPointer<QScrollArea> resultScroll;
     QPointF verticalScrollOrigin;
-    bool suppressResultScrollUpdates = false;
     QPointer<QLabel> resultCountLabel;
     QPointer<QWidget> paginationView;
     QPointer<QLabel> hoverLabel;
@@ -464,27 +464,25 @@ public:
     /// Tab: the other view, when both views are enabled and nothing (draft, card, menu, picker) is open.
     void switchView() { m_keyboardActions->switchView(); }
     void openDarireriSettings() { m_keyboardActions->openDarireriSettings(); }
-    /// Moves the keyboard selection by `step` results; with `revealFirst` a hidden selection is only shown.
-    void moveSelection(int step, bool revealFirst);
-    /// Launches the shown result `index` (or the selected one with `useSelection`); a beep when there is none.
-    void openResult(int index, bool useSelection);
-    void goToPage(int page);
-    /// Page 0, item 0, outline hidden, list index 0, scroll origin zero.
-    void resetSelection();
-    void scrollSelectionIntoView();
-    void clampSelectionToVisibleRows();
-    void resultScrollDidChange();
-    /// The first result of the first row whose top edge is visible in the list layout.
-    int firstVisibleResultIndex() const;
+    // The selection, its paging and the list's scrolling (`LauncherSearchActions`, documented there).
+    void moveSelection(int step, bool revealFirst) { m_searchActions->moveSelection(step, revealFirst); }
+    void openResult(int index, bool useSelection) { m_searchActions->openResult(index, useSelection); }
+    void goToPage(int page) { m_searchActions->goToPage(page); }
+    void resetSelection() { m_searchActions->resetSelection(); }
+    void scrollSelectionIntoView() { m_searchActions->scrollSelectionIntoView(); }
+    void clampSelectionToVisibleRows() { m_searchActions->clampSelectionToVisibleRows(); }
+    void resultScrollDidChange() { m_searchActions->resultScrollDidChange(); }
+    int firstVisibleResultIndex() const { return m_searchActions->firstVisibleResultIndex(); }
     /// An input method holds uncommitted text in the focused text field of the panel or the editor panel.
     bool isComposingText() const { return m_keyboardActions->isComposingText(); }
-    bool canNavigateHorizontally() const;
-    void navigateHorizontally(int direction);
-    /// The keys view's wheel handling (the content surface's scroll handler): true when consumed.
+    bool canNavigateHorizontally() const { return m_searchActions->canNavigateHorizontally(); }
+    void navigateHorizontally(int direction) { m_searchActions->navigateHorizontally(direction); }
     bool handleContentScroll(unsigned phase, unsigned momentumPhase, bool precise, double deltaX, double deltaY,
-                             double timestampSeconds);
-    /// Hands the content surface's wheel events to `handleContentScroll`.
-    void installContentScrollHandler();
+                             double timestampSeconds)
+    {
+        return m_searchActions->handleContentScroll(phase, momentumPhase, precise, deltaX, deltaY, timestampSeconds);
+    }
+    void installContentScrollHandler() { m_searchActions->installContentScrollHandler(); }
     /// The search field's command router: Return, Escape, Up and Down; true when handled.
     bool handleSearchCommand(const QString &selector) { return m_keyboardActions->handleSearchCommand(selector); }
     /// The panel or its editor panel lost the focus: hides on the next turn of the event loop when the focus went
@@ -570,44 +568,47 @@ public:
 
     // ===== Search index and results =====
 
-    void reorderApplication(const std::string &fromIdentityKey, const std::string &toIdentityKey) override;
+    /// The index, the query and its results, the result tiles, the applications' order and lists, the selection
+    /// and its paging; the operations below hand over to it and are documented there.
+    LauncherSearchActions &searchActions() { return *m_searchActions; }
+    void reorderApplication(const std::string &fromIdentityKey, const std::string &toIdentityKey) override
+    {
+        m_searchActions->reorderApplication(fromIdentityKey, toIdentityKey);
+    }
     void scanApplications(bool force) override;
-    void setStarred(const ZazovoruVoda::LaunchTarget &target, bool starred) override;
-    void setHidden(const ZazovoruVoda::LaunchTarget &target, bool hidden) override;
-    /// Puts the target's key into one of the configuration's application lists (starred, hidden) or takes it out,
-    /// committing and reloading the results; nothing while quitting or when the list already says so.
+    void setStarred(const ZazovoruVoda::LaunchTarget &target, bool starred) override
+    {
+        m_searchActions->setStarred(target, starred);
+    }
+    void setHidden(const ZazovoruVoda::LaunchTarget &target, bool hidden) override
+    {
+        m_searchActions->setHidden(target, hidden);
+    }
     void setApplicationListed(std::vector<std::string> ZazovoruVoda::DarireriConfiguration::*list,
-                              const ZazovoruVoda::LaunchTarget &target, bool listed);
-    /// Rebuilds `appIndex` and `searchIndex` from the configuration, the draft's bindings and `applications`.
-    void rebuildIndex();
-    /// `results` for `query` (the application index for an empty query, in its order), selection clamped.
-    void runSearch();
-    /// Runs the search and lays out the result tiles, the empty state and the pagination; only in the
-    /// applications view with a result area.
-    void reloadResults();
-    void updatePagination();
-    /// The search field's text changed: the query takes it (line breaks as spaces), the selection starts over and
-    /// the results are laid out again.
-    void searchTextChanged(const std::string &text);
-    /// The badge of the i-th shown result tile.
-    std::optional<std::string> resultBadge(int index) const;
-    /// Hands every result tile its selected state, outline and badge.
-    void refreshResultSelection();
-    /// The result tiles bound now, in shown order: the grid's page; in the list the rows in view and a margin of
-    /// rows above and below them, not every result.
-    std::vector<QWidget *> resultTiles() const;
-    /// A result tile was clicked: it becomes the selection and its target is launched.
-    void activateResult(int shownIndex);
-    /// A result tile was dragged onto another: the custom order changes, only while no query is typed.
-    void dropResult(const std::string &fromIdentityKey, const std::string &toIdentityKey);
-    /// `order` with `from` moved to the place `to` had (after it when moving forward, before it when moving back);
-    /// none when either is missing or they are equal.
+                              const ZazovoruVoda::LaunchTarget &target, bool listed)
+    {
+        m_searchActions->setApplicationListed(list, target, listed);
+    }
+    void rebuildIndex() { m_searchActions->rebuildIndex(); }
+    void runSearch() { m_searchActions->runSearch(); }
+    void reloadResults() { m_searchActions->reloadResults(); }
+    void updatePagination() { m_searchActions->updatePagination(); }
+    void searchTextChanged(const std::string &text) { m_searchActions->searchTextChanged(text); }
+    std::optional<std::string> resultBadge(int index) const { return m_searchActions->resultBadge(index); }
+    void refreshResultSelection() { m_searchActions->refreshResultSelection(); }
+    std::vector<QWidget *> resultTiles() const { return m_searchActions->resultTiles(); }
+    void activateResult(int shownIndex) { m_searchActions->activateResult(shownIndex); }
+    void dropResult(const std::string &fromIdentityKey, const std::string &toIdentityKey)
+    {
+        m_searchActions->dropResult(fromIdentityKey, toIdentityKey);
+    }
     static std::optional<std::vector<std::string>> movedOrder(std::vector<std::string> order, const std::string &from,
-                                                              const std::string &to);
+                                                              const std::string &to)
+    {
+        return LauncherSearchActions::movedOrder(std::move(order), from, to);
+    }
     /// Run when a scan stored its applications; the shared icon cache is told to look at its icons again when unset.
     std::function<void()> clearIconCache;
-    /// Reads an application's own names for the search index; `ApplicationNames::keywords` when unset.
-    std::function<std::string(const std::string &applicationPath)> applicationKeywords;
     // The applications view's menus and what they change (`LauncherMenuActions`).
     void forgetApplication(const std::string &identityKey) override { m_menuActions->forgetApplication(identityKey); }
     void showApplicationsMenu(QWidget *anchor) { m_menuActions->showApplicationsMenu(anchor); }
@@ -833,9 +834,9 @@ public:
         {
             m_launcher.clearIconCache = std::move(value);
         }
-        void setApplicationKeywords(decltype(DarireriController::applicationKeywords) value)
+        void setApplicationKeywords(LauncherSearchActions::KeywordReader value)
         {
-            m_launcher.applicationKeywords = std::move(value);
+            m_launcher.searchActions().setApplicationKeywords(std::move(value));
         }
         void setPresentStartupAlert(decltype(DarireriController::presentStartupAlert) value)
         {
@@ -901,34 +902,10 @@ private:
     bool m_watchesFocusWindow = false;
 
     // search
-    /// What the last index build made: a commit that changes one binding rebuilds the index without making the
-    /// entries of thousands of unchanged applications again, or sorting them again.
-    DarireriSearchIndexCache m_searchIndexCache;
+    std::unique_ptr<LauncherSearchActions> m_searchActions = std::make_unique<LauncherSearchActions>(*this);
     /// Scan directories the running scan was started with; a change meanwhile asks for another scan.
     std::vector<std::string> m_scanningDirectories;
     void refreshApplications(std::vector<std::string> directories);
-    /// What one result tile shows.
-    struct ResultTileState
-    {
-        int index = 0;
-        bool selected = false;
-        bool selectionVisible = false;
-        std::optional<std::string> badge;
-        bool showsSearchDetails = false;
-        bool starred = false;
-    };
-    ResultTileState resultTileState(int shownIndex) const;
-    /// Hands a tile of the result area's pool one shown result: its entry, frame, state and callbacks.
-    void placeResultTile(ResultTile &tile, const ZazovoruVoda::SearchEntry &entry, const ResultTileState &state);
-    /// Binds the result area's pool to the shown results that have tiles now: the grid's page, the list's rows in
-    /// view with their margin. With `onlyWhenMoved`, only when tiles are bound and those rows changed (a scroll);
-    /// true when it bound.
-    bool bindResultTiles(bool onlyWhenMoved = false);
-    /// Hands a tile its selection state and badge and redraws it.
-    void updateResultTile(QWidget *tile, const ResultTileState &state);
-    /// The first result of the list's first visible row (0 in the grid) and the selected shown index.
-    int shownResultBase() const;
-    int selectedShownIndex() const;
     /// A scan whose catalog step failed: the earlier list stays, and a scan asked for meanwhile still runs.
     void abandonScan();
 
