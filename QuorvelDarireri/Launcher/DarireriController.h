@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/Launcher/LauncherKeyboardActions.h"
 #include "QuorvelDarireri/Launcher/LauncherLaunchActions.h"
 #include "QuorvelDarireri/Launcher/LauncherMenuActions.h"
+#include "QuorvelDarireri/Launcher/LauncherPresentationActions.h"
 #include "QuorvelDarireri/Launcher/LauncherQuitActions.h"
 #include "QuorvelDarireri/Launcher/LauncherSearchActions.h"
 #include "QuorvelDarireri/Launcher/LauncherSiblings.h"
@@ -233,17 +234,13 @@ public:
     QPointer<QLabel> placeholderLabel;
     QPointer<ActionButton> searchClearButton;
 
-    QPointer<CardView> toastView;
-    /// Generation of the toast on screen; a timer of an older toast removes nothing.
-    int toastGeneration = 0;
-
     /// Focus losses before this moment do not hide the panel.
     QDateTime focusTransitionUntil;
 
     // Problems found at start-up or on a commit, shown by the panel, the settings page or an alert.
 
+    /// The panel's size as last placed; empty before the first placement.
     QSizeF lastSize;
-    std::optional<QRectF> floatingFrame;
 
     // ---------------------------------------------------------------------------------------------------------
     // Computed state
@@ -501,58 +498,61 @@ public:
 
     // ===== Presentation and content =====
 
-    void showToast(const std::string &message, bool lasting, std::function<void()> undo = {}) override;
-    void restoreKeyFocus() override;
-    void rebuildContent() override;
+    /// The panel on screen and what it shows; the operations below hand over to it and are documented there.
+    LauncherPresentationActions &presentationActions() { return *m_presentationActions; }
+    void showToast(const std::string &message, bool lasting, std::function<void()> undo = {}) override
+    {
+        m_presentationActions->showToast(message, lasting, std::move(undo));
+    }
+    void restoreKeyFocus() override { m_presentationActions->restoreKeyFocus(); }
+    void rebuildContent() override { m_presentationActions->rebuildContent(); }
     /// Presents the panel; every show advances `launchEpoch` and ends a pending launch.
-    void show();
+    void show() { m_presentationActions->show(); }
     /// Hides the panel (refused while a picker is up); with `reactivatePrevious` the window that was active gets
     /// the focus back. Every hide advances `launchEpoch` and ends a pending launch.
-    void hide(bool reactivatePrevious);
+    void hide(bool reactivatePrevious) { m_presentationActions->hide(reactivatePrevious); }
     /// Shows the applications view in the given input mode (none: the default one).
-    void enterApplicationsView(std::optional<bool> textMode);
+    void enterApplicationsView(std::optional<bool> textMode) { m_presentationActions->enterApplicationsView(textMode); }
     /// `show()` after a global hot key pressed at the X server time `userActionTimestamp`: the panel takes the
     /// keyboard focus over the window manager's focus-stealing prevention.
-    void show(std::uint32_t userActionTimestamp);
+    void show(std::uint32_t userActionTimestamp) { m_presentationActions->show(userActionTimestamp); }
     /// The same as `enterApplicationsView` (the views' name for it).
-    void showSearchView(std::optional<bool> textMode);
-    /// Rebuilds only while the panel is visible; a hidden panel keeps its views.
-    void refreshPanelIfVisible();
-    /// Sizes and positions the panel: 1080 × 560 on the screen under the pointer (re-centred there with
-    /// `recenter`, else keeping its centre), clamped 10 points inside the visible area; the whole visible area of
-    /// its screen while expanded.
-    void placePanel(bool recenter);
-    /// Enters or leaves the full-screen launcher.
-    void toggleExpanded();
-    /// The panel's size now: 1080 × 560, or the visible size of its screen while expanded.
-    QSizeF currentCanvasSize() const;
-    /// The visible size of the panel's screen (else the screen under the pointer).
-    QSizeF visibleScreenSize() const;
-    /// The toast's width: 12 points a character plus 60 (and 50 for the undo button), at least 260 and at most
-    /// the panel width less 80.
-    static int toastWidth(const std::string &message, bool withUndo, double canvasWidth);
-    /// The removal of the toast of `generation` is due; a later toast is left alone.
-    void expireToast(int generation);
-    /// How long the toast on screen lives, in milliseconds; 0 for a lasting toast or none.
-    int toastLifetimeMilliseconds() const { return m_toastLifetimeMilliseconds; }
-    /// Adds a passthrough label to `parent` (the content surface when null): the system font of `fontSize`,
-    /// `color` (ink when none), the alignment, tail truncation.
+    void showSearchView(std::optional<bool> textMode) { m_presentationActions->enterApplicationsView(textMode); }
+    void refreshPanelIfVisible() { m_presentationActions->refreshPanelIfVisible(); }
+    void placePanel(bool recenter) { m_presentationActions->placePanel(recenter); }
+    void toggleExpanded() { m_presentationActions->toggleExpanded(); }
+    QSizeF currentCanvasSize() const { return m_presentationActions->currentCanvasSize(); }
+    QSizeF visibleScreenSize() const { return m_presentationActions->visibleScreenSize(); }
+    static int toastWidth(const std::string &message, bool withUndo, double canvasWidth)
+    {
+        return LauncherPresentationActions::toastWidth(message, withUndo, canvasWidth);
+    }
+    void expireToast(int generation) { m_presentationActions->expireToast(generation); }
+    /// The toast on screen keeps its place, and its pending removal does nothing (for a launcher being taken down).
+    void cancelToastExpiry() { m_presentationActions->cancelToastExpiry(); }
+    CardView *toastView() const { return m_presentationActions->toastView(); }
+    int toastGeneration() const { return m_presentationActions->toastGeneration(); }
+    int toastLifetimeMilliseconds() const { return m_presentationActions->toastLifetimeMilliseconds(); }
     PassthroughLabel *makeLabel(const QString &text, const QRectF &frame, double fontSize = 12,
                                 std::optional<QColor> color = std::nullopt, Qt::Alignment alignment = Qt::AlignLeft,
-                                QWidget *parent = nullptr);
-    /// Adds an action button to `parent` (the content surface when null); `action` holds the controller weakly.
+                                QWidget *parent = nullptr)
+    {
+        return m_presentationActions->makeLabel(text, frame, fontSize, color, alignment, parent);
+    }
     ActionButton *makeButton(const QString &title, const QString &symbol, bool primary, bool selected,
-                             const QRectF &frame, bool border, QWidget *parent, std::function<void()> action);
-    /// A 32 × 32 symbol button on the content surface whose accessible name and tooltip are `label`.
+                             const QRectF &frame, bool border, QWidget *parent, std::function<void()> action)
+    {
+        return m_presentationActions->makeButton(title, symbol, primary, selected, frame, border, parent,
+                                                 std::move(action));
+    }
     ActionButton *makeIconButton(const QString &symbol, const QPointF &origin, const QString &label,
-                                 std::function<void()> action);
-    /// Builds the keys view's tiles (or the binding list in the list display mode).
-    void layoutKeyTiles();
-    /// Builds the search bar and the result area of the applications view.
-    void buildSearchView();
-    /// The key's tile on the content surface (the key's row of the binding list), else the content surface: where
-    /// its card is anchored.
-    QWidget *keyTileAnchor(const std::string &key) const;
+                                 std::function<void()> action)
+    {
+        return m_presentationActions->makeIconButton(symbol, origin, label, std::move(action));
+    }
+    void layoutKeyTiles() { m_presentationActions->layoutKeyTiles(); }
+    void buildSearchView() { m_presentationActions->buildSearchView(); }
+    QWidget *keyTileAnchor(const std::string &key) const { return m_presentationActions->keyTileAnchor(key); }
     /// Opens the launcher panel's own binding form of `key` (preset to `kind` and `target` when given), anchored
     /// at its key tile, and focuses it; nothing while quitting. The workbench's binding manager hands keys over
     /// here for the options it does not offer (custom icons, address variables, the key's own shortcut).
@@ -895,11 +895,8 @@ private:
     std::unique_ptr<LauncherKeyboardActions> m_keyboardActions = std::make_unique<LauncherKeyboardActions>(*this);
 
     // presentation
-    void removeToast();
-    void buildPanelHeader(double top, double inset);
-    void buildPanelFooter(double bottom, double inset);
-    int m_toastLifetimeMilliseconds = 0;
-    bool m_watchesFocusWindow = false;
+    std::unique_ptr<LauncherPresentationActions> m_presentationActions =
+        std::make_unique<LauncherPresentationActions>(*this);
 
     // search
     std::unique_ptr<LauncherSearchActions> m_searchActions = std::make_unique<LauncherSearchActions>(*this);

@@ -299,7 +299,7 @@ void LauncherQuitActions::applicationWillTerminate()
         QObject::disconnect(observer);
     m_launcher.observers.clear();
     // A toast timer still running finds a newer generation and removes nothing.
-    ++m_launcher.toastGeneration;
+    m_launcher.cancelToastExpiry();
     m_launcher.menuActions().retireStatusItem();
 }
 

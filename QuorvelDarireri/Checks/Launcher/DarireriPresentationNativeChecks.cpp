@@ -56,7 +56,7 @@ void DarireriPresentationNativeChecks::tearDown(DarireriController &controller, 
     if (controller.panel)
         controller.panel->hide();
     // A toast's timer of an older generation removes nothing.
-    ++controller.toastGeneration;
+    controller.cancelToastExpiry();
     controller.hotKey->unregister();
     controller.bindingHotKeys->unregisterAll();
     std::error_code ignored;

@@ -83,7 +83,7 @@ void LauncherShortcutCheckFixture::tearDown()
         m_controller->bindingHotKeys->unregisterAll();
         m_controller->hotKey->unregister();
         // A toast's timer of an older generation removes nothing.
-        ++m_controller->toastGeneration;
+        m_controller->cancelToastExpiry();
         if (m_controller->panel)
             m_controller->panel->hide();
         m_controller.reset();

@@ -425,7 +425,7 @@ void switchToActions(DarireriController &controller)
 void cancelToast(DarireriController &controller)
 {
     // The removal timer of the toast on screen checks the generation; moving it on leaves that timer nothing.
-    ++controller.toastGeneration;
+    controller.cancelToastExpiry();
 }
 
 void tearDown(DarireriController &controller)

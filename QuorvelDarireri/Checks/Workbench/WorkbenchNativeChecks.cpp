@@ -306,9 +306,9 @@ void WorkbenchNativeChecks::tearDownStack(WorkbenchNativeChecksStack &stack)
     if (controller->bindingHotKeys)
         controller->bindingHotKeys->unregisterAll();
     // An older toast generation makes the pending removal timer a no-op.
-    ++controller->toastGeneration;
-    if (controller->toastView)
-        controller->toastView->hide();
+    controller->cancelToastExpiry();
+    if (CardView *toast = controller->toastView())
+        toast->hide();
     if (controller->panel)
         controller->panel->close();
     stack.controller.reset();

@@ -37,9 +37,9 @@ std::vector<KeyTile *> presentationTiles(DarireriController &controller)
 
 QString presentationToastText(DarireriController &controller)
 {
-    if (!controller.toastView)
+    if (!controller.toastView())
         return {};
-    auto *label = controller.toastView->findChild<PassthroughLabel *>(QStringLiteral("darireri-toast-text"));
+    auto *label = controller.toastView()->findChild<PassthroughLabel *>(QStringLiteral("darireri-toast-text"));
     return label ? label->toolTip() : QString();
 }
 
@@ -170,30 +170,30 @@ TEST(DarireriControllerPresentation, ToastsAreSizedByTheirTextAndTimedByTheirKin
     EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 0) << "refusals stay";
     f.controller->showToast("绑定已保存", false);
     EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 4000);
-    const int first = f.controller->toastGeneration;
+    const int first = f.controller->toastGeneration();
     int undone = 0;
     f.controller->showToast("已移除绑定", false, [&] { ++undone; });
     EXPECT_EQ(f.controller->toastLifetimeMilliseconds(), 8000);
-    const QPointer<CardView> second = f.controller->toastView;
+    const QPointer<CardView> second = f.controller->toastView();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->geometry(), QRect((1080 - 260) / 2, 560 - 116, 260, 48));
 
     // The first toast's timer fires late: the second stays.
     f.controller->expireToast(first);
-    EXPECT_EQ(f.controller->toastView, second);
+    EXPECT_EQ(f.controller->toastView(), second);
     auto *undo = second->findChild<ActionButton *>(QStringLiteral("darireri-toast-undo"));
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->geometry(), QRect(260 - 68, 9, 56, 30));
     undo->invoke();
     EXPECT_EQ(undone, 1);
 
-    f.controller->expireToast(f.controller->toastGeneration);
-    EXPECT_FALSE(f.controller->toastView);
+    f.controller->expireToast(f.controller->toastGeneration());
+    EXPECT_FALSE(f.controller->toastView());
 
     // A rebuild removes a lasting toast.
     f.controller->showToast("未能打开", true);
     f.controller->rebuildContent();
-    EXPECT_FALSE(f.controller->toastView);
+    EXPECT_FALSE(f.controller->toastView());
 }
 
 TEST(DarireriControllerPresentation, ALongToastIsCutAndKeepsItsWholeTextAsTooltip)
@@ -201,7 +201,7 @@ TEST(DarireriControllerPresentation, ALongToastIsCutAndKeepsItsWholeTextAsToolti
     DarireriPanelFixture f;
     const std::string message(120, 'm');
     f.controller->showToast(message, true);
-    auto *label = f.controller->toastView->findChild<PassthroughLabel *>(QStringLiteral("darireri-toast-text"));
+    auto *label = f.controller->toastView()->findChild<PassthroughLabel *>(QStringLiteral("darireri-toast-text"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->toolTip(), QString::fromStdString(message));
     EXPECT_NE(label->text(), QString::fromStdString(message));

@@ -4,10 +4,13 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriKeyTileBoard.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
+#include "QuorvelDarireri/Launcher/LauncherPresentationActions.h"
 #include "QuorvelDarireri/Launcher/SymbolView.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/ApplicationSearchSurface.h"
 #include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/DarireriBindingListRow.h"
+#include "QuorvelDarireri/NativeViews/DarireriBindingListView.h"
 #include "QuorvelDarireri/NativeViews/DarireriBrandView.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriLayoutButton.h"
@@ -17,14 +20,20 @@
 #include "QuorvelDarireri/NativeViews/DarireriShortcutHint.h"
 #include "QuorvelDarireri/NativeViews/DarireriViewSwitcher.h"
 #include "QuorvelDarireri/NativeViews/DarireriWorkbenchButton.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
 #include "QuorvelDarireri/NativeViews/SearchAccessoryButton.h"
 #include "QuorvelDarireri/NativeViews/SearchTextView.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
+#include "ZazovoruVoda/Launcher/DarireriPresentationPolicy.h"
+#include "ZazovoruVoda/Launcher/KeyboardLayout.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWindow>
@@ -45,21 +54,47 @@ QRect contentRect(double x, double y, double width, double height)
     return QRect(left, top, int(std::lround(x + width)) - left, int(std::lround(y + height)) - top);
 }
 
+/// Row pitch and first row top of the key grid per display mode, at scale 1.
+struct KeyTilesGrid
+{
+    double pitch;
+    double top;
+};
+
+KeyTilesGrid keyTilesGrid(DisplayMode mode)
+{
+    switch (mode) {
+    case DisplayMode::full:
+        return {98, 87.5};
+    case DisplayMode::key:
+        return {82, 123.5};
+    case DisplayMode::name:
+        return {92, 97};
+    case DisplayMode::icon:
+    case DisplayMode::list:
+        return {82, 124};
+    }
+    return {82, 124};
+}
+
 } // namespace
 
-void DarireriController::rebuildContent()
+void LauncherPresentationActions::rebuildContent()
 {
-    if (!panel || !background || !content)
+    DarireriController &launcher = m_launcher;
+    LauncherState &state = launcher.state();
+    if (!launcher.panel || !launcher.background || !launcher.content)
         return;
-    const DarireriSettings &settings = m_state.configuration().settings;
-    const bool cardOpen = editing && (editing->hasEditorPanel() || editing->showsOverlay());
+    DarireriContentSurface *content = launcher.content;
+    const DarireriSettings &settings = state.configuration().settings;
+    const bool cardOpen = launcher.editing && (launcher.editing->hasEditorPanel() || launcher.editing->showsOverlay());
 
     // 1. A view switched off in the settings is not shown.
-    if (!m_state.draft() && !cardOpen) {
-        if (m_state.searchView() && !settings.applicationsEnabled)
-            m_state.setSearchView(false);
-        else if (!m_state.searchView() && !settings.actionsEnabled)
-            m_state.setSearchView(true);
+    if (!state.draft() && !cardOpen) {
+        if (state.searchView() && !settings.applicationsEnabled)
+            state.setSearchView(false);
+        else if (!state.searchView() && !settings.actionsEnabled)
+            state.setSearchView(true);
     }
 
     // 2. Appearance.
@@ -68,55 +103,42 @@ void DarireriController::rebuildContent()
                                             QApplication::palette().color(QPalette::Window).lightness() > 127));
     Palette::setOpacity(settings.glassOpacity);
     Palette::setTheme(settings.workbenchTheme);
-    background->setFullScreen(m_state.expanded());
-    background->refreshAppearance();
+    launcher.background->setFullScreen(state.expanded());
+    launcher.background->refreshAppearance();
 
     // 3. Results exist before the layout.
-    const bool applicationsView = m_state.searchView() && !m_state.draft();
+    const bool applicationsView = state.searchView() && !state.draft();
     if (applicationsView)
-        runSearch();
+        launcher.runSearch();
 
     // The one search field lives as long as the controller's content; its handlers and the keys view's wheel
     // handler are the controller's from the first build on.
-    if (!searchInput) {
-        searchInput = new SearchTextView(content);
-        searchInput->setObjectName(QStringLiteral("darireri-search-input"));
-        searchInput->applyStyle();
-        searchInput->hide();
-        installSearchFieldHandlers();
+    if (!launcher.searchInput) {
+        launcher.searchInput = new SearchTextView(content);
+        launcher.searchInput->setObjectName(QStringLiteral("darireri-search-input"));
+        launcher.searchInput->applyStyle();
+        launcher.searchInput->hide();
+        launcher.installSearchFieldHandlers();
     }
     if (!content->scrollHandler)
-        installContentScrollHandler();
-    if (!m_watchesFocusWindow) {
-        // The panel losing the keyboard focus may hide it (decided on the next turn, once the new focus is known).
-        m_watchesFocusWindow = true;
-        QPointer<DarireriController> focusGuard(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [focusGuard](QWindow *now) {
-            if (!focusGuard || !focusGuard->panel)
-                return;
-            DarireriPanel *editorWindow = focusGuard->editing ? focusGuard->editing->editorPanel() : nullptr;
-            const bool ours = now != nullptr && (now == focusGuard->panel->windowHandle() ||
-                                                 (editorWindow && now == editorWindow->windowHandle()));
-            if (!ours)
-                focusGuard->panelDidResignKey();
-        });
-    }
+        launcher.installContentScrollHandler();
+    watchFocusWindow();
 
     // 4. Tear-down: the search field survives (it keeps its text and composition).
-    if (searchInput) {
-        searchInput->hide();
-        searchInput->setParent(content);
+    if (launcher.searchInput) {
+        launcher.searchInput->hide();
+        launcher.searchInput->setParent(content);
     }
-    resultScroll = nullptr;
-    resultContainer = nullptr;
-    paginationView = nullptr;
-    hoverLabel = nullptr;
-    shortcutHint = nullptr;
-    placeholderLabel = nullptr;
+    launcher.resultScroll = nullptr;
+    launcher.resultContainer = nullptr;
+    launcher.paginationView = nullptr;
+    launcher.hoverLabel = nullptr;
+    launcher.shortcutHint = nullptr;
+    launcher.placeholderLabel = nullptr;
     // The key tiles are kept for the keys view's next layout, which binds them again.
     DarireriKeyTileBoard &keyTileBoard = DarireriKeyTileBoard::of(*content);
     for (QWidget *child : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child == searchInput.data() || keyTileBoard.keep(child, !applicationsView))
+        if (child == launcher.searchInput.data() || keyTileBoard.keep(child, !applicationsView))
             continue;
         child->hide();
         child->setParent(nullptr);
@@ -125,16 +147,15 @@ void DarireriController::rebuildContent()
     removeToast();
 
     // 5. Placement gives the size.
-    placePanel(false);
-    const QSizeF canvas = currentCanvasSize();
+    launcher.placePanel(false);
+    const QSizeF canvas = launcher.currentCanvasSize();
     content->setGeometry(QRect(QPoint(0, 0), canvas.toSize()));
-    const double width = canvas.width();
     const double height = canvas.height();
-    const double inset = m_state.expanded() ? 16 : 0;
+    const double inset = state.expanded() ? 16 : 0;
 
     // 6. Rows.
-    const double top = m_state.expanded() ? 51 : 31;
-    const double bottom = m_state.expanded() ? height - 59 : height - 50;
+    const double top = state.expanded() ? 51 : 31;
+    const double bottom = state.expanded() ? height - 59 : height - 50;
 
     buildPanelHeader(top, inset);
 
@@ -149,25 +170,46 @@ void DarireriController::rebuildContent()
     keyTileBoard.finish();
 
     // 14. A card lying on the shade covers the panel.
-    const bool overlay = editing && editing->showsOverlay();
+    const bool overlay = launcher.editing && launcher.editing->showsOverlay();
     content->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     content->setAccessibleName(overlay ? QString() : QStringLiteral("Quorvel 启动器"));
     if (overlay)
-        editing->centreOverlayCard();
-    (void)width;
+        launcher.editing->centreOverlayCard();
 }
 
-void DarireriController::buildPanelHeader(double top, double inset)
+void LauncherPresentationActions::watchFocusWindow()
 {
+    if (m_watchesFocusWindow)
+        return;
+    // The panel losing the keyboard focus may hide it (decided on the next turn, once the new focus is known).
+    m_watchesFocusWindow = true;
+    QPointer<DarireriController> focusGuard(&m_launcher);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &m_launcher, [focusGuard](QWindow *now) {
+        if (!focusGuard || !focusGuard->panel)
+            return;
+        DarireriPanel *editorWindow = focusGuard->editing ? focusGuard->editing->editorPanel() : nullptr;
+        const bool ours = now != nullptr && (now == focusGuard->panel->windowHandle() ||
+                                             (editorWindow && now == editorWindow->windowHandle()));
+        if (!ours)
+            focusGuard->panelDidResignKey();
+    });
+}
+
+void LauncherPresentationActions::buildPanelHeader(double top, double inset)
+{
+    DarireriController &launcher = m_launcher;
+    const LauncherState &state = launcher.state();
+    DarireriContentSurface *content = launcher.content;
     const double width = content->width();
-    QPointer<DarireriController> guard(this);
-    auto *brand = new DarireriBrandView(applicationIcons, notificationCenter,
+    QPointer<DarireriController> guard(&launcher);
+    auto *brand = new DarireriBrandView(launcher.applicationIcons, launcher.notificationCenter,
                                         contentRect(inset + 32, top, DarireriBrandView::preferredWidth(), 32), content);
     brand->show();
     const double brandRight = brand->geometry().right() + 1;
 
-    if (m_state.draft()) {
-        makeLabel(QStringLiteral("编辑绑定"), QRectF(brandRight + 12, top, 120, 18), 12, Palette::text());
+    if (state.draft()) {
+        makeLabel(QStringLiteral("编辑绑定"), QRectF(brandRight + 12, top, 120, 18), 12, Palette::text(), Qt::AlignLeft,
+                  nullptr);
         makeButton(QStringLiteral("取消"), QString(), false, false, QRectF(width - 172, 23, 64, 34), true, nullptr,
                    [guard] {
                        if (!guard || guard->isQuitting())
@@ -187,9 +229,9 @@ void DarireriController::buildPanelHeader(double top, double inset)
         return;
     }
 
-    const DarireriSettings &settings = m_state.configuration().settings;
+    const DarireriSettings &settings = state.configuration().settings;
     auto *switcher = new DarireriViewSwitcher(
-        m_state.searchView(),
+        state.searchView(),
         [guard](bool applications) {
             if (!guard)
                 return;
@@ -219,42 +261,46 @@ void DarireriController::buildPanelHeader(double top, double inset)
     workbench->show();
 }
 
-void DarireriController::buildPanelFooter(double bottom, double inset)
+void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
 {
+    DarireriController &launcher = m_launcher;
+    const LauncherState &state = launcher.state();
+    DarireriContentSurface *content = launcher.content;
     const double width = content->width();
     const double height = content->height();
-    QPointer<DarireriController> guard(this);
+    QPointer<DarireriController> guard(&launcher);
 
-    hoverLabel = makeLabel(m_state.draft() ? QStringLiteral("点击修改 · 拖动交换位置") : QString(),
-                           QRectF(220, bottom + 6, width - 440, 20), 11, Palette::text(), Qt::AlignHCenter);
-    hoverLabel->setObjectName(QStringLiteral("darireri-hover-label"));
+    launcher.hoverLabel =
+        makeLabel(state.draft() ? QStringLiteral("点击修改 · 拖动交换位置") : QString(),
+                  QRectF(220, bottom + 6, width - 440, 20), 11, Palette::text(), Qt::AlignHCenter, nullptr);
+    launcher.hoverLabel->setObjectName(QStringLiteral("darireri-hover-label"));
 
-    if (m_state.draft()) {
+    if (state.draft()) {
         ActionButton *undo = makeButton(QStringLiteral("撤销上一步"), QString(), false, false,
                                         QRectF(width - 174, height - 50, 126, 32), false, nullptr, [guard] {
                                             if (guard)
                                                 guard->undoBindingEdit();
                                         });
         undo->setObjectName(QStringLiteral("darireri-edit-undo"));
-        undo->setEnabled(!m_state.draft()->history.empty());
+        undo->setEnabled(!state.draft()->history.empty());
         return;
     }
 
-    const bool applicationsView = m_state.searchView();
+    const bool applicationsView = state.searchView();
     if (!applicationsView) {
         std::optional<QString> prefix;
-        if (const auto shared = activeDirectLaunchPrefix())
+        if (const auto shared = launcher.activeDirectLaunchPrefix())
             prefix = QString::fromStdString(shared->title());
         std::optional<QString> summon;
-        if (hotKey && hotKey->shortcut())
-            summon = QString::fromStdString(hotKey->shortcut()->title());
+        if (launcher.hotKey && launcher.hotKey->shortcut())
+            summon = QString::fromStdString(launcher.hotKey->shortcut()->title());
         auto *hint = new DarireriShortcutHint(prefix, summon, contentRect(220, bottom + 2, width - 440, 28), content);
         hint->setObjectName(QStringLiteral("darireri-shortcut-hint"));
         hint->show();
-        shortcutHint = hint;
+        launcher.shortcutHint = hint;
     }
 
-    if (!m_state.expanded()) {
+    if (!state.expanded()) {
         const bool light = Palette::light();
         ActionButton *appearance =
             makeIconButton(light ? QStringLiteral("sun.max") : QStringLiteral("moon.stars"), QPointF(32, bottom),
@@ -275,10 +321,10 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
     }
 
     ActionButton *fullScreen =
-        makeIconButton(m_state.expanded() ? QStringLiteral("arrow.down.right.and.arrow.up.left")
-                                          : QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                       QPointF(m_state.expanded() ? 48 : 70, bottom),
-                       m_state.expanded() ? QStringLiteral("退出全屏") : QStringLiteral("全屏启动器"), [guard] {
+        makeIconButton(state.expanded() ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                                        : QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                       QPointF(state.expanded() ? 48 : 70, bottom),
+                       state.expanded() ? QStringLiteral("退出全屏") : QStringLiteral("全屏启动器"), [guard] {
                            if (guard)
                                guard->toggleExpanded();
                        });
@@ -290,8 +336,8 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
         pagination->setGeometry(contentRect(width / 2 - 130, bottom + 4, 260, 26));
         pagination->setAccessibleName(QStringLiteral("应用分页"));
         pagination->show();
-        paginationView = pagination;
-        updatePagination();
+        launcher.paginationView = pagination;
+        launcher.updatePagination();
     }
 
     auto *layout = new DarireriLayoutButton({}, contentRect(width - 146 - inset, bottom, 72, 32), content);
@@ -326,29 +372,32 @@ void DarireriController::buildPanelFooter(double bottom, double inset)
     settingsButton->setObjectName(QStringLiteral("darireri-settings"));
 }
 
-void DarireriController::buildSearchView()
+void LauncherPresentationActions::buildSearchView()
 {
+    DarireriController &launcher = m_launcher;
+    const LauncherState &state = launcher.state();
+    DarireriContentSurface *content = launcher.content;
     const double width = content->width();
     const double height = content->height();
-    QPointer<DarireriController> guard(this);
+    QPointer<DarireriController> guard(&launcher);
 
     auto *surface =
-        new ApplicationSearchSurface(contentRect((width - 289) / 2, m_state.expanded() ? 47 : 27, 289, 40), content);
+        new ApplicationSearchSurface(contentRect((width - 289) / 2, state.expanded() ? 47 : 27, 289, 40), content);
     surface->setObjectName(QStringLiteral("darireri-search-surface"));
     surface->show();
     auto *magnifier = new SymbolView(QStringLiteral("magnifyingglass"), QRect(18, 12, 16, 16), surface);
     magnifier->show();
 
-    if (searchInput) {
+    if (SearchTextView *searchInput = launcher.searchInput) {
         searchInput->setParent(surface);
         searchInput->setGeometry(43, 6, 177, 28);
-        if (searchInput->text() != QString::fromStdString(m_state.query()))
-            searchInput->setText(QString::fromStdString(m_state.query()));
+        if (searchInput->text() != QString::fromStdString(state.query()))
+            searchInput->setText(QString::fromStdString(state.query()));
         QPalette colours = searchInput->palette();
         colours.setColor(QPalette::Text, Palette::ink());
         searchInput->setPalette(colours);
         searchInput->show();
-        surface->editor = searchInput.data();
+        surface->editor = searchInput;
     }
 
     auto *placeholder = new PassthroughLabel(surface);
@@ -362,17 +411,17 @@ void DarireriController::buildSearchView()
     colours.setColor(QPalette::WindowText, Palette::light() ? Palette::text() : QColor::fromRgbF(0.71f, 0.71f, 0.71f));
     placeholder->setPalette(colours);
     placeholder->setText(QStringLiteral("搜索名称或首字母"));
-    placeholder->setVisible(m_state.query().empty());
-    placeholderLabel = placeholder;
-    if (searchInput)
-        searchInput->raise();
+    placeholder->setVisible(state.query().empty());
+    launcher.placeholderLabel = placeholder;
+    if (launcher.searchInput)
+        launcher.searchInput->raise();
 
     auto *mode = new SearchAccessoryButton(SearchAccessoryButton::Glyph::inputMode, QRect(224, 6, 28, 28), surface);
     mode->setObjectName(QStringLiteral("darireri-input-mode"));
-    mode->setTextMode(m_state.textMode());
-    mode->setAccessibleName(m_state.textMode() ? QStringLiteral("切换到数字快启") : QStringLiteral("切换到文字输入"));
-    mode->setToolTip(m_state.textMode() ? QStringLiteral("文字输入 · 点击切换数字快启")
-                                        : QStringLiteral("数字快启 · 点击切换文字输入（Ctrl F）"));
+    mode->setTextMode(state.textMode());
+    mode->setAccessibleName(state.textMode() ? QStringLiteral("切换到数字快启") : QStringLiteral("切换到文字输入"));
+    mode->setToolTip(state.textMode() ? QStringLiteral("文字输入 · 点击切换数字快启")
+                                      : QStringLiteral("数字快启 · 点击切换文字输入（Ctrl F）"));
     mode->setActionBlock([guard] {
         if (guard)
             guard->enterApplicationsView(!guard->state().textMode());
@@ -401,7 +450,7 @@ void DarireriController::buildSearchView()
     double areaWidth = 966;
     double areaHeight = 414;
     double areaTop = 93;
-    if (m_state.expanded()) {
+    if (state.expanded()) {
         const double k = std::min((height - 150) / 414, width / 1080);
         areaWidth = 966 * k;
         areaHeight = 414 * k;
@@ -409,9 +458,9 @@ void DarireriController::buildSearchView()
     }
     const QRect areaFrame = contentRect((width - areaWidth) / 2, areaTop, areaWidth, areaHeight);
 
-    if (m_state.configuration().settings.resultLayout == ResultLayout::grid) {
+    if (state.configuration().settings.resultLayout == ResultLayout::grid) {
         auto *paging = new HorizontalPagingSurface(
-            horizontalNavigationGesture.get(),
+            launcher.horizontalNavigationGesture.get(),
             [guard](int step) {
                 if (guard)
                     guard->navigateHorizontally(step);
@@ -419,8 +468,8 @@ void DarireriController::buildSearchView()
             areaFrame, content);
         paging->setObjectName(QStringLiteral("darireri-result-area"));
         paging->show();
-        resultContainer = paging;
-        reloadResults();
+        launcher.resultContainer = paging;
+        launcher.reloadResults();
         return;
     }
 
@@ -442,13 +491,107 @@ void DarireriController::buildSearchView()
     document->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->show();
-    resultScroll = scroll;
-    resultContainer = document;
-    reloadResults();
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [guard] {
+    launcher.resultScroll = scroll;
+    launcher.resultContainer = document;
+    launcher.reloadResults();
+    QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, &launcher, [guard] {
         if (guard)
             guard->resultScrollDidChange();
     });
+}
+
+// ----- key tiles -----------------------------------------------------------------------------------------------
+
+void LauncherPresentationActions::layoutKeyTiles()
+{
+    DarireriController &launcher = m_launcher;
+    const LauncherState &state = launcher.state();
+    DarireriContentSurface *content = launcher.content;
+    const DarireriSettings &settings = state.configuration().settings;
+    const double width = content->width();
+    const double height = content->height();
+    const double scale = launcher.tileScale(launcher.visibleScreenSize());
+    const bool editingNow = state.draft().has_value();
+    const auto &bindings = launcher.editingBindings();
+
+    DarireriKeyTileBoard &board = DarireriKeyTileBoard::of(*content);
+    board.begin({settings.display, scale, QSizeF(width, height)});
+    if (settings.display == DisplayMode::list) {
+        const double margin = state.expanded() ? 90 : 96;
+        if (!launcher.editing)
+            return;
+        auto *list = new DarireriBindingListView(launcher, *launcher.editing,
+                                                 contentRect(margin, 76, width - 2 * margin, height - 156), content);
+        list->setObjectName(QStringLiteral("darireri-binding-list"));
+        list->show();
+        return;
+    }
+
+    const KeyTilesGrid grid = keyTilesGrid(settings.display);
+    const double pitch = grid.pitch * scale;
+    const double tileHeight = KeyTile::boundsHeight(settings.display);
+    const double gridHeight = 3 * pitch + tileHeight * scale;
+    const double top = state.expanded() ? (height - gridHeight) / 2 : grid.top;
+    const std::vector<std::string> shown = DarireriPresentationPolicy::visibleKeys(settings, bindings, editingNow);
+
+    QPointer<DarireriController> guard(&launcher);
+    const auto &rows = KeyboardLayout::rows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::string &letters = rows[row];
+        const double n = double(letters.size());
+        const double x0 = (width - 80 * scale * n) / 2;
+        for (std::size_t column = 0; column < letters.size(); ++column) {
+            const std::string key(1, letters[column]);
+            if (std::find(shown.begin(), shown.end(), key) == shown.end())
+                continue;
+            std::optional<KeyBinding> binding;
+            if (const auto found = bindings.find(key); found != bindings.end())
+                binding = found->second;
+            KeyTile *tile = board.place(key, std::move(binding), editingNow,
+                                        contentRect(x0 + 80 * scale * double(column), top + double(row) * pitch,
+                                                    80 * scale, tileHeight * scale));
+            tile->setObjectName(QStringLiteral("key-tile-") + QString::fromStdString(key));
+            tile->reduceMotion = settings.reduceMotion;
+            QPointer<KeyTile> tileGuard(tile);
+            tile->actionBlock = [guard, tileGuard, key] {
+                if (guard && tileGuard)
+                    guard->keyTileClicked(key, tileGuard->missing(), tileGuard);
+            };
+            tile->contextBlock = [guard, tileGuard, key] {
+                if (guard && tileGuard)
+                    guard->keyTileContextRequested(key, tileGuard);
+            };
+            tile->removeBlock = [guard, key] {
+                if (guard)
+                    guard->removeBinding(key);
+            };
+            tile->hoverBlock = [guard, key](bool hovered) {
+                if (guard)
+                    guard->keyTileHovered(key, hovered);
+            };
+            tile->swapBlock = [guard](const std::string &a, const std::string &b) {
+                if (guard)
+                    guard->swapDraftBindings(a, b);
+            };
+            tile->show();
+        }
+    }
+}
+
+QWidget *LauncherPresentationActions::keyTileAnchor(const std::string &key) const
+{
+    DarireriContentSurface *content = m_launcher.content;
+    if (!content)
+        return nullptr;
+    if (auto *tile = content->findChild<KeyTile *>(QStringLiteral("key-tile-") + QString::fromStdString(key),
+                                                   Qt::FindDirectChildrenOnly))
+        return tile;
+    if (auto *list = content->findChild<DarireriBindingListView *>(QString(), Qt::FindDirectChildrenOnly))
+        if (QWidget *row = list->row(key)) {
+            list->ensureWidgetVisible(row);
+            return row;
+        }
+    return content;
 }
 
 } // namespace QuorvelDarireri

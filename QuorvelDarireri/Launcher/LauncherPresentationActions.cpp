@@ -1,0 +1,363 @@
+#include "QuorvelDarireri/Launcher/LauncherPresentationActions.h"
+
+#include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
+#include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/NativeViews/ActionButton.h"
+#include "QuorvelDarireri/NativeViews/BackdropView.h"
+#include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/DarireriEditing.h"
+#include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/NativeViews/SearchTextView.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+using namespace ZazovoruVoda;
+
+namespace {
+
+/// The screen under the pointer; else the primary screen; else the first.
+QScreen *presentationPointerScreen()
+{
+    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        return screen;
+    const auto screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.front();
+}
+
+} // namespace
+
+LauncherPresentationActions::LauncherPresentationActions(DarireriController &launcher) : m_launcher(launcher) {}
+
+QSizeF LauncherPresentationActions::currentCanvasSize() const
+{
+    return m_launcher.canvasSize(visibleScreenSize());
+}
+
+QSizeF LauncherPresentationActions::visibleScreenSize() const
+{
+    const QScreen *screen = m_launcher.panel ? m_launcher.panel->screen() : nullptr;
+    if (screen == nullptr)
+        screen = presentationPointerScreen();
+    return screen ? QSizeF(screen->availableGeometry().size())
+                  : QSizeF(DarireriController::kCanvasWidth, DarireriController::kCanvasHeight);
+}
+
+// ----- showing and hiding -------------------------------------------------------------------------------------
+
+void LauncherPresentationActions::show(std::uint32_t userActionTimestamp)
+{
+    DarireriController &launcher = m_launcher;
+    LauncherState &state = launcher.state();
+    if (launcher.isQuitting() || !launcher.panel)
+        return;
+    if (launcher.workbenchController())
+        launcher.workbenchController()->cancelPendingActivation();
+
+    if (!launcher.panel->isVisible()) {
+        // Possibly one of our own windows (the workbench): hiding then gives the focus to nobody else.
+        launcher.previousApp = launcher.windowActivation ? launcher.windowActivation->activeWindow() : std::nullopt;
+        const bool cardOpen =
+            launcher.editing && (launcher.editing->showsOverlay() || launcher.editing->hasEditorPanel());
+        if (!cardOpen && !state.draft()) {
+            const DarireriSettings &settings = state.configuration().settings;
+            state.setSearchView(
+                !settings.actionsEnabled ||
+                (settings.defaultView == DarireriDefaultView::applications && settings.applicationsEnabled));
+            state.setTextMode(settings.defaultSearchInputMode == SearchInputMode::text);
+            state.setQuery({});
+            if (launcher.searchInput)
+                launcher.searchInput->setText(QString());
+            launcher.resetSelection();
+        }
+    }
+    state.advanceLaunchEpoch();
+
+    launcher.rebuildContent();
+    launcher.placePanel(true);
+
+    launcher.panel->show();
+    launcher.panel->raise();
+    launcher.panel->activateWindow();
+    if (launcher.windowActivation) {
+        launcher.panel->makeSticky(*launcher.windowActivation);
+        if (const std::uint32_t window = launcher.panel->nativeWindow(); window != 0)
+            launcher.windowActivation->takeFocus(window, userActionTimestamp);
+    }
+    if (launcher.editing && launcher.editing->hasEditorPanel())
+        launcher.editing->bringEditorForward();
+    else
+        launcher.restoreKeyFocus();
+
+    launcher.scanApplications(false);
+
+    for (const std::optional<std::string> *problem :
+         {&state.storageProblem(), &state.hotKeyProblem(), &state.bindingHotKeyProblem()}) {
+        if (*problem) {
+            launcher.showToast(**problem, true);
+            break;
+        }
+    }
+}
+
+void LauncherPresentationActions::hide(bool reactivatePrevious)
+{
+    DarireriController &launcher = m_launcher;
+    LauncherState &state = launcher.state();
+    if (!launcher.panel || !launcher.panel->isVisible() || state.pickerActive())
+        return;
+    if (launcher.editing && launcher.editing->isMenuTracking())
+        launcher.editing->cancelMenuTracking();
+    state.advanceLaunchEpoch();
+    if (launcher.editing && launcher.editing->editorPanel())
+        launcher.editing->editorPanel()->hide();
+    launcher.panel->hide();
+    if (reactivatePrevious && launcher.previousApp && launcher.windowActivation) {
+        const bool ownProcess = launcher.previousApp->pid && *launcher.previousApp->pid == ::getpid();
+        if (!ownProcess)
+            launcher.windowActivation->activate(*launcher.previousApp, 0);
+    }
+}
+
+void LauncherPresentationActions::refreshPanelIfVisible()
+{
+    if (m_launcher.panel && m_launcher.panel->isVisible())
+        m_launcher.rebuildContent();
+}
+
+void LauncherPresentationActions::placePanel(bool recenter)
+{
+    constexpr double kCanvasWidth = DarireriController::kCanvasWidth;
+    constexpr double kCanvasHeight = DarireriController::kCanvasHeight;
+    DarireriPanel *panel = m_launcher.panel;
+    if (!panel)
+        return;
+    QScreen *pointerScreen = presentationPointerScreen();
+    if (m_launcher.state().expanded()) {
+        QScreen *screen = panel->screen() ? panel->screen() : pointerScreen;
+        if (screen == nullptr)
+            return;
+        const QRect visible = screen->availableGeometry();
+        panel->setGeometry(visible);
+        m_launcher.lastSize = QSizeF(visible.size());
+        return;
+    }
+    const QRect visible = pointerScreen ? pointerScreen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    double x = 0;
+    double y = 0;
+    if (recenter || m_launcher.lastSize.isEmpty()) {
+        // Five per cent of the screen above its centre, where the eye rests.
+        x = visible.center().x() + 0.5 - kCanvasWidth / 2;
+        y = visible.center().y() + 0.5 - kCanvasHeight / 2 - 0.05 * visible.height();
+    } else {
+        const QRect frame = panel->geometry();
+        x = frame.center().x() + 0.5 - kCanvasWidth / 2;
+        y = frame.center().y() + 0.5 - kCanvasHeight / 2;
+    }
+    x = std::min(std::max(x, visible.left() + 10.0), visible.left() + visible.width() - kCanvasWidth - 10.0);
+    y = std::min(std::max(y, visible.top() + 10.0), visible.top() + visible.height() - kCanvasHeight - 10.0);
+    panel->setGeometry(QRect(int(std::lround(x)), int(std::lround(y)), int(kCanvasWidth), int(kCanvasHeight)));
+    m_launcher.lastSize = QSizeF(kCanvasWidth, kCanvasHeight);
+}
+
+void LauncherPresentationActions::toggleExpanded()
+{
+    DarireriController &launcher = m_launcher;
+    LauncherState &state = launcher.state();
+    if (launcher.isQuitting() || !launcher.panel)
+        return;
+    if (launcher.editing && (launcher.editing->hasEditorPanel() || launcher.editing->showsOverlay()))
+        return;
+    if (state.expanded()) {
+        state.setExpanded(false);
+        launcher.panel->setMovableByBackground(true);
+        if (m_floatingFrame) {
+            launcher.panel->setGeometry(m_floatingFrame->toRect());
+            launcher.lastSize = m_floatingFrame->size();
+        }
+    } else {
+        m_floatingFrame = QRectF(launcher.panel->geometry());
+        state.setExpanded(true);
+        launcher.panel->setMovableByBackground(false);
+    }
+    launcher.rebuildContent();
+    launcher.restoreKeyFocus();
+}
+
+void LauncherPresentationActions::enterApplicationsView(std::optional<bool> mode)
+{
+    LauncherState &state = m_launcher.state();
+    if (state.draft() || !state.configuration().settings.applicationsEnabled)
+        return;
+    state.setSearchView(true);
+    state.setTextMode(mode.value_or(state.configuration().settings.defaultSearchInputMode == SearchInputMode::text));
+    m_launcher.rebuildContent();
+    m_launcher.restoreKeyFocus();
+    if (state.textMode() && m_launcher.searchInput)
+        m_launcher.searchInput->end(false);
+}
+
+void LauncherPresentationActions::restoreKeyFocus()
+{
+    DarireriController &launcher = m_launcher;
+    if (launcher.isQuitting() || !launcher.panel)
+        return;
+    if (launcher.editing && (launcher.editing->showsOverlay() || launcher.editing->hasEditorPanel()))
+        return;
+    if (launcher.state().searchView() && launcher.searchInput && launcher.searchInput->window() == launcher.panel)
+        launcher.searchInput->setFocus(Qt::OtherFocusReason);
+    else if (launcher.content)
+        launcher.content->setFocus(Qt::OtherFocusReason);
+}
+
+// ----- toasts ----------------------------------------------------------------------------------------------------
+
+int LauncherPresentationActions::toastWidth(const std::string &message, bool withUndo, double canvasWidth)
+{
+    const auto characters = double(QString::fromStdString(message).toUcs4().size());
+    const double wanted = std::max(12 * characters + 60 + (withUndo ? 50 : 0), 260.0);
+    return int(std::min(wanted, canvasWidth - 80));
+}
+
+CardView *LauncherPresentationActions::toastView() const
+{
+    return m_toastView.data();
+}
+
+void LauncherPresentationActions::removeToast()
+{
+    ++m_toastGeneration;
+    m_toastLifetimeMilliseconds = 0;
+    if (m_toastView) {
+        m_toastView->hide();
+        m_toastView->deleteLater();
+    }
+    m_toastView = nullptr;
+}
+
+void LauncherPresentationActions::showToast(const std::string &message, bool lasting, std::function<void()> undo)
+{
+    BackdropView *background = m_launcher.background;
+    if (!background)
+        return;
+    removeToast();
+    const QSizeF canvas = QSizeF(background->size());
+    const int width = toastWidth(message, bool(undo), canvas.width());
+    auto *card =
+        new CardView(QRect(int((canvas.width() - width) / 2), int(canvas.height() - 116), width, 48), background);
+    card->setObjectName(QStringLiteral("darireri-toast"));
+    card->setRadius(11);
+
+    const QString text = QString::fromStdString(message);
+    const int labelWidth = undo ? width - 90 : width - 30;
+    auto *label = new PassthroughLabel(card);
+    label->setObjectName(QStringLiteral("darireri-toast-text"));
+    label->setGeometry(15, 13, labelWidth, 26);
+    QFont font = label->font();
+    font.setPixelSize(12);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, Palette::accent());
+    label->setPalette(colours);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, labelWidth));
+    label->setToolTip(text);
+
+    if (undo) {
+        auto *button = new ActionButton(QStringLiteral("撤销"), QString(), QRect(width - 68, 9, 56, 30), {}, card);
+        button->setObjectName(QStringLiteral("darireri-toast-undo"));
+        QPointer<DarireriController> guard(&m_launcher);
+        button->setActionBlock([guard, undo] {
+            if (guard)
+                undo();
+        });
+    }
+    card->show();
+    card->raise();
+    m_toastView = card;
+
+    const int generation = m_toastGeneration;
+    if (!lasting) {
+        m_toastLifetimeMilliseconds = undo ? 8000 : 4000;
+        QPointer<DarireriController> guard(&m_launcher);
+        QTimer::singleShot(m_toastLifetimeMilliseconds, &m_launcher, [guard, generation] {
+            if (guard)
+                guard->expireToast(generation);
+        });
+    }
+}
+
+void LauncherPresentationActions::expireToast(int generation)
+{
+    // A later toast (or a rebuild) moved the generation on: this timer's toast is gone already.
+    if (generation != m_toastGeneration)
+        return;
+    removeToast();
+}
+
+// ----- view helpers --------------------------------------------------------------------------------------------
+
+PassthroughLabel *LauncherPresentationActions::makeLabel(const QString &text, const QRectF &frame, double fontSize,
+                                                         std::optional<QColor> color, Qt::Alignment alignment,
+                                                         QWidget *parent)
+{
+    QWidget *host = parent ? parent : static_cast<QWidget *>(m_launcher.content.data());
+    auto *label = new PassthroughLabel(host);
+    label->setGeometry(frame.toRect());
+    QFont font = label->font();
+    font.setPixelSize(int(std::lround(fontSize)));
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, color.value_or(Palette::ink()));
+    label->setPalette(colours);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, int(frame.width())));
+    if (label->text() != text)
+        label->setToolTip(text);
+    label->show();
+    return label;
+}
+
+ActionButton *LauncherPresentationActions::makeButton(const QString &title, const QString &symbol, bool primary,
+                                                      bool selected, const QRectF &frame, bool border, QWidget *parent,
+                                                      std::function<void()> action)
+{
+    QWidget *host = parent ? parent : static_cast<QWidget *>(m_launcher.content.data());
+    auto *button = new ActionButton(title, symbol, frame.toRect(), {}, host);
+    button->setPrimary(primary);
+    button->setSelected(selected);
+    button->setBorder(border);
+    QPointer<DarireriController> guard(&m_launcher);
+    button->setActionBlock([guard, action = std::move(action)] {
+        if (guard && action)
+            action();
+    });
+    button->show();
+    return button;
+}
+
+ActionButton *LauncherPresentationActions::makeIconButton(const QString &symbol, const QPointF &origin,
+                                                          const QString &label, std::function<void()> action)
+{
+    ActionButton *button =
+        makeButton(QString(), symbol, false, false, QRectF(origin, QSizeF(32, 32)), false, nullptr, std::move(action));
+    button->setAccessibleName(label);
+    button->setToolTip(label);
+    return button;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,267 @@
+#include "QuorvelDarireri/Launcher/LauncherPresentationActions.h"
+
+#include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
+#include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
+#include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+using namespace QuorvelDarireri;
+using namespace ZazovoruVoda;
+using QuorvelDarireriTests::DarireriPanelFixture;
+using QuorvelDarireriTests::LauncherWorkbenchStandIn;
+
+namespace LauncherPresentationActionsTestCases {
+
+namespace {
+
+/// The text `count` times over.
+std::string repeated(const std::string &text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+/// The visible area the floating panel is placed in: that of the screen under the pointer.
+QRect pointerScreenArea()
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
+} // namespace
+
+TEST(LauncherPresentationActions, ToastWidthFollowsTheCharactersWithinItsBounds)
+{
+    struct Row
+    {
+        const char *name;
+        std::string message;
+        bool undo;
+        double canvasWidth;
+        int width;
+    };
+    const Row rows[] = {
+        {"a short message takes the smallest width", "好", false, 1080, 260},
+        {"twelve points a character plus sixty", repeated("好", 20), false, 1080, 20 * 12 + 60},
+        {"a character outside the basic plane counts once", repeated("😀", 20), false, 1080, 20 * 12 + 60},
+        {"the undo button adds fifty", repeated("好", 20), true, 1080, 20 * 12 + 60 + 50},
+        {"a long message stops eighty short of the panel", std::string(200, 'x'), false, 1080, 1000},
+        {"the full-screen panel lets it grow further", std::string(200, 'x'), false, 2560, 2400 + 60},
+        {"a panel narrower than the smallest width still keeps the margin", "好", false, 300, 220},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(LauncherPresentationActions::toastWidth(row.message, row.undo, row.canvasWidth), row.width)
+            << row.name;
+}
+
+TEST(LauncherPresentationActions, AToastGoesOnlyWithItsOwnExpiry)
+{
+    struct Row
+    {
+        const char *name;
+        /// Shows toasts and whatever follows, answering the generation whose expiry then comes due.
+        std::function<int(LauncherPresentationActions &, DarireriController &)> before;
+        /// The toast expected on screen afterwards; none when empty.
+        QString remaining;
+        /// How long the toast on screen is said to live; not asked where nothing will remove it.
+        std::optional<int> lifetimeMilliseconds;
+    };
+    const auto shownText = [](const CardView *toast) {
+        const auto *label =
+            toast ? toast->findChild<PassthroughLabel *>(QStringLiteral("darireri-toast-text")) : nullptr;
+        return label ? label->toolTip() : QString();
+    };
+    const Row rows[] = {
+        {"its own expiry removes it",
+         [](LauncherPresentationActions &actions, DarireriController &) {
+             actions.showToast("已保存", false, {});
+             return actions.toastGeneration();
+         },
+         QString(), 0},
+        {"a later toast outlives the expiry of an older one",
+         [](LauncherPresentationActions &actions, DarireriController &) {
+             actions.showToast("已保存", false, {});
+             const int older = actions.toastGeneration();
+             actions.showToast("已移除绑定", false, [] {});
+             return older;
+         },
+         QStringLiteral("已移除绑定"), 8000},
+        {"a lasting toast outlives the expiry of an older one",
+         [](LauncherPresentationActions &actions, DarireriController &) {
+             actions.showToast("已保存", false, {});
+             const int older = actions.toastGeneration();
+             actions.showToast("未能打开", true, {});
+             return older;
+         },
+         QStringLiteral("未能打开"), 0},
+        {"a cancelled expiry leaves the toast on screen",
+         [](LauncherPresentationActions &actions, DarireriController &) {
+             actions.showToast("已保存", false, {});
+             const int due = actions.toastGeneration();
+             actions.cancelToastExpiry();
+             return due;
+         },
+         QStringLiteral("已保存"), std::nullopt},
+        {"a rebuild takes the toast with it and its expiry finds nothing",
+         [](LauncherPresentationActions &actions, DarireriController &launcher) {
+             actions.showToast("未能打开", true, {});
+             const int due = actions.toastGeneration();
+             launcher.rebuildContent();
+             return due;
+         },
+         QString(), 0},
+    };
+    for (const Row &row : rows) {
+        DarireriPanelFixture f;
+        LauncherPresentationActions &actions = f.controller->presentationActions();
+        const int due = row.before(actions, *f.controller);
+        const QPointer<CardView> before = actions.toastView();
+        actions.expireToast(due);
+        EXPECT_EQ(shownText(actions.toastView()), row.remaining) << row.name;
+        if (row.lifetimeMilliseconds) {
+            EXPECT_EQ(actions.toastLifetimeMilliseconds(), *row.lifetimeMilliseconds) << row.name;
+        }
+        if (!row.remaining.isEmpty()) {
+            EXPECT_EQ(actions.toastView(), before.data()) << row.name << ": the same card stays, not a new one";
+        }
+    }
+}
+
+TEST(LauncherPresentationActions, EveryShowAndHideAdvancesTheLaunchEpochAndRefusalsDoNot)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(DarireriPanelFixture &, LauncherWorkbenchStandIn &)> setUp;
+        std::function<void(LauncherPresentationActions &)> act;
+        int epochAdvance;
+        bool visibleAfter;
+    };
+    const Row rows[] = {
+        {"hiding a visible panel", [](DarireriPanelFixture &, LauncherWorkbenchStandIn &) {},
+         [](LauncherPresentationActions &actions) { actions.hide(false); }, 1, false},
+        {"showing a hidden panel", [](DarireriPanelFixture &f, LauncherWorkbenchStandIn &) { f.panel->hide(); },
+         [](LauncherPresentationActions &actions) { actions.show(); }, 1, true},
+        {"showing a visible panel again", [](DarireriPanelFixture &, LauncherWorkbenchStandIn &) {},
+         [](LauncherPresentationActions &actions) { actions.show(); }, 1, true},
+        {"showing after a global hot key", [](DarireriPanelFixture &f, LauncherWorkbenchStandIn &) { f.panel->hide(); },
+         [](LauncherPresentationActions &actions) { actions.show(4242); }, 1, true},
+        {"hiding while a menu tracks closes the menu first",
+         [](DarireriPanelFixture &f, LauncherWorkbenchStandIn &) { f.editing->menuTracking = true; },
+         [](LauncherPresentationActions &actions) { actions.hide(true); }, 1, false},
+        {"hiding is refused while a picker is up",
+         [](DarireriPanelFixture &f, LauncherWorkbenchStandIn &) { f.controller->state().setPickerActive(true); },
+         [](LauncherPresentationActions &actions) { actions.hide(true); }, 0, true},
+        {"hiding a hidden panel does nothing",
+         [](DarireriPanelFixture &f, LauncherWorkbenchStandIn &) { f.panel->hide(); },
+         [](LauncherPresentationActions &actions) { actions.hide(false); }, 0, false},
+        {"showing is refused while the program quits",
+         [](DarireriPanelFixture &f, LauncherWorkbenchStandIn &workbench) {
+             f.panel->hide();
+             workbench.quitting = true;
+         },
+         [](LauncherPresentationActions &actions) { actions.show(); }, 0, false},
+    };
+    for (const Row &row : rows) {
+        DarireriPanelFixture f;
+        auto standIn = std::make_unique<LauncherWorkbenchStandIn>();
+        LauncherWorkbenchStandIn &workbench = *standIn;
+        f.controller->siblings().replaceWorkbench(std::move(standIn));
+        row.setUp(f, workbench);
+        f.controller->state().testing().setLaunchPending(true);
+        const int epoch = f.controller->state().launchEpoch();
+
+        row.act(f.controller->presentationActions());
+        EXPECT_EQ(f.controller->state().launchEpoch() - epoch, row.epochAdvance) << row.name;
+        EXPECT_EQ(f.panel->isVisible(), row.visibleAfter) << row.name;
+        // A launch that was pending belongs to the panel session that ended; a refusal ends nothing.
+        EXPECT_EQ(f.controller->state().launchPending(), row.epochAdvance == 0) << row.name;
+        EXPECT_FALSE(f.editing->menuTracking) << row.name;
+    }
+
+    // The hot key's server time reaches the window manager, so the panel takes the focus over its prevention.
+    DarireriPanelFixture f;
+    f.panel->hide();
+    f.controller->presentationActions().show(4242);
+    const auto focus = f.activation.callsOf(FakeWindowActivation::CallKind::takeFocus);
+    ASSERT_EQ(focus.size(), 1u);
+    EXPECT_EQ(focus[0].timestamp, 4242u);
+}
+
+TEST(LauncherPresentationActions, TheFloatingPanelIsKeptTenPointsInsideTheVisibleArea)
+{
+    const QRect visible = pointerScreenArea();
+    // The rows move the panel vertically, where any screen the tests run on holds it with its margins.
+    ASSERT_GE(visible.height(), 560 + 2 * 10 + 5);
+    struct Row
+    {
+        const char *name;
+        /// Where the panel was moved to, from the visible area's top left.
+        QPoint moved;
+        /// The panel's top afterwards, from the visible area's top; and its right edge from the area's right.
+        int top;
+        std::optional<int> rightInset;
+    };
+    const int middle = visible.width() / 2 - 540;
+    const Row rows[] = {
+        {"moved above the visible area", QPoint(middle, -300), 10, std::nullopt},
+        {"moved below the visible area", QPoint(middle, visible.height()), visible.height() - 10 - 560, std::nullopt},
+        {"moved a little, still inside", QPoint(middle, 15), 15, std::nullopt},
+        {"moved past the right edge", QPoint(visible.width(), 15), 15, 10},
+    };
+    for (const Row &row : rows) {
+        DarireriPanelFixture f;
+        LauncherPresentationActions &actions = f.controller->presentationActions();
+        actions.placePanel(true);
+        f.panel->setGeometry(QRect(visible.topLeft() + row.moved, QSize(1080, 560)));
+
+        actions.placePanel(false);
+        const QRect placed = f.panel->geometry();
+        EXPECT_EQ(placed.size(), QSize(1080, 560)) << row.name;
+        EXPECT_EQ(placed.top() - visible.top(), row.top) << row.name;
+        if (row.rightInset) {
+            EXPECT_EQ(visible.left() + visible.width() - (placed.left() + placed.width()), *row.rightInset) << row.name;
+        }
+        EXPECT_EQ(f.controller->lastSize, QSizeF(1080, 560)) << row.name;
+    }
+}
+
+TEST(LauncherPresentationActions, TheFullScreenPanelFillsItsScreenAndLeavingReturnsToTheFloatingFrame)
+{
+    DarireriPanelFixture f;
+    LauncherPresentationActions &actions = f.controller->presentationActions();
+    actions.placePanel(true);
+    // Moved down a little from where it was put, staying inside: a frame the floating panel may keep.
+    const QRect floating = f.panel->geometry().translated(0, pointerScreenArea().top() + 12 - f.panel->y());
+    f.panel->setGeometry(floating);
+
+    actions.toggleExpanded();
+    ASSERT_TRUE(f.controller->state().expanded());
+    EXPECT_EQ(f.panel->geometry(), f.panel->screen()->availableGeometry());
+    EXPECT_EQ(f.controller->lastSize, QSizeF(f.panel->screen()->availableGeometry().size()));
+    EXPECT_EQ(actions.currentCanvasSize(), QSizeF(f.panel->screen()->availableGeometry().size()));
+
+    actions.toggleExpanded();
+    EXPECT_FALSE(f.controller->state().expanded());
+    EXPECT_EQ(f.panel->geometry(), floating);
+    EXPECT_EQ(actions.currentCanvasSize(), QSizeF(1080, 560));
+
+    // An open card keeps the panel as it is.
+    f.editing->open = true;
+    actions.toggleExpanded();
+    EXPECT_FALSE(f.controller->state().expanded());
+    EXPECT_EQ(f.panel->geometry(), floating);
+}
+
+} // namespace LauncherPresentationActionsTestCases
