@@ -153,7 +153,7 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         platform.calendar = calendarPlatform;
         platform.delaysSleep = true;
         const WorkbenchModules modules = makeWorkbenchModules(owner->configurationFolder() / "Workbench", platform);
-        environment.modules = workbenchRegistrations(modules);
+        environment.modules = workbenchRegistrations(modules, &made);
         WorkbenchAppModelEnvironment &model = environment.modelEnvironment;
         if (bundle.flag("QuorvelDeviceAcceptance"))
             model.deviceAcceptance = true;

@@ -48,7 +48,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     return modules;
 }
 
-WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules)
+WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, DarireriController *launcher)
 {
     return {
         homePageRegistration(modules.device, modules.calendar, modules.context),
@@ -57,7 +57,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules)
         workbenchContextRegistration(modules.context),
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),
-        settingsPageRegistration(),
+        settingsPageRegistration(launcher),
     };
 }
 

@@ -9,6 +9,7 @@
 namespace QuorvelDarireri {
 
 class CalendarModule;
+class DarireriController;
 class ContextSystemClock;
 class DeviceStatusModule;
 class SessionEvents;
@@ -43,7 +44,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
                                       const WorkbenchModulePlatform &platform);
 
 /// The workbench's registrations, one line per module or page: what the shell learns of each (route, page,
-/// places in its orders, visibility) comes from that line alone.
-WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules);
+/// places in its orders, visibility) comes from that line alone. The settings page's launcher tab edits
+/// `launcher`'s configuration; the shell itself never learns of the launcher's type.
+WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, DarireriController *launcher = nullptr);
 
 } // namespace QuorvelDarireri

@@ -1,19 +1,22 @@
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
 
+#include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
-#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
+
+#include <QPointer>
 
 namespace QuorvelDarireri {
 
-WorkbenchModuleRegistration settingsPageRegistration()
+WorkbenchModuleRegistration settingsPageRegistration(DarireriController *launcher)
 {
+    // The page may be made long after the registration, and the launcher may be gone by then.
+    const QPointer<DarireriController> held(launcher);
     WorkbenchModuleDescriptor descriptor;
     descriptor.id = "settings";
     descriptor.route = ZazovoruVoda::WorkbenchRoute::settings;
-    return WorkbenchModuleRegistration::page(std::move(descriptor), [](WorkbenchAppModel &model) -> QWidget * {
-        DarireriController *owner = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
-        return new WorkbenchSettingsView(model, owner);
+    return WorkbenchModuleRegistration::page(std::move(descriptor), [held](WorkbenchAppModel &model) -> QWidget * {
+        return new WorkbenchSettingsView(model, held.data());
     });
 }
 

@@ -12,7 +12,6 @@
 namespace QuorvelDarireri {
 
 class AppUpdateControlling;
-class DarireriController;
 class NotificationCenter;
 
 /// What the workbench application model uses of the launcher controller that owns it. The launcher controller
@@ -71,11 +70,6 @@ public:
     virtual NotificationCenter *pageNotifications() { return nullptr; }
     /// Takes the request a clicked budget notification left for `deviceModel`, once; false when there is none.
     virtual bool consumeBudgetRequest(const QObject * /*deviceModel*/) { return false; }
-
-    // Settings page.
-    /// The launcher controller whose configuration the settings page's launcher tab edits; none leaves that tab
-    /// empty (a fake owner, a check host).
-    virtual DarireriController *darireriController() const { return nullptr; }
 };
 
 } // namespace QuorvelDarireri

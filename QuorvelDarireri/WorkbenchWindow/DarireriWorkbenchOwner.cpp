@@ -8,11 +8,6 @@ namespace QuorvelDarireri {
 
 DarireriWorkbenchOwner::DarireriWorkbenchOwner(DarireriController &controller) : m_controller(&controller) {}
 
-DarireriController *DarireriWorkbenchOwner::darireriController() const
-{
-    return m_controller.data();
-}
-
 NotificationCenter *DarireriWorkbenchOwner::pageNotifications()
 {
     return m_controller ? &m_controller->pageNotifications() : nullptr;

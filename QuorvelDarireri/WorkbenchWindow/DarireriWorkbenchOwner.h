@@ -36,7 +36,8 @@ public:
     AppUpdateControlling *updates() override;
     NotificationCenter *pageNotifications() override;
     bool consumeBudgetRequest(const QObject *deviceModel) override;
-    DarireriController *darireriController() const override;
+    /// The launcher controller behind this owner; none once it is gone.
+    DarireriController *launcher() const { return m_controller.data(); }
 
 private:
     QPointer<DarireriController> m_controller;

@@ -47,11 +47,18 @@ std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriCo
     // As in the running program, the workbench hears the launcher's commits on the launcher's own in-process
     // centre, so a look changed from the launcher panel reaches the workbench too.
     modelEnvironment.notifications = &launcher.pageNotifications();
-    auto model =
-        std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules), false, modelEnvironment);
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &launcher), false,
+                                                     modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.modelEnvironment = modelEnvironment;
     return std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
+}
+
+DarireriController *checkLauncherOf(const WorkbenchAppModel &model)
+{
+    // Only the checks ask which launcher stands behind a workbench; the shell knows the launcher by its interface.
+    const auto *owner = dynamic_cast<const DarireriWorkbenchOwner *>(model.owner());
+    return owner != nullptr ? owner->launcher() : nullptr;
 }
 
 WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &launcher, const std::filesystem::path &root,

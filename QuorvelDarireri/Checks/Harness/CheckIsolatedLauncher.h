@@ -8,6 +8,7 @@
 namespace QuorvelDarireri {
 
 class DarireriController;
+class WorkbenchAppModel;
 class WorkbenchWindowController;
 
 /// The launcher controller of an isolated check fixture: its data in `<root>/Darireri`, no legacy migration, no
@@ -29,5 +30,9 @@ std::unique_ptr<WorkbenchWindowController> makeIsolatedCheckWorkbench(DarireriCo
 /// the launcher owns.
 WorkbenchWindowController *attachIsolatedCheckWorkbench(DarireriController &launcher, const std::filesystem::path &root,
                                                         const WorkbenchModules &modules);
+
+/// The launcher controller behind a check workbench's model, when its owner is the launcher's own (as the isolated
+/// stacks make it); none for a fake owner or once the launcher is gone.
+DarireriController *checkLauncherOf(const WorkbenchAppModel &model);
 
 } // namespace QuorvelDarireri

@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
 #include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
@@ -47,7 +48,7 @@ void fluidSetContentSize(QWidget *window, QSize size)
 
 DarireriController *fluidLauncherOf(const WorkbenchAppModel &model)
 {
-    return model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
+    return checkLauncherOf(model);
 }
 
 /// The appearance saved in the launcher's configuration, read afresh from its file; none without a launcher or a

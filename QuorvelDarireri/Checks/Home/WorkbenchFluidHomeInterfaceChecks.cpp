@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchFluidHomeChecks.h"
@@ -172,7 +173,7 @@ CheckCounts WorkbenchFluidHomeChecks::runInterfaceChecks(WorkbenchAppModel &mode
         writeRender(run, root, QStringLiteral("interface-material-") + word + QStringLiteral(".png"));
 
         // The launcher group, when the workbench has its launcher.
-        DarireriController *launcher = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
+        DarireriController *launcher = checkLauncherOf(model);
         if (launcher == nullptr)
             continue;
         if (launcher->panel == nullptr)

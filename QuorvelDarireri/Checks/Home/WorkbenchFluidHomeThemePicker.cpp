@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
 #include "QuorvelDarireri/Checks/Harness/NativeUIFixtureHost.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchFluidHomeChecks.h"
@@ -60,7 +61,7 @@ bool pickerApplied(const WorkbenchAppModel &model, DarireriAppearance appearance
 
 std::optional<DarireriAppearance> pickerSavedAppearance(const WorkbenchAppModel &model, bool &ownerPresent)
 {
-    DarireriController *launcher = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
+    DarireriController *launcher = checkLauncherOf(model);
     ownerPresent = launcher != nullptr;
     if (launcher == nullptr)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutChecks.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/Checks/Harness/CheckIsolatedLauncher.h"
 #include "QuorvelDarireri/Checks/Harness/CheckWorkbenchModules.h"
 #include "QuorvelDarireri/Checks/Home/HomeResizeFixture.h"
 #include "QuorvelDarireri/Checks/Home/WorkbenchResponsiveLayoutProbes.h"
@@ -149,7 +150,7 @@ CheckCounts WorkbenchResponsiveLayoutChecks::runPersistentHomeResize(WorkbenchAp
     counts.record(homeWait([&] { return homeLaidOut() && std::abs(root->width() - widthBeforeZoom) < 1; }, 2000ms),
                   QStringLiteral("a second native window zoom restores the ordinary-width cards in place"));
 
-    auto *launcher = model.owner() != nullptr ? model.owner()->darireriController() : nullptr;
+    auto *launcher = checkLauncherOf(model);
     auto *controller =
         launcher != nullptr ? dynamic_cast<WorkbenchWindowController *>(launcher->workbenchController()) : nullptr;
     if (controller == nullptr || controller->window() != window) {

@@ -219,7 +219,8 @@ void DarireriPresentationNativeChecks::localClick(DarireriPresentationFixture &f
     WorkbenchAppModelEnvironment modelEnvironment;
     modelEnvironment.homeDirectory = fixture.directory;
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false, modelEnvironment);
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}, &controller), false,
+                                                     modelEnvironment);
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.systemReducesMotion = [] { return false; };
     auto made =

@@ -238,7 +238,8 @@ bool WindowMenuStack::build()
     WindowActivation *activation = m_activation.get();
     windowEnvironment.compositesWindows = [activation] { return activation->compositesWindows(); };
     // No module is injected and none starts: the calendar, reminders and sampling stay out of reach.
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false, modelEnvironment);
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}, m_controller.get()), false,
+                                                     modelEnvironment);
     auto windowController =
         std::make_unique<WorkbenchWindowController>(owner, std::move(model), std::move(windowEnvironment), false);
     m_windowController = windowController.get();

@@ -93,7 +93,8 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     modelEnvironment.configHome = stack.root / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.notifications = stack.notifications.get();
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}), false, modelEnvironment);
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}, &controller), false,
+                                                     modelEnvironment);
     stack.appModel = model.get();
     WorkbenchWindowEnvironment windowEnvironment;
     windowEnvironment.modelEnvironment = modelEnvironment;

@@ -253,8 +253,8 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     modules.calendar = std::make_shared<CalendarModule>(app->calendar);
     modules.device = app->deviceModule;
     modules.context = std::make_shared<WorkbenchContextModule>(app->context);
-    auto model =
-        std::make_unique<WorkbenchAppModel>(launcher.get(), workbenchRegistrations(modules), false, modelEnvironment);
+    auto model = std::make_unique<WorkbenchAppModel>(launcher.get(), workbenchRegistrations(modules, &owner), false,
+                                                     modelEnvironment);
     app->model = model.get();
     model->navigate(ZazovoruVoda::WorkbenchRoute::settings);
     WorkbenchWindowEnvironment windowEnvironment;

@@ -23,8 +23,8 @@ TEST(WorkbenchDarireriSettingsGearTest, TheLauncherPanelsGearOpensTheWorkbenchOn
     fixture.siblingFactories.workbench =
         [&fixture](DarireriController &made) -> std::unique_ptr<WorkbenchWindowControlling> {
         WorkbenchWindowEnvironment window;
-        // The program's pages, with no module behind them.
-        window.modules = workbenchRegistrations({});
+        // The program's pages, with no module behind them, the settings page over the launcher.
+        window.modules = workbenchRegistrations({}, &made);
         window.windowActivation = &fixture.windowActivation;
         window.sessionEvents = &fixture.sessionEvents;
         window.compositesWindows = [] { return false; };
