@@ -53,6 +53,8 @@ struct DecoderCase
     std::function<void(std::string_view)> decode;
     /// The top level the decoder expects: an object gets a deep member, an array a deep first element.
     bool array = false;
+    /// The decoder says in its own words that the document is unreadable instead of passing the parser's reason on.
+    bool ownMessage = false;
 };
 
 const DecoderCase kDecoders[] = {
@@ -69,11 +71,11 @@ const DecoderCase kDecoders[] = {
     {"API balances", [](std::string_view b) { APIBalanceStore::decode(b); }},
     {"provider usage", [](std::string_view b) { ProviderUsageStore::decode(b, kNow); }},
     {"usage presentation", [](std::string_view b) { UsagePresentationStore::decode(b); }},
-    {"browser request", [](std::string_view b) { ProviderUsageBrowserJSON::decodeRequest(b); }},
-    {"browser result", [](std::string_view b) { ProviderUsageBrowserJSON::decodeResult(b); }},
+    {"browser request", [](std::string_view b) { ProviderUsageBrowserJSON::decodeRequest(b); }, false, true},
+    {"browser result", [](std::string_view b) { ProviderUsageBrowserJSON::decodeResult(b); }, false, true},
     {"AI quota alerts", [](std::string_view b) { AIQuotaAlertStore::decode(b); }},
     {"AI token ledger", [](std::string_view b) { AITokenLedgerStore::decode(b); }},
-    {"AI quota import", [](std::string_view b) { AIQuotaImport::decodeSnapshot(b, kNow); }},
+    {"AI quota import", [](std::string_view b) { AIQuotaImport::decodeSnapshot(b, kNow); }, false, true},
     {"AI quota history", [](std::string_view b) { AIUsageHistoryState::decodeQuotaHistory(b); }, true},
     {"vault protection", [](std::string_view b) { VaultProtectionPreferences::decode(b); }},
     {"cleaning record", [](std::string_view b) { SpaceCleaningHistoryCoding::decodeRecord(b); }},
@@ -91,16 +93,20 @@ std::string deepDocument(const DecoderCase &decoder, std::size_t levels)
 
 TEST(DocumentNestingDepth, EveryDecoderRefusesADocumentNestedTooDeepAsDamaged)
 {
-    for (const std::size_t levels : {ZazovoruVodaTests::DeepJson::kTooDeepLevels, kStackExhaustingLevels}) {
-        for (const DecoderCase &decoder : kDecoders) {
-            SCOPED_TRACE(std::string(decoder.name) + ", " + std::to_string(levels) + " levels");
-            try {
-                decoder.decode(deepDocument(decoder, levels));
-                ADD_FAILURE() << "accepted";
-            } catch (const Error &error) {
+    for (const DecoderCase &decoder : kDecoders) {
+        SCOPED_TRACE(decoder.name);
+        try {
+            decoder.decode(deepDocument(decoder, ZazovoruVodaTests::DeepJson::kTooDeepLevels));
+            ADD_FAILURE() << "accepted";
+        } catch (const Error &error) {
+            if (!decoder.ownMessage)
                 EXPECT_NE(std::string(error.what()).find("嵌套超过"), std::string::npos) << error.what();
-            }
+        } catch (const std::exception &error) {
+            EXPECT_TRUE(decoder.ownMessage) << error.what();
         }
+        // At the depth that exhausted the stack some documents are also past their size cap: any refusal will do,
+        // as long as the decoder returns.
+        EXPECT_ANY_THROW(decoder.decode(deepDocument(decoder, kStackExhaustingLevels)));
     }
 }
 
