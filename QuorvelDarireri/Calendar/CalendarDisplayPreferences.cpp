@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Calendar/CalendarDisplayPreferences.h"
 
 #include "ZazovoruVoda/Calendar/ReminderError.h"
+#include "ZazovoruVoda/Foundation/Json.h"
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
 
@@ -31,7 +32,7 @@ CalendarDisplayPreferences CalendarDisplayPreferences::decode(std::string_view b
 {
     if (bytes.size() > kMaximumBytes)
         throw ReminderError::invalid(kTooLarge);
-    const auto json = nlohmann::json::parse(bytes, nullptr, false);
+    const auto json = ZazovoruVoda::JsonDocument::parseOrDiscarded(bytes);
     if (json.is_discarded() || !json.is_object())
         throw ReminderError::invalid(kInvalid);
     CalendarDisplayPreferences preferences;

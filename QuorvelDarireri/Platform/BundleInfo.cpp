@@ -32,7 +32,7 @@ BundleInfo BundleInfo::forExecutable(const std::filesystem::path &executablePath
     if (ZazovoruVoda::DocumentFile::exists(infoPath)) {
         try {
             const auto contents = ZazovoruVoda::DocumentFile::read(infoPath, kInfoCapBytes);
-            Json parsed = Json::parse(contents.bytes, nullptr, false);
+            Json parsed = ZazovoruVoda::JsonDocument::parseOrDiscarded(contents.bytes);
             if (!contents.exceedsCap && !parsed.is_discarded() && parsed.is_object())
                 bundle.info = std::move(parsed);
         } catch (const std::exception &) {

@@ -37,9 +37,23 @@ std::optional<std::string> UserDefaults::string(const std::string &key) const
 
 bool UserDefaults::setValue(const std::string &key, const ZazovoruVoda::PropertyListValue &value)
 {
+    const auto current = m_domain.find(key);
+    if (current != m_domain.end() && current->second.type != value.type && !m_preservedCopy)
+        m_mustKeepAside = true;
     m_domain[key] = value;
     if (m_loadProblem)
         return false;
+    if (m_mustKeepAside) {
+        try {
+            m_preservedCopy = ZazovoruVoda::UserDefaultsDocument::keepAside(m_url);
+            m_mustKeepAside = false;
+            m_replacementNotice = "设置文件中有类型不符的值，已换成默认值；原文件已保留为“" +
+                                  m_preservedCopy->filename().string() + "”。";
+        } catch (const std::exception &error) {
+            m_replacementNotice = std::string("设置文件中有类型不符的值，原文件无法保留，未写入：") + error.what();
+            return false;
+        }
+    }
     try {
         ZazovoruVoda::UserDefaultsDocument::save(m_domain, m_url);
         return true;

@@ -10,7 +10,10 @@ namespace QuorvelDarireri {
 
 /// One settings domain kept in `user-defaults.json`. Reads once when made; every change is written through at
 /// once. A damaged file is never overwritten: the domain then starts empty, changes stay in memory, and
-/// `loadProblem` says why.
+/// `loadProblem` says why. The program stores each key with one type, so a change that replaces a value of another
+/// type replaces something the program could not read (written by hand or by another program): before the first
+/// such write the document is copied aside as it stands (`preservedCopy`), and when that copy cannot be made the
+/// change stays in memory and nothing is written.
 class UserDefaults
 {
 public:
@@ -22,6 +25,10 @@ public:
     const std::filesystem::path &url() const { return m_url; }
     const ZazovoruVoda::PropertyListDictionary &dictionary() const { return m_domain; }
     const std::optional<std::string> &loadProblem() const { return m_loadProblem; }
+    /// Where the document was kept before a change replaced a value of another type; none until then.
+    const std::optional<std::filesystem::path> &preservedCopy() const { return m_preservedCopy; }
+    /// Says where the document was kept, or why it could not be kept; none while nothing was replaced.
+    const std::optional<std::string> &replacementNotice() const { return m_replacementNotice; }
 
     std::optional<ZazovoruVoda::PropertyListValue> value(const std::string &key) const;
     /// The value under `key` when it is a text.
@@ -33,6 +40,10 @@ private:
     std::filesystem::path m_url;
     ZazovoruVoda::PropertyListDictionary m_domain;
     std::optional<std::string> m_loadProblem;
+    /// A value of another type was replaced in memory and the file still holds the document from before.
+    bool m_mustKeepAside = false;
+    std::optional<std::filesystem::path> m_preservedCopy;
+    std::optional<std::string> m_replacementNotice;
 };
 
 } // namespace QuorvelDarireri

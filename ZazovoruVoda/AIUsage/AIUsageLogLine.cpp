@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogLine.h"
 
+#include "ZazovoruVoda/Foundation/Json.h"
+
 #include <simdjson.h>
 
 #include <utility>
@@ -118,6 +120,11 @@ struct AIUsageLogLine::Engine
         ondemand::json_type type{};
         if (auto error = value.type().get(type))
             return error;
+        // The walk recurses once per level: a line nested deeper than any document may be is refused, like every
+        // other reader refuses it, before it can exhaust the stack.
+        if ((type == ondemand::json_type::object || type == ondemand::json_type::array) &&
+            depth >= JsonDocument::kMaximumNestingDepth)
+            return simdjson::DEPTH_ERROR;
         switch (type) {
         case ondemand::json_type::object: {
             ondemand::object object;

@@ -359,7 +359,10 @@ AIUsageLogParser::LineOutcome AIUsageLogParser::consumePadded(std::string_view l
         break;
     }
     // simdjson and nlohmann differ at the edges of JSON (a byte-order mark before the line, integers past 64 bits):
-    // what simdjson refuses is read again the way it always was, so that no line changes its outcome.
+    // what simdjson refuses is read again the way it always was, so that no line changes its outcome. A line nested
+    // too deep is refused by both.
+    if (JsonDocument::exceedsNestingDepth(line))
+        return LineOutcome::malformed;
     Json document = Json::parse(line.begin(), line.end(), keepWhileParsing, false);
     if (document.is_discarded() || !document.is_object())
         return LineOutcome::malformed;

@@ -25,7 +25,7 @@ struct Unreadable
 
 std::optional<Json> parseObject(std::string_view document)
 {
-    Json value = Json::parse(document.begin(), document.end(), nullptr, false);
+    Json value = JsonDocument::parseOrDiscarded(document);
     if (value.is_discarded() || !value.is_object())
         return std::nullopt;
     return value;

@@ -25,8 +25,53 @@ void checkEncodable(const Json &value)
 
 } // namespace
 
+bool exceedsNestingDepth(std::string_view bytes, std::size_t maximumDepth)
+{
+    std::size_t depth = 0;
+    bool inText = false;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (inText) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inText = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > maximumDepth)
+                return true;
+            break;
+        case ']':
+        case '}':
+            // An unbalanced closing bracket is a syntax error the parser reports; it never lowers the count below 0.
+            if (depth > 0)
+                --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+Json parseOrDiscarded(std::string_view bytes)
+{
+    if (exceedsNestingDepth(bytes))
+        return Json(Json::value_t::discarded);
+    return Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+}
+
 Json parse(std::string_view bytes)
 {
+    if (exceedsNestingDepth(bytes))
+        throw DecodingError(DecodingError::Kind::dataCorrupted, {},
+                            "嵌套超过 " + std::to_string(kMaximumNestingDepth) + " 层，无法解析。");
     Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (value.is_discarded())
         throw DecodingError(DecodingError::Kind::dataCorrupted, {}, "无法解析。");

@@ -29,8 +29,21 @@ using Json = nlohmann::json;
 /// UUIDs as upper-case canonical text, and pretty-printed UTF-8 output with sorted keys and unescaped slashes.
 namespace JsonDocument {
 
-/// Parses a whole document; anything that is not one JSON value throws `DecodingError` (dataCorrupted).
+/// Arrays and objects nested inside one another that a document may hold. Copying, comparing and writing a value
+/// recurse once per level, so a deeper document (a few hundred kilobytes of brackets are enough) would exhaust the
+/// call stack: every reader refuses it as damaged before it is parsed. No document the program writes nests more
+/// than a dozen levels.
+inline constexpr std::size_t kMaximumNestingDepth = 512;
+
+/// Whether `bytes` opens more than `maximumDepth` arrays and objects inside one another. Brackets inside texts do not
+/// count; the scan does not check the rest of the syntax, which the parser does.
+bool exceedsNestingDepth(std::string_view bytes, std::size_t maximumDepth = kMaximumNestingDepth);
+/// Parses a whole document; anything that is not one JSON value, or one nested deeper than `kMaximumNestingDepth`,
+/// throws `DecodingError` (dataCorrupted).
 Json parse(std::string_view bytes);
+/// The same parse for readers that only ask whether the bytes were usable: a discarded value for bytes that are not
+/// one JSON value or nest too deep.
+Json parseOrDiscarded(std::string_view bytes);
 /// Pretty-printed with two-space indentation and a final newline. Throws `EncodingError` for text that is not
 /// UTF-8 or a number that is not finite.
 std::string encode(const Json &value);

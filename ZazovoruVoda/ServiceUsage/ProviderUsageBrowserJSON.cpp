@@ -13,7 +13,7 @@ Json parseWithKeys(std::string_view bytes, std::span<const std::string_view> all
 {
     if (bytes.empty() || bytes.size() > ProviderUsageBrowserProtocol::maximumMessageBytes)
         throw ProviderUsageBrowserProtocolError::invalidMessage();
-    Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    Json json = JsonDocument::parseOrDiscarded(bytes);
     // Like a JSON reader that takes only a container at the top level: a bare number or text is not a message.
     if (json.is_discarded() || !json.is_structured())
         throw DecodingError(DecodingError::Kind::dataCorrupted, {}, "无法解析。");

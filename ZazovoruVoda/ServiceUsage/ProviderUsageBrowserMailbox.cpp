@@ -340,7 +340,7 @@ void ProviderUsageBrowserMailbox::writeHeartbeat(Date at) const
 
 std::optional<double> ProviderUsageBrowserMailbox::heartbeatObservedAt(std::string_view bytes)
 {
-    const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const Json json = JsonDocument::parseOrDiscarded(bytes);
     if (json.is_discarded() || !json.is_object())
         return std::nullopt;
     const auto observedAt = json.find("observedAt");

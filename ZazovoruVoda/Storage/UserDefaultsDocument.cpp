@@ -67,6 +67,9 @@ Json encodeValue(const PropertyListValue &value)
 
 PropertyListDictionary decode(std::string_view bytes)
 {
+    if (JsonDocument::exceedsNestingDepth(bytes))
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "",
+                            "设置文件嵌套超过 " + std::to_string(JsonDocument::kMaximumNestingDepth) + " 层。");
     const Json document = Json::parse(bytes, nullptr, false);
     if (document.is_discarded() || !document.is_object())
         throw DecodingError(DecodingError::Kind::dataCorrupted, "", "设置文件不是 JSON 对象。");
@@ -101,6 +104,18 @@ PropertyListDictionary load(const std::filesystem::path &url)
 void save(const PropertyListDictionary &domain, const std::filesystem::path &url)
 {
     ProtectedAtomicFile::write(encode(domain), url);
+}
+
+std::filesystem::path preservedPath(const std::filesystem::path &url, const Uuid &uuid)
+{
+    return url.parent_path() / (url.stem().string() + ".preserved-" + uuid.text() + ".json");
+}
+
+std::filesystem::path keepAside(const std::filesystem::path &url)
+{
+    std::filesystem::path destination = preservedPath(url, Uuid::random());
+    DocumentFile::copy(url, destination, kCapBytes);
+    return destination;
 }
 
 } // namespace ZazovoruVoda::UserDefaultsDocument

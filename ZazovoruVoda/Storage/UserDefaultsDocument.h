@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/Storage/PropertyListValue.h"
 
 #include <cstddef>
@@ -18,7 +19,8 @@ inline constexpr std::string_view kFileName = "user-defaults.json";
 /// Larger documents are refused as damaged.
 inline constexpr std::size_t kCapBytes = 1048576;
 
-/// Decodes a document. Throws `DecodingError` for anything but a JSON object of valid values.
+/// Decodes a document. Throws `DecodingError` for anything but a JSON object of valid values, and for one nested
+/// deeper than `JsonDocument::kMaximumNestingDepth`.
 PropertyListDictionary decode(std::string_view bytes);
 /// Encodes a domain, keys sorted.
 std::string encode(const PropertyListDictionary &domain);
@@ -28,6 +30,12 @@ std::string encode(const PropertyListDictionary &domain);
 PropertyListDictionary load(const std::filesystem::path &url);
 /// Writes the domain through the atomic writer, creating missing folders.
 void save(const PropertyListDictionary &domain, const std::filesystem::path &url);
+
+/// "user-defaults.preserved-<UUID>.json" beside the document at `url`.
+std::filesystem::path preservedPath(const std::filesystem::path &url, const Uuid &uuid);
+/// Copies the document at `url`, byte for byte, to a new preserved path and returns that path. Throws `FileError`
+/// and then leaves both files as they were.
+std::filesystem::path keepAside(const std::filesystem::path &url);
 
 } // namespace UserDefaultsDocument
 } // namespace ZazovoruVoda

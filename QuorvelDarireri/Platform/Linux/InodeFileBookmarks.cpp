@@ -105,7 +105,8 @@ std::optional<ZazovoruVoda::Bytes> InodeFileBookmarks::create(const std::string 
 
 std::optional<std::string> InodeFileBookmarks::resolve(const ZazovoruVoda::Bytes &bookmark)
 {
-    const auto json = ZazovoruVoda::Json::parse(bookmark.begin(), bookmark.end(), nullptr, false);
+    const auto json = ZazovoruVoda::JsonDocument::parseOrDiscarded(
+        std::string_view(reinterpret_cast<const char *>(bookmark.data()), bookmark.size()));
     if (json.is_discarded() || !json.is_object() || json.value("format", "") != kFormat)
         return std::nullopt;
     const auto path = json.find("path");

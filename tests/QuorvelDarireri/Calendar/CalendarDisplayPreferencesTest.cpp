@@ -2,6 +2,8 @@
 
 #include "ZazovoruVoda/Calendar/ReminderError.h"
 
+#include "Support/DeepJson.h"
+
 #include <gtest/gtest.h>
 
 namespace CalendarDisplayPreferencesTestCases {
@@ -84,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                  1, true},
         ReadCase{"EmptyKeyAnywhere", "{\"hiddenSources\":[\"a\",\"\",\"b\"]}", kInvalid},
         ReadCase{"WrongType", "{\"holidaysEnabled\":1}", kInvalid}, ReadCase{"NotJson", "{", kInvalid},
-        ReadCase{"OtherKeysIgnored", "{\"extra\":[1,2],\"hiddenSources\":[\"a\"]}", std::nullopt, 1, true}),
+        ReadCase{"OtherKeysIgnored", "{\"extra\":[1,2],\"hiddenSources\":[\"a\"]}", std::nullopt, 1, true},
+        ReadCase{"NestedTooDeep",
+                 ZazovoruVodaTests::DeepJson::withDeepMember("{\"hiddenSources\":[\"a\"]}",
+                                                             ZazovoruVodaTests::DeepJson::kStackExhaustingLevels),
+                 kInvalid}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CalendarDisplayWriteTest, WrittenDocumentsReadBackAndOversizedOnesAreRefused)

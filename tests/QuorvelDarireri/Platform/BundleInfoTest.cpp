@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Platform/BundleInfo.h"
 
+#include "Support/DeepJson.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ TEST(BundleInfo, ReadsTheInfoFileBesideTheExecutable)
         {"empty identifier means none", R"({"CFBundleIdentifier":""})", std::nullopt, false},
         {"damaged file is ignored", R"({"QuorvelUIReview":tru)", std::string(BundleInfo::kProductionIdentifier), false},
         {"not an object", R"([true])", std::string(BundleInfo::kProductionIdentifier), false},
+        {"nested too deep is ignored", ZazovoruVodaTests::DeepJson::withDeepMember(R"({"QuorvelUIReview":true})"),
+         std::string(BundleInfo::kProductionIdentifier), false},
         {"oversized", "{\"QuorvelUIReview\":true" + std::string(BundleInfo::kInfoCapBytes, ' ') + "}",
          std::string(BundleInfo::kProductionIdentifier), false},
     };

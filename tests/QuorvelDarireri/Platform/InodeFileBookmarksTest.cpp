@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 
+#include "Support/DeepJson.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,13 @@ TEST_F(InodeFileBookmarksTest, RefusesWhatIsNoBookmark)
     };
     for (const auto &row : cases)
         EXPECT_EQ(bookmarks.resolve(row.bytes), std::nullopt) << row.name;
+    // A bookmark of a file that exists, with one member nested deeper than any document may be.
+    const auto real = bookmarks.create(make("deep.txt"));
+    ASSERT_TRUE(real);
+    ASSERT_TRUE(bookmarks.resolve(*real));
+    EXPECT_EQ(bookmarks.resolve(text(ZazovoruVodaTests::DeepJson::withDeepMember(
+                  std::string(real->begin(), real->end()), ZazovoruVodaTests::DeepJson::kStackExhaustingLevels))),
+              std::nullopt);
     EXPECT_EQ(bookmarks.create("relative/file"), std::nullopt);
     EXPECT_EQ(bookmarks.create(root() + "/missing"), std::nullopt);
 }

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 
+#include "Support/DeepJson.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,106 @@ TEST(UserDefaults, DamagedFileIsNeverOverwritten)
     EXPECT_EQ(defaults.value("k"), PropertyListValue::boolean(true)) << "kept in memory for this run";
     std::ifstream in(url);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{broken");
+}
+
+namespace {
+
+/// The names of the preserved copies in `folder`.
+std::vector<std::string> preservedCopies(const TemporaryFolder &folder)
+{
+    std::vector<std::string> names;
+    for (const std::string &name : folder.entries())
+        if (name.starts_with("user-defaults.preserved-") && name.ends_with(".json"))
+            names.push_back(name);
+    return names;
+}
+
+} // namespace
+
+TEST(UserDefaults, ADocumentNestedTooDeepIsDamagedAndKeptAsItIs)
+{
+    TemporaryFolder folder;
+    const std::string bytes = ZazovoruVodaTests::DeepJson::withDeepMember(
+        R"({"Quorvel.applicationIcon":"desk"})", ZazovoruVodaTests::DeepJson::kStackExhaustingLevels);
+    const auto url = folder.write("user-defaults.json", bytes);
+    UserDefaults defaults(url);
+    ASSERT_TRUE(defaults.loadProblem());
+    EXPECT_EQ(*defaults.loadProblem(), "文件内容不是有效的 JSON：设置文件嵌套超过 512 层。");
+    EXPECT_TRUE(defaults.dictionary().empty());
+    EXPECT_FALSE(defaults.setValue("Quorvel.applicationIcon", PropertyListValue::string("desk")));
+    EXPECT_EQ(TemporaryFolder::read(url), bytes);
+}
+
+TEST(UserDefaults, ReplacingValuesOfAnotherTypeKeepsTheDocumentAsideFirst)
+{
+    struct Case
+    {
+        const char *name;
+        const char *document;
+        const char *key;
+        PropertyListValue value;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"a number where a text belongs", R"({"Quorvel.applicationIcon": 5, "other": [1, 2]})",
+         "Quorvel.applicationIcon", PropertyListValue::string("desk"), true},
+        {"an object where a text belongs", R"({"NSWindow Frame Workbench": {"x": 1}})", "NSWindow Frame Workbench",
+         PropertyListValue::string("0 0 800 600 0 0 1920 1080 "), true},
+        {"a Boolean where a date belongs", R"({"when": true})", "when", PropertyListValue::date({5}), true},
+        {"a text replaced by a text", R"({"Quorvel.applicationIcon": "old"})", "Quorvel.applicationIcon",
+         PropertyListValue::string("desk"), false},
+        {"a new key", R"({"other": 5})", "Quorvel.applicationIcon", PropertyListValue::string("desk"), false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder folder;
+        const auto url = folder.write("user-defaults.json", row.document);
+        UserDefaults defaults(url);
+        ASSERT_FALSE(defaults.loadProblem());
+        EXPECT_TRUE(defaults.setValue(row.key, row.value));
+        EXPECT_EQ(UserDefaults(url).value(row.key), row.value) << "the change is written";
+        const auto copies = preservedCopies(folder);
+        if (!row.keptAside) {
+            EXPECT_TRUE(copies.empty());
+            EXPECT_FALSE(defaults.preservedCopy());
+            EXPECT_FALSE(defaults.replacementNotice());
+            continue;
+        }
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(TemporaryFolder::read(folder / copies[0]), row.document) << "kept byte for byte";
+        EXPECT_EQ(defaults.preservedCopy(), folder / copies[0]);
+        ASSERT_TRUE(defaults.replacementNotice());
+        EXPECT_NE(defaults.replacementNotice()->find(copies[0]), std::string::npos) << *defaults.replacementNotice();
+
+        // One copy a run: later replacements find the original already kept.
+        EXPECT_TRUE(defaults.setValue(row.key, PropertyListValue::integer(1)));
+        EXPECT_EQ(preservedCopies(folder).size(), 1u);
+    }
+}
+
+TEST(UserDefaults, NothingIsWrittenWhileTheDocumentCannotBeKeptAside)
+{
+    TemporaryFolder folder;
+    const std::string original = R"({"Quorvel.applicationIcon": 5, "other": "a long enough value"})";
+    const auto url = folder.write("user-defaults.json", original);
+    UserDefaults defaults(url);
+    {
+        // No file of more than a few bytes can be written: neither the copy nor the document.
+        ZazovoruVodaTests::FileSizeLimit limit(8);
+        EXPECT_FALSE(defaults.setValue("Quorvel.applicationIcon", PropertyListValue::string("desk")));
+    }
+    EXPECT_EQ(TemporaryFolder::read(url), original);
+    EXPECT_TRUE(preservedCopies(folder).empty());
+    ASSERT_TRUE(defaults.replacementNotice());
+    EXPECT_TRUE(defaults.replacementNotice()->starts_with("设置文件中有类型不符的值，原文件无法保留，未写入："));
+    EXPECT_EQ(defaults.string("Quorvel.applicationIcon"), "desk") << "kept in memory for this run";
+
+    // The next change, of any key, keeps the original aside first.
+    EXPECT_TRUE(defaults.setValue("other", PropertyListValue::string("b")));
+    const auto copies = preservedCopies(folder);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(TemporaryFolder::read(folder / copies[0]), original);
+    EXPECT_EQ(UserDefaults(url).string("Quorvel.applicationIcon"), "desk");
 }
 
 } // namespace UserDefaultsTestCases

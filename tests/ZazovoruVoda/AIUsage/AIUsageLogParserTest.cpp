@@ -2,6 +2,7 @@
 
 #include "ZazovoruVoda/AIUsage/AIUsageAggregation.h"
 
+#include "Support/DeepJson.h"
 #include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,17 @@ TEST(AIUsageLogParserTest, LinesThatAreNotObjectsOrTooLongAreTold)
         {"invalid UTF-8 inside a text", "{\"type\":\"assistant\",\"x\":\"\xff\"}", Outcome::malformed},
         {"exactly 2 MiB", padded(AIUsageLogParser::kMaximumLineBytes), Outcome::recognized},
         {"one byte over 2 MiB", padded(AIUsageLogParser::kMaximumLineBytes + 1), Outcome::oversized},
+        // The line's own object is the first level.
+        {"a member nested to the bound",
+         "{\"x\":" + ZazovoruVodaTests::DeepJson::nestedArrays(JsonDocument::kMaximumNestingDepth - 1) + "," +
+             valid.substr(1),
+         Outcome::recognized},
+        {"a member nested past the bound", ZazovoruVodaTests::DeepJson::withDeepMember(valid), Outcome::malformed},
+        {"a member nested past the bound after a byte-order mark",
+         "\xEF\xBB\xBF" + ZazovoruVodaTests::DeepJson::withDeepMember(valid), Outcome::malformed},
+        {"a member of 100,000 nested arrays",
+         ZazovoruVodaTests::DeepJson::withDeepMember(valid, ZazovoruVodaTests::DeepJson::kStackExhaustingLevels),
+         Outcome::malformed},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

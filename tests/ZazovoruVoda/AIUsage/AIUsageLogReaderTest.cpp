@@ -4,6 +4,7 @@
 #include "ZazovoruVoda/AIUsage/AIUsageLogParser.h"
 #include "ZazovoruVoda/Foundation/FileError.h"
 
+#include "Support/DeepJson.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
@@ -68,6 +69,21 @@ TEST(AIUsageLogReaderTest, DamagedLogKeepsEveryGoodLineAndCountsTheRest)
     EXPECT_FALSE(reading.parsed.capacityLimited);
     EXPECT_EQ(reading.sizeBytes,
               static_cast<std::int64_t>(std::filesystem::file_size(fixture("claude-damaged.jsonl"))));
+}
+
+TEST(AIUsageLogReaderTest, ALineNestedTooDeepIsCountedAndSkipped)
+{
+    TemporaryFolder folder;
+    const std::string deep = ZazovoruVodaTests::DeepJson::withDeepMember(
+        claudeLine("msg_deep", 9), ZazovoruVodaTests::DeepJson::kStackExhaustingLevels);
+    const auto log = folder.write("session.jsonl",
+                                  claudeLine("msg_a", 1) + "\n" + deep + "\n" + claudeLine("msg_b", 2, 0, 1) + "\n");
+    const auto reading = AIUsageLogReader::read(log, AIProvider::claude);
+    EXPECT_EQ(reading.lineCount, 3);
+    EXPECT_EQ(reading.malformedLineCount, 1);
+    ASSERT_EQ(reading.parsed.records.size(), 2u);
+    EXPECT_EQ(reading.parsed.records[0].id, "msg_a");
+    EXPECT_EQ(reading.parsed.records[1].id, "msg_b");
 }
 
 TEST(AIUsageLogReaderTest, RepeatedLinesOfOneExchangeAreMergedAsTheDeduplicationWould)

@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/AIUsage/ClaudeSubscriptionUsage.h"
 
+#include "Support/DeepJson.h"
+
 #include <gtest/gtest.h>
 
 using namespace ZazovoruVoda;
@@ -57,6 +59,8 @@ TEST(ClaudeSubscriptionUsageTest, StatusDocumentClassifiesTheLogin)
         {"platform of wrong type", R"({"loggedIn":true,"authMethod":"claude.ai","apiProvider":1})", std::nullopt},
         {"not an object", R"(["loggedIn"])", std::nullopt},
         {"not JSON", "Not logged in", std::nullopt},
+        {"nested deeper than any document may be",
+         ZazovoruVodaTests::DeepJson::withDeepMember(R"({"loggedIn":true,"authMethod":"claude.ai"})"), std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "ZazovoruVoda/Foundation/Json.h"
 
+#include "Support/DeepJson.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -109,14 +111,52 @@ TEST(JsonDocumentTest, ParseRefusesAnythingButOneWholeJsonValue)
     EXPECT_EQ(JsonDocument::parse(" {\"a\": [1, \"中\"]}\n"), (Json{{"a", {1, "中"}}}));
 }
 
-TEST(JsonDocumentTest, DeeplyNestedInputIsParsedOrRefusedWithoutExhaustingTheStack)
+TEST(JsonDocumentTest, NestingDeeperThanTheBoundIsRefusedBeforeItIsParsed)
 {
-    const std::size_t depth = 200000;
-    const std::string balanced = std::string(depth, '[') + std::string(depth, ']');
-    const std::string unbalanced = std::string(depth, '[');
-
-    EXPECT_NO_THROW(JsonDocument::parse(balanced));
-    EXPECT_THROW(JsonDocument::parse(unbalanced), DecodingError);
+    using ZazovoruVodaTests::DeepJson::nestedArrays;
+    constexpr std::size_t bound = JsonDocument::kMaximumNestingDepth;
+    const auto nestedObjects = [](std::size_t levels) {
+        std::string text;
+        for (std::size_t i = 0; i < levels; ++i)
+            text += "{\"k\":";
+        return text + "1" + std::string(levels, '}');
+    };
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"arrays at the bound", nestedArrays(bound), false},
+        {"arrays one past the bound", nestedArrays(bound + 1), true},
+        {"objects at the bound", nestedObjects(bound), false},
+        {"objects one past the bound", nestedObjects(bound + 1), true},
+        {"arrays and objects mixed past the bound", "[" + nestedObjects(bound) + "]", true},
+        {"deep member of a real document", ZazovoruVodaTests::DeepJson::withDeepMember(R"({"a":1})"), true},
+        {"a stack-exhausting depth", nestedArrays(ZazovoruVodaTests::DeepJson::kStackExhaustingLevels), true},
+        {"an unclosed stack-exhausting depth", std::string(200000, '['), true},
+        {"brackets inside a text do not count", "[\"" + std::string(2000, '[') + "\"]", false},
+        {"an escaped quote does not end the text", "[\"\\\"" + std::string(2000, '{') + "\"]", false},
+        {"an escaped backslash before the closing quote", "[\"\\\\\"," + nestedArrays(bound + 1) + "]", true},
+        {"closing brackets in excess never lower the count", "]]]]" + nestedArrays(bound + 1), true},
+        {"siblings at the bound are not added up", "[" + nestedArrays(bound - 1) + "," + nestedArrays(bound - 1) + "]",
+         false},
+    };
+    for (const Case &row : cases) {
+        EXPECT_EQ(JsonDocument::exceedsNestingDepth(row.text), row.refused) << row.name;
+        // Every row the bound lets through is valid JSON.
+        EXPECT_EQ(JsonDocument::parseOrDiscarded(row.text).is_discarded(), row.refused) << row.name;
+        if (!row.refused)
+            continue;
+        try {
+            JsonDocument::parse(row.text);
+            ADD_FAILURE() << row.name << ": accepted";
+        } catch (const DecodingError &error) {
+            EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted) << row.name;
+            EXPECT_NE(std::string(error.what()).find("嵌套超过 512 层"), std::string::npos) << row.name << error.what();
+        }
+    }
 }
 
 TEST(JsonDocumentTest, EncodeIsPrettySortedWithPlainSlashesAndUtf8)
