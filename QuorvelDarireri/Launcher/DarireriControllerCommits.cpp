@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
+#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
@@ -317,6 +318,9 @@ void DarireriController::completeApplicationScan(std::vector<LaunchTarget> scann
 
     DarireriConfiguration copy = m_state.configuration();
     for (const auto &[identity, entry] : refreshed) {
+        // A record that cannot be saved as text would stop the save of every other one.
+        if (!Text::isValidUtf8(identity))
+            continue;
         // The launcher's own dates (added, last used) win; only the installation date follows the scan.
         ApplicationMetadata metadata =
             copy.applicationMetadata.contains(identity) ? copy.applicationMetadata.at(identity) : entry;
