@@ -3,7 +3,6 @@
 // breaks the description rules or does not survive its stored JSON form is a fault.
 
 #include "ZazovoruVoda/Foundation/Json.h"
-#include "ZazovoruVoda/SpaceCleaning/PropertyListReader.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 
 #include <cmath>
@@ -16,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     using namespace ZazovoruVoda;
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    (void)PropertyListReader::parse(bytes);
-
+    // The description rules read the bytes through `PropertyListReader::parse` first thing, whatever they hold,
+    // so that call is the reader's fuzzing too; a second parse of the same bytes here would only halve the rate.
     constexpr std::string_view kFolder = "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b";
     const auto device = SpaceCleaningSimulators::deviceFromDescription(bytes, kFolder);
     if (!device)

@@ -1,6 +1,9 @@
-// quorvel-core: reports on the launcher configuration in the data directory. It reads and never writes.
+// quorvel-core: reports on the launcher configuration in the data directory. It reads and never writes. Every
+// text it prints from the configuration or the environment goes through `Text::escapedForTerminal`: a name holding
+// ESC or another control would otherwise command the terminal it is printed on.
 
 #include "ZazovoruVoda/Foundation/Error.h"
+#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "ZazovoruVoda/Storage/DataDirectory.h"
@@ -22,7 +25,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    std::cout << "Quorvel 核心库\n数据目录：" << directory->string() << "\n";
+    std::cout << "Quorvel 核心库\n数据目录：" << Text::escapedForTerminal(directory->string()) << "\n";
     const ConfigurationStore store(*directory / "configuration.json");
     try {
         const auto configuration = store.load();
@@ -35,12 +38,14 @@ int main(int argc, char **argv)
         for (const auto &key : KeyboardLayout::keys()) {
             const auto it = configuration->bindings.find(key);
             if (it != configuration->bindings.end())
-                std::cout << "  " << key << "  " << it->second.title() << "  (" << it->second.target.location << ")\n";
+                std::cout << "  " << key << "  " << Text::escapedForTerminal(it->second.title()) << "  ("
+                          << Text::escapedForTerminal(it->second.target.location) << ")\n";
         }
-        std::cout << "启动器快捷键：" << configuration->settings.effectiveDarireriHotKey().title() << "\n";
+        std::cout << "启动器快捷键："
+                  << Text::escapedForTerminal(configuration->settings.effectiveDarireriHotKey().title()) << "\n";
         return 0;
     } catch (const Error &error) {
-        std::cerr << "无法读取启动器配置：" << error.message() << "\n";
+        std::cerr << "无法读取启动器配置：" << Text::escapedForTerminal(error.message()) << "\n";
         return 1;
     }
 }

@@ -10,6 +10,7 @@
 
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
+#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"
@@ -335,6 +336,9 @@ void LauncherCommitActions::completeApplicationScan(std::vector<LaunchTarget> sc
 
     DarireriConfiguration copy = state.configuration();
     for (const auto &[identity, entry] : refreshed) {
+        // A record that cannot be saved as text would stop the save of every other one.
+        if (!Text::isValidUtf8(identity))
+            continue;
         // The launcher's own dates (added, last used) win; only the installation date follows the scan.
         ApplicationMetadata metadata =
             copy.applicationMetadata.contains(identity) ? copy.applicationMetadata.at(identity) : entry;

@@ -1,10 +1,13 @@
 #include "QuorvelDarireri/SystemServices/ApplicationCatalog.h"
 
+#include "ZazovoruVoda/Foundation/Text.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLoggingCategory>
 #include <QPromise>
 #include <algorithm>
 #include <climits>
@@ -14,6 +17,8 @@
 
 namespace QuorvelDarireri {
 namespace {
+
+Q_LOGGING_CATEGORY(applicationCatalogLog, "local.quorvel.darireri.ApplicationCatalog")
 
 using ZazovoruVoda::LaunchTarget;
 
@@ -146,7 +151,8 @@ ApplicationCatalog::refreshMetadata(std::vector<LaunchTarget> targets, MetadataM
     return future;
 }
 
-std::vector<LaunchTarget> ApplicationCatalog::scanNow(const std::vector<std::string> &directories) const
+std::vector<LaunchTarget> ApplicationCatalog::scanNow(const std::vector<std::string> &directories,
+                                                      ScanReport *report) const
 {
     std::set<std::string> paths;
     // Desktop ids already taken by a folder of higher precedence; an entry there, even a hidden one, masks
@@ -171,6 +177,25 @@ std::vector<LaunchTarget> ApplicationCatalog::scanNow(const std::vector<std::str
                 paths.insert(std::move(*resolved));
         });
     }
+
+    // File names are bytes, locations are text: a path that is not UTF-8 is left out here, counted, rather than
+    // listed as an application that can be neither saved nor opened.
+    ScanReport skipped;
+    std::erase_if(paths, [&skipped](const std::string &path) {
+        if (ZazovoruVoda::Text::isValidUtf8(path))
+            return false;
+        if (skipped.pathsNotText++ == 0)
+            skipped.examplePath = ZazovoruVoda::Text::escapedForTerminal(path);
+        return true;
+    });
+    if (m_loggedPathsNotText.exchange(skipped.pathsNotText) != skipped.pathsNotText && skipped.pathsNotText > 0)
+        qCWarning(applicationCatalogLog).noquote()
+            << QStringLiteral(
+                   "已跳过 %1 个路径不是有效 UTF-8 文字的应用项（例如 %2）：应用位置以文字保存，无法记录或打开。")
+                   .arg(skipped.pathsNotText)
+                   .arg(QString::fromStdString(skipped.examplePath));
+    if (report != nullptr)
+        *report = std::move(skipped);
 
     const std::vector<std::string> searchPath = m_folders.executableSearchPath();
     std::vector<LaunchTarget> targets;
@@ -202,6 +227,8 @@ ApplicationCatalog::MetadataMap ApplicationCatalog::refreshMetadataNow(const std
 {
     for (const auto &target : targets) {
         const std::string key = target.id();
+        if (!ZazovoruVoda::Text::isValidUtf8(key))
+            continue;
         auto found = existing.find(key);
         if (found == existing.end())
             found = existing.emplace(key, ZazovoruVoda::ApplicationMetadata{now, std::nullopt, std::nullopt}).first;

@@ -9,6 +9,8 @@
 
 #include <QFuture>
 #include <QThreadPool>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -39,17 +41,35 @@ public:
     /// Waits for a running scan to end.
     ~ApplicationCatalog();
 
+    /// What a scan left out besides the entries that are not applications.
+    struct ScanReport
+    {
+        /// Application files whose resolved path is not UTF-8. A location is kept and stored as text, and such a
+        /// path has no text that names the same file again: listed, it could neither be saved in the
+        /// configuration nor be opened.
+        std::size_t pathsNotText = 0;
+        /// One of them with its odd bytes shown as escapes, for the log.
+        std::string examplePath;
+
+        friend bool operator==(const ScanReport &, const ScanReport &) = default;
+    };
+
     /// The applications of the standard folders and of `directories` (only absolute paths without NUL are
-    /// used), sorted by resolved path, each listed once. Runs on the catalog thread.
+    /// used), sorted by resolved path, each listed once. Runs on the catalog thread. Entries whose path is not
+    /// UTF-8 are left out and counted; the count is logged once whenever it differs from the last one logged,
+    /// not once a file or a scan.
     QFuture<std::vector<ZazovoruVoda::LaunchTarget>> scan(std::vector<std::string> directories);
     /// `existing` with a record for every target: a new one (`addedAt` = `now`) for an application seen the
     /// first time, `installedAt` following the file's creation date when it can be read. Records of
-    /// applications missing from `targets` stay as they are. Runs on the catalog thread.
+    /// applications missing from `targets` stay as they are. A target whose identity is not UTF-8 gets no
+    /// record: the records are saved as text, and one that cannot be would stop the whole save. Runs on the
+    /// catalog thread.
     QFuture<MetadataMap> refreshMetadata(std::vector<ZazovoruVoda::LaunchTarget> targets, MetadataMap existing,
                                          ZazovoruVoda::Date now);
 
-    /// The scan on the calling thread.
-    std::vector<ZazovoruVoda::LaunchTarget> scanNow(const std::vector<std::string> &directories) const;
+    /// The scan on the calling thread; `report`, when given, receives what it left out.
+    std::vector<ZazovoruVoda::LaunchTarget> scanNow(const std::vector<std::string> &directories,
+                                                    ScanReport *report = nullptr) const;
     /// The metadata refresh on the calling thread.
     MetadataMap refreshMetadataNow(const std::vector<ZazovoruVoda::LaunchTarget> &targets, MetadataMap existing,
                                    ZazovoruVoda::Date now) const;
@@ -61,6 +81,8 @@ private:
     const ApplicationFolders &m_folders;
     std::string m_locale;
     CreationDateReader m_creationDate;
+    /// The count of left-out paths last logged; a scan logs only a different one.
+    mutable std::atomic<std::size_t> m_loggedPathsNotText{0};
     QThreadPool m_actor;
 };
 

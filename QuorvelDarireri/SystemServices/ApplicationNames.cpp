@@ -31,6 +31,8 @@ std::string keywordsFrom(const std::vector<std::optional<std::string>> &candidat
     for (const auto &candidate : candidates) {
         if (!candidate)
             continue;
+        if (!ZazovoruVoda::Text::isValidUtf8(*candidate))
+            continue;
         const std::string text = ZazovoruVoda::Text::trimmed(*candidate);
         if (text.empty() || ZazovoruVoda::Text::characterCount(text) > kMaximumKeywordCharacters ||
             text.find_first_of(std::string_view("/\\\n\r\0", 5)) != std::string::npos)
@@ -89,7 +91,9 @@ std::string displayName(const ApplicationBundle &bundle, std::string_view locale
         return bundle.baseName();
     std::string name;
     if (bundle.entry) {
-        if (const auto value = bundle.entry->displayValue("Name", locale))
+        // A name that is not UTF-8 could be neither shown nor saved with a binding; the file name stands in.
+        if (const auto value = bundle.entry->displayValue("Name", locale);
+            value && ZazovoruVoda::Text::isValidUtf8(*value))
             name = ZazovoruVoda::Text::trimmed(*value);
     }
     if (name.empty())

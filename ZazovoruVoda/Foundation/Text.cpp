@@ -186,6 +186,52 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
+namespace {
+
+/// Scalars outside Cc that still change what a terminal shows: the bidirectional controls and the line and
+/// paragraph separators.
+bool reordersOrBreaksDisplay(UChar32 c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0x2028 || c == 0x2029;
+}
+
+void appendHex(std::string &out, std::string_view prefix, unsigned value, int digits)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += prefix;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+} // namespace
+
+std::string escapedForTerminal(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    int32_t offset = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    while (offset < length) {
+        const int32_t start = offset;
+        UChar32 c;
+        U8_NEXT(text.data(), offset, length, c);
+        if (c < 0) {
+            for (int32_t i = start; i < offset; ++i)
+                appendHex(out, "\\x", static_cast<unsigned char>(text[static_cast<std::size_t>(i)]), 2);
+        } else if (c < 0x20 || c == 0x7F) {
+            appendHex(out, "\\x", static_cast<unsigned>(c), 2);
+        } else if ((c >= 0x80 && c <= 0x9F) || reordersOrBreaksDisplay(c)) {
+            appendHex(out, "\\u", static_cast<unsigned>(c), 4);
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else {
+            out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+        }
+    }
+    return out;
+}
+
 std::string canonicallyComposed(std::string_view text)
 {
     UErrorCode status = U_ZERO_ERROR;

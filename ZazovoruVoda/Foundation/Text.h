@@ -28,6 +28,14 @@ bool isValidUtf8(std::string_view text);
 /// read differently from what it does.
 bool containsControlOrFormatCharacter(std::string_view text);
 
+/// The text made safe to print on a terminal, every byte of the original still readable from it: C0 controls
+/// and DEL as `\x1b`, C1 controls and the marks that reorder or break displayed text (direction controls, line
+/// and paragraph separators) as `\u202e`, bytes that are not UTF-8 as `\xff`, and the backslash as `\\`, so that
+/// an escape written by the text itself cannot pass for one made here. Everything else, Chinese included, stays as
+/// it is. A terminal takes ESC, CSI and the other controls as commands (a new title, a cleared screen, colours, a
+/// line that was never printed); text from a document never gets to give them.
+std::string escapedForTerminal(std::string_view text);
+
 /// The canonically composed form (NFC). Text that is not UTF-8 comes back unchanged.
 std::string canonicallyComposed(std::string_view text);
 /// True when the two texts are canonically equivalent: the same characters, however they are composed

@@ -4,11 +4,14 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 // The binary form: an 8-byte header "bplist00", the objects, an offset table giving each object's position, and
 // a 32-byte trailer naming the integer widths, the object count, the top object and where the offset table lies.
 // Containers refer to other objects by index, so a document may share an object or even refer to itself; both
-// are bounded below.
+// are bounded below. A few hundred bytes of doubly shared arrays stand for 2^60 values: what a document would
+// decode to is measured over its objects first, each object once, so that such a document is refused in time
+// proportional to its size instead of after decoding up to the caps.
 
 namespace ZazovoruVoda::PropertyListReader {
 namespace {
@@ -44,6 +47,11 @@ public:
         m_tableOffset = static_cast<std::size_t>(tableOffset);
         m_objectsEnd = m_tableOffset;
         m_inProgress.assign(m_objectCount, false);
+        m_costs.resize(m_objectCount);
+        const auto cost = measure(static_cast<std::size_t>(topObject), 0);
+        if (!cost || cost->values > kMaximumValues || cost->bytes > kMaximumDecodedBytes ||
+            cost->height > kMaximumDepth)
+            return std::nullopt;
         return object(static_cast<std::size_t>(topObject), 0);
     }
 
@@ -93,6 +101,73 @@ private:
         if (width == 8 && (value >> 63) != 0)
             return std::nullopt;
         return value;
+    }
+
+    /// What decoding an object spends, counted as `object` counts it (every use of a shared object again), and
+    /// the depth of containers below it. Sums stop just past the caps.
+    struct Cost
+    {
+        std::size_t values = 0;
+        std::size_t bytes = 0;
+        std::size_t height = 0;
+    };
+
+    static std::size_t cappedSum(std::size_t a, std::size_t b, std::size_t cap)
+    {
+        return std::min(a + b, cap + 1); // both at most cap + 1, far from overflowing
+    }
+
+    void add(Cost &total, const Cost &child)
+    {
+        total.values = cappedSum(total.values, child.values, kMaximumValues);
+        total.bytes = cappedSum(total.bytes, child.bytes, kMaximumDecodedBytes);
+        total.height = std::max(total.height, child.height + 1);
+    }
+
+    /// The cost of decoding `index`, remembered per object so that a shared object is measured once; none for
+    /// what `object` refuses as well (a reference out of range, a cycle, nesting past the limit, a length that
+    /// does not fit). Only headers and references are read; whether a value itself is well formed is left to
+    /// `object`.
+    std::optional<Cost> measure(std::size_t index, std::size_t depth)
+    {
+        if (m_costs[index])
+            return m_costs[index];
+        if (depth > kMaximumDepth || m_inProgress[index])
+            return std::nullopt;
+        const std::uint64_t offset = bigEndian(m_tableOffset + index * m_offsetWidth, m_offsetWidth);
+        if (offset < kHeaderBytes || offset >= m_objectsEnd)
+            return std::nullopt;
+        std::size_t position = static_cast<std::size_t>(offset);
+        const std::uint8_t marker = byteAt(position++);
+        Cost cost{1, 0, 0};
+        const std::uint8_t kind = marker >> 4;
+        if (kind == 0x4 || kind == 0x5 || kind == 0x6) {
+            const auto count = length(marker, position);
+            const std::uint64_t perUnit = kind == 0x4 ? 1 : kind == 0x5 ? 2 : 3;
+            const std::uint64_t width = kind == 0x6 ? 2 : 1;
+            if (!count || *count > m_objectsEnd || !fits(position, *count * width))
+                return std::nullopt;
+            cost.bytes = static_cast<std::size_t>(std::min<std::uint64_t>(*count * perUnit, kMaximumDecodedBytes + 1));
+        } else if (kind == 0xA || kind == 0xC || kind == 0xD) {
+            const auto count = length(marker, position);
+            const std::size_t perEntry = (kind == 0xD ? 2 : 1) * m_referenceWidth;
+            if (!count || *count > m_objectsEnd / perEntry || !fits(position, *count * perEntry))
+                return std::nullopt;
+            const std::size_t references = static_cast<std::size_t>(*count) * (kind == 0xD ? 2 : 1);
+            m_inProgress[index] = true;
+            for (std::size_t i = 0; i < references; ++i) {
+                const auto ref = reference(position + i * m_referenceWidth);
+                const auto child = ref ? measure(*ref, depth + 1) : std::nullopt;
+                if (!child) {
+                    m_inProgress[index] = false;
+                    return std::nullopt;
+                }
+                add(cost, *child);
+            }
+            m_inProgress[index] = false;
+        }
+        m_costs[index] = cost;
+        return cost;
     }
 
     std::optional<std::size_t> reference(std::size_t position) const
@@ -150,20 +225,25 @@ private:
                 return std::nullopt;
             // Single-byte texts are ASCII in practice; a byte above 0x7F is taken as Latin-1 rather than refused.
             const std::string_view raw = m_bytes.substr(position, static_cast<std::size_t>(*count));
+            if (const auto known = m_convertedTexts.find(index); known != m_convertedTexts.end())
+                return PropertyListNode(known->second);
             if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
                 return PropertyListNode(std::string(raw));
             std::string text;
             text.reserve(raw.size() * 2);
             for (const char c : raw)
                 appendUtf8(text, static_cast<unsigned char>(c));
-            return PropertyListNode(std::move(text));
+            return PropertyListNode(m_convertedTexts.emplace(index, std::move(text)).first->second);
         }
         case 0x6: {
             const auto count = length(marker, position);
             if (!count || *count > std::numeric_limits<std::uint64_t>::max() / 2 || !fits(position, *count * 2) ||
                 !spend(0, *count * 3))
                 return std::nullopt;
-            return PropertyListNode(utf16Text(position, static_cast<std::size_t>(*count)));
+            auto known = m_convertedTexts.find(index);
+            if (known == m_convertedTexts.end())
+                known = m_convertedTexts.emplace(index, utf16Text(position, static_cast<std::size_t>(*count))).first;
+            return PropertyListNode(known->second);
         }
         case 0x8: {
             const std::size_t width = static_cast<std::size_t>(marker & 0x0F) + 1;
@@ -282,6 +362,10 @@ private:
     std::size_t m_tableOffset = 0;
     std::size_t m_objectsEnd = 0;
     std::vector<bool> m_inProgress;
+    std::vector<std::optional<Cost>> m_costs;
+    /// Texts that needed converting to UTF-8, by object: a shared one is converted once and copied at every
+    /// further use, not converted again scalar by scalar.
+    std::unordered_map<std::size_t, std::string> m_convertedTexts;
     std::size_t m_values = 0;
     std::size_t m_decodedBytes = 0;
 };

@@ -11,6 +11,8 @@ namespace ZazovoruVodaTests::TestPaths {
 const std::string &sourceDirectory();
 /// The test-only native-messaging host (core tests).
 const std::string &nativeHost();
+/// The `quorvel-core` report tool (core tests).
+const std::string &coreTool();
 /// The `quorvel` executable (application tests).
 const std::string &executable();
 /// The test-only second X client that holds one key combination (application tests).

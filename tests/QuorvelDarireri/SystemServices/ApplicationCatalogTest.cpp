@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Fakes/FakeApplicationFolders.h"
 #include "QuorvelDarireri/SystemServices/ApplicationNames.h"
 
+#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/SearchEngine.h"
 
 #include "Support/TemporaryFolder.h"
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QtGlobal>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace QuorvelDarireri {
 namespace ApplicationCatalogTestCases {
@@ -155,6 +158,85 @@ TEST_F(ApplicationCatalogTest, IgnoresUnusableScanDirectoriesAndListsEachApplica
     const auto targets =
         catalog.scanNow({"relative/applications", withNul, "", system(), links, linkedFolder, "/nonexistent/folder"});
     EXPECT_EQ(locations(targets), std::vector<std::string>{application});
+}
+
+/// The catalog's log lines while one lives; a scan on the calling thread logs on it.
+class CatalogLog
+{
+public:
+    CatalogLog() : m_previous(qInstallMessageHandler(record)) { lines().clear(); }
+    ~CatalogLog() { qInstallMessageHandler(m_previous); }
+    CatalogLog(const CatalogLog &) = delete;
+    CatalogLog &operator=(const CatalogLog &) = delete;
+
+    static std::vector<std::string> &lines()
+    {
+        static std::vector<std::string> recorded;
+        return recorded;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category != nullptr &&
+            std::string_view(context.category) == "local.quorvel.darireri.ApplicationCatalog")
+            lines().push_back(message.toStdString());
+    }
+
+    QtMessageHandler m_previous;
+};
+
+TEST_F(ApplicationCatalogTest, PathsThatAreNotUtf8AreLeftOutCountedAndLoggedOnce)
+{
+    // Real file names of raw bytes: a desktop entry, one in a scan directory, a well-named link to a badly named
+    // entry (its resolved path is the bad one) and a badly named link to a good entry (listed by its own path).
+    const auto good = write(system() + "/org.example.Good.desktop", entryText("Good"));
+    const auto bad = write(system() + "/zz-badname-\xff\xfe.desktop", entryText("Bad"));
+    const std::string extra = root() + "/extra";
+    write(extra + "/caf\xe9.desktop", entryText("Latin1"));
+    fs::create_symlink(bad, extra + "/alias.desktop");
+    fs::create_symlink(good, extra + "/link-\xc3\x28.desktop");
+    // A readable file name whose entry names itself in bytes that are not UTF-8: the file name stands in.
+    const auto oddName = write(system() + "/odd-name.desktop", entryText("Odd\xff"));
+
+    CatalogLog log;
+    const ApplicationCatalog catalog(folders);
+    ApplicationCatalog::ScanReport report;
+    const auto targets = catalog.scanNow({extra}, &report);
+
+    EXPECT_EQ(locations(targets), (std::vector<std::string>{oddName, good}));
+    EXPECT_EQ(find(targets, oddName)->name, "odd-name");
+    for (const auto &target : targets) {
+        EXPECT_TRUE(ZazovoruVoda::Text::isValidUtf8(target.name + target.location + target.keywords))
+            << target.location;
+        EXPECT_TRUE(ZazovoruVoda::Text::isValidUtf8(target.id()));
+    }
+    EXPECT_EQ(report.pathsNotText, 2u);
+    EXPECT_EQ(report.examplePath, root() + "/extra/caf\\xe9.desktop");
+    ASSERT_EQ(CatalogLog::lines().size(), 1u);
+    EXPECT_NE(CatalogLog::lines().front().find("已跳过 2 个路径不是有效 UTF-8 文字的应用项"), std::string::npos)
+        << CatalogLog::lines().front();
+    EXPECT_NE(CatalogLog::lines().front().find("caf\\xe9.desktop"), std::string::npos);
+
+    // Said once, not at every scan: only a different count is logged again.
+    catalog.scanNow({extra});
+    EXPECT_EQ(CatalogLog::lines().size(), 1u);
+    write(user() + "/\xfe.desktop", entryText("Third"));
+    catalog.scanNow({extra}, &report);
+    EXPECT_EQ(report.pathsNotText, 3u);
+    ASSERT_EQ(CatalogLog::lines().size(), 2u);
+    EXPECT_NE(CatalogLog::lines().back().find("已跳过 3 个"), std::string::npos) << CatalogLog::lines().back();
+}
+
+TEST_F(ApplicationCatalogTest, TargetsWhoseIdentityIsNotUtf8GetNoMetadataRecord)
+{
+    const Date scan = Date::fromUnixSeconds(1'800'000'000);
+    LaunchTarget good{ZazovoruVoda::TargetKind::app, "Good", "/apps/good.desktop", {}, {}, {}, {}, ""};
+    LaunchTarget bad{ZazovoruVoda::TargetKind::app, "Bad", "/apps/zz-badname-\xff\xfe.desktop", {}, {}, {}, {}, ""};
+    const ApplicationCatalog catalog(folders, "zh_CN", [](const std::string &) { return std::nullopt; });
+    const auto refreshed = catalog.refreshMetadataNow({bad, good}, {}, scan);
+    EXPECT_EQ(refreshed,
+              (ApplicationCatalog::MetadataMap{{good.id(), ApplicationMetadata{scan, std::nullopt, std::nullopt}}}));
 }
 
 TEST_F(ApplicationCatalogTest, AFolderNamedLikeAnApplicationIsNotEntered)

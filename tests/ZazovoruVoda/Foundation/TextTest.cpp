@@ -120,6 +120,40 @@ TEST(TextTest, ControlCharactersAreGeneralCategoryCc)
     }
 }
 
+TEST(TextTest, EscapedForTerminalShowsEveryControlAndKeepsOrdinaryText)
+{
+    const struct
+    {
+        const char *name;
+        std::string text;
+        std::string printed;
+    } cases[] = {
+        {"Chinese, accents and emoji unchanged", "微信 Café \U0001F600", "微信 Café \U0001F600"},
+        {"empty", "", ""},
+        {"title change", "\x1b]0;已接管\x07", "\\x1b]0;已接管\\x07"},
+        {"clear screen and home", "\x1b[2J\x1b[H名字", "\\x1b[2J\\x1b[H名字"},
+        {"colours", "\x1b[31m红\x1b[0m", "\\x1b[31m红\\x1b[0m"},
+        {"a fake line", "Alpha\r\n  B  伪造", "Alpha\\x0d\\x0a  B  伪造"},
+        {"tab, NUL and DEL", std::string("a\tb\0c\x7f", 6), "a\\x09b\\x00c\\x7f"},
+        {"C1 CSI and NEL as UTF-8",
+         "\xC2\x9B"
+         "2J\xC2\x85",
+         "\\u009b2J\\u0085"},
+        {"a raw CSI byte is not UTF-8",
+         "\x9b"
+         "2J",
+         "\\x9b2J"},
+        {"bytes that are not UTF-8", "名\xff\xfe", "名\\xff\\xfe"},
+        {"truncated sequence keeps its bytes", "\xE4\xB8", "\\xe4\\xb8"},
+        {"direction override and isolates", "abc\u202Egpj.exe\u2066x\u2069", "abc\\u202egpj.exe\\u2066x\\u2069"},
+        {"line and paragraph separators", "a\u2028b\u2029", "a\\u2028b\\u2029"},
+        {"a backslash cannot forge an escape", "a\\x1b", "a\\\\x1b"},
+        {"zero-width joiner of an emoji stays", "\U0001F469\u200D\U0001F4BB", "\U0001F469\u200D\U0001F4BB"},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(Text::escapedForTerminal(row.text), row.printed) << row.name;
+}
+
 TEST(TextTest, Utf8ValidityIsStrict)
 {
     const struct

@@ -160,4 +160,59 @@ TEST(PropertyListReaderTest, BinaryNumbersDatesAndSharedObjects)
     EXPECT_EQ(*items[6].boolean(), true);
 }
 
+TEST(PropertyListReaderTest, SharedObjectsCountAtEveryUseUpToTheCapsExactly)
+{
+    // A document at a cap reads; one value or one text more is refused, however the uses are shared out.
+    const auto valuesDocument = [](bool oneMore) {
+        // 1 + 501 × (1 + 498) = 250,000 values from a few objects.
+        BinaryPropertyListBuilder builder;
+        const auto number = builder.integer(7);
+        const auto inner = builder.array(std::vector<std::size_t>(498, number));
+        std::vector<std::size_t> outer(501, inner);
+        if (oneMore)
+            outer.push_back(number);
+        return builder.build(builder.array(outer));
+    };
+    const auto bytesDocument = [](bool oneMore, char fill) {
+        // 64 × 128 uses of one 1,024-byte single-byte text, counted twice its length: 16 MiB.
+        BinaryPropertyListBuilder builder;
+        const auto text = builder.ascii(std::string(1024, fill));
+        const auto inner = builder.array(std::vector<std::size_t>(128, text));
+        std::vector<std::size_t> outer(64, inner);
+        if (oneMore)
+            outer.push_back(builder.ascii("x"));
+        return builder.build(builder.array(outer));
+    };
+    static_assert(1 + 501 * (1 + 498) == PropertyListReader::kMaximumValues);
+    static_assert(64 * 128 * 2 * 1024 == PropertyListReader::kMaximumDecodedBytes);
+    const struct
+    {
+        const char *label;
+        std::string bytes;
+        bool reads;
+    } rows[] = {
+        {"values at the cap", valuesDocument(false), true},
+        {"one value over", valuesDocument(true), false},
+        {"ASCII text at the cap", bytesDocument(false, 'a'), true},
+        {"ASCII text over", bytesDocument(true, 'a'), false},
+        {"Latin-1 text at the cap", bytesDocument(false, '\xE9'), true},
+        {"Latin-1 text over", bytesDocument(true, '\xE9'), false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(PropertyListReader::parse(row.bytes).has_value(), row.reads) << row.label;
+
+    const auto read = PropertyListReader::parse(bytesDocument(false, '\xE9'));
+    ASSERT_TRUE(read.has_value());
+    const auto &uses = *read->array();
+    ASSERT_EQ(uses.size(), 64u);
+    const std::string converted = [] {
+        std::string text;
+        for (int i = 0; i < 1024; ++i)
+            text += "\u00E9";
+        return text;
+    }();
+    EXPECT_EQ(*uses.back().array()->back().text(), converted);
+    EXPECT_EQ(uses.front(), uses.back());
+}
+
 } // namespace PropertyListReaderTestCases
