@@ -577,7 +577,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
     auto *top = new QHBoxLayout(topBar);
     top->setContentsMargins(12, 12, 12, 12);
     top->setSpacing(8);
-    auto *searchBox = new WBRoundedSurface({8, &ThemePalette::controlFill}, topBar);
+    auto *searchBox = new WBRoundedSurface({8, &ThemePalette::controlFill, {}}, topBar);
     searchBox->setObjectName(QStringLiteral("process-search-box"));
     searchBox->setFixedHeight(32);
     searchBox->setMinimumWidth(120);

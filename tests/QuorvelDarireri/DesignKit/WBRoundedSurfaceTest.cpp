@@ -45,7 +45,7 @@ TEST(WBRoundedSurfaceTest, FillAndLineFallWhereTheStyleSays)
         QColor expected;
     };
     const Case cases[] = {
-        {"without a line the fill reaches the edge", {8, role(red)}, {0, 40}, red},
+        {"without a line the fill reaches the edge", {8, role(red), {}}, {0, 40}, red},
         {"the line lies on the outermost point", {8, role(red), role(blue)}, {0, 40}, blue},
         {"inside the line is the fill", {8, role(red), role(blue)}, {4, 40}, red},
         {"the centre is the fill", {15, role(red), role(blue)}, {60, 40}, red},
@@ -63,7 +63,7 @@ TEST(WBRoundedSurfaceTest, FillAndLineFallWhereTheStyleSays)
 TEST(WBRoundedSurfaceTest, ContinuousCornersAreNotCircularOnes)
 {
     const QColor red(220, 0, 0);
-    const QImage circular = render({8, role(red)});
+    const QImage circular = render({8, role(red), {}});
     const QImage continuous = render({8, role(red), {}, true});
     EXPECT_NE(circular, continuous);
     // Both leave the far corner's pixel clear and fill the middle of an edge.

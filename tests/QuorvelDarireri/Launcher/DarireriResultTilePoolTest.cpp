@@ -137,10 +137,11 @@ TEST(DarireriResultTilePool, TilesAreBoundToThePageOrTheScrolledRows)
         EXPECT_EQ(int(scene.controller->resultTiles().size()), row.bound.count()) << row.name;
         EXPECT_TRUE(scene.tilesShowTheirResults(row.resultOffset)) << row.name;
         // The list's document keeps the height of every row, so the scroll bar reads as before.
-        if (row.layout == ResultLayout::list)
+        if (row.layout == ResultLayout::list) {
             EXPECT_EQ(scene.controller->resultContainer->height(),
                       int(DarireriResultArea::listDocumentHeight(row.results)))
                 << row.name;
+        }
     }
 }
 

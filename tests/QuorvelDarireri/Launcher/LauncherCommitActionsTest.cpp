@@ -94,11 +94,12 @@ TEST(LauncherCommitActions, EveryCommitTheStoreRefusesKeepsTheConfigurationInFor
         EXPECT_EQ(fixture.controller->configuration(), CommitFixture::startingConfiguration()) << operation.name;
         EXPECT_EQ(fixture.fileBytes(), "<folder>") << operation.name;
         // A new combination was live for the moment of the save and is released again, the old ones taken back.
-        if (operation.asks)
+        if (operation.asks) {
             EXPECT_NE(std::find(fixture.registry.registerCalls.begin(), fixture.registry.registerCalls.end(),
                                 *operation.asks),
                       fixture.registry.registerCalls.end())
                 << operation.name;
+        }
         EXPECT_EQ(fixture.registrations(), registrationsBefore) << operation.name;
         EXPECT_EQ(fixture.changedNotifications, 0) << operation.name;
         const std::optional<std::string> &error = fixture.controller->state().lastSaveError();

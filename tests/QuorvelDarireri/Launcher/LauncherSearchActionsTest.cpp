@@ -363,8 +363,9 @@ TEST(LauncherSearchActions, TheListSelectionStaysInTheRowsInView)
         row.action(scene);
         EXPECT_EQ(scene.controller->state().verticalSelectedIndex(), row.selectedAfter) << row.name;
         EXPECT_TRUE(scene.controller->state().keyboardSelectionVisible()) << row.name;
-        if (row.scrollAfter)
+        if (row.scrollAfter) {
             EXPECT_EQ(scene.scrollTop(), *row.scrollAfter) << row.name;
+        }
         EXPECT_TRUE(scene.inView(row.selectedAfter)) << row.name << " at " << scene.scrollTop();
         EXPECT_EQ(scene.controller->verticalScrollOrigin, QPointF(0, scene.scrollTop())) << row.name;
         // The highlighted tile is the selected result's.

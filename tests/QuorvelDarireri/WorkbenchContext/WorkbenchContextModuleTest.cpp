@@ -35,7 +35,8 @@ struct ContextShell
                                                               false, ZazovoruVoda::FakeWeatherProvider::Reply::current),
                                                           environment())),
           module(std::make_shared<WorkbenchContextModule>(context)),
-          model(&owner, workbenchRegistrations({.context = module}), startServices, WorkbenchAppModelEnvironment{})
+          model(&owner, workbenchRegistrations({.device = nullptr, .context = module, .calendar = nullptr}),
+                startServices, WorkbenchAppModelEnvironment{})
     {
         root = std::make_unique<WorkbenchRootView>(
             model, WorkbenchPageRegistry::of(model.modules()),

@@ -42,7 +42,7 @@ protected:
         descriptor.quitRecovery = 10;
         descriptor.shutdown = 10;
         fake->audit = {WorkbenchAuditEntry{QStringLiteral("vault"), QStringLiteral("私密空间"),
-                                           QStringLiteral("日晷已就绪"), QStringLiteral("lock")}};
+                                           QStringLiteral("日晷已就绪"), QStringLiteral("lock"), QString()}};
         WorkbenchModuleRegistration registration = WorkbenchModuleRegistration::of(std::move(descriptor), fake);
         registration.makePage = [](WorkbenchAppModel &) -> QWidget * {
             auto *page = new QLabel(QStringLiteral("日晷"));

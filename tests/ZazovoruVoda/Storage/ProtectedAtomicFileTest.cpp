@@ -333,8 +333,9 @@ TEST(ProtectedAtomicFileTest, WriteInFolderRefusesATemporaryNameItCannotOwnAndKe
         ASSERT_TRUE(error) << row.name;
         EXPECT_EQ(error->kind(), row.kind) << row.name;
         EXPECT_EQ(TemporaryFolder::read(target), "old") << row.name;
-        if (row.planted)
+        if (row.planted) {
             EXPECT_EQ(TemporaryFolder::read(folder / "data" / row.temporaryName), "someone else's") << row.name;
+        }
         EXPECT_TRUE(folder.entries("data/sub").empty()) << row.name;
     }
 }
