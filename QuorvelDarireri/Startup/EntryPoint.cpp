@@ -316,8 +316,8 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
     const std::vector<std::string> arguments = argumentList(argc, argv);
 
     // The two tool modes need no application object.
-    if (ProviderUsageBrowserHost::runIfRequested(arguments))
-        return 0;
+    if (const auto status = ProviderUsageBrowserHost::runIfRequested(arguments))
+        return *status;
     if (ClaudeQuotaStatusLineHost::runIfRequested(arguments))
         return 0;
 

@@ -2,14 +2,22 @@
 
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeProtocol.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
+
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
+#include <cstring>
+#include <ctime>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -171,16 +179,110 @@ TEST(EntryPoint, InteractiveStartWritesTheFirstConfigurationAndEndsCleanlyOnSigt
     EXPECT_TRUE(std::filesystem::exists(configuration));
 }
 
-TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndRefusesUnknownCallers)
+std::string hostFrame(std::string_view body)
+{
+    std::string bytes(4, '\0');
+    const auto length = static_cast<std::uint32_t>(body.size());
+    std::memcpy(bytes.data(), &length, 4);
+    return bytes + std::string(body);
+}
+
+struct HostCase
+{
+    const char *name;
+    /// The arguments after the host switch; "DIR" stands for the mailbox folder.
+    QStringList arguments;
+    std::string input;
+    int exitCode;
+    /// How many idle replies come before the end.
+    int replies;
+};
+
+TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndEndsWithAStatusThatTellsARefusal)
+{
+    const QString origin =
+        QString::fromLatin1(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.data(),
+                            qsizetype(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.size()));
+    const std::string poll = R"({"version":1,"type":"poll"})";
+    const std::string idle = hostFrame(ZazovoruVoda::ProviderUsageBrowserNativeProtocol::idleReply);
+    const HostCase cases[] = {
+        {"polls until the port closes",
+         {"--provider-usage-browser-directory", "DIR", origin},
+         hostFrame(poll) + hostFrame(poll),
+         0,
+         2},
+        {"unknown caller",
+         {"--provider-usage-browser-directory", "DIR", "chrome-extension://x/"},
+         hostFrame(poll),
+         2,
+         0},
+        {"no mailbox folder", {origin}, hostFrame(poll), 2, 0},
+        {"refused message",
+         {"--provider-usage-browser-directory", "DIR", origin},
+         hostFrame(poll) + hostFrame("GET / HTTP/1.1") + hostFrame(poll),
+         1,
+         1},
+        {"length out of range",
+         {"--provider-usage-browser-directory", "DIR", origin},
+         std::string("\0\0\0\0", 4),
+         1,
+         0},
+        {"truncated frame", {"--provider-usage-browser-directory", "DIR", origin}, hostFrame(poll).substr(0, 9), 1, 0},
+    };
+    for (const HostCase &row : cases) {
+        Executable executable;
+        const QString mailbox = QString::fromStdString((executable.data / "BrowserBridge").string());
+        QStringList arguments{QStringLiteral("--provider-usage-browser-host")};
+        for (const QString &argument : row.arguments)
+            arguments.append(argument == QLatin1String("DIR") ? mailbox : argument);
+        QProcess host;
+        executable.start(host, arguments);
+        host.write(row.input.data(), qint64(row.input.size()));
+        host.closeWriteChannel();
+        ASSERT_TRUE(host.waitForFinished(20000)) << row.name;
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << row.name;
+        EXPECT_EQ(host.exitCode(), row.exitCode) << row.name;
+        std::string expected;
+        for (int reply = 0; reply < row.replies; ++reply)
+            expected += idle;
+        EXPECT_EQ(host.readAllStandardOutput().toStdString(), expected) << row.name;
+        const QByteArray error = host.readAllStandardError();
+        EXPECT_EQ(error.contains("Refused"), row.exitCode != 0) << row.name << ": " << error.toStdString();
+    }
+}
+
+TEST(EntryPoint, BrowserHostPollsOnPastTheLeftoversOfKilledHosts)
 {
     Executable executable;
+    const auto mailbox = executable.data / "BrowserBridge";
+    std::filesystem::create_directory(mailbox);
+    ::chmod(mailbox.c_str(), 0700);
+    // More temporary files of killed writes than a listing holds, all long dead.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec anHourAgo[2] = {{now.tv_sec - 3600, 0}, {now.tv_sec - 3600, 0}};
+    for (int i = 0; i < 140; ++i) {
+        const auto leftover = executable.data.write(
+            mailbox / ("." + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".tmp"),
+            "half");
+        ::chmod(leftover.c_str(), 0600);
+        ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), anHourAgo, 0), 0);
+    }
+
     QProcess host;
-    executable.start(host, {QStringLiteral("--provider-usage-browser-host"), QStringLiteral("chrome-extension://x/")});
+    executable.start(
+        host, {QStringLiteral("--provider-usage-browser-host"), QStringLiteral("--provider-usage-browser-directory"),
+               QString::fromStdString(mailbox.string()),
+               QString::fromLatin1(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.data(),
+                                   qsizetype(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.size()))});
+    const std::string poll = hostFrame(R"({"version":1,"type":"poll"})");
+    host.write(poll.data(), qint64(poll.size()));
     host.closeWriteChannel();
     ASSERT_TRUE(host.waitForFinished(20000));
-    EXPECT_EQ(host.exitCode(), 0);
-    EXPECT_TRUE(host.readAllStandardError().contains("Refused"));
-    EXPECT_TRUE(host.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    EXPECT_EQ(host.readAllStandardOutput().toStdString(),
+              hostFrame(ZazovoruVoda::ProviderUsageBrowserNativeProtocol::idleReply));
+    EXPECT_EQ(executable.data.entries(mailbox), std::vector<std::string>{"heartbeat.json"});
 }
 
 } // namespace EntryPointTestCases
