@@ -18,8 +18,20 @@ public:
     virtual bool forward(const QString &identifier, const QString &notificationName) = 0;
     /// True when an instance with this identifier answers.
     virtual bool isRunning(const QString &identifier) = 0;
-    /// Starts receiving names for this identifier; false when another instance already receives them.
-    virtual bool listen(const QString &identifier) = 0;
+    enum class Listening {
+        /// This process now receives the names sent for the identifier.
+        started,
+        /// Another instance holds the identifier (it may be busy and not have answered a forward).
+        anotherInstance,
+        /// The channel cannot be set up safely (for instance, its folder is not this user's own); no instance
+        /// can be found or told apart, so the caller must not start as if it were the only one.
+        unavailable,
+    };
+
+    /// Starts receiving names for this identifier.
+    virtual Listening listen(const QString &identifier) = 0;
+    /// Where the channel for this identifier lives, for messages.
+    virtual QString address(const QString &identifier) const = 0;
 
 Q_SIGNALS:
     /// A later launch asked this instance to show something.

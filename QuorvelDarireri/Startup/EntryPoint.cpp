@@ -44,9 +44,11 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -282,9 +284,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     QuorvelApplicationRoot root(controllerEnvironment, std::move(siblings));
     DarireriController &controller = root.launcher();
 
-    // Later launches hand their request to this instance; the launcher controller's observers act on it.
-    if (bundle.identifier)
-        channel.listen(QString::fromStdString(*bundle.identifier));
+    // Later launches hand their request to this instance (it listens since `claimSingleInstance`); the launcher
+    // controller's observers act on it.
     QObject::connect(&channel, &SingleInstanceChannel::received, &notifications,
                      [&notifications](const QString &name) { notifications.post(name); });
 
@@ -311,13 +312,46 @@ bool forwardToRunningInstance(const std::vector<std::string> &arguments, const s
     return channel.forward(QString::fromStdString(*identifier), forwardingNotificationName(arguments));
 }
 
+std::optional<int> claimSingleInstance(const std::vector<std::string> &arguments, const std::string &identifier,
+                                       SingleInstanceChannel &channel, int patienceMilliseconds)
+{
+    const QString name = QString::fromStdString(identifier);
+    const QDeadlineTimer deadline(patienceMilliseconds);
+    while (true) {
+        switch (channel.listen(name)) {
+        case SingleInstanceChannel::Listening::started:
+            return std::nullopt;
+        case SingleInstanceChannel::Listening::unavailable: {
+            const QString message =
+                QStringLiteral("Quorvel 没有启动：单实例通道 %1 无法安全建立（它的文件夹须归当前用户"
+                               "所有，且只有当前用户能访问）。为免两个实例同时写入同一份数据，"
+                               "本次启动已结束。\n")
+                    .arg(channel.address(name));
+            std::fputs(message.toUtf8().constData(), stderr);
+            return kSingleInstanceUnavailable;
+        }
+        case SingleInstanceChannel::Listening::anotherInstance:
+            break;
+        }
+        // The instance that holds the name did not take the first request: it is starting, or busy with other
+        // connections. It gets a while longer before this launch gives up; starting a second one is no way out.
+        if (channel.forward(name, forwardingNotificationName(arguments)))
+            return 0;
+        if (deadline.hasExpired()) {
+            std::fputs("Quorvel 已在运行，但没有回应这次启动；本次启动已结束。\n", stderr);
+            return kSingleInstanceUnavailable;
+        }
+        QThread::msleep(100);
+    }
+}
+
 int run(int argc, char **argv, CheckSuiteProviding &checks)
 {
     const std::vector<std::string> arguments = argumentList(argc, argv);
 
     // The two tool modes need no application object.
-    if (ProviderUsageBrowserHost::runIfRequested(arguments))
-        return 0;
+    if (const auto status = ProviderUsageBrowserHost::runIfRequested(arguments))
+        return *status;
     if (ClaudeQuotaStatusLineHost::runIfRequested(arguments))
         return 0;
 
@@ -336,6 +370,10 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
     LocalSocketInstanceChannel channel;
     if (forwardToRunningInstance(arguments, bundle.identifier, channel))
         return 0;
+    if (bundle.identifier) {
+        if (const auto status = claimSingleInstance(arguments, *bundle.identifier, channel))
+            return *status;
+    }
     return runInteractive(application, arguments, bundle, channel);
 }
 

@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ QString forwardingNotificationName(const std::vector<std::string> &arguments);
 /// request (the process then ends with status 0). No identifier, no test.
 bool forwardToRunningInstance(const std::vector<std::string> &arguments, const std::optional<std::string> &identifier,
                               SingleInstanceChannel &channel);
+
+/// The exit status of a launch that can neither hand its request on nor be the only instance.
+inline constexpr int kSingleInstanceUnavailable = 3;
+
+/// Makes this process the instance that later launches find, after `forwardToRunningInstance` found none to take
+/// this launch's request. None when it now is (the start goes on); 0 when an instance that was busy or still
+/// starting took the request after all, within `patienceMilliseconds`; `kSingleInstanceUnavailable` (with a message
+/// on standard error) when the channel cannot be set up safely or the running instance never answers. The process
+/// never goes on as a second instance.
+std::optional<int> claimSingleInstance(const std::vector<std::string> &arguments, const std::string &identifier,
+                                       SingleInstanceChannel &channel, int patienceMilliseconds = 10000);
 
 } // namespace EntryPoint
 } // namespace QuorvelDarireri

@@ -9,27 +9,72 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 namespace QuorvelDarireri::ProviderUsageBrowserHost {
 
-bool runIfRequested(const std::vector<std::string> &arguments)
+namespace {
+
+using ZazovoruVoda::ProviderUsageBrowserNativeConnection::Ending;
+
+const char *describe(Ending ending)
+{
+    switch (ending) {
+    case Ending::endOfInput:
+        return "the browser closed the port";
+    case Ending::truncatedFrame:
+        return "the input ended inside a frame";
+    case Ending::lengthRefused:
+        return "a frame announced a length outside 1 to 16384 bytes";
+    case Ending::readFailed:
+        return "reading standard input failed";
+    case Ending::messageRefused:
+        return "a message was refused or the mailbox failed";
+    case Ending::writeFailed:
+        return "writing standard output failed";
+    }
+    return "unknown";
+}
+
+std::string failureText(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return std::string(": ") + error.what();
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
+std::optional<int> runIfRequested(const std::vector<std::string> &arguments)
 {
     if (std::find(arguments.begin(), arguments.end(), kSwitch) == arguments.end())
-        return false;
+        return std::nullopt;
     if (!ZazovoruVoda::ProviderUsageBrowserProtocol::acceptsCallerArguments(arguments)) {
         std::fputs("Refused: the caller is not the Quorvel browser extension.\n", stderr);
-        return true;
+        return kCallerRefused;
     }
     const auto directory = std::find(arguments.begin(), arguments.end(), kDirectorySwitch);
     if (directory == arguments.end() || directory + 1 == arguments.end() || !(directory + 1)->starts_with("/")) {
         std::fputs("Refused: no absolute mailbox directory was given.\n", stderr);
-        return true;
+        return kCallerRefused;
     }
     const ZazovoruVoda::ProviderUsageBrowserMailbox mailbox(*(directory + 1));
     ZazovoruVoda::ProviderUsageBrowserFileDescriptorInput input(STDIN_FILENO);
     ZazovoruVoda::ProviderUsageBrowserFileDescriptorOutput output(STDOUT_FILENO);
-    ZazovoruVoda::ProviderUsageBrowserNativeConnection::serve(input, output, mailbox);
-    return true;
+    const auto outcome = ZazovoruVoda::ProviderUsageBrowserNativeConnection::serve(input, output, mailbox);
+    if (outcome.ending == Ending::endOfInput)
+        return kEndedNormally;
+    const std::string line = "Refused: " + std::string(describe(outcome.ending)) + failureText(outcome.failure) +
+                             " (after " + std::to_string(outcome.replies) + " replies).\n";
+    std::fputs(line.c_str(), stderr);
+    return kConnectionRefused;
 }
 
 } // namespace QuorvelDarireri::ProviderUsageBrowserHost

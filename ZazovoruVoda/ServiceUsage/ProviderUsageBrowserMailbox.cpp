@@ -121,7 +121,9 @@ FileDescriptor openCheckedFolder(const fs::path &directory)
     return folder;
 }
 
-/// The names in the folder, in the order the file system lists them, at most `kMaximumEntries`.
+/// The names in the folder, in the order the file system lists them, at most `kMaximumEntries`. Temporary files are
+/// neither listed nor counted: a writer that was killed before its rename leaves one that nothing else would ever
+/// remove, and enough of them would otherwise fill the listing for good. The old ones are removed on the way.
 std::vector<std::string> listNames(int folderFd, const fs::path &directory)
 {
     // fdopendir takes the descriptor over, so it gets its own copy.
@@ -147,6 +149,11 @@ std::vector<std::string> listNames(int folderFd, const fs::path &directory)
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
+        if (ProviderUsageBrowserMailbox::isTemporaryFileName(name)) {
+            ProtectedAtomicFile::removeAbandonedTemporary(folderFd, std::string(name),
+                                                          ProviderUsageBrowserMailbox::kAbandonedTemporaryAgeSeconds);
+            continue;
+        }
         if (names.size() == ProviderUsageBrowserMailbox::kMaximumEntries)
             throw ProtocolError::queueFull();
         names.emplace_back(name);
@@ -177,6 +184,11 @@ ProviderUsageBrowserMailbox::ProviderUsageBrowserMailbox(const fs::path &directo
 bool ProviderUsageBrowserMailbox::isValidFileName(std::string_view name)
 {
     return name == kHeartbeatFileName || stemUuid(name, kRequestSuffix) || stemUuid(name, kResultSuffix);
+}
+
+bool ProviderUsageBrowserMailbox::isTemporaryFileName(std::string_view name)
+{
+    return name.starts_with('.') && stemUuid(name.substr(1), kTemporarySuffix).has_value();
 }
 
 std::string ProviderUsageBrowserMailbox::comparablePath(std::string_view path)
@@ -238,7 +250,7 @@ void ProviderUsageBrowserMailbox::writeFile(std::string_view bytes, const std::s
     const FileDescriptor folder = openCheckedFolder(m_directory);
 
     // A temporary name outside the file-name rule, so a listing never takes a write in progress for a message.
-    const std::string temporaryName = "." + Uuid::random().text() + ".tmp";
+    const std::string temporaryName = "." + Uuid::random().text() + std::string(kTemporarySuffix);
     try {
         ProtectedAtomicFile::writeInFolder(bytes, folder.get(), m_directory / name, temporaryName);
     } catch (const FileError &) {

@@ -28,8 +28,12 @@ class ProviderUsageBrowserMailbox
 public:
     /// Largest mailbox file, read or written.
     static constexpr std::size_t kMaximumFileBytes = 16384;
-    /// A listing refuses a folder with more entries than this.
+    /// A listing refuses a folder with more entries than this; temporary files of writes never count.
     static constexpr std::size_t kMaximumEntries = 128;
+    /// A temporary file this old belongs to a writer that died before its rename (a write takes milliseconds);
+    /// listings remove it.
+    static constexpr double kAbandonedTemporaryAgeSeconds = 60;
+    static constexpr std::string_view kTemporarySuffix = ".tmp";
     static constexpr std::string_view kHeartbeatFileName = "heartbeat.json";
     static constexpr std::string_view kRequestSuffix = ".request.json";
     static constexpr std::string_view kResultSuffix = ".result.json";
@@ -44,7 +48,9 @@ public:
     void enqueue(const ProviderUsageBrowserRequestMessage &request, Date now) const;
 
     /// The valid, unanswered requests, oldest `createdAt` first (ties keep listing order). Deletes the files of
-    /// lapsed or broken requests (and their result files) on the way. queueFull for more than 128 entries.
+    /// lapsed or broken requests (and their result files) on the way, and the temporary files that writers killed
+    /// mid-write left (`ProtectedAtomicFile::removeAbandonedTemporary`, older than
+    /// `kAbandonedTemporaryAgeSeconds`). queueFull for more than 128 entries other than temporary files.
     std::vector<ProviderUsageBrowserRequestMessage> pendingRequests(Date now) const;
 
     /// The filed result of `request`, or none while none is filed. invalidMessage when the filed result does not
@@ -85,6 +91,9 @@ public:
 
     /// "heartbeat.json", or a UUID text in either letter case followed by ".request.json" or ".result.json".
     static bool isValidFileName(std::string_view name);
+
+    /// The name of a write in progress: "." followed by a UUID text in either letter case and ".tmp".
+    static bool isTemporaryFileName(std::string_view name);
 
     /// The form in which the stored and the link-resolved path are compared: trailing "/" removed (but "/" stays),
     /// and "/private/var" written as "/var", the one system link a mailbox path may pass through.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace ZazovoruVoda {
@@ -221,6 +222,30 @@ void writeInFolder(std::string_view bytes, int folderFd, const fs::path &target,
         throw FileError(FileError::Kind::unsupportedLocation, 0, target);
     writeInOpenFolder([&](int fd) { writeBytes(fd, bytes, target); }, folderFd, temporaryName, target,
                       ExistingTarget::replace, 0600);
+}
+
+bool removeAbandonedTemporary(int folderFd, const std::string &name, double minimumAgeSeconds) noexcept
+{
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return false;
+    struct stat info
+    {
+    };
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    // A link, a folder or a pipe is not what a writer leaves; a second link means someone keeps the bytes on purpose;
+    // a file of another user is not ours to take.
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != ::geteuid())
+        return false;
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return false;
+    const double ageSeconds =
+        double(now.tv_sec - info.st_mtim.tv_sec) + double(now.tv_nsec - info.st_mtim.tv_nsec) / 1e9;
+    // A writer still at work touches its file within milliseconds; a file the clock shows in the future is not old.
+    if (!(ageSeconds >= minimumAgeSeconds))
+        return false;
+    return ::unlinkat(folderFd, name.c_str(), 0) == 0;
 }
 
 void writeWithTemporaryId(std::string_view bytes, const fs::path &target, const Uuid &temporaryId)

@@ -35,6 +35,14 @@ void write(std::string_view bytes, const std::filesystem::path &target, std::uin
 void writeInFolder(std::string_view bytes, int folderFd, const std::filesystem::path &target,
                    const std::string &temporaryName);
 
+/// A writer that is killed between creating its temporary file and renaming it leaves the file behind, and no later
+/// write ever takes that name again. Removes `name` in `folderFd` when it is such a leftover: a regular file owned by
+/// this process's user, with no other link, last written at least `minimumAgeSeconds` ago (by the real-time clock),
+/// looked at without following a link. Anything else at the name is left as it is. True when the name was removed;
+/// a name that is already gone, or that cannot be looked at or removed, gives false and throws nothing: the next
+/// look tries again. The caller knows its temporary files by name; this decides only from the file itself.
+bool removeAbandonedTemporary(int folderFd, const std::string &name, double minimumAgeSeconds) noexcept;
+
 /// `write` with the temporary file's UUID given by the caller instead of a new random one. Only for tests that
 /// need to know the temporary name in advance (to plant something there); production code calls `write`.
 void writeWithTemporaryId(std::string_view bytes, const std::filesystem::path &target, const Uuid &temporaryId);

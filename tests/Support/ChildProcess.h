@@ -113,6 +113,13 @@ public:
         return ok;
     }
 
+    /// Sends `signal` to the child (while it has not been waited for).
+    void signal(int signal)
+    {
+        if (m_pid > 0 && !m_reaped)
+            ::kill(m_pid, signal);
+    }
+
     /// Stops listening to the child's standard output, as a reader that goes away would.
     void closeStdout()
     {

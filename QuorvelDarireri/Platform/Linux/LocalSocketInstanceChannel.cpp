@@ -1,13 +1,14 @@
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 
+#include "QuorvelDarireri/Platform/Linux/LocalSocketListener.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileInfo>
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QTimer>
 
 namespace QuorvelDarireri {
 
@@ -35,19 +36,25 @@ QString fileNameFor(const QString &identifier)
 } // namespace
 
 LocalSocketInstanceChannel::LocalSocketInstanceChannel(QString runtimeFolder, QObject *parent)
-    : SingleInstanceChannel(parent), m_runtimeFolder(std::move(runtimeFolder))
+    : SingleInstanceChannel(parent)
 {
-    if (m_runtimeFolder.isEmpty())
-        m_runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (m_runtimeFolder.isEmpty())
-        m_runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    if (runtimeFolder.isEmpty())
+        runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // The temporary folder is shared by every user: a fixed name there could be taken by anyone first, so the
+    // folder's name carries this user's id, and a folder of that name that is not ours is refused, never used.
+    m_folder = runtimeFolder.isEmpty() ? QDir::tempPath() + QStringLiteral("/quorvel-") + QString::number(::geteuid())
+                                       : runtimeFolder + QStringLiteral("/quorvel");
 }
 
-LocalSocketInstanceChannel::~LocalSocketInstanceChannel() = default;
+LocalSocketInstanceChannel::~LocalSocketInstanceChannel()
+{
+    // The listener's connections end before anything of this channel that their handlers use.
+    delete m_listener;
+}
 
 QString LocalSocketInstanceChannel::socketPath(const QString &identifier) const
 {
-    return m_runtimeFolder + QStringLiteral("/quorvel/") + fileNameFor(identifier);
+    return m_folder + QLatin1Char('/') + fileNameFor(identifier);
 }
 
 bool LocalSocketInstanceChannel::peerIsSameUser(qintptr socketDescriptor)
@@ -94,63 +101,76 @@ bool LocalSocketInstanceChannel::isRunning(const QString &identifier)
     return true;
 }
 
-bool LocalSocketInstanceChannel::listen(const QString &identifier)
+SingleInstanceChannel::Listening LocalSocketInstanceChannel::listen(const QString &identifier)
 {
-    const QString folder = m_runtimeFolder + QStringLiteral("/quorvel");
-    const QByteArray folderBytes = QFile::encodeName(folder);
-    if (::mkdir(folderBytes.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat status
-    {
-    };
-    // The folder must be ours and private: a folder planted by someone else could hold their socket.
-    if (::lstat(folderBytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
-        (status.st_mode & 0077) != 0)
-        return false;
-
-    if (m_server == nullptr) {
-        m_server = new QLocalServer(this);
-        // No socket options: with them Qt binds a temporary name and renames it over whatever stands at the
-        // final name, which would take the socket of an instance that is running. The folder is private anyway.
-        m_server->setSocketOptions(QLocalServer::NoOptions);
-        connect(m_server, &QLocalServer::newConnection, this, &LocalSocketInstanceChannel::accept);
+    if (m_listener != nullptr && m_listener->isListening())
+        return m_listener->path() == socketPath(identifier) ? Listening::started : Listening::unavailable;
+    if (!LocalSocketListener::isPrivateFolder(m_folder))
+        return Listening::unavailable;
+    if (m_listener == nullptr) {
+        m_listener = new LocalSocketListener(this);
+        connect(m_listener, &LocalSocketListener::accepted, this, &LocalSocketInstanceChannel::take);
     }
+
     const QString path = socketPath(identifier);
-    if (m_server->listen(path))
-        return true;
-    // A socket file that nobody answers on is left over from an instance that ended without cleaning up.
-    if (isRunning(identifier))
-        return false;
-    QLocalServer::removeServer(path);
-    return m_server->listen(path);
+    // Twice at most: once more after a stale file was removed or a file vanished between the two looks.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        switch (m_listener->listen(path)) {
+        case LocalSocketListener::Outcome::listening:
+            return Listening::started;
+        case LocalSocketListener::Outcome::failed:
+            return Listening::unavailable;
+        case LocalSocketListener::Outcome::inUse:
+            break;
+        }
+        switch (LocalSocketListener::probe(path)) {
+        case LocalSocketListener::Presence::answering:
+        case LocalSocketListener::Presence::busy:
+            // A busy instance (its queue full of connections) is running all the same: its name stays.
+            return Listening::anotherInstance;
+        case LocalSocketListener::Presence::stale:
+            // Left over from an instance that ended without cleaning up.
+            ::unlink(QFile::encodeName(path).constData());
+            break;
+        case LocalSocketListener::Presence::absent:
+            break;
+        case LocalSocketListener::Presence::unknown:
+            return Listening::unavailable;
+        }
+    }
+    return Listening::anotherInstance;
 }
 
-void LocalSocketInstanceChannel::accept()
+void LocalSocketInstanceChannel::take(QLocalSocket *socket)
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (!peerIsSameUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > kMaximumMessageBytes)
-                    socket->abort();
-                return;
-            }
-            const QString name = QString::fromUtf8(socket->readLine(kMaximumMessageBytes).trimmed());
-            if (!isKnownName(name)) {
-                socket->abort();
-                return;
-            }
-            socket->write("ok\n");
-            socket->flush();
-            socket->disconnectFromServer();
-            Q_EMIT received(name);
-        });
+    if (!peerIsSameUser(socket->socketDescriptor())) {
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
+    // One line within a short while: an idle connection would otherwise hold a descriptor for as long as its
+    // peer likes, and enough of them leave the process none.
+    QTimer::singleShot(kIdleTimeoutMilliseconds, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > kMaximumMessageBytes)
+                socket->abort();
+            return;
+        }
+        const QString name = QString::fromUtf8(socket->readLine(kMaximumMessageBytes).trimmed());
+        if (!isKnownName(name)) {
+            socket->abort();
+            return;
+        }
+        socket->write("ok\n");
+        socket->flush();
+        socket->disconnectFromServer();
+        Q_EMIT received(name);
+    });
 }
 
 } // namespace QuorvelDarireri

@@ -15,6 +15,8 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <csignal>
+#include <fstream>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -24,6 +26,7 @@ namespace LocalSocketInstanceChannelTestCases {
 namespace {
 
 const QString kIdentifier = QStringLiteral("local.quorvel.darireri");
+using Listening = SingleInstanceChannel::Listening;
 
 QString runtimeFolder(const TemporaryFolder &folder)
 {
@@ -36,7 +39,7 @@ TEST(LocalSocketInstanceChannel, ForwardsKnownNamesToTheListeningInstance)
 {
     TemporaryFolder folder;
     LocalSocketInstanceChannel running(runtimeFolder(folder));
-    ASSERT_TRUE(running.listen(kIdentifier));
+    ASSERT_EQ(running.listen(kIdentifier), Listening::started);
     QSignalSpy received(&running, &SingleInstanceChannel::received);
 
     // The forwarding side blocks while it waits for the answer, so it runs on a thread of its own.
@@ -71,7 +74,7 @@ TEST(LocalSocketInstanceChannel, UnknownOrOversizedMessagesAreDropped)
 {
     TemporaryFolder folder;
     LocalSocketInstanceChannel running(runtimeFolder(folder));
-    ASSERT_TRUE(running.listen(kIdentifier));
+    ASSERT_EQ(running.listen(kIdentifier), Listening::started);
     QSignalSpy received(&running, &SingleInstanceChannel::received);
     for (const QByteArray &message : {QByteArray("local.quorvel.other\n"),
                                       QByteArray(LocalSocketInstanceChannel::kMaximumMessageBytes + 10, 'x')}) {
@@ -91,9 +94,9 @@ TEST(LocalSocketInstanceChannel, StaleSocketFileIsReplacedAndALiveOneIsNot)
     TemporaryFolder folder;
     {
         LocalSocketInstanceChannel first(runtimeFolder(folder));
-        ASSERT_TRUE(first.listen(kIdentifier));
+        ASSERT_EQ(first.listen(kIdentifier), Listening::started);
         LocalSocketInstanceChannel second(runtimeFolder(folder));
-        EXPECT_FALSE(second.listen(kIdentifier)) << "a live instance keeps its socket";
+        EXPECT_EQ(second.listen(kIdentifier), Listening::anotherInstance) << "a live instance keeps its socket";
     }
     // Leave a socket file nobody answers on, as an instance that was killed does.
     const std::string path = (folder / "quorvel/local.quorvel.darireri.socket").string();
@@ -106,16 +109,48 @@ TEST(LocalSocketInstanceChannel, StaleSocketFileIsReplacedAndALiveOneIsNot)
     ::close(stale);
 
     LocalSocketInstanceChannel restarted(runtimeFolder(folder));
-    EXPECT_TRUE(restarted.listen(kIdentifier));
+    EXPECT_EQ(restarted.listen(kIdentifier), Listening::started);
 }
 
-TEST(LocalSocketInstanceChannel, FolderOfAnotherOwnerOrWithOpenPermissionsIsRefused)
+TEST(LocalSocketInstanceChannel, AFolderThatIsNotThisUsersPrivateOneIsRefused)
 {
-    TemporaryFolder folder;
-    std::filesystem::create_directory(folder / "quorvel");
-    ::chmod((folder / "quorvel").c_str(), 0777);
-    LocalSocketInstanceChannel channel(runtimeFolder(folder));
-    EXPECT_FALSE(channel.listen(kIdentifier));
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::filesystem::path &folder)> plant;
+    };
+    const Case cases[] = {
+        {"open permissions",
+         [](const auto &folder) {
+             std::filesystem::create_directory(folder);
+             ::chmod(folder.c_str(), 0777);
+         }},
+        {"group may enter",
+         [](const auto &folder) {
+             std::filesystem::create_directory(folder);
+             ::chmod(folder.c_str(), 0710);
+         }},
+        {"another user's",
+         [](const auto &folder) {
+             std::filesystem::create_directory(folder);
+             ::chmod(folder.c_str(), 0700);
+             ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+         }},
+        {"a link to a private folder",
+         [](const auto &folder) {
+             std::filesystem::create_directory(folder.string() + "-real");
+             ::chmod((folder.string() + "-real").c_str(), 0700);
+             std::filesystem::create_directory_symlink(folder.string() + "-real", folder);
+         }},
+        {"a file", [](const auto &folder) { std::ofstream(folder) << "x"; }},
+    };
+    for (const Case &row : cases) {
+        TemporaryFolder folder;
+        row.plant(folder / "quorvel");
+        LocalSocketInstanceChannel channel(runtimeFolder(folder));
+        EXPECT_EQ(channel.listen(kIdentifier), Listening::unavailable) << row.name;
+        EXPECT_FALSE(std::filesystem::exists(folder / "quorvel/local.quorvel.darireri.socket")) << row.name;
+    }
 }
 
 TEST(LocalSocketInstanceChannel, PeerOfAnotherUserIsNotTheSameUser)

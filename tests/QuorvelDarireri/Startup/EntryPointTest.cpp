@@ -2,14 +2,30 @@
 
 #include "QuorvelDarireri/Platform/Linux/LocalSocketInstanceChannel.h"
 
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserNativeProtocol.h"
+#include "ZazovoruVoda/ServiceUsage/ProviderUsageBrowserProtocol.h"
+
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QUuid>
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <functional>
 
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
@@ -35,11 +51,35 @@ struct Executable
         return environment;
     }
 
-    void start(QProcess &process, const QStringList &arguments) const
+    void start(QProcess &process, const QStringList &arguments) const { start(process, arguments, environment()); }
+
+    /// Starts the executable through `wrapper` (a program and its arguments, such as prlimit), when given.
+    static void start(QProcess &process, const QStringList &arguments, const QProcessEnvironment &environment,
+                      const QStringList &wrapper = {})
     {
-        process.setProcessEnvironment(environment());
-        process.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), arguments);
+        const QString executable = QString::fromStdString(ZazovoruVodaTests::TestPaths::executable());
+        process.setProcessEnvironment(environment);
+        if (wrapper.isEmpty())
+            process.start(executable, arguments);
+        else
+            process.start(wrapper.front(), wrapper.mid(1) + QStringList{executable} + arguments);
         ASSERT_TRUE(process.waitForStarted(10000));
+    }
+};
+
+/// Ends a spawned instance that a test leaves running, also when the test fails on the way.
+struct Terminating
+{
+    QProcess &process;
+    ~Terminating()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+        }
     }
 };
 
@@ -48,13 +88,17 @@ class FakeChannel : public SingleInstanceChannel
 public:
     std::vector<std::pair<QString, QString>> forwarded;
     bool answer = true;
+    /// What `listen` answers, in turn; the last one repeats.
+    std::vector<Listening> listenings{Listening::started};
+    std::size_t listened = 0;
     bool forward(const QString &identifier, const QString &name) override
     {
         forwarded.emplace_back(identifier, name);
         return answer;
     }
     bool isRunning(const QString &) override { return answer; }
-    bool listen(const QString &) override { return true; }
+    Listening listen(const QString &) override { return listenings[std::min(listened++, listenings.size() - 1)]; }
+    QString address(const QString &identifier) const override { return QStringLiteral("/fake/") + identifier; }
 };
 
 } // namespace
@@ -86,6 +130,171 @@ TEST(EntryPoint, ProgramWithoutIdentifierNeverForwards)
     EXPECT_EQ(channel.forwarded[0].second, QStringLiteral("local.quorvel.darireri.show"));
 }
 
+TEST(EntryPoint, ALaunchThatFindsNoFreeNameNeverGoesOnAsASecondInstance)
+{
+    using Listening = SingleInstanceChannel::Listening;
+    struct Case
+    {
+        const char *name;
+        std::vector<Listening> listenings;
+        bool forwardAnswered;
+        std::optional<int> expected;
+        std::size_t forwards;
+    };
+    const Case cases[] = {
+        {"free name: this launch starts", {Listening::started}, false, std::nullopt, 0},
+        {"stale name given up, then free", {Listening::anotherInstance, Listening::started}, false, std::nullopt, 1},
+        {"busy instance takes the request on a later try", {Listening::anotherInstance}, true, 0, 1},
+        {"instance that never answers", {Listening::anotherInstance}, false, EntryPoint::kSingleInstanceUnavailable, 0},
+        {"no safe place for the channel", {Listening::unavailable}, true, EntryPoint::kSingleInstanceUnavailable, 0},
+    };
+    for (const Case &row : cases) {
+        FakeChannel channel;
+        channel.listenings = row.listenings;
+        channel.answer = row.forwardAnswered;
+        EXPECT_EQ(EntryPoint::claimSingleInstance({"/q", "--launcher"}, kIdentifier.toStdString(), channel, 300),
+                  row.expected)
+            << row.name;
+        if (row.forwards > 0)
+            EXPECT_EQ(channel.forwarded.size(), row.forwards) << row.name;
+        if (!row.forwardAnswered && row.expected)
+            EXPECT_GE(channel.forwarded.size(), 1u) << row.name << ": the running instance gets more than one try";
+        for (const auto &forwarded : channel.forwarded)
+            EXPECT_EQ(forwarded.second, QStringLiteral("local.quorvel.darireri.show")) << row.name;
+    }
+}
+
+TEST(EntryPoint, AFloodOfIdleConnectionsUnderADescriptorLimitLeavesOneInstanceThatLaterLaunchesFind)
+{
+    constexpr int kConnections = 1100;
+    // The flood comes from this process, which needs a descriptor for each connection.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, std::min<rlim_t>(limit.rlim_max, 4096));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_GE(limit.rlim_cur, rlim_t(kConnections + 100)) << "this process may not open enough descriptors";
+
+    Executable executable;
+    QProcess first;
+    const Terminating ending{first};
+    Executable::start(first, {QStringLiteral("--background")}, executable.environment(),
+                      {QStringLiteral("prlimit"), QStringLiteral("--nofile=1024"), QStringLiteral("--")});
+    const auto socket = executable.runtime / "quorvel/local.quorvel.darireri.socket";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 30000))
+        << first.readAllStandardError().toStdString();
+
+    // Connections that never say a word, as many as the instance's queue takes, for as long as it takes them.
+    std::vector<int> connected;
+    bool socketGone = false;
+    const QDeadlineTimer flooding(8000);
+    while (int(connected.size()) < kConnections && !flooding.hasExpired()) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0) << connected.size();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0) {
+            connected.push_back(fd);
+            continue;
+        }
+        const int failure = errno;
+        ::close(fd);
+        if (failure != EAGAIN) {
+            socketGone = true;
+            break;
+        }
+        QThread::msleep(5);
+    }
+    EXPECT_FALSE(socketGone) << "connecting failed after " << connected.size() << " connections";
+    ASSERT_FALSE(connected.empty());
+    // The instance closes every connection that stays silent, a bounded number at a time.
+    const auto allClosed = [&] {
+        for (const int fd : connected) {
+            char byte = 0;
+            const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(allClosed, 60000)) << connected.size() << " idle connections stay open";
+    for (const int fd : connected)
+        ::close(fd);
+
+    EXPECT_TRUE(std::filesystem::exists(socket)) << "the flood took the socket file";
+    QProcess second;
+    const Terminating secondEnding{second};
+    executable.start(second, {QStringLiteral("--launcher")});
+    ASSERT_TRUE(second.waitForFinished(30000)) << "the second launch went on as an instance of its own";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST(EntryPoint, WithoutARuntimeFolderOneInstanceIsKeptInAPrivateFolderOfItsOwn)
+{
+    const std::string privateName = "quorvel-" + std::to_string(::geteuid());
+    struct Case
+    {
+        const char *name;
+        /// Prepares the shared temporary folder.
+        std::function<void(const std::filesystem::path &temporary)> plant;
+        bool starts;
+    };
+    const auto ownedByAnother = [](const std::filesystem::path &folder) {
+        std::filesystem::create_directory(folder);
+        ::chmod(folder.c_str(), 0700);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0) << "this case needs root to give the folder away";
+    };
+    const Case cases[] = {
+        {"nothing there yet", [](const auto &) {}, true},
+        {"the shared name is another user's folder",
+         [&](const auto &temporary) { ownedByAnother(temporary / "quorvel"); }, true},
+        {"this user's name is another user's folder",
+         [&](const auto &temporary) { ownedByAnother(temporary / privateName); }, false},
+        {"this user's folder is open to others",
+         [&](const auto &temporary) {
+             std::filesystem::create_directory(temporary / privateName);
+             ::chmod((temporary / privateName).c_str(), 0777);
+         },
+         false},
+    };
+    for (const Case &row : cases) {
+        Executable executable;
+        TemporaryFolder temporary;
+        // Others must be able to pass through, as through /tmp.
+        ::chmod(temporary.path().c_str(), 01777);
+        row.plant(temporary.path());
+        QProcessEnvironment environment = executable.environment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporary.path().string()));
+
+        QProcess first;
+        const Terminating ending{first};
+        Executable::start(first, {QStringLiteral("--background")}, environment);
+        const auto socket = temporary / privateName / "local.quorvel.darireri.socket";
+        if (!row.starts) {
+            // Refused at once and loudly, rather than running as one more instance nobody can find.
+            ASSERT_TRUE(first.waitForFinished(30000)) << row.name;
+            EXPECT_EQ(first.exitCode(), EntryPoint::kSingleInstanceUnavailable) << row.name;
+            EXPECT_TRUE(QString::fromUtf8(first.readAllStandardError()).contains(QStringLiteral("单实例"))) << row.name;
+            EXPECT_FALSE(std::filesystem::exists(socket)) << row.name;
+            EXPECT_FALSE(std::filesystem::exists(executable.data / "configuration.json")) << row.name;
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 30000))
+            << row.name << ": " << first.readAllStandardError().toStdString();
+        EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::mode(temporary / privateName), 0700u) << row.name;
+
+        QProcess second;
+        const Terminating secondEnding{second};
+        Executable::start(second, {QStringLiteral("--launcher")}, environment);
+        ASSERT_TRUE(second.waitForFinished(30000)) << row.name << ": the second launch went on as an instance";
+        EXPECT_EQ(second.exitCode(), 0) << row.name;
+        EXPECT_EQ(first.state(), QProcess::Running) << row.name;
+    }
+}
+
 TEST(EntryPoint, SecondLaunchHandsItsRequestToTheRunningInstanceAndEnds)
 {
     struct Case
@@ -101,7 +310,7 @@ TEST(EntryPoint, SecondLaunchHandsItsRequestToTheRunningInstanceAndEnds)
     for (const Case &testCase : cases) {
         Executable executable;
         LocalSocketInstanceChannel running(QString::fromStdString(executable.runtime.path().string()));
-        ASSERT_TRUE(running.listen(kIdentifier));
+        ASSERT_EQ(running.listen(kIdentifier), SingleInstanceChannel::Listening::started);
         QSignalSpy received(&running, &SingleInstanceChannel::received);
 
         QProcess second;
@@ -119,7 +328,7 @@ TEST(EntryPoint, CheckRunNeverForwardsAndPrintsItsSummary)
 {
     Executable executable;
     LocalSocketInstanceChannel running(QString::fromStdString(executable.runtime.path().string()));
-    ASSERT_TRUE(running.listen(kIdentifier));
+    ASSERT_EQ(running.listen(kIdentifier), SingleInstanceChannel::Listening::started);
     QSignalSpy received(&running, &SingleInstanceChannel::received);
 
     QProcess check;
@@ -171,16 +380,110 @@ TEST(EntryPoint, InteractiveStartWritesTheFirstConfigurationAndEndsCleanlyOnSigt
     EXPECT_TRUE(std::filesystem::exists(configuration));
 }
 
-TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndRefusesUnknownCallers)
+std::string hostFrame(std::string_view body)
+{
+    std::string bytes(4, '\0');
+    const auto length = static_cast<std::uint32_t>(body.size());
+    std::memcpy(bytes.data(), &length, 4);
+    return bytes + std::string(body);
+}
+
+struct HostCase
+{
+    const char *name;
+    /// The arguments after the host switch; "DIR" stands for the mailbox folder.
+    QStringList arguments;
+    std::string input;
+    int exitCode;
+    /// How many idle replies come before the end.
+    int replies;
+};
+
+TEST(EntryPoint, BrowserHostModeNeedsNoApplicationAndEndsWithAStatusThatTellsARefusal)
+{
+    const QString origin =
+        QString::fromLatin1(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.data(),
+                            qsizetype(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.size()));
+    const std::string poll = R"({"version":1,"type":"poll"})";
+    const std::string idle = hostFrame(ZazovoruVoda::ProviderUsageBrowserNativeProtocol::idleReply);
+    const HostCase cases[] = {
+        {"polls until the port closes",
+         {"--provider-usage-browser-directory", "DIR", origin},
+         hostFrame(poll) + hostFrame(poll),
+         0,
+         2},
+        {"unknown caller",
+         {"--provider-usage-browser-directory", "DIR", "chrome-extension://x/"},
+         hostFrame(poll),
+         2,
+         0},
+        {"no mailbox folder", {origin}, hostFrame(poll), 2, 0},
+        {"refused message",
+         {"--provider-usage-browser-directory", "DIR", origin},
+         hostFrame(poll) + hostFrame("GET / HTTP/1.1") + hostFrame(poll),
+         1,
+         1},
+        {"length out of range",
+         {"--provider-usage-browser-directory", "DIR", origin},
+         std::string("\0\0\0\0", 4),
+         1,
+         0},
+        {"truncated frame", {"--provider-usage-browser-directory", "DIR", origin}, hostFrame(poll).substr(0, 9), 1, 0},
+    };
+    for (const HostCase &row : cases) {
+        Executable executable;
+        const QString mailbox = QString::fromStdString((executable.data / "BrowserBridge").string());
+        QStringList arguments{QStringLiteral("--provider-usage-browser-host")};
+        for (const QString &argument : row.arguments)
+            arguments.append(argument == QLatin1String("DIR") ? mailbox : argument);
+        QProcess host;
+        executable.start(host, arguments);
+        host.write(row.input.data(), qint64(row.input.size()));
+        host.closeWriteChannel();
+        ASSERT_TRUE(host.waitForFinished(20000)) << row.name;
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << row.name;
+        EXPECT_EQ(host.exitCode(), row.exitCode) << row.name;
+        std::string expected;
+        for (int reply = 0; reply < row.replies; ++reply)
+            expected += idle;
+        EXPECT_EQ(host.readAllStandardOutput().toStdString(), expected) << row.name;
+        const QByteArray error = host.readAllStandardError();
+        EXPECT_EQ(error.contains("Refused"), row.exitCode != 0) << row.name << ": " << error.toStdString();
+    }
+}
+
+TEST(EntryPoint, BrowserHostPollsOnPastTheLeftoversOfKilledHosts)
 {
     Executable executable;
+    const auto mailbox = executable.data / "BrowserBridge";
+    std::filesystem::create_directory(mailbox);
+    ::chmod(mailbox.c_str(), 0700);
+    // More temporary files of killed writes than a listing holds, all long dead.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec anHourAgo[2] = {{now.tv_sec - 3600, 0}, {now.tv_sec - 3600, 0}};
+    for (int i = 0; i < 140; ++i) {
+        const auto leftover = executable.data.write(
+            mailbox / ("." + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".tmp"),
+            "half");
+        ::chmod(leftover.c_str(), 0600);
+        ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), anHourAgo, 0), 0);
+    }
+
     QProcess host;
-    executable.start(host, {QStringLiteral("--provider-usage-browser-host"), QStringLiteral("chrome-extension://x/")});
+    executable.start(
+        host, {QStringLiteral("--provider-usage-browser-host"), QStringLiteral("--provider-usage-browser-directory"),
+               QString::fromStdString(mailbox.string()),
+               QString::fromLatin1(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.data(),
+                                   qsizetype(ZazovoruVoda::ProviderUsageBrowserProtocol::allowedOrigin.size()))});
+    const std::string poll = hostFrame(R"({"version":1,"type":"poll"})");
+    host.write(poll.data(), qint64(poll.size()));
     host.closeWriteChannel();
     ASSERT_TRUE(host.waitForFinished(20000));
-    EXPECT_EQ(host.exitCode(), 0);
-    EXPECT_TRUE(host.readAllStandardError().contains("Refused"));
-    EXPECT_TRUE(host.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    EXPECT_EQ(host.readAllStandardOutput().toStdString(),
+              hostFrame(ZazovoruVoda::ProviderUsageBrowserNativeProtocol::idleReply));
+    EXPECT_EQ(executable.data.entries(mailbox), std::vector<std::string>{"heartbeat.json"});
 }
 
 } // namespace EntryPointTestCases

@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -539,18 +541,129 @@ TEST_F(ProviderUsageBrowserMailboxTest, EnqueueReplacesARequestOfTheSameName)
     EXPECT_EQ(mailbox.pendingRequests(Samples::now()), std::vector<ProviderUsageBrowserRequestMessage>{request});
 }
 
-TEST_F(ProviderUsageBrowserMailboxTest, AListingRefusesMoreThan128EntriesOfAnyKind)
+/// Moves a name's modification time `seconds` into the past, without following a link at the name.
+void age(const fs::path &path, int seconds)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec times[2] = {{now.tv_sec - seconds, 0}, {now.tv_sec - seconds, 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        throw std::runtime_error("utimensat failed for " + path.string());
+}
+
+std::string temporaryName()
+{
+    return "." + Uuid::random().text() + ".tmp";
+}
+
+TEST_F(ProviderUsageBrowserMailboxTest, AListingRefusesMoreThan128EntriesButNeverCountsTemporaryFiles)
 {
     createFolder();
+    // Writes in progress (too young to be a dead writer's) are neither counted nor touched.
+    for (int i = 0; i < 300; ++i)
+        writeFile(folder / temporaryName(), "x");
     for (int i = 0; i < 128; ++i)
-        writeFile(folder / ("." + Uuid::random().text() + ".tmp"), "x");
+        writeFile(folder / ("unrelated-" + std::to_string(i) + ".txt"), "x");
     EXPECT_TRUE(mailbox.pendingRequests(Samples::now()).empty());
+    EXPECT_EQ(temporaryFiles().size(), 300u);
 
     writeFile(folder / "unrelated.txt", "x");
     expectProtocolError(Kind::queueFull, [&] { mailbox.pendingRequests(Samples::now()); });
     expectProtocolError(Kind::queueFull, [&] { mailbox.enqueue(Samples::request(), Samples::now()); });
-    EXPECT_EQ(temporary.entries(folder).size(), 129u);
+    EXPECT_EQ(temporary.entries(folder).size(), 429u);
 }
+
+struct LeftoverCase
+{
+    const char *name;
+    /// Puts something at `name` in `folder`; `outside` is a folder beside the mailbox.
+    std::function<void(const fs::path &folder, const std::string &name, const fs::path &outside)> plant;
+    int ageSeconds;
+    bool removed;
+};
+
+void PrintTo(const LeftoverCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ProviderUsageBrowserLeftoverTest : public ProviderUsageBrowserMailboxTest,
+                                         public testing::WithParamInterface<LeftoverCase>
+{
+};
+
+TEST_P(ProviderUsageBrowserLeftoverTest, OnlyADeadWritersOwnRegularFileIsRemoved)
+{
+    createFolder();
+    const fs::path outside = temporary / "outside";
+    fs::create_directories(outside);
+    writeFile(outside / "kept", "bytes outside the mailbox");
+    const std::string name = GetParam().name[0] == '!' ? std::string(GetParam().name + 1) : temporaryName();
+    GetParam().plant(folder, name, outside);
+    age(folder / name, GetParam().ageSeconds);
+    // Beside it, enough leftovers of killed writers to fill the listing if they counted.
+    for (int i = 0; i < 130; ++i) {
+        const std::string leftover = temporaryName();
+        writeFile(folder / leftover, "left by a killed writer");
+        age(folder / leftover, 3600);
+    }
+
+    EXPECT_TRUE(mailbox.pendingRequests(Samples::now()).empty());
+    EXPECT_EQ(fs::symlink_status(folder / name).type() != fs::file_type::not_found, !GetParam().removed);
+    const std::vector<std::string> left = temporary.entries(folder);
+    EXPECT_EQ(left.size(), GetParam().removed ? 0u : 1u);
+    EXPECT_EQ(temporary.read(outside / "kept"), "bytes outside the mailbox");
+}
+
+const auto plainFile = [](const fs::path &folder, const std::string &name, const fs::path &) {
+    writeFile(folder / name, "half-written");
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProviderUsageBrowserLeftoverTest,
+    testing::Values(LeftoverCase{"deadWritersFile", plainFile, 3600, true},
+                    LeftoverCase{"justOldEnough", plainFile, 61, true},
+                    LeftoverCase{"writeInProgress", plainFile, 5, false},
+                    LeftoverCase{"emptyFile",
+                                 [](const fs::path &folder, const std::string &name, const fs::path &) {
+                                     writeFile(folder / name, "");
+                                 },
+                                 3600, true},
+                    LeftoverCase{"linkToAFileOutside",
+                                 [](const fs::path &folder, const std::string &name, const fs::path &outside) {
+                                     fs::create_symlink(outside / "kept", folder / name);
+                                 },
+                                 3600, false},
+                    LeftoverCase{"secondLinkOfAFileOutside",
+                                 [](const fs::path &folder, const std::string &name, const fs::path &outside) {
+                                     fs::create_hard_link(outside / "kept", folder / name);
+                                 },
+                                 3600, false},
+                    LeftoverCase{"folder",
+                                 [](const fs::path &folder, const std::string &name, const fs::path &) {
+                                     fs::create_directory(folder / name);
+                                 },
+                                 3600, false},
+                    LeftoverCase{"namedPipe",
+                                 [](const fs::path &folder, const std::string &name, const fs::path &) {
+                                     ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
+                                 },
+                                 3600, false},
+                    LeftoverCase{"anotherUsersFile",
+                                 [](const fs::path &folder, const std::string &name, const fs::path &) {
+                                     writeFile(folder / name, "theirs");
+                                     ASSERT_EQ(::chown((folder / name).c_str(), kOtherUser, kOtherUser), 0);
+                                 },
+                                 3600, false},
+                    LeftoverCase{"!.not-a-uuid.tmp", plainFile, 3600, false},
+                    LeftoverCase{"!A1B2C3D4-0000-4000-8000-000000000000.tmp", plainFile, 3600, false}),
+    [](const auto &info) {
+        std::string name;
+        for (const char c : std::string(info.param.name))
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name.push_back(c);
+        return name;
+    });
 
 TEST_F(ProviderUsageBrowserMailboxTest, ListingTidiesBrokenAndLapsedRequestsWithTheirResults)
 {

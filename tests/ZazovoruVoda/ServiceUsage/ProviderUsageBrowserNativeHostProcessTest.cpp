@@ -12,12 +12,18 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ZazovoruVoda;
@@ -330,6 +336,57 @@ TEST_F(ProviderUsageBrowserNativeHostProcessTest, ARequestTravelsFromTheApplicat
     host.closeStdin();
     expectExit(host, kEndedNormally);
     EXPECT_EQ(temporary.entries(folder), std::vector<std::string>{"heartbeat.json"});
+}
+
+TEST_F(ProviderUsageBrowserNativeHostProcessTest, HostsKilledMidWriteLeaveNothingThatStopsLaterPolls)
+{
+    const auto leftovers = [&] {
+        std::vector<std::string> names;
+        for (const auto &name : temporary.entries(folder))
+            if (name.starts_with(".") && name.ends_with(".tmp"))
+                names.push_back(name);
+        return names;
+    };
+
+    // The browser ends its host whenever it likes. A poll spends most of its time writing the heartbeat, so many
+    // of these kills land between a temporary file's creation and its rename.
+    std::mt19937 random(20260417);
+    std::string polls;
+    for (int i = 0; i < 400; ++i)
+        polls += frame(kPoll);
+    for (int round = 0; round < 40; ++round) {
+        ChildProcess host(hostArguments());
+        ASSERT_TRUE(host.write(frame(kPoll)));
+        ASSERT_EQ(readReply(host), kIdle) << round;
+        ASSERT_TRUE(host.write(polls));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        host.signal(SIGKILL);
+        const auto exit = host.wait();
+        ASSERT_EQ(exit.signal, SIGKILL) << round << ": " << describe(exit, host);
+    }
+    const std::size_t killedMidWrite = leftovers().size();
+    ASSERT_GT(killedMidWrite, 0u) << "no kill landed inside a write";
+
+    // Later the dead writers' files are old, and there are more of them than a listing holds.
+    for (std::size_t i = killedMidWrite; i < ProviderUsageBrowserMailbox::kMaximumEntries + 12; ++i)
+        temporary.write(folder / ("." + Uuid::random().text() + ".tmp"), "left by a killed writer");
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec anHourAgo[2] = {{now.tv_sec - 3600, 0}, {now.tv_sec - 3600, 0}};
+    for (const auto &name : leftovers()) {
+        ::chmod((folder / name).c_str(), 0600);
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), anHourAgo, AT_SYMLINK_NOFOLLOW), 0);
+    }
+
+    ChildProcess host(hostArguments());
+    for (int poll = 0; poll < 2; ++poll) {
+        ASSERT_TRUE(host.write(frame(kPoll)));
+        ASSERT_EQ(readReply(host), kIdle) << "poll " << poll << " got no reply: " << describe(host.wait(), host);
+    }
+    host.closeStdin();
+    expectExit(host, kEndedNormally);
+    EXPECT_EQ(temporary.entries(folder), std::vector<std::string>{"heartbeat.json"}) << killedMidWrite;
+    RecordProperty("killedMidWrite", static_cast<int>(killedMidWrite));
 }
 
 TEST_F(ProviderUsageBrowserNativeHostProcessTest, PollsSeeOnlyWholeFilesWhileTheApplicationWrites)

@@ -251,8 +251,9 @@ TEST_F(ProviderUsageBrowserNativeProtocolTest, AResultWhoseRequestIsGoneOrJustLa
 TEST_F(ProviderUsageBrowserNativeProtocolTest, TheHeartbeatIsRenewedEvenWhenTheListingFails)
 {
     mailbox.writeHeartbeat(Samples::now().addingSeconds(-60));
+    // Together with the heartbeat, one entry more than a listing holds.
     for (int i = 0; i < 128; ++i)
-        temporary.write(folder / ("." + Uuid::random().text() + ".tmp"), "x");
+        temporary.write(folder / ("unrelated-" + std::to_string(i) + ".txt"), "x");
     try {
         handle(kPoll);
         FAIL() << "accepted";

@@ -1,0 +1,235 @@
+#include "QuorvelDarireri/Platform/Linux/LocalSocketListener.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// The address of `path`, or none when the path does not fit.
+bool addressFor(const QByteArray &path, sockaddr_un &address)
+{
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    return true;
+}
+
+} // namespace
+
+LocalSocketListener::LocalSocketListener(QObject *parent) : QObject(parent)
+{
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(kRetryMilliseconds);
+    connect(m_retry, &QTimer::timeout, this, [this] {
+        checkSocketFile();
+        resumeAccepting();
+    });
+    m_check = new QTimer(this);
+    m_check->setInterval(kCheckMilliseconds);
+    connect(m_check, &QTimer::timeout, this, &LocalSocketListener::checkSocketFile);
+}
+
+LocalSocketListener::~LocalSocketListener()
+{
+    // The connections go first, while the count they change on the way out still exists.
+    const auto sockets = findChildren<QLocalSocket *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLocalSocket *socket : sockets)
+        delete socket;
+    if (m_fd < 0)
+        return;
+    delete m_notifier;
+    ::close(m_fd);
+    // Only the file this listener bound: a later instance may have put its own socket at the name meanwhile.
+    struct stat status
+    {
+    };
+    const QByteArray path = QFile::encodeName(m_path);
+    if (::lstat(path.constData(), &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode)
+        ::unlink(path.constData());
+}
+
+bool LocalSocketListener::isPrivateFolder(const QString &folder)
+{
+    const QByteArray bytes = QFile::encodeName(folder);
+    if (::mkdir(bytes.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat status
+    {
+    };
+    // The folder must be ours and private: a folder planted by someone else could hold their socket.
+    return ::lstat(bytes.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & 0077) == 0;
+}
+
+LocalSocketListener::Presence LocalSocketListener::probe(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    struct stat status
+    {
+    };
+    if (::lstat(bytes.constData(), &status) != 0)
+        return errno == ENOENT ? Presence::absent : Presence::unknown;
+    if (!S_ISSOCK(status.st_mode))
+        return Presence::unknown;
+    sockaddr_un address{};
+    if (!addressFor(bytes, address))
+        return Presence::unknown;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return Presence::unknown;
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+    const int failure = errno;
+    ::close(fd);
+    if (connected == 0)
+        return Presence::answering;
+    switch (failure) {
+    case EAGAIN:
+        return Presence::busy;
+    case ECONNREFUSED:
+        return Presence::stale;
+    case ENOENT:
+        return Presence::absent;
+    default:
+        return Presence::unknown;
+    }
+}
+
+LocalSocketListener::Outcome LocalSocketListener::listen(const QString &path)
+{
+    if (m_fd >= 0 || path.isEmpty())
+        return Outcome::failed;
+    m_path = path;
+    if (!bindPath())
+        return m_bindError == EADDRINUSE ? Outcome::inUse : Outcome::failed;
+    m_check->start();
+    return Outcome::listening;
+}
+
+bool LocalSocketListener::bindPath()
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    sockaddr_un address{};
+    if (!addressFor(path, address)) {
+        m_bindError = ENAMETOOLONG;
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        m_bindError = errno;
+        return false;
+    }
+    // bind() never replaces a file that stands at the name, so of two processes that bind at once only one wins.
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+        m_bindError = errno;
+        ::close(fd);
+        return false;
+    }
+    struct stat status
+    {
+    };
+    if (::lstat(path.constData(), &status) != 0 || ::chmod(path.constData(), 0600) != 0 ||
+        ::listen(fd, kBacklog) != 0) {
+        m_bindError = errno;
+        ::close(fd);
+        ::unlink(path.constData());
+        return false;
+    }
+    m_device = status.st_dev;
+    m_inode = status.st_ino;
+    replaceSocket(fd);
+    return true;
+}
+
+void LocalSocketListener::replaceSocket(int fd)
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &LocalSocketListener::acceptPending);
+    resumeAccepting();
+}
+
+void LocalSocketListener::acceptPending()
+{
+    while (m_connections < kMaximumConnections) {
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // Out of descriptors or memory (EMFILE, ENFILE, ENOBUFS, ENOMEM): the connection stays in the queue and
+            // the socket keeps its name. Accepting again at once would spin; idle connections time out meanwhile.
+            m_notifier->setEnabled(false);
+            m_retry->start();
+            return;
+        }
+        auto *socket = new QLocalSocket(this);
+        ++m_connections;
+        connect(socket, &QObject::destroyed, this, [this] {
+            --m_connections;
+            resumeAccepting();
+        });
+        if (!socket->setSocketDescriptor(qintptr(fd), QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+            socket->deleteLater();
+            continue;
+        }
+        Q_EMIT accepted(socket);
+    }
+    // Full: the next connections wait in the kernel's queue until one of these ends.
+    m_notifier->setEnabled(false);
+}
+
+void LocalSocketListener::resumeAccepting()
+{
+    if (m_notifier != nullptr && !m_retry->isActive() && m_connections < kMaximumConnections)
+        m_notifier->setEnabled(true);
+}
+
+void LocalSocketListener::checkSocketFile()
+{
+    if (m_fd < 0)
+        return;
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat status
+    {
+    };
+    if (::lstat(path.constData(), &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode)
+        return;
+    // The name no longer leads here (removed by a cleaner, or by hand), so no later launch would find this
+    // instance. Someone else listening there keeps the name; a file nobody answers on gives way.
+    if (!isPrivateFolder(QFileInfo(m_path).path()))
+        return;
+    switch (probe(m_path)) {
+    case Presence::absent:
+        break;
+    case Presence::stale:
+        ::unlink(path.constData());
+        break;
+    case Presence::answering:
+    case Presence::busy:
+    case Presence::unknown:
+        return;
+    }
+    bindPath();
+}
+
+} // namespace QuorvelDarireri

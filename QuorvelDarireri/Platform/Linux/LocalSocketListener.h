@@ -1,0 +1,89 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <QObject>
+#include <QString>
+
+class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
+
+namespace QuorvelDarireri {
+
+/// A listening local (Unix stream) socket whose name stays while the listener lives. QLocalServer closes itself and
+/// deletes its socket file when one accept fails, as it does once the process has run out of descriptors, and a
+/// later launch then takes the name for a second instance. This listener never removes a name it does not own: it
+/// holds at most `kMaximumConnections` connections at once (the rest wait in the kernel's queue), pauses and tries
+/// again when accepting fails, and binds its name anew when the socket file disappears.
+class LocalSocketListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        listening,
+        /// Something already stands at the path; nothing was changed there.
+        inUse,
+        failed,
+    };
+
+    /// What stands at a socket path, found by connecting once.
+    enum class Presence {
+        /// A listener took the connection.
+        answering,
+        /// A listener is there but its queue is full.
+        busy,
+        absent,
+        /// A socket file that nobody listens on, left by a listener that ended without removing it.
+        stale,
+        /// Anything else (another kind of file, no permission): nothing can be said, so nothing is touched.
+        unknown,
+    };
+
+    static constexpr int kMaximumConnections = 32;
+    static constexpr int kBacklog = 128;
+    /// After a failed accept, the next try comes this much later.
+    static constexpr int kRetryMilliseconds = 200;
+    /// How often the listener checks that its name still leads to its socket.
+    static constexpr int kCheckMilliseconds = 1000;
+
+    explicit LocalSocketListener(QObject *parent = nullptr);
+    /// Closes the socket and removes its file, only while the file is still this listener's own.
+    ~LocalSocketListener() override;
+
+    /// Binds `path`, whose folder the caller has checked, without removing anything that stands there, and starts
+    /// accepting. The socket file is 0600. A listener listens on one path; a second call answers `failed`.
+    Outcome listen(const QString &path);
+    bool isListening() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+
+    static Presence probe(const QString &path);
+
+    /// Creates `folder` (0700, its parent must exist) when it is missing; true when it then is a folder of this
+    /// process's user with no permission for group or others, reached without following a link.
+    static bool isPrivateFolder(const QString &folder);
+
+Q_SIGNALS:
+    /// A new connection; the listener owns the socket until it is deleted, and nothing about the peer is checked.
+    void accepted(QLocalSocket *socket);
+
+private:
+    void acceptPending();
+    void resumeAccepting();
+    void checkSocketFile();
+    bool bindPath();
+    void replaceSocket(int fd);
+
+    QString m_path;
+    int m_fd = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_retry = nullptr;
+    QTimer *m_check = nullptr;
+    int m_connections = 0;
+    int m_bindError = 0;
+};
+
+} // namespace QuorvelDarireri
