@@ -8,9 +8,9 @@
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
 
+#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
-#include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/Launcher/DarireriError.h"
 #include "ZazovoruVoda/Launcher/KeyboardLayout.h"
 #include "ZazovoruVoda/Storage/ProtectedAtomicFile.h"

@@ -162,6 +162,8 @@ TEST_F(DamagedSettingsEndToEndTest, SettingsOfTheWrongTypeAreKeptAsideBeforeTheS
     EXPECT_EQ(contentsOf(m_root.path() + "/launcher/" + copies.front()), original);
     EXPECT_TRUE(waitUntil([&] { return contentsOf(m_settings).contains("\"desk\""); }, 15000));
     EXPECT_TRUE(contentsOf(m_settings).contains("something else")) << "other keys survive the replacement";
+    // The replacement happens early in the start; the clean end is asked of an instance that is all the way up.
+    expectAnsweringInstance();
     terminateAndExpectACleanEnd();
 }
 
