@@ -1,8 +1,29 @@
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 
 namespace QuorvelDarireri {
+
+namespace {
+
+WorkbenchAuditLines::CalendarAccess auditAccess(ZazovoruVoda::CalendarAccess access)
+{
+    using Audit = WorkbenchAuditLines::CalendarAccess;
+    switch (access) {
+    case ZazovoruVoda::CalendarAccess::notDetermined:
+        return Audit::notDetermined;
+    case ZazovoruVoda::CalendarAccess::granted:
+        return Audit::granted;
+    case ZazovoruVoda::CalendarAccess::denied:
+        return Audit::denied;
+    case ZazovoruVoda::CalendarAccess::restricted:
+        return Audit::restricted;
+    }
+    return Audit::notDetermined;
+}
+
+} // namespace
 
 WorkbenchModuleDescriptor CalendarModule::descriptor()
 {
@@ -63,6 +84,29 @@ bool CalendarModule::hasStorageError() const
 bool CalendarModule::beginEditingLocalReminder(const std::string &reminderID)
 {
     return m_model->beginEditingLocalReminder(reminderID);
+}
+
+std::vector<WorkbenchAuditEntry> CalendarModule::auditEntries() const
+{
+    return auditEntries(*m_model);
+}
+
+std::vector<WorkbenchAuditEntry> CalendarModule::auditEntries(const CalendarModel &model)
+{
+    // Read at the moment the audit is built: the first refresh publishes access and lists after the model exists,
+    // and connecting or adding later changes them again, so nothing here may be kept from an earlier reading.
+    return {
+        WorkbenchAuditLines::calendar(auditAccess(model.calendarAccess()),
+                                      static_cast<long long>(model.events().size())),
+        WorkbenchAuditLines::reminders(auditAccess(model.remindersAccess()),
+                                       static_cast<long long>(model.localReminders().size()),
+                                       static_cast<long long>(model.systemReminders().size())),
+    };
+}
+
+void CalendarModule::observeAuditChanges(QObject *receiver, std::function<void()> changed)
+{
+    QObject::connect(m_model.get(), &CalendarModel::changed, receiver, std::move(changed));
 }
 
 } // namespace QuorvelDarireri

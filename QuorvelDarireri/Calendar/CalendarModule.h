@@ -12,7 +12,7 @@ class CalendarModel;
 
 /// The calendar model's place in the workbench shell: its page, the dialog that keeps a header navigation from
 /// leaving, the freeze of notification work at a confirmed quit, its quit step and recovery, and the questions the
-/// notification router asks about reminders.
+/// notification router asks about reminders, and its lines of the function audit.
 class CalendarModule final : public WorkbenchShellModule, public WorkbenchQuitFreezing, public WorkbenchCalendarRequests
 {
 public:
@@ -33,6 +33,12 @@ public:
     void openSourcesFromPrivacy() override;
     bool hasStorageError() const override;
     bool beginEditingLocalReminder(const std::string &reminderID) override;
+
+    /// The system calendar and reminder lines of the function audit, read from the model as it stands.
+    std::vector<WorkbenchAuditEntry> auditEntries() const override;
+    /// The same lines for any calendar model.
+    static std::vector<WorkbenchAuditEntry> auditEntries(const CalendarModel &model);
+    void observeAuditChanges(QObject *receiver, std::function<void()> changed) override;
 
 private:
     std::shared_ptr<CalendarModel> m_model;

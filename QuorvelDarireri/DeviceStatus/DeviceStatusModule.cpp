@@ -219,4 +219,9 @@ std::vector<WorkbenchAuditEntry> DeviceStatusModule::auditEntries(const DeviceSt
     };
 }
 
+void DeviceStatusModule::observeAuditChanges(QObject *receiver, std::function<void()> changed)
+{
+    QObject::connect(m_parts->model.get(), &DeviceStatusModel::changed, receiver, std::move(changed));
+}
+
 } // namespace QuorvelDarireri

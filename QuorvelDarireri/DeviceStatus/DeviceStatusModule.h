@@ -64,6 +64,7 @@ public:
     std::vector<WorkbenchAuditEntry> auditEntries() const override;
     /// The same lines for any device model.
     static std::vector<WorkbenchAuditEntry> auditEntries(const DeviceStatusModel &model);
+    void observeAuditChanges(QObject *receiver, std::function<void()> changed) override;
 
 private:
     struct Parts;

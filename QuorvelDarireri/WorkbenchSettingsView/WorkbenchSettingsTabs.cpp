@@ -293,6 +293,7 @@ WorkbenchSettingsAuditTab::WorkbenchSettingsAuditTab(WorkbenchAppModel &model, Q
     stack->addWidget(card);
 
     m_stack = stack;
+    connect(&m_model, &WorkbenchAppModel::auditChanged, this, &WorkbenchSettingsAuditTab::refresh);
     refresh();
 }
 
@@ -303,6 +304,16 @@ QString WorkbenchSettingsAuditTab::shownNote() const
 
 void WorkbenchSettingsAuditTab::refresh()
 {
+    // The device module announces every sample: the rows are only made anew when what they show changed.
+    std::vector<WorkbenchAuditEntry> entries = m_model.auditEntries();
+    if (entries != m_shownEntries)
+        showEntries(std::move(entries));
+    updateNote();
+}
+
+void WorkbenchSettingsAuditTab::showEntries(std::vector<WorkbenchAuditEntry> entries)
+{
+    m_shownEntries = std::move(entries);
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -311,7 +322,7 @@ void WorkbenchSettingsAuditTab::refresh()
         delete item;
     }
     int position = 0;
-    for (const WorkbenchAuditEntry &entry : m_model.auditEntries()) {
+    for (const WorkbenchAuditEntry &entry : m_shownEntries) {
         auto *pill = new WBStatusPill(entry.state, entry.isHealthy());
         WBSettingRow *row =
             Rows::row(entry.title, entry.summary.isEmpty() ? entry.detail : entry.summary, pill, position > 0);
@@ -319,6 +330,10 @@ void WorkbenchSettingsAuditTab::refresh()
         m_rows->addWidget(row);
         ++position;
     }
+}
+
+void WorkbenchSettingsAuditTab::updateNote()
+{
     // The note's text is fixed when it is made; a new check time makes a new note.
     const QString text = noteText(m_model.lastAudit());
     if (m_note && m_note->text() == text)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntrySettings.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditEntry.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -83,7 +85,7 @@ public:
 };
 
 /// The audit tab: the card "功能与来源状态" (one row per audit entry, "重新检查", "导出诊断") and the note with the
-/// time of the last storage check.
+/// time of the last storage check. The rows follow the modules while the tab is shown.
 class WorkbenchSettingsAuditTab final : public QWidget
 {
     Q_OBJECT
@@ -91,15 +93,22 @@ class WorkbenchSettingsAuditTab final : public QWidget
 public:
     explicit WorkbenchSettingsAuditTab(WorkbenchAppModel &model, QWidget *parent = nullptr);
 
+    /// Reads the audit anew; the rows are made again only when a line differs from the one shown.
     void refresh();
     /// "本机存储检查于 HH:mm。" when a check ran, then the export sentence.
     static QString noteText(const std::optional<QDateTime> &lastAudit);
     QString shownNote() const;
+    /// The lines the rows show.
+    const std::vector<WorkbenchAuditEntry> &shownEntries() const { return m_shownEntries; }
 
 private:
+    void showEntries(std::vector<WorkbenchAuditEntry> entries);
+    void updateNote();
+
     WorkbenchAppModel &m_model;
     QVBoxLayout *m_stack = nullptr;
     QVBoxLayout *m_rows = nullptr;
+    std::vector<WorkbenchAuditEntry> m_shownEntries;
     QPointer<WBPageNote> m_note;
 };
 

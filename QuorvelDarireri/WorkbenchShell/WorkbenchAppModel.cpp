@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <exception>
+#include <set>
 
 namespace QuorvelDarireri {
 
@@ -61,6 +62,12 @@ WorkbenchAppModel::WorkbenchAppModel(WorkbenchLauncherOwner *owner, WorkbenchMod
             });
     }
     connect(m_modals.get(), &WorkbenchModalCoordinator::changed, this, &WorkbenchAppModel::announce);
+    // A module that stands in several registrations (the device module behind its page and the network page) is
+    // heard once.
+    std::set<const WorkbenchShellModule *> heard;
+    for (const WorkbenchModuleRegistration &registration : m_modules)
+        if (registration.module && heard.insert(registration.module.get()).second)
+            registration.module->observeAuditChanges(this, [this] { Q_EMIT auditChanged(); });
     if (m_environment.desktopAppearance) {
         connect(m_environment.desktopAppearance, &DesktopAppearance::changed, this,
                 &WorkbenchAppModel::systemAppearanceChanged, Qt::QueuedConnection);

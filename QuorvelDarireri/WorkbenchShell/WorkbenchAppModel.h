@@ -237,6 +237,7 @@ public:
     // ===== end of appearance =====
 
     // ===== Audit (WorkbenchAppModelAudit.cpp) =====
+    /// The fourteen lines, each read from its module at this call; the export writes what this answers.
     std::vector<WorkbenchAuditEntry> auditEntries() const;
     void runStorageAudit();
     void exportFunctionAudit();
@@ -262,6 +263,8 @@ Q_SIGNALS:
     void messageChanged();
     /// `confirmingQuit` or `quitting` changed.
     void quitStateChangedSignal();
+    /// A module's state behind its audit lines changed (the shell's own lines change with `changed()`).
+    void auditChanged();
 
 private:
     void announce();

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QObject;
+
 namespace QuorvelDarireri {
 
 /// Who looks at a module right now, as the shell works it out after every change of route, settings tab, window or
@@ -64,6 +66,13 @@ public:
     /// replaces the shell's own line of the same id (`WorkbenchAuditLines` builds them with the audit's texts);
     /// the shell keeps its own lines for storage, the top-edge entry, the desktop widgets and the launcher.
     virtual std::vector<WorkbenchAuditEntry> auditEntries() const { return {}; }
+    /// Calls `changed` on the main thread after every change that may move the module's audit lines, for as long as
+    /// `receiver` lives, so that a shown audit follows the module instead of keeping what it read when it was built.
+    virtual void observeAuditChanges(QObject *receiver, std::function<void()> changed)
+    {
+        (void)receiver;
+        (void)changed;
+    }
 };
 
 } // namespace QuorvelDarireri
