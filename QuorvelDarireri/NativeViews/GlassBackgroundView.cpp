@@ -145,9 +145,16 @@ void GlassBackgroundView::setAppearance(std::optional<Appearance> appearance)
 
 QPainterPath GlassBackgroundView::outline() const
 {
-    if (m_shapeMask)
-        return *m_shapeMask;
+    if (const std::optional<QPainterPath> shape = paintedShape())
+        return *shape;
     return GlassLayerPainting::roundedOutline(QRectF(rect()), paintedRadius(), 0);
+}
+
+std::optional<QPainterPath> GlassBackgroundView::paintedShape() const
+{
+    if (!m_shapeMask || paintsSquareCorners())
+        return std::nullopt;
+    return m_shapeMask;
 }
 
 bool GlassBackgroundView::paintsOpaque() const

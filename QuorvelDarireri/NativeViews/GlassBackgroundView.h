@@ -75,13 +75,16 @@ public:
     /// The custom outline the surface is clipped to, when one is set and the view had a size at the last
     /// `updateShape`; none means rounded-rectangle clipping at `radius`.
     const std::optional<QPainterPath> &shapeMask() const { return m_shapeMask; }
-    /// The outline the layers paint in, in the view's coordinates.
+    /// The outline the layers paint in, in the view's coordinates: the whole bounds with square corners.
     QPainterPath outline() const;
+    /// The custom outline the layers paint in now: none with square corners, where the glass paints its whole
+    /// rectangle, because the window's pixels outside the outline (an arrow's room) cannot be transparent.
+    std::optional<QPainterPath> paintedShape() const;
 
     /// The material paints opaque: it blends behind its window and the window system does not composite.
     bool paintsOpaque() const;
-    /// Without a compositor a glass that covers its whole top-level window paints square corners, because the
-    /// window's corners cannot be transparent.
+    /// Without a compositor a glass that covers its whole top-level window paints square corners and ignores its
+    /// custom shape, because no pixel of the window can be transparent.
     bool paintsSquareCorners() const;
     /// The radius the layers paint with: `radius`, or 0 with square corners.
     qreal paintedRadius() const;

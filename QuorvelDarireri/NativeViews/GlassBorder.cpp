@@ -32,12 +32,13 @@ void GlassBorder::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QColor highlight = Palette::current().glassHighlight();
-    if (m_customShape) {
+    const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
+    const bool square = glass != nullptr && glass->paintsSquareCorners();
+    if (m_customShape && !square) {
         painter.strokePath(*m_customShape, QPen(highlight, 1));
         return;
     }
-    const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
-    const qreal radius = glass != nullptr && glass->paintsSquareCorners() ? 0 : m_radius;
+    const qreal radius = square ? 0 : m_radius;
     const QRectF bounds(QPointF(0, 0), QSizeF(size()));
     GlassPixmapKey key;
     key.layer = 3;

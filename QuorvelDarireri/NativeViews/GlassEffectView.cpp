@@ -81,9 +81,9 @@ void GlassEffectView::paintEvent(QPaintEvent *)
     const bool opaque = glass != nullptr && glass->paintsOpaque();
     const QColor color = paintedColor(m_material, m_drawsLight, m_alpha, opaque);
     QPainter painter(this);
-    if (glass != nullptr && glass->shapeMask()) {
+    if (const std::optional<QPainterPath> shape = glass != nullptr ? glass->paintedShape() : std::nullopt) {
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.fillPath(*glass->shapeMask(), color);
+        painter.fillPath(*shape, color);
         return;
     }
     const qreal radius = glass != nullptr ? glass->paintedRadius() : m_cornerRadius;

@@ -85,12 +85,13 @@ void GlassTint::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const ThemePalette palette = Palette::current();
     const QRectF bounds(QPointF(0, 0), QSizeF(size()));
-    if (m_customShape) {
+    const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
+    const bool square = glass != nullptr && glass->paintsSquareCorners();
+    if (m_customShape && !square) {
         paintTint(painter, bounds, *m_customShape, m_surfaceStyle, palette);
         return;
     }
-    const auto *glass = qobject_cast<const GlassBackgroundView *>(parentWidget());
-    const qreal radius = glass != nullptr && glass->paintsSquareCorners() ? 0 : m_radius;
+    const qreal radius = square ? 0 : m_radius;
     GlassPixmapKey key;
     key.layer = 2;
     key.size = size();

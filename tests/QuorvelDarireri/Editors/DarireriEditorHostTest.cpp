@@ -22,6 +22,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -185,6 +187,76 @@ TEST_F(DarireriEditorHostTest, ChooserNearTheBottomOpensAbove)
     EXPECT_EQ(chooser()->geometry().top(), 0);
     const QRect anchor(bottomAnchor->mapToGlobal(QPoint(0, 0)), bottomAnchor->size());
     EXPECT_EQ(host->editorPanel()->geometry().bottom() + 1, anchor.top() - 6);
+}
+
+TEST_F(DarireriEditorHostTest, WithoutACompositorTheCardWindowPaintsEveryPixelWithSquareCorners)
+{
+    installCards();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"chooser-below", [this] { host->showKeyCard("Q", topAnchor); }},
+        {"chooser-above", [this] { host->showKeyCard("Q", bottomAnchor); }},
+        {"scan-directories", [this] { host->showScanDirectories(); }},
+    };
+    for (const bool composites : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (composites ? ", compositor" : ", no compositor"));
+            QuorvelDarireriTests::ScopedPalette palette(false, ZazovoruVoda::DarireriAppearance::dark);
+            palette.state().translucentWindows = composites;
+            c.open();
+            DarireriPanel *window = host->editorPanel();
+            BindingPopoverSurface *surface = host->surface();
+            ASSERT_TRUE(window && surface);
+            ASSERT_EQ(surface->geometry(), window->rect()) << "the surface is the window's whole content";
+
+            // What the window system gets from the window: every pixel of its rectangle, at ratio 2.
+            const QImage image = QuorvelDarireriTests::grabView(window);
+            int transparent = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    transparent += qAlpha(image.pixel(x, y)) < 255 ? 1 : 0;
+            const int right = image.width() - 1;
+            const int bottom = image.height() - 1;
+            const QPoint corners[] = {{0, 0}, {right, 0}, {0, bottom}, {right, bottom}};
+            // The arrow's room, beside the arrow: at the top when the card lies below its anchor.
+            const QPoint band =
+                surface->showsArrow() ? QPoint(8, surface->pointsUp() ? 12 : bottom - 12) : QPoint(8, 8);
+            if (!composites) {
+                EXPECT_EQ(transparent, 0) << "no pixel left to show black";
+                const QRgb glass = image.pixel(band);
+                EXPECT_GT(qRed(glass) + qGreen(glass) + qBlue(glass), 30) << "the card's glass, not black";
+                // A square corner is the glass under the border, as the straight edges are (the border's join may
+                // cover the very corner pixel only in part).
+                const QRgb edge = image.pixel(0, bottom / 2);
+                const auto within = [](int value, int a, int b) {
+                    return value >= std::min(a, b) - 8 && value <= std::max(a, b) + 8;
+                };
+                for (const QPoint &corner : corners) {
+                    const QRgb pixel = image.pixel(corner);
+                    EXPECT_TRUE(within(qRed(pixel), qRed(glass), qRed(edge)) &&
+                                within(qGreen(pixel), qGreen(glass), qGreen(edge)) &&
+                                within(qBlue(pixel), qBlue(glass), qBlue(edge)))
+                        << "square corner at " << corner.x() << "," << corner.y() << ": " << std::hex << pixel;
+                }
+            } else {
+                EXPECT_GT(transparent, 0);
+                for (const QPoint &corner : corners)
+                    EXPECT_EQ(qAlpha(image.pixel(corner)), 0)
+                        << "rounded corner at " << corner.x() << "," << corner.y();
+                if (surface->showsArrow())
+                    EXPECT_EQ(qAlpha(image.pixel(band)), 0) << "the arrow stands alone in its room";
+            }
+            EXPECT_TRUE(QuorvelDarireriTests::saveRender(
+                image, QStringLiteral("editor-window-%1-%2")
+                           .arg(QString::fromUtf8(c.name),
+                                composites ? QStringLiteral("composited") : QStringLiteral("opaque"))));
+            host->closeEditor(false);
+        }
+    }
 }
 
 TEST_F(DarireriEditorHostTest, ChooserOfABoundKeyOffersItsHotKeyAndRemoval)

@@ -95,6 +95,8 @@ TEST_P(EditorCardRenderTest, Chooser)
 {
     ScopedPalette palette(GetParam(), GetParam() ? ZazovoruVoda::DarireriAppearance::light
                                                  : ZazovoruVoda::DarireriAppearance::dark);
+    // The rounded card with its arrow, as a compositing window manager shows it.
+    palette.state().translucentWindows = true;
     for (const std::string key : {"Q", "W"}) {
         auto *chooser = new BindingTypeChooser(owner, *host, key);
         BindingPopoverSurface surface(chooser, true, 20);
@@ -194,6 +196,7 @@ TEST_P(EditorCardRenderTest, InterfaceOpacity)
 {
     ScopedPalette palette(GetParam(), GetParam() ? ZazovoruVoda::DarireriAppearance::light
                                                  : ZazovoruVoda::DarireriAppearance::dark);
+    palette.state().translucentWindows = true;
     auto *card = new GlobalOpacityMenuView(owner);
     BindingPopoverSurface surface(card, true, 20);
     surface.setArrow(true, 230);

@@ -135,6 +135,48 @@ TEST(GlassBackgroundViewTest, RefreshingAllWindowsReachesNestedGlass)
     EXPECT_EQ(alone.appearance(), GlassBackgroundView::Appearance::aqua);
 }
 
+TEST(GlassBackgroundViewTest, ACustomShapeGivesWayToTheWholeRectangleOnlyWhereNothingCanBeTransparent)
+{
+    // An arrow rising from the top edge: the band beside it lies outside the shape.
+    QPainterPath arrow;
+    arrow.addRect(0, 10, 100, 50);
+    arrow.moveTo(40, 10);
+    arrow.lineTo(50, 0);
+    arrow.lineTo(60, 10);
+    struct Case
+    {
+        const char *name;
+        bool composites;
+        bool coversItsWindow;
+        bool paintsWholeRectangle;
+    };
+    const Case cases[] = {
+        {"no compositor, the window's only glass", false, true, true},
+        {"compositor, the window's only glass", true, true, false},
+        {"no compositor, a glass inside a larger window", false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedPalette palette;
+        palette.state().translucentWindows = c.composites;
+        QWidget window;
+        window.resize(c.coversItsWindow ? QSize(100, 60) : QSize(140, 90));
+        auto *glass = new GlassBackgroundView(QRect(0, 0, 100, 60), &window);
+        glass->setCustomShape(arrow);
+        EXPECT_EQ(glass->paintsSquareCorners(), c.paintsWholeRectangle);
+        EXPECT_EQ(glass->paintedShape().has_value(), !c.paintsWholeRectangle);
+        EXPECT_EQ(glass->outline().boundingRect(), QRectF(0, 0, 100, 60));
+        EXPECT_EQ(glass->outline().contains(QPointF(5, 5)), c.paintsWholeRectangle);
+
+        const QImage image = QuorvelDarireriTests::grabView(&window);
+        // Device pixels at ratio 2.
+        EXPECT_EQ(qAlpha(image.pixel(10, 10)), c.paintsWholeRectangle ? 255 : 0) << "the band beside the arrow";
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), c.paintsWholeRectangle ? 255 : 0) << "the corner";
+        EXPECT_GT(qAlpha(image.pixel(100, 4)), 0) << "the arrow";
+        EXPECT_GT(qAlpha(image.pixel(100, 80)), 0) << "the body";
+    }
+}
+
 TEST(GlassBackgroundViewTest, ShapeBorderAndCustomOutline)
 {
     ScopedPalette palette;
