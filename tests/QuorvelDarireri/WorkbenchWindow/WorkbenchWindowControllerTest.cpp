@@ -445,9 +445,6 @@ TEST_F(WorkbenchWindowControllerTest, AWindowCloseRequestBecomesTheAnimatedDismi
 TEST_F(WorkbenchWindowControllerTest, TheFirstDismissalTellsOnceHowToBringTheWindowBackAcrossStarts)
 {
     NotificationDaemonMock daemon;
-    daemon.start();
-    if (HasFatalFailure())
-        return;
     const std::filesystem::path defaultsFile = std::filesystem::path(m_folder.path().toStdString()) / "defaults.json";
     auto defaults = std::make_unique<UserDefaults>(defaultsFile);
     FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
@@ -473,13 +470,25 @@ TEST_F(WorkbenchWindowControllerTest, TheFirstDismissalTellsOnceHowToBringTheWin
         bool tells;
     };
     const Step steps[] = {
-        {"the first close tells", false, [](auto &c) { c.model().closeWindow(); }, true},
+        {"the first close the desktop takes tells", false, [](auto &c) { c.model().closeWindow(); }, true},
         {"the second close does not", false, [](auto &c) { c.model().closeWindow(); }, false},
         {"nor a collapse", false, [](auto &c) { c.model().showDesktop(); }, false},
         {"nor a close after a restart over the same data folder", true, [](auto &c) { c.model().closeWindow(); },
          false},
     };
     WorkbenchWindowController *controller = makeNoticing();
+
+    // A close while no notification service answers tells nobody, so it is not taken as told.
+    showFully();
+    controller->model().closeWindow();
+    advance(1);
+    // The bus's refusal arrives while the server starts.
+    daemon.start();
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(WorkbenchCloseNotice(defaults.get(), &center).wasShown());
+    EXPECT_EQ(notices(), 0u);
+
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         if (step.restartsFirst) {
