@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 namespace QuorvelDarireri {
@@ -93,6 +94,44 @@ QIcon ApplicationIconController::menuBarImage()
     icon.setIsMask(true);
     m_menuImage = icon;
     return icon;
+}
+
+QColor ApplicationIconController::statusGlyphColor(StatusPanelLook panel)
+{
+    // Not pure black and white: the glyph keeps a little of the panel's softness without losing contrast.
+    return panel == StatusPanelLook::light ? QColor(0x1f, 0x1f, 0x22) : QColor(0xf4, 0xf4, 0xf6);
+}
+
+QIcon ApplicationIconController::menuBarImage(StatusPanelLook panel)
+{
+    const QIcon mask = menuBarImage();
+    if (mask.isNull())
+        return {};
+    if (const auto cached = m_panelImages.find(panel);
+        cached != m_panelImages.end() && cached->second.first == mask.cacheKey())
+        return cached->second.second;
+    constexpr int kPoints = 18;
+    QIcon tinted;
+    for (const qreal scale : {1.0, 2.0}) {
+        QPixmap pixmap = mask.pixmap(QSize(kPoints, kPoints), scale);
+        if (pixmap.isNull())
+            continue;
+        // Only the mask's coverage is kept; its colour gives way to the glyph colour for the panel.
+        QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(1);
+        {
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(image.rect(), statusGlyphColor(panel));
+        }
+        QPixmap result = QPixmap::fromImage(image);
+        result.setDevicePixelRatio(pixmap.devicePixelRatio());
+        tinted.addPixmap(result);
+    }
+    if (tinted.isNull())
+        return {};
+    m_panelImages[panel] = {mask.cacheKey(), tinted};
+    return tinted;
 }
 
 bool ApplicationIconController::applyCurrentIcon()

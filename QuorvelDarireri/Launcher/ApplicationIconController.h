@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/NativeViews/ApplicationIconSource.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -17,6 +18,9 @@ class UserDefaults;
 
 /// The icons the program can wear. There is one today.
 enum class ApplicationIconChoice { desk };
+
+/// The look of the panel a status-bar image stands on.
+enum class StatusPanelLook { light, dark };
 
 /// "desk".
 QString rawValue(ApplicationIconChoice choice);
@@ -62,6 +66,11 @@ public:
     QIcon fullImage(ApplicationIconChoice choice);
     /// The status-bar image (18 points, a mask the desktop may tint); null when there is none.
     QIcon menuBarImage();
+    /// The status-bar image drawn for a panel of that look: its glyph dark on a light panel and light on a dark
+    /// one, since most tray hosts show the pixels as given. Null when there is no status-bar image.
+    QIcon menuBarImage(StatusPanelLook panel);
+    /// The glyph colour of the status-bar image on a panel of that look.
+    static QColor statusGlyphColor(StatusPanelLook panel);
 
     /// The full icon file of a choice ("AppIcons/desk.png").
     static QIcon loadIconFile(ApplicationIconChoice choice, const std::optional<std::filesystem::path> &resourceFolder);
@@ -85,6 +94,8 @@ private:
     std::map<ApplicationIconChoice, QIcon> m_images;
     QIcon m_smallImage;
     QIcon m_menuImage;
+    /// The tinted status-bar images, made from the `m_menuImage` whose cache key they carry.
+    std::map<StatusPanelLook, std::pair<qint64, QIcon>> m_panelImages;
 };
 
 } // namespace QuorvelDarireri

@@ -74,6 +74,7 @@ class CommandRunner;
 class DarireriController;
 class DarireriContentSurface;
 class DarireriEditing;
+class DesktopAppearance;
 class DarireriPanel;
 class DarireriFallbackServices;
 class DarireriShortcutHint;
@@ -139,6 +140,8 @@ struct DarireriControllerEnvironment
     NotificationDetailRequests *notificationDetails = nullptr;
     /// Draws the status item's image.
     ApplicationIconController *icons = nullptr;
+    /// The desktop's light or dark scheme, which picks the status item's variant; none: the palette's lightness.
+    const DesktopAppearance *desktopAppearance = nullptr;
     /// SIGTERM and the like, answered as system termination requests.
     TerminationSignals *terminationSignals = nullptr;
     /// The session manager's quit requests (at logout) are answered like system termination requests.
@@ -886,7 +889,7 @@ private:
 
     // menus
     std::unique_ptr<LauncherMenuActions> m_menuActions =
-        std::make_unique<LauncherMenuActions>(*this, m_bundle, m_environment.icons);
+        std::make_unique<LauncherMenuActions>(*this, m_bundle, m_environment.icons, m_environment.desktopAppearance);
 
     // quit flow
     std::unique_ptr<LauncherQuitActions> m_quitActions = std::make_unique<LauncherQuitActions>(*this);

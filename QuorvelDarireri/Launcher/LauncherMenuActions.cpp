@@ -6,13 +6,17 @@
 #include "QuorvelDarireri/Launcher/TopEntryControlling.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/Platform/BundleInfo.h"
+#include "QuorvelDarireri/Platform/DesktopAppearance.h"
 #include "QuorvelDarireri/Platform/KeyCodeTable.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
+#include "QuorvelDarireri/Platform/UserNotificationCenter.h"
 #include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
 #include <QMenu>
+#include <QPalette>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -26,6 +30,7 @@ namespace {
 
 const QString menusWorkbenchItemName = QStringLiteral("qz.status.workbench");
 const QString menusLauncherItemName = QStringLiteral("qz.status.launcher");
+const QString noUpdatesNotificationIdentifier = QStringLiteral("quorvel.updates.unavailable");
 
 /// A menu item of the applications view whose check mark shows `on`.
 QAction *applicationsMenuItem(QMenu &menu, const QString &title, const QString &symbol, bool on,
@@ -62,8 +67,9 @@ void applicationsMenuInputModes(QMenu &menu, QPointer<DarireriController> guard,
 } // namespace
 
 LauncherMenuActions::LauncherMenuActions(DarireriController &launcher, const BundleInfo &bundle,
-                                         ApplicationIconController *icons)
-    : m_launcher(launcher), m_deviceAcceptance(bundle.flag("QuorvelDeviceAcceptance")), m_icons(icons)
+                                         ApplicationIconController *icons, const DesktopAppearance *desktop)
+    : m_launcher(launcher), m_deviceAcceptance(bundle.flag("QuorvelDeviceAcceptance")), m_icons(icons),
+      m_desktop(desktop)
 {
 }
 
@@ -82,10 +88,6 @@ void LauncherMenuActions::buildMainMenu()
     // The launcher is the item's parent and the context of its connections, as of every view it keeps.
     auto *tray = new QSystemTrayIcon(&m_launcher);
     tray->setToolTip(QStringLiteral("Quorvel"));
-    if (m_icons)
-        tray->setIcon(m_icons->menuBarImage());
-    if (tray->icon().isNull())
-        tray->setIcon(QApplication::windowIcon());
     tray->setContextMenu(m_statusMenu.get());
     // A click on the item is the program being opened again.
     QObject::connect(tray, &QSystemTrayIcon::activated, &m_launcher, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -93,13 +95,15 @@ void LauncherMenuActions::buildMainMenu()
             m_launcher.applicationShouldHandleReopen();
     });
     m_statusItem = tray;
+    refreshStatusItemImage();
     if (m_icons)
         m_statusIconObserver = m_launcher.pageNotifications().observe(
             QString::fromLatin1(ApplicationIconController::kDidChangeNotification), &m_launcher,
-            [this](const QVariantMap &) {
-                if (m_statusItem && m_icons)
-                    m_statusItem->setIcon(m_icons->menuBarImage());
-            });
+            [this](const QVariantMap &) { refreshStatusItemImage(); });
+    // A panel that turns dark would swallow a dark glyph: the item follows the desktop's scheme.
+    if (m_desktop)
+        m_panelLookObserver = QObject::connect(m_desktop.data(), &DesktopAppearance::changed, &m_launcher,
+                                               [this] { refreshStatusItemImage(); });
     // Without a status area (no StatusNotifierItem host) the hot key and a second launch still open everything.
     if (QSystemTrayIcon::isSystemTrayAvailable())
         tray->show();
@@ -140,6 +144,45 @@ std::unique_ptr<QMenu> LauncherMenuActions::makeStatusMenu()
     return menu;
 }
 
+StatusPanelLook LauncherMenuActions::statusPanelLook() const
+{
+    if (m_desktop)
+        return m_desktop->isLight() ? StatusPanelLook::light : StatusPanelLook::dark;
+    return QApplication::palette().color(QPalette::Window).lightness() >= 128 ? StatusPanelLook::light
+                                                                              : StatusPanelLook::dark;
+}
+
+void LauncherMenuActions::refreshStatusItemImage()
+{
+    if (!m_statusItem)
+        return;
+    QIcon image = m_icons ? m_icons->menuBarImage(statusPanelLook()) : QIcon();
+    if (image.isNull())
+        image = QApplication::windowIcon();
+    m_statusItem->setIcon(image);
+}
+
+void LauncherMenuActions::tellUser(const QString &identifier, const QString &title, const QString &body)
+{
+    const QPointer<QSystemTrayIcon> item = m_statusItem;
+    const auto fallBack = [item, title, body] {
+        if (item && item->isVisible() && QSystemTrayIcon::supportsMessages()) {
+            item->showMessage(title, body, QSystemTrayIcon::Information);
+            return;
+        }
+        qWarning().noquote() << "quorvel:" << body;
+    };
+    UserNotificationCenter *center = m_launcher.userNotifications();
+    if (!center) {
+        fallBack();
+        return;
+    }
+    center->add({identifier, title, body, {}}, [fallBack](const std::optional<QString> &error) {
+        if (error)
+            fallBack();
+    });
+}
+
 QMenu *LauncherMenuActions::statusMenu() const
 {
     return m_statusMenu.get();
@@ -159,6 +202,7 @@ void LauncherMenuActions::setStatusItemVisible(bool visible)
 void LauncherMenuActions::retireStatusItem()
 {
     QObject::disconnect(m_statusIconObserver);
+    QObject::disconnect(m_panelLookObserver);
     if (m_statusItem)
         m_statusItem->hide();
 }
@@ -260,7 +304,16 @@ void LauncherMenuActions::showFromMenu()
 
 void LauncherMenuActions::checkForUpdatesFromMenu()
 {
-    performStatusMenuAction([this] { m_launcher.updates().checkForUpdatesNow(); });
+    performStatusMenuAction([this] {
+        AppUpdateControlling &updates = m_launcher.updates();
+        if (updates.hasUpdateChannel()) {
+            updates.checkForUpdatesNow();
+            return;
+        }
+        // A check that shows nothing looks like a broken menu item.
+        tellUser(noUpdatesNotificationIdentifier, QStringLiteral("检查更新"),
+                 QStringLiteral("此版本尚未包含软件更新。"));
+    });
 }
 
 void LauncherMenuActions::requestQuitFromMenu()

@@ -24,6 +24,8 @@ namespace QuorvelDarireri {
 
 class ApplicationIconController;
 class DarireriController;
+class DesktopAppearance;
+enum class StatusPanelLook;
 struct BundleInfo;
 
 /// The launcher's menus and its ways into the workbench: the status item (a StatusNotifierItem) with its menu, the
@@ -37,8 +39,10 @@ public:
     static inline const QString statusMenuIdentifier = QStringLiteral("qz.status.menu");
 
     /// `bundle` tells whether this is an acceptance build (which may size the workbench's window); `icons` draws the
-    /// status item's image (none: the application's window icon).
-    LauncherMenuActions(DarireriController &launcher, const BundleInfo &bundle, ApplicationIconController *icons);
+    /// status item's image (none: the application's window icon) in the variant for the panel's look, which
+    /// `desktop` tells and announces (none: the application palette's lightness, read when the item is drawn).
+    LauncherMenuActions(DarireriController &launcher, const BundleInfo &bundle, ApplicationIconController *icons,
+                        const DesktopAppearance *desktop = nullptr);
     ~LauncherMenuActions();
     LauncherMenuActions(const LauncherMenuActions &) = delete;
     LauncherMenuActions &operator=(const LauncherMenuActions &) = delete;
@@ -52,6 +56,8 @@ public:
     QMenu *statusMenu() const;
     /// The status item `buildMainMenu` made; none before it or once it is gone.
     QSystemTrayIcon *statusItem() const;
+    /// The look of the panel the status item stands on: the desktop's colour scheme, else the palette's lightness.
+    StatusPanelLook statusPanelLook() const;
     /// Shows or hides the status item (the workbench's preference); nothing without one.
     void setStatusItemVisible(bool visible);
     /// At termination: the item stops following the application icon's changes and hides.
@@ -62,6 +68,9 @@ public:
     void refreshStatusMenuShortcuts(QMenu &menu);
     /// The key sequence shown for a hot key: its key and modifiers (command as Super).
     static QKeySequence menuKeySequence(const std::optional<ZazovoruVoda::BindingHotKey> &hotKey);
+    /// Tells the user something the status menu asked for while no window may be open: a desktop notification,
+    /// else (no notification service answered) the status item's own message, else a warning on stderr.
+    void tellUser(const QString &identifier, const QString &title, const QString &body);
     /// Runs `action` on a later turn, after the status menu has closed when it is open; only the last action
     /// requested while it is open runs.
     void performStatusMenuAction(std::function<void()> action);
@@ -121,9 +130,13 @@ private:
     /// Read once: the bundle does not change while the program runs.
     bool m_deviceAcceptance = false;
     ApplicationIconController *m_icons = nullptr;
+    QPointer<const DesktopAppearance> m_desktop;
     std::unique_ptr<QMenu> m_statusMenu;
     QPointer<QSystemTrayIcon> m_statusItem;
     QMetaObject::Connection m_statusIconObserver;
+    QMetaObject::Connection m_panelLookObserver;
+    /// Draws the status item's image for the panel's look now.
+    void refreshStatusItemImage();
     bool m_statusMenuTracking = false;
     std::function<void()> m_pendingStatusMenuAction;
 };

@@ -28,6 +28,7 @@
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
+#include "QuorvelDarireri/Platform/Linux/XdgDefaultApplicationOpener.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
@@ -171,7 +172,12 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         model.executablePath = program;
         model.resourceFolder = bundle.resourceFolder;
         model.openFolder = [](const std::filesystem::path &folder) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+            // xdg-open starts even when nothing on the machine opens folders, and says so only on its stderr: the
+            // folder handler is looked up first so that the page can say why nothing opened.
+            const XdgDefaultApplicationOpener handlers(XdgDefaultApplicationOpener::Folders::fromEnvironment());
+            if (!handlers.defaultApplication("inode/directory"))
+                return false;
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
         };
         model.chooseSaveFile = [](const QString &suggestedName) -> std::optional<std::filesystem::path> {
             const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
@@ -192,6 +198,7 @@ WorkbenchFactory entryPointWorkbenchFactory(const BundleInfo &bundle, WindowActi
         environment.windowActivation = &windowActivation;
         environment.sessionEvents = &sessionEvents;
         environment.defaults = &standardDefaults;
+        environment.userNotifications = &userNotifications;
         environment.closeTopEntryIsland = [&made] {
             if (made.topEntryController())
                 made.topEntryController()->hideSummary(false);
@@ -267,6 +274,7 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     controllerEnvironment.notifications = &notifications;
     controllerEnvironment.userNotifications = &userNotifications;
     controllerEnvironment.icons = icons.get();
+    controllerEnvironment.desktopAppearance = &desktopAppearance;
     controllerEnvironment.terminationSignals = &terminationSignals;
     controllerEnvironment.answersSessionManager = true;
     controllerEnvironment.makeEditing = [&urlOpener, &applicationFolders](DarireriController &made) {

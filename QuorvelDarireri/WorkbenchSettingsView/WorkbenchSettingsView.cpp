@@ -107,10 +107,7 @@ void WorkbenchSettingsView::showTab()
     if (m_shownTab == WorkbenchSettingsTab::widgets) {
         WBButton *show = settingsHeaderButton(QStringLiteral("查看桌面"), QStringLiteral("macwindow.on.rectangle"),
                                               QStringLiteral("qz.settings.widgets.show-desktop"));
-        connect(show, &QAbstractButton::clicked, this, [this] {
-            if (m_model.showDesktop)
-                m_model.showDesktop();
-        });
+        connect(show, &QAbstractButton::clicked, this, [this] { m_model.requestShowDesktop(); });
         action = show;
     } else if (m_shownTab == WorkbenchSettingsTab::darireri && m_owner) {
         WBButton *open = settingsHeaderButton(QStringLiteral("打开启动器"), QStringLiteral("keyboard"),

@@ -39,6 +39,9 @@ public:
     virtual void backgroundCheck() = 0;
     /// The user's own check: the update dialog, with the workbench on the update settings.
     virtual void checkForUpdatesNow() = 0;
+    /// Whether this build looks for updates at all. Without an update engine there is nothing a check could show,
+    /// so whoever offers the user's own check tells the user instead.
+    virtual bool hasUpdateChannel() const { return true; }
 
     /// The update controller's share of a quit: `completion` once an install the user has not consented to is
     /// withdrawn. Without any such install, at once.
@@ -73,6 +76,7 @@ public:
     void startSchedule() override {}
     void backgroundCheck() override {}
     void checkForUpdatesNow() override {}
+    bool hasUpdateChannel() const override { return false; }
 };
 
 } // namespace QuorvelDarireri

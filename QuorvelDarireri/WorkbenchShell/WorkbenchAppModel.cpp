@@ -150,8 +150,33 @@ void WorkbenchAppModel::showToast(const QString &message, std::optional<QString>
 
 void WorkbenchAppModel::openDataDirectory()
 {
-    if (m_environment.openFolder)
-        m_environment.openFolder(m_dataDirectory);
+    if (!m_environment.openFolder)
+        return;
+    if (m_environment.openFolder(m_dataDirectory))
+        return;
+    // The desktop's opener reports this on its own stderr only: the user would see a button that does nothing.
+    showToast(QStringLiteral("无法打开数据目录：没有找到可以打开文件夹的文件管理器。数据目录位于 %1")
+                  .arg(QString::fromStdString(m_dataDirectory.string())));
+}
+
+bool WorkbenchAppModel::hasShownDesktopWidgets() const
+{
+    const bool drawsWidgets = std::any_of(m_modules.begin(), m_modules.end(), [](const auto &registration) {
+        return registration.module && registration.capabilities.desktopCards;
+    });
+    return drawsWidgets && std::any_of(m_preferences.cards.begin(), m_preferences.cards.end(),
+                                       [](const ZazovoruVoda::DesktopCardPreference &card) { return card.visible; });
+}
+
+void WorkbenchAppModel::requestShowDesktop()
+{
+    if (!hasShownDesktopWidgets()) {
+        // Hiding the window would uncover nothing of the program's and look like the window was lost.
+        showToast(QStringLiteral("桌面上没有可查看的组件：此版本尚未包含桌面组件。"));
+        return;
+    }
+    if (showDesktop)
+        showDesktop();
 }
 
 void WorkbenchAppModel::setDeviceDetail(std::optional<ZazovoruVoda::DeviceCardID> card)

@@ -48,8 +48,8 @@ struct WorkbenchAppModelEnvironment
     std::function<bool()> systemLight;
     /// Registers the program to start with the session; none leaves the login item alone.
     LoginItemRegistry *loginItems = nullptr;
-    /// Opens a folder in the file manager.
-    std::function<void(const std::filesystem::path &)> openFolder;
+    /// Opens a folder in the file manager; false when nothing could open it (no file manager installed).
+    std::function<bool(const std::filesystem::path &)> openFolder;
     /// Asks the user for a file to save (the audit report); none or an empty answer is a cancel.
     std::function<std::optional<std::filesystem::path>(const QString &suggestedName)> chooseSaveFile;
     /// Asks the user for a folder (the browser connector export); none or an empty answer is a cancel.
@@ -121,7 +121,13 @@ public:
     void setMiniContextVisible(bool visible);
     void showToast(const QString &message, std::optional<QString> actionTitle = std::nullopt,
                    std::function<void()> action = {});
+    /// Opens the data folder in the file manager; when none opens it, a toast says why and where the folder is.
     void openDataDirectory();
+    /// Whether "查看桌面" has anything to uncover: a module draws desktop widgets and one of them is shown.
+    bool hasShownDesktopWidgets() const;
+    /// "查看桌面": hides the window to uncover the desktop widgets; with none shown, the window stays and a toast
+    /// says there is nothing to show.
+    void requestShowDesktop();
 
     // Published state (each change is announced through `changed()`).
     ZazovoruVoda::WorkbenchRoute route() const { return m_route; }

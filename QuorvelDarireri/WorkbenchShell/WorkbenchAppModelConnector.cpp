@@ -27,10 +27,12 @@ void WorkbenchAppModel::chooseBrowserBridgeExportFolder(std::function<void(QStri
         const auto package = Installer::exportConnectorPackage(*folder, connectorApplication(m_environment),
                                                                m_dataDirectory / "ProviderUsage" / "BrowserBridge");
         // The file manager opens on the chosen folder, where the new package sits.
-        if (m_environment.openFolder)
-            m_environment.openFolder(package.parent_path());
+        const bool opened = !m_environment.openFolder || m_environment.openFolder(package.parent_path());
         result = QStringLiteral(
             "连接包已导出。点击「安装本机连接」，再在 Chrome 加载包内 Extension 文件夹；无需打开安装脚本。");
+        if (!opened)
+            result += QStringLiteral("没有找到可以打开文件夹的文件管理器，连接包位于 %1。")
+                          .arg(QString::fromStdString(package.parent_path().string()));
     } catch (const std::exception &failure) {
         result = QStringLiteral("导出失败：") + QString::fromUtf8(failure.what());
     }

@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCloseNotice.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowFrameMemory.h"
 
 #include <QApplication>
@@ -86,6 +87,8 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
         m_frameSaveTimer->setInterval(windowControllerFrameSaveDelayMilliseconds);
         connect(m_frameSaveTimer, &QTimer::timeout, this, [this] { saveFrameNow(m_window); });
     }
+
+    m_closeNotice = std::make_unique<WorkbenchCloseNotice>(m_environment.defaults, m_environment.userNotifications);
 
     m_rootView = new WorkbenchRootView(*m_model);
     window->setContentView(m_rootView);

@@ -20,7 +20,9 @@ namespace QuorvelDarireri {
 
 class SessionEvents;
 class UserDefaults;
+class UserNotificationCenter;
 class WindowActivation;
+class WorkbenchCloseNotice;
 class WorkbenchCancelWindow;
 class WorkbenchLauncherOwner;
 class WorkbenchRootView;
@@ -50,8 +52,14 @@ struct WorkbenchWindowEnvironment
     WindowActivation *windowActivation = nullptr;
     /// Sleep, display sleep and the session's lock; each locks the private space.
     SessionEvents *sessionEvents = nullptr;
-    /// Where the window frame is remembered; none remembers nothing.
+    /// Where the window frame and the one-time close notice are remembered; none remembers nothing.
     UserDefaults *defaults = nullptr;
+    /// The desktop's notifications, which carry the notice on the first close how to bring the window back; none
+    /// tells nothing.
+    UserNotificationCenter *userNotifications = nullptr;
+    /// Whether the desktop shows status items, so the notice may name the tray icon
+    /// (`QSystemTrayIcon::isSystemTrayAvailable()` when unset).
+    std::function<bool()> hasStatusArea;
     /// Closes the top-edge island before the window shows.
     std::function<void()> closeTopEntryIsland;
 
@@ -259,6 +267,7 @@ private:
     QPointer<WorkbenchCancelWindow> m_window;
     QPointer<WorkbenchRootView> m_rootView;
     std::unique_ptr<WorkbenchWindowFrameMemory> m_frameMemory;
+    std::unique_ptr<WorkbenchCloseNotice> m_closeNotice;
     QTimer *m_frameSaveTimer = nullptr;
 
     std::int64_t m_presentationGeneration = 0;

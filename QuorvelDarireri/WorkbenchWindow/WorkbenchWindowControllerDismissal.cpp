@@ -1,6 +1,9 @@
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCloseNotice.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace QuorvelDarireri {
@@ -25,6 +28,13 @@ void WorkbenchWindowController::dismissWindow(QWidget *target, bool closing)
     // Pages stop their visible-only work now, not after the fade.
     m_model->setWindowVisible(false);
     m_model->updateModuleVisibility();
+
+    // The window only hides and the program lives on in the tray: a new user is told once how to come back.
+    if (m_closeNotice && m_launcher && window == m_window) {
+        const bool statusArea =
+            m_environment.hasStatusArea ? m_environment.hasStatusArea() : QSystemTrayIcon::isSystemTrayAvailable();
+        m_closeNotice->windowDismissed(m_launcher->settings(), statusArea && m_model->preferences().menuBarVisible);
+    }
 
     const bool reduced = systemReducesMotion() || m_model->reduceMotion();
     const double duration = reduced ? kReducedFadeOutSeconds : kFadeOutSeconds;

@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -39,8 +40,10 @@ bool paletteIsLight()
 } // namespace
 
 PortalDesktopAppearance::PortalDesktopAppearance(const QDBusConnection &connection, QObject *parent)
-    : DesktopAppearance(parent), m_connection(connection)
+    : DesktopAppearance(parent), m_connection(connection), m_paletteLight(paletteIsLight())
 {
+    if (qGuiApp != nullptr)
+        qGuiApp->installEventFilter(this);
     if (!m_connection.isConnected())
         return;
     m_connection.connect(serviceName, objectPath, interfaceName, QStringLiteral("SettingChanged"), this,
@@ -55,6 +58,20 @@ bool PortalDesktopAppearance::isLight() const
     if (m_colorScheme == 2u)
         return true;
     return paletteIsLight();
+}
+
+bool PortalDesktopAppearance::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) {
+        const bool light = paletteIsLight();
+        const bool decidesScheme = m_colorScheme != 1u && m_colorScheme != 2u;
+        if (light != m_paletteLight) {
+            m_paletteLight = light;
+            if (decidesScheme)
+                Q_EMIT changed();
+        }
+    }
+    return DesktopAppearance::eventFilter(watched, event);
 }
 
 bool PortalDesktopAppearance::reducesMotion() const

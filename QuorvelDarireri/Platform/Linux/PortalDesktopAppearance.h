@@ -12,8 +12,8 @@ namespace QuorvelDarireri {
 /// The desktop's appearance through the XDG desktop portal's `org.freedesktop.portal.Settings`:
 /// `org.freedesktop.appearance` `color-scheme` (1 dark, 2 light, 0 no preference) and
 /// `org.gnome.desktop.interface` `enable-animations` (false asks for reduced motion). Follows `SettingChanged`.
-/// Without a portal, or with no preference, the light flag comes from the application palette's lightness and
-/// motion stays on.
+/// Without a portal, or with no preference, the light flag comes from the application palette's lightness (and a
+/// palette change that turns it over is announced) and motion stays on.
 class PortalDesktopAppearance final : public DesktopAppearance
 {
     Q_OBJECT
@@ -39,6 +39,9 @@ public:
     /// Re-reads both settings (used at start and when the portal service appears).
     void refresh();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private Q_SLOTS:
     void onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
 
@@ -49,6 +52,8 @@ private:
     QDBusConnection m_connection;
     std::optional<uint> m_colorScheme;
     std::optional<bool> m_animationsEnabled;
+    /// The palette's lightness as last announced, for the fallback's changes.
+    bool m_paletteLight = true;
 };
 
 } // namespace QuorvelDarireri

@@ -1,15 +1,26 @@
 #include "QuorvelDarireri/Launcher/LauncherMenuActions.h"
 
 #include "QuorvelDarireri/Fakes/DarireriLaunchFixture.h"
+#include "QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
+#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
+#include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
+
+#include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
 #include <QIcon>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -52,8 +63,61 @@ struct StatusItemFixture
         pixmap.fill(Qt::black);
         menuImage = QIcon(pixmap);
         launch.notifications.post(QString::fromLatin1(ApplicationIconController::kDidChangeNotification));
-        return icons->menuBarImage();
+        return icons->menuBarImage(controller->menuActions().statusPanelLook());
     }
+};
+
+/// The program's own status-bar glyph, as the composition root loads it.
+std::filesystem::path resourceFolder()
+{
+    return std::filesystem::path(ZazovoruVodaTests::TestPaths::sourceDirectory()) / "QuorvelDarireri" / "Resources";
+}
+
+/// The mean lightness (0-255) of the pixels the glyph covers in the icon's 2x picture; -1 when it covers none.
+int glyphLightness(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(QSize(18, 18), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    long long sum = 0;
+    long long count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            if (color.alpha() < 160)
+                continue;
+            sum += color.lightness();
+            ++count;
+        }
+    return count == 0 ? -1 : int(sum / count);
+}
+
+/// The icon on a strip of panel colour at twice the size, kept with the tests' renders for a person to look at.
+void savePanelRender(const QIcon &icon, const QColor &panel, const QString &name)
+{
+    QImage strip(QSize(64, 36) * 2, QImage::Format_ARGB32);
+    strip.setDevicePixelRatio(2);
+    strip.fill(panel);
+    {
+        QPainter painter(&strip);
+        icon.paint(&painter, QRect(23, 9, 18, 18));
+    }
+    const QString folder = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/tray");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(strip.save(folder + u'/' + name + QStringLiteral(".png")));
+}
+
+/// An update controller that has an update channel and counts the user's checks.
+class CountingUpdates final : public AppUpdateControlling
+{
+public:
+    explicit CountingUpdates(int &checks) : m_checks(checks) {}
+    bool needsModeChoice() const override { return false; }
+    void setChoosingUpdateMode(bool) override {}
+    void startSchedule() override {}
+    void backgroundCheck() override {}
+    void checkForUpdatesNow() override { ++m_checks; }
+
+private:
+    int &m_checks;
 };
 
 void menusTestTurns()
@@ -133,6 +197,98 @@ TEST(LauncherMenuActions, TheStatusItemAndItsMenuGoWithTheLauncherEvenWhileTheMe
     EXPECT_FALSE(item);
     EXPECT_FALSE(menu);
     menusTestTurns();
+}
+
+TEST(LauncherMenuActions, TheStatusItemWearsTheVariantForThePanelLookAndFollowsTheScheme)
+{
+    struct Case
+    {
+        const char *name;
+        bool desktopLight;
+        QColor panel;
+    };
+    const Case cases[] = {
+        {"light scheme: a dark glyph on the light panel", true, QColor(0xee, 0xee, 0xee)},
+        {"dark scheme: a light glyph on the dark panel", false, QColor(0x22, 0x22, 0x26)},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DarireriLaunchFixture launch;
+        FakeDesktopAppearance desktop(testCase.desktopLight);
+        auto icons = ApplicationIconController::withResources(launch.defaults, launch.notifications, resourceFolder());
+        DarireriControllerEnvironment environment = launch.environment();
+        environment.icons = icons.get();
+        environment.desktopAppearance = &desktop;
+        DarireriController controller(environment, launch.dataDirectory());
+        controller.testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
+        controller.applicationDidFinishLaunching();
+        QSystemTrayIcon *item = controller.menuActions().statusItem();
+        ASSERT_NE(item, nullptr);
+
+        const auto expectGlyphFor = [&](bool light) {
+            const int lightness = glyphLightness(item->icon());
+            ASSERT_GE(lightness, 0) << "the item shows no glyph";
+            if (light)
+                EXPECT_LT(lightness, 64) << "a light panel needs a dark glyph";
+            else
+                EXPECT_GT(lightness, 192) << "a dark panel needs a light glyph";
+        };
+        expectGlyphFor(testCase.desktopLight);
+        savePanelRender(item->icon(), testCase.panel,
+                        testCase.desktopLight ? QStringLiteral("status-item-light-panel")
+                                              : QStringLiteral("status-item-dark-panel"));
+
+        // The desktop turns its scheme over while the program runs: the item follows at once.
+        desktop.setLight(!testCase.desktopLight);
+        expectGlyphFor(!testCase.desktopLight);
+    }
+}
+
+TEST(LauncherMenuActions, CheckingForUpdatesWithoutAnUpdateChannelSaysSo)
+{
+    NotificationDaemonMock daemon;
+    daemon.start();
+    if (testing::Test::HasFatalFailure())
+        return;
+    struct Case
+    {
+        const char *name;
+        bool hasChannel;
+    };
+    const Case cases[] = {
+        {"a build without updates tells the user", false},
+        {"a build with updates runs the check and tells nothing itself", true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const std::size_t before = NotificationDaemonMock::notifyCalls().size();
+        DarireriLaunchFixture launch;
+        FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
+        DarireriControllerEnvironment environment = launch.environment();
+        environment.userNotifications = &center;
+        int checks = 0;
+        if (testCase.hasChannel)
+            environment.siblings->replaceUpdates(std::make_unique<CountingUpdates>(checks));
+        DarireriController controller(environment, launch.dataDirectory());
+        controller.testing().setPresentStartupAlert([](const DarireriAlert &) { return DarireriAlert::firstButton; });
+        controller.applicationDidFinishLaunching();
+
+        QAction *item =
+            controller.menuActions().statusMenu()->findChild<QAction *>(QStringLiteral("qz.status.updates"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        if (testCase.hasChannel) {
+            ASSERT_TRUE(TestSupport::processUntil([&] { return checks == 1; }));
+            menusTestTurns();
+            EXPECT_EQ(NotificationDaemonMock::notifyCalls().size(), before);
+            continue;
+        }
+        ASSERT_TRUE(
+            TestSupport::processUntil([&] { return NotificationDaemonMock::notifyCalls().size() == before + 1; }));
+        const QVariantList notify = NotificationDaemonMock::notifyCalls().back();
+        EXPECT_EQ(notify.at(3).toString(), QStringLiteral("检查更新"));
+        EXPECT_EQ(notify.at(4).toString(), QStringLiteral("此版本尚未包含软件更新。"));
+    }
 }
 
 } // namespace LauncherMenuActionsTestCases

@@ -194,6 +194,39 @@ TEST(PortalDesktopAppearanceTest, WithoutAPortalFallsBackToThePaletteAndMotionOn
     EXPECT_FALSE(disconnected.reducesMotion());
 }
 
+TEST(PortalDesktopAppearanceTest, WithoutAPortalAPaletteThatTurnsDarkOrLightIsAnnounced)
+{
+    // The status item's glyph is picked from this answer: a palette turning dark must not leave it dark on dark.
+    const QPalette original = QGuiApplication::palette();
+    QPalette light = original;
+    light.setColor(QPalette::Window, QColor(0xf6, 0xf6, 0xf6));
+    QGuiApplication::setPalette(light);
+    PortalDesktopAppearance appearance(QDBusConnection(QStringLiteral("quorvel-no-such-connection")));
+    QSignalSpy changed(&appearance, &DesktopAppearance::changed);
+    struct Step
+    {
+        const char *name;
+        QColor window;
+        bool light;
+        int announcements;
+    };
+    const Step steps[] = {
+        {"to dark", QColor(0x20, 0x20, 0x24), false, 1},
+        {"another dark shade changes nothing", QColor(0x30, 0x30, 0x30), false, 1},
+        {"back to light", QColor(0xf0, 0xf0, 0xf0), true, 2},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        QPalette palette = original;
+        palette.setColor(QPalette::Window, step.window);
+        QGuiApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(appearance.isLight(), step.light);
+        EXPECT_EQ(changed.count(), step.announcements);
+    }
+    QGuiApplication::setPalette(original);
+}
+
 TEST(FakeDesktopAppearanceTest, SignalsOnlyRealChanges)
 {
     FakeDesktopAppearance fake(true, false);

@@ -137,7 +137,10 @@ struct SettingsFixture
     {
         WorkbenchAppModelEnvironment environment;
         environment.loginItems = &loginItems;
-        environment.openFolder = [this](const std::filesystem::path &folder) { openedFolders.push_back(folder); };
+        environment.openFolder = [this](const std::filesystem::path &folder) {
+            openedFolders.push_back(folder);
+            return true;
+        };
         environment.now = [this] { return now; };
         model = std::make_unique<WorkbenchAppModel>(&owner, workbenchRegistrations({}), false, environment);
     }
@@ -240,8 +243,10 @@ TEST(WorkbenchSettingsView, SwitchingTheModelsTabSwapsHeaderAndContentAtOnce)
     EXPECT_EQ(view->shownTab(), WorkbenchSettingsTab::widgets);
     EXPECT_EQ(view->objectName(), QStringLiteral("qz.page.settings.widgets"));
     ASSERT_NE(view->headerAction(), nullptr);
+    // The build has no desktop widgets: the window stays, and the toast says there is nothing to show.
     static_cast<QAbstractButton *>(view->headerAction())->click();
-    EXPECT_EQ(showDesktopCalls, 1);
+    EXPECT_EQ(showDesktopCalls, 0);
+    EXPECT_EQ(fixture.model->toast(), QStringLiteral("桌面上没有可查看的组件：此版本尚未包含桌面组件。"));
 }
 
 TEST(WorkbenchSettingsGeneralTab, TheSamplingSelectOffersOneTwoFiveSecondsAndSavesTheChoice)

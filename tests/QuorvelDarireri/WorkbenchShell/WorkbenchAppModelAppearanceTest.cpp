@@ -482,4 +482,46 @@ TEST(WorkbenchAppModelAppearance, SamplingStartsOnlyWithServices)
     }
 }
 
+TEST(WorkbenchAppModelAppearance, ShowingTheDesktopHidesTheWindowOnlyWhenAWidgetIsShown)
+{
+    struct Case
+    {
+        const char *name;
+        bool widgetsModule;
+        bool cardShown;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"no module draws widgets, though a card is switched on", false, true, false},
+        {"the widgets module with every card hidden", true, false, false},
+        {"the widgets module with a card shown", true, true, true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TemporaryFolder folder;
+        FakeWorkbenchLauncherOwner owner{folder.path()};
+        WorkbenchModuleSlots slots;
+        if (testCase.widgetsModule)
+            slots.widgets = std::make_shared<RecordingLookModule>();
+        WorkbenchAppModelEnvironment environment;
+        environment.homeDirectory = folder.path();
+        WorkbenchAppModel model(&owner, slots, false, environment);
+        if (testCase.cardShown) {
+            ZazovoruVoda::DesktopCardPreference card = model.preferences().cards.front();
+            card.visible = true;
+            model.updateDesktopCard(card);
+        }
+        int hidden = 0;
+        model.showDesktop = [&hidden] { ++hidden; };
+
+        model.requestShowDesktop();
+        EXPECT_EQ(model.hasShownDesktopWidgets(), testCase.hides);
+        EXPECT_EQ(hidden, testCase.hides ? 1 : 0);
+        // Kept open, the window says why nothing happened.
+        EXPECT_EQ(model.toast(),
+                  testCase.hides ? std::nullopt
+                                 : std::optional(QStringLiteral("桌面上没有可查看的组件：此版本尚未包含桌面组件。")));
+    }
+}
+
 } // namespace WorkbenchAppModelAppearanceTestCases

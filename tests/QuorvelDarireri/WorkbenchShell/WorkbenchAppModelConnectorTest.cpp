@@ -23,7 +23,10 @@ struct ConnectorFixture
         environment.executablePath = installation.application.executable;
         environment.resourceFolder = installation.application.resourceFolder;
         environment.chooseFolder = [this] { return folderAnswer; };
-        environment.openFolder = [this](const std::filesystem::path &folder) { openedFolders.push_back(folder); };
+        environment.openFolder = [this](const std::filesystem::path &folder) {
+            openedFolders.push_back(folder);
+            return true;
+        };
         model = std::make_unique<WorkbenchAppModel>(&owner, WorkbenchModuleList{}, false, environment);
     }
 

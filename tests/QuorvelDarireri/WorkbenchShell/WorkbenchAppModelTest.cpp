@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "QuorvelDarireri/Fakes/FakeUrlOpener.h"
 #include "QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
 
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
@@ -369,16 +370,39 @@ TEST_F(WorkbenchAppModelTest, AToastWrittenDirectlyLeavesTheOlderActionUnmatched
     EXPECT_NE(model->toastAction()->message, *model->toast());
 }
 
-TEST_F(WorkbenchAppModelTest, OpeningTheDataFolderShowsTheWorkbenchFolder)
+TEST_F(WorkbenchAppModelTest, OpeningTheDataFolderShowsTheWorkbenchFolderOrSaysWhyNothingOpened)
 {
-    std::vector<std::filesystem::path> opened;
-    environment.openFolder = [&opened](const std::filesystem::path &path) { opened.push_back(path); };
-    makeModel()->openDataDirectory();
-    EXPECT_EQ(opened, std::vector<std::filesystem::path>{folder / "Workbench"});
+    struct Case
+    {
+        const char *name;
+        bool fileManagerInstalled;
+        std::optional<QString> toast;
+    };
+    const QString folderText = QString::fromStdString((folder / "Workbench").string());
+    const Case cases[] = {
+        {"a file manager opens it, silently", true, std::nullopt},
+        {"no file manager: the toast names the reason and the folder", false,
+         QStringLiteral("无法打开数据目录：没有找到可以打开文件夹的文件管理器。数据目录位于 ") + folderText},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QuorvelDarireriTests::FakeUrlOpener opener;
+        opener.accepts = testCase.fileManagerInstalled;
+        environment.openFolder = [&opener](const std::filesystem::path &path) {
+            return opener.open(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+        };
+        const auto model = makeModel();
+        model->openDataDirectory();
+        ASSERT_EQ(opener.opened.size(), 1u);
+        EXPECT_EQ(opener.opened.front().toLocalFile(), folderText);
+        EXPECT_EQ(model->toast(), testCase.toast);
+    }
 
+    // Without an opener (a self-check's model) the button does nothing and says nothing.
     environment.openFolder = nullptr;
-    makeModel()->openDataDirectory();
-    EXPECT_EQ(opened.size(), 1u);
+    const auto model = makeModel();
+    model->openDataDirectory();
+    EXPECT_EQ(model->toast(), std::nullopt);
 }
 
 TEST_F(WorkbenchAppModelTest, PublishedWritesAnnounceOnlyRealChanges)

@@ -7,14 +7,17 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
 #include "QuorvelDarireri/Fakes/WorkbenchModuleSlots.h"
 #include "QuorvelDarireri/Fixtures/FakeSessionEvents.h"
+#include "QuorvelDarireri/Platform/Linux/FreedesktopNotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
+#include "QuorvelDarireri/WorkbenchWindow/WorkbenchCloseNotice.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowFrameMemory.h"
 
 #include <gtest/gtest.h>
@@ -437,6 +440,111 @@ TEST_F(WorkbenchWindowControllerTest, AWindowCloseRequestBecomesTheAnimatedDismi
     advance(1);
     EXPECT_FALSE(controller.window()->isVisible());
     EXPECT_EQ(m_vault->reasons, std::vector<std::string>{"关闭 Quorvel 窗口"});
+}
+
+TEST_F(WorkbenchWindowControllerTest, TheFirstDismissalTellsOnceHowToBringTheWindowBackAcrossStarts)
+{
+    NotificationDaemonMock daemon;
+    const std::filesystem::path defaultsFile = std::filesystem::path(m_folder.path().toStdString()) / "defaults.json";
+    auto defaults = std::make_unique<UserDefaults>(defaultsFile);
+    FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
+    const auto makeNoticing = [&] {
+        return &make([&](WorkbenchWindowEnvironment &environment) {
+            environment.defaults = defaults.get();
+            environment.userNotifications = &center;
+            environment.hasStatusArea = [] { return true; };
+        });
+    };
+    const auto notices = [] { return NotificationDaemonMock::notifyCalls().size(); };
+    const auto settleTurns = [] {
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+
+    // "查看桌面" hides the window as × does; either is the first dismissal.
+    struct Step
+    {
+        const char *name;
+        bool restartsFirst;
+        std::function<void(WorkbenchWindowController &)> dismiss;
+        bool tells;
+    };
+    const Step steps[] = {
+        {"the first close the desktop takes tells", false, [](auto &c) { c.model().closeWindow(); }, true},
+        {"the second close does not", false, [](auto &c) { c.model().closeWindow(); }, false},
+        {"nor a collapse", false, [](auto &c) { c.model().showDesktop(); }, false},
+        {"nor a close after a restart over the same data folder", true, [](auto &c) { c.model().closeWindow(); },
+         false},
+    };
+    WorkbenchWindowController *controller = makeNoticing();
+
+    // A close while no notification service answers tells nobody, so it is not taken as told.
+    showFully();
+    controller->model().closeWindow();
+    advance(1);
+    // The bus's refusal arrives while the server starts.
+    daemon.start();
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(WorkbenchCloseNotice(defaults.get(), &center).wasShown());
+    EXPECT_EQ(notices(), 0u);
+
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.restartsFirst) {
+            m_controller.reset();
+            defaults = std::make_unique<UserDefaults>(defaultsFile);
+            controller = makeNoticing();
+        }
+        showFully();
+        step.dismiss(*controller);
+        advance(1);
+        EXPECT_FALSE(controller->window()->isVisible());
+        ASSERT_TRUE(processUntil([&] { return notices() >= 1; }));
+        settleTurns();
+        EXPECT_EQ(notices(), 1u);
+        if (step.tells) {
+            const QVariantList notify = NotificationDaemonMock::notifyCalls().back();
+            EXPECT_EQ(notify.at(3).toString(), WorkbenchCloseNotice::title);
+            EXPECT_EQ(notify.at(4).toString(), WorkbenchCloseNotice::body(m_owner->settings(), true));
+            ASSERT_TRUE(processUntil([&] { return WorkbenchCloseNotice(defaults.get(), &center).wasShown(); }))
+                << "the notice is remembered once the desktop took it";
+        }
+    }
+}
+
+TEST(WorkbenchCloseNotice, NamesTheWaysBackAsConfigured)
+{
+    ZazovoruVoda::DarireriSettings plain;
+    ZazovoruVoda::DarireriSettings withWorkbenchKey;
+    withWorkbenchKey.workbenchHotKey = ZazovoruVoda::DarireriSettings::defaultWorkbenchHotKey;
+    withWorkbenchKey.darireriHotKey = ZazovoruVoda::DarireriSettings::defaultDarireriHotKey;
+    const QString launcherKeys = QString::fromStdString(plain.effectiveDarireriHotKey().title());
+    struct Case
+    {
+        const char *name;
+        const ZazovoruVoda::DarireriSettings *settings;
+        bool statusItemShown;
+        QString body;
+    };
+    const Case cases[] = {
+        {"the tray and the launcher's hot key", &plain, true,
+         QStringLiteral("工作台窗口已收起，程序没有退出。要回到工作台，可以点按托盘中的 Quorvel 图标，或按 %1 "
+                        "打开启动器后进入工作台。")
+             .arg(launcherKeys)},
+        {"no tray: the hot key alone", &plain, false,
+         QStringLiteral("工作台窗口已收起，程序没有退出。要回到工作台，可以按 %1 打开启动器后进入工作台。")
+             .arg(launcherKeys)},
+        {"the workbench's own hot key comes before the launcher's", &withWorkbenchKey, true,
+         QStringLiteral("工作台窗口已收起，程序没有退出。要回到工作台，可以点按托盘中的 Quorvel 图标，或按 %1，或按 %2 "
+                        "打开启动器后进入工作台。")
+             .arg(QString::fromStdString(withWorkbenchKey.workbenchHotKey->title()),
+                  QString::fromStdString(withWorkbenchKey.effectiveDarireriHotKey().title()))},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(WorkbenchCloseNotice::body(*testCase.settings, testCase.statusItemShown), testCase.body);
+    }
 }
 
 // ----- activation --------------------------------------------------------------------------------------------------
