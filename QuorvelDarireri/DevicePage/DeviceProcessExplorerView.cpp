@@ -332,9 +332,13 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect row = option.rect;
-        if (option.state & QStyle::State_MouseOver)
+        const bool ended = model.isEnded(index);
+        if ((option.state & QStyle::State_MouseOver) && !ended)
             painter->fillRect(row, palette.accentWash());
         painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), palette.separator());
+        // A process that ended while the rows were held stays in its place, greyed, until they are released.
+        if (ended)
+            painter->setOpacity(0.4);
 
         const DeviceProcessActionAvailability &availability = model.availabilityAt(index);
         const Cells cells = cellsFor(row, availability.protection.has_value());
@@ -532,6 +536,15 @@ protected:
             m_page.menuButtonFor(index);
     }
     void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
+    bool viewportEvent(QEvent *event) override
+    {
+        // The rows hold still under the pointer: a row never moves between aiming at it and clicking it.
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            m_page.m_pointerOverList = event->type() == QEvent::Enter;
+            m_page.updateRowHold();
+        }
+        return QTreeView::viewportEvent(event);
+    }
 
 private:
     DeviceProcessExplorerView &m_page;
@@ -719,10 +732,7 @@ DeviceProcessExplorerView::DeviceProcessExplorerView(DeviceProcessActionService 
 
     m_menuButton = new DeviceProcessMenuButton(m_list->viewport());
     m_menuButton->hide();
-    m_menuButton->setRequest([this](DeviceProcessActionMode mode) {
-        if (m_menuRow.isValid())
-            requestAction(m_menuRow, mode);
-    });
+    connect(m_menuButton, &DeviceProcessMenuButton::menuOpenChanged, this, [this] { updateRowHold(); });
 
     m_dialogPresenter = new WorkbenchItemModalPresenter<PendingRequest>(this, [this](const PendingRequest &pending) {
         auto *dialog = new DeviceProcessActionDialog(
@@ -1004,11 +1014,41 @@ void DeviceProcessExplorerView::refreshChrome()
 
 void DeviceProcessExplorerView::requestAction(const QModelIndex &row, DeviceProcessActionMode mode)
 {
+    if (m_listModel->isEnded(row))
+        return;
     bool whole = false;
     std::vector<DeviceProcess> targets = m_listModel->targetsAt(row, &whole);
-    DeviceProcessActionRequest request(m_listModel->nameAt(row), std::move(targets), mode, whole);
+    requestAction(m_listModel->nameAt(row), std::move(targets), whole, mode);
+}
+
+void DeviceProcessExplorerView::requestAction(const std::string &name, std::vector<DeviceProcess> targets,
+                                              bool wholeApplication, DeviceProcessActionMode mode)
+{
+    if (targets.empty())
+        return;
+    DeviceProcessActionRequest request(name, std::move(targets), mode, wholeApplication);
     m_actionRequest = PendingRequest{request.id(), request};
     m_dialogPresenter->setItem(m_actionRequest);
+}
+
+bool DeviceProcessExplorerView::rowsHeld() const
+{
+    return m_listModel->rowsHeld();
+}
+
+void DeviceProcessExplorerView::updateRowHold()
+{
+    const bool held = m_pointerOverList || m_menuButton->activeMenu() != nullptr;
+    if (held == m_listModel->rowsHeld())
+        return;
+    const int scroll = m_list->verticalScrollBar()->value();
+    m_listModel->setRowsHeld(held);
+    if (held)
+        return;
+    // Released: the reading that waited is laid out, with its new groups opened or closed as chosen.
+    applyExpansion();
+    m_list->verticalScrollBar()->setValue(scroll);
+    refreshChrome();
 }
 
 void DeviceProcessExplorerView::perform(const DeviceProcessActionRequest &request)
@@ -1067,12 +1107,16 @@ DeviceProcessMenuButton *DeviceProcessExplorerView::menuButtonFor(const QModelIn
         RowDelegate::cellsFor(m_list->visualRect(row), availability.protection.has_value());
     bool whole = false;
     const std::vector<DeviceProcess> targets = m_listModel->targetsAt(row, &whole);
-    m_menuButton->setProcessName(QString::fromStdString(m_listModel->nameAt(row)));
+    const std::string name = m_listModel->nameAt(row);
+    m_menuButton->setProcessName(QString::fromStdString(name));
     m_menuButton->setWholeApplication(whole);
     m_menuButton->setCanQuit(availability.canQuit);
     m_menuButton->setCanForce(availability.canForce);
     m_menuButton->setTextColor(WorkbenchEnvironment::paletteOf(this).ink());
-    m_menuRow = QPersistentModelIndex(row);
+    // The processes themselves (pid and start time), not the row: the menu they open acts on them whatever the row
+    // shows later, and the service checks them again before anything is sent.
+    m_menuButton->setRequest(
+        [this, name, targets, whole](DeviceProcessActionMode mode) { requestAction(name, targets, whole, mode); });
     m_menuButton->setViewDetails([this, targets] {
         if (targets.empty())
             return;

@@ -8,7 +8,6 @@
 #include "ZazovoruVoda/Device/DeviceProcessFilter.h"
 #include "ZazovoruVoda/Device/DeviceProcessSort.h"
 
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -98,6 +97,10 @@ public:
 
     /// Asks for a confirmation of `mode` for a list row; nothing is acted upon yet.
     void requestAction(const QModelIndex &row, ZazovoruVoda::DeviceProcessActionMode mode);
+    /// The same for processes taken from a row earlier (the actions menu takes them when it opens): the request
+    /// names them by pid and start time, whatever the row shows now.
+    void requestAction(const std::string &name, std::vector<ZazovoruVoda::DeviceProcess> targets, bool wholeApplication,
+                       ZazovoruVoda::DeviceProcessActionMode mode);
     const std::optional<PendingRequest> &actionRequest() const { return m_actionRequest; }
     /// The confirmation shown for the pending request, if any.
     DeviceProcessActionDialog *actionDialog() const;
@@ -110,8 +113,11 @@ public:
     WorkbenchDialogFrame *protectionNote() const;
     void dismissProtection();
 
-    /// The shared actions button, set up for `row` and placed over the row's actions cell.
+    /// The shared actions button, set up for `row` and placed over the row's actions cell. Its menu acts on the
+    /// processes the row showed when the menu opened.
     DeviceProcessMenuButton *menuButtonFor(const QModelIndex &row);
+    /// Whether the rows hold their places: the pointer is over the list or a row's menu is open.
+    bool rowsHeld() const;
 
     DeviceProcessPresentationModel &presentation() const { return *m_presentation; }
     DeviceProcessListModel &listModel() const { return *m_listModel; }
@@ -147,6 +153,8 @@ private:
     void applyExpansion();
     void refreshChrome();
     void perform(const ZazovoruVoda::DeviceProcessActionRequest &request);
+    /// Holds the rows while the pointer is over the list or a menu is open; releasing lays the waiting reading out.
+    void updateRowHold();
     QWidget *makeProtectionNote();
 
     DeviceProcessActionService &m_service;
@@ -173,7 +181,7 @@ private:
     std::optional<DeviceProcessPresentationKey> m_appliedOptions;
     bool m_appliedGrouped = true;
     bool m_pendingResort = false;
-    QPersistentModelIndex m_menuRow;
+    bool m_pointerOverList = false;
 
     DeviceProcessPresentationModel *m_presentation = nullptr;
     DeviceProcessListModel *m_listModel = nullptr;

@@ -79,7 +79,8 @@ std::unique_ptr<DeviceProcessListModel::Node> DeviceProcessListModel::makeNode(c
     if (node->header) {
         node->children.reserve(group.processes.size());
         for (const DeviceProcess &process : group.processes)
-            node->children.push_back(std::make_unique<Child>(Child{process.identity(), &process, std::nullopt}));
+            node->children.push_back(
+                std::make_unique<Child>(Child{process.identity(), &process, std::nullopt, nullptr}));
     }
     return node;
 }
@@ -110,9 +111,16 @@ void DeviceProcessListModel::apply(std::shared_ptr<const DeviceProcessPresentati
         ++m_resetCount;
     };
     if (optionsChanged) {
+        m_heldBack = false;
         reset();
         return;
     }
+    if (m_held) {
+        applyHeld(fresh);
+        m_heldBack = true;
+        return;
+    }
+    m_heldBack = false;
     // Kept for the in-place update of the children and figures of the rows that stay.
     std::unordered_map<std::string, std::unique_ptr<Node>> byID;
     std::vector<std::unique_ptr<Node>> placeholders;
@@ -153,6 +161,7 @@ void DeviceProcessListModel::apply(std::shared_ptr<const DeviceProcessPresentati
             continue;
         Node &update = *found->second;
         node.group = update.group;
+        node.ended.reset();
         node.header = update.header;
         node.availability.reset();
         syncChildren(row, node, update);
@@ -166,7 +175,7 @@ void DeviceProcessListModel::syncChildren(int row, Node &node, const Node &fresh
     std::vector<std::unique_ptr<Child>> children;
     children.reserve(fresh.children.size());
     for (const auto &child : fresh.children)
-        children.push_back(std::make_unique<Child>(Child{child->id, child->process, std::nullopt}));
+        children.push_back(std::make_unique<Child>(Child{child->id, child->process, std::nullopt, nullptr}));
     const QModelIndex parent = index(row, 0);
     std::unordered_map<std::string, const DeviceProcess *> processes;
     for (const auto &child : children)
@@ -193,17 +202,102 @@ void DeviceProcessListModel::syncChildren(int row, Node &node, const Node &fresh
         if (!fresh.children.empty()) {
             beginInsertRows(parent, 0, int(fresh.children.size()) - 1);
             for (const auto &child : fresh.children)
-                node.children.push_back(std::make_unique<Child>(Child{child->id, child->process, std::nullopt}));
+                node.children.push_back(
+                    std::make_unique<Child>(Child{child->id, child->process, std::nullopt, nullptr}));
             endInsertRows();
         }
         return;
     }
     for (auto &child : node.children) {
         child->process = processes.at(child->id);
+        child->ended.reset();
         child->availability.reset();
     }
     if (!node.children.empty())
         Q_EMIT dataChanged(index(0, 0, parent), index(int(node.children.size()) - 1, 0, parent));
+}
+
+void DeviceProcessListModel::applyHeld(std::vector<std::unique_ptr<Node>> &fresh)
+{
+    std::unordered_map<std::string, const Node *> byID;
+    byID.reserve(fresh.size());
+    for (const auto &node : fresh)
+        byID.emplace(node->id, node.get());
+    const auto endChild = [](Child &child) {
+        if (!child.ended) {
+            child.ended = std::make_unique<const DeviceProcess>(*child.process);
+            child.process = child.ended.get();
+        }
+        child.availability.reset();
+    };
+    for (auto &node : m_nodes) {
+        node->availability.reset();
+        const auto found = byID.find(node->id);
+        if (found == byID.end()) {
+            // Ended: it keeps what it showed last, in its place, until the rows are released.
+            if (!node->ended) {
+                node->ended = std::make_unique<const DeviceProcessGroup>(*node->group);
+                node->group = node->ended.get();
+            }
+            for (auto &child : node->children)
+                endChild(*child);
+            continue;
+        }
+        const Node &update = *found->second;
+        node->group = update.group;
+        node->ended.reset();
+        std::unordered_map<std::string, const DeviceProcess *> processes;
+        for (const auto &child : update.children)
+            processes.emplace(child->id, child->process);
+        // Members that stay take their figures, those that ended stay greyed, new ones wait for the release.
+        for (auto &child : node->children) {
+            const auto member = processes.find(child->id);
+            if (member == processes.end()) {
+                endChild(*child);
+                continue;
+            }
+            child->process = member->second;
+            child->ended.reset();
+            child->availability.reset();
+        }
+    }
+    emitAllChanged();
+}
+
+void DeviceProcessListModel::emitAllChanged()
+{
+    if (m_nodes.empty())
+        return;
+    Q_EMIT dataChanged(index(0, 0), index(int(m_nodes.size()) - 1, 0));
+    for (int row = 0; row < int(m_nodes.size()); ++row) {
+        const Node &node = *m_nodes[std::size_t(row)];
+        if (node.children.empty())
+            continue;
+        const QModelIndex parent = index(row, 0);
+        Q_EMIT dataChanged(index(0, 0, parent), index(int(node.children.size()) - 1, 0, parent));
+    }
+}
+
+void DeviceProcessListModel::setRowsHeld(bool held)
+{
+    if (m_held == held)
+        return;
+    m_held = held;
+    if (!held && m_heldBack) {
+        m_heldBack = false;
+        apply(m_presentation, false);
+    }
+}
+
+bool DeviceProcessListModel::isEnded(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return false;
+    if (index.internalPointer() != nullptr) {
+        const Node *node = static_cast<const Node *>(index.internalPointer());
+        return index.row() < int(node->children.size()) && node->children[std::size_t(index.row())]->ended;
+    }
+    return index.row() < int(m_nodes.size()) && m_nodes[std::size_t(index.row())]->ended;
 }
 
 void DeviceProcessListModel::reindex()
@@ -312,6 +406,10 @@ std::vector<DeviceProcess> DeviceProcessListModel::targetsAt(const QModelIndex &
 
 const DeviceProcessActionAvailability &DeviceProcessListModel::availabilityAt(const QModelIndex &index) const
 {
+    // An ended process has nothing left to quit; the service would refuse it anyway.
+    static const DeviceProcessActionAvailability kEnded;
+    if (isEnded(index))
+        return kEnded;
     std::optional<DeviceProcessActionAvailability> *cache = nullptr;
     if (index.internalPointer() != nullptr)
         cache = &static_cast<const Node *>(index.internalPointer())->children[std::size_t(index.row())]->availability;
@@ -363,6 +461,8 @@ QVariant DeviceProcessListModel::data(const QModelIndex &index, int role) const
         return isGroupHeader(index);
     case ChildRole:
         return isChild(index);
+    case EndedRole:
+        return isEnded(index);
     default:
         return {};
     }

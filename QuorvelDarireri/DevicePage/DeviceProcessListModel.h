@@ -18,6 +18,11 @@ namespace QuorvelDarireri {
 /// identity ("pid:start"). A new reading updates the rows in place: rows that stay keep their index (and with it
 /// their expansion and hover), vanished rows are removed and new ones inserted; only a change of the view options
 /// lays the list out afresh.
+///
+/// While the rows are held (the pointer is over the list or a row's menu is open) a new reading moves no row: the
+/// rows that stay take their new figures, a row whose process or group has ended stays where it was, marked ended
+/// (greyed, without actions), and new rows wait. Releasing the rows brings them to the latest reading in one step.
+/// New view options lay the list out afresh even while held: the user asked for that.
 class DeviceProcessListModel final : public QAbstractItemModel
 {
     Q_OBJECT
@@ -29,6 +34,8 @@ public:
         GroupHeaderRole,
         /// A process row inside an open group.
         ChildRole,
+        /// The row's process or group ended while the rows were held.
+        EndedRole,
     };
 
     /// Decides a row's actions; the explorer passes the rules with this program's identity.
@@ -46,6 +53,10 @@ public:
     /// process.
     void apply(std::shared_ptr<const ZazovoruVoda::DeviceProcessPresentation> presentation, bool optionsChanged);
 
+    /// Holds every row in its place (see the class); releasing brings the rows to the latest reading.
+    void setRowsHeld(bool held);
+    bool rowsHeld() const { return m_held; }
+
     bool isGroupHeader(const QModelIndex &index) const;
     bool isChild(const QModelIndex &index) const;
     /// The group of a top-level row, or the group a child belongs to.
@@ -56,7 +67,9 @@ public:
     std::string nameAt(const QModelIndex &index) const;
     /// The processes the row's actions address and whether the row stands for a whole application.
     std::vector<ZazovoruVoda::DeviceProcess> targetsAt(const QModelIndex &index, bool *wholeApplication) const;
-    /// The row's actions, worked out once per reading of the row.
+    /// Whether the row's process (or the row's group, for a header) ended while the rows were held.
+    bool isEnded(const QModelIndex &index) const;
+    /// The row's actions, worked out once per reading of the row; none for an ended row.
     const DeviceProcessActionAvailability &availabilityAt(const QModelIndex &index) const;
     /// The top-level row with this group id.
     QModelIndex indexOfGroup(const std::string &id) const;
@@ -73,11 +86,14 @@ public:
 
 private:
     // Rows point into `m_presentation`, which the model keeps until every row points into a newer one.
+    // A row that ended while held keeps its own copy of what it showed, since the presentation it pointed into
+    // may go before the row does.
     struct Child
     {
         std::string id;
         const ZazovoruVoda::DeviceProcess *process = nullptr;
         mutable std::optional<DeviceProcessActionAvailability> availability;
+        std::unique_ptr<const ZazovoruVoda::DeviceProcess> ended;
     };
     struct Node
     {
@@ -86,10 +102,14 @@ private:
         bool header = false;
         std::vector<std::unique_ptr<Child>> children;
         mutable std::optional<DeviceProcessActionAvailability> availability;
+        std::unique_ptr<const ZazovoruVoda::DeviceProcessGroup> ended;
     };
 
     std::unique_ptr<Node> makeNode(const ZazovoruVoda::DeviceProcessGroup &group, bool grouped) const;
     void syncChildren(int row, Node &node, const Node &fresh);
+    /// A new reading while held: figures of the rows that stay, ended marks on the others, nothing moves.
+    void applyHeld(std::vector<std::unique_ptr<Node>> &fresh);
+    void emitAllChanged();
     int rowOf(const Node *node) const;
     void reindex();
 
@@ -98,6 +118,9 @@ private:
     std::unordered_map<std::string, int> m_rows;
     AvailabilityRule m_rule;
     int m_resetCount = 0;
+    bool m_held = false;
+    /// A reading came while held: releasing applies it.
+    bool m_heldBack = false;
 };
 
 } // namespace QuorvelDarireri

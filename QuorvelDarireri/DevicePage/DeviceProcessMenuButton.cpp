@@ -56,16 +56,17 @@ QMenu *DeviceProcessMenuButton::makeActionsMenu()
         });
         return action;
     };
+    // The calls as they are now: the menu acts on what the button was set up for when it opened.
     QPointer<DeviceProcessMenuButton> self(this);
-    addItem(QStringLiteral("查看详情"), true, [self] {
-        if (self && self->m_viewDetails)
-            self->m_viewDetails();
+    addItem(QStringLiteral("查看详情"), true, [self, viewDetails = m_viewDetails] {
+        if (self && viewDetails)
+            viewDetails();
     });
     menu->addSeparator();
-    const auto request = [self](DeviceProcessActionMode mode) {
-        return [self, mode] {
-            if (self && self->m_request)
-                self->m_request(mode);
+    const auto request = [self, call = m_request](DeviceProcessActionMode mode) {
+        return [self, call, mode] {
+            if (self && call)
+                call(mode);
         };
     };
     addItem(m_wholeApplication ? QStringLiteral("退出整个应用") : QStringLiteral("退出进程"), m_canQuit,
@@ -85,13 +86,18 @@ void DeviceProcessMenuButton::openActionsMenu()
     m_activeMenu = menu;
     setDown(true);
     update();
+    QPointer<DeviceProcessMenuButton> self(this);
+    Q_EMIT menuOpenChanged(true);
     const QSize size = menu->sizeHint();
     const QPoint bottomRight = mapToGlobal(QPoint(width(), height() + 4));
     menu->exec(QPoint(bottomRight.x() - size.width(), bottomRight.y()));
-    m_activeMenu = nullptr;
     delete menu;
+    if (!self)
+        return;
+    m_activeMenu = nullptr;
     setDown(false);
     update();
+    Q_EMIT menuOpenChanged(false);
 }
 
 void DeviceProcessMenuButton::paintEvent(QPaintEvent *)

@@ -14,7 +14,8 @@ namespace QuorvelDarireri {
 /// The "…" button at the end of every explorer row. It draws itself and opens a menu titled after the row with
 /// three items: view details, quit and force-quit. The menu never acts on a process: details calls `viewDetails`,
 /// the two actions only ask the page for a confirmation through `request`. An item that was disabled when the menu
-/// was built can never reach its call, even when its action is triggered directly.
+/// was built can never reach its call, even when its action is triggered directly. A menu keeps the calls the button
+/// held when it was built: setting the button up for another row while the menu is open never redirects it.
 class DeviceProcessMenuButton final : public ClickableButton
 {
     Q_OBJECT
@@ -48,6 +49,10 @@ public:
     bool hovering() const { return m_hovering; }
 
     QSize sizeHint() const override { return {28, 28}; }
+
+Q_SIGNALS:
+    /// The menu opened (true) or closed (false).
+    void menuOpenChanged(bool open);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -300,7 +300,7 @@ ProcfsProcessListReader::ProcfsProcessListReader(std::filesystem::path procRoot,
 ProcfsProcessListReader::~ProcfsProcessListReader()
 {
     for (const auto &[pid, entry] : m_entries)
-        for (const int file : {entry.statFile, entry.statusFile, entry.cgroupFile})
+        for (const int file : {entry.statFile, entry.statmFile, entry.statusFile, entry.cgroupFile})
             if (file >= 0)
                 ::close(file);
     if (m_rootFile >= 0)
@@ -338,7 +338,6 @@ std::optional<ProcPidStat> ProcfsProcessListReader::parseStat(std::string_view t
     stat.systemTicks = fields.systemTicks;
     stat.threadCount = fields.threads;
     stat.startTicks = fields.startTicks;
-    // Resident size from "stat" rather than "statm": the same figure, one file less per process and sample.
     stat.residentPages = fields.residentPages > 0 ? static_cast<std::uint64_t>(fields.residentPages) : 0;
     return stat;
 }
@@ -361,10 +360,27 @@ std::optional<std::uint32_t> ProcfsProcessListReader::parseStatusUID(std::string
 
 std::optional<std::uint64_t> ProcfsProcessListReader::parseStatmResidentPages(std::string_view text)
 {
-    const auto parts = SysfsFiles::fields(SysfsFiles::trimmed(text));
-    if (parts.size() < 2)
+    // "size resident shared text lib data dt\n", read on every sample: parsed in place, without splitting the line.
+    constexpr int kFields = 7;
+    std::uint64_t resident = 0;
+    std::size_t position = 0;
+    for (int index = 0; index < kFields; ++index) {
+        while (position < text.size() && isFieldSeparator(text[position]))
+            ++position;
+        const std::size_t start = position;
+        while (position < text.size() && !isFieldSeparator(text[position]))
+            ++position;
+        std::uint64_t value = 0;
+        if (!parseDigits(text.substr(start, position - start), value))
+            return std::nullopt;
+        if (index == 1)
+            resident = value;
+    }
+    while (position < text.size() && isFieldSeparator(text[position]))
+        ++position;
+    if (position != text.size())
         return std::nullopt;
-    return SysfsFiles::parseUnsigned(parts[1]);
+    return resident;
 }
 
 std::optional<std::uint64_t> ProcfsProcessListReader::parseBootTime(std::string_view procStat)
@@ -442,6 +458,50 @@ void ProcfsProcessListReader::releaseYoungFiles(Entry &entry) const
             *file = -1;
             --m_youngFiles;
         }
+}
+
+void ProcfsProcessListReader::releaseKeptFiles(Entry &entry) const
+{
+    for (int *file : {&entry.statFile, &entry.statmFile})
+        if (*file >= 0) {
+            ::close(*file);
+            *file = -1;
+            --m_keptFiles;
+        }
+}
+
+std::optional<std::uint64_t> ProcfsProcessListReader::readStatmResidentPages(int root, std::int32_t pid,
+                                                                             Entry *entry) const
+{
+    // Seven numbers of at most 20 digits: a text that fills the buffer is not one the kernel writes.
+    char buffer[256];
+    ssize_t count = -1;
+    if (entry && entry->statmFile >= 0) {
+        count = readAtStart(entry->statmFile, buffer, sizeof buffer);
+        if (count <= 0) {
+            // The process ended after its "stat" was read: its pid is not read again, it may be another's now.
+            ::close(entry->statmFile);
+            entry->statmFile = -1;
+            --m_keptFiles;
+            return std::nullopt;
+        }
+    } else {
+        char path[40];
+        const int file = openRelative(root, relativePath(path, pid, "statm"));
+        if (file < 0)
+            return std::nullopt;
+        count = readAtStart(file, buffer, sizeof buffer);
+        // Kept only beside a kept "stat", which tells when the process has gone and both are let go.
+        if (entry && entry->statFile >= 0 && count > 0 && m_keptFiles + m_youngFiles < m_keptFileBudget) {
+            entry->statmFile = file;
+            ++m_keptFiles;
+        } else {
+            ::close(file);
+        }
+    }
+    if (count <= 0 || static_cast<std::size_t>(count) == sizeof buffer)
+        return std::nullopt;
+    return parseStatmResidentPages(std::string_view(buffer, static_cast<std::size_t>(count)));
 }
 
 int ProcfsProcessListReader::rootFile() const
@@ -550,11 +610,9 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
         count = readAtStart(entry->statFile, buffer, sizeof buffer);
         if (count <= 0) {
             // The process ended; its pid may belong to a new one, read below by path.
-            ::close(entry->statFile);
-            entry->statFile = -1;
+            releaseKeptFiles(*entry);
             entry->settled = false;
             entry->readWhole = false;
-            --m_keptFiles;
             releaseYoungFiles(*entry);
             count = -1;
         }
@@ -583,8 +641,14 @@ std::optional<DeviceProcessRecord> ProcfsProcessListReader::readRecord(std::int3
     record.parentPID = static_cast<std::int32_t>(stat.parent);
     record.threadCount = stat.threads;
     record.ticks = stat.userTicks + stat.systemTicks;
-    record.residentBytes = (stat.residentPages > 0 ? static_cast<std::uint64_t>(stat.residentPages) : 0) *
-                           static_cast<std::uint64_t>(m_pageSize);
+    // Resident size from "statm", as `ps`, `top` and "status" give it: since Linux 6.2 the figure in "stat" comes
+    // from per-processor counters summed approximately and may be several per cent off. A "statm" that cannot be
+    // read, or whose pages do not fit in bytes, leaves the figure of "stat".
+    const std::uint64_t pageSize = static_cast<std::uint64_t>(m_pageSize);
+    std::uint64_t residentPages = stat.residentPages > 0 ? static_cast<std::uint64_t>(stat.residentPages) : 0;
+    if (const auto exact = readStatmResidentPages(root, pid, entry); exact && *exact <= UINT64_MAX / pageSize)
+        residentPages = *exact;
+    record.residentBytes = residentPages <= UINT64_MAX / pageSize ? residentPages * pageSize : UINT64_MAX;
     const std::uint64_t ticksPerSecond = static_cast<std::uint64_t>(m_ticksPerSecond);
     record.startedMicroseconds = bootTime * 1'000'000 + stat.startTicks / ticksPerSecond * 1'000'000 +
                                  stat.startTicks % ticksPerSecond * 1'000'000 / ticksPerSecond;
@@ -672,6 +736,7 @@ std::optional<DeviceProcessListing> ProcfsProcessListReader::readProcesses() con
         if (auto record = readRecord(pid, *bootTime, &entry, nowMicroseconds)) {
             listing.records.push_back(std::move(*record));
         } else if (entry.statFile < 0) {
+            releaseKeptFiles(entry);
             releaseYoungFiles(entry);
             m_entries.erase(found);
         }
@@ -683,10 +748,7 @@ std::optional<DeviceProcessListing> ProcfsProcessListReader::readProcesses() con
             ++item;
             continue;
         }
-        if (entry.statFile >= 0) {
-            ::close(entry.statFile);
-            --m_keptFiles;
-        }
+        releaseKeptFiles(entry);
         releaseYoungFiles(entry);
         item = m_entries.erase(item);
     }

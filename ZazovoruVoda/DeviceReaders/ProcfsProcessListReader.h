@@ -27,28 +27,31 @@ struct ProcPidStat
     std::int64_t threadCount = 0;
     /// Clock ticks after boot.
     std::uint64_t startTicks = 0;
-    /// Resident pages.
+    /// Resident pages as "stat" states them: since Linux 6.2 an approximation that may lag the exact figure of
+    /// "statm" by several per cent, so the reader takes the resident size from "statm".
     std::uint64_t residentPages = 0;
 
     friend bool operator==(const ProcPidStat &, const ProcPidStat &) = default;
 };
 
-/// Processes from a /proc tree: "stat" (times, parent, threads, resident size), "status" (owner), "comm" (name
-/// fall-back), "exe" and "cgroup" (application), with start times from "btime" of /proc/stat. Takes the root of the
-/// /proc tree so that tests read fixture trees.
+/// Processes from a /proc tree: "stat" (times, parent, threads), "statm" (resident size), "status" (owner), "comm"
+/// (name fall-back), "exe" and "cgroup" (application), with start times from "btime" of /proc/stat. Takes the root of
+/// the /proc tree so that tests read fixture trees.
 ///
 /// Each /proc file costs the kernel a few microseconds to write, for every process on every sample, and opening it
-/// by path costs as much again. A listing therefore keeps each process's "stat" open between listings and reads it
-/// again in place (one system call), lists the tree with `getdents64` on a folder kept open, and reads only "stat"
-/// for a process it has seen before: owner, executable and application come from the earlier reading while the
-/// process keeps its pid, start time and name (an exec changes the name). A process younger than a few seconds has
-/// its owner and group read again every time: a launcher moves a new process into its application's group, and a
-/// daemon drops its privileges, in the first moments; its "status" and "cgroup" stay open until then. `readProcess`
-/// always reads afresh.
+/// by path costs as much again. A listing therefore keeps each process's "stat" and "statm" open between listings
+/// and reads them again in place (one system call each), lists the tree with `getdents64` on a folder kept open, and
+/// reads only "stat" and "statm" for a process it has seen before: owner, executable and application come from the
+/// earlier reading while the process keeps its pid, start time and name (an exec changes the name). A process younger
+/// than a few seconds has its owner and group read again every time: a launcher moves a new process into its
+/// application's group, and a daemon drops its privileges, in the first moments; its "status" and "cgroup" stay open
+/// until then. `readProcess` always reads afresh.
 ///
-/// A kept "stat" of a process that has ended answers an error, even when a new process has taken its pid, so a
-/// kept file never speaks for another process. At most a quarter of the descriptors the process may open are kept;
-/// the processes beyond are read by path.
+/// A kept "stat" or "statm" of a process that has ended answers an error, even when a new process has taken its pid,
+/// so a kept file never speaks for another process; a "statm" is kept only beside its process's kept "stat", and
+/// goes with it. At most a quarter of the descriptors the process may open are kept, "stat" and "statm" and the
+/// young processes' files together; the files beyond are read by path. A "statm" that cannot be read or parsed
+/// leaves the resident size that "stat" states.
 class ProcfsProcessListReader final : public DeviceProcessListReading
 {
 public:
@@ -63,7 +66,7 @@ public:
     std::optional<DeviceProcessRecord> readProcess(std::int32_t pid) const override;
     double nanosecondsPerTick() const override;
 
-    /// How many "stat" files the reader keeps open between listings.
+    /// How many "stat" and "statm" files the reader keeps open between listings.
     std::size_t keptFileCount() const;
     /// How many "status" and "cgroup" files of young processes the reader keeps open between listings.
     std::size_t keptYoungFileCount() const;
@@ -73,7 +76,8 @@ public:
     static std::optional<ProcPidStat> parseStat(std::string_view text);
     /// The real user id from the "Uid:" line of /proc/<pid>/status.
     static std::optional<std::uint32_t> parseStatusUID(std::string_view text);
-    /// The resident pages (second field) of /proc/<pid>/statm.
+    /// The resident pages (second field) of /proc/<pid>/statm; none unless the text holds the seven decimal fields
+    /// the kernel writes (size, resident, shared, text, library, data, dirty), each within 64 bits.
     static std::optional<std::uint64_t> parseStatmResidentPages(std::string_view text);
     /// "btime" of /proc/stat: boot time, seconds since 1970.
     static std::optional<std::uint64_t> parseBootTime(std::string_view procStat);
@@ -96,6 +100,8 @@ private:
     {
         /// The process's "stat", open; -1 when it is read by path.
         int statFile = -1;
+        /// The process's "statm", open while its "stat" is; -1 when it is read by path.
+        int statmFile = -1;
         /// While the process is young, its "status" and "cgroup", open; -1 otherwise.
         int statusFile = -1;
         int cgroupFile = -1;
@@ -112,6 +118,10 @@ private:
     bool readYoungFile(int *kept, const char *path) const;
     /// Closes a process's young files.
     void releaseYoungFiles(Entry &entry) const;
+    /// Closes a process's kept "stat" and "statm".
+    void releaseKeptFiles(Entry &entry) const;
+    /// The resident pages from the process's "statm", kept open in `entry` when given and its "stat" is kept.
+    std::optional<std::uint64_t> readStatmResidentPages(int root, std::int32_t pid, Entry *entry) const;
     /// The folder of the tree, opened on first use; -1 when it cannot be opened.
     int rootFile() const;
     /// Reads one process; with `entry`, keeps its "stat" open and reuses its settled details.

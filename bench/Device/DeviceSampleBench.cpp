@@ -4,9 +4,10 @@
 // shares and applications. The goal is under 2 ms of CPU per sample, which is under 1 % of one core at the 1 s
 // interval ("core_percent_at_1s"). `top -b -n1` is timed in the same run for comparison.
 //
-// Most of a sample is the kernel writing one "stat" text per process. "floor_ms" is that floor (the /proc listing
-// and one read of every process's "stat", kept open) measured beside every sample of the same run, so that on a
-// busy or virtual machine, where each system call costs more, the sample's distance above the floor still shows.
+// Most of a sample is the kernel writing two texts per process, "stat" and "statm" (the exact resident size).
+// "floor_ms" is the floor of the first (the /proc listing and one read of every process's "stat", kept open)
+// measured beside every sample of the same run, so that on a busy or virtual machine, where each system call costs
+// more, the sample's distance above the floor still shows; the "statm" reads are part of that distance.
 // `BM_SamplePart` gives each reading besides the processes on its own.
 
 #include "ZazovoruVoda/Device/DeviceApplicationCatalog.h"

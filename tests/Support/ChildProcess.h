@@ -114,6 +114,8 @@ public:
     }
 
     /// Sends `signal` to the child (while it has not been waited for).
+    pid_t pid() const { return m_pid; }
+
     void signal(int signal)
     {
         if (m_pid > 0 && !m_reaped)

@@ -20,7 +20,13 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <csignal>
@@ -116,6 +122,10 @@ protected:
         WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
         host = new WorkbenchModalHost(coordinator, window.get());
         host->setGeometry(window->rect());
+        // The pointer rests away from the list, which it would otherwise hold still (an earlier test may have left
+        // it anywhere).
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            QCursor::setPos(screen->geometry().bottomRight());
         window->show();
     }
     void TearDown() override { window.reset(); }
@@ -210,6 +220,86 @@ TEST_F(DeviceProcessExplorerActionsTest, ConfirmedActionsEndTheChosenChild)
         EXPECT_FALSE(explorer->actionFailed());
         EXPECT_FALSE(explorer->actionRequest());
     }
+}
+
+TEST_F(DeviceProcessExplorerActionsTest, TheMenuActsOnTheProcessItWasOpenedForAfterTheListChanged)
+{
+    // The menu of the top row opens; while it is open that process ends, a new reading without it comes, and the
+    // button is set up for the other row as a moving pointer would. The rows hold still (the ended one greyed in its
+    // place), the menu's quit still asks about the process it was opened for, and the service refuses it.
+    auto gone = std::make_unique<Child>(Child::Options{});
+    Child stays({});
+    DeviceProcess goneProcess = listed(*gone, childUser());
+    DeviceProcess staysProcess = listed(stays, childUser());
+    goneProcess.cpuPercent = 50;
+    staysProcess.cpuPercent = 10;
+    const pid_t gonePID = gone->pid();
+    const QModelIndex row = show({goneProcess, staysProcess}, gonePID);
+    ASSERT_EQ(row.row(), 0);
+    DeviceProcessMenuButton *button = explorer->menuButtonFor(row);
+    ASSERT_NE(button, nullptr);
+    DeviceProcessListModel &model = explorer->listModel();
+    bool ran = false;
+    QTimer::singleShot(0, button, [&] {
+        QMenu *menu = button->activeMenu();
+        ASSERT_NE(menu, nullptr);
+        const auto close = qScopeGuard([&] { menu->close(); });
+        EXPECT_TRUE(explorer->rowsHeld());
+        gone.reset();
+        explorer->setReading({staysProcess}, 1);
+        ASSERT_TRUE(explorer->presentation().waitUntilIdle(std::chrono::seconds(30)));
+        ASSERT_EQ(model.rowCount(), 2);
+        EXPECT_EQ(model.processAt(model.index(0, 0))->pid, gonePID);
+        EXPECT_TRUE(model.isEnded(model.index(0, 0)));
+        EXPECT_EQ(model.processAt(model.index(1, 0))->pid, stays.pid());
+        explorer->menuButtonFor(model.index(1, 0));
+        ASSERT_EQ(menu->actions().size(), 4);
+        menu->actions()[2]->trigger();
+        ran = true;
+    });
+    button->openActionsMenu();
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(explorer->rowsHeld());
+    ASSERT_EQ(model.rowCount(), 1) << "released when the menu closed";
+    EXPECT_EQ(model.processAt(model.index(0, 0))->pid, stays.pid());
+
+    ASSERT_TRUE(processUntil([&] { return explorer->actionDialog() != nullptr; }));
+    const DeviceProcessActionRequest &request = explorer->actionDialog()->request();
+    ASSERT_EQ(request.processes.size(), 1u);
+    EXPECT_EQ(request.processes[0].pid, gonePID);
+    EXPECT_EQ(request.processes[0].startedMicroseconds, goneProcess.startedMicroseconds);
+    EXPECT_EQ(request.mode, DeviceProcessActionMode::quit);
+    explorer->actionDialog()->confirmButton()->click();
+    EXPECT_EQ(explorer->actionMessage(), std::optional<QString>("进程已经退出或身份已变化，请重新选择。"));
+    EXPECT_TRUE(stays.running());
+}
+
+TEST_F(DeviceProcessExplorerActionsTest, ThePointerOverTheListHoldsTheRows)
+{
+    Child first({});
+    Child second({});
+    DeviceProcess firstProcess = listed(first, childUser());
+    DeviceProcess secondProcess = listed(second, childUser());
+    firstProcess.cpuPercent = 50;
+    secondProcess.cpuPercent = 10;
+    show({firstProcess, secondProcess}, first.pid());
+    QWidget *viewport = explorer->listView()->viewport();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(explorer->rowsHeld());
+    show({secondProcess}, second.pid());
+    DeviceProcessListModel &model = explorer->listModel();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_TRUE(model.isEnded(model.index(0, 0)));
+    // An ended row offers nothing, even asked directly.
+    explorer->requestAction(model.index(0, 0), DeviceProcessActionMode::force);
+    EXPECT_FALSE(explorer->actionRequest());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(viewport, &leave);
+    EXPECT_FALSE(explorer->rowsHeld());
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.processAt(model.index(0, 0))->pid, second.pid());
+    EXPECT_TRUE(first.running());
 }
 
 TEST_F(DeviceProcessExplorerActionsTest, AChildThatIgnoresQuitKeepsRunningUntilForced)

@@ -9,6 +9,8 @@
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <algorithm>
+#include <memory>
 
 using namespace QuorvelDarireri;
 using ZazovoruVoda::DeviceProcess;
@@ -130,6 +132,140 @@ TEST(DeviceProcessListModelTest, ANewReadingUpdatesRowsInPlace)
             }
         }
     }
+}
+
+/// The rows top to bottom, each application's members indented under it, " ended" after a row that ended.
+std::vector<std::string> layout(const DeviceProcessListModel &model)
+{
+    const auto line = [&](const QModelIndex &index) {
+        return model.data(index, DeviceProcessListModel::IdRole).toString().toStdString() +
+               (model.isEnded(index) ? " ended" : "");
+    };
+    std::vector<std::string> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        rows.push_back(line(index));
+        for (int child = 0; child < model.rowCount(index); ++child)
+            rows.push_back("  " + line(model.index(child, 0, index)));
+    }
+    return rows;
+}
+
+std::string single(std::int32_t pid, std::uint64_t started = 1)
+{
+    return "pid:" + process(pid, 0, false, started).identity();
+}
+
+std::string member(std::int32_t pid)
+{
+    return "  " + process(pid, 0, true).identity();
+}
+
+TEST(DeviceProcessListModelTest, HeldRowsKeepTheirPlacesUntilReleased)
+{
+    // While the pointer is over the list or a menu is open, no row moves: ended rows stay greyed in their places and
+    // new rows wait. Released, the list is the latest reading's, as if it had never been held.
+    const std::string app = "app:" + kApp.key();
+    struct Case
+    {
+        const char *name;
+        std::vector<DeviceProcess> before;
+        std::vector<DeviceProcess> after;
+        std::vector<std::string> held;
+    };
+    const Case cases[] = {
+        {"a process ends",
+         {process(1, 5), process(2, 4), process(3, 3)},
+         {process(1, 6), process(3, 3)},
+         {single(1), single(2) + " ended", single(3)}},
+        {"a process starts above the others",
+         {process(1, 5), process(2, 4)},
+         {process(4, 9), process(1, 5), process(2, 4)},
+         {single(1), single(2)}},
+        {"a pid comes back under another start time",
+         {process(1, 5), process(2, 4)},
+         {process(1, 5), process(2, 4, false, 99)},
+         {single(1), single(2) + " ended"}},
+        {"an application member ends and another starts",
+         {process(10, 1, true), process(11, 1, true), process(3, 3)},
+         {process(10, 1, true), process(12, 2, true), process(3, 3)},
+         {single(3), app, member(10), member(11) + " ended"}},
+        {"the whole application ends",
+         {process(10, 1, true), process(11, 1, true), process(3, 3)},
+         {process(3, 3)},
+         {single(3), app + " ended", member(10) + " ended", member(11) + " ended"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceProcessListModel model;
+        model.setAvailabilityRule([](const std::string &, const std::vector<DeviceProcess> &, bool) {
+            return DeviceProcessActionAvailability{true, true, std::nullopt};
+        });
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        const auto first = present(c.before, true);
+        model.apply(first, true);
+        std::vector<QPersistentModelIndex> rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows.emplace_back(model.index(row, 0));
+
+        model.setRowsHeld(true);
+        QSignalSpy removedSpy(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy insertedSpy(&model, &QAbstractItemModel::rowsInserted);
+        // Two readings while held; the presentations the ended rows came from are gone by the second.
+        const DeviceProcessPresentation second = present(c.after, true, ids(first));
+        model.apply(std::make_shared<const DeviceProcessPresentation>(second), false);
+        model.apply(std::make_shared<const DeviceProcessPresentation>(second), false);
+        EXPECT_EQ(layout(model), c.held);
+        EXPECT_EQ(removedSpy.count(), 0);
+        EXPECT_EQ(insertedSpy.count(), 0);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            EXPECT_EQ(rows[row].row(), int(row)) << "row " << row << " stays where it was";
+        // Rows that stay show the new figures and offer their actions; ended ones show their last and offer none.
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            for (int child = -1; child < model.rowCount(index); ++child) {
+                const QModelIndex shown = child < 0 ? index : model.index(child, 0, index);
+                const DeviceProcess *process = model.processAt(shown);
+                if (!process)
+                    continue;
+                const auto now = std::find_if(c.after.begin(), c.after.end(), [&](const DeviceProcess &candidate) {
+                    return candidate.identity() == process->identity();
+                });
+                EXPECT_EQ(model.isEnded(shown), now == c.after.end()) << process->identity();
+                EXPECT_EQ(model.availabilityAt(shown).canQuit, !model.isEnded(shown)) << process->identity();
+                if (now != c.after.end()) {
+                    EXPECT_EQ(process->cpuPercent, now->cpuPercent) << process->identity();
+                } else {
+                    EXPECT_EQ(process->name, "p" + std::to_string(process->pid)) << "its last reading stays";
+                }
+            }
+        }
+
+        model.setRowsHeld(false);
+        DeviceProcessListModel reference;
+        reference.apply(second, true);
+        EXPECT_EQ(layout(model), layout(reference));
+        EXPECT_EQ(model.resetCount(), 1) << "released in place, not laid out afresh";
+        // Holding and releasing with nothing new in between changes nothing.
+        model.setRowsHeld(true);
+        model.setRowsHeld(false);
+        EXPECT_EQ(layout(model), layout(reference));
+    }
+}
+
+TEST(DeviceProcessListModelTest, NewOptionsLayHeldRowsOutAtOnce)
+{
+    // A new sort or filter is the user's own doing: it applies while held, ended rows and all.
+    DeviceProcessListModel model;
+    const auto first = present({process(1, 5), process(2, 4)}, true);
+    model.apply(first, true);
+    model.setRowsHeld(true);
+    model.apply(present({process(1, 5)}, true, ids(first)), false);
+    EXPECT_EQ(layout(model), (std::vector<std::string>{single(1), single(2) + " ended"}));
+    model.apply(present({process(1, 5), process(3, 9)}, false), true);
+    EXPECT_EQ(layout(model), (std::vector<std::string>{single(3), single(1)}));
+    model.setRowsHeld(false);
+    EXPECT_EQ(layout(model), (std::vector<std::string>{single(3), single(1)}));
 }
 
 TEST(DeviceProcessListModelTest, RowsOfASharedPresentationOutliveTheirPublisherAndFollowTheNextOne)

@@ -5,14 +5,20 @@
 #include "Support/ChildProcess.h"
 #include "Support/TemporaryFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using namespace ZazovoruVoda;
 using namespace ZazovoruVodaTests;
@@ -106,6 +112,36 @@ TEST(ProcfsProcessListReaderTest, ApplicationsFromTheirControlGroups)
         EXPECT_EQ(ProcfsProcessListReader::parseLaunchedApplicationID(row.cgroup), row.expected) << row.label;
 }
 
+TEST(ProcfsProcessListReaderTest, StatmLines)
+{
+    struct Row
+    {
+        const char *label;
+        std::string text;
+        std::optional<std::uint64_t> expected;
+    };
+    const Row rows[] = {
+        {"as the kernel writes it", "5000 3000 1000 12 0 700 0\n", 3000},
+        {"kernel thread", "0 0 0 0 0 0 0\n", 0},
+        {"without the newline", "5000 3000 1000 12 0 700 0", 3000},
+        {"tabs and doubled spaces", "5000\t3000  1000 12 0 700 0 \n", 3000},
+        {"largest page count", "18446744073709551615 18446744073709551615 1 1 0 1 0\n", UINT64_MAX},
+        {"beyond 64 bits", "1 18446744073709551616 1 1 0 1 0\n", std::nullopt},
+        {"short: resident only", "5000 3000\n", std::nullopt},
+        {"short: cut in the sixth field", "5000 3000 1000 12 0 7", std::nullopt},
+        {"one field", "5000\n", std::nullopt},
+        {"an eighth field", "5000 3000 1000 12 0 700 0 9\n", std::nullopt},
+        {"negative", "5000 -3000 1000 12 0 700 0\n", std::nullopt},
+        {"letters", "5000 3k00 1000 12 0 700 0\n", std::nullopt},
+        {"hexadecimal", "5000 0x10 1000 12 0 700 0\n", std::nullopt},
+        {"a stat line", "42 (bash) S 1 42 42 0 -1 4194560 100 0 0 0 7 3 0 0 20 0 1 0 900\n", std::nullopt},
+        {"blank", " \n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(ProcfsProcessListReader::parseStatmResidentPages(row.text), row.expected) << row.label;
+}
+
 /// A /proc tree with the processes the tests read.
 void writeProcess(const TemporaryFolder &tree, int pid, const std::string &stat, const std::string &uid,
                   const std::string &statm, const std::optional<std::string> &exe, const std::string &cgroup = "0::/\n")
@@ -150,7 +186,7 @@ TEST(ProcfsProcessListReaderTest, ReadsAFixtureTable)
     EXPECT_EQ(init.pid, 1);
     EXPECT_EQ(init.name, "systemd");
     EXPECT_EQ(init.ticks, 200u);
-    EXPECT_EQ(init.residentBytes, 500u * 4096);
+    EXPECT_EQ(init.residentBytes, 3000u * 4096) << "the resident pages of statm, not the 500 of stat";
     EXPECT_EQ(init.startedMicroseconds, 1700000000ull * 1000000 + 200000) << "20 ticks at 100 per second";
     EXPECT_EQ(init.executablePath, "/usr/lib/systemd/systemd");
 
@@ -219,7 +255,7 @@ TEST(ProcfsProcessListReaderTest, KeptFilesFollowTheTree)
                      std::nullopt);
     const ProcfsProcessListReader reader(tree.path(), 100, 4096);
     ASSERT_EQ(reader.readProcesses()->records.size(), 3u);
-    EXPECT_EQ(reader.keptFileCount(), 3u);
+    EXPECT_EQ(reader.keptFileCount(), 6u) << "stat and statm of each";
 
     // Rewritten in place between listings: read again from the kept file.
     tree.write("40/stat", statLine(40, "p40", 1, 70, 30, 4, 10));
@@ -233,7 +269,7 @@ TEST(ProcfsProcessListReaderTest, KeptFilesFollowTheTree)
     EXPECT_EQ(listing->records[1].threadCount, 4);
     EXPECT_EQ(listing->records[2].pid, 42);
     EXPECT_EQ(listing->records[2].ownerUID, 1000u);
-    EXPECT_EQ(reader.keptFileCount(), 3u) << "the gone process's file is closed, the new one's kept";
+    EXPECT_EQ(reader.keptFileCount(), 6u) << "the gone process's files are closed, the new one's kept";
 
     // Damaged in place: no record, and the file stays kept for the next reading.
     tree.write("42/stat", "42 (p42");
@@ -295,7 +331,7 @@ TEST(ProcfsProcessListReaderTest, AYoungProcessKeepsItsFilesOpenUntilItSettlesOr
     writeProcess(tree, 60, statLine(60, "old", 1, 1, 1, 1, 10), "1000", "1 1 1 0 0 0 0\n", "/usr/bin/old");
     const ProcfsProcessListReader reader(tree.path(), 100, 4096);
     ASSERT_EQ(reader.readProcesses()->records.size(), 3u);
-    EXPECT_EQ(reader.keptFileCount(), 3u);
+    EXPECT_EQ(reader.keptFileCount(), 6u);
     EXPECT_EQ(reader.keptYoungFileCount(), 4u) << "status and cgroup of the two young processes";
 
     // 51 ends; 50's pid goes to another young process (another start, owner and program).
@@ -321,6 +357,137 @@ TEST(ProcfsProcessListReaderTest, AYoungProcessKeepsItsFilesOpenUntilItSettlesOr
     listing = reader.readProcesses();
     ASSERT_TRUE(listing);
     EXPECT_EQ(listing->records[0].ownerUID, 0u) << "settled: what was read of it stays";
+}
+
+TEST(ProcfsProcessListReaderTest, ResidentSizeFromStatmElseFromStat)
+{
+    // stat says 500 resident pages for each; statm has the exact figure where it can be read.
+    TemporaryFolder tree;
+    tree.write("stat", "btime 1700000000\n");
+    struct Row
+    {
+        const char *label;
+        int pid;
+        std::optional<std::string> statm;
+        std::uint64_t expectedPages;
+    };
+    const Row rows[] = {
+        {"exact figure", 10, "9000 623 100 10 0 400 0\n", 623},
+        {"malformed", 11, "9000 62x 100 10 0 400 0\n", 500},
+        {"short", 12, "9000\n", 500},
+        {"empty", 13, "", 500},
+        {"more pages than bytes can count", 14, "1 4503599627370496 1 1 0 1 0\n", 500},
+        {"largest that fits", 15, "1 4503599627370495 1 1 0 1 0\n", 4503599627370495},
+        {"missing", 16, std::nullopt, 500},
+    };
+    for (const Row &row : rows) {
+        writeProcess(tree, row.pid, statLine(row.pid, "p", 1, 1, 1, 1, 10), "0", row.statm.value_or(""), std::nullopt);
+        if (!row.statm)
+            std::filesystem::remove(tree / std::to_string(row.pid) / "statm");
+    }
+    const ProcfsProcessListReader reader(tree.path(), 100, 4096);
+    const auto listing = reader.readProcesses();
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->records.size(), std::size(rows));
+    for (std::size_t index = 0; index < std::size(rows); ++index) {
+        EXPECT_EQ(listing->records[index].residentBytes, rows[index].expectedPages * 4096) << rows[index].label;
+        const auto single = reader.readProcess(rows[index].pid);
+        ASSERT_TRUE(single) << rows[index].label;
+        EXPECT_EQ(single->residentBytes, rows[index].expectedPages * 4096) << rows[index].label << ", read afresh";
+    }
+    EXPECT_EQ(reader.keptFileCount(), std::size(rows) * 2 - 2) << "every stat, and every statm but the missing and "
+                                                                  "the empty one";
+
+    // A statm changed in place is read again from the kept file; damaged, it leaves stat's figure for that listing.
+    tree.write("10/statm", "9000 700 100 10 0 400 0\n");
+    EXPECT_EQ(reader.readProcesses()->records.at(0).residentBytes, 700u * 4096);
+    tree.write("10/statm", "9000 7");
+    EXPECT_EQ(reader.readProcesses()->records.at(0).residentBytes, 500u * 4096);
+    tree.write("10/statm", "9000 701 100 10 0 400 0\n");
+    EXPECT_EQ(reader.readProcesses()->records.at(0).residentBytes, 701u * 4096);
+    EXPECT_EQ(reader.keptFileCount(), std::size(rows) * 2 - 2);
+}
+
+/// The resident pages in /proc/<pid>/statm, read with one system call into the stack so that reading it does not
+/// itself change this process's resident size.
+std::optional<std::uint64_t> statmResidentPages(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/statm", static_cast<int>(pid));
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return std::nullopt;
+    char buffer[256];
+    const ssize_t count = ::read(file, buffer, sizeof buffer);
+    ::close(file);
+    if (count <= 0)
+        return std::nullopt;
+    unsigned long long size = 0, resident = 0;
+    if (std::sscanf(std::string(buffer, static_cast<std::size_t>(count)).c_str(), "%llu %llu", &size, &resident) != 2)
+        return std::nullopt;
+    return resident;
+}
+
+/// VmRSS of /proc/<pid>/status in bytes: what `ps` and `top` show.
+std::optional<std::uint64_t> statusResidentBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stoull(line.substr(6)) * 1024;
+    return std::nullopt;
+}
+
+TEST(ProcfsProcessListReaderTest, ResidentSizeIsStatmsOnThisMachine)
+{
+    // This process read afresh, and a child read afresh and through a listing's kept files, against statm read on
+    // either side of the reading: a reading between two equal figures must equal them. (A listing allocates for
+    // hundreds of processes, so this process's own size never holds still across one.)
+    ChildProcess child({"/usr/bin/sleep", "60"});
+    const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const ProcfsProcessListReader reader;
+    ASSERT_TRUE(reader.readProcesses()) << "opens the files the next listings read in place";
+    const auto listed = [&](pid_t pid) -> std::optional<std::uint64_t> {
+        const auto listing = reader.readProcesses();
+        if (!listing)
+            return std::nullopt;
+        for (const auto &record : listing->records)
+            if (record.pid == pid)
+                return record.residentBytes;
+        return std::nullopt;
+    };
+    const auto afresh = [&](pid_t pid) -> std::optional<std::uint64_t> {
+        const auto record = reader.readProcess(pid);
+        return record ? std::optional(record->residentBytes) : std::nullopt;
+    };
+    for (const pid_t pid : {::getpid(), child.pid()}) {
+        for (const bool fromListing : {false, true}) {
+            if (fromListing && pid == ::getpid())
+                continue;
+            bool compared = false;
+            for (int attempt = 0; attempt < 50 && !compared; ++attempt) {
+                const auto before = statmResidentPages(pid);
+                const auto read = fromListing ? listed(pid) : afresh(pid);
+                const auto after = statmResidentPages(pid);
+                ASSERT_TRUE(before && read && after) << "pid " << pid;
+                if (*before != *after)
+                    continue;
+                EXPECT_EQ(*read, *before * pageSize) << "pid " << pid << (fromListing ? " listed" : " afresh");
+                compared = true;
+            }
+            EXPECT_TRUE(compared) << "pid " << pid << ": statm never held still";
+        }
+    }
+    // The child, whose size holds still once it sleeps, reads as `ps` and status show it.
+    std::optional<std::uint64_t> status, read;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        status = statusResidentBytes(child.pid());
+        read = afresh(child.pid());
+        if (status && read && *status == *read)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(read, status);
 }
 
 /// Sets the soft limit of open files for one scope.
@@ -352,7 +519,7 @@ TEST(ProcfsProcessListReaderTest, ThisMachineWithFewDescriptorsAndEndedProcesses
     const auto first = frugal->readProcesses();
     const auto reference = plenty.readProcesses();
     ASSERT_TRUE(first && reference);
-    EXPECT_LE(frugal->keptFileCount(), 32u) << "a quarter of 128 descriptors";
+    EXPECT_LE(frugal->keptFileCount(), 32u) << "a quarter of 128 descriptors, stat and statm together";
     EXPECT_GT(first->records.size(), 32u) << "the processes past the kept files are read by path";
     const std::set<int> readByBoth = [&] {
         std::set<int> both;
@@ -372,12 +539,12 @@ TEST(ProcfsProcessListReaderTest, ThisMachineWithFewDescriptorsAndEndedProcesses
     };
     EXPECT_TRUE(childPID(*reference));
     const std::size_t keptBefore = plenty.keptFileCount();
-    EXPECT_GE(keptBefore, reference->records.size() * 9 / 10);
+    EXPECT_GE(keptBefore, reference->records.size() * 2 * 9 / 10) << "stat and statm of nearly every process";
     ASSERT_FALSE(child.wait(std::chrono::milliseconds(1)).exited) << "killed by the wait";
     const auto after = plenty.readProcesses();
     ASSERT_TRUE(after);
     EXPECT_FALSE(childPID(*after));
-    EXPECT_LE(plenty.keptFileCount(), after->records.size());
+    EXPECT_LE(plenty.keptFileCount(), after->records.size() * 2);
 }
 
 std::set<int> pidsOf(const DeviceProcessListing &listing)
