@@ -2,7 +2,7 @@
 // than the document. Refusing one over the caps costs time in proportion to the document; one under them costs
 // its decoded size, with each shared text converted once.
 
-#include "ZazovoruVoda/SpaceCleaning/BinaryPropertyListBuilder.h"
+#include "ZazovoruVoda/Fixtures/BinaryPropertyListBuilder.h"
 #include "ZazovoruVoda/SpaceCleaning/PropertyListReader.h"
 
 #include "bench/BenchSmoke.h"

@@ -1,6 +1,7 @@
 #include "ZazovoruVoda/SpaceCleaning/PropertyListReader.h"
 
-#include "BinaryPropertyListBuilder.h"
+#include "ZazovoruVoda/Fixtures/BinaryPropertyListBuilder.h"
+
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 

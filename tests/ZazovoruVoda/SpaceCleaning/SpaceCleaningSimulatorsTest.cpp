@@ -1,10 +1,10 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSimulators.h"
 
+#include "ZazovoruVoda/Fixtures/BinaryPropertyListBuilder.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemFailure.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFilesystemHelpers.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningSha256.h"
 
-#include "BinaryPropertyListBuilder.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
 
