@@ -166,8 +166,9 @@ TEST(DarireriWorkbenchSearchItem, AnInstalledProgramLeavesTheSearchItemToItsInst
         const std::filesystem::path entry =
             fixture.folder / "data/applications/local.quorvel.darireri.open-workbench.desktop";
         EXPECT_EQ(std::filesystem::exists(entry), testCase.writesEntry);
-        if (!testCase.writesEntry)
+        if (!testCase.writesEntry) {
             EXPECT_FALSE(std::filesystem::exists(fixture.folder / "data/applications"));
+        }
     }
 }
 
