@@ -3,6 +3,7 @@
 #   - the unit tests of the core and the application, under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   - the self-check switches of the executable (same build);
 #   - in the optimized build: the tests that race processes and threads, repeated, and each benchmark once;
+#   - the packages made from the optimized build (.deb and .tar.gz), unpacked, validated and started;
 #   - the fuzz targets, built with clang (beside the tests, at the lowest priority), each run for a bounded time.
 # It ends on the count of test cases: `tests: N passed, N failed`. Each phase prints its wall time
 # (`phase NAME: N s`), which scripts/ci-timing.sh reads.
@@ -59,6 +60,16 @@ phase unit-tests-and-self-checks
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset release -L 'race|bench' \
     -j "$((jobs + 2))" || status=1
 phase races-and-benchmarks
+
+# The .deb and the .tar.gz from the optimized build just made (nothing is built again), each unpacked, validated
+# and started.
+if bash scripts/package.sh; then
+    bash scripts/check-packages.sh || status=1
+else
+    echo "FAILED: making the packages (scripts/package.sh)"
+    status=1
+fi
+phase packaging
 
 if ! wait "$fuzz_build"; then
     echo "FAILED: building the fuzz targets (see $fuzz_build_log)"

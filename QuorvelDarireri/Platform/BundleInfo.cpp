@@ -46,6 +46,13 @@ BundleInfo BundleInfo::forExecutable(const std::filesystem::path &executablePath
             bundle.identifier = *identifier;
     }
 
+    if (const auto kind = bundle.string(kInstallKindKey)) {
+        if (*kind == "prefix")
+            bundle.installKind = InstallKind::prefix;
+        else if (*kind == "package")
+            bundle.installKind = InstallKind::package;
+    }
+
     for (const std::filesystem::path &candidate : {folder / "resources", folder.parent_path() / "share" / "quorvel"}) {
         if (std::filesystem::is_directory(candidate / "AppIcons", error)) {
             bundle.resourceFolder = std::filesystem::weakly_canonical(candidate, error);

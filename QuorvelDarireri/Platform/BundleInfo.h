@@ -13,11 +13,22 @@ namespace QuorvelDarireri {
 /// start and passed down.
 struct BundleInfo
 {
+    /// How the program tree was installed. A build tree has none: it runs where it was built, keeps no desktop
+    /// entry of the system's and has no update channel.
+    enum class InstallKind {
+        /// `cmake --install` or the .tar.gz unpacked into a prefix the user owns: the program updates itself.
+        prefix,
+        /// The .deb: the package manager owns the files and updates them.
+        package,
+    };
+
     /// The production identifier; single-instance forwarding and the identity migration key on it.
     static constexpr const char *kProductionIdentifier = "local.quorvel.darireri";
     static constexpr const char *kInfoFileName = "quorvel-info.json";
     /// Documents larger than this are ignored as damaged.
     static constexpr std::size_t kInfoCapBytes = 65536;
+    /// The info document's key for the install kind: "prefix" or "package"; any other value counts as none.
+    static constexpr const char *kInstallKindKey = "QuorvelInstallKind";
 
     /// The program's identifier; none when `quorvel-info.json` sets "CFBundleIdentifier" to an empty text.
     std::optional<std::string> identifier = std::string(kProductionIdentifier);
@@ -25,6 +36,8 @@ struct BundleInfo
     std::optional<std::filesystem::path> resourceFolder;
     /// The info document's top-level object (empty when there is none or it cannot be read).
     ZazovoruVoda::Json info = ZazovoruVoda::Json::object();
+    /// From "QuorvelInstallKind"; none in a build tree and for a damaged info file.
+    std::optional<InstallKind> installKind;
 
     /// The value of a Boolean key; false for any other type (a string "true" leaves a flag off).
     bool flag(const std::string &key) const;

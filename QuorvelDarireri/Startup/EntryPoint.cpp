@@ -239,8 +239,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
                                                     ? std::optional(qEnvironmentVariable("APPIMAGE").toStdString())
                                                     : std::nullopt;
     const std::filesystem::path dataHomePath = dataHome.value_or(std::filesystem::current_path());
-    auto searchableIndex = DesktopEntrySearchableIndex::forProcess(dataHomePath, executablePath(arguments), appImage,
-                                                                   bundle.resourceFolder, "desk");
+    auto searchableIndex =
+        DesktopEntrySearchableIndex::forProcess(dataHomePath, executablePath(arguments), appImage, bundle, "desk");
     FreedesktopNotificationCenter userNotifications(QDBusConnection::sessionBus(), QStringLiteral("Quorvel"));
     PosixTerminationSignals terminationSignals;
     TimerfdClockChanges clockChanges;

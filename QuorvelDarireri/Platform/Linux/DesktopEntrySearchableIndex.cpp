@@ -28,19 +28,21 @@ bool isUtf8Text(std::string_view text)
 
 DesktopEntrySearchableIndex::DesktopEntrySearchableIndex(std::filesystem::path applicationsFolder,
                                                          std::filesystem::path program,
-                                                         std::optional<std::filesystem::path> iconFile)
+                                                         std::optional<std::filesystem::path> iconFile,
+                                                         std::optional<BundleInfo::InstallKind> installKind)
     : m_applicationsFolder(std::move(applicationsFolder)), m_program(std::move(program)),
-      m_iconFile(std::move(iconFile))
+      m_iconFile(std::move(iconFile)), m_installKind(installKind)
 {
 }
 
-DesktopEntrySearchableIndex DesktopEntrySearchableIndex::forProcess(
-    const std::filesystem::path &dataHome, const std::filesystem::path &executablePath,
-    const std::optional<std::string> &appImageVariable, const std::optional<std::filesystem::path> &resourceFolder,
-    const std::string &iconName)
+DesktopEntrySearchableIndex DesktopEntrySearchableIndex::forProcess(const std::filesystem::path &dataHome,
+                                                                    const std::filesystem::path &executablePath,
+                                                                    const std::optional<std::string> &appImageVariable,
+                                                                    const BundleInfo &bundle,
+                                                                    const std::string &iconName)
 {
     return DesktopEntrySearchableIndex(dataHome / "applications", launchProgram(executablePath, appImageVariable),
-                                       installedIconFile(resourceFolder, iconName));
+                                       installedIconFile(bundle.resourceFolder, iconName), bundle.installKind);
 }
 
 std::filesystem::path DesktopEntrySearchableIndex::launchProgram(const std::filesystem::path &executablePath,
@@ -178,7 +180,8 @@ std::optional<std::filesystem::path> DesktopEntrySearchableIndex::entryPath(cons
 
 bool DesktopEntrySearchableIndex::isIndexingAvailable() const
 {
-    if (!m_applicationsFolder.is_absolute())
+    // A second entry of our own beside the installed one would list the program twice in every menu.
+    if (m_installKind || !m_applicationsFolder.is_absolute())
         return false;
     // The nearest existing folder on the way up decides: the missing ones below it can be made there.
     std::filesystem::path candidate = m_applicationsFolder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/BundleInfo.h"
 #include "QuorvelDarireri/Platform/SearchableIndex.h"
 
 #include <filesystem>
@@ -12,7 +13,8 @@ namespace QuorvelDarireri {
 
 /// The desktop's search index as desktop entries: each item is the file `<identifier>.desktop` in the user's
 /// applications folder, which desktop search and application menus index. Choosing the entry starts the program
-/// with no arguments.
+/// with no arguments. An installed program already has its entry (`quorvel.desktop`, shipped with it and naming the
+/// same texts), so there the index is unavailable and menus show one "Quorvel", not two.
 class DesktopEntrySearchableIndex : public SearchableIndex
 {
 public:
@@ -20,16 +22,18 @@ public:
     static constexpr const char *kFallbackIconName = "applications-utilities";
     /// `applicationsFolder` is `$XDG_DATA_HOME/applications`; `program` the absolute path of the executable the
     /// entry starts; `iconFile` an absolute PNG path, or none for the theme icon.
+    /// `installKind`: how the program was installed; with one, the installed entry stands for the item.
     DesktopEntrySearchableIndex(std::filesystem::path applicationsFolder, std::filesystem::path program,
-                                std::optional<std::filesystem::path> iconFile);
+                                std::optional<std::filesystem::path> iconFile,
+                                std::optional<BundleInfo::InstallKind> installKind = std::nullopt);
 
     /// The index for the running program: the applications folder of `dataHome`, the program from
-    /// `launchProgram`, and `<resources>/AppIcons/<iconName>.png` when that file is installed.
+    /// `launchProgram`, `<resources>/AppIcons/<iconName>.png` of the bundle when that file is installed, and the
+    /// bundle's install kind.
     static DesktopEntrySearchableIndex forProcess(const std::filesystem::path &dataHome,
                                                   const std::filesystem::path &executablePath,
                                                   const std::optional<std::string> &appImageVariable,
-                                                  const std::optional<std::filesystem::path> &resourceFolder,
-                                                  const std::string &iconName);
+                                                  const BundleInfo &bundle, const std::string &iconName);
 
     /// The program an entry starts: the AppImage file when `APPIMAGE` holds an absolute path, because the
     /// executable inside the mounted image disappears when the image ends; else the executable itself.
@@ -54,7 +58,7 @@ public:
     /// Where the item's entry lives; none for an identifier that is not a plain file name.
     std::optional<std::filesystem::path> entryPath(const SearchableItem &item) const;
 
-    /// The applications folder is a writable folder, or it is missing and can be made.
+    /// No install kind, and the applications folder is a writable folder or it is missing and can be made.
     bool isIndexingAvailable() const override;
     void indexItem(const SearchableItem &item) override;
     /// `indexItem` telling whether the entry was written. Makes the applications folder (0700) only when it is
@@ -68,6 +72,7 @@ private:
     std::filesystem::path m_applicationsFolder;
     std::filesystem::path m_program;
     std::optional<std::filesystem::path> m_iconFile;
+    std::optional<BundleInfo::InstallKind> m_installKind;
 };
 
 } // namespace QuorvelDarireri

@@ -9,9 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+
+// The resource lives in the static library; naming its initialiser keeps the linker from dropping it.
+static void initialisePackagingResources()
+{
+    Q_INIT_RESOURCE(Packaging);
+}
 
 namespace QuorvelDarireri {
 namespace {
@@ -44,14 +51,27 @@ std::filesystem::path XdgAutostartLoginItem::configHome(const std::optional<std:
     return home / ".config";
 }
 
+std::string XdgAutostartLoginItem::entryTemplate()
+{
+    static const std::string text = [] {
+        initialisePackagingResources();
+        QFile file(QString::fromLatin1(kTemplateResource));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::string();
+        return file.readAll().toStdString();
+    }();
+    return text;
+}
+
 std::optional<std::string> XdgAutostartLoginItem::entryText() const
 {
     const auto exec = DesktopEntrySearchableIndex::execValue(m_program.string());
-    if (!exec)
+    std::string text = entryTemplate();
+    const auto placeholder = text.find(kProgramPlaceholder);
+    // A template without its placeholder would start no program at all; that is a build fault, never written.
+    if (!exec || placeholder == std::string::npos)
         return std::nullopt;
-    std::string text = "[Desktop Entry]\nType=Application\nName=Quorvel\n";
-    text += "Exec=" + *exec + " " + std::string(kBackgroundSwitch) + "\n";
-    text += "Terminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n";
+    text.replace(placeholder, kProgramPlaceholder.size(), *exec);
     return text;
 }
 

@@ -18,6 +18,10 @@ class XdgAutostartLoginItem final : public LoginItemRegistry
 public:
     static constexpr std::string_view kFileName = "quorvel.desktop";
     static constexpr std::string_view kBackgroundSwitch = "--background";
+    /// The entry's template, a resource of the program (packaging/quorvel-autostart.desktop.in, which the install
+    /// also ships for validation); its one placeholder stands for the program's `Exec` value.
+    static constexpr const char *kTemplateResource = ":/packaging/quorvel-autostart.desktop.in";
+    static constexpr std::string_view kProgramPlaceholder = "@QUORVEL_PROGRAM@";
 
     /// `autostartFolder` is `$XDG_CONFIG_HOME/autostart`; `program` the absolute path the entry starts.
     XdgAutostartLoginItem(std::filesystem::path autostartFolder, std::filesystem::path program);
@@ -26,7 +30,10 @@ public:
     static std::filesystem::path configHome(const std::optional<std::string> &configHomeVariable,
                                             const std::filesystem::path &home);
 
-    /// The entry's whole text; none when the program path cannot be written as an `Exec` value.
+    /// The entry's template as the program carries it.
+    static std::string entryTemplate();
+    /// The entry's whole text: the template with the program's `Exec` value in place of the placeholder; none
+    /// when the program path cannot be written as an `Exec` value.
     std::optional<std::string> entryText() const;
     /// Whether a desktop entry's text switches it off: `Hidden=true` in its `[Desktop Entry]` group.
     static bool isHidden(std::string_view entryText);

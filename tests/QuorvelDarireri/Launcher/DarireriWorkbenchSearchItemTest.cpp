@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Fakes/FakeSearchableIndex.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Platform/Linux/DesktopEntrySearchableIndex.h"
 
 #include "Support/TemporaryFolder.h"
 
@@ -131,6 +132,44 @@ TEST(DarireriWorkbenchSearchItem, EachCallRegistersTheSameItemAgain)
     ASSERT_EQ(index.indexed.size(), 2u);
     EXPECT_EQ(index.indexed[0], index.indexed[1]);
     EXPECT_EQ(index.indexed[0], DarireriController::workbenchSearchItem());
+}
+
+TEST(DarireriWorkbenchSearchItem, AnInstalledProgramLeavesTheSearchItemToItsInstalledEntry)
+{
+    // The real index over a real program tree: an install ships quorvel.desktop, so a second entry in the user's
+    // applications folder would list the program twice; a build tree has only the one the program writes.
+    const struct
+    {
+        const char *name;
+        std::optional<std::string> info;
+        bool writesEntry;
+    } cases[] = {
+        {"build tree", std::nullopt, true},
+        {"per-user prefix", R"({"QuorvelInstallKind":"prefix"})", false},
+        {"system package", R"({"QuorvelInstallKind":"package"})", false},
+        {"unknown kind counts as a build tree", R"({"QuorvelInstallKind":"snap"})", true},
+        {"damaged info file counts as a build tree", R"({"QuorvelInstallKind":"package)", true},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        SearchItemFixture fixture;
+        if (testCase.info)
+            fixture.folder.write("lib/quorvel/quorvel-info.json", *testCase.info);
+        const std::filesystem::path executable = fixture.folder / "lib/quorvel/quorvel";
+        auto environment = fixture.environment();
+        environment.bundle = BundleInfo::forExecutable(executable);
+        auto index = DesktopEntrySearchableIndex::forProcess(fixture.folder / "data", executable, std::nullopt,
+                                                             environment.bundle, "desk");
+        const DarireriController controller(environment, std::nullopt);
+
+        EXPECT_EQ(controller.indexWorkbenchSearchItem(index), testCase.writesEntry);
+        const std::filesystem::path entry =
+            fixture.folder / "data/applications/local.quorvel.darireri.open-workbench.desktop";
+        EXPECT_EQ(std::filesystem::exists(entry), testCase.writesEntry);
+        if (!testCase.writesEntry) {
+            EXPECT_FALSE(std::filesystem::exists(fixture.folder / "data/applications"));
+        }
+    }
 }
 
 } // namespace DarireriWorkbenchSearchItemTestCases

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace QuorvelDarireri;
 using ZazovoruVodaTests::TemporaryFolder;
 
@@ -54,6 +56,59 @@ TEST(BundleInfo, FindsTheResourceFolderBesideOrAboveTheExecutable)
 
     TemporaryFolder bare;
     EXPECT_FALSE(BundleInfo::forExecutable(bare / "quorvel").resourceFolder);
+}
+
+TEST(BundleInfo, ReadsTheInstallKind)
+{
+    using Kind = BundleInfo::InstallKind;
+    struct Case
+    {
+        const char *name;
+        std::optional<std::string> info;
+        std::optional<Kind> kind;
+    };
+    const Case cases[] = {
+        {"build tree: no info file", std::nullopt, std::nullopt},
+        {"info file without the key", R"({"QuorvelUIReview":false})", std::nullopt},
+        {"per-user prefix", R"({"QuorvelInstallKind":"prefix"})", Kind::prefix},
+        {"system package", R"({"QuorvelInstallKind":"package"})", Kind::package},
+        {"unknown kind", R"({"QuorvelInstallKind":"flatpak"})", std::nullopt},
+        {"letter case matters", R"({"QuorvelInstallKind":"Package"})", std::nullopt},
+        {"empty text", R"({"QuorvelInstallKind":""})", std::nullopt},
+        {"wrong type: flag", R"({"QuorvelInstallKind":true})", std::nullopt},
+        {"wrong type: list", R"({"QuorvelInstallKind":["package"]})", std::nullopt},
+        {"damaged file", R"({"QuorvelInstallKind":"package")", std::nullopt},
+        {"oversized file", R"({"QuorvelInstallKind":"package")" + std::string(BundleInfo::kInfoCapBytes, ' ') + "}",
+         std::nullopt},
+    };
+    for (const Case &testCase : cases) {
+        TemporaryFolder folder;
+        if (testCase.info)
+            folder.write("lib/quorvel/quorvel-info.json", *testCase.info);
+        const BundleInfo bundle = BundleInfo::forExecutable(folder / "lib/quorvel/quorvel");
+        EXPECT_EQ(bundle.installKind, testCase.kind) << testCase.name;
+        // The kind never changes who the program is.
+        EXPECT_EQ(bundle.identifier, std::string(BundleInfo::kProductionIdentifier)) << testCase.name;
+    }
+}
+
+TEST(BundleInfo, FindsTheInstalledProgramTreeThroughTheLinkOnThePath)
+{
+    // The install layout: bin/quorvel links to the program tree, which holds the executable, its info file and
+    // its resources. The process's own executable path is the link's target.
+    TemporaryFolder prefix;
+    prefix.write("lib/quorvel/quorvel", "elf");
+    prefix.write("lib/quorvel/quorvel-info.json", R"({"QuorvelInstallKind":"prefix"})");
+    prefix.write("lib/quorvel/resources/AppIcons/desk.png", "png");
+    prefix.write("lib/quorvel/resources/quorvel-autostart.desktop", "[Desktop Entry]\n");
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_symlink("../lib/quorvel/quorvel", prefix / "bin/quorvel");
+
+    const std::filesystem::path real = std::filesystem::canonical(prefix / "bin/quorvel");
+    EXPECT_EQ(real, std::filesystem::canonical(prefix / "lib/quorvel/quorvel"));
+    const BundleInfo bundle = BundleInfo::forExecutable(real);
+    EXPECT_EQ(bundle.installKind, BundleInfo::InstallKind::prefix);
+    EXPECT_EQ(bundle.resourceFolder, std::filesystem::canonical(prefix / "lib/quorvel/resources"));
 }
 
 } // namespace BundleInfoTestCases

@@ -339,6 +339,19 @@ TEST(DesktopEntrySearchableIndex, FolderThatCannotHoldEntriesMeansNoIndexing)
     }
 }
 
+TEST(DesktopEntrySearchableIndex, InstallKindMeansNoIndexingAndNoFile)
+{
+    for (const auto kind : {BundleInfo::InstallKind::prefix, BundleInfo::InstallKind::package}) {
+        IndexFixture fixture;
+        std::filesystem::create_directories(fixture.applications);
+        DesktopEntrySearchableIndex index(fixture.applications, "/usr/lib/quorvel/quorvel", std::nullopt, kind);
+        EXPECT_FALSE(index.isIndexingAvailable());
+        EXPECT_FALSE(index.writeEntry(workbenchItem()));
+        index.indexItem(workbenchItem());
+        EXPECT_TRUE(fixture.folder.entries("data/applications").empty());
+    }
+}
+
 TEST(DesktopEntrySearchableIndex, RelativeFolderMeansNoIndexing)
 {
     DesktopEntrySearchableIndex index("relative/applications", "/opt/quorvel/quorvel", std::nullopt);
@@ -377,7 +390,7 @@ TEST(DesktopEntrySearchableIndex, AppImageVariableNamesTheProgramOnlyWhenAbsolut
 
         IndexFixture fixture;
         auto index = DesktopEntrySearchableIndex::forProcess(fixture.folder / "data", executable, testCase.variable,
-                                                             std::nullopt, "desk");
+                                                             BundleInfo{}, "desk");
         EXPECT_EQ(index.applicationsFolder(), fixture.applications);
         ASSERT_TRUE(index.writeEntry(workbenchItem()));
         EXPECT_EQ(parseEntry(fixture.applications / kEntryName).values.at("Exec"), testCase.program.string());
@@ -402,8 +415,10 @@ TEST(DesktopEntrySearchableIndex, IconIsTheInstalledPictureElseTheThemeIcon)
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         std::filesystem::remove_all(fixture.applications);
+        BundleInfo bundle;
+        bundle.resourceFolder = testCase.resources;
         auto index = DesktopEntrySearchableIndex::forProcess(fixture.folder / "data", "/opt/quorvel/quorvel",
-                                                             std::nullopt, testCase.resources, "desk");
+                                                             std::nullopt, bundle, "desk");
         ASSERT_TRUE(index.writeEntry(workbenchItem()));
         EXPECT_EQ(parseEntry(fixture.applications / kEntryName).values.at("Icon"), testCase.icon);
     }

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Platform/Linux/XdgAutostartLoginItem.h"
 
 #include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -110,6 +111,36 @@ TEST(XdgAutostartLoginItem, FailuresCarryTheReason)
         EXPECT_FALSE(item.setEnabled(true, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(std::filesystem::exists(configHome / "autostart"));
+    }
+}
+
+TEST(XdgAutostartLoginItem, EntryIsTheShippedTemplateFilledWithTheProgram)
+{
+    // The template the install ships (and CI validates) is the one the program carries and fills.
+    const std::string shipped = TemporaryFolder::read(ZazovoruVodaTests::TestPaths::sourceDirectory() +
+                                                      "/packaging/quorvel-autostart.desktop.in");
+    ASSERT_EQ(XdgAutostartLoginItem::entryTemplate(), shipped);
+    const std::string placeholder(XdgAutostartLoginItem::kProgramPlaceholder);
+    ASSERT_NE(shipped.find("Exec=" + placeholder + " --background\n"), std::string::npos) << shipped;
+
+    const struct
+    {
+        const char *name;
+        std::string program;
+        std::string exec;
+    } cases[] = {
+        {"installed program tree", "/usr/lib/quorvel/quorvel", "/usr/lib/quorvel/quorvel"},
+        {"per-user prefix with a space", "/home/u/My Apps/lib/quorvel/quorvel",
+         "\"/home/u/My Apps/lib/quorvel/quorvel\""},
+        {"percent sign is no field code", "/opt/q%u/quorvel", "/opt/q%%u/quorvel"},
+        {"placeholder text inside the path", "/opt/@QUORVEL_PROGRAM@/quorvel", "/opt/@QUORVEL_PROGRAM@/quorvel"},
+    };
+    for (const auto &testCase : cases) {
+        TemporaryFolder configHome;
+        XdgAutostartLoginItem item(configHome / "autostart", testCase.program);
+        std::string expected = shipped;
+        expected.replace(expected.find(placeholder), placeholder.size(), testCase.exec);
+        EXPECT_EQ(item.entryText(), expected) << testCase.name;
     }
 }
 
