@@ -350,7 +350,8 @@ void WBDateInput::refreshSurface()
 
 bool WBDateInput::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::EnabledChange) {
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::EnabledChange ||
+        event->type() == QEvent::ParentChange) {
         refreshSurface();
     }
     return QWidget::event(event);

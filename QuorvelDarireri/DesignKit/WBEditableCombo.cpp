@@ -49,7 +49,8 @@ void WBEditableCombo::refresh()
 
 bool WBEditableCombo::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::EnabledChange) {
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::EnabledChange ||
+        event->type() == QEvent::ParentChange) {
         refresh();
     }
     return QWidget::event(event);

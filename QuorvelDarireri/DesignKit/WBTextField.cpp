@@ -119,7 +119,8 @@ QSize WBTextField::minimumSizeHint() const
 
 bool WBTextField::event(QEvent *event)
 {
-    if (event->type() == WorkbenchEnvironment::changeEventType()) {
+    // A field made on its own and then laid into a form reads the form's look once it has its place.
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange) {
         applyColors();
     }
     return QLineEdit::event(event);

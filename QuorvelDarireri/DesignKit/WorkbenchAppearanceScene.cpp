@@ -73,6 +73,8 @@ void WorkbenchAppearanceSceneView::setContent(QWidget *content)
     m_content = content;
     if (content != nullptr) {
         content->setParent(this);
+        // A scene is built before it joins its window: what it made read the defaults, not the window's look.
+        WorkbenchEnvironment::announceAdoption(content);
         content->setGeometry(rect());
         content->show();
     }

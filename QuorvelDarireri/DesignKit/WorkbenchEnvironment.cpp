@@ -162,6 +162,23 @@ void WorkbenchEnvironment::setOwner(QWidget *popup, QWidget *owner)
     announceChange(popup);
 }
 
+void WorkbenchEnvironment::announceAdoption(QWidget *widget)
+{
+    if (widget == nullptr)
+        return;
+    // A widget may rebuild its content on the news, deleting what lay beneath it.
+    QList<QPointer<QWidget>> adopted{widget};
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        adopted.append(child);
+    for (const QPointer<QWidget> &each : adopted) {
+        if (each.isNull())
+            continue;
+        QEvent event(changeEventType());
+        QCoreApplication::sendEvent(each.data(), &event);
+        each->update();
+    }
+}
+
 void WorkbenchEnvironment::setOnBackdrop(QWidget *widget, bool onBackdrop)
 {
     if (widget == nullptr)

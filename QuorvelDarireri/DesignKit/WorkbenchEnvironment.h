@@ -76,6 +76,11 @@ public:
     static ThemePalette paletteOf(const QWidget *widget);
     /// A pop-up window lives outside its owner's widget tree; it reads its owner's environment.
     static void setOwner(QWidget *popup, QWidget *owner);
+    /// A tree built on its own (reading the defaults, a light look) and then adopted beneath a root reads another
+    /// environment although no root changed. Qt tells only the adopted widget that its parent changed, so widgets
+    /// beneath it that keep colours would keep the detached ones: whoever adopts such a tree (the modal host, the
+    /// scene view) sends `changeEventType()` to it and everything beneath it with this.
+    static void announceAdoption(QWidget *widget);
     /// One value changed beneath a root without changing the root (the page header sets on-backdrop true for its
     /// content, the page note sets it false): a local override that widgets beneath `widget` read.
     static void setOnBackdrop(QWidget *widget, bool onBackdrop);

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/Launcher/DarireriContentSurface.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriKeyTileBoard.h"
@@ -103,6 +104,7 @@ void LauncherPresentationActions::rebuildContent()
                                             QApplication::palette().color(QPalette::Window).lightness() > 127));
     Palette::setOpacity(settings.glassOpacity);
     Palette::setTheme(settings.workbenchTheme);
+    WorkbenchStockWidgetLook::apply(Palette::current());
     launcher.background->setFullScreen(state.expanded());
     launcher.background->refreshAppearance();
 

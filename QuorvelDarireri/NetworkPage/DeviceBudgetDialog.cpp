@@ -421,6 +421,9 @@ void DeviceBudgetDialog::rebuildBody()
         status->setObjectName(QStringLiteral("qz.network.budget.status"));
         m_bodyLayout->addWidget(status);
     }
+    // The rows were built before they joined the dialog; the kit's fields among them read its look now.
+    WorkbenchEnvironment::announceAdoption(header);
+    WorkbenchEnvironment::announceAdoption(sections);
     m_save->setEnabled(!saving);
 }
 

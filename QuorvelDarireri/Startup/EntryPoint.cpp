@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/Calendar/EdsCalendarProvider.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Editors/DarireriEditorPlatform.h"
 #include "QuorvelDarireri/Launcher/ApplicationIconController.h"
@@ -232,6 +233,8 @@ int runInteractive(QApplication &application, const std::vector<std::string> &ar
     XcbWindowActivation windowActivation;
     // Without a compositing window manager, transparent window pixels show black: glass then paints opaque.
     Palette::setTranslucentWindows(windowActivation.compositesWindows());
+    // Qt's own menus, tooltips, scroll bars and date pickers take the look the launcher and the workbench write.
+    WorkbenchStockWidgetLook::setFollowing(true);
     LogindSessionEvents sessionEvents(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
     PortalDesktopAppearance desktopAppearance(QDBusConnection::sessionBus());
     BoottimeContextSystemClock contextClock(QDBusConnection::systemBus());

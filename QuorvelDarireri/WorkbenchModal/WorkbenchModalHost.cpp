@@ -96,6 +96,8 @@ void WorkbenchModalHost::synchronise()
         if (content->parentWidget() != this) {
             content->hide();
             content->setParent(this);
+            // The content was built before it had a place: it read the defaults, not this window's look.
+            WorkbenchEnvironment::announceAdoption(content);
         }
         const bool isTopmost = content == m_topmost;
         // Covered dialogs keep their widgets and state but neither draw, take input nor reach accessibility.

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/DesignKit/ButtonCursorPolicy.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchLauncherOwner.h"
@@ -101,6 +102,7 @@ void WorkbenchAppModel::applyAppearance()
     Palette::setTheme(m_theme);
     Palette::setLight(m_light);
     Palette::setOpacity(m_opacity);
+    WorkbenchStockWidgetLook::apply(Palette::current());
     ButtonCursorPolicy::shared().refreshAll(m_buttonHoverCursor);
 
     if (widgetLookChanged)

@@ -2,6 +2,7 @@
 // row, a protection note and a confirmation. The pictures go to the renders folder; the checks read back what a
 // person would notice first.
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchStockWidgetLook.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessActionDialog.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessExplorerView.h"
 #include "QuorvelDarireri/DevicePage/DeviceProcessListModel.h"
@@ -18,6 +19,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTreeView>
 
 using namespace QuorvelDarireri;
@@ -193,6 +195,29 @@ TEST_F(DeviceProcessExplorerRenderTest, ProtectionNoteAndConfirmationRender)
     EXPECT_TRUE(explorer->actionDialog()->objectName().startsWith("device-process-confirmation-"));
     for (const Look &look : kLooks)
         KitRender::renderAndSave(window.get(), "device-process-confirmation", look.appearance, look.light);
+}
+
+TEST_F(DeviceProcessExplorerRenderTest, ALongListScrollsWithTheLooksScrollBar)
+{
+    // The application follows the look as it does at start; the scroll bar is Qt's own.
+    WorkbenchStockWidgetLook::setFollowing(true);
+    std::vector<DeviceProcess> many;
+    for (std::int32_t pid = 6000; pid < 6060; ++pid)
+        many.push_back(process(pid, "worker-" + std::to_string(pid), 0.5, 40ull << 20, "/usr/bin/worker"));
+    explorer->setReading(many, 60);
+    explorer->setGrouped(false);
+    settle();
+    QScrollBar *bar = explorer->listView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "sixty rows do not fit";
+    for (const Look &look : {Look{DarireriAppearance::dark, false}, Look{DarireriAppearance::mistJade, true}}) {
+        const ThemePalette palette(ZazovoruVoda::DarireriTheme::qingbiMist, look.light, look.appearance);
+        WorkbenchStockWidgetLook::apply(palette);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->palette().color(QPalette::Button).lightness() >= 128, look.light);
+        EXPECT_EQ(bar->palette().color(QPalette::Window).lightness() >= 128, look.light);
+        KitRender::renderAndSave(window.get(), "device-process-explorer-scrolling", look.appearance, look.light);
+    }
+    WorkbenchStockWidgetLook::setFollowing(false);
 }
 
 } // namespace DeviceProcessExplorerRenderTestCases

@@ -2,6 +2,8 @@
 
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchShadowNinePatch.h"
@@ -343,6 +345,45 @@ TEST_F(WorkbenchModalHostTest, ACloseButtonThatClosesItsOwnDialogIsNotDeletedUnd
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(WorkbenchModalHostTest, ADialogBuiltBeforeItHasAPlaceReadsTheWindowsLook)
+{
+    // As the workbench opens a dialog: the look is set first, the content is built on its own (reading the
+    // defaults, a light look) and only then adopted by the host. Its texts must not keep the detached colours.
+    QLabel *title = nullptr;
+    WBText *label = nullptr;
+    WBTextField *field = nullptr;
+    auto *dialog = new WorkbenchModalPresenter(pageView, [&]() -> QWidget * {
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        label = new WBText(QStringLiteral("保存到"), 12, WBText::Role::secondary);
+        field = new WBTextField(QStringLiteral("80"));
+        column->addWidget(label);
+        column->addWidget(field);
+        auto *frame = new WorkbenchDialogFrame(
+            QStringLiteral("新建"), [] {}, body);
+        title = frame->findChild<QLabel *>();
+        return frame;
+    });
+    for (const auto &[appearance, light] : {std::pair{ZazovoruVoda::DarireriAppearance::dark, false},
+                                            std::pair{ZazovoruVoda::DarireriAppearance::indigoTide, false},
+                                            std::pair{ZazovoruVoda::DarireriAppearance::peachDune, true}}) {
+        WorkbenchEnvironmentValues look;
+        look.appearance = appearance;
+        look.systemLight = light;
+        WorkbenchEnvironment::apply(window.get(), look);
+        dialog->setPresented(true);
+        settle();
+        const ThemePalette palette = look.palette();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), palette.ink()) << "the title";
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), palette.secondaryText()) << "a field label";
+        EXPECT_EQ(field->palette().color(QPalette::Text), palette.ink()) << "the typed text";
+        dialog->setPresented(false);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace WorkbenchModalHostTestCases
 } // namespace QuorvelDarireri
 
@@ -452,6 +493,5 @@ TEST_F(WorkbenchModalHostTest, TheRememberedPanelPaintsAsTheLayersWouldAndFollow
         EXPECT_LE(workbenchModalHostLargestDifference(frame, layers, testCase.region), 2);
     }
 }
-
 } // namespace WorkbenchModalHostTestCases
 } // namespace QuorvelDarireri

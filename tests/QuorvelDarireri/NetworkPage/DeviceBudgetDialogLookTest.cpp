@@ -1,0 +1,138 @@
+// "流量预算" opened as the network page opens it (the look set first, the dialog built on its own and adopted by the
+// modal host) reads the window's look in all six looks: the title, "启用流量预算", the section titles and the typed
+// amount. Pictures in 墨金 and a light look go to renders/network-budget.
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceMonitoringDrafts.h"
+#include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
+#include "QuorvelDarireri/NetworkPage/DeviceBudgetDialog.h"
+#include "QuorvelDarireri/Support/DialogLookProbe.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+
+#include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::DeviceStatusTesting;
+
+namespace DeviceBudgetDialogLookTestCases {
+
+class DeviceBudgetDialogLookTest : public DeviceStatusModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        makeModel();
+        window = std::make_unique<QWidget>();
+        window->resize(900, 760);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        anchor = new QWidget(window.get());
+        host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(window->rect());
+        presenter = new WorkbenchModalPresenter(
+            anchor, [this]() -> QWidget * { return new DeviceBudgetDialog(*model, drafts, [] {}); }, 470);
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        model.reset();
+    }
+
+    void pump()
+    {
+        settle();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QImage renderWindow(const DialogLookProbe::Look &look)
+    {
+        const QString output =
+            QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/network-budget");
+        QDir().mkpath(output);
+        QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(DialogLookProbe::paletteOf(look).background());
+        QPainter painter(&image);
+        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        image.save(output + QStringLiteral("/budget-opened-in-look-") + QLatin1String(look.name) +
+                       QStringLiteral(".png"),
+                   "PNG");
+        return image;
+    }
+
+    DeviceMonitoringDrafts drafts;
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<QWidget> window;
+    QWidget *anchor = nullptr;
+    WorkbenchModalHost *host = nullptr;
+    WorkbenchModalPresenter *presenter = nullptr;
+};
+
+TEST_F(DeviceBudgetDialogLookTest, TheDialogOpenedInALookReadsThatLook)
+{
+    for (const DialogLookProbe::Look &look : DialogLookProbe::kLooks) {
+        SCOPED_TRACE(look.name);
+        WorkbenchEnvironmentValues values;
+        values.appearance = look.appearance;
+        values.systemLight = look.light;
+        WorkbenchEnvironment::apply(window.get(), values);
+        // The sections are enabled, as they are once the budget is switched on.
+        drafts.loadIfNeeded(*model);
+        drafts.budget.enabled = true;
+        drafts.budget.limit = "100";
+        presenter->setPresented(true);
+        pump();
+        auto *dialog = qobject_cast<DeviceBudgetDialog *>(host->topmostContent());
+        ASSERT_NE(dialog, nullptr);
+
+        // The amount as a person types it.
+        WBTextField *amount = nullptr;
+        for (WBTextField *field : dialog->findChildren<WBTextField *>())
+            if (field->isVisibleTo(dialog) && amount == nullptr)
+                amount = field;
+        ASSERT_NE(amount, nullptr);
+        amount->setFocus();
+        for (const QChar character : QStringLiteral("80")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QCoreApplication::sendEvent(amount, &press);
+        }
+        pump();
+
+        const ThemePalette palette = DialogLookProbe::paletteOf(look);
+        QStringList seen;
+        for (const DialogLookProbe::ShownText &text : DialogLookProbe::shownTexts(dialog)) {
+            seen << text.what;
+            EXPECT_GE(DialogLookProbe::contrast(DialogLookProbe::over(text.colour, palette.background()),
+                                                palette.background()),
+                      3.0)
+                << text.what.toStdString() << " in " << text.colour.name(QColor::HexArgb).toStdString();
+        }
+        for (const QString &expected : {QStringLiteral("“流量预算”"), QStringLiteral("“启用流量预算”"),
+                                        QStringLiteral("“周期与额度”"), QStringLiteral("“范围与提醒”")})
+            EXPECT_TRUE(seen.join(QLatin1Char('\n')).contains(expected)) << expected.toStdString();
+        EXPECT_EQ(amount->palette().color(QPalette::Text), palette.ink()) << "the typed amount reads the look";
+
+        if (look.appearance == ZazovoruVoda::DarireriAppearance::dark ||
+            look.appearance == ZazovoruVoda::DarireriAppearance::light)
+            renderWindow(look);
+
+        presenter->setPresented(false);
+        pump();
+        ASSERT_EQ(host->topmostContent(), nullptr);
+    }
+}
+
+} // namespace DeviceBudgetDialogLookTestCases
