@@ -12,6 +12,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # the desktop application: Qt 6, the Secret Service client, X11 key grabs
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins qtkeychain-qt6-dev
+    # Qt's own Chinese texts for its stock dialogs, buttons and context menus (qtbase_zh_CN.qm)
+    qt6-translations-l10n
     libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libx11-xcb-dev libxfixes-dev
     # the system calendars and task lists: Evolution Data Server's client library and its services
     libecal2.0-dev evolution-data-server

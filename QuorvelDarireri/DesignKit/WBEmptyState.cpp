@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -17,6 +18,8 @@ constexpr double kSymbolSize = 28;
 constexpr double kMessageMaximumWidth = 360;
 constexpr double kMinimumStackHeight = 180;
 constexpr double kPadding = 24;
+/// The frame a scrolling page's content lies in (the scene's page canvas); it moves as the page scrolls.
+constexpr const char *kScrollingPageFrameName = "workbench-page-top";
 } // namespace
 
 WBEmptyState::WBEmptyState(const QString &symbol, const QString &title, const QString &message, QWidget *parent)
@@ -62,11 +65,36 @@ double WBEmptyState::stackHeight() const
     return kSymbolSize + kRowSpacing + QFontMetricsF(titleFont()).height() + kRowSpacing + messageSize().height();
 }
 
+double WBEmptyState::centreLine() const
+{
+    const QWidget *top = window();
+    if (top == this)
+        return height() / 2.0;
+    // The scrolling page frame moves its content up as the page scrolls; its offset is taken back out so the
+    // centre line is fixed on the page, not on the screen.
+    int scrolled = 0;
+    for (const QWidget *ancestor = parentWidget(); ancestor != nullptr && ancestor != top;
+         ancestor = ancestor->parentWidget()) {
+        if (ancestor->objectName() == QLatin1String(kScrollingPageFrameName)) {
+            scrolled = ancestor->y();
+            break;
+        }
+    }
+    return top->height() / 2.0 - (mapTo(top, QPoint(0, 0)).y() - scrolled);
+}
+
 WBEmptyState::Layout WBEmptyState::layoutRects() const
 {
-    const double innerHeight = std::max(height() - 2 * kPadding, std::max(kMinimumStackHeight, stackHeight()));
+    const double stack = stackHeight();
     const double centreX = width() / 2.0;
-    double y = kPadding + (innerHeight - stackHeight()) / 2;
+    // The rows' centre on the centre line, but never outside the padding: a short empty state keeps them inside,
+    // above all else at its top.
+    const double lowest = std::max(kPadding, height() - kPadding - stack);
+    double y = std::clamp(centreLine() - stack / 2, kPadding, lowest);
+    if (window() == this) {
+        const double innerHeight = std::max(height() - 2 * kPadding, std::max(kMinimumStackHeight, stack));
+        y = kPadding + (innerHeight - stack) / 2;
+    }
     Layout layout;
     layout.symbol = QRectF(centreX - kSymbolSize / 2, y, kSymbolSize, kSymbolSize);
     y += kSymbolSize + kRowSpacing;
@@ -81,13 +109,34 @@ WBEmptyState::Layout WBEmptyState::layoutRects() const
 
 QSize WBEmptyState::sizeHint() const
 {
-    return QSize(static_cast<int>(kMessageMaximumWidth + 2 * kPadding),
-                 static_cast<int>(std::ceil(std::max(kMinimumStackHeight, stackHeight()) + 2 * kPadding)));
+    const double stack = stackHeight();
+    double height = std::max(kMinimumStackHeight, stack) + 2 * kPadding;
+    if (window() != this)
+        height = std::max(height, centreLine() + stack / 2 + kPadding);
+    return QSize(static_cast<int>(kMessageMaximumWidth + 2 * kPadding), static_cast<int>(std::ceil(height)));
 }
 
 QSize WBEmptyState::minimumSizeHint() const
 {
     return QSize(0, static_cast<int>(kMinimumStackHeight + 2 * kPadding));
+}
+
+bool WBEmptyState::event(QEvent *event)
+{
+    // The height this asks for follows its place in the window and the window's height: a move, a new parent or
+    // a new page layout (the scene announces one when the window is resized) asks the page to lay out again.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        updateGeometry();
+        break;
+    default:
+        if (event->type() == WorkbenchEnvironment::changeEventType())
+            updateGeometry();
+        break;
+    }
+    return QWidget::event(event);
 }
 
 void WBEmptyState::paintEvent(QPaintEvent *)

@@ -1,10 +1,9 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchReadingText.h"
 
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+#include "ZazovoruVoda/Device/OperatingSystemVersion.h"
 #include "ZazovoruVoda/ServiceUsage/UsagePercentage.h"
 
-#include <QStringList>
-#include <QSysInfo>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -101,23 +100,10 @@ QString WorkbenchReadingText::pressureTitle(ZazovoruVoda::DevicePressure pressur
     return QStringLiteral("等待压力通知");
 }
 
-QString WorkbenchReadingText::systemVersion(int major, int minor, int patch)
+QString WorkbenchReadingText::operatingSystemName()
 {
-    QString text = QStringLiteral("系统 %1.%2").arg(major).arg(minor);
-    if (patch >= 1)
-        text += QStringLiteral(".%1").arg(patch);
-    return text;
-}
-
-QString WorkbenchReadingText::systemVersionText()
-{
-    // The release number the system describes itself with (os-release's VERSION_ID through Qt), read once: it
-    // cannot change while the program runs.
-    static const QString text = [] {
-        const QStringList parts = QSysInfo::productVersion().split(QLatin1Char('.'));
-        const auto part = [&](int index) { return index < parts.size() ? parts[index].toInt() : 0; };
-        return systemVersion(part(0), part(1), part(2));
-    }();
+    // The distribution names itself in os-release; it cannot change while the program runs, so it is read once.
+    static const QString text = QString::fromStdString(ZazovoruVoda::OperatingSystemVersion::prettyName());
     return text;
 }
 

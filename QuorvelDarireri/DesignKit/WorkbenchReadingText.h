@@ -28,10 +28,8 @@ QString decimalBytes(std::optional<std::uint64_t> count);
 QString rate(std::optional<double> bytesPerSecond);
 /// "压力低", "压力中等", "压力高", "等待压力通知".
 QString pressureTitle(ZazovoruVoda::DevicePressure pressure);
-/// The running system's version: "系统 " with major.minor and the patch only when above 0.
-QString systemVersion(int major, int minor, int patch);
-/// `systemVersion` of the running system (its release number from the system's own description).
-QString systemVersionText();
+/// The running system's distribution and version as its os-release names them ("Debian GNU/Linux 12 (bookworm)").
+QString operatingSystemName();
 
 } // namespace WorkbenchReadingText
 

@@ -166,7 +166,7 @@ std::vector<DeviceCardFact> DeviceCardContent::profileHardwareFacts(const Zazovo
                                                                : std::nullopt);
     return {{QStringLiteral("CPU 核心"), cores, std::nullopt, {}},
             {QStringLiteral("核心构成"), makeup, std::nullopt, {}},
-            {QStringLiteral("统一内存"), memory, std::nullopt, {}}};
+            {QStringLiteral("内存"), memory, std::nullopt, {}}};
 }
 
 std::vector<DeviceCardFact> DeviceCardContent::profileSystemFacts(const ZazovoruVoda::DeviceSnapshot &snapshot)
@@ -177,7 +177,7 @@ std::vector<DeviceCardFact> DeviceCardContent::profileSystemFacts(const Zazovoru
                                   snapshot.disk ? std::optional<std::uint64_t>(snapshot.disk->total) : std::nullopt);
     const auto display = mainDisplay();
     return {{QStringLiteral("总容量"), capacity, std::nullopt, {}},
-            {QStringLiteral("操作系统"), WorkbenchReadingText::systemVersionText(), std::nullopt, {}},
+            {QStringLiteral("操作系统"), WorkbenchReadingText::operatingSystemName(), std::nullopt, {}},
             {QStringLiteral("显示器"), display ? display->first : QStringLiteral("暂无读数"), std::nullopt, {}}};
 }
 
@@ -458,7 +458,7 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
         const QString reading = QStringLiteral("读取中");
         const std::pair<QString, QString> facts[] = {
             {QStringLiteral("CPU"), coreSummary(current)},
-            {QStringLiteral("统一内存"),
+            {QStringLiteral("内存"),
              awaiting ? reading
                       : WorkbenchReadingText::bytes(current.memory ? std::optional<std::uint64_t>(current.memory->total)
                                                                    : std::nullopt)},
@@ -466,11 +466,14 @@ void DeviceCardContent::paintProfile(QPainter &painter, const QRectF &content) c
              awaiting ? reading
                       : WorkbenchReadingText::decimalBytes(
                             current.disk ? std::optional<std::uint64_t>(current.disk->total) : std::nullopt)},
-            {QStringLiteral("操作系统"), WorkbenchReadingText::systemVersionText()},
+            {QStringLiteral("操作系统"), WorkbenchReadingText::operatingSystemName()},
         };
+        // Shares of the 4.6 fact units: the core summary and the distribution's name are long, the sizes short.
+        constexpr double kFactShares[] = {1.5, 0.7, 0.8, 1.6};
+        static_assert(std::size(kFactShares) == std::size(facts));
         double x = content.left() + layout.identityWidth + 16;
         for (std::size_t i = 0; i < std::size(facts); ++i) {
-            const double factWidth = (i == 0 ? 1.6 : 1.0) * layout.factUnit;
+            const double factWidth = kFactShares[i] * layout.factUnit;
             const double top = content.center().y() - 17;
             drawLine(painter, QRectF(x, top, factWidth, 14), facts[i].first, WorkbenchFonts::pixelFont(11),
                      palette.secondaryText());

@@ -325,7 +325,7 @@ QString DeviceModulePageModel::detailSubtitle(DeviceCardID card) const
     case DeviceCardID::profile:
         return QStringLiteral("硬件配置与系统信息");
     case DeviceCardID::memory:
-        return QStringLiteral("统一内存的使用、组成与压力");
+        return QStringLiteral("内存的使用、组成与压力");
     case DeviceCardID::storage:
         return QStringLiteral("启动磁盘、共享容器与卷信息");
     case DeviceCardID::processes:

@@ -212,9 +212,8 @@ QWidget *DeviceModuleView::profileDetail()
     auto *composition = new DeviceFact(QStringLiteral("核心构成"), m_page->coreComposition());
     composition->setObjectName(QStringLiteral("device-profile-core-composition"));
     hardware->addItem(composition);
-    hardware->addItem(new DeviceFact(QStringLiteral("统一内存"), snapshot.memory
-                                                                     ? DeviceFormat::bytes(snapshot.memory->total)
-                                                                     : QStringLiteral("—")));
+    hardware->addItem(new DeviceFact(
+        QStringLiteral("内存"), snapshot.memory ? DeviceFormat::bytes(snapshot.memory->total) : QStringLiteral("—")));
     const QStringList screens = m_environment.facts.screenNames ? m_environment.facts.screenNames() : QStringList();
     hardware->addItem(new DeviceFact(QStringLiteral("显示器"), screens.join(QStringLiteral("、"))));
 
@@ -312,7 +311,7 @@ QWidget *DeviceModuleView::memoryDetail()
     const auto figure = [&memory](std::uint64_t ZazovoruVoda::DeviceMemorySnapshot::*field) {
         return memory ? DeviceFormat::bytes((*memory).*field) : QStringLiteral("—");
     };
-    auto *usage = new DeviceDetailCard(QStringLiteral("统一内存"), QStringLiteral("memorychip"), 8,
+    auto *usage = new DeviceDetailCard(QStringLiteral("内存"), QStringLiteral("memorychip"), 8,
                                        QStringLiteral("qz.device.detail.card.memory-usage"));
     auto *total =
         new DeviceKitLabel(QStringLiteral("/ ") + figure(&ZazovoruVoda::DeviceMemorySnapshot::total), 11, Role::text);

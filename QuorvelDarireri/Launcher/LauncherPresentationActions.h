@@ -18,6 +18,7 @@ namespace QuorvelDarireri {
 class ActionButton;
 class CardView;
 class DarireriController;
+struct LauncherPanelBands;
 class PassthroughLabel;
 
 /// The launcher panel on screen and what it shows: showing and hiding it (each advancing the launch epoch), its
@@ -55,6 +56,8 @@ public:
     void restoreKeyFocus();
     /// The panel's size now: 1080 × 560, or the visible size of its screen while expanded.
     QSizeF currentCanvasSize() const;
+    /// Where the header and footer rows stand on the current content: scaled with the tiles in full screen.
+    LauncherPanelBands panelBands() const;
     /// The visible size of the panel's screen (else the screen under the pointer).
     QSizeF visibleScreenSize() const;
 

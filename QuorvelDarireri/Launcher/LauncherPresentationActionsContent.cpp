@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Launcher/DarireriKeyTileBoard.h"
 #include "QuorvelDarireri/Launcher/HorizontalPagingSurface.h"
+#include "QuorvelDarireri/Launcher/LauncherPanelBands.h"
 #include "QuorvelDarireri/Launcher/LauncherPresentationActions.h"
 #include "QuorvelDarireri/Launcher/SymbolView.h"
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
@@ -152,12 +153,12 @@ void LauncherPresentationActions::rebuildContent()
     launcher.placePanel(false);
     const QSizeF canvas = launcher.currentCanvasSize();
     content->setGeometry(QRect(QPoint(0, 0), canvas.toSize()));
-    const double height = canvas.height();
-    const double inset = state.expanded() ? 16 : 0;
 
     // 6. Rows.
-    const double top = state.expanded() ? 51 : 31;
-    const double bottom = state.expanded() ? height - 59 : height - 50;
+    const LauncherPanelBands bands = panelBands();
+    const double inset = bands.edge - 32;
+    const double top = bands.headerTop;
+    const double bottom = bands.footerTop;
 
     buildPanelHeader(top, inset);
 
@@ -177,6 +178,14 @@ void LauncherPresentationActions::rebuildContent()
     content->setAccessibleName(overlay ? QString() : QStringLiteral("Quorvel 启动器"));
     if (overlay)
         launcher.editing->centreOverlayCard();
+}
+
+LauncherPanelBands LauncherPresentationActions::panelBands() const
+{
+    const DarireriController &launcher = m_launcher;
+    const double height = launcher.content ? launcher.content->height() : currentCanvasSize().height();
+    return LauncherPanelBands::forPanel(launcher.state().expanded(), launcher.tileScale(launcher.visibleScreenSize()),
+                                        height);
 }
 
 void LauncherPresentationActions::watchFocusWindow()
@@ -212,7 +221,8 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
     if (state.draft()) {
         makeLabel(QStringLiteral("编辑绑定"), QRectF(brandRight + 12, top, 120, 18), 12, Palette::text(), Qt::AlignLeft,
                   nullptr);
-        makeButton(QStringLiteral("取消"), QString(), false, false, QRectF(width - 172, 23, 64, 34), true, nullptr,
+        makeButton(QStringLiteral("取消"), QString(), false, false, QRectF(width - 172 - inset, top - 8, 64, 34), true,
+                   nullptr,
                    [guard] {
                        if (!guard || guard->isQuitting())
                            return;
@@ -222,7 +232,8 @@ void LauncherPresentationActions::buildPanelHeader(double top, double inset)
                        guard->restoreKeyFocus();
                    })
             ->setObjectName(QStringLiteral("darireri-edit-cancel"));
-        makeButton(QStringLiteral("完成"), QString(), true, false, QRectF(width - 98, 23, 70, 34), false, nullptr,
+        makeButton(QStringLiteral("完成"), QString(), true, false, QRectF(width - 98 - inset, top - 8, 70, 34), false,
+                   nullptr,
                    [guard] {
                        if (guard)
                            guard->finishBindingEdit(true);
@@ -269,7 +280,6 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
     const LauncherState &state = launcher.state();
     DarireriContentSurface *content = launcher.content;
     const double width = content->width();
-    const double height = content->height();
     QPointer<DarireriController> guard(&launcher);
 
     launcher.hoverLabel =
@@ -279,7 +289,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
 
     if (state.draft()) {
         ActionButton *undo = makeButton(QStringLiteral("撤销上一步"), QString(), false, false,
-                                        QRectF(width - 174, height - 50, 126, 32), false, nullptr, [guard] {
+                                        QRectF(width - 174 - inset, bottom, 126, 32), false, nullptr, [guard] {
                                             if (guard)
                                                 guard->undoBindingEdit();
                                         });
@@ -325,7 +335,7 @@ void LauncherPresentationActions::buildPanelFooter(double bottom, double inset)
     ActionButton *fullScreen =
         makeIconButton(state.expanded() ? QStringLiteral("arrow.down.right.and.arrow.up.left")
                                         : QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                       QPointF(state.expanded() ? 48 : 70, bottom),
+                       QPointF(state.expanded() ? inset + 32 : 70, bottom),
                        state.expanded() ? QStringLiteral("退出全屏") : QStringLiteral("全屏启动器"), [guard] {
                            if (guard)
                                guard->toggleExpanded();
@@ -384,7 +394,7 @@ void LauncherPresentationActions::buildSearchView()
     QPointer<DarireriController> guard(&launcher);
 
     auto *surface =
-        new ApplicationSearchSurface(contentRect((width - 289) / 2, state.expanded() ? 47 : 27, 289, 40), content);
+        new ApplicationSearchSurface(contentRect((width - 289) / 2, panelBands().headerTop - 4, 289, 40), content);
     surface->setObjectName(QStringLiteral("darireri-search-surface"));
     surface->show();
     auto *magnifier = new SymbolView(QStringLiteral("magnifyingglass"), QRect(18, 12, 16, 16), surface);

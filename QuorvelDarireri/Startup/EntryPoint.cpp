@@ -33,6 +33,7 @@
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Platform/UserDefaults.h"
 #include "QuorvelDarireri/Startup/CalendarComposition.h"
+#include "QuorvelDarireri/Startup/QtTranslations.h"
 #include "QuorvelDarireri/Startup/QuorvelApplicationRoot.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/UsageSources/ProviderUsageBrowserHost.h"
@@ -372,6 +373,11 @@ int run(int argc, char **argv, CheckSuiteProviding &checks)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setDesktopFileName(QStringLiteral("quorvel"));
     WorkbenchFonts::applyInterfaceFont();
+    // Qt's own file dialogs, message-box buttons and context menus speak the interface's language.
+    QString translationProblem;
+    if (QtTranslations::install(application, QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                &translationProblem) == nullptr)
+        std::fprintf(stderr, "%s\n", translationProblem.toUtf8().constData());
     const QStringList qArguments = toQStringList(arguments);
     const BundleInfo bundle = BundleInfo::forExecutable(executablePath(arguments));
 

@@ -30,7 +30,7 @@ std::string_view title(DeviceCardID card)
     case DeviceCardID::profile:
         return "设备档案";
     case DeviceCardID::memory:
-        return "统一内存";
+        return "内存";
     case DeviceCardID::storage:
         return "存储空间";
     case DeviceCardID::processes:

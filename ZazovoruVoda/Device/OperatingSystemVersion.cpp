@@ -44,14 +44,40 @@ std::string osReleaseValue(std::string_view text, std::string_view key)
     return {};
 }
 
+std::string prettyNameInText(std::string_view osReleaseText)
+{
+    if (std::string pretty = osReleaseValue(osReleaseText, "PRETTY_NAME"); !pretty.empty())
+        return pretty;
+    std::string name = osReleaseValue(osReleaseText, "NAME");
+    if (name.empty())
+        return {};
+    if (const std::string version = osReleaseValue(osReleaseText, "VERSION_ID"); !version.empty())
+        name += " " + version;
+    return name;
+}
+
+namespace {
+
+std::string namedSystem(const std::filesystem::path &root)
+{
+    for (const char *path : {"etc/os-release", "usr/lib/os-release"}) {
+        if (std::string name = prettyNameInText(readText(root / path)); !name.empty())
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string prettyName(const std::filesystem::path &root)
+{
+    std::string name = namedSystem(root);
+    return name.empty() ? std::string("Linux") : name;
+}
+
 std::string text(const std::filesystem::path &root)
 {
-    std::string name;
-    for (const char *path : {"etc/os-release", "usr/lib/os-release"}) {
-        name = osReleaseValue(readText(root / path), "PRETTY_NAME");
-        if (!name.empty())
-            break;
-    }
+    const std::string name = namedSystem(root);
     struct utsname system
     {
     };

@@ -85,8 +85,6 @@ TEST(DeviceCardTextTest, FiguresFollowTheirStepsAndNeverShowAMissingValueAsZero)
     }
     EXPECT_EQ(WorkbenchReadingText::temperature(std::nullopt), "暂无读数");
     EXPECT_EQ(WorkbenchReadingText::temperature(84.6), "85 °C");
-    EXPECT_EQ(WorkbenchReadingText::systemVersion(14, 0, 0), "系统 14.0");
-    EXPECT_EQ(WorkbenchReadingText::systemVersion(14, 5, 1), "系统 14.5.1");
 }
 
 } // namespace WorkbenchReadingTextTestCases

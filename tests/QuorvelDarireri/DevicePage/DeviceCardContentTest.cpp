@@ -10,6 +10,8 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModelFixture.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
+#include "ZazovoruVoda/Device/OperatingSystemVersion.h"
+
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +245,13 @@ TEST(DeviceCardContentTest, TextsOfMissingReadingsNeverReadAsZero)
     EXPECT_EQ(DeviceCardContent::coreSummary(snapshot), "10 核（4 性能 + 6 能效）");
     EXPECT_EQ(DeviceCardContent::profileHardwareFacts(snapshot)[0].value, "10 核");
     EXPECT_EQ(DeviceCardContent::profileHardwareFacts(snapshot)[1].value, "4 性能核 + 6 能效核");
+    // The memory is plain "内存" (no shared-memory hardware here) and the system line names the distribution as
+    // the running system's os-release does, not a bare version number.
+    EXPECT_EQ(DeviceCardContent::profileHardwareFacts(snapshot)[2].label, "内存");
+    const auto system = DeviceCardContent::profileSystemFacts(snapshot);
+    EXPECT_EQ(system[1].label, "操作系统");
+    EXPECT_EQ(system[1].value, QString::fromStdString(ZazovoruVoda::OperatingSystemVersion::prettyName()));
+    EXPECT_FALSE(system[1].value.startsWith(QStringLiteral("系统 ")));
 
     EXPECT_EQ(DeviceCardContent::capacityUsageText(std::nullopt), "等待采样");
     EXPECT_EQ(DeviceCardContent::capacityUsageText(0.4), "已用 <1%");

@@ -121,7 +121,7 @@ TEST_F(DeviceDashboardWidgetsTest, TheMeterPopoverChangesOnlyTheCardsMeterAndSho
 {
     makeDashboard(true);
     DeviceMeterPopover popover(model.get(), DeviceCardID::memory);
-    EXPECT_EQ(popover.titleLabel()->text(), QStringLiteral("统一内存 · 显示设置"));
+    EXPECT_EQ(popover.titleLabel()->text(), QStringLiteral("内存 · 显示设置"));
     EXPECT_EQ(popover.shownMeter(), DeviceMeterStyle::bar);
     const DeviceDashboardLayout before = model->dashboardLayout();
 

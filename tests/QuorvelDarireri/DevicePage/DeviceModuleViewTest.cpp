@@ -140,7 +140,7 @@ protected:
     {
         DeviceSystemFacts facts;
         facts.screenNames = [] { return QStringList{QStringLiteral("eDP-1"), QStringLiteral("DP-2")}; };
-        facts.osVersion = [] { return QStringLiteral("Debian GNU/Linux 12（6.1.0-18-amd64）"); };
+        facts.osVersion = [] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)（6.1.0-18-amd64）"); };
         facts.volumes = [] {
             return std::vector<DeviceVolume>{{"/", "系统", "EXT4", "系统卷"}, {"/home", "/home", "BTRFS", "数据卷"}};
         };
@@ -284,9 +284,9 @@ TEST_F(DeviceModuleViewTest, DetailPagesShowTheReadingsOrSayWhatIsMissing)
         {DeviceCardID::profile, "设备名称", "工作站"},
         {DeviceCardID::profile, "CPU", "8 核 · 16 个逻辑处理器"},
         {DeviceCardID::profile, "核心构成", "系统未提供"},
-        {DeviceCardID::profile, "统一内存", "16.0 GB"},
+        {DeviceCardID::profile, "内存", "16.0 GB"},
         {DeviceCardID::profile, "显示器", "eDP-1、DP-2"},
-        {DeviceCardID::profile, "操作系统", "Debian GNU/Linux 12（6.1.0-18-amd64）"},
+        {DeviceCardID::profile, "操作系统", "Debian GNU/Linux 12 (bookworm)（6.1.0-18-amd64）"},
         {DeviceCardID::profile, "总容量", "500.0 GB"},
         {DeviceCardID::profile, "运行时间", "2 天 7 小时"},
         {DeviceCardID::cpu, "CPU 核心", "8 核"},

@@ -2,8 +2,11 @@
 
 #include "QuorvelDarireri/Fakes/LauncherWorkbenchStandIn.h"
 #include "QuorvelDarireri/Launcher/DarireriPanelFixture.h"
+#include "QuorvelDarireri/Launcher/LauncherPanelBands.h"
 #include "QuorvelDarireri/NativeViews/CardView.h"
+#include "QuorvelDarireri/NativeViews/KeyTile.h"
 #include "QuorvelDarireri/NativeViews/PassthroughLabel.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +265,102 @@ TEST(LauncherPresentationActions, TheFullScreenPanelFillsItsScreenAndLeavingRetu
     actions.toggleExpanded();
     EXPECT_FALSE(f.controller->state().expanded());
     EXPECT_EQ(f.panel->geometry(), floating);
+}
+
+TEST(LauncherPresentationActions, PanelBandsKeepTheFloatingPointsAndScaleInFullScreen)
+{
+    struct Row
+    {
+        const char *name;
+        bool expanded;
+        double scale;
+        double height;
+        LauncherPanelBands expected;
+    };
+    const Row rows[] = {
+        {"floating ignores the scale", false, 2.0, 560, {31, 510, 32}},
+        {"full screen at the design width", true, 1.0, 1000, {51, 1000 - 27 - 32, 48}},
+        {"full screen on a 2560-point screen",
+         true,
+         2560.0 / 1080,
+         1440,
+         {51 * 2560.0 / 1080, 1440 - 27 * 2560.0 / 1080 - 32, 48 * 2560.0 / 1080}},
+        {"full screen on a small screen",
+         true,
+         800.0 / 1080,
+         800,
+         {51 * 800.0 / 1080, 800 - 27 * 800.0 / 1080 - 32, 48 * 800.0 / 1080}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const LauncherPanelBands bands = LauncherPanelBands::forPanel(row.expanded, row.scale, row.height);
+        EXPECT_DOUBLE_EQ(bands.headerTop, row.expected.headerTop);
+        EXPECT_DOUBLE_EQ(bands.footerTop, row.expected.footerTop);
+        EXPECT_DOUBLE_EQ(bands.edge, row.expected.edge);
+    }
+}
+
+TEST(LauncherPresentationActions, TheFullScreenHeaderAndFooterKeepTheirProportionToTheTiles)
+{
+    DarireriPanelFixture f;
+    f.configure([](DarireriConfiguration &c) { c.settings.display = DisplayMode::full; });
+    f.controller->rebuildContent();
+    const auto *floatingTile = f.controller->content->findChild<KeyTile *>(QStringLiteral("key-tile-Q"));
+    ASSERT_NE(floatingTile, nullptr);
+    const double floatingTileHeight = floatingTile->height();
+
+    f.controller->toggleExpanded();
+    ASSERT_TRUE(f.controller->state().expanded());
+    const double scale = f.controller->tileScale(f.controller->visibleScreenSize());
+    ASSERT_NE(scale, 1.0) << "the test screen must not be the design width";
+    const auto *tile = f.controller->content->findChild<KeyTile *>(QStringLiteral("key-tile-Q"));
+    ASSERT_NE(tile, nullptr);
+    // The tiles scale with the screen ...
+    EXPECT_NEAR(tile->height(), floatingTileHeight * scale, 1);
+
+    // ... and so does the room above, below and beside the header and footer: each margin is its size on a
+    // design-width screen times the tiles' scale.
+    const QRect content = f.controller->content->rect();
+    const auto find = [&](const char *name) {
+        const auto *widget = f.controller->content->findChild<QWidget *>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget ? widget->geometry() : QRect();
+    };
+    struct Margin
+    {
+        const char *widget;
+        const char *edge;
+        std::function<int(const QRect &)> distance;
+        double atDesignWidth;
+    };
+    const Margin margins[] = {
+        {"darireri-view-switcher", "top", [](const QRect &r) { return r.top(); }, 51},
+        {"darireri-workbench", "top", [](const QRect &r) { return r.top(); }, 51},
+        {"darireri-workbench", "right", [&](const QRect &r) { return content.right() - r.right(); }, 48},
+        {"darireri-full-screen", "left", [](const QRect &r) { return r.left(); }, 48},
+        {"darireri-full-screen", "bottom", [&](const QRect &r) { return content.bottom() - r.bottom(); }, 27},
+        {"darireri-settings", "right", [&](const QRect &r) { return content.right() - r.right(); }, 48},
+        {"darireri-settings", "bottom", [&](const QRect &r) { return content.bottom() - r.bottom(); }, 27},
+    };
+    for (const Margin &margin : margins) {
+        SCOPED_TRACE(std::string(margin.widget) + " " + margin.edge);
+        EXPECT_NEAR(margin.distance(find(margin.widget)), margin.atDesignWidth * scale, 1.0);
+    }
+    // The header and footer stay clear of the tiles.
+    const auto tiles = f.controller->content->findChildren<KeyTile *>();
+    ASSERT_FALSE(tiles.empty());
+    int tilesTop = content.bottom();
+    int tilesBottom = 0;
+    for (const KeyTile *key : tiles) {
+        if (!key->isVisible())
+            continue;
+        tilesTop = std::min(tilesTop, key->QWidget::geometry().top());
+        tilesBottom = std::max(tilesBottom, key->QWidget::geometry().bottom());
+    }
+    EXPECT_LT(find("darireri-view-switcher").bottom(), tilesTop);
+    EXPECT_GT(find("darireri-settings").top(), tilesBottom);
+    QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabViewOver(f.panel, QColor(24, 26, 32)),
+                                     QStringLiteral("panel-expanded-bands"));
 }
 
 } // namespace LauncherPresentationActionsTestCases

@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchAppearanceScene.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchPageBackground.h"
+#include "QuorvelDarireri/Support/DarireriRender.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidNavigation.h"
 #include "QuorvelDarireri/WorkbenchNavigation/WorkbenchFluidSettingsNavigation.h"
@@ -99,6 +100,63 @@ TEST(WorkbenchSceneViewTest, EveryRouteShowsAnEmptyStateUntilItsPageIsRegistered
     EXPECT_EQ(origin, QPoint(319, 58 + 24)); // the gutter, inside the column
     EXPECT_EQ(page->width(), 1360);
     EXPECT_EQ(WorkbenchEnvironment::of(page).page.width, 1360);
+}
+
+/// Lets the posted layout requests run until the window's geometry settles.
+void settle()
+{
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+}
+
+TEST(WorkbenchSceneViewTest, EmptyStatesStandAtTheSameHeightOnEveryPage)
+{
+    // A page whose module is not in the build stands at the top of its page, the settings' widgets tab under the
+    // category bar and its page header; each shows the kit's empty state, and its rows stand at one height in the
+    // window whatever lies above them, in short and tall windows alike.
+    struct Page
+    {
+        const char *name;
+        bool registered; // the standard pages, else none
+        std::optional<WorkbenchRoute> route;
+    };
+    const Page pages[] = {
+        {"page-missing", false, std::nullopt},
+        {"settings-widgets", true, WorkbenchRoute::settings},
+    };
+    for (const int height : {560, 758, 1200}) {
+        std::optional<double> firstSymbolTop;
+        for (const Page &page : pages) {
+            SCOPED_TRACE(std::string(page.name) + " at height " + std::to_string(height));
+            Workbench w(page.registered ? WorkbenchPageRegistry::of(workbenchRegistrations({}))
+                                        : WorkbenchPageRegistry(),
+                        QSize(1120, height));
+            if (page.route) {
+                w.model.setSettingsTab(ZazovoruVoda::WorkbenchSettingsTab::widgets);
+                w.model.navigate(*page.route);
+                ASSERT_EQ(w.model.route(), *page.route);
+            }
+            settle();
+            auto *empty = w.scene().pageArea()->findChild<WBEmptyState *>(QStringLiteral("workbench-page-empty"));
+            ASSERT_NE(empty, nullptr);
+            ASSERT_TRUE(empty->isVisibleTo(w.root.get()));
+            const WBEmptyState::Layout rows = empty->layoutRects();
+            const double symbolTop = empty->mapTo(w.root.get(), QPoint(0, 0)).y() + rows.symbol.top();
+            const double messageBottom = empty->mapTo(w.root.get(), QPoint(0, 0)).y() + rows.message.bottom();
+            // The rows lie inside the empty state and inside the window's page area.
+            EXPECT_GE(rows.symbol.top(), 24);
+            EXPECT_LE(rows.message.bottom(), empty->height() - 24 + 0.5);
+            EXPECT_GT(symbolTop, w.scene().pageArea()->mapTo(w.root.get(), QPoint(0, 0)).y());
+            EXPECT_LT(messageBottom, height);
+            if (!firstSymbolTop)
+                firstSymbolTop = symbolTop;
+            else
+                EXPECT_NEAR(symbolTop, *firstSymbolTop, 1.0);
+            if (height == 758)
+                QuorvelDarireriTests::saveRender(QuorvelDarireriTests::grabView(w.root.get()),
+                                                 QStringLiteral("empty-state-") + QString::fromLatin1(page.name));
+        }
+    }
 }
 
 TEST(WorkbenchSceneViewTest, TheSettingsRouteShowsItsCategoryBarUnderTheChromeSpacer)
