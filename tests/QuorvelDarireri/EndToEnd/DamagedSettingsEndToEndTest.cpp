@@ -1,6 +1,8 @@
 // The real executable started on a real X server (see scripts/with-desktop-session.sh) over a settings document
 // that a user or another program damaged: nested 100,000 levels deep, which once ended every start with an exhausted
 // stack before any window, or holding values of the wrong type, which a start replaced without keeping the original.
+#include "QuorvelDarireri/Support/SpawnedProgram.h"
+
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 
@@ -22,22 +24,9 @@ namespace DamagedSettingsEndToEndTestCases {
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using QuorvelDarireri::TestSupport::fileBytes;
+using QuorvelDarireri::TestSupport::pollUntil;
+using QuorvelDarireri::TestSupport::spawnedProgramEnvironment;
 
 bool panelVisible()
 {
@@ -57,18 +46,12 @@ protected:
         const QDir root(m_root.path());
         for (const char *folder : {"data/applications", "dirs", "config", "runtime", "launcher"})
             ASSERT_TRUE(root.mkpath(folder));
-        QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ZazovoruVoda::ConfigurationStore(root.filePath("launcher/configuration.json").toStdString())
             .save(ZazovoruVoda::DarireriConfiguration{});
         m_settings = root.filePath("launcher/user-defaults.json");
 
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert("XDG_DATA_HOME", root.filePath("data"));
+        m_environment = spawnedProgramEnvironment(root);
         m_environment.insert("XDG_DATA_DIRS", root.filePath("dirs"));
-        m_environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
-        m_environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-        m_environment.insert("QUORVEL_DATA_DIRECTORY", root.filePath("launcher"));
-        m_environment.insert("QT_QPA_PLATFORM", "xcb");
     }
 
     void TearDown() override
@@ -93,7 +76,7 @@ protected:
         ASSERT_TRUE(m_instance.waitForStarted());
         const QString socket = QDir(m_root.path()).filePath("runtime/quorvel/local.quorvel.darireri.socket");
         ASSERT_TRUE(
-            waitUntil([&] { return QFile::exists(socket) || m_instance.state() == QProcess::NotRunning; }, 30000));
+            pollUntil([&] { return QFile::exists(socket) || m_instance.state() == QProcess::NotRunning; }, 30000));
         ASSERT_EQ(m_instance.state(), QProcess::Running)
             << "the instance ended while starting: exit status " << m_instance.exitStatus() << ", code "
             << m_instance.exitCode();
@@ -109,7 +92,7 @@ protected:
         ASSERT_TRUE(second.waitForFinished(30000));
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0);
-        EXPECT_TRUE(waitUntil(panelVisible, 15000)) << "the instance did not show its panel";
+        EXPECT_TRUE(pollUntil(panelVisible, 15000)) << "the instance did not show its panel";
         EXPECT_EQ(m_instance.state(), QProcess::Running);
     }
 
@@ -145,7 +128,7 @@ TEST_F(DamagedSettingsEndToEndTest, SettingsNestedAHundredThousandLevelsDeepAreK
         start();
         expectAnsweringInstance();
         terminateAndExpectACleanEnd();
-        EXPECT_EQ(contentsOf(m_settings), deep) << "the damaged settings were changed";
+        EXPECT_EQ(fileBytes(m_settings), deep) << "the damaged settings were changed";
         EXPECT_TRUE(preservedCopies().isEmpty()) << "a file that is never written needs no copy";
     }
 }
@@ -156,12 +139,12 @@ TEST_F(DamagedSettingsEndToEndTest, SettingsOfTheWrongTypeAreKeptAsideBeforeTheS
     writeSettings(original);
     start();
     // The start stores the application icon it shows, replacing the number.
-    ASSERT_TRUE(waitUntil([&] { return !preservedCopies().isEmpty(); }, 30000)) << "no copy was kept";
+    ASSERT_TRUE(pollUntil([&] { return !preservedCopies().isEmpty(); }, 30000)) << "no copy was kept";
     const QStringList copies = preservedCopies();
     ASSERT_EQ(copies.size(), 1);
-    EXPECT_EQ(contentsOf(m_root.path() + "/launcher/" + copies.front()), original);
-    EXPECT_TRUE(waitUntil([&] { return contentsOf(m_settings).contains("\"desk\""); }, 15000));
-    EXPECT_TRUE(contentsOf(m_settings).contains("something else")) << "other keys survive the replacement";
+    EXPECT_EQ(fileBytes(m_root.path() + "/launcher/" + copies.front()), original);
+    EXPECT_TRUE(pollUntil([&] { return fileBytes(m_settings).contains("\"desk\""); }, 15000));
+    EXPECT_TRUE(fileBytes(m_settings).contains("something else")) << "other keys survive the replacement";
     // The replacement happens early in the start; the clean end is asked of an instance that is all the way up.
     expectAnsweringInstance();
     terminateAndExpectACleanEnd();

@@ -1,6 +1,8 @@
 // The launcher as a person uses it, end to end: the real executable on a real X server (Xvfb with openbox, see
 // scripts/with-desktop-session.sh), a fixture application folder and a configuration of its own; key presses come
 // from xdotool through XTest, exactly as a keyboard would send them.
+#include "QuorvelDarireri/Support/SpawnedProgram.h"
+
 #include "ZazovoruVoda/Launcher/ConfigurationStore.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 
@@ -21,18 +23,10 @@ namespace LauncherEndToEndTestCases {
 
 namespace {
 
-const QString kPanelTitle = QStringLiteral("Quorvel 启动器");
+using QuorvelDarireri::TestSupport::pollUntil;
+using QuorvelDarireri::TestSupport::spawnedProgramEnvironment;
 
-bool waitUntil(const std::function<bool()> &condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
+const QString kPanelTitle = QStringLiteral("Quorvel 启动器");
 
 int runTool(const QString &program, const QStringList &arguments, QString *output = nullptr)
 {
@@ -64,7 +58,6 @@ protected:
         const QDir root(m_root.path());
         for (const char *folder : {"data/applications", "dirs", "config", "runtime", "launcher"})
             ASSERT_TRUE(root.mkpath(folder));
-        QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_marker = root.filePath("launched.marker");
 
         // One application whose command leaves a marker, so a launch is seen from outside the program.
@@ -84,13 +77,8 @@ protected:
         ZazovoruVoda::ConfigurationStore(root.filePath("launcher/configuration.json").toStdString())
             .save(configuration);
 
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert("XDG_DATA_HOME", root.filePath("data"));
+        m_environment = spawnedProgramEnvironment(root);
         m_environment.insert("XDG_DATA_DIRS", root.filePath("dirs"));
-        m_environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
-        m_environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-        m_environment.insert("QUORVEL_DATA_DIRECTORY", root.filePath("launcher"));
-        m_environment.insert("QT_QPA_PLATFORM", "xcb");
     }
 
     void TearDown() override
@@ -118,14 +106,14 @@ TEST_F(LauncherEndToEndTest, AHotKeyATypedQueryAndReturnLaunchAndASecondLaunchSh
     // The instance is ready once its single-instance socket answers; a second `--background` launch would
     // otherwise race it, so wait for the socket file.
     const QString socket = QDir(m_root.path()).filePath("runtime/quorvel/local.quorvel.darireri.socket");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 30000)) << "the first instance never listened";
+    ASSERT_TRUE(pollUntil([&] { return QFile::exists(socket); }, 30000)) << "the first instance never listened";
     ASSERT_FALSE(panelVisible()) << "a background start shows no panel";
 
     // The hot key grab is in place once the instance listens; XTest presses it like a keyboard.
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(pollUntil(
         [&] {
             runTool("xdotool", {"key", "--clearmodifiers", "ctrl+alt+j"});
-            return waitUntil(panelVisible, 1500);
+            return pollUntil(panelVisible, 1500);
         },
         20000))
         << "the hot key did not show the panel";
@@ -134,8 +122,8 @@ TEST_F(LauncherEndToEndTest, AHotKeyATypedQueryAndReturnLaunchAndASecondLaunchSh
     // The result list follows each keystroke; Return activates the selected (first) result.
     QThread::msleep(300);
     ASSERT_EQ(runTool("xdotool", {"key", "Return"}), 0);
-    EXPECT_TRUE(waitUntil([&] { return QFile::exists(m_marker); }, 15000)) << "the application was not launched";
-    EXPECT_TRUE(waitUntil([] { return !panelVisible(); }, 10000)) << "the panel stays after a launch";
+    EXPECT_TRUE(pollUntil([&] { return QFile::exists(m_marker); }, 15000)) << "the application was not launched";
+    EXPECT_TRUE(pollUntil([] { return !panelVisible(); }, 10000)) << "the panel stays after a launch";
 
     // A second launch hands its request to the first instance and ends with status 0.
     QProcess second;
@@ -144,7 +132,7 @@ TEST_F(LauncherEndToEndTest, AHotKeyATypedQueryAndReturnLaunchAndASecondLaunchSh
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(waitUntil(panelVisible, 10000)) << "the first instance did not show its panel";
+    EXPECT_TRUE(pollUntil(panelVisible, 10000)) << "the first instance did not show its panel";
     EXPECT_EQ(m_first.state(), QProcess::Running);
 }
 

@@ -3,6 +3,7 @@
 // module's document cannot be written. Nobody may be there to answer: the program must end on its own, keep the
 // documents it found as they were, and say what it could not save through the desktop's notification server.
 #include "QuorvelDarireri/Fakes/NotificationDaemonMock.h"
+#include "QuorvelDarireri/Support/SpawnedProgram.h"
 
 #include "tests/Support/TestPaths.h"
 
@@ -24,22 +25,9 @@ namespace TerminationEndToEndTestCases {
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using QuorvelDarireri::TestSupport::fileBytes;
+using QuorvelDarireri::TestSupport::pollUntil;
+using QuorvelDarireri::TestSupport::spawnedProgramEnvironment;
 
 struct TerminationCase
 {
@@ -75,13 +63,7 @@ protected:
         const QDir root(m_root.path());
         for (const char *folder : {"data", "config", "runtime", "launcher/Workbench"})
             ASSERT_TRUE(root.mkpath(folder));
-        QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert("XDG_DATA_HOME", root.filePath("data"));
-        m_environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
-        m_environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-        m_environment.insert("QUORVEL_DATA_DIRECTORY", root.filePath("launcher"));
-        m_environment.insert("QT_QPA_PLATFORM", "xcb");
+        m_environment = spawnedProgramEnvironment(root);
         // The exit status tells how the program ended; a leak report at exit would hide that.
         m_environment.insert("ASAN_OPTIONS", m_environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
         m_notifications.start();
@@ -117,7 +99,7 @@ TEST_P(TerminationEndToEndTest, SigtermEndsTheProgramKeepsTheDocumentsAndReports
     m_first.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {"--background"});
     ASSERT_TRUE(m_first.waitForStarted());
     const QString socket = QDir(m_root.path()).filePath("runtime/quorvel/local.quorvel.darireri.socket");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 30000)) << "never listened";
+    ASSERT_TRUE(pollUntil([&] { return QFile::exists(socket); }, 30000)) << "never listened";
 
     // A second launch shows the workbench window, and with it whatever dialog the start-up opened.
     QProcess second;
@@ -125,7 +107,7 @@ TEST_P(TerminationEndToEndTest, SigtermEndsTheProgramKeepsTheDocumentsAndReports
     second.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {});
     ASSERT_TRUE(second.waitForFinished(30000));
     ASSERT_EQ(second.exitCode(), 0);
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(pollUntil(
         [] {
             QProcess search;
             search.start("xdotool", {"search", "--onlyvisible", "--name", "^Quorvel$"});
@@ -144,7 +126,7 @@ TEST_P(TerminationEndToEndTest, SigtermEndsTheProgramKeepsTheDocumentsAndReports
     EXPECT_EQ(m_first.exitCode(), 0);
 
     for (const auto &[relative, bytes] : testCase.documents)
-        EXPECT_EQ(readAll(dataPath(relative)), bytes) << relative.toStdString() << " changed";
+        EXPECT_EQ(fileBytes(dataPath(relative), "<unreadable>"), bytes) << relative.toStdString() << " changed";
 
     bool reported = false;
     for (const QVariantList &call : QuorvelDarireri::NotificationDaemonMock::notifyCalls())

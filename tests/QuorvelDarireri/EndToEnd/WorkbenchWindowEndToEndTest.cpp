@@ -3,6 +3,7 @@
 // and a window of another client that takes the focus right after the workbench appears keeps it.
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
 #include "QuorvelDarireri/Platform/Linux/XcbWindowActivation.h"
+#include "QuorvelDarireri/Support/SpawnedProgram.h"
 
 #include "tests/Support/TestPaths.h"
 
@@ -24,6 +25,8 @@
 namespace WorkbenchWindowEndToEndTestCases {
 
 namespace {
+
+using QuorvelDarireri::TestSupport::spawnedProgramEnvironment;
 
 bool endToEndWaitUntil(const std::function<bool()> &condition, int milliseconds, int stepMilliseconds = 50)
 {
@@ -154,13 +157,7 @@ protected:
         const QDir root(m_root.path());
         for (const char *folder : {"data", "config", "runtime", "launcher"})
             ASSERT_TRUE(root.mkpath(folder));
-        QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert("XDG_DATA_HOME", root.filePath("data"));
-        m_environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
-        m_environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-        m_environment.insert("QUORVEL_DATA_DIRECTORY", root.filePath("launcher"));
-        m_environment.insert("QT_QPA_PLATFORM", "xcb");
+        m_environment = spawnedProgramEnvironment(root);
 
         m_first.setProcessEnvironment(m_environment);
         m_first.start(QString::fromStdString(ZazovoruVodaTests::TestPaths::executable()), {"--background"});

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QThread>
+#include <functional>
+
+/// What the end-to-end tests share when they drive a spawned `quorvel`: the places it runs in, and waiting on its
+/// state from outside.
+namespace QuorvelDarireri::TestSupport {
+
+/// Checks `condition` every 50 ms until it holds or `milliseconds` pass; answers whether it holds. The test's own
+/// event loop does not run meanwhile: this waits on another process (its files, its windows, whether it still runs).
+inline bool pollUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
+/// The bytes of a file the spawned program reads or writes; `unreadable` when it cannot be opened.
+inline QByteArray fileBytes(const QString &path, const QByteArray &unreadable = {})
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : unreadable;
+}
+
+/// The test process's environment with every place of the program inside `root`: its data and configuration homes
+/// ("data", "config"), its runtime folder ("runtime", made private to the user) and its data directory
+/// ("launcher"), on the X server of the test's session. The folders are made when missing.
+inline QProcessEnvironment spawnedProgramEnvironment(const QDir &root)
+{
+    for (const char *folder : {"data", "config", "runtime", "launcher"})
+        root.mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", root.filePath("data"));
+    environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
+    environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
+    environment.insert("QUORVEL_DATA_DIRECTORY", root.filePath("launcher"));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    return environment;
+}
+
+} // namespace QuorvelDarireri::TestSupport
