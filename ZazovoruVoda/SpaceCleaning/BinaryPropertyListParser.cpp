@@ -124,6 +124,15 @@ private:
         total.height = std::max(total.height, child.height + 1);
     }
 
+    /// Where object `index` starts, read from the offset table; none when the table points outside the objects.
+    std::optional<std::size_t> objectStart(std::size_t index) const
+    {
+        const std::uint64_t offset = bigEndian(m_tableOffset + index * m_offsetWidth, m_offsetWidth);
+        if (offset < kHeaderBytes || offset >= m_objectsEnd)
+            return std::nullopt;
+        return static_cast<std::size_t>(offset);
+    }
+
     /// The cost of decoding `index`, remembered per object so that a shared object is measured once; none for
     /// what `object` refuses as well (a reference out of range, a cycle, nesting past the limit, a length that
     /// does not fit). Only headers and references are read; whether a value itself is well formed is left to
@@ -134,10 +143,10 @@ private:
             return m_costs[index];
         if (depth > kMaximumDepth || m_inProgress[index])
             return std::nullopt;
-        const std::uint64_t offset = bigEndian(m_tableOffset + index * m_offsetWidth, m_offsetWidth);
-        if (offset < kHeaderBytes || offset >= m_objectsEnd)
+        const std::optional<std::size_t> start = objectStart(index);
+        if (!start)
             return std::nullopt;
-        std::size_t position = static_cast<std::size_t>(offset);
+        std::size_t position = *start;
         const std::uint8_t marker = byteAt(position++);
         Cost cost{1, 0, 0};
         const std::uint8_t kind = marker >> 4;
@@ -182,10 +191,10 @@ private:
     {
         if (depth > kMaximumDepth || m_inProgress[index])
             return std::nullopt;
-        const std::uint64_t offset = bigEndian(m_tableOffset + index * m_offsetWidth, m_offsetWidth);
-        if (offset < kHeaderBytes || offset >= m_objectsEnd)
+        const std::optional<std::size_t> start = objectStart(index);
+        if (!start)
             return std::nullopt;
-        std::size_t position = static_cast<std::size_t>(offset);
+        std::size_t position = *start;
         const std::uint8_t marker = byteAt(position++);
         if (!spend(1, 0))
             return std::nullopt;
