@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPlaces.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTestDeclaration.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
@@ -27,6 +28,10 @@ struct SpaceCleaningContext
     std::set<std::string> simulatorReferences;
     /// The simulator tool can be run.
     bool simulatorToolAvailable = false;
+    /// The desktop's base-directory variables the places are taken from (`SpaceCleaningPlaces::processEnvironment()`
+    /// in the program); without them the cache, data, state and configuration folders are the defaults below the
+    /// home folder.
+    SpaceCleaningEnvironment environment;
 
     friend bool operator==(const SpaceCleaningContext &, const SpaceCleaningContext &) = default;
 };

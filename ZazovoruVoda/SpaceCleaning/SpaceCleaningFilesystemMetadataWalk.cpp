@@ -51,7 +51,10 @@ bool isReleaseContent(std::string_view name, bool isDirectory)
     const std::string extension = pathExtension(lowered);
     if (isDirectory)
         return extension == "xcarchive";
-    return extension == "dmg" || extension == "pkg" || extension == "ipa" || extension == "xcarchive";
+    // Linux installer media count as the original's packages and disk images.
+    return extension == "dmg" || extension == "pkg" || extension == "ipa" || extension == "xcarchive" ||
+           extension == "deb" || extension == "rpm" || extension == "appimage" || extension == "flatpakref" ||
+           extension == "run";
 }
 
 void walkMetadata(int parentDescriptor, const std::string &name, const std::string &relativePath, int level,

@@ -87,6 +87,8 @@ std::vector<Location> makeTable()
     add(".cache/puppeteer", G::children, C::toolDownload, {"test-browser"}, {}, none, false, false, true, false,
         "Puppeteer 浏览器", "Puppeteer 浏览器", "Puppeteer 下载的测试浏览器。",
         "删除后需要重新安装 Puppeteer 浏览器，相关脚本才能继续运行。");
+    add(".m2/repository", G::children, C::toolCache, {"mvn"}, {}, none, true, false, false, true, "Maven 本地仓库",
+        "Maven 本地仓库", "Maven 下载的依赖与插件。", "下次构建时会重新下载依赖，首次构建会变慢。");
     add(".codex/sessions", G::months, C::assistantRecord, {}, {}, none, false, false, false, false, "Codex 会话记录",
         "Codex 会话记录", "Codex 保存的对话原文、工具调用与输出，按会话开始的月份汇总。",
         "删除后无法在 Codex 中继续或回看这些对话；移入废纸篓期间仍可从清理记录恢复。");

@@ -54,7 +54,7 @@ struct SpaceCleaningKnownLocation
     /// The JetBrains IDE caches, whose product folders are told apart by version.
     static constexpr std::string_view kJetBrainsPath = ".cache/JetBrains";
 
-    /// The 26 rows in table order; the same object on every call, safe from any thread.
+    /// The 27 rows in table order; the same object on every call, safe from any thread.
     static const std::vector<SpaceCleaningKnownLocation> &all();
     /// The rows split by item (children or months), in table order.
     static const std::vector<SpaceCleaningKnownLocation> &itemized();

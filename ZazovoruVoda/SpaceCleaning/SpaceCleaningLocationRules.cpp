@@ -14,15 +14,11 @@ namespace ZazovoruVoda {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kBrowserCacheRoots{"Library/Caches/com.apple.Safari",
-                                                             "Library/Containers/com.apple.Safari/Data/Library/Caches",
-                                                             "Library/Caches/Google/Chrome"};
-constexpr std::string_view kFirefoxProfiles = "Library/Caches/Firefox/Profiles";
-constexpr std::string_view kDerivedDataRoot = "Library/Developer/Xcode/DerivedData";
-constexpr std::array<std::string_view, 5> kXcodeSharedCaches{"ModuleCache.noindex", "SDKStatCaches.noindex",
-                                                             "CompilationCache.noindex", "SymbolCache.noindex",
-                                                             "SDKExplicitPrecompiledModules"};
-constexpr std::array<std::string_view, 2> kBuildProducts{"Intermediates.noindex", "Products"};
+// Below the cache folder: browsers whose whole cache folder is rebuildable, and Firefox, whose profiles keep their
+// rebuildable part in "cache2".
+constexpr std::array<std::string_view, 2> kBrowserCacheFolders{"google-chrome", "chromium"};
+constexpr std::string_view kMozillaFolder = "mozilla";
+constexpr std::string_view kFirefoxProfiles = "mozilla/firefox";
 constexpr std::array<std::string_view, 4> kDependencyFolders{".build", "SourcePackages", "checkouts", "DerivedData"};
 constexpr std::array<std::string_view, 5> kCacheMarkers{"cachedir.tag", ".gitignore", "readme", "readme.md",
                                                         "readme.txt"};
@@ -63,8 +59,18 @@ std::string withoutPathExtension(const std::string &text)
 
 SpaceCleaningLocationRules::SpaceCleaningLocationRules(const SpaceCleaningScanPreparation &prepared)
     : m_homePath(prepared.homePath), m_homePrefix(prepared.homePath == "/" ? std::string() : prepared.homePath),
-      m_knownRoots(prepared.knownRoots), m_protectedReleasePaths(prepared.protectedReleasePaths)
+      m_knownRoots(prepared.knownRoots), m_protectedReleasePaths(prepared.protectedReleasePaths),
+      m_compilerCacheRoot(compilerCacheRoot(prepared.places)),
+      m_firefoxProfilesRoot(prepared.places.inCache(kFirefoxProfiles)),
+      m_mozillaRoot(prepared.places.inCache(kMozillaFolder))
 {
+    for (const auto folder : kBrowserCacheFolders)
+        m_browserCacheRoots.push_back(prepared.places.inCache(folder));
+}
+
+std::string SpaceCleaningLocationRules::compilerCacheRoot(const SpaceCleaningPlaces &places)
+{
+    return places.inCache("ccache");
 }
 
 bool SpaceCleaningLocationRules::isUnderHome(std::string_view path, std::string_view relativePath) const
@@ -99,13 +105,11 @@ std::optional<SpaceCleaningKind> SpaceCleaningLocationRules::bulkKind(const Spac
     if (!url.isFileURL())
         return std::nullopt;
     const std::string &path = url.path();
-    for (const auto root : kBrowserCacheRoots)
-        if (isUnderHome(path, root))
+    for (const auto &root : m_browserCacheRoots)
+        if (isWithin(path, root))
             return SpaceCleaningKind::browserCache;
 
-    if (const auto below = isUnderHome(path, kFirefoxProfiles)
-                               ? components(path, m_homePrefix + "/" + std::string(kFirefoxProfiles))
-                               : std::nullopt;
+    if (const auto below = components(path, m_firefoxProfilesRoot);
         below && below->size() >= 2 && (*below)[1] == "cache2")
         return SpaceCleaningKind::browserCache;
 
@@ -121,23 +125,13 @@ std::optional<SpaceCleaningKind> SpaceCleaningLocationRules::bulkKind(const Spac
         return std::nullopt;
     }
 
-    if (const auto below = isUnderHome(path, kDerivedDataRoot)
-                               ? components(path, m_homePrefix + "/" + std::string(kDerivedDataRoot))
-                               : std::nullopt) {
-        const auto &c = *below;
-        if (c.empty())
+    // The compiler cache's hash folders hold nothing but rebuildable objects; its tag and its settings file stay.
+    if (const auto below = components(path, m_compilerCacheRoot); below && !below->empty()) {
+        const std::string first = Text::lowercased(below->front());
+        if (contains(kCacheMarkers, first) || first == "ccache.conf" ||
+            SpaceCleaningPathTests::isDatabaseSideFile(below->front()))
             return std::nullopt;
-        if (contains(kXcodeSharedCaches, c[0]))
-            return SpaceCleaningKind::derivedData;
-        if (c.size() < 2)
-            return std::nullopt;
-        if (c[1] == "Index.noindex" || contains(kXcodeSharedCaches, c[1]))
-            return SpaceCleaningKind::derivedData;
-        if (c.size() == 2)
-            return std::nullopt;
-        if (c[1] == "Build" && contains(kBuildProducts, c[2]))
-            return SpaceCleaningKind::derivedData;
-        return std::nullopt;
+        return SpaceCleaningKind::derivedData;
     }
     return std::nullopt;
 }
@@ -251,13 +245,7 @@ bool SpaceCleaningLocationRules::isVendorCacheChild(const SpaceCleaningURL &url)
 {
     if (!url.isFileURL() || url.path() == "/")
         return false;
-    const std::string parent = url.deletingLastPathComponent().path();
-    const std::string google = m_homePrefix + "/Library/Caches/Google";
-    const std::string firefox = m_homePrefix + "/Library/Caches/Firefox";
-    if (parent != google && parent != firefox)
-        return false;
-    return url.path() != m_homePrefix + "/Library/Caches/Google/Chrome" &&
-           url.path() != m_homePrefix + "/" + std::string(kFirefoxProfiles);
+    return url.deletingLastPathComponent().path() == m_mozillaRoot && url.path() != m_firefoxProfilesRoot;
 }
 
 std::optional<SpaceCleaningClassification> SpaceCleaningLocationRules::knownLocationClassification(

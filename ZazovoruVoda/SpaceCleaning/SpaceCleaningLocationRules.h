@@ -52,6 +52,9 @@ public:
     /// The components of `path` below `root` (none when equal), or nothing when `path` is not within `root`.
     static std::optional<std::vector<std::string>> components(std::string_view path, std::string_view root);
     const SpaceCleaningKnownRoot *knownRoot(std::string_view path) const;
+    /// The compiler cache (ccache) below the cache folder: the build cache whose hash folders are rebuildable.
+    static std::string compilerCacheRoot(const SpaceCleaningPlaces &places);
+    const std::string &compilerCacheRoot() const { return m_compilerCacheRoot; }
 
     /// Folder path → whether it lies in a Git work tree, for every folder the search passed.
     const std::unordered_map<std::string, bool> &gitWorkTreeCache() const { return m_gitWorkTreeCache; }
@@ -65,6 +68,10 @@ private:
     std::vector<SpaceCleaningKnownRoot> m_knownRoots;
     std::vector<std::string> m_protectedReleasePaths;
     std::unordered_map<std::string, bool> m_gitWorkTreeCache;
+    std::vector<std::string> m_browserCacheRoots;
+    std::string m_compilerCacheRoot;
+    std::string m_firefoxProfilesRoot;
+    std::string m_mozillaRoot;
 };
 
 } // namespace ZazovoruVoda

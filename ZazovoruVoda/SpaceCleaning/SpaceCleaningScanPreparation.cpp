@@ -66,19 +66,28 @@ SpaceCleaningScanPreparation SpaceCleaningScanPreparation::prepare(const SpaceCl
                                  context.runningExecutablePaths.end());
 
     prepared.homePath = prepared.home.path();
-    const std::string base = prepared.homePath == "/" ? std::string() : prepared.homePath;
-    prepared.libraryCachesPath = base + "/Library/Caches";
+    prepared.places = SpaceCleaningPlaces::resolve(prepared.homePath, context.environment);
+    prepared.generalCachesPath = prepared.places.cacheHome;
 
     for (const auto &release : context.protectedReleaseURLs)
         prepared.protectedReleasePaths.push_back(release.isFileURL() ? resolvedPath(release) : release.path());
 
     for (const auto &row : SpaceCleaningKnownLocation::all())
-        prepared.knownRoots.push_back(SpaceCleaningKnownRoot{row, base + "/" + row.path});
+        prepared.knownRoots.push_back(SpaceCleaningKnownRoot{row, knownRootPath(row, prepared.places)});
     std::stable_sort(prepared.knownRoots.begin(), prepared.knownRoots.end(),
                      [](const SpaceCleaningKnownRoot &left, const SpaceCleaningKnownRoot &right) {
                          return Text::characterCount(left.root) > Text::characterCount(right.root);
                      });
     return prepared;
+}
+
+std::string SpaceCleaningScanPreparation::knownRootPath(const SpaceCleaningKnownLocation &row,
+                                                        const SpaceCleaningPlaces &places)
+{
+    constexpr std::string_view kCache = ".cache/";
+    if (std::string_view(row.path).substr(0, kCache.size()) == kCache)
+        return places.inCache(std::string_view(row.path).substr(kCache.size()));
+    return (places.homePath == "/" ? std::string() : places.homePath) + "/" + row.path;
 }
 
 const SpaceCleaningKnownRoot *SpaceCleaningScanPreparation::knownRoot(std::string_view path) const

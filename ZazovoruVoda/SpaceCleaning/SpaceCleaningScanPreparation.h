@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningKnownLocation.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPlaces.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
 
 #include <optional>
@@ -38,12 +39,16 @@ struct SpaceCleaningScanPreparation
     /// Canonical (else standardized) paths of the protected release locations.
     std::vector<std::string> protectedReleasePaths;
     std::string homePath;
-    /// The home path ("" for "/") followed by "/Library/Caches".
-    std::string libraryCachesPath;
+    /// The cache, data, state, configuration and named folders of the home folder.
+    SpaceCleaningPlaces places;
+    /// The general cache folder (`places.cacheHome`): its direct folders are other applications' caches.
+    std::string generalCachesPath;
     /// Every known location with its root, longest root first; equally long roots keep table order.
     std::vector<SpaceCleaningKnownRoot> knownRoots;
 
     static SpaceCleaningScanPreparation prepare(const SpaceCleaningContext &context);
+    /// The folder of a known location: below the cache folder for rows under ".cache", else below the home folder.
+    static std::string knownRootPath(const SpaceCleaningKnownLocation &row, const SpaceCleaningPlaces &places);
 
     /// The first (longest) known root that equals `path` or is followed by "/" at its start; none otherwise.
     const SpaceCleaningKnownRoot *knownRoot(std::string_view path) const;

@@ -28,7 +28,8 @@ SpaceCleaningScanWorker::SpaceCleaningScanWorker(SpaceCleaningContext context_, 
     runningPaths = std::move(prepared.runningPaths);
     protectedReleasePaths = std::move(prepared.protectedReleasePaths);
     homePath = std::move(prepared.homePath);
-    libraryCachesPath = std::move(prepared.libraryCachesPath);
+    generalCachesPath = std::move(prepared.generalCachesPath);
+    places = std::move(prepared.places);
     knownRoots = std::move(prepared.knownRoots);
 }
 

@@ -190,7 +190,9 @@ public:
     std::vector<std::string> runningPaths;
     std::vector<std::string> protectedReleasePaths;
     std::string homePath;
-    std::string libraryCachesPath;
+    /// The general cache folder, whose direct folders are other applications' caches.
+    std::string generalCachesPath;
+    SpaceCleaningPlaces places;
     std::vector<KnownRoot> knownRoots;
 
     // What the run found and how far it got.
@@ -228,6 +230,13 @@ public:
     SpaceCleaningClassification classify(const SpaceCleaningURL &url, const SpaceCleaningFileIdentity &identity);
     bool isUnderHome(const SpaceCleaningURL &url, const std::string &relativePath) const;
     bool isUnderHomePath(const std::string &path, const std::string &relativePath) const;
+    /// The path lies in (or is) the user's named folder; false when that folder is switched off.
+    bool isInUserDirectory(const std::string &path, XdgUserDirectories::Key key) const;
+    /// The path lies in (or is) the build cache of ccache, the counterpart of a derived-data folder.
+    bool isInCompilerCache(const std::string &path) const;
+    /// Installer media by extension: ".deb" and ".rpm", and the downloaded kinds (".AppImage", ".flatpakref",
+    /// ".run"); lower-cased.
+    static bool isInstallerMediaExtension(const std::string &extension);
     std::string homePrefix() const { return homePath == "/" ? std::string() : homePath; }
     const KnownRoot *knownRoot(const SpaceCleaningURL &url) const;
     std::optional<SpaceCleaningBuildOutputs::Kind> buildOutputKind(const SpaceCleaningURL &url);

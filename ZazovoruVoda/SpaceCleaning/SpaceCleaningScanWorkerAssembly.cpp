@@ -98,7 +98,7 @@ std::optional<SpaceCleaningCandidate> SpaceCleaningScanWorker::candidate(const S
     } else if (isDirectory) {
         const std::string extension = lowered(url.pathExtension());
         const bool appOrArchive =
-            (extension == "app" || extension == "xcarchive") && parentPath(url.path()) != libraryCachesPath;
+            (extension == "app" || extension == "xcarchive") && parentPath(url.path()) != generalCachesPath;
         measurement = measure(url, identity, scope, appOrArchive,
                               classification.group == Group::protected_ && !classification.testable);
     } else if (identity.isRegularFile()) {

@@ -29,7 +29,42 @@ const std::set<std::string> kPackageExtensions = {
     "app",          "xcarchive", "dsym",  "pkg",     "bundle", "framework", "plugin",     "photoslibrary",
     "photolibrary", "rtfd",      "pages", "numbers", "key",    "xcodeproj", "xcworkspace"};
 
+/// Installer media wherever they lie: Debian and RPM packages.
+bool isInstallerPackageExtension(const std::string &extension)
+{
+    return extension == "deb" || extension == "rpm";
+}
+
+/// Installer media only where a download lands (Downloads, Desktop): an AppImage anywhere else is a program the
+/// user installed by putting it there.
+bool isDownloadedInstallerExtension(const std::string &extension)
+{
+    return extension == "appimage" || extension == "flatpakref" || extension == "run";
+}
+
+std::string uppercased(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
 } // namespace
+
+bool SpaceCleaningScanWorker::isInUserDirectory(const std::string &path, XdgUserDirectories::Key key) const
+{
+    const auto &folder = places.userDirectory(key);
+    return folder && isWithin(path, *folder);
+}
+
+bool SpaceCleaningScanWorker::isInstallerMediaExtension(const std::string &extension)
+{
+    return isInstallerPackageExtension(extension) || isDownloadedInstallerExtension(extension);
+}
+
+bool SpaceCleaningScanWorker::isInCompilerCache(const std::string &path) const
+{
+    return isWithin(path, m_rules->compilerCacheRoot());
+}
 
 bool SpaceCleaningScanWorker::isUnderHomePath(const std::string &path, const std::string &relativePath) const
 {
@@ -63,7 +98,9 @@ std::optional<SpaceCleaningBuildOutputs::Kind> SpaceCleaningScanWorker::buildOut
     // The place and the name settle most items without the disk; only the answers that read it are kept, so the
     // cache holds build outputs, not every item of the scan.
     const std::string &path = url.path();
-    if (isUnderHomePath(path, "Library"))
+    // Applications' own folders hold no projects: a "build" folder there is theirs.
+    if (isWithin(path, places.cacheHome) || isWithin(path, places.dataHome) || isWithin(path, places.configHome) ||
+        isWithin(path, places.stateHome))
         return std::nullopt;
     const std::string name = lowered(url.lastPathComponent());
     const bool candidateName = (name.size() > 9 && name.ends_with(".xcresult")) || name == ".build" ||
@@ -81,7 +118,7 @@ std::optional<SpaceCleaningBuildOutputs::Kind> SpaceCleaningScanWorker::buildOut
 bool SpaceCleaningScanWorker::isPackage(const SpaceCleaningURL &url) const
 {
     const std::string &path = url.path();
-    if (parentPath(path) == libraryCachesPath)
+    if (parentPath(path) == generalCachesPath)
         return false;
     // Linux has no package bit in its file metadata; the extension list is the whole test.
     return kPackageExtensions.count(lowered(url.pathExtension())) != 0;
@@ -124,7 +161,7 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
         return std::any_of(names.begin(), names.end(),
                            [&](const char *name) { return context.activeToolNames.count(name) != 0; });
     };
-    // Made only for the browser and Xcode places that ask: most items are in none of them.
+    // Made only for the browser places that ask: most items are in none of them.
     std::optional<std::vector<std::string>> applicationNamesMade;
     const auto applicationNames = [&]() -> const std::vector<std::string> & {
         if (!applicationNamesMade) {
@@ -143,25 +180,25 @@ bool SpaceCleaningScanWorker::isRelatedToolRunning(const SpaceCleaningURL &url)
         return std::any_of(runningBundleIdentifiers.begin(), runningBundleIdentifiers.end(),
                            [&](const std::string &identifier) { return startsWith(identifier, prefix); });
     };
-    if (isUnderHomePath(path, "Library/Caches")) {
-        const auto below = components(url, "Library/Caches");
-        if (!below.empty() && runningBundleIdentifiers.count(lowered(below.front())) != 0)
+    if (isWithin(path, generalCachesPath) && path != generalCachesPath) {
+        const std::string first =
+            path.substr(generalCachesPath.size() + 1,
+                        path.find('/', generalCachesPath.size() + 1) - (generalCachesPath.size() + 1));
+        if (runningBundleIdentifiers.count(lowered(first)) != 0)
             return true;
     }
-    if (isUnderHomePath(path, "Library/Caches/com.apple.Safari") ||
-        isUnderHomePath(path, "Library/Containers/com.apple.Safari"))
-        return std::find(applicationNames().begin(), applicationNames().end(), "safari.app") !=
-                   applicationNames().end() ||
-               runningBundleIdentifiers.count("com.apple.safari") != 0;
-    if (isUnderHomePath(path, "Library/Caches/Google/Chrome"))
-        return applicationStarts("google chrome") || identifierStarts("com.google.chrome");
-    if (isUnderHomePath(path, "Library/Caches/Firefox"))
-        return applicationStarts("firefox") || identifierStarts("org.mozilla.firefox") ||
-               runningBundleIdentifiers.count("org.mozilla.nightly") != 0;
-    if (isUnderHomePath(path, "Library/Developer/Xcode/DerivedData"))
-        return applicationStarts("xcode") || runningBundleIdentifiers.count("com.apple.dt.xcode") != 0 ||
-               toolActive({"xcodebuild", "swift", "swift-frontend", "swift-driver", "clang", "clang++",
-                           "XCBBuildService", "SWBBuildService"});
+    // Running applications are named by their desktop entries ("google-chrome.desktop", "firefox.desktop",
+    // "org.mozilla.firefox.desktop" from Flatpak).
+    if (isWithin(path, places.inCache("google-chrome")))
+        return applicationStarts("google-chrome") || identifierStarts("google-chrome") ||
+               identifierStarts("com.google.chrome");
+    if (isWithin(path, places.inCache("chromium")))
+        return applicationStarts("chromium") || identifierStarts("chromium") ||
+               identifierStarts("org.chromium.chromium");
+    if (isWithin(path, places.inCache("mozilla/firefox")))
+        return applicationStarts("firefox") || identifierStarts("firefox") || identifierStarts("org.mozilla.firefox");
+    if (isInCompilerCache(path))
+        return toolActive({"ccache", "gcc", "g++", "cc", "c++", "clang", "clang++", "make", "ninja", "cmake"});
     using BuildKind = SpaceCleaningBuildOutputs::Kind;
     if (const auto kind = buildOutputKind(url)) {
         switch (*kind) {
@@ -199,7 +236,9 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
     const std::string extension = lowered(url.pathExtension());
     const bool isDirectory = identity.isDirectory();
     const bool isRegular = identity.isRegularFile();
-    const bool cachesChild = parentPath(path) == libraryCachesPath;
+    const bool cachesChild = parentPath(path) == generalCachesPath;
+    const bool inDownloadsOrDesktop = isInUserDirectory(path, XdgUserDirectories::Key::download) ||
+                                      isInUserDirectory(path, XdgUserDirectories::Key::desktop);
 
     if (identity.isSymbolicLink())
         return make(Kind::symbolicLink, Group::protected_, "符号链接默认保留，未跟随目标。",
@@ -249,6 +288,9 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
         result.testable = true;
         return result;
     }
+    if (isRegular && extension == "appimage" && !inDownloadsOrDesktop)
+        return make(Kind::installedApplication, Group::protected_, "已安装应用，需通过单独卸载流程处理。",
+                    "不纳入文件清理。");
     if (extension == "xcarchive" && !cachesChild) {
         auto result = make(Kind::unknownArchive, Group::protected_, "归档用途待确认，默认保留。",
                            "确认仅用于测试且不是需保留的唯一归档后，可手动复核。");
@@ -272,32 +314,31 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
                         "需要先核实应用状态与数据一致性。");
         auto result =
             *bulk == Kind::derivedData
-                ? make(*bulk, Group::rebuildable, "已识别的 Xcode 可重建内容。", "下次构建或索引可能更慢。")
+                ? make(*bulk, Group::rebuildable, "已识别的可重建编译缓存。", "下次构建可能更慢。")
                 : make(*bulk, Group::rebuildable, "来自已知的可重建缓存位置。", "相关内容可能需要重新下载或生成。");
         return result;
     }
-    const bool inDownloadsOrDesktop = isUnderHomePath(path, "Downloads") || isUnderHomePath(path, "Desktop");
-    if (isRegular && (extension == "pkg" || (extension == "dmg" && inDownloadsOrDesktop)) && isInDevelopmentTree(url)) {
-        std::string upper = extension;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    const bool installerPackage = isInstallerPackageExtension(extension);
+    const bool downloadedInstaller = isDownloadedInstallerExtension(extension) && inDownloadsOrDesktop;
+    if (isRegular && (installerPackage || downloadedInstaller) && isInDevelopmentTree(url))
         return make(Kind::developmentFile, Group::review,
-                    "开发项目、构建产物或依赖中的" + upper + " 文件，可能是测试资源或构建输出，不作为安装介质推荐。",
+                    "开发项目、构建产物或依赖中的" + uppercased(extension) +
+                        " 文件，可能是测试资源或构建输出，不作为安装介质推荐。",
                     "确认不再需要后再手动选择。");
-    }
-    if (isRegular && extension == "pkg")
-        return make(Kind::installerPackage, Group::review, "PKG 安装包，可在不再需要安装或保留此版本时选择清理。",
+    if (isRegular && installerPackage)
+        return make(Kind::installerPackage, Group::review,
+                    uppercased(extension) + " 安装包，可在不再需要安装或保留此版本时选择清理。",
                     "尚未核验安装是否完成；清理后如需安装，需重新获取此安装包。");
-    if (isRegular && extension == "dmg" && inDownloadsOrDesktop)
-        return make(Kind::downloadedDiskImage, Group::review, "下载或桌面中的磁盘映像，可核对用途后选择清理。",
-                    "磁盘映像也可能包含个人文件；尚未核验其内容或安装状态。");
+    if (isRegular && downloadedInstaller)
+        return make(Kind::downloadedDiskImage, Group::review, "下载或桌面中的安装程序，可核对用途后选择清理。",
+                    "安装程序也可能包含个人文件；尚未核验其内容或安装状态。");
     if (isDirectory && (cachesChild || isVendorCacheChild(url)))
         return make(Kind::personalFile, Group::review, "其他应用的缓存目录，需确认相关应用不再需要后手动选择。",
                     "应用可能重新下载或生成这些内容；正在使用时清理可能影响其运行。");
     if (isPackage(url))
         return make(Kind::package, Group::protected_, "应用资源或文稿包默认保留。", "不会拆开包选择内部文件。");
     static const std::set<std::string> diagnosticExtensions = {"log", "crash", "ips", "diag", "trace"};
-    if (isRegular && isUnderHomePath(path, "Library/Logs/DiagnosticReports") &&
-        diagnosticExtensions.count(extension) != 0) {
+    if (isRegular && isWithin(path, places.stateHome) && diagnosticExtensions.count(extension) != 0) {
         const double age = now.unixSeconds() - (static_cast<double>(identity.modifiedSeconds) +
                                                 static_cast<double>(identity.modifiedNanoseconds) / 1'000'000'000.0);
         if (age >= options.diagnosticMinimumAge)
@@ -306,10 +347,10 @@ SpaceCleaningClassification SpaceCleaningScanWorker::classify(const SpaceCleanin
         return make(Kind::recentDiagnostic, Group::protected_, "尚未达到诊断记录保留期限。", "保留近期问题定位资料。");
     }
     if (isDirectory || isRegular) {
-        if (isUnderHomePath(path, "Library/Developer/Xcode/DerivedData"))
-            return make(Kind::developmentFile, Group::review, "DerivedData 中未单独识别的内容，需要人工确认。",
-                        "多为 Xcode 生成的日志、索引或依赖副本；删除后可能需要重新解析或构建。");
-        if (isUnderHomePath(path, "Downloads"))
+        if (isInCompilerCache(path))
+            return make(Kind::developmentFile, Group::review, "编译缓存中未单独识别的内容，需要人工确认。",
+                        "多为 ccache 的标记或设置文件；删除后可能需要重新设置或构建。");
+        if (isInUserDirectory(path, XdgUserDirectories::Key::download))
             return make(Kind::downloadedFile, Group::review, "下载内容，请确认是否仍需保留。",
                         "不会仅因体积大或时间久而推荐删除。");
         if (isUnderHomePath(path, "Developer"))

@@ -350,8 +350,8 @@ SpaceCleaningScanWorker::Measurement SpaceCleaningScanWorker::measure(const Spac
 {
     const std::int64_t bound =
         boundedOnly ? std::min<std::int64_t>(options.maximumEntries, 10000) : options.maximumEntries;
-    const bool derived = bulkKind(folder) == SpaceCleaningKind::derivedData ||
-                         isUnderHome(folder, "Library/Developer/Xcode/DerivedData") || appOrArchive;
+    const bool derived =
+        bulkKind(folder) == SpaceCleaningKind::derivedData || isInCompilerCache(folder.path()) || appOrArchive;
     const KnownRoot *known = knownRoot(folder);
     const bool namesAllowed = known && known->rule.allowsDevelopmentNames;
     const bool linksAllowed = appOrArchive || (known && known->rule.allowsInternalLinks);
@@ -590,8 +590,8 @@ bool SpaceCleaningScanWorker::countTree(int descriptor, std::int64_t depth, Whol
         const std::string lower = lowered(name);
         const std::string extension = extensionOf(name);
         if (lower == "releasearchives" || (isDirectory && extension == "xcarchive") ||
-            (!isDirectory &&
-             (extension == "dmg" || extension == "pkg" || extension == "ipa" || extension == "xcarchive")))
+            (!isDirectory && (extension == "dmg" || extension == "pkg" || extension == "ipa" ||
+                              extension == "xcarchive" || isInstallerMediaExtension(extension))))
             result.releaseContent = true;
         if (S_ISREG(status.st_mode)) {
             result.logical =

@@ -426,7 +426,7 @@ bool SpaceCleaningScanWorker::expand(const StackEntry &stacked, const SpaceClean
             continue;
         if (developerMode) {
             const std::string extension = lowered(entry.pathExtension());
-            if (!entry.hasDirectoryPath() && extension != "pkg" && extension != "dmg") {
+            if (!entry.hasDirectoryPath() && !isInstallerMediaExtension(extension)) {
                 checked += 1;
                 continue;
             }
@@ -494,17 +494,11 @@ bool SpaceCleaningScanWorker::isCandidateRoot(const SpaceCleaningURL &url, const
                             [&](const std::string &visited) { return isWithin(visited, path); });
     };
     const std::string name = url.lastPathComponent();
-    if (parentPath(path) == libraryCachesPath && name != "Google" && name != "Firefox" && noVisitedInside())
+    // Mozilla's folder is opened instead: its Firefox profiles are judged by their "cache2" parts.
+    if (parentPath(path) == generalCachesPath && name != "mozilla" && noVisitedInside())
         return true;
     if (isVendorCacheChild(url))
         return noVisitedInside();
-    if (isUnderHome(url, "Library/Developer/Xcode/DerivedData")) {
-        const auto below = components(url, "Library/Developer/Xcode/DerivedData");
-        if (below.size() == 3 && below[1] == "Build")
-            return true;
-        if (below.size() == 2 && below[1] != "Build")
-            return true;
-    }
     if (const KnownRoot *known = knownRoot(url)) {
         std::vector<std::string> below;
         if (path.size() > known->root.size()) {

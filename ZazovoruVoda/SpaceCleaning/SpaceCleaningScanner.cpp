@@ -317,36 +317,45 @@ bool isCloudPlaceholder(std::uint32_t fileFlags)
     return (fileFlags & kDatalessFlag) != 0;
 }
 
+static std::string canonicalHomePath(const SpaceCleaningContext &context)
+{
+    if (const auto canonical = canonicalURL(context.homeDirectory))
+        return canonical->path();
+    return context.homeDirectory.path();
+}
+
+SpaceCleaningPlaces places(const SpaceCleaningContext &context)
+{
+    return SpaceCleaningPlaces::resolve(canonicalHomePath(context), context.environment);
+}
+
 std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &context)
 {
-    std::string homePath = context.homeDirectory.path();
-    if (const auto canonical = canonicalURL(context.homeDirectory))
-        homePath = canonical->path();
-    const std::string base = homePath == "/" ? std::string() : homePath;
+    const SpaceCleaningPlaces where = places(context);
+    const std::string base = where.homePath == "/" ? std::string() : where.homePath;
     std::vector<SpaceCleaningScope> scopes;
-    const auto add = [&](const std::string &relative, SpaceCleaningScopeKind kind, const std::string &title) {
-        scopes.push_back(
-            SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(base + "/" + relative, true), kind, title});
+    const auto addAt = [&](const std::string &path, SpaceCleaningScopeKind kind, const std::string &title) {
+        scopes.push_back(SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(path, true), kind, title});
     };
-    add("Library/Caches/com.apple.Safari", SpaceCleaningScopeKind::browserCache, "Safari 缓存");
-    add("Library/Containers/com.apple.Safari/Data/Library/Caches", SpaceCleaningScopeKind::browserCache,
-        "Safari 沙盒缓存");
-    add("Library/Caches/Google/Chrome", SpaceCleaningScopeKind::browserCache, "Chrome 缓存");
-    add("Library/Caches/Firefox/Profiles", SpaceCleaningScopeKind::browserCache, "Firefox 缓存");
+    // Safari and the simulators have no counterpart here, so no scope stands for them.
+    addAt(where.inCache("google-chrome"), SpaceCleaningScopeKind::browserCache, "Chrome 缓存");
+    addAt(where.inCache("chromium"), SpaceCleaningScopeKind::browserCache, "Chromium 缓存");
+    addAt(where.inCache("mozilla/firefox"), SpaceCleaningScopeKind::browserCache, "Firefox 缓存");
     for (const auto &row : SpaceCleaningKnownLocation::itemized())
-        add(row.path,
-            row.category == SpaceCleaningKnownLocation::Category::assistantRecord
-                ? SpaceCleaningScopeKind::assistantData
-                : SpaceCleaningScopeKind::packageCache,
-            row.effectiveScopeTitle());
-    add("Library/Caches", SpaceCleaningScopeKind::browserCache, "其他应用缓存复核");
-    add("Library/Logs/DiagnosticReports", SpaceCleaningScopeKind::diagnostics, "诊断记录");
-    add("Library/Developer/Xcode/DerivedData", SpaceCleaningScopeKind::derivedData, "Xcode 构建缓存");
-    add("Library/Developer/CoreSimulator/Devices", SpaceCleaningScopeKind::simulators, "Xcode 模拟器");
-    add("Developer/Builds", SpaceCleaningScopeKind::development, "本地开发构建");
-    add("Downloads", SpaceCleaningScopeKind::downloads, "下载文件");
-    add("Library/Developer/Xcode/Archives", SpaceCleaningScopeKind::archives, "Xcode 归档");
-    add("Library/Application Support", SpaceCleaningScopeKind::releaseArchiveDiscovery, "发布档案核验");
+        addAt(SpaceCleaningScanPreparation::knownRootPath(row, where),
+              row.category == SpaceCleaningKnownLocation::Category::assistantRecord
+                  ? SpaceCleaningScopeKind::assistantData
+                  : SpaceCleaningScopeKind::packageCache,
+              row.effectiveScopeTitle());
+    // Before the general cache folder, which holds it: a scope already read is not read again.
+    addAt(SpaceCleaningLocationRules::compilerCacheRoot(where), SpaceCleaningScopeKind::derivedData, "ccache 编译缓存");
+    addAt(where.cacheHome, SpaceCleaningScopeKind::browserCache, "其他应用缓存复核");
+    addAt(where.stateHome, SpaceCleaningScopeKind::diagnostics, "日志与诊断记录");
+    addAt(base + "/Developer/Builds", SpaceCleaningScopeKind::development, "本地开发构建");
+    if (const auto &downloads = where.userDirectory(XdgUserDirectories::Key::download))
+        addAt(*downloads, SpaceCleaningScopeKind::downloads, "下载文件");
+    addAt(where.dataHome, SpaceCleaningScopeKind::releaseArchiveDiscovery, "发布档案核验");
+    addAt(where.configHome, SpaceCleaningScopeKind::releaseArchiveDiscovery, "配置目录发布档案核验");
     for (const auto &release : context.protectedReleaseURLs) {
         const auto identity = SpaceCleaningFileIdentity::at(release);
         std::string extension = release.pathExtension();
@@ -362,17 +371,19 @@ std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &co
 std::vector<SpaceCleaningScope> globalScopes(const SpaceCleaningContext &context)
 {
     auto scopes = recommendedScopes(context);
-    std::string homePath = context.homeDirectory.path();
-    if (const auto canonical = canonicalURL(context.homeDirectory))
-        homePath = canonical->path();
-    const std::string base = homePath == "/" ? std::string() : homePath;
-    for (const char *name :
-         {"Desktop", "Documents", "Movies", "Pictures", "Music", "Public", "Developer", "Applications"})
-        scopes.push_back(SpaceCleaningScope{Uuid::random(), SpaceCleaningURL::fileURL(base + "/" + name, true),
-                                            std::string(name) == "Applications"
-                                                ? SpaceCleaningScopeKind::installedApplications
-                                                : SpaceCleaningScopeKind::custom,
-                                            name});
+    const SpaceCleaningPlaces where = places(context);
+    const std::string base = where.homePath == "/" ? std::string() : where.homePath;
+    const auto add = [&](const std::string &path, SpaceCleaningScopeKind kind) {
+        const auto url = SpaceCleaningURL::fileURL(path, true);
+        scopes.push_back(SpaceCleaningScope{Uuid::random(), url, kind, url.lastPathComponent()});
+    };
+    using Key = XdgUserDirectories::Key;
+    // The videos folder stands where the original kept its movies; a folder switched off gives no scope.
+    for (const Key key : {Key::desktop, Key::documents, Key::videos, Key::pictures, Key::music, Key::publicShare})
+        if (const auto &folder = where.userDirectory(key))
+            add(*folder, SpaceCleaningScopeKind::custom);
+    add(base + "/Developer", SpaceCleaningScopeKind::custom);
+    add(base + "/Applications", SpaceCleaningScopeKind::installedApplications);
     return scopes;
 }
 

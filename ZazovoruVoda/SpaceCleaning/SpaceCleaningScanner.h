@@ -35,6 +35,8 @@ SpaceCleaningReport scan(const std::vector<SpaceCleaningScope> &scopes, const Sp
 std::vector<SpaceCleaningScope> globalScopes(const SpaceCleaningContext &context);
 /// The first part of `globalScopes`: caches, known locations, the fixed folders and the protected release folders.
 std::vector<SpaceCleaningScope> recommendedScopes(const SpaceCleaningContext &context);
+/// The places of the context: its home folder's real path (else as given) with the context's environment.
+SpaceCleaningPlaces places(const SpaceCleaningContext &context);
 
 /// The canonical form of a file URL (every link resolved); none for other URLs or unresolvable paths.
 std::optional<SpaceCleaningURL> canonicalURL(const SpaceCleaningURL &url);

@@ -20,10 +20,10 @@ SpaceCleaningURL url(const std::string &path)
 TEST(SpaceCleaningKnownLocationTest, TableShapeAndLinuxPlaces)
 {
     const auto &rows = SpaceCleaningKnownLocation::all();
-    ASSERT_EQ(rows.size(), 26U);
+    ASSERT_EQ(rows.size(), 27U);
     EXPECT_EQ(&rows, &SpaceCleaningKnownLocation::all());
     const auto &itemized = SpaceCleaningKnownLocation::itemized();
-    ASSERT_EQ(itemized.size(), 15U);
+    ASSERT_EQ(itemized.size(), 16U);
     EXPECT_EQ(itemized.front().path, ".npm/_cacache");
     EXPECT_EQ(itemized.back().path, ".claude/projects");
     for (const auto &row : rows) {
@@ -44,6 +44,10 @@ TEST(SpaceCleaningKnownLocationTest, TableShapeAndLinuxPlaces)
     EXPECT_EQ(rows[0].effectiveScopeTitle(), "npm 下载缓存");
     EXPECT_EQ(rows[0].rootBelow("/home/dev"), "/home/dev/.npm/_cacache");
     EXPECT_EQ(rows[0].rootBelow("/"), "/.npm/_cacache");
+    // Maven's local repository sits with the other build tools' caches, before the assistants' records.
+    EXPECT_EQ(rows[23].path, ".m2/repository");
+    EXPECT_EQ(rows[23].granularity, SpaceCleaningKnownLocation::Granularity::children);
+    EXPECT_TRUE(rows[23].bulk);
 }
 
 TEST(SpaceCleaningKnownLocationTest, BulkItemsAreJudgedByTheEndOfThePath)

@@ -23,11 +23,13 @@ SpaceCleaningURL url(const std::string &path, bool directory = false)
     return SpaceCleaningURL::fileURL(path, directory);
 }
 
-SpaceCleaningScanPreparation preparedFor(const std::string &home, std::vector<SpaceCleaningURL> releases = {})
+SpaceCleaningScanPreparation preparedFor(const std::string &home, std::vector<SpaceCleaningURL> releases = {},
+                                         SpaceCleaningEnvironment environment = {})
 {
     SpaceCleaningContext context;
     context.homeDirectory = url(home, true);
     context.protectedReleaseURLs = std::move(releases);
+    context.environment = std::move(environment);
     return SpaceCleaningScanPreparation::prepare(context);
 }
 
@@ -54,18 +56,20 @@ TEST(SpaceCleaningLocationRulesTest, WholeFolderCacheKinds)
     const SpaceCleaningLocationRules rules(preparedFor("/home/nobody-here"));
     const std::string h = "/home/nobody-here";
     const std::pair<std::string, std::optional<Kind>> cases[] = {
-        {h + "/Library/Caches/Firefox/Profiles/abc.default/cache2/entries", Kind::browserCache},
-        {h + "/Library/Caches/Firefox/Profiles/abc.default/cache2", Kind::browserCache},
-        {h + "/Library/Caches/Firefox/Profiles/abc.default", std::nullopt},
-        {h + "/Library/Caches/Google/Chrome/Default", Kind::browserCache},
-        {h + "/Library/Caches/Google/Chromium", std::nullopt},
-        {h + "/Library/Developer/Xcode/DerivedData/App-xyz/Build/Products", Kind::derivedData},
-        {h + "/Library/Developer/Xcode/DerivedData/App-xyz/Index.noindex", Kind::derivedData},
-        {h + "/Library/Developer/Xcode/DerivedData/App-xyz", std::nullopt},
-        {h + "/Library/Developer/Xcode/DerivedData/App-xyz/Build", std::nullopt},
-        {h + "/Library/Developer/Xcode/DerivedData/App-xyz/Build/Other", std::nullopt},
-        {h + "/Library/Developer/Xcode/DerivedData/ModuleCache.noindex", Kind::derivedData},
-        {h + "/Library/Developer/Xcode/DerivedData", std::nullopt},
+        {h + "/.cache/mozilla/firefox/abc.default/cache2/entries", Kind::browserCache},
+        {h + "/.cache/mozilla/firefox/abc.default/cache2", Kind::browserCache},
+        {h + "/.cache/mozilla/firefox/abc.default", std::nullopt},
+        {h + "/.cache/mozilla/firefox/abc.default/startupCache", std::nullopt},
+        {h + "/.cache/google-chrome/Default", Kind::browserCache},
+        {h + "/.cache/google-chrome", Kind::browserCache},
+        {h + "/.cache/chromium/Default/Cache", Kind::browserCache},
+        {h + "/.cache/google-chrome-beta", std::nullopt},
+        {h + "/.cache/ccache/a/b", Kind::derivedData},
+        {h + "/.cache/ccache/0", Kind::derivedData},
+        {h + "/.cache/ccache", std::nullopt},
+        {h + "/.cache/ccache/CACHEDIR.TAG", std::nullopt},
+        {h + "/.cache/ccache/ccache.conf", std::nullopt},
+        {h + "/.cache/ccache-old/0", std::nullopt},
         {h + "/.cache/pip/http", Kind::packageCache},
         {h + "/.cache/pip", Kind::packageCache},
         {h + "/.cache/JetBrains", Kind::packageCache},
@@ -76,6 +80,30 @@ TEST(SpaceCleaningLocationRulesTest, WholeFolderCacheKinds)
     };
     for (const auto &[path, expected] : cases)
         EXPECT_EQ(rules.bulkKind(url(path)), expected) << path;
+}
+
+TEST(SpaceCleaningLocationRulesTest, WholeFolderCachesFollowTheCacheFolderOfTheEnvironment)
+{
+    const std::string h = "/home/nobody-here";
+    const std::string cache = "/var/tmp/nobody-cache";
+    const SpaceCleaningLocationRules rules(preparedFor(h, {}, {{"XDG_CACHE_HOME", cache}}));
+    const std::pair<std::string, std::optional<Kind>> cases[] = {
+        {cache + "/google-chrome/Default", Kind::browserCache},
+        {cache + "/mozilla/firefox/p.default/cache2", Kind::browserCache},
+        {cache + "/ccache/3", Kind::derivedData},
+        {cache + "/pip/http", Kind::packageCache},
+        // The default place is no longer the cache folder once the variable names another.
+        {h + "/.cache/google-chrome/Default", std::nullopt},
+        {h + "/.cache/ccache/3", std::nullopt},
+        {h + "/.cache/pip/http", std::nullopt},
+        // Folders outside the cache folder keep their place below the home folder.
+        {h + "/.gradle/caches/modules-2", Kind::packageCache},
+    };
+    for (const auto &[path, expected] : cases)
+        EXPECT_EQ(rules.bulkKind(url(path)), expected) << path;
+    // A relative value is not a base directory and is ignored.
+    const SpaceCleaningLocationRules relative(preparedFor(h, {}, {{"XDG_CACHE_HOME", "cache"}}));
+    EXPECT_EQ(relative.bulkKind(url(h + "/.cache/google-chrome/Default")), Kind::browserCache);
 }
 
 TEST(SpaceCleaningLocationRulesTest, ReleaseLocationsAndContent)
@@ -147,11 +175,11 @@ TEST(SpaceCleaningLocationRulesTest, DevelopmentTreesAndTheGitCache)
 TEST(SpaceCleaningLocationRulesTest, VendorCacheChildren)
 {
     const SpaceCleaningLocationRules rules(preparedFor("/home/dev"));
-    EXPECT_TRUE(rules.isVendorCacheChild(url("/home/dev/Library/Caches/Google/Chrome Canary")));
-    EXPECT_TRUE(rules.isVendorCacheChild(url("/home/dev/Library/Caches/Firefox/Crash Reports")));
-    EXPECT_FALSE(rules.isVendorCacheChild(url("/home/dev/Library/Caches/Google/Chrome")));
-    EXPECT_FALSE(rules.isVendorCacheChild(url("/home/dev/Library/Caches/Firefox/Profiles")));
-    EXPECT_FALSE(rules.isVendorCacheChild(url("/home/dev/Library/Caches/Google/Chrome Canary/x")));
+    EXPECT_TRUE(rules.isVendorCacheChild(url("/home/dev/.cache/mozilla/thunderbird")));
+    EXPECT_TRUE(rules.isVendorCacheChild(url("/home/dev/.cache/mozilla/Crash Reports")));
+    EXPECT_FALSE(rules.isVendorCacheChild(url("/home/dev/.cache/mozilla/firefox")));
+    EXPECT_FALSE(rules.isVendorCacheChild(url("/home/dev/.cache/mozilla")));
+    EXPECT_FALSE(rules.isVendorCacheChild(url("/home/dev/.cache/mozilla/thunderbird/x")));
 }
 
 TEST(SpaceCleaningLocationRulesTest, ToolCacheItems)

@@ -20,9 +20,9 @@ public:
     SpaceCleaningRevalidationTest()
     {
         m_home = std::filesystem::canonical(m_folder.path()) / "home";
-        std::filesystem::create_directories(m_home / "Library/Caches/vendor.folder");
+        std::filesystem::create_directories(m_home / ".cache/vendor.folder");
         std::filesystem::create_directories(m_home / "Downloads");
-        std::ofstream(m_home / "Library/Caches/vendor.folder/a.txt") << "alpha";
+        std::ofstream(m_home / ".cache/vendor.folder/a.txt") << "alpha";
         std::ofstream(m_home / "Downloads/file.txt") << "file";
         context.homeDirectory = SpaceCleaningURL::fileURL(m_home.string(), true);
     }
@@ -33,8 +33,7 @@ public:
     {
         const SpaceCleaningScope downloads{Uuid::random(), SpaceCleaningURL::fileURL(home("Downloads").string(), true),
                                            SpaceCleaningScopeKind::downloads, "下载文件"};
-        const SpaceCleaningScope caches{Uuid::random(),
-                                        SpaceCleaningURL::fileURL(home("Library/Caches").string(), true),
+        const SpaceCleaningScope caches{Uuid::random(), SpaceCleaningURL::fileURL(home(".cache").string(), true),
                                         SpaceCleaningScopeKind::browserCache, "其他应用缓存复核"};
         const auto report = SpaceCleaningScanner::scan(
             {downloads, caches}, context, options, Date::now(), [] { return false; },
@@ -65,7 +64,7 @@ private:
 
 TEST_F(SpaceCleaningRevalidationTest, UnchangedItemsStayUnchanged)
 {
-    const auto folder = scanned("Library/Caches/vendor.folder");
+    const auto folder = scanned(".cache/vendor.folder");
     EXPECT_EQ(folder.kind, SpaceCleaningKind::personalFile);
     EXPECT_TRUE(folder.treeFingerprint.has_value());
     EXPECT_EQ(revalidate(folder), SpaceCleaningValidation::unchanged);
@@ -86,15 +85,15 @@ TEST_F(SpaceCleaningRevalidationTest, EachKindOfChangeHasItsOutcome)
         {"deleted", "Downloads/file.txt",
          [](SpaceCleaningRevalidationTest &f) { std::filesystem::remove(f.home("Downloads/file.txt")); },
          SpaceCleaningValidation::missing},
-        {"file added inside", "Library/Caches/vendor.folder",
-         [](SpaceCleaningRevalidationTest &f) { std::ofstream(f.home("Library/Caches/vendor.folder/new.txt")) << "n"; },
+        {"file added inside", ".cache/vendor.folder",
+         [](SpaceCleaningRevalidationTest &f) { std::ofstream(f.home(".cache/vendor.folder/new.txt")) << "n"; },
          SpaceCleaningValidation::changed},
-        {"replaced by a link to a copy", "Library/Caches/vendor.folder",
+        {"replaced by a link to a copy", ".cache/vendor.folder",
          [](SpaceCleaningRevalidationTest &f) {
-             std::filesystem::copy(f.home("Library/Caches/vendor.folder"), f.home("Copy"),
+             std::filesystem::copy(f.home(".cache/vendor.folder"), f.home("Copy"),
                                    std::filesystem::copy_options::recursive);
-             std::filesystem::remove_all(f.home("Library/Caches/vendor.folder"));
-             std::filesystem::create_directory_symlink(f.home("Copy"), f.home("Library/Caches/vendor.folder"));
+             std::filesystem::remove_all(f.home(".cache/vendor.folder"));
+             std::filesystem::create_directory_symlink(f.home("Copy"), f.home(".cache/vendor.folder"));
          },
          SpaceCleaningValidation::changed},
         {"root replaced by another folder", "Downloads/file.txt",
@@ -104,21 +103,21 @@ TEST_F(SpaceCleaningRevalidationTest, EachKindOfChangeHasItsOutcome)
              std::filesystem::copy(f.home("Old/file.txt"), f.home("Downloads/file.txt"));
          },
          SpaceCleaningValidation::scopeChanged},
-        {"content edited deeper down without changing the folder", "Library/Caches/vendor.folder",
+        {"content edited deeper down without changing the folder", ".cache/vendor.folder",
          [](SpaceCleaningRevalidationTest &f) {
-             std::ofstream(f.home("Library/Caches/vendor.folder/a.txt"), std::ios::app) << "more";
+             std::ofstream(f.home(".cache/vendor.folder/a.txt"), std::ios::app) << "more";
          },
          SpaceCleaningValidation::changed},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove_all(home("Downloads"));
-        std::filesystem::remove_all(home("Library"));
+        std::filesystem::remove_all(home(".cache"));
         std::filesystem::remove_all(home("Old"));
         std::filesystem::create_directories(home("Downloads"));
         std::filesystem::remove_all(home("Copy"));
-        std::filesystem::create_directories(home("Library/Caches/vendor.folder"));
-        std::ofstream(home("Library/Caches/vendor.folder/a.txt")) << "alpha";
+        std::filesystem::create_directories(home(".cache/vendor.folder"));
+        std::ofstream(home(".cache/vendor.folder/a.txt")) << "alpha";
         std::ofstream(home("Downloads/file.txt")) << "file";
         const auto candidate = scanned(row.item);
         row.change(*this);

@@ -31,11 +31,31 @@ TEST(SpaceCleaningScanPreparationTest, RootHomeGivesSingleSlashRoots)
     context.homeDirectory = url("/", true);
     const auto prepared = SpaceCleaningScanPreparation::prepare(context);
     EXPECT_EQ(prepared.homePath, "/");
-    EXPECT_EQ(prepared.libraryCachesPath, "/Library/Caches");
-    ASSERT_EQ(prepared.knownRoots.size(), 26U);
+    EXPECT_EQ(prepared.generalCachesPath, "/.cache");
+    ASSERT_EQ(prepared.knownRoots.size(), 27U);
     for (const auto &known : prepared.knownRoots) {
         EXPECT_EQ(known.root, "/" + known.rule.path);
         EXPECT_EQ(known.root.find("//"), std::string::npos);
+    }
+}
+
+TEST(SpaceCleaningScanPreparationTest, CacheRowsFollowTheCacheFolderOfTheEnvironment)
+{
+    TemporaryFolder folder;
+    const auto home = std::filesystem::canonical(folder.path()) / "home";
+    const auto cache = std::filesystem::canonical(folder.path()) / "elsewhere" / "cache";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(cache);
+    SpaceCleaningContext context;
+    context.homeDirectory = url(home, true);
+    context.environment = {{"XDG_CACHE_HOME", cache.string()}};
+    const auto prepared = SpaceCleaningScanPreparation::prepare(context);
+    EXPECT_EQ(prepared.generalCachesPath, cache.string());
+    for (const auto &known : prepared.knownRoots) {
+        if (known.rule.path.rfind(".cache/", 0) == 0)
+            EXPECT_EQ(known.root, cache.string() + known.rule.path.substr(6)) << known.rule.path;
+        else
+            EXPECT_EQ(known.root, home.string() + "/" + known.rule.path) << known.rule.path;
     }
 }
 

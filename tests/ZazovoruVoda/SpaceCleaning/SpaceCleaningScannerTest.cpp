@@ -206,30 +206,30 @@ TEST_F(SpaceCleaningScannerTest, FolderMeasurementFingerprintsTheTreeAndSeesUnsa
     write("Documents/Project/sub/b.txt", "bb");
     write("Documents/Linked/inner.txt", "12345");
     std::filesystem::create_symlink("/etc/hostname", home("Documents/Linked/absolute"));
-    // A scope's direct folders are descended, so put the measured folders one level down in Library/Caches.
-    write("Library/Caches/some.vendor/blob", "abcdef");
-    write("Library/Caches/other.vendor/blob", "x");
-    std::filesystem::create_symlink("/etc/hostname", home("Library/Caches/other.vendor/escape"));
-    const auto first = scan({scope("Library/Caches", SpaceCleaningScopeKind::browserCache)});
-    const auto second = scan({scope("Library/Caches", SpaceCleaningScopeKind::browserCache)});
-    const auto *folder = find(first, home("Library/Caches/some.vendor"));
+    // A scope's direct folders are descended, so put the measured folders one level down in .cache.
+    write(".cache/some.vendor/blob", "abcdef");
+    write(".cache/other.vendor/blob", "x");
+    std::filesystem::create_symlink("/etc/hostname", home(".cache/other.vendor/escape"));
+    const auto first = scan({scope(".cache", SpaceCleaningScopeKind::browserCache)});
+    const auto second = scan({scope(".cache", SpaceCleaningScopeKind::browserCache)});
+    const auto *folder = find(first, home(".cache/some.vendor"));
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->kind, SpaceCleaningKind::personalFile);
     EXPECT_TRUE(folder->sizeIsComplete);
     EXPECT_EQ(folder->logicalBytes, 6U);
     ASSERT_TRUE(folder->treeFingerprint.has_value());
     EXPECT_EQ(folder->treeFingerprint->size(), 64U);
-    EXPECT_EQ(find(second, home("Library/Caches/some.vendor"))->treeFingerprint, folder->treeFingerprint);
+    EXPECT_EQ(find(second, home(".cache/some.vendor"))->treeFingerprint, folder->treeFingerprint);
 
-    const auto *unsafe = find(first, home("Library/Caches/other.vendor"));
+    const auto *unsafe = find(first, home(".cache/other.vendor"));
     ASSERT_NE(unsafe, nullptr);
     EXPECT_EQ(unsafe->kind, SpaceCleaningKind::unsupported);
     EXPECT_EQ(unsafe->group, SpaceCleaningGroup::protected_);
     EXPECT_EQ(unsafe->reason, "目录包含链接、特殊文件或正在使用的数据，保留整个目录。");
 
-    write("Library/Caches/some.vendor/blob", "changed!");
-    const auto third = scan({scope("Library/Caches", SpaceCleaningScopeKind::browserCache)});
-    EXPECT_NE(find(third, home("Library/Caches/some.vendor"))->treeFingerprint, folder->treeFingerprint);
+    write(".cache/some.vendor/blob", "changed!");
+    const auto third = scan({scope(".cache", SpaceCleaningScopeKind::browserCache)});
+    EXPECT_NE(find(third, home(".cache/some.vendor"))->treeFingerprint, folder->treeFingerprint);
 }
 
 TEST_F(SpaceCleaningScannerTest, EntryBudgetStopsTheScanWithOneIssue)
@@ -358,25 +358,25 @@ TEST_F(SpaceCleaningScannerTest, ProgressCarriesTotalItemsOnlyFromVerification)
 
 TEST_F(SpaceCleaningScannerTest, ClassificationRulesByPlaceAndAge)
 {
-    write("Documents/setup.pkg");
-    write("Documents/image.dmg");
-    write("Downloads/image.dmg");
+    write("Documents/setup.deb");
+    write("Documents/image.flatpakref");
+    write("Downloads/image.AppImage");
     write("Desktop/Tool.app/bin/tool");
-    write("Library/Logs/DiagnosticReports/old.crash");
-    write("Library/Logs/DiagnosticReports/new.crash");
-    write("Library/Logs/DiagnosticReports/exact.ips");
+    write(".local/state/crash-reports/old.crash");
+    write(".local/state/crash-reports/new.crash");
+    write(".local/state/crash-reports/exact.ips");
     const auto now = Date::now();
     const auto setTime = [&](const std::string &relative, double ageSeconds) {
         const double when = now.unixSeconds() - ageSeconds;
         const struct timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
         ::utimensat(AT_FDCWD, home(relative).c_str(), times, AT_SYMLINK_NOFOLLOW);
     };
-    setTime("Library/Logs/DiagnosticReports/old.crash", 40 * 86400.0);
-    setTime("Library/Logs/DiagnosticReports/new.crash", 2 * 86400.0);
-    setTime("Library/Logs/DiagnosticReports/exact.ips", 30 * 86400.0);
+    setTime(".local/state/crash-reports/old.crash", 40 * 86400.0);
+    setTime(".local/state/crash-reports/new.crash", 2 * 86400.0);
+    setTime(".local/state/crash-reports/exact.ips", 30 * 86400.0);
     const auto report = SpaceCleaningScanner::scan(
         {scope("Documents"), scope("Downloads", SpaceCleaningScopeKind::downloads), scope("Desktop"),
-         scope("Library/Logs/DiagnosticReports", SpaceCleaningScopeKind::diagnostics)},
+         scope(".local/state", SpaceCleaningScopeKind::diagnostics)},
         context, options, now, [] { return false; }, [](const SpaceCleaningProgress &) {});
     struct Row
     {
@@ -385,14 +385,13 @@ TEST_F(SpaceCleaningScannerTest, ClassificationRulesByPlaceAndAge)
         SpaceCleaningGroup group;
     };
     const Row rows[] = {
-        {"Documents/setup.pkg", SpaceCleaningKind::installerPackage, SpaceCleaningGroup::review},
-        {"Documents/image.dmg", SpaceCleaningKind::personalFile, SpaceCleaningGroup::review},
-        {"Downloads/image.dmg", SpaceCleaningKind::downloadedDiskImage, SpaceCleaningGroup::review},
+        {"Documents/setup.deb", SpaceCleaningKind::installerPackage, SpaceCleaningGroup::review},
+        {"Documents/image.flatpakref", SpaceCleaningKind::personalFile, SpaceCleaningGroup::review},
+        {"Downloads/image.AppImage", SpaceCleaningKind::downloadedDiskImage, SpaceCleaningGroup::review},
         {"Desktop/Tool.app", SpaceCleaningKind::unknownApplication, SpaceCleaningGroup::protected_},
-        {"Library/Logs/DiagnosticReports/old.crash", SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
-        {"Library/Logs/DiagnosticReports/new.crash", SpaceCleaningKind::recentDiagnostic,
-         SpaceCleaningGroup::protected_},
-        {"Library/Logs/DiagnosticReports/exact.ips", SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
+        {".local/state/crash-reports/old.crash", SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
+        {".local/state/crash-reports/new.crash", SpaceCleaningKind::recentDiagnostic, SpaceCleaningGroup::protected_},
+        {".local/state/crash-reports/exact.ips", SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.path);

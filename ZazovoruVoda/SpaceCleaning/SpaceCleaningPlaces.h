@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ZazovoruVoda/SpaceCleaning/XdgUserDirectories.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ZazovoruVoda {
+
+/// The variables the cleaning places depend on, by name (`XDG_CACHE_HOME`, `XDG_DATA_HOME`, `XDG_STATE_HOME`,
+/// `XDG_CONFIG_HOME`). A missing name means the variable is not set.
+using SpaceCleaningEnvironment = std::map<std::string, std::string>;
+
+/// Where the scanner looks on this machine: the home folder, the desktop's cache, data, state and configuration
+/// folders and the user's named folders. Every path is absolute and resolved to its real path where it exists, so
+/// it compares with the paths a scan meets.
+struct SpaceCleaningPlaces
+{
+    std::string homePath;
+    /// `$XDG_CACHE_HOME`, else ~/.cache: general caches, browser caches, most tool caches.
+    std::string cacheHome;
+    /// `$XDG_DATA_HOME`, else ~/.local/share: application data.
+    std::string dataHome;
+    /// `$XDG_STATE_HOME`, else ~/.local/state: logs and other state.
+    std::string stateHome;
+    /// `$XDG_CONFIG_HOME`, else ~/.config: application settings and `user-dirs.dirs`.
+    std::string configHome;
+    XdgUserDirectories userDirectories;
+
+    /// The places for `homePath` (taken as given; callers pass its real path). A variable that is empty or not an
+    /// absolute path is ignored, as the desktop's base-directory rules require.
+    static SpaceCleaningPlaces resolve(std::string_view homePath, const SpaceCleaningEnvironment &environment);
+    /// The four variables of this process; the one place the cleaning code reads the environment.
+    static SpaceCleaningEnvironment processEnvironment();
+
+    /// A named folder, none when the user switched it off.
+    const std::optional<std::string> &userDirectory(XdgUserDirectories::Key key) const
+    {
+        return userDirectories.path(key);
+    }
+    /// `cacheHome` + "/" + `relative`.
+    std::string inCache(std::string_view relative) const { return cacheHome + "/" + std::string(relative); }
+
+    friend bool operator==(const SpaceCleaningPlaces &, const SpaceCleaningPlaces &) = default;
+};
+
+} // namespace ZazovoruVoda
