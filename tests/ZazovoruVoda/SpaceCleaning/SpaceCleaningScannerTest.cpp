@@ -404,4 +404,190 @@ TEST_F(SpaceCleaningScannerTest, ClassificationRulesByPlaceAndAge)
     EXPECT_EQ(find(report, home("Desktop/Tool.app/bin/tool")), nullptr);
 }
 
+TEST_F(SpaceCleaningScannerTest, GlobalScopesNameTheLinuxPlaces)
+{
+    write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\nXDG_DOWNLOAD_DIR=\"$HOME/下载\"\n"
+                                    "XDG_DOCUMENTS_DIR=\"$HOME/\"\nXDG_VIDEOS_DIR=\"$HOME/视频\"\n");
+    const auto scopes = SpaceCleaningScanner::globalScopes(context);
+    std::vector<std::pair<std::string, SpaceCleaningScopeKind>> found;
+    for (const auto &scope : scopes) {
+        EXPECT_EQ(scope.directory.path().find("Library"), std::string::npos) << scope.directory.path();
+        found.emplace_back(scope.directory.path(), scope.kind);
+    }
+    const auto has = [&](const std::string &relative, SpaceCleaningScopeKind kind) {
+        return std::count(found.begin(), found.end(), std::make_pair(home(relative).string(), kind)) == 1;
+    };
+    using K = SpaceCleaningScopeKind;
+    const std::pair<const char *, K> expected[] = {
+        {".cache/google-chrome", K::browserCache},
+        {".cache/chromium", K::browserCache},
+        {".cache/mozilla/firefox", K::browserCache},
+        {".cache/pip", K::packageCache},
+        {".npm/_cacache", K::packageCache},
+        {".cargo/registry", K::packageCache},
+        {".gradle/caches", K::packageCache},
+        {".m2/repository", K::packageCache},
+        {".cache/ccache", K::derivedData},
+        {".cache", K::browserCache},
+        {".local/state", K::diagnostics},
+        {"下载", K::downloads},
+        {".local/share", K::releaseArchiveDiscovery},
+        {".config", K::releaseArchiveDiscovery},
+        {"桌面", K::custom},
+        {"视频", K::custom},
+        {"Pictures", K::custom},
+        {"Music", K::custom},
+        {"Public", K::custom},
+        {"Developer", K::custom},
+        {"Applications", K::installedApplications},
+    };
+    for (const auto &[relative, kind] : expected)
+        EXPECT_TRUE(has(relative, kind)) << relative;
+    // Switched off by naming the home folder; the English names the file replaced are not scanned.
+    for (const char *absent : {"Documents", "Downloads", "Desktop", "Movies", "Videos"})
+        EXPECT_FALSE(std::any_of(found.begin(), found.end(), [&](const auto &entry) {
+            return entry.first == home(absent).string();
+        })) << absent;
+    EXPECT_FALSE(std::any_of(scopes.begin(), scopes.end(),
+                             [](const auto &scope) { return scope.kind == SpaceCleaningScopeKind::simulators; }));
+    // The compiler cache is read before the cache folder that holds it, so it is not skipped as an overlap.
+    const auto position = [&](const std::string &relative) {
+        return std::find_if(found.begin(), found.end(),
+                            [&](const auto &entry) { return entry.first == home(relative).string(); }) -
+               found.begin();
+    };
+    EXPECT_LT(position(".cache/ccache"), position(".cache"));
+    const auto videos = std::find_if(scopes.begin(), scopes.end(), [&](const auto &scope) {
+        return scope.directory.path() == home("视频").string();
+    });
+    ASSERT_NE(videos, scopes.end());
+    EXPECT_EQ(videos->title, "视频");
+}
+
+TEST_F(SpaceCleaningScannerTest, ScopesFollowTheBaseDirectoriesOfTheEnvironment)
+{
+    const auto elsewhere = home().parent_path() / "elsewhere";
+    for (const char *name : {"cache", "data", "state", "config"})
+        std::filesystem::create_directories(elsewhere / name);
+    std::ofstream(elsewhere / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"/srv/incoming\"\n";
+    // The default file is not read once the configuration folder is elsewhere.
+    write(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n");
+    context.environment = {{"XDG_CACHE_HOME", (elsewhere / "cache").string()},
+                           {"XDG_DATA_HOME", (elsewhere / "data").string()},
+                           {"XDG_STATE_HOME", (elsewhere / "state").string()},
+                           {"XDG_CONFIG_HOME", (elsewhere / "config").string()}};
+    std::vector<std::pair<std::string, SpaceCleaningScopeKind>> found;
+    for (const auto &scope : SpaceCleaningScanner::recommendedScopes(context))
+        found.emplace_back(scope.directory.path(), scope.kind);
+    using K = SpaceCleaningScopeKind;
+    const std::pair<std::string, K> expected[] = {
+        {(elsewhere / "cache/google-chrome").string(), K::browserCache},
+        {(elsewhere / "cache/pip").string(), K::packageCache},
+        {(elsewhere / "cache/ccache").string(), K::derivedData},
+        {(elsewhere / "cache").string(), K::browserCache},
+        {(elsewhere / "state").string(), K::diagnostics},
+        {(elsewhere / "data").string(), K::releaseArchiveDiscovery},
+        {(elsewhere / "config").string(), K::releaseArchiveDiscovery},
+        {"/srv/incoming", K::downloads},
+        {home(".npm/_cacache").string(), K::packageCache},
+    };
+    for (const auto &entry : expected)
+        EXPECT_EQ(std::count(found.begin(), found.end(), entry), 1) << entry.first;
+    for (const auto &[path, kind] : found)
+        EXPECT_NE(path.rfind(home(".cache").string(), 0), 0U) << path;
+}
+
+TEST_F(SpaceCleaningScannerTest, CachesLogsAndBuildCachesInTheirPlaces)
+{
+    const auto cache = home().parent_path() / "cache-elsewhere";
+    context.environment = {{"XDG_CACHE_HOME", cache.string()}};
+    const auto put = [](const std::filesystem::path &path, const std::string &bytes = "data") {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    put(cache / "google-chrome/Default/Cache/data_0");
+    put(cache / "mozilla/firefox/p.default/cache2/entries/A1");
+    put(cache / "ccache/3/a/object");
+    put(cache / "ccache/CACHEDIR.TAG");
+    put(cache / "some.app.cache/blob");
+    write(".local/state/app/old.log");
+    const double when = Date::now().unixSeconds() - 40 * 86400.0;
+    const struct timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+    ::utimensat(AT_FDCWD, home(".local/state/app/old.log").c_str(), times, AT_SYMLINK_NOFOLLOW);
+    const auto report = scan(SpaceCleaningScanner::recommendedScopes(context));
+    struct Row
+    {
+        std::filesystem::path path;
+        SpaceCleaningKind kind;
+        SpaceCleaningGroup group;
+    };
+    const Row rows[] = {
+        {cache / "google-chrome/Default", SpaceCleaningKind::browserCache, SpaceCleaningGroup::rebuildable},
+        {cache / "mozilla/firefox/p.default/cache2", SpaceCleaningKind::browserCache, SpaceCleaningGroup::rebuildable},
+        {cache / "ccache/3", SpaceCleaningKind::derivedData, SpaceCleaningGroup::rebuildable},
+        {cache / "ccache/CACHEDIR.TAG", SpaceCleaningKind::developmentFile, SpaceCleaningGroup::review},
+        {cache / "some.app.cache", SpaceCleaningKind::personalFile, SpaceCleaningGroup::review},
+        {home(".local/state/app/old.log"), SpaceCleaningKind::oldDiagnostic, SpaceCleaningGroup::review},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path.string());
+        const auto *candidate = find(report, row.path);
+        ASSERT_NE(candidate, nullptr);
+        EXPECT_EQ(candidate->kind, row.kind);
+        EXPECT_EQ(candidate->group, row.group);
+    }
+    EXPECT_TRUE(find(report, cache / "google-chrome/Default")->isRecommendedForSelection());
+    EXPECT_TRUE(find(report, cache / "ccache/3")->isRecommendedForSelection());
+}
+
+TEST_F(SpaceCleaningScannerTest, InstallerMediaByPlace)
+{
+    write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\nXDG_DOWNLOAD_DIR=\"$HOME/下载\"\n");
+    const char *files[] = {"下载/tool.deb",
+                           "Documents/old.rpm",
+                           "下载/Editor.AppImage",
+                           "桌面/setup.run",
+                           "下载/app.flatpakref",
+                           "Documents/Editor.AppImage",
+                           "Applications/Tool.AppImage",
+                           "Downloads/Stale.AppImage",
+                           "Documents/app.flatpakref",
+                           "Documents/setup.run"};
+    for (const char *file : files)
+        write(file);
+    const auto report =
+        scan({scope("下载", SpaceCleaningScopeKind::downloads), scope("桌面"), scope("Documents"), scope("Downloads"),
+              scope("Applications", SpaceCleaningScopeKind::installedApplications)});
+    struct Row
+    {
+        const char *path;
+        SpaceCleaningKind kind;
+        bool offered;
+    };
+    const Row rows[] = {
+        {"下载/tool.deb", SpaceCleaningKind::installerPackage, true},
+        {"Documents/old.rpm", SpaceCleaningKind::installerPackage, true},
+        {"下载/Editor.AppImage", SpaceCleaningKind::downloadedDiskImage, true},
+        {"桌面/setup.run", SpaceCleaningKind::downloadedDiskImage, true},
+        {"下载/app.flatpakref", SpaceCleaningKind::downloadedDiskImage, true},
+        // An AppImage outside the download places is a program the user installed there.
+        {"Documents/Editor.AppImage", SpaceCleaningKind::installedApplication, false},
+        {"Applications/Tool.AppImage", SpaceCleaningKind::installedApplication, false},
+        // The English folder is not the downloads folder once user-dirs.dirs names another.
+        {"Downloads/Stale.AppImage", SpaceCleaningKind::installedApplication, false},
+        {"Documents/app.flatpakref", SpaceCleaningKind::personalFile, false},
+        {"Documents/setup.run", SpaceCleaningKind::personalFile, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        const auto *candidate = find(report, home(row.path));
+        ASSERT_NE(candidate, nullptr);
+        EXPECT_EQ(candidate->kind, row.kind);
+        EXPECT_EQ(candidate->isCleanupSuggestion(), row.offered);
+        if (row.kind == SpaceCleaningKind::installedApplication)
+            EXPECT_EQ(candidate->group, SpaceCleaningGroup::protected_);
+    }
+    EXPECT_EQ(find(report, home("下载/tool.deb"))->reason, "DEB 安装包，可在不再需要安装或保留此版本时选择清理。");
+}
+
 } // namespace SpaceCleaningScannerTestCases
