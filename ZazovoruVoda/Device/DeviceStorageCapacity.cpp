@@ -49,9 +49,16 @@ std::optional<DeviceStorageCapacity> DeviceStorageCapacity::read(const std::file
     };
     if (::statvfs(location.c_str(), &info) != 0)
         return std::nullopt;
-    const auto blockSize = static_cast<unsigned long long>(info.f_frsize != 0 ? info.f_frsize : info.f_bsize);
+    return fromVolumeBlocks(VolumeBlocks{info.f_blocks, info.f_bfree, info.f_bavail, info.f_frsize, info.f_bsize});
+}
+
+std::optional<DeviceStorageCapacity> DeviceStorageCapacity::fromVolumeBlocks(const VolumeBlocks &volume)
+{
+    const auto blockSize =
+        static_cast<unsigned long long>(volume.fragmentSize != 0 ? volume.fragmentSize : volume.blockSize);
     // What an ordinary user can still write (f_bavail), not the blocks kept back for root.
-    return make(bytesOf(info.f_blocks, blockSize), bytesOf(info.f_bavail, blockSize), std::nullopt, std::nullopt);
+    return make(bytesOf(volume.blocks, blockSize), bytesOf(volume.availableBlocks, blockSize), std::nullopt,
+                std::nullopt);
 }
 
 std::optional<DeviceStorageCapacity> DeviceStorageCapacity::make(std::optional<std::int64_t> total,

@@ -30,6 +30,19 @@ struct DeviceStorageCapacity
     /// none, and no volume name.
     static std::optional<DeviceStorageCapacity> read(const std::filesystem::path &location);
 
+    /// The block counts of one volume as statvfs reports them.
+    struct VolumeBlocks
+    {
+        std::uint64_t blocks = 0;          // f_blocks, in fragment-size units
+        std::uint64_t freeBlocks = 0;      // f_bfree: includes the blocks kept back for root
+        std::uint64_t availableBlocks = 0; // f_bavail: what an ordinary user can still write
+        std::uint64_t fragmentSize = 0;    // f_frsize; 0 on file systems that leave it out
+        std::uint64_t blockSize = 0;       // f_bsize, the fallback unit
+    };
+    /// `read`'s figures from the block counts: total = blocks × fragment size, immediately free = available =
+    /// available blocks × fragment size (never the root reserve), no reclaimable estimate; none as `make` decides.
+    static std::optional<DeviceStorageCapacity> fromVolumeBlocks(const VolumeBlocks &volume);
+
     /// Checks and combines the figures: none when `total` is missing or not above 0, or `immediatelyFree` is missing,
     /// negative or above `total`. The important-use figure counts only when it lies between the free figure and the
     /// total.

@@ -111,6 +111,39 @@ TEST(DeviceStorageCapacityTest, ReadsTheVolumeOfARealFolder)
     }
 }
 
+TEST(DeviceStorageCapacityTest, FiguresComeFromTheBlocksAnOrdinaryUserCanWrite)
+{
+    using Blocks = DeviceStorageCapacity::VolumeBlocks;
+    struct Case
+    {
+        const char *name;
+        Blocks volume;
+        std::optional<std::pair<std::uint64_t, std::uint64_t>> expected; // total, available
+    };
+    constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const Case cases[] = {
+        {"root reserve is not free to the user", {1000, 300, 250, 4096, 4096}, {{4'096'000, 1'024'000}}},
+        {"fragment size is the unit, not the block size", {1000, 100, 100, 1024, 65536}, {{1'024'000, 102'400}}},
+        {"no fragment size falls back to the block size", {10, 5, 5, 0, 512}, {{5120, 2560}}},
+        {"full volume", {10, 0, 0, 4096, 4096}, {{40960, 0}}},
+        {"empty volume figures give none", {0, 0, 0, 4096, 4096}, std::nullopt},
+        {"more available than total gives none", {10, 20, 20, 4096, 4096}, std::nullopt},
+        {"figures too large are held to the largest count", {~0ULL, 0, 1, 4096, 4096}, {{kLargest, 4096}}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto capacity = DeviceStorageCapacity::fromVolumeBlocks(row.volume);
+        ASSERT_EQ(capacity.has_value(), row.expected.has_value());
+        if (!capacity)
+            continue;
+        EXPECT_EQ(capacity->total, row.expected->first);
+        EXPECT_EQ(capacity->immediatelyFree, row.expected->second);
+        EXPECT_EQ(capacity->available, row.expected->second);
+        EXPECT_EQ(capacity->reclaimableEstimate, std::nullopt);
+        EXPECT_EQ(capacity->volumeName, std::nullopt);
+    }
+}
+
 TEST(DeviceStorageCapacityTest, UnreadableOrRelativeLocationsGiveNone)
 {
     const TemporaryFolder folder;
