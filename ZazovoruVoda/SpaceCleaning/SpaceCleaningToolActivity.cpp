@@ -20,8 +20,25 @@ constexpr std::size_t kPathBytes = 4096;
 const std::set<std::string> &buildTools()
 {
     static const std::set<std::string> names = {
-        "xcodebuild", "swift",           "swift-frontend",  "swift-driver", "swift-build", "swift-package", "clang",
-        "clang++",    "XCBBuildService", "SWBBuildService", "swift-test",   "swift-run",   "sourcekit-lsp",
+        "xcodebuild",
+        "swift",
+        "swift-frontend",
+        "swift-driver",
+        "swift-build",
+        "swift-package",
+        "clang",
+        "clang++",
+        "XCBBuildService",
+        "SWBBuildService",
+        "swift-test",
+        "swift-run",
+        "sourcekit-lsp",
+        // The compilers that fill ccache's build cache, and ccache itself.
+        "ccache",
+        "gcc",
+        "g++",
+        "cc",
+        "c++",
     };
     return names;
 }

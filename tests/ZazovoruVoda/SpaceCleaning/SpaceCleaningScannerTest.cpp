@@ -540,6 +540,25 @@ TEST_F(SpaceCleaningScannerTest, CachesLogsAndBuildCachesInTheirPlaces)
     EXPECT_TRUE(find(report, cache / "ccache/3")->isRecommendedForSelection());
 }
 
+TEST_F(SpaceCleaningScannerTest, BuildCacheInUseStaysWhileACompilerRuns)
+{
+    write(".cache/ccache/3/a/object");
+    write(".cache/google-chrome/Default/Cache/data_0");
+    std::filesystem::create_directories(home(".local/share/applications"));
+    std::ofstream(home(".local/share/applications/google-chrome.desktop")) << "[Desktop Entry]\n";
+    context.activeToolNames = {"gcc"};
+    context.runningApplicationURLs = {
+        SpaceCleaningURL::fileURL(home(".local/share/applications/google-chrome.desktop").string(), false)};
+    const auto report = scan(SpaceCleaningScanner::recommendedScopes(context));
+    for (const char *path : {".cache/ccache/3", ".cache/google-chrome/Default"}) {
+        SCOPED_TRACE(path);
+        const auto *candidate = find(report, home(path));
+        ASSERT_NE(candidate, nullptr);
+        EXPECT_EQ(candidate->kind, SpaceCleaningKind::runningApplication);
+        EXPECT_EQ(candidate->group, SpaceCleaningGroup::protected_);
+    }
+}
+
 TEST_F(SpaceCleaningScannerTest, InstallerMediaByPlace)
 {
     write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\nXDG_DOWNLOAD_DIR=\"$HOME/下载\"\n");
