@@ -26,6 +26,7 @@
 #include "ZazovoruVoda/Vault/VaultContents.h"
 #include "ZazovoruVoda/Vault/VaultEnvelope.h"
 #include "ZazovoruVoda/Vault/VaultPasswordChange.h"
+#include "ZazovoruVoda/Vault/VaultPasswordHints.h"
 #include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
 
@@ -84,6 +85,7 @@ const DecoderCase kDecoders[] = {
     {"vault contents", [](std::string_view b) { VaultContents::decode(b); }},
     {"vault envelope", [](std::string_view b) { VaultEnvelope::decode(b); }, false, true},
     {"vault password change", [](std::string_view b) { VaultPasswordChange::decode(b); }},
+    {"vault password hints", [](std::string_view b) { VaultPasswordHints::decode(b); }, false, true},
     {"cleaning record", [](std::string_view b) { SpaceCleaningHistoryCoding::decodeRecord(b); }},
     {"cleaning journal line", [](std::string_view b) { SpaceCleaningHistoryCoding::decodeJournalLine(b); }},
     {"cleaning snapshot", [](std::string_view b) { SpaceCleaningHistoryCoding::decodeSnapshot(b); }, true},
