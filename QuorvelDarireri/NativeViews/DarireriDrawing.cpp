@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -19,14 +20,38 @@ QFont darireriFont(qreal sizePoints, QFont::Weight weight)
     return font;
 }
 
+namespace {
+
+/// The line `drawText` draws: the text cut with an ellipsis to `width` in `font`. Every repaint of a launcher cell
+/// asks for the same few names at the same widths, and laying a name out to measure it cost as much as drawing it;
+/// the answers are kept per text, font and width (a new font or width is simply another key), a bounded number.
+QString elidedLine(const QString &text, const QFont &font, qreal width)
+{
+    constexpr qsizetype kKeptLines = 4096;
+    thread_local QHash<QString, QString> lines;
+    QString key = font.key();
+    key += QChar(0x1f);
+    key += QString::number(width, 'g', 17);
+    key += QChar(0x1f);
+    key += text;
+    if (const auto found = lines.constFind(key); found != lines.constEnd())
+        return found.value();
+    if (lines.size() >= kKeptLines)
+        lines.clear();
+    const QString line = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    lines.insert(key, line);
+    return line;
+}
+
+} // namespace
+
 void drawText(QPainter &painter, const QString &text, const QRectF &rect, const QColor &color, Qt::Alignment alignment,
               qreal sizePoints, QFont::Weight weight)
 {
     if (text.isEmpty() || rect.width() <= 0)
         return;
     const QFont font = darireriFont(sizePoints, weight);
-    const QFontMetricsF metrics(font);
-    const QString line = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    const QString line = elidedLine(text, font, rect.width());
     painter.save();
     painter.setFont(font);
     painter.setPen(color);

@@ -2,6 +2,7 @@
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
 #include "QuorvelDarireri/NativeViews/TargetKindStyle.h"
 
 #include <QPainter>
@@ -40,17 +41,42 @@ void drawIconPlaceholder(QPainter &painter, TargetKind kind, const QRectF &rect,
                                  : QColor::fromRgbF(0.58f, 0.67f, 0.61f, float(alpha));
     const QColor to = shortcut ? QColor::fromRgbF(0.32f, 0.39f, 0.40f, float(alpha))
                                : QColor::fromRgbF(0.32f, 0.43f, 0.37f, float(alpha));
+    // Each of the three layers is one operation painted once per look, scale and sub-pixel place: a page of
+    // results without icons fills and strokes these antialiased paths at every keystroke otherwise.
+    const QString shape = QStringLiteral("placeholder:") + PaintLayerCache::rectKey(rect) + QLatin1Char(':');
     // 60 degrees counter-clockwise from the right edge, as the artwork's light falls: from the lower left upwards.
-    painter.fillPath(path, angledGradient(rect, -60, from, to));
+    const auto fill = [&](QPainter &target) { target.fillPath(path, angledGradient(rect, -60, from, to)); };
+    if (PaintLayerCache::layersFill({from, to}))
+        PaintLayerCache::draw(painter, rect,
+                              shape + QStringLiteral("fill:") + PaintLayerCache::colourKey(from) + QLatin1Char(':') +
+                                  PaintLayerCache::colourKey(to),
+                              fill);
+    else
+        fill(painter);
     // The rim keeps its strength whatever the opacity, so a dimmed placeholder still reads as a tile.
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.23f), 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    const QPen rim(QColor::fromRgbF(1, 1, 1, 0.23f), 1.0);
+    const auto strokeRim = [&](QPainter &target) {
+        target.setPen(rim);
+        target.setBrush(Qt::NoBrush);
+        target.drawPath(path);
+    };
+    if (PaintLayerCache::layersStroke(painter, rim))
+        PaintLayerCache::draw(painter, rect, shape + QStringLiteral("rim"), strokeRim);
+    else
+        strokeRim(painter);
     QColor ink = Palette::ink();
     ink.setAlphaF(float(ink.alphaF() * alpha));
     const QRectF symbolRect =
         rect.adjusted(0.21 * rect.width(), 0.21 * rect.height(), -0.21 * rect.width(), -0.21 * rect.height());
-    drawSymbol(painter, placeholderSymbol(kind), symbolRect, ink);
+    const QString symbol = placeholderSymbol(kind);
+    const auto drawPlaceholderSymbol = [&](QPainter &target) { drawSymbol(target, symbol, symbolRect, ink); };
+    if (PaintLayerCache::layersFill({ink}))
+        PaintLayerCache::draw(painter, symbolRect,
+                              shape + QStringLiteral("symbol:") + symbol + QLatin1Char(':') +
+                                  PaintLayerCache::colourKey(ink),
+                              drawPlaceholderSymbol);
+    else
+        drawPlaceholderSymbol(painter);
     painter.restore();
 }
 

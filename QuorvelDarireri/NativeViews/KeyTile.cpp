@@ -4,6 +4,7 @@
 #include "QuorvelDarireri/NativeViews/AngledGradient.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
 #include "QuorvelDarireri/Platform/DesktopAppearance.h"
 
 #include <QElapsedTimer>
@@ -291,17 +292,48 @@ void KeyTile::paintEvent(QPaintEvent *)
     QPen facePen(Qt::NoPen);
     bool faceStroked = false;
     if (!m_binding || showsKey) {
-        painter.fillPath(
-            face, angledGradient(faceRect, 70, Palette::contrast(m_binding ? 0.075 : 0.065), Palette::contrast(0.025)));
+        // The keycap's three layers come from pixels painted once per look, scale and sub-pixel place: filling
+        // and stroking the antialiased face at every paint was most of a tile's cost.
+        const QString faceKey = QStringLiteral("key-face:") + PaintLayerCache::rectKey(faceRect) + QLatin1Char(':') +
+                                QString::asprintf("%a", shape.radius);
+        const QColor from = Palette::contrast(m_binding ? 0.075 : 0.065);
+        const QColor to = Palette::contrast(0.025);
+        const auto fillFace = [&](QPainter &target) { target.fillPath(face, angledGradient(faceRect, 70, from, to)); };
+        if (!PaintLayerCache::layersFill({from, to}))
+            fillFace(painter);
+        else
+            PaintLayerCache::draw(painter, faceRect,
+                                  faceKey + QStringLiteral(":fill:") + PaintLayerCache::colourKey(from) +
+                                      QLatin1Char(':') + PaintLayerCache::colourKey(to),
+                                  fillFace);
         facePen = QPen(QColor::fromRgbF(0, 0, 0, light ? 0.14f : 0.24f), 0.6);
-        if (m_editing && !m_binding)
+        const bool dashed = m_editing && !m_binding;
+        if (dashed)
             facePen.setDashPattern({3 / 0.6, 3 / 0.6});
-        painter.strokePath(face, facePen);
+        if (PaintLayerCache::layersStroke(painter, facePen)) {
+            PaintLayerCache::draw(painter, faceRect,
+                                  faceKey + QStringLiteral(":rim:") + PaintLayerCache::colourKey(facePen.color()) +
+                                      (dashed ? QStringLiteral(":dashed") : QString()),
+                                  [&](QPainter &layer) { layer.strokePath(face, facePen); });
+        } else {
+            painter.strokePath(face, facePen);
+        }
         faceStroked = true;
         if (!m_editing) {
-            QPainterPath hairline;
-            hairline.addRoundedRect(faceRect.adjusted(0.8, 0.8, -0.8, -0.8), shape.radius - 0.8, shape.radius - 0.8);
-            painter.strokePath(hairline, QPen(Palette::contrast(0.06), 0.5));
+            const QColor hairlineColour = Palette::contrast(0.06);
+            const auto strokeHairline = [&](QPainter &target) {
+                QPainterPath hairline;
+                hairline.addRoundedRect(faceRect.adjusted(0.8, 0.8, -0.8, -0.8), shape.radius - 0.8,
+                                        shape.radius - 0.8);
+                target.strokePath(hairline, QPen(hairlineColour, 0.5));
+            };
+            if (PaintLayerCache::layersStroke(painter, QPen(hairlineColour, 0.5)))
+                PaintLayerCache::draw(painter, faceRect,
+                                      faceKey + QStringLiteral(":hairline:") +
+                                          PaintLayerCache::colourKey(hairlineColour),
+                                      strokeHairline);
+            else
+                strokeHairline(painter);
         }
     }
 

@@ -1,0 +1,180 @@
+#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
+
+#include <QCache>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+namespace QuorvelDarireri {
+namespace {
+
+// A launcher screen at 2x holds a few hundred cells of a few layers each, some tens of kilobytes a layer.
+constexpr qsizetype kLayerCacheKilobytes = 24 * 1024;
+// A layer is one cell's operation: anything larger is drawn directly.
+constexpr int kLargestLayerPixels = 1024;
+
+struct LayerCacheStore
+{
+    QCache<QString, QImage> layers{kLayerCacheKilobytes};
+    PaintLayerCache::Statistics statistics;
+    bool enabled = true;
+};
+
+LayerCacheStore &layerCacheStore()
+{
+    static LayerCacheStore store;
+    return store;
+}
+
+QString exactNumber(double value)
+{
+    return QString::asprintf("%a", value);
+}
+
+/// A scale that moves no bit of a coordinate (a power of two), so that a coordinate moved by whole pixels maps
+/// to the same sub-pixel place as the coordinate itself.
+bool exactScale(double scale)
+{
+    int exponent = 0;
+    return scale > 0 && std::frexp(scale, &exponent) == 0.5 && std::abs(exponent) < 8;
+}
+
+/// An offset on the rasteriser's grid of 1/64 pixel, well inside the range where that is exact.
+bool exactOffset(double offset)
+{
+    return std::abs(offset) < 65536 && std::floor(offset * 64) == offset * 64;
+}
+
+void drawDirectly(QPainter &painter, const std::function<void(QPainter &)> &paint)
+{
+    ++layerCacheStore().statistics.direct;
+    painter.save();
+    paint(painter);
+    painter.restore();
+}
+
+} // namespace
+
+bool PaintLayerCache::layersStroke(const QPainter &painter, const QPen &pen)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = std::min(std::abs(device.m11()), std::abs(device.m22()));
+    return !pen.isCosmetic() && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() < 255 &&
+           pen.widthF() * scale > 1;
+}
+
+bool PaintLayerCache::layersFill(std::initializer_list<QColor> colours)
+{
+    return std::all_of(colours.begin(), colours.end(), [](const QColor &colour) { return colour.alpha() < 255; });
+}
+
+QString PaintLayerCache::colourKey(const QColor &colour)
+{
+    const QRgba64 value = colour.rgba64();
+    return QString::number(quint64(value), 16);
+}
+
+QString PaintLayerCache::rectKey(const QRectF &rect)
+{
+    return exactNumber(rect.x()) + QLatin1Char(',') + exactNumber(rect.y()) + QLatin1Char(',') +
+           exactNumber(rect.width()) + QLatin1Char(',') + exactNumber(rect.height());
+}
+
+void PaintLayerCache::draw(QPainter &painter, const QRectF &bounds, const QString &key,
+                           const std::function<void(QPainter &)> &paint)
+{
+    LayerCacheStore &store = layerCacheStore();
+    const QTransform device = painter.deviceTransform();
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!store.enabled || engine == nullptr || engine->type() != QPaintEngine::Raster ||
+        device.type() > QTransform::TxScale || !exactScale(device.m11()) || !exactScale(device.m22()) ||
+        !exactOffset(device.dx()) || !exactOffset(device.dy()) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || bounds.isEmpty()) {
+        drawDirectly(painter, paint);
+        return;
+    }
+    // Two pixels of margin: antialiasing reaches half a pixel past the bounds, a stroke's join a little more.
+    const QRectF deviceBounds = device.mapRect(bounds).adjusted(-2, -2, 2, 2);
+    const QPoint origin(int(std::floor(deviceBounds.left())), int(std::floor(deviceBounds.top())));
+    const QSize size(int(std::ceil(deviceBounds.right())) - origin.x(),
+                     int(std::ceil(deviceBounds.bottom())) - origin.y());
+    if (size.isEmpty() || size.width() > kLargestLayerPixels || size.height() > kLargestLayerPixels) {
+        drawDirectly(painter, paint);
+        return;
+    }
+    // The painter's own transform, moved by whole device pixels: the operation lands on the same sub-pixel places.
+    const QTransform layerTransform(device.m11(), 0, 0, device.m22(), device.dx() - origin.x(),
+                                    device.dy() - origin.y());
+
+    // The blend: a painter whose whole transform is the move to the layer's device origin.
+    painter.save();
+    painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted() *
+                              painter.worldTransform());
+    const QTransform blend = painter.deviceTransform();
+    if (blend.type() > QTransform::TxTranslate || blend.dx() != origin.x() || blend.dy() != origin.y()) {
+        painter.restore();
+        drawDirectly(painter, paint);
+        return;
+    }
+
+    const QString fullKey = key + QLatin1Char('|') + QString::number(int(painter.renderHints()), 16) +
+                            QLatin1Char('|') + exactNumber(painter.opacity()) + QLatin1Char('|') +
+                            exactNumber(layerTransform.m11()) + QLatin1Char(',') + exactNumber(layerTransform.m22()) +
+                            QLatin1Char(',') + exactNumber(layerTransform.dx()) + QLatin1Char(',') +
+                            exactNumber(layerTransform.dy()) + QLatin1Char('|') + QString::number(size.width()) +
+                            QLatin1Char('x') + QString::number(size.height());
+    const QImage *layer = store.layers.object(fullKey);
+    if (layer != nullptr) {
+        ++store.statistics.hits;
+    } else {
+        ++store.statistics.misses;
+        auto *painted = new QImage(size, QImage::Format_ARGB32_Premultiplied);
+        painted->fill(Qt::transparent);
+        {
+            QPainter layerPainter(painted);
+            layerPainter.setRenderHints(painter.renderHints());
+            layerPainter.setOpacity(painter.opacity());
+            layerPainter.setTransform(layerTransform);
+            paint(layerPainter);
+        }
+        const qsizetype kilobytes = qsizetype(size.width()) * size.height() * 4 / 1024 + 1;
+        layer = painted;
+        if (!store.layers.insert(fullKey, painted, kilobytes)) {
+            // Larger than the whole cache: QCache has deleted it; draw this one directly.
+            painter.restore();
+            drawDirectly(painter, paint);
+            return;
+        }
+    }
+    // A plain copy: no opacity (the layer holds it) and no smoothing of a move by whole pixels.
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QPoint(0, 0), *layer);
+    painter.restore();
+}
+
+void PaintLayerCache::clear()
+{
+    layerCacheStore().layers.clear();
+}
+
+PaintLayerCache::Statistics PaintLayerCache::statistics()
+{
+    return layerCacheStore().statistics;
+}
+
+void PaintLayerCache::setEnabled(bool enabled)
+{
+    layerCacheStore().enabled = enabled;
+    if (!enabled)
+        layerCacheStore().layers.clear();
+}
+
+bool PaintLayerCache::isEnabled()
+{
+    return layerCacheStore().enabled;
+}
+
+} // namespace QuorvelDarireri
