@@ -52,11 +52,13 @@ void SpaceCleaningModel::scheduleResultProjection()
     const CleaningResultsQuery query = currentQuery();
     if (const auto cached = m_resultProjectionCache.find(query); cached != m_resultProjectionCache.end()) {
         publishProjection(cached->second);
+        releaseProjectionWaitersIfIdle();
         return;
     }
     if (query.usesDefaultProjection())
         if (const CleaningResultsProjection *ready = m_resultIndex->defaultProjection(query.tab)) {
             publishProjection(*ready);
+            releaseProjectionWaitersIfIdle();
             return;
         }
     const std::size_t source = m_onlySelected ? m_selectedIDs.size() : m_resultIndex->entryCount(query.tab);
@@ -109,6 +111,7 @@ void SpaceCleaningModel::storeProjection(CleaningResultsProjection projection, c
     auto &stored = m_resultProjectionCache[query];
     stored = std::move(projection);
     publishProjection(stored);
+    releaseProjectionWaitersIfIdle();
 }
 
 void SpaceCleaningModel::releaseProjectionWaitersIfIdle()
@@ -128,7 +131,6 @@ void SpaceCleaningModel::publishProjection(const CleaningResultsProjection &proj
     m_isUpdatingResults = false;
     refreshVisibleSelectionState();
     announce();
-    releaseProjectionWaitersIfIdle();
 }
 
 void SpaceCleaningModel::waitForResultProjection(std::function<void()> done)
