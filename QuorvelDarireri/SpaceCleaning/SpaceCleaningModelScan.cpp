@@ -148,7 +148,6 @@ void SpaceCleaningModel::startScan()
         m_resultTab = CleaningResultTab::recommended;
         scheduleResultProjection();
     }
-    m_items.clear();
     m_recommendedIDs.clear();
     m_automaticallySelectedIDs.clear();
     m_candidates.clear();

@@ -386,7 +386,6 @@ void SpaceCleaningModel::discardResults()
     m_detailID.reset();
     setResultScrollID(std::nullopt);
     m_candidates.clear();
-    m_items.clear();
     m_directorySizes.clear();
     m_measuringDirectoryID.reset();
     m_requiresRescan = false;
