@@ -5,7 +5,7 @@
 namespace QuorvelDarireri::SpaceCleaningTesting {
 namespace {
 
-using DocumentsTest = SpaceCleaningModelFixture;
+using CleaningDocumentsTest = SpaceCleaningModelFixture;
 
 constexpr const char *kScopeMessage = "扫描位置未能恢复，已保留原设置；本次使用全局扫描，可重新选择位置。";
 constexpr const char *kMethodMessage = "清理偏好无法读取，原文件已保留；本次默认移到废纸篓。";
@@ -27,7 +27,7 @@ struct DocumentCase
     const char *message;
 };
 
-TEST_F(DocumentsTest, EachDocumentIsReadOrRefusedWholeAndARefusedOneKeepsItsBytesThroughSaves)
+TEST_F(CleaningDocumentsTest, EachDocumentIsReadOrRefusedWholeAndARefusedOneKeepsItsBytesThroughSaves)
 {
     const std::string folder = (home / "Work").string();
     std::filesystem::create_directories(folder);
@@ -91,7 +91,7 @@ TEST_F(DocumentsTest, EachDocumentIsReadOrRefusedWholeAndARefusedOneKeepsItsByte
     }
 }
 
-TEST_F(DocumentsTest, ReadDocumentsGiveTheirValues)
+TEST_F(CleaningDocumentsTest, ReadDocumentsGiveTheirValues)
 {
     std::filesystem::create_directories(home / "Work");
     writeFile(data / "preferences.json", R"({"format":1,"method":"permanent","extra":true})");
@@ -114,7 +114,7 @@ TEST_F(DocumentsTest, ReadDocumentsGiveTheirValues)
     EXPECT_EQ(model->customDirectories()[0].path(), (home / "Work").string());
 }
 
-TEST_F(DocumentsTest, AFreshFolderStartsOnDefaultsAndTheFirstSaveMakesPrivateFilesThatReadBack)
+TEST_F(CleaningDocumentsTest, AFreshFolderStartsOnDefaultsAndTheFirstSaveMakesPrivateFilesThatReadBack)
 {
     auto model = makeModel();
     EXPECT_EQ(model->screen(), CleaningScreen::start);
@@ -162,7 +162,7 @@ TEST_F(DocumentsTest, AFreshFolderStartsOnDefaultsAndTheFirstSaveMakesPrivateFil
     EXPECT_EQ(makeModel()->method(), ZazovoruVoda::SpaceCleaningMethod::trash);
 }
 
-TEST_F(DocumentsTest, AFailedSaveKeepsTheChoiceAndSaysWhy)
+TEST_F(CleaningDocumentsTest, AFailedSaveKeepsTheChoiceAndSaysWhy)
 {
     auto model = makeModel();
     // A file where the folder should be: no document can be written below it.
@@ -209,7 +209,7 @@ TEST(SpaceCleaningSizeText, TypedSizesAreDecimalAndStrict)
         EXPECT_EQ(SpaceCleaningModel::parseFileSize(row.text, row.unit), row.bytes) << row.name;
 }
 
-TEST_F(DocumentsTest, TheSizeRangeIsCheckedOnlyForLargeFiles)
+TEST_F(CleaningDocumentsTest, TheSizeRangeIsCheckedOnlyForLargeFiles)
 {
     auto model = makeModel();
     model->setMinimumFileSize("500");

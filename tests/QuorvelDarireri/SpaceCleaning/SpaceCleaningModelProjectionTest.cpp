@@ -3,7 +3,7 @@
 namespace QuorvelDarireri::SpaceCleaningTesting {
 namespace {
 
-class ProjectionTest : public SpaceCleaningModelFixture
+class CleaningProjectionTest : public SpaceCleaningModelFixture
 {
 protected:
     std::unique_ptr<SpaceCleaningModel> model;
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(ProjectionTest, SourcesUpToOneThousandAreProjectedAtOnceAndLargerOnesOnTheWorker)
+TEST_F(CleaningProjectionTest, SourcesUpToOneThousandAreProjectedAtOnceAndLargerOnesOnTheWorker)
 {
     struct Case
     {
@@ -49,7 +49,7 @@ TEST_F(ProjectionTest, SourcesUpToOneThousandAreProjectedAtOnceAndLargerOnesOnTh
     }
 }
 
-TEST_F(ProjectionTest, TheDefaultOrderIsReadyAndTheSeventhComputedQueryEvictsTheFirst)
+TEST_F(CleaningProjectionTest, TheDefaultOrderIsReadyAndTheSeventhComputedQueryEvictsTheFirst)
 {
     install(20);
     model->selectTab(CleaningResultTab::reviewable);
@@ -77,7 +77,7 @@ TEST_F(ProjectionTest, TheDefaultOrderIsReadyAndTheSeventhComputedQueryEvictsThe
     EXPECT_EQ(model->resultProjectionBuildCount(), builds + 9);
 }
 
-TEST_F(ProjectionTest, AResultOfReplacedWorkIsDroppedAndWaitersWaitForTheNewest)
+TEST_F(CleaningProjectionTest, AResultOfReplacedWorkIsDroppedAndWaitersWaitForTheNewest)
 {
     install(1500);
     model->selectTab(CleaningResultTab::reviewable);
@@ -99,7 +99,7 @@ TEST_F(ProjectionTest, AResultOfReplacedWorkIsDroppedAndWaitersWaitForTheNewest)
     EXPECT_EQ(model->visibleItems().size(), 611u);
 }
 
-TEST_F(ProjectionTest, SelectionCachesFollowTheSelectionWithoutProjecting)
+TEST_F(CleaningProjectionTest, SelectionCachesFollowTheSelectionWithoutProjecting)
 {
     std::vector<CleaningItemDisplay> rows = {row("a", 10), row("b", 20),
                                              row("locked", 30, CleaningResultGroup::protected_)};
@@ -124,7 +124,7 @@ TEST_F(ProjectionTest, SelectionCachesFollowTheSelectionWithoutProjecting)
     EXPECT_TRUE(model->allVisibleSelected());
 }
 
-TEST_F(ProjectionTest, WhileSuspendedNeitherSchedulingNorTheSelectionChangesAnything)
+TEST_F(CleaningProjectionTest, WhileSuspendedNeitherSchedulingNorTheSelectionChangesAnything)
 {
     install(5);
     const std::uint64_t generation = model->resultProjectionGeneration();

@@ -6,7 +6,7 @@
 namespace QuorvelDarireri::SpaceCleaningTesting {
 namespace {
 
-class ScanTest : public SpaceCleaningModelFixture
+class CleaningScanTest : public SpaceCleaningModelFixture
 {
 protected:
     std::filesystem::path tree;
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(ScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
+TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
 {
     auto model = modelOverTree();
     model->startScan();
@@ -93,7 +93,7 @@ TEST_F(ScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
     EXPECT_EQ(model->resultsSummary().rfind("找到 ", 0), 0u);
 }
 
-TEST_F(ScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)
+TEST_F(CleaningScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)
 {
     auto model = modelOverTree();
     model->startScan();
@@ -106,7 +106,7 @@ TEST_F(ScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)
     EXPECT_FALSE(model->canClean());
 }
 
-TEST_F(ScanTest, TheQuitWaitsForTheScanAndFreezesNewWork)
+TEST_F(CleaningScanTest, TheQuitWaitsForTheScanAndFreezesNewWork)
 {
     auto model = modelOverTree();
     model->startScan();
@@ -133,7 +133,7 @@ struct RefusalCase
     const char *message;
 };
 
-TEST_F(ScanTest, AScanThatCannotStartSaysWhyAndChangesNothingElse)
+TEST_F(CleaningScanTest, AScanThatCannotStartSaysWhyAndChangesNothingElse)
 {
     const RefusalCase cases[] = {
         // A custom scope of nothing, as an earlier version could leave it.
@@ -163,7 +163,7 @@ TEST_F(ScanTest, AScanThatCannotStartSaysWhyAndChangesNothingElse)
     }
 }
 
-TEST_F(ScanTest, RecentPathsKeepFourNewestFirstWithoutRepeats)
+TEST_F(CleaningScanTest, RecentPathsKeepFourNewestFirstWithoutRepeats)
 {
     auto model = makeModel();
     auto read = [&](const std::string &name) {

@@ -7,9 +7,9 @@
 namespace QuorvelDarireri::SpaceCleaningTesting {
 namespace {
 
-using ModuleTest = SpaceCleaningModelFixture;
+using CleaningModuleTest = SpaceCleaningModelFixture;
 
-TEST_F(ModuleTest, TheShellHooksReachTheModel)
+TEST_F(CleaningModuleTest, TheShellHooksReachTheModel)
 {
     SpaceCleaningModule module(data, home, services());
     SpaceCleaningModel &model = module.model();
@@ -62,7 +62,7 @@ TEST_F(ModuleTest, TheShellHooksReachTheModel)
     EXPECT_FALSE(model.dialog());
 }
 
-TEST_F(ModuleTest, AnOlderDiskReadingNeverReplacesANewerOne)
+TEST_F(CleaningModuleTest, AnOlderDiskReadingNeverReplacesANewerOne)
 {
     auto model = makeModel();
     ZazovoruVoda::DeviceStorageCapacity older{1000, 100, 100, std::nullopt, std::nullopt};
@@ -77,7 +77,7 @@ TEST_F(ModuleTest, AnOlderDiskReadingNeverReplacesANewerOne)
     EXPECT_EQ(model->diskUpdatedAt(), std::nullopt);
 }
 
-TEST_F(ModuleTest, TheHomeCardFollowsTheModel)
+TEST_F(CleaningModuleTest, TheHomeCardFollowsTheModel)
 {
     capacity = ZazovoruVoda::DeviceStorageCapacity{500'000'000'000, 120'000'000'000, 120'000'000'000, std::nullopt,
                                                    std::nullopt};
@@ -122,7 +122,7 @@ TEST_F(ModuleTest, TheHomeCardFollowsTheModel)
     EXPECT_EQ(source.state().diskTotal, std::nullopt);
 }
 
-TEST_F(ModuleTest, PreviewAndRevealAskForRowsThatStillExist)
+TEST_F(CleaningModuleTest, PreviewAndRevealAskForRowsThatStillExist)
 {
     auto model = makeModel();
     writeFile(home / "a.txt", "text");
