@@ -7,24 +7,27 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
 
+#include <QDir>
+
 namespace QuorvelDarireri {
 
 namespace {
 
-/// The space-cleaning page is not part of this build: its route shows the empty state, standing in the page area
-/// as the cleaning page will.
-WorkbenchModuleRegistration pendingCleaningPage()
+/// The space-cleaning module takes part in the shell (quit, visibility, guards, the home storage card), while its
+/// page is not part of this build: its route shows the empty state, standing in the page area as the page will.
+WorkbenchModuleRegistration cleaningRegistration(std::shared_ptr<SpaceCleaningModule> cleaning)
 {
-    WorkbenchModuleDescriptor descriptor;
-    descriptor.id = "cleaning";
-    descriptor.route = ZazovoruVoda::WorkbenchRoute::cleaning;
-    descriptor.placement = WorkbenchPagePlacement::fullHeight;
-    return WorkbenchModuleRegistration::page(std::move(descriptor), nullptr);
+    if (!cleaning) {
+        WorkbenchModuleDescriptor descriptor = SpaceCleaningModule::descriptor();
+        return WorkbenchModuleRegistration::page(std::move(descriptor), nullptr);
+    }
+    return WorkbenchModuleRegistration::of(SpaceCleaningModule::descriptor(), std::move(cleaning));
 }
 
 } // namespace
@@ -37,6 +40,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
         workbenchFolder / "Device",
         DeviceStatusModule::Platform{platform.userNotifications, platform.hasProgramIdentifier, platform.sessionEvents,
                                      platform.delaysSleep});
+    modules.cleaning =
+        std::make_shared<SpaceCleaningModule>(workbenchFolder / "SpaceCleaning", QDir::homePath().toStdString());
     WorkbenchContextModel::Environment contextEnvironment;
     contextEnvironment.systemClock = platform.contextClock;
     auto context = std::make_shared<WorkbenchContextModel>(
@@ -51,9 +56,9 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
 WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, DarireriController *launcher)
 {
     return {
-        homePageRegistration(modules.device, modules.calendar, modules.context),
+        homePageRegistration(modules.device, modules.calendar, modules.context, modules.cleaning),
         devicePageRegistration(modules.device),
-        pendingCleaningPage(),
+        cleaningRegistration(modules.cleaning),
         workbenchContextRegistration(modules.context),
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),

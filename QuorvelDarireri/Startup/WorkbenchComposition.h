@@ -13,6 +13,7 @@ class DarireriController;
 class ContextSystemClock;
 class DeviceStatusModule;
 class SessionEvents;
+class SpaceCleaningModule;
 class UserNotificationCenter;
 class WorkbenchContextModule;
 
@@ -20,6 +21,7 @@ class WorkbenchContextModule;
 struct WorkbenchModules
 {
     std::shared_ptr<DeviceStatusModule> device;
+    std::shared_ptr<SpaceCleaningModule> cleaning;
     std::shared_ptr<WorkbenchContextModule> context;
     std::shared_ptr<CalendarModule> calendar;
 };
@@ -39,7 +41,8 @@ struct WorkbenchModulePlatform
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("Device",
-/// "Context", "Calendar"), made in the order the workbench builds them; the calendar follows the context's zone.
+/// "SpaceCleaning", "Context", "Calendar"), made in the order the workbench builds them; the calendar follows the
+/// context's zone.
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform);
 
