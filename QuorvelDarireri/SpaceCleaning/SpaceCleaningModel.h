@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDirectorySize.h"
@@ -49,6 +50,10 @@ class FileBookmarking;
 class FileManagerRevealing;
 class SpaceCleaningPersistence;
 struct SpaceCleaningItemInputs;
+
+/// The application's Trash and simulator operations of the cleaning transactions: on Linux the core's freedesktop
+/// Trash operator, whose Trash restore and purge also tidy.
+using SpaceCleaningAppFileOperations = ZazovoruVoda::FreedesktopTrashFileOperator;
 
 /// What running processes say about the tools and simulators in use; read off the GUI thread.
 struct SpaceCleaningToolReading

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace SpaceCleaningModelProcessingTestCases {
 
@@ -202,6 +203,56 @@ TEST_F(SpaceCleaningModelProcessingTest, aSecondRunCleansOnlyItsNewSelectionWith
     EXPECT_EQ(model->batches().size(), 2u);
     ASSERT_TRUE(model->currentBatch());
     EXPECT_EQ(model->currentBatch()->items.size(), 1u);
+}
+
+TEST_F(SpaceCleaningModelProcessingTest, aHistoryThatCannotBeWrittenStopsTheRunAfterItsFirstItem)
+{
+    writeDownloads({"a.cache", "b.cache", "c.cache", "d.cache"});
+    makeModel();
+    scanAndSelectReviewable(4);
+    const auto rows = model->selectedItems();
+    model->clearSelection();
+    model->toggleItemSelection(rows[0].id);
+    model->requestCleanup();
+    settle();
+    ASSERT_EQ(model->batches().size(), 1u);
+
+    // Another program writes into the journal: the history refuses to write over what it cannot account for.
+    {
+        std::ofstream journal(storage / "history.journal", std::ios::app);
+        journal << "{}\n";
+    }
+    model->showResults();
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        model->toggleItemSelection(rows[i].id);
+    ASSERT_EQ(model->selectedCount(), 3);
+    model->requestCleanup();
+    settle();
+
+    EXPECT_EQ(mover->moves, 1) << "no item moved once its intent could not be saved";
+    ASSERT_TRUE(model->historyError());
+    EXPECT_EQ(model->message(), "清理记录未能安全保存，已暂停后续操作。" + *model->historyError());
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_TRUE(fs::exists(rows[i].url.path())) << rows[i].name;
+    EXPECT_EQ(model->selectedCount(), 2) << "the unstarted items stay selected";
+    model->requestCleanup();
+    EXPECT_FALSE(model->isBusy()) << "no cleanup until the history is readable again";
+    for (const auto &batch : model->batches())
+        EXPECT_EQ(batch.restorableCount(), 0) << "no item offers restore while the history is unusable";
+}
+
+TEST_F(SpaceCleaningModelProcessingTest, aModelGoneDuringARunStillRecordsTheItemInFlight)
+{
+    writeDownloads({"a.cache", "b.cache"});
+    makeModel();
+    scanAndSelectReviewable(2);
+    const auto rows = model->selectedItems();
+    model->requestCleanup();
+    model.reset(); // the first item's transaction is queued on the worker
+    settle();
+    EXPECT_EQ(states(storedRecords()), std::vector<SpaceCleaningRecordState>{SpaceCleaningRecordState::trashed});
+    EXPECT_FALSE(fs::exists(rows[0].url.path()));
+    EXPECT_TRUE(fs::exists(rows[1].url.path())) << "its going stops the run like a quit";
 }
 
 TEST_F(SpaceCleaningModelProcessingTest, methodControlsAreRefusedWhileTheConfirmationIsOpen)
