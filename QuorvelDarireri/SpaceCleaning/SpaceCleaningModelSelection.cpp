@@ -175,7 +175,8 @@ void SpaceCleaningModel::measureDirectorySize(const Uuid &id)
         },
         [generation, id, task](SpaceCleaningModel &model, SpaceCleaningDirectorySize size) {
             if (model.m_generation != generation) {
-                task->finish();
+                // A count of replaced work changes no figure; it still ends its task, or the model would stay busy.
+                model.finishTask(task);
                 return;
             }
             model.m_directorySizes[id] = std::move(size);

@@ -1,6 +1,9 @@
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+
 #include "SpaceCleaningRunFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -253,6 +256,31 @@ TEST_F(SpaceCleaningModelProcessingTest, aModelGoneDuringARunStillRecordsTheItem
     EXPECT_EQ(states(storedRecords()), std::vector<SpaceCleaningRecordState>{SpaceCleaningRecordState::trashed});
     EXPECT_FALSE(fs::exists(rows[0].url.path()));
     EXPECT_TRUE(fs::exists(rows[1].url.path())) << "its going stops the run like a quit";
+}
+
+TEST_F(SpaceCleaningModelProcessingTest, aRunOnThreadedWorkersEndsWithEveryRecordDurable)
+{
+    const auto files = writeDownloads({"a.cache", "b.cache", "c.cache"});
+    ZazovoruVoda::SerialExecutor threadedWork;
+    ZazovoruVoda::SerialExecutor threadedProjections;
+    auto threaded = services();
+    threaded.workExecutor = &threadedWork;
+    threaded.projectionExecutor = &threadedProjections;
+    SpaceCleaningModel running(storage, home, threaded);
+    running.startScan();
+    ASSERT_TRUE(
+        CheckWait::until([&] { return running.screen() == CleaningScreen::results; }, std::chrono::seconds(30)));
+    running.selectTab(CleaningResultTab::reviewable);
+    ASSERT_TRUE(CheckWait::until([&] { return running.visibleSelectableIDs().size() == 3; }, std::chrono::seconds(30)));
+    running.toggleVisibleSelection();
+    running.requestCleanup();
+    ASSERT_TRUE(running.isBusy());
+    bool done = false;
+    running.waitUntilIdle([&done] { done = true; });
+    ASSERT_TRUE(CheckWait::until([&] { return done; }, std::chrono::seconds(60)));
+    EXPECT_EQ(running.screen(), CleaningScreen::completed);
+    EXPECT_EQ(states(storedRecords()), std::vector<SpaceCleaningRecordState>(3, SpaceCleaningRecordState::trashed));
+    EXPECT_EQ(trashListed().size(), 3u);
 }
 
 TEST_F(SpaceCleaningModelProcessingTest, methodControlsAreRefusedWhileTheConfirmationIsOpen)
