@@ -131,6 +131,20 @@ TEST_F(SpaceCleaningModelProcessingTest, stoppingInItemTwoOfFiveFinishesItAndLea
     }
 }
 
+TEST_F(SpaceCleaningModelProcessingTest, aStopAskedWhileIdleDoesNotReachTheNextRun)
+{
+    writeDownloads({"a.cache", "b.cache"});
+    makeModel();
+    scanAndSelectReviewable(2);
+    model->cancelProcessing();
+    model->cancelProcessing();
+    EXPECT_EQ(model->message(), std::string("正在完成当前文件的安全收尾，其余项目将取消。"));
+    model->requestCleanup();
+    settle();
+    EXPECT_EQ(mover->moves, 2);
+    EXPECT_FALSE(model->message()) << "a run that ends normally clears the notice";
+}
+
 TEST_F(SpaceCleaningModelProcessingTest, stoppingDuringTheLastItemStillTellsTheStop)
 {
     writeDownloads({"a.cache", "b.cache"});
