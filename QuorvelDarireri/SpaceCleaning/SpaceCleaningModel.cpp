@@ -203,6 +203,8 @@ void SpaceCleaningModel::loadHistory()
         m_historyStore = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(file);
         m_records = m_historyStore->records();
         m_historyError.reset();
+        rebuildBatches();
+        reconcileHistory();
     } catch (const std::exception &error) {
         // The file is not touched: it may be opened again later, and nothing of it is lost meanwhile.
         m_historyStore.reset();

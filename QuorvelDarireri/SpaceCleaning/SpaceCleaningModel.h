@@ -9,6 +9,7 @@
 #include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
 #include "ZazovoruVoda/Foundation/Date.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDirectorySize.h"
@@ -17,6 +18,8 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningProgress.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRecord.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningReport.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestoreConflict.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanMode.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningTestDeclaration.h"
@@ -45,6 +48,12 @@ namespace QuorvelDarireri {
 
 class FileBookmarking;
 class FileManagerRevealing;
+class SpaceCleaningPersistence;
+struct SpaceCleaningItemInputs;
+
+/// The application's Trash and simulator operations of the cleaning transactions: on Linux the core's freedesktop
+/// Trash operator, whose Trash restore and purge also tidy.
+using SpaceCleaningAppFileOperations = ZazovoruVoda::FreedesktopTrashFileOperator;
 
 /// What running processes say about the tools and simulators in use; read off the GUI thread.
 struct SpaceCleaningToolReading
@@ -388,6 +397,76 @@ public:
     // ----- selection, details, processing, restore, purge and history actions -----
     // (declared with their behaviour by the files that build them)
 
+    // ===== selection, details, processing, restore, purge, history and stop requests =====
+    // Built by SpaceCleaningModelSelection.cpp, SpaceCleaningModelProcessing.cpp, SpaceCleaningModelRestore.cpp,
+    // SpaceCleaningModelHistory.cpp and SpaceCleaningModelStopRequests.cpp.
+
+    // Selection and details. Every refused call changes nothing and says nothing.
+    /// The selected rows that are in the results and selectable, in list order.
+    const std::vector<CleaningItemDisplay> &selectedItems() const { return m_selectedItemCache; }
+    std::uint64_t selectedBytes() const { return m_selectedByteCache; }
+    std::uint64_t selectedAllocatedBytes() const { return m_selectedAllocatedByteCache; }
+    int selectedCount() const { return int(m_selectedItemCache.size()); }
+    int selectedSimulatorCount() const;
+    /// The history items the open restore or purge dialog acts on, in batch order, then item order.
+    std::vector<CleaningHistoryItemDisplay> pendingHistoryItems() const;
+    void toggleItemSelection(const ZazovoruVoda::Uuid &id);
+    /// Selects the visible selectable rows, or deselects them when all are selected; other rows keep their state.
+    void toggleVisibleSelection();
+    void clearSelection();
+    /// Adds the automatically selectable caches that a re-check finds unchanged (cleanup mode only).
+    void selectRecommended();
+    void showDetails(const ZazovoruVoda::Uuid &id);
+    void closeDetails();
+    /// Counts a protected development folder in the background; the row stays protected.
+    void measureDirectorySize(const ZazovoruVoda::Uuid &id);
+    void presentPurposeReview(const ZazovoruVoda::Uuid &id);
+    /// Records the test-purpose declaration and re-verifies the package in the background.
+    void confirmTestPurpose(const ZazovoruVoda::Uuid &id);
+
+    // Processing.
+    /// The results page's cleanup button: a Trash cleanup without simulators starts at once, anything irreversible
+    /// opens the confirmation.
+    void requestCleanup();
+    void presentCleanupConfirmation();
+    /// The confirmation's confirm button.
+    void beginProcessing(ZazovoruVoda::SpaceCleaningMethod method, bool remember);
+    void setMethod(ZazovoruVoda::SpaceCleaningMethod method);
+    void setRememberMethod(bool remember);
+
+    // Restore and purge.
+    void presentRestoreBatch(const ZazovoruVoda::Uuid &batchID);
+    void presentRestoreItem(const ZazovoruVoda::Uuid &recordID);
+    void presentPurge(const ZazovoruVoda::Uuid &batchID);
+    /// The restore dialog's confirm button; `renameConflicts` restores beside an occupant instead of skipping.
+    void restorePendingItems(const ZazovoruVoda::Uuid &batchID, bool renameConflicts);
+    /// The purge dialog's confirm button (needs the tick).
+    void purgeBatch(const ZazovoruVoda::Uuid &batchID);
+
+    // History.
+    void openHistory();
+    void closeHistory();
+    // `reopenHistoryStore` (declared with the scan, which calls it first) retries an unreadable history file.
+    /// Re-verifies the unsettled records in the background, when there are any.
+    void reconcileHistory();
+    void rebuildBatches();
+    void applyRecord(const ZazovoruVoda::SpaceCleaningRecord &record);
+    std::string screenTitle() const;
+    static std::string screenTitle(CleaningScreen screen);
+    std::string historyReturnTitle() const;
+    std::string historyReturnLabel() const;
+    std::string screenReturnLabel() const;
+    static CleaningHistoryItemDisplay makeHistoryItem(const ZazovoruVoda::SpaceCleaningRecord &record,
+                                                      bool historyReadable);
+    /// The records of one operation, in `records` order.
+    static CleaningHistoryBatchDisplay makeBatch(std::vector<const ZazovoruVoda::SpaceCleaningRecord *> records,
+                                                 bool historyReadable);
+
+    // Stop requests: they set the current stop flag and never wait (`cancelScan` is declared with the scan).
+    void cancelHistoryVerification();
+    void cancelProcessing();
+    void cancelDirectorySize();
+
 Q_SIGNALS:
     /// A published field changed (also `task`, so that `isBusy` readers look again).
     void changed();
@@ -566,6 +645,31 @@ private:
     std::shared_ptr<bool> m_alive;
 
     // ----- fields of the selection, processing, restore, purge and history files -----
+    /// The copies a run takes along to re-check its items on the worker.
+    SpaceCleaningItemInputs itemInputs() const;
+    bool refusesCleanup() const;
+    bool refusesMethodChange() const;
+    bool refusesHistoryAction() const;
+    const CleaningHistoryBatchDisplay *batch(const ZazovoruVoda::Uuid &batchID) const;
+    /// Common start of a cleanup, restore or purge run: new stop flag, empty selection, progress reset.
+    void beginOperation(int count);
+    /// Common end of a run: the notice, the stale results retired, the batches, the screen, the disk; then the
+    /// task's waiters.
+    void finishOperation(const std::optional<std::string> &problem,
+                         const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched, const CleaningIDSet &keep,
+                         const std::shared_ptr<SpaceCleaningTask> &task);
+    /// The results at, above or inside a touched place; whole path components only.
+    CleaningIDSet retiredResults(const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched) const;
+    void retireProcessedResults(const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched, const CleaningIDSet &keep);
+    void startCleanupRun(std::vector<ZazovoruVoda::SpaceCleaningCandidate> items,
+                         ZazovoruVoda::SpaceCleaningMethod method, bool acknowledged,
+                         std::shared_ptr<SpaceCleaningPersistence> persistence,
+                         std::shared_ptr<SpaceCleaningTask> task);
+    /// A restore with `restoreConflict`, a purge without.
+    void startTrashRun(std::vector<ZazovoruVoda::SpaceCleaningRecord> records,
+                       std::optional<ZazovoruVoda::SpaceCleaningRestoreConflict> restoreConflict,
+                       std::shared_ptr<SpaceCleaningPersistence> persistence, std::shared_ptr<SpaceCleaningTask> task);
+    ZazovoruVoda::SpaceCleaningTransaction::TrashDeparture trashDeparture() const;
 };
 
 } // namespace QuorvelDarireri

@@ -81,22 +81,6 @@ std::string SpaceCleaningModel::scanBytesText() const
     return ZazovoruVoda::DeviceStorageCapacity::formatted(m_scanLogicalBytes);
 }
 
-void SpaceCleaningModel::reopenHistoryStore()
-{
-    if (!m_historyError || m_frozenForQuit || isBusy())
-        return;
-    const auto file = SpaceCleaningURL::fileURL((m_dataDirectory / "history.json").string());
-    try {
-        m_historyStore = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(file);
-        m_records = m_historyStore->records();
-        m_historyError.reset();
-        m_message.reset();
-    } catch (const std::exception &error) {
-        m_historyError = error.what();
-    }
-    announce();
-}
-
 void SpaceCleaningModel::startScan()
 {
     if (isBusy() || m_frozenForQuit)

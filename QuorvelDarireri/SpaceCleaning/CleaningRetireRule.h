@@ -1,0 +1,21 @@
+#pragma once
+
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
+
+#include "ZazovoruVoda/Foundation/Uuid.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace QuorvelDarireri::CleaningRetireRule {
+
+/// The results a run made stale: every candidate at a touched place, at a folder holding one, or inside a touched
+/// folder. Paths are compared whole component by component, so "/a/cache2" stays when "/a/cache" was touched; the
+/// root is never counted as a folder holding anything.
+CleaningIDSet retired(
+    const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
+    const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &candidates);
+
+} // namespace QuorvelDarireri::CleaningRetireRule

@@ -1,0 +1,305 @@
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemRun.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPersistence.h"
+
+#include "ZazovoruVoda/Foundation/Error.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningReconciliation.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::SpaceCleaningRecord;
+using ZazovoruVoda::SpaceCleaningRecordState;
+using ZazovoruVoda::Uuid;
+
+namespace SpaceCleaningModelHistoryRules {
+
+std::string statusText(SpaceCleaningRecordState state)
+{
+    switch (state) {
+    case SpaceCleaningRecordState::prepared:
+        return "等待核验";
+    case SpaceCleaningRecordState::isolated:
+    case SpaceCleaningRecordState::deleting:
+    case SpaceCleaningRecordState::restoring:
+        return "等待核对";
+    case SpaceCleaningRecordState::trashed:
+        return "在废纸篓";
+    case SpaceCleaningRecordState::deleted:
+        return "已永久删除";
+    case SpaceCleaningRecordState::restored:
+        return "已恢复";
+    case SpaceCleaningRecordState::skipped:
+        return "已跳过";
+    case SpaceCleaningRecordState::cancelled:
+        return "已取消";
+    case SpaceCleaningRecordState::failed:
+        return "处理失败";
+    case SpaceCleaningRecordState::needsReview:
+        break;
+    }
+    return "需要手动核对";
+}
+
+/// Records a history check looks at: every unsettled step, and Trash cleans in review that a full re-proof of the
+/// Trash item may settle.
+bool needsCheck(const SpaceCleaningRecord &record)
+{
+    switch (record.state) {
+    case SpaceCleaningRecordState::prepared:
+    case SpaceCleaningRecordState::isolated:
+    case SpaceCleaningRecordState::trashed:
+    case SpaceCleaningRecordState::deleting:
+    case SpaceCleaningRecordState::restoring:
+        return true;
+    default:
+        return ZazovoruVoda::SpaceCleaningTransaction::canReverify(record);
+    }
+}
+
+std::string describe(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const ZazovoruVoda::Error *>(&error))
+        return own->message();
+    return error.what();
+}
+
+} // namespace SpaceCleaningModelHistoryRules
+
+CleaningHistoryItemDisplay SpaceCleaningModel::makeHistoryItem(const SpaceCleaningRecord &record, bool historyReadable)
+{
+    CleaningHistoryItemDisplay item;
+    item.id = record.id;
+    item.name = record.candidate.title;
+    item.bytes = record.candidate.logicalBytes;
+    item.allocatedBytes = record.candidate.allocatedBytes;
+    item.state = record.state;
+    item.statusText = SpaceCleaningModelHistoryRules::statusText(record.state);
+    item.explanation = record.explanation;
+    if (record.state == SpaceCleaningRecordState::needsReview && record.previousTrashURL)
+        item.explanation += " 上次废纸篓位置：" + record.previousTrashURL->path();
+    item.canRestore = item.canPurge = record.canRestore() && historyReadable;
+    item.originalURL = record.candidate.url;
+    item.resultURL = record.restoredURL ? record.restoredURL : record.locationURL;
+    item.isDirectory = record.candidate.isDirectory;
+    item.isSimulator = record.candidate.simulator.has_value();
+    return item;
+}
+
+CleaningHistoryBatchDisplay SpaceCleaningModel::makeBatch(std::vector<const SpaceCleaningRecord *> records,
+                                                          bool historyReadable)
+{
+    std::stable_sort(records.begin(), records.end(), [](const SpaceCleaningRecord *a, const SpaceCleaningRecord *b) {
+        return a->createdAt < b->createdAt;
+    });
+    CleaningHistoryBatchDisplay batch;
+    batch.id = records.front()->operationID;
+    batch.date = records.front()->createdAt;
+    // A Trash run that also deleted a simulator stays a Trash batch.
+    batch.method = std::any_of(records.begin(), records.end(),
+                               [](const SpaceCleaningRecord *record) {
+                                   return record->method == ZazovoruVoda::SpaceCleaningMethod::trash;
+                               })
+                       ? ZazovoruVoda::SpaceCleaningMethod::trash
+                       : ZazovoruVoda::SpaceCleaningMethod::permanent;
+    batch.items.reserve(records.size());
+    for (const auto *record : records) {
+        batch.items.push_back(makeHistoryItem(*record, historyReadable));
+        batch.bytes += record->candidate.logicalBytes; // wraps, as every history total does
+    }
+    return batch;
+}
+
+void SpaceCleaningModel::rebuildBatches()
+{
+    const bool readable = !m_historyError.has_value();
+    std::vector<Uuid> order;
+    std::map<Uuid, std::vector<const SpaceCleaningRecord *>> groups;
+    for (const auto &record : m_records) {
+        auto &group = groups[record.operationID];
+        if (group.empty())
+            order.push_back(record.operationID);
+        group.push_back(&record);
+    }
+    std::vector<CleaningHistoryBatchDisplay> batches;
+    batches.reserve(order.size());
+    for (const auto &id : order)
+        batches.push_back(makeBatch(std::move(groups[id]), readable));
+    std::stable_sort(
+        batches.begin(), batches.end(),
+        [](const CleaningHistoryBatchDisplay &a, const CleaningHistoryBatchDisplay &b) { return b.date < a.date; });
+    m_batches = std::move(batches);
+    m_currentBatch.reset();
+    if (m_currentOperationID) {
+        for (const auto &batch : m_batches)
+            if (batch.id == *m_currentOperationID) {
+                m_currentBatch = batch;
+                break;
+            }
+    }
+    announce();
+}
+
+void SpaceCleaningModel::applyRecord(const SpaceCleaningRecord &record)
+{
+    std::erase_if(m_records, [&record](const SpaceCleaningRecord &existing) { return existing.id == record.id; });
+    m_records.push_back(record);
+    rebuildBatches();
+}
+
+void SpaceCleaningModel::openHistory()
+{
+    if (m_task)
+        return;
+    m_previousScreen = m_screen;
+    m_screen = CleaningScreen::history;
+    announce();
+    if (m_historyError)
+        reopenHistoryStore();
+    else
+        reconcileHistory();
+}
+
+void SpaceCleaningModel::reopenHistoryStore()
+{
+    if (!m_historyError || m_task || m_frozenForQuit)
+        return;
+    const bool hadMessage = m_message.has_value();
+    try {
+        auto store = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(
+            ZazovoruVoda::SpaceCleaningURL::fileURL((m_dataDirectory / "history.json").string()));
+        m_historyStore = std::move(store);
+    } catch (const std::exception &error) {
+        m_historyError = SpaceCleaningModelHistoryRules::describe(error);
+        setMessage("清理记录仍无法可靠读取，原文件已保留；扫描仍可使用，文件处理继续暂停。");
+        return;
+    }
+    m_records = m_historyStore->records();
+    m_historyError.reset();
+    if (hadMessage)
+        setMessage(std::nullopt);
+    rebuildBatches();
+    reconcileHistory();
+}
+
+void SpaceCleaningModel::reconcileHistory()
+{
+    if (m_task || m_frozenForQuit || m_historyError || !m_historyStore)
+        return;
+    std::vector<SpaceCleaningRecord> selected;
+    for (const auto &record : m_records)
+        if (SpaceCleaningModelHistoryRules::needsCheck(record))
+            selected.push_back(record);
+    if (selected.empty())
+        return;
+
+    auto cancellation = installCancellation();
+    m_isReconcilingHistory = true;
+    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, cancellation);
+    auto task = std::make_shared<SpaceCleaningTask>();
+    setTask(task);
+
+    auto records = std::make_shared<std::vector<SpaceCleaningRecord>>(std::move(selected));
+    QPointer<SpaceCleaningModel> self(this);
+    SpaceCleaningItemRun::Steps steps;
+    steps.count = records->size();
+    steps.mayStart = [cancellation](std::size_t) { return !cancellation->isCancelled(); };
+    // The check runs on the worker; saving it too, so that the GUI thread never waits on the disk.
+    steps.work = [records, cancellation, persistence](std::size_t index) {
+        const SpaceCleaningRecord &given = (*records)[index];
+        SpaceCleaningRecord checked = ZazovoruVoda::SpaceCleaningTransaction::reconcile(
+            given, [cancellation] { return cancellation->isCancelled(); });
+        if (cancellation->isCancelled() || checked == given)
+            return given;
+        try {
+            persistence->store()->record(checked);
+        } catch (const std::exception &error) {
+            persistence->fail(SpaceCleaningModelHistoryRules::describe(error));
+            return given;
+        }
+        return checked;
+    };
+    steps.finished = [self, records, cancellation, persistence](std::size_t index, const SpaceCleaningRecord &record) {
+        if (cancellation->isCancelled() || persistence->problem())
+            return false;
+        if (self && !(record == (*records)[index]))
+            self->applyRecord(record);
+        return true;
+    };
+    steps.ended = [self, task, cancellation, persistence] {
+        if (!self) {
+            task->finish();
+            return;
+        }
+        if (const auto problem = persistence->problem()) {
+            self->m_historyError = *problem;
+            self->setMessage(*problem);
+            self->rebuildBatches();
+        } else if (cancellation->isCancelled()) {
+            self->setMessage("历史核验已停止，原记录保持不变；执行恢复或删除前仍会重新核对。");
+        }
+        self->m_isReconcilingHistory = false;
+        self->finishTask(task);
+    };
+    SpaceCleaningItemRun::start(*m_services.workExecutor, std::move(steps));
+}
+
+void SpaceCleaningModel::closeHistory()
+{
+    if (m_task)
+        return;
+    m_screen =
+        (m_previousScreen != CleaningScreen::history && !m_requiresRescan) ? m_previousScreen : CleaningScreen::start;
+    announce();
+}
+
+std::string SpaceCleaningModel::screenTitle(CleaningScreen screen)
+{
+    switch (screen) {
+    case CleaningScreen::start:
+    case CleaningScreen::scope:
+        return "空间清理";
+    case CleaningScreen::scanning:
+        return "正在扫描";
+    case CleaningScreen::results:
+        return "扫描结果";
+    case CleaningScreen::processing:
+        return "正在处理";
+    case CleaningScreen::completed:
+        return "处理结果";
+    case CleaningScreen::history:
+        break;
+    }
+    return "清理记录";
+}
+
+std::string SpaceCleaningModel::screenTitle() const
+{
+    return screenTitle(m_screen);
+}
+
+std::string SpaceCleaningModel::historyReturnTitle() const
+{
+    if (m_previousScreen == CleaningScreen::history || m_requiresRescan)
+        return "空间清理";
+    return screenTitle(m_previousScreen);
+}
+
+std::string SpaceCleaningModel::historyReturnLabel() const
+{
+    return "返回" + historyReturnTitle();
+}
+
+std::string SpaceCleaningModel::screenReturnLabel() const
+{
+    return "返回" + screenTitle();
+}
+
+} // namespace QuorvelDarireri

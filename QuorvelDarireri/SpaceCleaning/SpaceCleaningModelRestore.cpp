@@ -1,0 +1,232 @@
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemRun.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPersistence.h"
+
+#include "ZazovoruVoda/SpaceCleaning/FreedesktopTrashFileOperator.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningRestore.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::SpaceCleaningCandidate;
+using ZazovoruVoda::SpaceCleaningRecord;
+using ZazovoruVoda::SpaceCleaningRestoreConflict;
+using ZazovoruVoda::SpaceCleaningURL;
+using ZazovoruVoda::Uuid;
+
+bool SpaceCleaningModel::refusesHistoryAction() const
+{
+    return m_task || m_frozenForQuit || m_historyError;
+}
+
+const CleaningHistoryBatchDisplay *SpaceCleaningModel::batch(const Uuid &batchID) const
+{
+    const auto found =
+        std::find_if(m_batches.begin(), m_batches.end(),
+                     [&batchID](const CleaningHistoryBatchDisplay &batch) { return batch.id == batchID; });
+    return found == m_batches.end() ? nullptr : &*found;
+}
+
+std::vector<CleaningHistoryItemDisplay> SpaceCleaningModel::pendingHistoryItems() const
+{
+    std::vector<CleaningHistoryItemDisplay> items;
+    if (m_pendingHistoryIDs.empty())
+        return items;
+    for (const auto &batch : m_batches)
+        for (const auto &item : batch.items)
+            if (m_pendingHistoryIDs.count(item.id))
+                items.push_back(item);
+    return items;
+}
+
+void SpaceCleaningModel::presentRestoreBatch(const Uuid &batchID)
+{
+    if (refusesHistoryAction())
+        return;
+    const auto *found = batch(batchID);
+    if (!found || found->restorableCount() == 0)
+        return;
+    // Taken from the records themselves, not from what the batch shows.
+    m_pendingHistoryIDs.clear();
+    for (const auto &record : m_records)
+        if (record.operationID == batchID && record.canRestore())
+            m_pendingHistoryIDs.insert(record.id);
+    m_acknowledgement = false;
+    m_dialog = CleaningDialog::restore(batchID);
+    announce();
+}
+
+void SpaceCleaningModel::presentRestoreItem(const Uuid &recordID)
+{
+    if (refusesHistoryAction())
+        return;
+    const auto found = std::find_if(m_records.begin(), m_records.end(), [&recordID](const SpaceCleaningRecord &record) {
+        return record.id == recordID && record.canRestore();
+    });
+    if (found == m_records.end())
+        return;
+    m_pendingHistoryIDs = {recordID};
+    m_acknowledgement = false;
+    m_dialog = CleaningDialog::restore(found->operationID);
+    announce();
+}
+
+void SpaceCleaningModel::presentPurge(const Uuid &batchID)
+{
+    if (refusesHistoryAction())
+        return;
+    const auto *found = batch(batchID);
+    if (!found || found->purgeableCount() == 0)
+        return;
+    m_acknowledgement = false;
+    m_dialog = CleaningDialog::purge(batchID);
+    announce();
+}
+
+ZazovoruVoda::SpaceCleaningTransaction::TrashDeparture SpaceCleaningModel::trashDeparture() const
+{
+    // The Trash the mover moves into keeps an info file per item; it goes with the item when it leaves for good.
+    // A mover of another kind (a test's) keeps no such file.
+    const auto *trashOperator = dynamic_cast<const ZazovoruVoda::FreedesktopTrashFileOperator *>(m_mover);
+    if (!trashOperator)
+        return {};
+    return [trash = trashOperator->trash()](const SpaceCleaningURL &trashURL) { trash.discardInfo(trashURL); };
+}
+
+void SpaceCleaningModel::restorePendingItems(const Uuid &batchID, bool renameConflicts)
+{
+    if (m_dialog != CleaningDialog::restore(batchID))
+        return;
+    if (refusesHistoryAction() || !m_historyStore)
+        return;
+    std::vector<SpaceCleaningRecord> records;
+    for (const auto &record : m_records)
+        if (record.operationID == batchID && record.canRestore() && m_pendingHistoryIDs.count(record.id))
+            records.push_back(record);
+    if (records.empty())
+        return;
+    m_operationDestination = CleaningScreen::history;
+    dismissDialog();
+    beginOperation(int(records.size()));
+    m_currentOperationID = batchID;
+    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, m_cancellation);
+    auto task = std::make_shared<SpaceCleaningTask>();
+    setTask(task);
+    startTrashRun(std::move(records),
+                  renameConflicts ? SpaceCleaningRestoreConflict::rename : SpaceCleaningRestoreConflict::skip,
+                  std::move(persistence), std::move(task));
+}
+
+void SpaceCleaningModel::purgeBatch(const Uuid &batchID)
+{
+    if (m_dialog != CleaningDialog::purge(batchID) || !m_acknowledgement)
+        return;
+    if (refusesHistoryAction() || !m_historyStore)
+        return;
+    // Every item of the batch still in the Trash, whatever the dialog listed.
+    std::vector<SpaceCleaningRecord> records;
+    for (const auto &record : m_records)
+        if (record.operationID == batchID && record.canRestore())
+            records.push_back(record);
+    if (records.empty())
+        return;
+    m_operationDestination = CleaningScreen::history;
+    dismissDialog();
+    beginOperation(int(records.size()));
+    m_currentOperationID = batchID;
+    auto persistence = std::make_shared<SpaceCleaningPersistence>(m_historyStore, m_cancellation);
+    auto task = std::make_shared<SpaceCleaningTask>();
+    setTask(task);
+    startTrashRun(std::move(records), std::nullopt, std::move(persistence), std::move(task));
+}
+
+void SpaceCleaningModel::startTrashRun(std::vector<SpaceCleaningRecord> records,
+                                       std::optional<SpaceCleaningRestoreConflict> restoreConflict,
+                                       std::shared_ptr<SpaceCleaningPersistence> persistence,
+                                       std::shared_ptr<SpaceCleaningTask> task)
+{
+    // A restore when a conflict rule is given, a purge otherwise.
+    struct Run
+    {
+        std::vector<SpaceCleaningRecord> records;
+        std::optional<SpaceCleaningRestoreConflict> conflict;
+        std::vector<SpaceCleaningURL> touched;
+        SpaceCleaningItemInputs inputs;
+        ZazovoruVoda::SpaceCleaningTransaction::TrashDeparture departed;
+        std::shared_ptr<SpaceCleaningCancellation> cancellation;
+        std::shared_ptr<SpaceCleaningPersistence> persistence;
+    };
+    auto run = std::make_shared<Run>(Run{std::move(records),
+                                         restoreConflict,
+                                         {},
+                                         itemInputs(),
+                                         trashDeparture(),
+                                         m_cancellation,
+                                         std::move(persistence)});
+    QPointer<SpaceCleaningModel> self(this);
+
+    SpaceCleaningItemRun::Steps steps;
+    steps.count = run->records.size();
+    steps.mayStart = [run](std::size_t) { return !run->cancellation->isCancelled() && !run->persistence->problem(); };
+    steps.willStart = [self, run](std::size_t index) {
+        const SpaceCleaningRecord &record = run->records[index];
+        if (self) {
+            self->m_processingItem = record.candidate.title;
+            self->announce();
+        }
+        if (run->conflict)
+            run->touched.push_back(record.candidate.url);
+    };
+    steps.work = [run](std::size_t index) {
+        const SpaceCleaningRecord &record = run->records[index];
+        const auto &inputs = run->inputs;
+        const auto persist = [run](const SpaceCleaningRecord &saved) { run->persistence->persist(saved); };
+        // The item being restored or deleted is never interrupted: its cancellation query always answers no.
+        if (run->conflict)
+            return ZazovoruVoda::SpaceCleaningTransaction::restore(
+                record, *run->conflict, [] { return false; },
+                [&inputs, &record](const SpaceCleaningCandidate &) {
+                    return SpaceCleaningItemChecks::trash(inputs, record);
+                },
+                persist, run->departed);
+        return ZazovoruVoda::SpaceCleaningTransaction::purge(
+            record, true, [] { return false; },
+            [&inputs, &record](const SpaceCleaningCandidate &candidate) {
+                return SpaceCleaningItemChecks::purge(inputs, record, candidate);
+            },
+            persist, run->departed);
+    };
+    steps.finished = [self, run](std::size_t, const SpaceCleaningRecord &record) {
+        // A restore under a new name lands beside the former place: results there are stale too.
+        if (run->conflict && record.restoredURL)
+            run->touched.push_back(*record.restoredURL);
+        if (self) {
+            self->applyRecord(record);
+            ++self->m_processingCompleted;
+            self->announce();
+        }
+        return !run->persistence->problem();
+    };
+    steps.ended = [self, run, task] {
+        if (!self) {
+            task->finish();
+            return;
+        }
+        std::vector<SpaceCleaningURL> touched = run->touched;
+        if (!run->conflict)
+            for (const auto &record : run->records)
+                if (record.locationURL)
+                    touched.push_back(*record.locationURL);
+        self->finishOperation(run->persistence->problem(), touched, {}, task);
+    };
+    SpaceCleaningItemRun::start(*m_services.workExecutor, std::move(steps));
+}
+
+} // namespace QuorvelDarireri

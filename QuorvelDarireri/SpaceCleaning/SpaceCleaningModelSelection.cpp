@@ -1,0 +1,265 @@
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningCancellation.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningItemChecks.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningDirectorySize.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningValidation.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::CancellationToken;
+using ZazovoruVoda::SpaceCleaningCandidate;
+using ZazovoruVoda::SpaceCleaningDirectorySize;
+using ZazovoruVoda::Uuid;
+
+namespace SpaceCleaningModelSelectionRules {
+
+/// Runs `then` on the GUI thread with the job's result, unless the model is gone by then.
+template <class Job, class Then>
+void onWorker(ZazovoruVoda::SerialExecutor &executor, QPointer<SpaceCleaningModel> self, Job job, Then then)
+{
+    executor.submit([self, job = std::move(job), then = std::move(then)](const CancellationToken &) mutable {
+        auto result = job();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, then = std::move(then), result = std::move(result)]() mutable {
+                if (self)
+                    then(*self, std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace SpaceCleaningModelSelectionRules
+
+void SpaceCleaningModel::toggleItemSelection(const Uuid &id)
+{
+    if (m_task || m_requiresRescan)
+        return;
+    const auto *row = m_resultIndex->item(id);
+    if (!row || !row->isSelectable)
+        return;
+    CleaningIDSet selection = m_selectedIDs;
+    if (!selection.erase(id))
+        selection.insert(id);
+    setSelectedIDs(std::move(selection));
+}
+
+void SpaceCleaningModel::toggleVisibleSelection()
+{
+    if (m_task || m_requiresRescan)
+        return;
+    CleaningIDSet selection = m_selectedIDs;
+    const bool allSelected = std::all_of(m_visibleSelectableIDs.begin(), m_visibleSelectableIDs.end(),
+                                         [&selection](const Uuid &id) { return selection.count(id) > 0; });
+    // Only the visible rows change: a selection made under another tab or search stays.
+    for (const auto &id : m_visibleSelectableIDs) {
+        if (allSelected)
+            selection.erase(id);
+        else
+            selection.insert(id);
+    }
+    setSelectedIDs(std::move(selection));
+}
+
+void SpaceCleaningModel::clearSelection()
+{
+    if (m_task)
+        return;
+    setSelectedIDs({});
+}
+
+void SpaceCleaningModel::selectRecommended()
+{
+    if (m_task || m_requiresRescan || m_scanMode != ZazovoruVoda::SpaceCleaningScanMode::cleanup)
+        return;
+    std::vector<SpaceCleaningCandidate> candidates;
+    for (const auto &[id, candidate] : m_candidates)
+        if (candidate.isRecommendedForSelection())
+            candidates.push_back(candidate);
+    if (candidates.empty())
+        return;
+    // The re-check reads the running programs, which happens off the GUI thread; the answer only adds to the
+    // selection of the same results.
+    const SpaceCleaningItemInputs inputs = itemInputs();
+    const Uuid generation = m_generation;
+    SpaceCleaningModelSelectionRules::onWorker(
+        *m_services.workExecutor, QPointer<SpaceCleaningModel>(this),
+        [inputs, candidates = std::move(candidates)] {
+            std::vector<Uuid> unchanged;
+            const auto context = SpaceCleaningItemChecks::itemContext(inputs, false);
+            for (const auto &candidate : candidates)
+                if (ZazovoruVoda::SpaceCleaningScanner::validatePolicy(candidate, context) ==
+                    ZazovoruVoda::SpaceCleaningValidation::unchanged)
+                    unchanged.push_back(candidate.id);
+            return unchanged;
+        },
+        [generation](SpaceCleaningModel &model, std::vector<Uuid> unchanged) {
+            if (model.m_generation != generation || model.m_task || model.m_requiresRescan)
+                return;
+            CleaningIDSet selection = model.m_selectedIDs;
+            for (const auto &id : unchanged)
+                if (model.m_candidates.count(id))
+                    selection.insert(id);
+            model.setSelectedIDs(std::move(selection));
+        });
+}
+
+void SpaceCleaningModel::showDetails(const Uuid &id)
+{
+    if (!m_resultIndex->item(id))
+        return;
+    if (m_detailID != id && m_dialog && m_dialog->kind == CleaningDialog::Kind::purpose)
+        dismissDialog();
+    m_detailID = id;
+    announce();
+}
+
+void SpaceCleaningModel::closeDetails()
+{
+    if (m_dialog && m_dialog->kind == CleaningDialog::Kind::purpose)
+        dismissDialog();
+    m_detailID.reset();
+    announce();
+}
+
+void SpaceCleaningModel::measureDirectorySize(const Uuid &id)
+{
+    if (m_task || m_frozenForQuit)
+        return;
+    const auto found = m_candidates.find(id);
+    if (found == m_candidates.end())
+        return;
+    const SpaceCleaningCandidate candidate = found->second;
+    if (candidate.kind != ZazovoruVoda::SpaceCleaningKind::developmentEnvironment || !candidate.isDirectory ||
+        candidate.group != ZazovoruVoda::SpaceCleaningGroup::protected_)
+        return;
+
+    auto cancellation = installCancellation();
+    m_generation = Uuid::random();
+    const Uuid generation = m_generation;
+    m_measuringDirectoryID = id;
+    m_directorySizes[id] = SpaceCleaningDirectorySize{};
+    auto task = std::make_shared<SpaceCleaningTask>();
+    setTask(task);
+
+    QPointer<SpaceCleaningModel> self(this);
+    // Progress comes from the counting thread; it is only posted, with the generation and the row, so a value
+    // handled after the final one finds the count over and is dropped.
+    auto progress = [self, generation, id](const SpaceCleaningDirectorySize &value) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, id, value] {
+                if (self && self->m_generation == generation && self->m_measuringDirectoryID == id) {
+                    self->m_directorySizes[id] = value;
+                    self->announce();
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    SpaceCleaningModelSelectionRules::onWorker(
+        *m_services.workExecutor, self,
+        [candidate, cancellation, progress] {
+            return ZazovoruVoda::SpaceCleaningDirectorySizeScanner::measure(
+                candidate.url, candidate.identity, 100'000, 32, [cancellation] { return cancellation->isCancelled(); },
+                progress);
+        },
+        [generation, id, task](SpaceCleaningModel &model, SpaceCleaningDirectorySize size) {
+            if (model.m_generation != generation) {
+                // A count of replaced work changes no figure; it still ends its task, or the model would stay busy.
+                model.finishTask(task);
+                return;
+            }
+            model.m_directorySizes[id] = std::move(size);
+            model.m_measuringDirectoryID.reset();
+            model.finishTask(task);
+        });
+}
+
+void SpaceCleaningModel::presentPurposeReview(const Uuid &id)
+{
+    if (m_task || m_requiresRescan)
+        return;
+    const auto *row = m_resultIndex->item(id);
+    if (!row || !row->needsPurposeConfirmation)
+        return;
+    m_detailID = id;
+    m_acknowledgement = false;
+    m_dialog = CleaningDialog::purpose(id);
+    setResultScrollID(id);
+    announce();
+}
+
+void SpaceCleaningModel::confirmTestPurpose(const Uuid &id)
+{
+    if (m_task || !m_acknowledgement || m_dialog != CleaningDialog::purpose(id))
+        return;
+    const auto found = m_candidates.find(id);
+    if (found == m_candidates.end() || !found->second.canConfirmTestPurpose)
+        return;
+    const SpaceCleaningCandidate candidate = found->second;
+    std::erase_if(m_declarations, [&candidate](const auto &declaration) { return declaration.url == candidate.url; });
+    m_declarations.push_back(ZazovoruVoda::SpaceCleaningTestDeclaration::from(candidate));
+    const SpaceCleaningItemInputs inputs = itemInputs();
+    auto cancellation = installCancellation();
+    m_purposeReviewID = id;
+    auto task = std::make_shared<SpaceCleaningTask>();
+    setTask(task);
+
+    const auto fail = [task, candidate](SpaceCleaningModel &model) {
+        std::erase_if(model.m_declarations,
+                      [&candidate](const auto &declaration) { return declaration.url == candidate.url; });
+        model.setMessage("文件身份、内容或保护状态已变化，继续保留；请重新扫描。");
+        model.m_purposeReviewID.reset();
+        model.dismissDialog();
+        model.finishTask(task);
+    };
+    QPointer<SpaceCleaningModel> self(this);
+    SpaceCleaningModelSelectionRules::onWorker(
+        *m_services.workExecutor, self,
+        [inputs, candidate, cancellation] {
+            const auto context = SpaceCleaningItemChecks::itemContext(inputs, false);
+            return ZazovoruVoda::SpaceCleaningScanner::reviewTestCandidate(
+                candidate, context, [cancellation] { return cancellation->isCancelled(); });
+        },
+        [id, task, fail, self](SpaceCleaningModel &model, std::optional<SpaceCleaningCandidate> verified) {
+            const auto row = std::find_if(model.m_items.begin(), model.m_items.end(),
+                                          [&id](const CleaningItemDisplay &item) { return item.id == id; });
+            if (!verified || row == model.m_items.end()) {
+                fail(model);
+                return;
+            }
+            model.m_candidates[id] = *verified;
+            std::vector<CleaningItemDisplay> items = model.m_items;
+            items[std::size_t(row - model.m_items.begin())] = CleaningItemDisplay::fromCandidate(*verified);
+            CleaningIDSet recommended = model.m_recommendedIDs;
+            SpaceCleaningModelSelectionRules::onWorker(
+                *model.m_services.projectionExecutor, self,
+                [items = std::move(items), recommended = std::move(recommended)]() mutable {
+                    return std::make_shared<const CleaningResultsIndex>(std::move(items), recommended);
+                },
+                [id, task](SpaceCleaningModel &model, std::shared_ptr<const CleaningResultsIndex> index) {
+                    model.installResultIndex(std::move(index));
+                    // Shown where it now belongs, whatever filter hid it before.
+                    model.selectTab(CleaningResultTab::reviewable);
+                    if (model.m_onlySelected)
+                        model.toggleOnlySelected();
+                    model.setSearchText(std::string());
+                    model.setResultScrollID(id);
+                    model.m_purposeReviewID.reset();
+                    model.dismissDialog();
+                    model.finishTask(task);
+                });
+        });
+}
+
+} // namespace QuorvelDarireri

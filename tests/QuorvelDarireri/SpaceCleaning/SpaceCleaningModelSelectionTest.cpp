@@ -1,0 +1,173 @@
+#include "SpaceCleaningRunFixture.h"
+
+#include <filesystem>
+#include <string>
+
+namespace SpaceCleaningModelSelectionTestCases {
+
+using namespace QuorvelDarireri;
+using namespace QuorvelDarireri::SpaceCleaningTesting;
+using ZazovoruVoda::Uuid;
+namespace fs = std::filesystem;
+
+/// A home whose scan finds a recommended cache, two downloads to review, a protected application whose purpose
+/// may be declared (large enough for the re-check, as a sparse file) and a protected dependency folder.
+class SpaceCleaningModelSelectionTest : public SpaceCleaningRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        SpaceCleaningRunFixture::SetUp();
+        top.write(home / ".cache/pip/http/entry", std::string(5'000, 'p'));
+        writeDownloads({"a.cache", "b.cache"});
+        top.write(home / "Downloads/Demo.app/Contents/Info.plist", "plist");
+        fs::resize_file(top.write(home / "Downloads/Demo.app/Contents/MacOS/demo", "x"), 150'000'000);
+        top.write(home / "Documents/project/node_modules/left-pad/index.js", std::string(7'000, 'j'));
+        makeModel();
+        model->startScan();
+        settle();
+        ASSERT_EQ(model->screen(), CleaningScreen::results);
+    }
+
+    Uuid rowAt(const fs::path &path) const
+    {
+        for (const auto &row : model->items())
+            if (row.url.path() == path.string())
+                return row.id;
+        ADD_FAILURE() << "no row for " << path;
+        return {};
+    }
+
+    Uuid cache() const { return rowAt(home / ".cache/pip/http"); }
+    Uuid download(const char *name) const { return rowAt(home / "Downloads" / name); }
+    Uuid application() const { return rowAt(home / "Downloads/Demo.app"); }
+    Uuid dependencies() const { return rowAt(home / "Documents/project/node_modules"); }
+};
+
+TEST_F(SpaceCleaningModelSelectionTest, togglesOnlySelectableRowsOfTheResults)
+{
+    model->clearSelection();
+    model->toggleItemSelection(application());
+    model->toggleItemSelection(Uuid::random());
+    EXPECT_TRUE(model->selectedIDs().empty()) << "protected and unknown rows cannot be selected";
+    model->toggleItemSelection(download("a.cache"));
+    EXPECT_EQ(model->selectedCount(), 1);
+    EXPECT_EQ(model->selectedBytes(), std::string("downloaded a.cache").size());
+    model->toggleItemSelection(download("a.cache"));
+    EXPECT_TRUE(model->selectedIDs().empty());
+}
+
+TEST_F(SpaceCleaningModelSelectionTest, theVisibleBlockTogglesWithoutTouchingOtherTabs)
+{
+    ASSERT_TRUE(model->selectedIDs().count(cache())) << "the scan selects the recommended cache";
+    model->selectTab(CleaningResultTab::reviewable);
+    settle();
+    model->toggleItemSelection(download("a.cache"));
+    model->toggleVisibleSelection(); // some selected: all become selected
+    EXPECT_TRUE(model->selectedIDs().count(download("a.cache")));
+    EXPECT_TRUE(model->selectedIDs().count(download("b.cache")));
+    model->toggleVisibleSelection(); // all selected: exactly those are deselected
+    EXPECT_FALSE(model->selectedIDs().count(download("a.cache")));
+    EXPECT_FALSE(model->selectedIDs().count(download("b.cache")));
+    EXPECT_TRUE(model->selectedIDs().count(cache())) << "the other tab's selection stays";
+}
+
+TEST_F(SpaceCleaningModelSelectionTest, selectRecommendedAddsTheUnchangedCacheAndRemovesNothing)
+{
+    model->clearSelection();
+    model->selectRecommended();
+    settle();
+    EXPECT_EQ(model->selectedIDs(), CleaningIDSet{cache()});
+    model->toggleItemSelection(download("a.cache"));
+    model->selectRecommended();
+    settle();
+    EXPECT_EQ(model->selectedCount(), 2) << "nothing is deselected";
+}
+
+TEST_F(SpaceCleaningModelSelectionTest, detailsAndThePurposeDialog)
+{
+    model->presentPurposeReview(download("a.cache"));
+    EXPECT_FALSE(model->dialog()) << "only rows whose purpose may be declared offer it";
+    model->presentPurposeReview(application());
+    ASSERT_EQ(model->dialog(), CleaningDialog::purpose(application()));
+    EXPECT_EQ(model->detailID(), application());
+    model->showDetails(application());
+    EXPECT_EQ(model->dialog(), CleaningDialog::purpose(application())) << "showing the shown row keeps it";
+    model->showDetails(download("a.cache"));
+    EXPECT_FALSE(model->dialog()) << "another row closes the purpose dialog";
+    EXPECT_EQ(model->detailID(), download("a.cache"));
+    model->closeDetails();
+    EXPECT_FALSE(model->detailID());
+}
+
+TEST_F(SpaceCleaningModelSelectionTest, aDeclaredTestApplicationBecomesASelectableReviewRow)
+{
+    const Uuid id = application();
+    model->setSearchText("Demo");
+    model->presentPurposeReview(id);
+    model->confirmTestPurpose(id);
+    EXPECT_FALSE(model->isBusy()) << "the declaration needs the tick";
+    model->setAcknowledgement(true);
+    model->confirmTestPurpose(id);
+    EXPECT_TRUE(model->isBusy());
+    EXPECT_EQ(model->purposeReviewID(), id);
+    settle();
+
+    EXPECT_FALSE(model->isBusy());
+    EXPECT_FALSE(model->dialog());
+    EXPECT_FALSE(model->message());
+    const auto *row = model->resultIndex().item(id);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->isSelectable);
+    EXPECT_EQ(row->kind, ZazovoruVoda::SpaceCleaningKind::testApplication);
+    EXPECT_FALSE(model->selectedIDs().count(id)) << "declared, not selected";
+    EXPECT_EQ(model->resultTab(), CleaningResultTab::reviewable);
+    EXPECT_TRUE(model->searchText().empty());
+    EXPECT_EQ(model->declarations().size(), 1u);
+}
+
+TEST_F(SpaceCleaningModelSelectionTest, aPackageChangedBeforeItsReCheckStaysProtected)
+{
+    const Uuid id = application();
+    fs::resize_file(home / "Downloads/Demo.app/Contents/MacOS/demo", 160'000'000);
+    model->presentPurposeReview(id);
+    model->setAcknowledgement(true);
+    model->confirmTestPurpose(id);
+    settle();
+    EXPECT_EQ(model->message(), std::string("文件身份、内容或保护状态已变化，继续保留；请重新扫描。"));
+    EXPECT_TRUE(model->declarations().empty()) << "the declaration is withdrawn";
+    EXPECT_FALSE(model->dialog());
+    EXPECT_FALSE(model->resultIndex().item(id)->isSelectable);
+}
+
+TEST_F(SpaceCleaningModelSelectionTest, aDependencyFolderIsCountedAndStaysProtected)
+{
+    model->measureDirectorySize(cache());
+    EXPECT_FALSE(model->isBusy()) << "only protected development folders are counted";
+    const Uuid id = dependencies();
+    model->measureDirectorySize(id);
+    EXPECT_TRUE(model->isBusy());
+    EXPECT_EQ(model->measuringDirectoryID(), id);
+    EXPECT_EQ(model->directorySizes().at(id), ZazovoruVoda::SpaceCleaningDirectorySize{}) << "the placeholder";
+    settle();
+    EXPECT_FALSE(model->isBusy());
+    EXPECT_FALSE(model->measuringDirectoryID());
+    const auto &size = model->directorySizes().at(id);
+    EXPECT_TRUE(size.complete) << size.reason.value_or("");
+    EXPECT_EQ(size.logicalBytes, 7'000u);
+    EXPECT_FALSE(model->resultIndex().item(id)->isSelectable);
+}
+
+TEST_F(SpaceCleaningModelSelectionTest, aStoppedCountKeepsWhatItCounted)
+{
+    const Uuid id = dependencies();
+    model->measureDirectorySize(id);
+    model->cancelDirectorySize();
+    settle();
+    const auto &size = model->directorySizes().at(id);
+    EXPECT_TRUE(size.cancelled);
+    EXPECT_EQ(size.reason, std::string("统计已取消，保留已读取的部分容量。"));
+    EXPECT_FALSE(model->isBusy());
+}
+
+} // namespace SpaceCleaningModelSelectionTestCases
