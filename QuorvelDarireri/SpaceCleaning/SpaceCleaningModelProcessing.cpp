@@ -263,7 +263,7 @@ void SpaceCleaningModel::retireProcessedResults(const std::vector<SpaceCleaningU
             m_recommendedIDs.erase(id);
             m_automaticallySelectedIDs.erase(id);
         }
-        for (const auto &row : m_items)
+        for (const auto &row : items())
             if (retired.count(row.id))
                 ++m_retiredResultCount;
     }
@@ -278,8 +278,8 @@ void SpaceCleaningModel::retireProcessedResults(const std::vector<SpaceCleaningU
     m_suspendsResultProjection = false;
     if (!retired.empty()) {
         std::vector<CleaningItemDisplay> remaining;
-        remaining.reserve(m_items.size());
-        for (const auto &row : m_items)
+        remaining.reserve(items().size());
+        for (const auto &row : items())
             if (!retired.count(row.id))
                 remaining.push_back(row);
         installResultIndex(std::make_shared<const CleaningResultsIndex>(std::move(remaining), m_recommendedIDs));

@@ -59,10 +59,10 @@ void SpaceCleaningModel::toggleVisibleSelection()
     if (m_task || m_requiresRescan)
         return;
     CleaningIDSet selection = m_selectedIDs;
-    const bool allSelected = std::all_of(m_visibleSelectableIDs.begin(), m_visibleSelectableIDs.end(),
+    const bool allSelected = std::all_of(visibleSelectableIDs().begin(), visibleSelectableIDs().end(),
                                          [&selection](const Uuid &id) { return selection.count(id) > 0; });
     // Only the visible rows change: a selection made under another tab or search stays.
-    for (const auto &id : m_visibleSelectableIDs) {
+    for (const auto &id : visibleSelectableIDs()) {
         if (allSelected)
             selection.erase(id);
         else
@@ -232,15 +232,15 @@ void SpaceCleaningModel::confirmTestPurpose(const Uuid &id)
                 candidate, context, [cancellation] { return cancellation->isCancelled(); });
         },
         [id, task, fail, self](SpaceCleaningModel &model, std::optional<SpaceCleaningCandidate> verified) {
-            const auto row = std::find_if(model.m_items.begin(), model.m_items.end(),
+            const auto row = std::find_if(model.items().begin(), model.items().end(),
                                           [&id](const CleaningItemDisplay &item) { return item.id == id; });
-            if (!verified || row == model.m_items.end()) {
+            if (!verified || row == model.items().end()) {
                 fail(model);
                 return;
             }
             model.m_candidates[id] = *verified;
-            std::vector<CleaningItemDisplay> items = model.m_items;
-            items[std::size_t(row - model.m_items.begin())] = CleaningItemDisplay::fromCandidate(*verified);
+            std::vector<CleaningItemDisplay> items = model.items();
+            items[std::size_t(row - model.items().begin())] = CleaningItemDisplay::fromCandidate(*verified);
             CleaningIDSet recommended = model.m_recommendedIDs;
             SpaceCleaningModelSelectionRules::onWorker(
                 *model.m_services.projectionExecutor, self,
