@@ -7,7 +7,6 @@
 
 #include <QStringList>
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace QuorvelDarireri {
@@ -94,13 +93,13 @@ class FakeVaultEditorClipboard final : public VaultEditorClipboard
 {
 public:
     bool refuse = false;
-    std::vector<std::unique_ptr<QMimeData>> writes;
+    QStringList copies;
 
-    bool write(std::unique_ptr<QMimeData> data) override
+    bool copy(const QString &text) override
     {
-        if (refuse || !data)
+        if (refuse)
             return false;
-        writes.push_back(std::move(data));
+        copies.append(text);
         return true;
     }
 };

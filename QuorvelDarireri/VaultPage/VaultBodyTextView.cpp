@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <memory>
 
 namespace QuorvelDarireri {
 
@@ -38,12 +37,12 @@ VaultBodyTextView::VaultBodyTextView(VaultEditorClipboard *clipboard, QWidget *p
 
 bool VaultBodyTextView::copySelectionToClipboard()
 {
-    if (!m_clipboard || !textCursor().hasSelection())
+    const QTextCursor cursor = textCursor();
+    if (!m_clipboard || !cursor.hasSelection())
         return false;
-    m_exporting = true;
-    std::unique_ptr<QMimeData> data(createMimeDataFromSelection());
-    m_exporting = false;
-    return m_clipboard->write(std::move(data));
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return m_clipboard->copy(text);
 }
 
 bool VaultBodyTextView::cutSelectionToClipboard()
@@ -75,11 +74,9 @@ void VaultBodyTextView::wipe()
 
 QMimeData *VaultBodyTextView::createMimeDataFromSelection() const
 {
-    // The text control asks for this for the selection clipboard and for drags too; only a copy through the
-    // private clipboard gets the text.
-    if (!m_exporting)
-        return new QMimeData;
-    return QTextEdit::createMimeDataFromSelection();
+    // The text control asks for this for the selection clipboard and for drags: neither gets any text. Copies go
+    // through the private clipboard alone.
+    return new QMimeData;
 }
 
 bool VaultBodyTextView::canInsertFromMimeData(const QMimeData *source) const
@@ -136,6 +133,11 @@ void VaultBodyTextView::contextMenuEvent(QContextMenuEvent *event)
 
 void VaultBodyTextView::inputMethodEvent(QInputMethodEvent *event)
 {
+    // A read-only text view still takes a composition handed to it.
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
     m_composingOnly = event->commitString().isEmpty() && event->replacementLength() == 0;
     QTextEdit::inputMethodEvent(event);
     m_composingOnly = false;

@@ -47,7 +47,6 @@ protected:
 private:
     VaultEditorClipboard *m_clipboard = nullptr;
     WorkbenchOverlayScrollbars *m_scroller = nullptr;
-    bool m_exporting = false;
     bool m_composingOnly = false;
 };
 

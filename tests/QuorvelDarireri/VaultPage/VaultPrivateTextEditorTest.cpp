@@ -193,8 +193,7 @@ TEST_F(EditorFixture, CopyAndCutGoOnlyThroughThePrivateClipboard)
     QApplication::clipboard()->setText(QStringLiteral("before"));
     place(0, 6);
     QTest::keySequence(&view(), QKeySequence::Copy);
-    ASSERT_EQ(clipboard.writes.size(), 1u);
-    EXPECT_EQ(clipboard.writes[0]->text(), QStringLiteral("secret"));
+    EXPECT_EQ(clipboard.copies, QStringList{QStringLiteral("secret")});
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
 
     clipboard.refuse = true;
@@ -215,7 +214,11 @@ TEST_F(EditorFixture, ABusyModelMakesTheTextReadOnlyUntilTheNextUpdate)
     EXPECT_TRUE(view().isReadOnly());
     place(3, 3);
     QTest::keyClick(&view(), Qt::Key_Z);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("字"));
+    QApplication::sendEvent(&view(), &commit);
     EXPECT_TRUE(model.saves.empty());
+    EXPECT_EQ(VaultEditorFormatting::bodyText(*view().document()), QStringLiteral("abc"));
     model.isBusy = false;
     editor->updateDocument(model.documents[0]);
     EXPECT_FALSE(view().isReadOnly());
