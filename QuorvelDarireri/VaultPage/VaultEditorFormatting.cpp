@@ -67,13 +67,19 @@ void VaultEditorFormatting::refreshFromSelection()
     } else {
         format = editor->currentCharFormat();
     }
-    m_style = styleOf(format);
+    const VaultCharacterStyle style = styleOf(format);
+    // Most refreshes (every keystroke, every caret move) read the same style again; the bar redraws only on a change.
+    if (style == m_style)
+        return;
+    m_style = style;
     Q_EMIT styleChanged();
 }
 
 void VaultEditorFormatting::reset()
 {
     m_editor = nullptr;
+    if (m_style == VaultCharacterStyle())
+        return;
     m_style = VaultCharacterStyle();
     Q_EMIT styleChanged();
 }

@@ -85,7 +85,7 @@ public:
 
     /// Works on `editor` from now on (held weakly) and shows the style at its selection.
     void attach(QTextEdit *editor);
-    /// Reads the style at the selection into the eight values; emits `styleChanged` every time.
+    /// Reads the style at the selection into the eight values; emits `styleChanged` when they changed.
     void refreshFromSelection();
     /// Detaches the editor and shows the plain style; every change does nothing until the next attach.
     void reset();
@@ -153,7 +153,7 @@ public:
     static QString rawText(ZazovoruVoda::VaultHighlightColor color);
 
 Q_SIGNALS:
-    /// The eight values were read again.
+    /// The eight values changed.
     void styleChanged();
 
 private:

@@ -65,35 +65,44 @@ QString VaultEditorFormatting::rawText(VaultHighlightColor color)
     return rawOf(color);
 }
 
-std::optional<QString> VaultEditorFormatting::installedFamilyName(VaultFontFamily family)
+namespace {
+
+/// The installed face of a family by its real name; none for the system families.
+std::optional<QString> faceName(VaultFontFamily family)
 {
     // The faces these families name elsewhere are not part of Linux desktops; the three Chinese ones have free
     // counterparts in Debian (fonts-noto-cjk, fonts-arphic-ukai). Heiti, Helvetica, Georgia and Menlo have none
     // that would be honest to offer under their names, so stored runs of theirs draw in the system font.
-    QString name;
     switch (family) {
     case VaultFontFamily::serif:
-        name = QStringLiteral("Noto Serif CJK SC");
-        break;
+        return QStringLiteral("Noto Serif CJK SC");
     case VaultFontFamily::pingFang:
-        name = QStringLiteral("Noto Sans CJK SC");
-        break;
+        return QStringLiteral("Noto Sans CJK SC");
     case VaultFontFamily::kaiti:
-        name = QStringLiteral("AR PL UKai CN");
-        break;
+        return QStringLiteral("AR PL UKai CN");
     default:
         return std::nullopt;
     }
-    if (!QFontDatabase::families().contains(name))
+}
+
+} // namespace
+
+std::optional<QString> VaultEditorFormatting::installedFamilyName(VaultFontFamily family)
+{
+    const std::optional<QString> name = faceName(family);
+    if (!name || !QFontDatabase::families().contains(*name))
         return std::nullopt;
     return name;
 }
 
 std::vector<VaultFontFamily> VaultEditorFormatting::availableFamilies()
 {
+    const QStringList installed = QFontDatabase::families();
     std::vector<VaultFontFamily> families;
     for (const VaultFontFamily family : ZazovoruVoda::allCases<VaultFontFamily>()) {
-        if (family == VaultFontFamily::system || family == VaultFontFamily::monospaced || installedFamilyName(family))
+        const std::optional<QString> name = faceName(family);
+        if (family == VaultFontFamily::system || family == VaultFontFamily::monospaced ||
+            (name && installed.contains(*name)))
             families.push_back(family);
     }
     return families;

@@ -99,6 +99,16 @@ WBButton *iconButton(const QString &symbol, const QString &title, const QString 
     return button;
 }
 
+bool sameOptions(const QList<WBSelectOption> &a, const QList<WBSelectOption> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype index = 0; index < a.size(); ++index)
+        if (a[index].value != b[index].value || a[index].title != b[index].title)
+            return false;
+    return true;
+}
+
 QLabel *heading(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -323,9 +333,11 @@ void VaultFormattingToolbar::sync()
     const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
     const std::array<bool, 4> on{m_controller.bold(), m_controller.italic(), m_controller.underline(),
                                  m_controller.strikethrough()};
+    // The options are asked for again each time: a font installed meanwhile is offered at once.
+    const QList<WBSelectOption> families = fontOptions();
     for (Controls *controls : {&m_wide, &m_compact}) {
-        // The options are asked for again each time: a font installed meanwhile is offered at once.
-        controls->font->setOptions(fontOptions());
+        if (!sameOptions(controls->font->options(), families))
+            controls->font->setOptions(families);
         controls->font->setSelection(QVariant(int(m_controller.family())));
         controls->size->setSelection(QVariant(m_controller.size()));
         for (std::size_t index = 0; index < 4; ++index) {
