@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/VaultPage/VaultPlaintextRegistry.h"
+
 #include "ZazovoruVoda/Foundation/Uuid.h"
 #include "ZazovoruVoda/Vault/VaultTextStyleRun.h"
 
@@ -12,7 +14,7 @@ namespace QuorvelDarireri {
 
 /// What the private editor needs of the private-space model: which text is selected, whether edits are taken, the
 /// one road by which a changed body reaches the model, and the registry of clearing actions every lock runs.
-class VaultEditorModel
+class VaultEditorModel : public VaultPlaintextRegistry
 {
 public:
     virtual ~VaultEditorModel() = default;
@@ -24,9 +26,6 @@ public:
     /// The selected text's whole body and its style runs (an empty list is no stored runs).
     virtual void setSelectedDocumentBody(const std::string &body,
                                          const std::vector<ZazovoruVoda::VaultTextStyleRun> &formatting) = 0;
-    /// `clear` runs once, synchronously, at the next lock; a later registration under the same id replaces it.
-    virtual void registerPlaintextClearer(const ZazovoruVoda::Uuid &id, std::function<void()> clear) = 0;
-    virtual void unregisterPlaintextClearer(const ZazovoruVoda::Uuid &id) = 0;
 };
 
 } // namespace QuorvelDarireri
