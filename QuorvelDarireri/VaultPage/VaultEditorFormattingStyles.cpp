@@ -273,16 +273,23 @@ std::vector<VaultTextStyleRun> VaultEditorFormatting::styleRuns(const QTextDocum
                           style.strikethrough, style.textColor, style.highlightColor);
         lastStyle = style;
     };
+    // Fragments of a block follow one another: positions are summed up rather than asked of each fragment, which
+    // costs a walk of the document's fragment tree every time.
+    std::int64_t position = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.length() > 0)
-                append(fragment.position(), fragment.length(), fragment.charFormatIndex());
+            const int length = fragment.length();
+            if (length > 0)
+                append(position, length, fragment.charFormatIndex());
+            position += length;
         }
         // The line break ending a block carries the format the next block reports as its own.
         const QTextBlock next = block.next();
-        if (next.isValid())
-            append(block.position() + block.length() - 1, 1, next.charFormatIndex());
+        if (next.isValid()) {
+            append(position, 1, next.charFormatIndex());
+            ++position;
+        }
     }
     return runs;
 }
@@ -301,6 +308,19 @@ void VaultEditorFormatting::load(QTextDocument &document, const QString &body,
     cursor.setBlockCharFormat(plain);
     const qsizetype length = body.size();
     qsizetype position = 0;
+    // A text uses a few styles over many runs: each style's format is built once (a format asks the font database).
+    std::vector<std::pair<VaultCharacterStyle, QTextCharFormat>> formats;
+    const auto formatOf = [&formats](const VaultCharacterStyle &style) -> const QTextCharFormat & {
+        for (const auto &[known, format] : formats)
+            if (known == style)
+                return format;
+        // A crafted text of thousands of sizes would make the search itself the cost: past a few dozen styles the
+        // newest replaces the oldest.
+        if (formats.size() >= 32)
+            formats.erase(formats.begin());
+        formats.emplace_back(style, attributes(style));
+        return formats.back().second;
+    };
     for (const VaultTextStyleRun &run : runs) {
         // Stored runs are checked when the vault opens; one that does not fit anyway is cut to the body.
         const qsizetype start = std::clamp<qsizetype>(qsizetype(run.location()), position, length);
@@ -308,7 +328,7 @@ void VaultEditorFormatting::load(QTextDocument &document, const QString &body,
         if (start > position)
             cursor.insertText(body.mid(position, start - position), plain);
         if (end > start)
-            cursor.insertText(body.mid(start, end - start), attributes(styleOf(run)));
+            cursor.insertText(body.mid(start, end - start), formatOf(styleOf(run)));
         position = end;
     }
     if (position < length)

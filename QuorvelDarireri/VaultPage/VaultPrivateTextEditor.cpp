@@ -80,13 +80,16 @@ void VaultPrivateTextEditor::load(const PrivateDocument &document)
 
 void VaultPrivateTextEditor::updateDocument(const PrivateDocument &document)
 {
-    const std::vector<VaultTextStyleRun> stored = effectiveRuns(document);
+    // Most updates echo what this editor saved a moment ago: the stored runs are compared where they lie.
+    const bool echo =
+        m_lastBody && *m_lastBody == document.body &&
+        (document.formatting ? *document.formatting == m_lastRuns : effectiveRuns(document) == m_lastRuns);
     bool reload = false;
-    if (!(m_lastBody && *m_lastBody == document.body && m_lastRuns == stored)) {
+    if (!echo) {
         // Not what this editor last loaded or saved: compare with what the view holds now.
         const QString body = QString::fromStdString(document.body);
         reload = VaultEditorFormatting::bodyText(*m_view->document()) != body ||
-                 VaultEditorFormatting::styleRuns(*m_view->document()) != stored;
+                 VaultEditorFormatting::styleRuns(*m_view->document()) != effectiveRuns(document);
     }
     if (reload) {
         const int position = m_view->textCursor().position();

@@ -126,17 +126,23 @@ void BM_VaultEditorKeystrokeToRepaint(benchmark::State &state)
     frame.setDevicePixelRatio(2);
     paint(*fixture.editor, frame);
     int turn = 0;
+    std::size_t saves = 0;
     for (auto _ : state) {
         const bool typing = turn++ % 2 == 0;
         QKeyEvent press(QEvent::KeyPress, typing ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
                         typing ? QStringLiteral("字") : QString());
+        const std::size_t before = fixture.model.saves.size();
         QCoreApplication::sendEvent(&view, &press);
         fixture.editor->updateDocument(fixture.model.documents.back());
+        // The fake keeps every save; only the last one matters here, and a growing history is no cost of the editor.
+        saves += fixture.model.saves.size() - before;
+        if (fixture.model.saves.size() > 1)
+            fixture.model.saves.erase(fixture.model.saves.begin(), fixture.model.saves.end() - 1);
         QCoreApplication::sendPostedEvents();
         paint(*fixture.editor, frame);
     }
     state.counters["runs"] = double(fixture.model.saves.empty() ? 0 : fixture.model.saves.back().formatting.size());
-    state.counters["saves"] = double(fixture.model.saves.size());
+    state.counters["saves per keystroke"] = double(saves) / double(std::max(1, turn));
 }
 BENCHMARK(BM_VaultEditorKeystrokeToRepaint)->Arg(1000)->Arg(50000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
