@@ -134,6 +134,10 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"laptopcomputer", 0xe31e},                           // laptop
     {"iphone", 0xe32c},                                   // smartphone
     {"ellipsis", 0xe5d3},                                 // more_horiz
+    {"bold", 0xe238},                                     // format_bold
+    {"italic", 0xe23f},                                   // format_italic
+    {"underline", 0xe249},                                // format_underlined
+    {"strikethrough", 0xe257},                            // strikethrough_s
     {"eraser", 0xf0ff},                                   // cleaning_services
     {"brush-cleaning", 0xf0ff},                           // cleaning_services
     {"eye", 0xe8f4},                                      // visibility

@@ -1,0 +1,57 @@
+#include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchFonts.h"
+
+#include <QEvent>
+
+namespace QuorvelDarireri {
+
+VaultFormLabel::VaultFormLabel(const QString &text, Role role, double size, QWidget *parent)
+    : QLabel(text, parent), m_role(role)
+{
+    setFont(WorkbenchFonts::pixelFont(size));
+    setTextFormat(Qt::PlainText);
+    applyColor();
+}
+
+void VaultFormLabel::setRole(Role role)
+{
+    m_role = role;
+    applyColor();
+}
+
+QColor VaultFormLabel::roleColor() const
+{
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    switch (m_role) {
+    case Role::text:
+        return palette.text();
+    case Role::secondaryText:
+        return palette.secondaryText();
+    case Role::danger:
+        return palette.danger();
+    case Role::warning:
+        return palette.warning();
+    case Role::ink:
+        return palette.ink();
+    }
+    return palette.text();
+}
+
+bool VaultFormLabel::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
+        applyColor();
+    return QLabel::event(event);
+}
+
+void VaultFormLabel::applyColor()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, roleColor());
+    setPalette(palette);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+class VaultFormLabel;
+class VaultPasswordField;
+
+/// The new password and its confirmation, with the live rule message below them (at most one line, 11-point
+/// danger colour): the length message while a typed password is shorter than the minimum, otherwise the mismatch
+/// message while a typed confirmation differs; nothing while both are empty. No upper limit here: the model
+/// refuses a password that is too long and says so. The rows sit in a column of their own without margins, `spacing`
+/// apart, so they line up with the caller's rows.
+class VaultNewPasswordFields final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VaultNewPasswordFields(int spacing = 12, QWidget *parent = nullptr);
+
+    /// The rule message for a password and its confirmation; none when neither rule is broken. Lengths count
+    /// user-perceived characters; texts compare as Unicode text (either normal form).
+    static std::optional<QString> ruleMessage(const QString &password, const QString &confirmation);
+
+    QString password() const;
+    QString confirmation() const;
+    void clear();
+    VaultPasswordField *passwordField() const { return m_password; }
+    VaultPasswordField *confirmationField() const { return m_confirmation; }
+    /// Hidden when there is no message.
+    VaultFormLabel *messageLabel() const { return m_message; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void refresh();
+
+    VaultPasswordField *m_password = nullptr;
+    VaultPasswordField *m_confirmation = nullptr;
+    VaultFormLabel *m_message = nullptr;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,210 @@
+// The private-space form kit: the live password and hint rules, the busy and error lines, the notices, and the
+// clearing that every lock and every closing runs; with a picture of the pieces light and dark
+// (renders/kit/vault-form-*).
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/Fixtures/FakeVaultEditorModel.h"
+#include "QuorvelDarireri/VaultPage/VaultBackupFact.h"
+#include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
+#include "QuorvelDarireri/VaultPage/VaultInputStyle.h"
+#include "QuorvelDarireri/VaultPage/VaultNewPasswordFields.h"
+#include "QuorvelDarireri/VaultPage/VaultPasswordField.h"
+#include "QuorvelDarireri/VaultPage/VaultPasswordHintField.h"
+#include "QuorvelDarireri/VaultPage/VaultPrivacyNotice.h"
+#include "QuorvelDarireri/VaultPage/VaultSensitiveState.h"
+#include "QuorvelDarireri/VaultPage/VaultSheetError.h"
+
+#include "tests/QuorvelDarireri/Support/KitRender.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace QuorvelDarireri {
+namespace VaultFormComponentsTestCases {
+
+TEST(VaultFormComponentsTest, TheNewPasswordRuleShowsAtMostOneMessageLengthFirst)
+{
+    const QString length = QStringLiteral("新密码至少需要 6 个字符。");
+    const QString mismatch = QStringLiteral("两次输入的密码不一致。");
+    const struct
+    {
+        const char *name;
+        QString password;
+        QString confirmation;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"both empty", QString(), QString(), std::nullopt},
+        {"five characters", QStringLiteral("abcde"), QString(), length},
+        {"six characters", QStringLiteral("abcdef"), QString(), std::nullopt},
+        {"short with a differing confirmation", QStringLiteral("abc"), QStringLiteral("x"), length},
+        {"six with a differing confirmation", QStringLiteral("abcdef"), QStringLiteral("abcdeg"), mismatch},
+        {"six with the same text in another normal form", QString::fromUtf8("caf\u00e9ab"),
+         QString::fromUtf8("cafe\u0301ab"), std::nullopt},
+        {"six emoji", QString::fromUtf8("😀😀😀😀😀👍🏽"), QString(), std::nullopt},
+        {"five emoji made of several code points", QString::fromUtf8("👍🏽👍🏽👍🏽👍🏽👍🏽"),
+         QString(), length},
+        {"six Chinese characters", QString::fromUtf8("一二三四五六"), QString(), std::nullopt},
+        {"five Chinese characters", QString::fromUtf8("一二三四五"), QString(), length},
+        {"an empty password with a confirmation", QString(), QStringLiteral("abcdef"), mismatch},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(VaultNewPasswordFields::ruleMessage(row.password, row.confirmation), row.expected) << row.name;
+
+    VaultNewPasswordFields fields;
+    EXPECT_EQ(fields.passwordField()->field()->placeholderText(), QStringLiteral("至少 6 个字符"));
+    EXPECT_EQ(fields.confirmationField()->field()->placeholderText(), QStringLiteral("再次输入新密码"));
+    EXPECT_EQ(fields.passwordField()->field()->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(fields.messageLabel()->isHidden());
+    fields.passwordField()->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(fields.messageLabel()->isHidden());
+    EXPECT_EQ(fields.messageLabel()->text(), length);
+    fields.clear();
+    EXPECT_TRUE(fields.messageLabel()->isHidden());
+}
+
+TEST(VaultFormComponentsTest, TheHintLimitCountsTheTrimmedHintInCharacters)
+{
+    const QString sixty = QString(60, QChar(u'字'));
+    const struct
+    {
+        const char *name;
+        QString hint;
+        bool message;
+    } cases[] = {
+        {"60 characters within spaces and line breaks", QStringLiteral("  \n") + sixty + QStringLiteral(" \n"), false},
+        {"61 characters", sixty + QStringLiteral("x"), true},
+        {"spaces only", QString(80, QLatin1Char(' ')), false},
+        {"60 emoji of several code points", QString::fromUtf8("👍🏽").repeated(60), false},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(VaultPasswordHintField::limitMessage(row.hint).has_value(), row.message) << row.name;
+    EXPECT_EQ(VaultPasswordHintField::limitMessage(sixty + QStringLiteral("x")),
+              QStringLiteral("密码提示最多 60 个字符。"));
+
+    VaultPasswordHintField field;
+    EXPECT_TRUE(field.limitLabel()->isHidden());
+    field.setText(sixty + QStringLiteral("xy"));
+    EXPECT_FALSE(field.limitLabel()->isHidden());
+    EXPECT_EQ(field.text().size(), 62) << "the field itself takes any length";
+    EXPECT_TRUE(field.field()->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhSensitiveData);
+}
+
+TEST(VaultFormComponentsTest, TheBusyLineSitsAboveTheErrorAndNeitherLeavesNoRows)
+{
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *lines = new VaultSheetError(&host);
+    column->addWidget(lines);
+    host.show();
+    lines->setState(true, QStringLiteral("密码不正确，或加密文件已损坏。"));
+    QApplication::processEvents();
+    EXPECT_TRUE(lines->busyRow()->isVisible());
+    EXPECT_TRUE(lines->errorLabel()->isVisible());
+    EXPECT_LT(lines->busyRow()->y(), lines->errorLabel()->y());
+    EXPECT_EQ(lines->errorLabel()->roleColor(), WorkbenchEnvironment::paletteOf(lines).danger());
+    lines->setState(false, std::nullopt);
+    EXPECT_FALSE(lines->isVisible());
+}
+
+TEST(VaultFormComponentsTest, ANoticeTakesTheSymbolColourAndFillOfItsKind)
+{
+    VaultPrivacyNotice information(QStringLiteral("备份只在本机加密保存。"), false);
+    VaultPrivacyNotice warning(QStringLiteral("忘记密码将无法恢复。"), true);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(&information);
+    EXPECT_EQ(information.symbolName(), QStringLiteral("info.circle"));
+    EXPECT_EQ(information.textLabel()->roleColor(), palette.text());
+    EXPECT_EQ(information.fillColor(), palette.accentWash());
+    EXPECT_EQ(warning.symbolName(), QStringLiteral("exclamationmark.triangle"));
+    EXPECT_EQ(warning.textLabel()->roleColor(), palette.warning());
+    EXPECT_NEAR(warning.fillColor().alphaF(), 0.07, 0.005);
+}
+
+/// A dialog's worth of plaintext: a hint field and a password pair, cleared through the sensitive state.
+struct SensitiveDialog
+{
+    FakeVaultEditorModel model;
+    std::unique_ptr<QWidget> view = std::make_unique<QWidget>();
+    VaultNewPasswordFields *fields = new VaultNewPasswordFields(12, view.get());
+    VaultPasswordHintField *hint = new VaultPasswordHintField(view.get());
+    int clears = 0;
+    VaultSensitiveState *state = new VaultSensitiveState(model, view.get(), [this] {
+        ++clears;
+        fields->clear();
+        hint->setText(QString());
+    });
+
+    void type()
+    {
+        fields->passwordField()->setText(QStringLiteral("secret-1"));
+        hint->setText(QStringLiteral("小时候的猫"));
+    }
+    bool empty() const { return fields->password().isEmpty() && hint->text().isEmpty(); }
+};
+
+TEST(VaultFormComponentsTest, ALockEmptiesAnOpenDialogAndClosingLeavesNoEntry)
+{
+    SensitiveDialog dialog;
+    EXPECT_TRUE(dialog.model.clearers.empty()) << "nothing registers before the view is shown";
+    dialog.view->show();
+    ASSERT_EQ(dialog.model.clearers.size(), 1u);
+    dialog.type();
+    dialog.model.lock();
+    EXPECT_TRUE(dialog.empty());
+    EXPECT_FALSE(dialog.state->isRegistered());
+
+    // Shown again in the next session: a new registration under the same view identity.
+    const std::optional<ZazovoruVoda::Uuid> identity = dialog.state->identity();
+    dialog.view->hide();
+    dialog.view->show();
+    ASSERT_EQ(dialog.model.clearers.count(*identity), 1u);
+    dialog.type();
+    dialog.state->sessionChanged();
+    EXPECT_TRUE(dialog.empty());
+
+    dialog.type();
+    dialog.view->hide();
+    EXPECT_TRUE(dialog.empty()) << "closing wipes before leaving the registry";
+    EXPECT_TRUE(dialog.model.clearers.empty());
+    dialog.view->show();
+    dialog.view.reset();
+    EXPECT_TRUE(dialog.model.clearers.empty()) << "the registry keeps no entry for a view that is gone";
+}
+
+TEST(VaultFormComponentsTest, PicturesOfTheFormPiecesLightAndDark)
+{
+    QWidget host;
+    host.resize(420, 520);
+    auto *column = new QVBoxLayout(&host);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    auto *password = new QLineEdit;
+    password->setEchoMode(QLineEdit::Password);
+    password->setPlaceholderText(QStringLiteral("输入私密空间密码"));
+    column->addWidget(new VaultInputStyle(password, &host));
+    auto *fields = new VaultNewPasswordFields(12, &host);
+    fields->passwordField()->setText(QStringLiteral("abc"));
+    column->addWidget(fields);
+    column->addWidget(new VaultPasswordHintField(&host));
+    column->addWidget(new VaultBackupFact(QStringLiteral("文本数量"), QStringLiteral("12 条"), &host));
+    column->addWidget(new VaultPrivacyNotice(QStringLiteral("备份文件使用当前密码加密。"), false, &host));
+    column->addWidget(new VaultPrivacyNotice(QStringLiteral("忘记密码后无法恢复任何内容。"), true, &host));
+    auto *lines = new VaultSheetError(&host);
+    lines->setState(true, QStringLiteral("密码不正确，或加密文件已损坏。"));
+    column->addWidget(lines);
+    column->addStretch(1);
+    host.show();
+    for (const bool light : {true, false}) {
+        const ZazovoruVoda::DarireriAppearance appearance =
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        KitRender::applyEnvironment(&host, appearance, light);
+        QApplication::processEvents();
+        const QImage image = KitRender::grabOnBackdropAndSave(&host, QStringLiteral("vault-form"), appearance, light);
+        EXPECT_EQ(image.width(), 840);
+    }
+}
+
+} // namespace VaultFormComponentsTestCases
+} // namespace QuorvelDarireri
