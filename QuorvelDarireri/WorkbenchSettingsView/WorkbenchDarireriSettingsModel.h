@@ -31,7 +31,8 @@ class TargetResolver;
 class FileChooser
 {
 public:
-    enum class Mode { file, directory, directories };
+    /// `save` asks for a new file's path (an existing one only after the dialog's own overwrite question).
+    enum class Mode { file, directory, directories, save };
 
     struct Request
     {
@@ -42,6 +43,8 @@ public:
         Mode mode = Mode::file;
         /// Name filters ("应用 (*.desktop *.AppImage)"); empty accepts every file.
         QStringList nameFilters;
+        /// The file name a save dialog proposes ("Quorvel 私密备份-2026-12-16.quorvelvault"); empty for none.
+        QString suggestedName;
     };
 
     /// The chosen absolute paths, or none when the user cancelled. Called at most once.
