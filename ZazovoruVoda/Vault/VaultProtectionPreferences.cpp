@@ -14,11 +14,23 @@ bool isKnownSchema(std::int64_t schema)
 
 } // namespace
 
-VaultProtectionPreferences VaultProtectionPreferences::validated() const
+VaultProtectionPreferences VaultProtectionPreferences::make(std::int64_t idleMinutes, bool biometricEnabled,
+                                                            VaultUnlockMethod preferredUnlockMethod)
+{
+    return VaultProtectionPreferences{2, idleMinutes, biometricEnabled,
+                                      biometricEnabled ? preferredUnlockMethod : VaultUnlockMethod::password};
+}
+
+void VaultProtectionPreferences::validate() const
 {
     const bool knownIdleTime = std::ranges::find(kIdleMinuteChoices, idleMinutes) != kIdleMinuteChoices.end();
     if (!isKnownSchema(schema) || !knownIdleTime)
         throw VaultFailure::invalidData();
+}
+
+VaultProtectionPreferences VaultProtectionPreferences::validated() const
+{
+    validate();
     return *this;
 }
 
@@ -41,11 +53,13 @@ VaultProtectionPreferences VaultProtectionPreferences::fromJson(const Json &json
 
 Json VaultProtectionPreferences::toJson() const
 {
+    validate();
     Json json = Json::object();
-    json["schema"] = schema;
+    json["schema"] = 2;
     json["idleMinutes"] = idleMinutes;
     json["biometricEnabled"] = biometricEnabled;
-    json["preferredUnlockMethod"] = encodeJson(preferredUnlockMethod);
+    if (biometricEnabled && preferredUnlockMethod == VaultUnlockMethod::touchID)
+        json["preferredUnlockMethod"] = encodeJson(preferredUnlockMethod);
     return json;
 }
 

@@ -39,8 +39,14 @@ struct VaultProtectionPreferences
     /// Always `password` when `biometricEnabled` is off.
     VaultUnlockMethod preferredUnlockMethod = VaultUnlockMethod::password;
 
-    /// Returns the preferences unchanged when `schema` is 1 or 2 and `idleMinutes` one of `kIdleMinuteChoices`;
-    /// otherwise throws `VaultFailure::invalidData()`.
+    /// A new record (schema 2); the method is kept only while biometric unlock is on, else it is `password`.
+    /// Nothing is checked.
+    static VaultProtectionPreferences make(std::int64_t idleMinutes, bool biometricEnabled,
+                                           VaultUnlockMethod preferredUnlockMethod);
+
+    /// Throws `VaultFailure::invalidData()` unless `schema` is 1 or 2 and `idleMinutes` one of `kIdleMinuteChoices`.
+    void validate() const;
+    /// `validate()`, then the preferences unchanged.
     VaultProtectionPreferences validated() const;
 
     /// Reads a document: `schema` and `idleMinutes` are required and a schema other than 1 or 2 throws
@@ -48,7 +54,8 @@ struct VaultProtectionPreferences
     /// only read while biometric unlock is on and is `password` when missing or when it is off. Other failures
     /// are `DecodingError`. The idle time is not checked here: that is `validated()`'s job.
     static VaultProtectionPreferences fromJson(const Json &json, const std::string &path = {});
-    /// The four fields under their names.
+    /// Validates first (`VaultFailure::invalidData()`), then writes "schema" as 2, "idleMinutes" and
+    /// "biometricEnabled", and "preferredUnlockMethod" only when biometric unlock is on and the method is `touchID`.
     Json toJson() const;
 
     /// `fromJson` of a document's bytes (`DecodingError` when they are not JSON).

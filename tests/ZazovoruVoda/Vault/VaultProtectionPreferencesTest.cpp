@@ -120,13 +120,46 @@ TEST(VaultProtectionPreferencesTest, ValidatedAcceptsOnlyKnownSchemasAndIdleChoi
     }
 }
 
-TEST(VaultProtectionPreferencesTest, WritesTheFourFieldsAndReadsThemBack)
+TEST(VaultProtectionPreferencesTest, WritesSchemaTwoAndTheMethodOnlyWhenItMatters)
 {
-    const VaultProtectionPreferences preferences{2, 10, true, Method::touchID};
-    const Json written = JsonDocument::parse(preferences.encode());
-    EXPECT_EQ(written, Json::parse(R"({"schema":2,"idleMinutes":10,"biometricEnabled":true,
-                                      "preferredUnlockMethod":"touchID"})"));
-    EXPECT_EQ(VaultProtectionPreferences::decode(preferences.encode()), preferences);
+    struct Case
+    {
+        const char *name;
+        VaultProtectionPreferences preferences;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"touch ID preferred",
+         {2, 10, true, Method::touchID},
+         R"({"schema":2,"idleMinutes":10,"biometricEnabled":true,"preferredUnlockMethod":"touchID"})"},
+        {"password preferred leaves the method out",
+         {2, 5, true, Method::password},
+         R"({"schema":2,"idleMinutes":5,"biometricEnabled":true})"},
+        {"switch off leaves a touch ID method out",
+         {2, 1, false, Method::touchID},
+         R"({"schema":2,"idleMinutes":1,"biometricEnabled":false})"},
+        {"schema 1 is written as 2",
+         {1, 1, true, Method::touchID},
+         R"({"schema":2,"idleMinutes":1,"biometricEnabled":true,"preferredUnlockMethod":"touchID"})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JsonDocument::parse(c.preferences.encode()), Json::parse(c.written));
+    }
+}
+
+TEST(VaultProtectionPreferencesTest, WritingRefusesWhatTheCheckRefuses)
+{
+    EXPECT_THROW(VaultProtectionPreferences({2, 7, false, Method::password}).encode(), VaultFailure);
+    EXPECT_THROW(VaultProtectionPreferences({3, 5, false, Method::password}).encode(), VaultFailure);
+}
+
+TEST(VaultProtectionPreferencesTest, MakingARecordKeepsTheMethodOnlyWhileTheSwitchIsOn)
+{
+    EXPECT_EQ(VaultProtectionPreferences::make(10, true, Method::touchID),
+              (VaultProtectionPreferences{2, 10, true, Method::touchID}));
+    EXPECT_EQ(VaultProtectionPreferences::make(1, false, Method::touchID),
+              (VaultProtectionPreferences{2, 1, false, Method::password}));
 }
 
 TEST(VaultProtectionPreferencesTest, SwitchingBiometricOffKeepsEveryOtherField)
@@ -135,12 +168,8 @@ TEST(VaultProtectionPreferencesTest, SwitchingBiometricOffKeepsEveryOtherField)
         VaultProtectionPreferences::decode(R"({"schema":1,"idleMinutes":1,"biometricEnabled":true,
                                                "preferredUnlockMethod":"touchID"})");
     preferences.biometricEnabled = false;
-    EXPECT_EQ(JsonDocument::parse(preferences.encode()),
-              Json::parse(R"({"schema":1,"idleMinutes":1,"biometricEnabled":false,
-                              "preferredUnlockMethod":"touchID"})"));
-    // Read again, the stored method no longer counts while the switch is off.
     EXPECT_EQ(VaultProtectionPreferences::decode(preferences.encode()),
-              (VaultProtectionPreferences{1, 1, false, Method::password}));
+              (VaultProtectionPreferences{2, 1, false, Method::password}));
 }
 
 } // namespace
