@@ -42,8 +42,8 @@ public:
     static constexpr std::size_t kMaximumPlaintextBytes = 15999999;
     static constexpr std::string_view kAssociatedDataSuffix = ":1:pbkdf2-sha256-310000";
 
-    /// A new vault: `weakPassword` under 6 characters, then a fresh salt (`randomFailure`), the key
-    /// (`passwordTooLong`), the check of the contents at their version (`invalidData`) and the seal (`tooLarge`).
+    /// A new vault: `weakPassword` under 6 characters, then the check of the contents at their version
+    /// (`invalidData`), a fresh salt (`randomFailure`), the key (`passwordTooLong`) and the seal (`tooLarge`).
     static UnlockedVault create(std::string_view password, const VaultContents &contents);
     /// PBKDF2-HMAC-SHA-256, 310,000 rounds, 32 bytes, over the password's UTF-8 bytes and `salt` as given (its length
     /// is not checked here). An empty password is `incorrectPassword` without deriving, more than 4096 bytes

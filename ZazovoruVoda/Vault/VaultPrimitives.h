@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ZazovoruVoda/Foundation/Base64.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ZazovoruVoda {
+
+/// The standard primitives under the vault's cryptography, on OpenSSL. They take every parameter, so that they can
+/// be checked against the published test vectors; the vault itself only ever calls them with its fixed parameters
+/// (`VaultCryptography`), and no envelope can ask for others.
+namespace VaultPrimitives {
+
+/// PBKDF2 (PKCS #5 v2.1) with HMAC-SHA-256. Throws `VaultFailure::invalidData()` when the primitive fails.
+Bytes pbkdf2HmacSha256(std::string_view password, std::span<const std::uint8_t> salt, std::uint32_t rounds,
+                       std::size_t length);
+
+/// AES-256-GCM (NIST SP 800-38D) with a 96-bit nonce: the ciphertext followed by the 128-bit tag. Throws
+/// `VaultFailure::invalidData()` for a key that is not 32 bytes, a nonce that is not 12, or a failing primitive.
+Bytes aes256GcmSeal(std::span<const std::uint8_t> key, std::span<const std::uint8_t> nonce,
+                    std::span<const std::uint8_t> associatedData, std::string_view plaintext);
+
+/// Opens `ciphertextAndTag` (at least the 16 tag bytes) into `plaintext`, sized to it. False when the tag does not
+/// verify: the wrong key, or any changed byte of the nonce, ciphertext, tag or associated data; `plaintext` is then
+/// empty and nothing of it was kept. The caller overwrites `plaintext` when done with it. Throws
+/// `VaultFailure::invalidData()` for malformed parameters.
+bool aes256GcmOpen(std::span<const std::uint8_t> key, std::span<const std::uint8_t> nonce,
+                   std::span<const std::uint8_t> associatedData, std::span<const std::uint8_t> ciphertextAndTag,
+                   std::string &plaintext);
+
+/// SHA-256 of the bytes (32 bytes).
+Bytes sha256(std::string_view bytes);
+
+/// Overwrites the bytes with zeros in a way the compiler keeps.
+void scrub(void *data, std::size_t size) noexcept;
+
+} // namespace VaultPrimitives
+} // namespace ZazovoruVoda

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ZazovoruVoda/Fixtures/FaultInjectingVaultFileSystem.h"
+
+#include "Support/TemporaryFolder.h"
+#include "Support/VaultFixtures.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace ZazovoruVodaTests {
+
+enum class StepRun { killed, completed, failed };
+
+/// Whether a step changes what is on disk. Killing a process before a step that only looks (attributes, read, list)
+/// leaves the disk as killing it right before the next step that changes something, so the kill runs visit only
+/// these.
+inline bool changesTheDisk(const std::string &operation)
+{
+    return operation != "attributes" && operation != "read" && operation != "list";
+}
+
+/// Runs `operation` in a forked copy of the test process whose file system ends it with SIGKILL on reaching the
+/// `killAt`-th step that changes the disk. `completed` means the operation ended before that: there is nothing
+/// further to kill.
+inline StepRun runKilledAtStep(std::size_t killAt,
+                               const std::function<void(ZazovoruVoda::FaultInjectingVaultFileSystem &)> &operation)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return StepRun::failed;
+    if (child == 0) {
+        ZazovoruVoda::FaultInjectingVaultFileSystem fileSystem;
+        std::size_t changing = 0;
+        fileSystem.before = [&](std::size_t, const std::string &operation, const std::string &) {
+            if (changesTheDisk(operation) && changing++ == killAt)
+                ::kill(::getpid(), SIGKILL);
+        };
+        try {
+            operation(fileSystem);
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return StepRun::killed;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? StepRun::completed : StepRun::failed;
+}
+
+/// Every regular file of a folder with its bytes.
+inline std::map<std::string, std::string> folderFiles(const std::filesystem::path &folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = TemporaryFolder::read(entry.path());
+    return files;
+}
+
+/// The name of the first file in `folder` that holds the shared vaults' plaintext or one of their keys, in the
+/// clear or as Base64; empty when none does.
+inline std::string fileHoldingSecrets(const std::filesystem::path &folder)
+{
+    std::vector<std::string> secrets{kPlaintextMarker};
+    for (const SharedVault *shared : {&primaryVault(), &otherPasswordVault()}) {
+        const auto key = shared->vault.key.bytes();
+        secrets.emplace_back(key.begin(), key.end());
+        secrets.push_back(ZazovoruVoda::Base64::encode(ZazovoruVoda::Bytes(key.begin(), key.end())));
+    }
+    for (const auto &[name, bytes] : folderFiles(folder))
+        for (const auto &secret : secrets)
+            if (bytes.find(secret) != std::string::npos)
+                return name;
+    return {};
+}
+
+} // namespace ZazovoruVodaTests
