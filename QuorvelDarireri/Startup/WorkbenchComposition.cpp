@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
@@ -45,6 +46,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     std::shared_ptr<CalendarModel> calendar = makeCalendarModel(workbenchFolder / "Calendar", platform.calendar);
     followContextTimeZone(*calendar, *context);
     modules.calendar = std::make_shared<CalendarModule>(std::move(calendar));
+    modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents);
     return modules;
 }
 
@@ -58,6 +60,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher),
+        WorkbenchModuleRegistration::of(VaultModule::descriptor(), modules.vault),
     };
 }
 

@@ -14,6 +14,7 @@ class ContextSystemClock;
 class DeviceStatusModule;
 class SessionEvents;
 class UserNotificationCenter;
+class VaultModule;
 class WorkbenchContextModule;
 
 /// The module objects the workbench of this build is made of; an absent one leaves its page on its empty state.
@@ -22,6 +23,7 @@ struct WorkbenchModules
     std::shared_ptr<DeviceStatusModule> device;
     std::shared_ptr<WorkbenchContextModule> context;
     std::shared_ptr<CalendarModule> calendar;
+    std::shared_ptr<VaultModule> vault;
 };
 
 /// The platform services the workbench's modules are made over; the entry point makes each once.
@@ -39,7 +41,8 @@ struct WorkbenchModulePlatform
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("Device",
-/// "Context", "Calendar"), made in the order the workbench builds them; the calendar follows the context's zone.
+/// "Context", "Calendar", "Vault"), made in the order the workbench builds them; the calendar follows the context's
+/// zone.
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform);
 

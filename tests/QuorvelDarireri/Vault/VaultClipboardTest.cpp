@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 
+#include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Platform/Linux/QtVaultClipboardBackend.h"
 
@@ -20,45 +21,7 @@ namespace VaultClipboardTestCases {
 
 namespace {
 
-/// A schedule the test moves by hand: works run when `advance` passes their due time, cancelled ones never.
-class HandSchedule
-{
-public:
-    VaultClipboard::Schedule schedule()
-    {
-        return [this](std::chrono::milliseconds delay, std::function<void()> work) -> std::function<void()> {
-            const int id = ++m_lastId;
-            m_works[id] = {m_now + delay, std::move(work)};
-            return [this, id] { m_works.erase(id); };
-        };
-    }
-
-    void advance(std::chrono::milliseconds by)
-    {
-        m_now += by;
-        for (auto it = m_works.begin(); it != m_works.end();) {
-            if (it->second.due <= m_now) {
-                std::function<void()> work = std::move(it->second.work);
-                it = m_works.erase(it);
-                work();
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    std::size_t pending() const { return m_works.size(); }
-
-private:
-    struct Work
-    {
-        std::chrono::milliseconds due;
-        std::function<void()> work;
-    };
-    std::chrono::milliseconds m_now{0};
-    int m_lastId = 0;
-    std::map<int, Work> m_works;
-};
+using HandSchedule = HandVaultSchedule;
 
 struct ClipboardFixture
 {
