@@ -664,6 +664,105 @@ void VaultModel::apply(UnlockedVault unlocked)
     announce();
 }
 
+// ----- password change -----
+
+void VaultModel::changePassword(const QString &current, const QString &newPassword, const QString &confirmation,
+                                const std::optional<QString> &hint, Completion done)
+{
+    const auto finish = [done](bool result) {
+        if (done)
+            done(result);
+    };
+    if (!m_isUnlocked || m_busy)
+        return finish(false);
+    if (!protectedDataCheck())
+        return finish(false);
+    auto secrets = std::make_shared<std::pair<SecretText, SecretText>>(current, newPassword);
+    // The new key comes from these bytes; two look-alike texts are two passwords.
+    if (secrets->second.bytes != SecretText(confirmation).bytes) {
+        m_errorMessage = QStringLiteral("两次输入的新密码不一致。");
+        announce();
+        return finish(false);
+    }
+    if (!savePendingChanges()) {
+        announce();
+        return finish(false);
+    }
+    m_busy = true;
+    m_errorMessage.reset();
+    const std::int64_t generation = ++m_generation;
+    std::optional<std::string> normalizedHint;
+    try {
+        normalizedHint = VaultPasswordHints::normalizedHint(hint ? std::optional(hint->toStdString()) : std::nullopt);
+    } catch (const std::exception &error) {
+        return finish(failPasswordChange(generation, messageOf(error)));
+    }
+    announce();
+
+    struct Prepared
+    {
+        std::optional<ZazovoruVoda::VaultPasswordChange> change;
+        QString failure;
+    };
+    const ZazovoruVoda::VaultFileStore store = *m_store;
+    runInBackground<Prepared>(
+        m_environment.background, this,
+        [secrets, store] {
+            Prepared prepared;
+            try {
+                prepared.change = store.preparePasswordChange(secrets->first.bytes, secrets->second.bytes);
+            } catch (const std::exception &error) {
+                prepared.failure = messageOf(error);
+            }
+            return prepared;
+        },
+        [this, generation, normalizedHint, finish](Prepared prepared) {
+            if (!prepared.change)
+                return finish(failPasswordChange(generation, prepared.failure));
+            if (m_generation != generation || !m_isUnlocked)
+                return finish(false);
+            if (!protectedDataCheck())
+                return finish(false);
+            try {
+                const Bytes newSalt = prepared.change->replacementSalt();
+                updatePasswordHint(normalizedHint, newSalt, m_salt);
+                if (m_biometricEnabled) {
+                    if (const std::optional<VaultBiometricFailure> failure = m_biometrics->removeKey())
+                        throw ZazovoruVoda::Error(failure->message().toStdString());
+                    saveProtectionPreferences(m_idleMinutes, false, VaultUnlockMethod::password);
+                }
+                m_store->commitPasswordChange(*prepared.change);
+                prunePasswordHints(newSalt);
+            } catch (const std::exception &error) {
+                return finish(failPasswordChange(generation, messageOf(error)));
+            }
+            lock(QStringLiteral("密码已更改，本机对应历史副本已更新，请重新解锁"));
+            finish(true);
+        });
+}
+
+bool VaultModel::failPasswordChange(std::int64_t generation, const QString &message)
+{
+    if (m_generation != generation)
+        return false;
+    if (hasPendingPasswordChange()) {
+        m_hasPendingSave = true;
+        // The lock's save tries to finish the journal.
+        lock(QStringLiteral("密码更改尚未完成，请重试保存；完成后使用新密码"));
+        if (!hasPendingPasswordChange()) {
+            m_lockReason = QStringLiteral("密码已更改，本机对应历史副本已更新，请重新解锁");
+            announce();
+            return true;
+        }
+        announce();
+        return false;
+    }
+    m_busy = false;
+    m_errorMessage = message;
+    announce();
+    return false;
+}
+
 // ----- saving -----
 
 bool VaultModel::commit(std::vector<PrivateDocument> documents, std::optional<std::vector<VaultCategory>> categories)

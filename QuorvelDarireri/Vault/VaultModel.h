@@ -172,6 +172,12 @@ public:
     void unlock(const QString &password, Completion done = {});
     void apply(ZazovoruVoda::UnlockedVault unlocked);
 
+    // ----- password change -----
+    /// Re-encrypts the vault and the copies that open with `current` under `newPassword` through the store's
+    /// journal, moves the hint over and locks; true when the change is complete.
+    void changePassword(const QString &current, const QString &newPassword, const QString &confirmation,
+                        const std::optional<QString> &hint, Completion done = {});
+
     // ----- saving -----
     bool commit(std::vector<ZazovoruVoda::PrivateDocument> documents,
                 std::optional<std::vector<ZazovoruVoda::VaultCategory>> categories = std::nullopt);
@@ -226,6 +232,7 @@ private:
     void scheduleSave();
     void watchIdle();
     bool markActivity(QObject *watched);
+    bool failPasswordChange(std::int64_t generation, const QString &message);
     void announce();
     ZazovoruVoda::VaultKey currentKey() const;
     ZazovoruVoda::Date dateNow() const;

@@ -448,6 +448,51 @@ TEST(VaultModel, ProtectedDataUnavailableLocksAndExplains)
     EXPECT_TRUE(fixture.unlock());
 }
 
+TEST(VaultModel, ChangesThePasswordMovesTheHintAndLocks)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
+    VaultModel &model = *fixture.model;
+    ASSERT_TRUE(model.setPasswordHint(QStringLiteral("旧提示")));
+    const QString changed = QStringLiteral("battery staple 9");
+
+    struct Refusal
+    {
+        const char *name;
+        QString current;
+        QString confirmation;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {"confirmation differs", kPassword, changed + QLatin1Char('x'), QStringLiteral("两次输入的新密码不一致。")},
+        {"wrong current password", QStringLiteral("not the password"), changed,
+         QStringLiteral("密码不正确，或加密文件已损坏。")},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.name);
+        std::optional<bool> result;
+        model.changePassword(r.current, changed, r.confirmation, std::nullopt, [&](bool done) { result = done; });
+        EXPECT_FALSE(fixture.await(result));
+        EXPECT_EQ(model.errorMessage(), r.message);
+        EXPECT_TRUE(model.isUnlocked());
+        EXPECT_FALSE(model.busy());
+        EXPECT_FALSE(model.hasPendingPasswordChange());
+    }
+
+    std::optional<bool> result;
+    model.changePassword(kPassword, changed, changed, QStringLiteral(" 新提示 "), [&](bool done) { result = done; });
+    ASSERT_TRUE(fixture.await(result));
+    EXPECT_FALSE(model.isUnlocked());
+    EXPECT_EQ(model.lockedNotice(), QStringLiteral("密码已更改，本机对应历史副本已更新，请重新解锁"));
+    EXPECT_FALSE(model.hasPendingPasswordChange());
+    EXPECT_EQ(model.passwordHint(), QStringLiteral("新提示"));
+    const std::string hints = readFile(fixture.vaultFolder() / "password-hints.json");
+    EXPECT_EQ(hints.find("旧提示"), std::string::npos);
+    ASSERT_TRUE(fixture.unlock(changed));
+    ASSERT_EQ(model.documents().size(), 1u);
+    EXPECT_EQ(model.documents().front().title, "银行卡");
+}
+
 TEST(VaultModel, ExportsAnOwnerOnlyCopyOfTheVaultButNeverOverIt)
 {
     VaultFixture fixture;
