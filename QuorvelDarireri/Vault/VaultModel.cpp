@@ -763,6 +763,257 @@ bool VaultModel::failPasswordChange(std::int64_t generation, const QString &mess
     return false;
 }
 
+// ----- fingerprint unlock -----
+
+void VaultModel::refreshBiometricAvailability()
+{
+    m_biometricUnavailableReason = m_biometrics->probeAuthorization();
+    m_biometricAvailable = m_biometrics->isAvailable() && !m_biometricUnavailableReason;
+    m_biometricCanRemove = m_biometrics->canRemoveKey();
+    announce();
+}
+
+void VaultModel::markBiometricsUnavailable(const std::optional<QString> &reason)
+{
+    m_biometricAvailable = false;
+    m_biometricUnavailableReason = m_biometrics->unavailableReason();
+    if (!m_biometricUnavailableReason)
+        m_biometricUnavailableReason =
+            reason.value_or(VaultBiometricFailure::of(VaultBiometricFailure::Kind::unavailable).message());
+    m_errorMessage.reset();
+}
+
+void VaultModel::presentBiometricFailure(const VaultBiometricFailure &failure)
+{
+    using Kind = VaultBiometricFailure::Kind;
+    switch (failure.kind) {
+    case Kind::cancelled:
+        m_errorMessage.reset();
+        break;
+    case Kind::authenticationFailed:
+        if (m_biometrics->isAvailable())
+            m_errorMessage = failure.message();
+        else
+            markBiometricsUnavailable(failure.message());
+        break;
+    case Kind::invalidated:
+        m_biometrics->removeKey();
+        try {
+            saveProtectionPreferences(m_idleMinutes, false, VaultUnlockMethod::password);
+            m_errorMessage = failure.message();
+        } catch (const std::exception &error) {
+            m_biometricEnabled = false;
+            m_preferredUnlockMethod = VaultUnlockMethod::password;
+            m_errorMessage = failure.message() + QStringLiteral("\n锁定偏好未能保存：") + messageOf(error);
+        }
+        break;
+    case Kind::unavailable:
+    case Kind::status:
+        markBiometricsUnavailable(failure.message());
+        break;
+    }
+    announce();
+}
+
+void VaultModel::enableTouchID(Completion done)
+{
+    const auto finish = [done](bool result) {
+        if (done)
+            done(result);
+    };
+    if (!m_isUnlocked || m_busy || m_biometricOperationInFlight || m_key.empty() || !m_salt)
+        return finish(false);
+    if (!protectedDataCheck() || !savePendingChanges()) {
+        announce();
+        return finish(false);
+    }
+    if (!m_biometrics->isAvailable()) {
+        markBiometricsUnavailable(std::nullopt);
+        announce();
+        return finish(false);
+    }
+    if (m_protectionProtected) {
+        m_errorMessage = QStringLiteral("锁定偏好无法读取，指纹未启用。");
+        announce();
+        return finish(false);
+    }
+    if (m_openedPayloadVersion == 1 && (!commit(m_documents) || !savePendingChanges())) {
+        announce();
+        return finish(false);
+    }
+    m_biometricOperationInFlight = true;
+    m_busy = true;
+    m_errorMessage.reset();
+    const std::int64_t generation = ++m_generation;
+    QByteArray key(reinterpret_cast<const char *>(m_key.bytes().data()), qsizetype(m_key.bytes().size()));
+    const QByteArray salt(reinterpret_cast<const char *>(m_salt->data()), qsizetype(m_salt->size()));
+    QPointer<VaultModel> self(this);
+    m_biometrics->storeKey(key, salt, [self, generation, finish](std::optional<VaultBiometricFailure> failure) {
+        if (!self)
+            return finish(false);
+        VaultModel &model = *self;
+        const auto end = [&model, finish](bool result) {
+            model.m_biometricOperationInFlight = false;
+            model.announce();
+            finish(result);
+        };
+        const auto takeBack = [&model] { model.m_biometrics->deleteKey([](std::optional<VaultBiometricFailure>) {}); };
+        if (failure) {
+            if (model.m_generation == generation) {
+                model.m_busy = false;
+                model.presentBiometricFailure(*failure);
+            }
+            return end(false);
+        }
+        if (model.m_generation != generation || !model.m_isUnlocked) {
+            takeBack();
+            return end(false);
+        }
+        if (!model.protectedDataCheck()) {
+            takeBack();
+            return end(false);
+        }
+        try {
+            model.saveProtectionPreferences(model.m_idleMinutes, true, VaultUnlockMethod::password);
+        } catch (const std::exception &error) {
+            takeBack();
+            if (model.m_generation == generation) {
+                model.m_busy = false;
+                model.m_errorMessage = messageOf(error);
+            }
+            return end(false);
+        }
+        std::error_code ignored;
+        std::filesystem::remove(model.m_folder / std::string(kIdentityBiometricNoticeName), ignored);
+        model.m_identityBiometricSetupRequired = false;
+        model.m_biometricAvailable = model.m_biometrics->isAvailable();
+        model.m_biometricCanRemove = model.m_biometrics->canRemoveKey();
+        model.m_busy = false;
+        model.m_lastActivityUptime = model.uptimeNow();
+        end(true);
+    });
+    OPENSSL_cleanse(key.data(), std::size_t(key.size()));
+}
+
+bool VaultModel::disableTouchID()
+{
+    if (!m_isUnlocked || m_busy || m_biometricOperationInFlight || !m_biometricEnabled)
+        return false;
+    if (!protectedDataCheck())
+        return false;
+    if (m_protectionProtected) {
+        m_errorMessage = QStringLiteral("锁定偏好无法读取，指纹未停用。");
+        announce();
+        return false;
+    }
+    if (const std::optional<VaultBiometricFailure> failure = m_biometrics->removeKey()) {
+        m_errorMessage = failure->message();
+        announce();
+        return false;
+    }
+    // The switch is published only after protection.json says off too, so the page never shows a state the file
+    // does not hold.
+    try {
+        saveProtectionPreferences(m_idleMinutes, false, VaultUnlockMethod::password);
+    } catch (const std::exception &error) {
+        m_errorMessage = messageOf(error);
+        announce();
+        return false;
+    }
+    m_errorMessage.reset();
+    m_lastActivityUptime = uptimeNow();
+    announce();
+    return true;
+}
+
+void VaultModel::unlockWithTouchID(Completion done)
+{
+    const auto finish = [done](bool result) {
+        if (done)
+            done(result);
+    };
+    if (!m_isConfigured || m_isUnlocked || m_busy || m_biometricOperationInFlight || !m_biometricEnabled)
+        return finish(false);
+    if (!protectedDataCheck() || !savePendingChanges()) {
+        announce();
+        return finish(false);
+    }
+    if (!m_biometrics->isAvailable()) {
+        markBiometricsUnavailable(std::nullopt);
+        announce();
+        return finish(false);
+    }
+    m_biometricOperationInFlight = true;
+    m_busy = true;
+    m_errorMessage.reset();
+    const std::int64_t generation = ++m_generation;
+    auto data = std::make_shared<std::string>();
+    Bytes salt;
+    try {
+        *data = m_store->readVaultData();
+        salt = VaultEnvelope::decode(*data).salt;
+    } catch (const std::exception &error) {
+        m_busy = false;
+        m_biometricOperationInFlight = false;
+        m_errorMessage = messageOf(error);
+        announce();
+        return finish(false);
+    }
+    QPointer<VaultModel> self(this);
+    const QByteArray saltBytes(reinterpret_cast<const char *>(salt.data()), qsizetype(salt.size()));
+    m_biometrics->readKey(saltBytes, [self, generation, data, finish](VaultBiometricKeyReading reading) {
+        if (!self)
+            return finish(false);
+        VaultModel &model = *self;
+        if (std::holds_alternative<VaultBiometricFailure>(reading)) {
+            model.m_biometricOperationInFlight = false;
+            if (model.m_generation == generation) {
+                model.m_busy = false;
+                model.presentBiometricFailure(std::get<VaultBiometricFailure>(reading));
+            }
+            return finish(false);
+        }
+        QByteArray &bytes = std::get<QByteArray>(reading);
+        auto key = std::make_shared<ZazovoruVoda::VaultKey>(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
+        OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size()));
+        if (model.m_generation != generation || !model.protectedDataCheck()) {
+            model.m_biometricOperationInFlight = false;
+            return finish(false);
+        }
+        runInBackground<DerivationResult>(
+            model.m_environment.background, &model,
+            [data, key] {
+                DerivationResult result;
+                try {
+                    result.vault = VaultCryptography::openData(*data, *key);
+                } catch (const std::exception &error) {
+                    result.failure = messageOf(error);
+                }
+                key->clear();
+                return result;
+            },
+            [self, generation, finish](DerivationResult result) {
+                VaultModel &model = *self;
+                model.m_biometricOperationInFlight = false;
+                if (model.m_generation != generation)
+                    return finish(false);
+                if (!result.vault) {
+                    model.m_busy = false;
+                    model.m_errorMessage = result.failure;
+                    model.announce();
+                    return finish(false);
+                }
+                if (!model.protectedDataCheck())
+                    return finish(false);
+                model.apply(std::move(*result.vault));
+                model.m_busy = false;
+                model.announce();
+                finish(true);
+            });
+    });
+}
+
 // ----- saving -----
 
 bool VaultModel::commit(std::vector<PrivateDocument> documents, std::optional<std::vector<VaultCategory>> categories)

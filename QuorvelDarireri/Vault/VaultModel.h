@@ -178,6 +178,14 @@ public:
     void changePassword(const QString &current, const QString &newPassword, const QString &confirmation,
                         const std::optional<QString> &hint, Completion done = {});
 
+    // ----- fingerprint unlock -----
+    void refreshBiometricAvailability();
+    void enableTouchID(Completion done = {});
+    /// Writes the preferences first and publishes the switch only once they are on disk.
+    bool disableTouchID();
+    void unlockWithTouchID(Completion done = {});
+    bool biometricOperationInFlight() const { return m_biometricOperationInFlight; }
+
     // ----- saving -----
     bool commit(std::vector<ZazovoruVoda::PrivateDocument> documents,
                 std::optional<std::vector<ZazovoruVoda::VaultCategory>> categories = std::nullopt);
@@ -233,6 +241,8 @@ private:
     void watchIdle();
     bool markActivity(QObject *watched);
     bool failPasswordChange(std::int64_t generation, const QString &message);
+    void markBiometricsUnavailable(const std::optional<QString> &reason);
+    void presentBiometricFailure(const VaultBiometricFailure &failure);
     void announce();
     ZazovoruVoda::VaultKey currentKey() const;
     ZazovoruVoda::Date dateNow() const;
@@ -304,6 +314,7 @@ private:
     std::function<void()> m_cancelIdle;
     double m_lastActivityUptime = 0;
     bool m_panelShown = false;
+    bool m_biometricOperationInFlight = false;
     std::map<QUuid, std::function<void()>> m_plaintextClearers;
     QPointer<QWidget> m_hostWindow;
     /// Outlives nothing: work scheduled or running off the thread checks it before touching the model.

@@ -29,6 +29,7 @@ namespace VaultModelTestCases {
 
 namespace {
 
+using QuorvelDarireri::FakeVaultBiometricStore;
 using QuorvelDarireri::TestSupport::processUntil;
 using QuorvelDarireriTests::FakeFileChooser;
 
@@ -53,6 +54,8 @@ struct VaultFixture
     std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
     bool protectedData = true;
     bool threadPool = false;
+    /// A fingerprint store to use instead of this desktop's (which never offers one); kept by the model.
+    std::unique_ptr<VaultBiometricStore> biometrics;
     std::unique_ptr<VaultModel> model;
 
     std::filesystem::path vaultFolder() const { return folder.path() / "Vault"; }
@@ -71,6 +74,7 @@ struct VaultFixture
         environment.watchIdle = false;
         if (!threadPool)
             environment.background = held.background();
+        environment.biometrics = std::move(biometrics);
         model = std::make_unique<VaultModel>(vaultFolder(), std::move(environment));
         return *model;
     }
@@ -491,6 +495,67 @@ TEST(VaultModel, ChangesThePasswordMovesTheHintAndLocks)
     ASSERT_TRUE(fixture.unlock(changed));
     ASSERT_EQ(model.documents().size(), 1u);
     EXPECT_EQ(model.documents().front().title, "银行卡");
+}
+
+TEST(VaultModel, FingerprintUnlockIsNeverOfferedHereAndSwitchingItOffNeverBlocks)
+{
+    VaultFixture fixture;
+    // Preferences brought over with fingerprint unlock on.
+    fixture.folder.write("Vault/protection.json", R"({"schema":2,"idleMinutes":5,"biometricEnabled":true})");
+    VaultModel &model = fixture.plantedAndOpen();
+    EXPECT_TRUE(model.biometricEnabled());
+    EXPECT_FALSE(model.biometricAvailable());
+    EXPECT_EQ(model.biometricUnavailableReason(),
+              QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
+    std::optional<bool> enabled;
+    model.enableTouchID([&](bool done) { enabled = done; });
+    EXPECT_EQ(enabled, false);
+    EXPECT_FALSE(model.errorMessage());
+
+    EXPECT_TRUE(model.disableTouchID());
+    EXPECT_FALSE(model.biometricEnabled());
+    EXPECT_EQ(readFile(fixture.vaultFolder() / "protection.json").find("\"biometricEnabled\": false") !=
+                  std::string::npos,
+              true);
+}
+
+TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFirst)
+{
+    VaultFixture fixture;
+    auto store = std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
+    FakeVaultBiometricStore &fake = *store;
+    fixture.biometrics = std::move(store);
+    VaultModel &model = fixture.plantedAndOpen();
+    model.refreshBiometricAvailability();
+    ASSERT_TRUE(model.biometricAvailable());
+
+    std::optional<bool> enabled;
+    model.enableTouchID([&](bool done) { enabled = done; });
+    ASSERT_EQ(enabled, true);
+    EXPECT_TRUE(model.biometricEnabled());
+    ASSERT_EQ(fake.record().size(), 48);
+    EXPECT_EQ(
+        fake.record().left(16),
+        QByteArray(reinterpret_cast<const char *>(QuorvelDarireriTests::sharedTestVault().envelope.salt.data()), 16));
+
+    model.lock(QStringLiteral("已手动锁定"));
+    EXPECT_GE(fake.invalidations, 1);
+    std::optional<bool> unlocked;
+    model.unlockWithTouchID([&](bool done) { unlocked = done; });
+    ASSERT_TRUE(fixture.await(unlocked));
+    EXPECT_TRUE(model.isUnlocked());
+
+    // The off switch cannot write its preferences: it stays on, as the file still says.
+    const std::filesystem::path aside = fixture.folder.path() / "Vault-aside";
+    std::filesystem::rename(fixture.vaultFolder(), aside);
+    fixture.folder.write("Vault", "not a folder");
+    EXPECT_FALSE(model.disableTouchID());
+    EXPECT_TRUE(model.biometricEnabled());
+    EXPECT_TRUE(model.errorMessage());
+    std::filesystem::remove(fixture.vaultFolder());
+    std::filesystem::rename(aside, fixture.vaultFolder());
+    EXPECT_TRUE(model.disableTouchID());
+    EXPECT_FALSE(model.biometricEnabled());
 }
 
 TEST(VaultModel, ExportsAnOwnerOnlyCopyOfTheVaultButNeverOverIt)
