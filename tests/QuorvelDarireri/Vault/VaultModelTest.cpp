@@ -19,6 +19,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
 #include <fstream>
 #include <sstream>
 
@@ -556,6 +562,57 @@ TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFi
     std::filesystem::rename(aside, fixture.vaultFolder());
     EXPECT_TRUE(model.disableTouchID());
     EXPECT_FALSE(model.biometricEnabled());
+}
+
+TEST(VaultModel, OnlyInputInTheHostWindowOrItsDialogsPostponesTheIdleLock)
+{
+    VaultFixture fixture;
+    VaultModel &model = fixture.plantedAndOpen();
+    QWidget host;
+    QLineEdit *field = new QLineEdit(&host);
+    QDialog *sheet = new QDialog(&host);
+    QWidget other;
+    model.setHostWindow(&host);
+    struct Case
+    {
+        const char *name;
+        QWidget *target;
+        QEvent::Type type;
+        Qt::MouseButton button;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"key press in the window", field, QEvent::KeyPress, Qt::NoButton, true},
+        {"left click in the window", &host, QEvent::MouseButtonPress, Qt::LeftButton, true},
+        {"right click in a dialog on it", sheet, QEvent::MouseButtonPress, Qt::RightButton, true},
+        {"scroll in a dialog on it", sheet, QEvent::Wheel, Qt::NoButton, true},
+        {"middle click in the window", &host, QEvent::MouseButtonPress, Qt::MiddleButton, false},
+        {"pointer move in the window", &host, QEvent::MouseMove, Qt::NoButton, false},
+        {"key press in another window", &other, QEvent::KeyPress, Qt::NoButton, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double before = model.lastActivityUptime();
+        fixture.hand.advance(1s);
+        std::unique_ptr<QEvent> event;
+        if (c.type == QEvent::KeyPress)
+            event = std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        else if (c.type == QEvent::Wheel)
+            event = std::make_unique<QWheelEvent>(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+        else
+            event =
+                std::make_unique<QMouseEvent>(c.type, QPointF(1, 1), QPointF(1, 1), c.button, c.button, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, event.get());
+        EXPECT_EQ(model.lastActivityUptime() > before, c.counts);
+    }
+    // Nothing counts while locked.
+    model.lock(QStringLiteral("已手动锁定"));
+    const double locked = model.lastActivityUptime();
+    fixture.hand.advance(1s);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(field, &press);
+    EXPECT_EQ(model.lastActivityUptime(), locked);
 }
 
 TEST(VaultModel, ExportsAnOwnerOnlyCopyOfTheVaultButNeverOverIt)

@@ -24,6 +24,7 @@
 #include <QDBusMessage>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 using namespace QuorvelDarireri;
@@ -165,10 +166,22 @@ TEST_F(VaultModuleSessionTest, SleepAndTheSessionsLockLockARealModelUnderTheWind
         EXPECT_EQ(model.lockReason(), QStringLiteral("系统保护事件"));
     }
 
-    // The quit learns what the private space still holds.
+    // The quit learns what the private space still holds: a revision whose write fails makes it ask.
     model.apply(QuorvelDarireriTests::sharedTestVault());
     EXPECT_TRUE(controller->savePendingVaultChanges());
+    const std::filesystem::path folder = model.vaultDataURL().parent_path();
+    const std::filesystem::path aside = folder.parent_path() / "Vault-aside";
+    std::filesystem::rename(folder, aside);
+    {
+        std::ofstream(folder) << "not a folder";
+    }
+    ASSERT_TRUE(model.newDocument());
+    model.setSelectedDocumentTitle(QStringLiteral("未写入"));
+    EXPECT_FALSE(controller->savePendingVaultChanges());
     EXPECT_FALSE(controller->hasPendingVaultPasswordChange());
+    std::filesystem::remove(folder);
+    std::filesystem::rename(aside, folder);
+    EXPECT_TRUE(controller->savePendingVaultChanges());
     controller.reset();
 }
 
