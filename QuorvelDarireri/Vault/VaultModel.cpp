@@ -1614,4 +1614,186 @@ bool VaultModel::exportBackup(const std::filesystem::path &path)
     return true;
 }
 
+bool VaultModel::canRestoreBackup() const
+{
+    if (m_isUnlocked)
+        return true;
+    bool vaultExists = true;
+    try {
+        vaultExists = m_fileSystem->attributes(m_vaultDataURL).has_value();
+    } catch (const std::exception &) {
+    }
+    return !m_isConfigured && !hasPendingPasswordChange() && !vaultExists;
+}
+
+void VaultModel::beginRestore()
+{
+    if (!canRestoreBackup() || m_busy || !protectedDataCheck())
+        return;
+    m_errorMessage.reset();
+    m_sheet = VaultSheet::restore;
+    announce();
+}
+
+void VaultModel::chooseBackupToRestore()
+{
+    if (!canRestoreBackup() || m_busy || m_panelShown || !protectedDataCheck())
+        return;
+    FileChooser::Request request;
+    request.title = QStringLiteral("选择 Quorvel 加密备份");
+    request.mode = FileChooser::Mode::file;
+    request.nameFilters = {QStringLiteral("Quorvel 加密备份 (*.quorvelvault *.pelwickvault)")};
+    m_panelShown = true;
+    const std::int64_t generation = m_generation;
+    QPointer<VaultModel> self(this);
+    m_panels->open(request, m_hostWindow.data(), [self, generation](std::optional<QStringList> paths) {
+        if (!self)
+            return;
+        self->m_panelShown = false;
+        if (self->m_generation != generation || !paths || paths->isEmpty())
+            return;
+        self->loadBackupForRestore(paths->first().toStdString());
+    });
+}
+
+bool VaultModel::loadBackupForRestore(const std::filesystem::path &path)
+{
+    if (!canRestoreBackup() || m_busy || !protectedDataCheck())
+        return false;
+    try {
+        const ZazovoruVoda::VaultFileStore backup(path, *m_fileSystem);
+        m_restoreData = backup.readVaultData();
+    } catch (const std::exception &error) {
+        m_errorMessage = QStringLiteral("无法读取备份：") + messageOf(error);
+        announce();
+        return false;
+    }
+    m_restoreSourceName = QString::fromStdString(path.filename().string());
+    m_restorePreview.reset();
+    m_errorMessage.reset();
+    m_lastActivityUptime = uptimeNow();
+    announce();
+    return true;
+}
+
+void VaultModel::previewRestore(const QString &password, Completion done)
+{
+    const auto finish = [done](bool result) {
+        if (done)
+            done(result);
+    };
+    if (!canRestoreBackup() || m_busy)
+        return finish(false);
+    if (!m_restoreData) {
+        m_errorMessage = QStringLiteral("请先选择一份加密备份。");
+        announce();
+        return finish(false);
+    }
+    if (!protectedDataCheck())
+        return finish(false);
+    m_busy = true;
+    m_errorMessage.reset();
+    const std::int64_t generation = ++m_generation;
+    const std::optional<QString> sourceName = m_restoreSourceName;
+    auto data = std::make_shared<std::string>(*m_restoreData);
+    auto secret = std::make_shared<SecretText>(password);
+    struct Opened
+    {
+        std::optional<VaultEnvelope> envelope;
+        std::int64_t count = 0;
+        QString failure;
+    };
+    announce();
+    runInBackground<Opened>(
+        m_environment.background, this,
+        [data, secret] {
+            Opened opened;
+            try {
+                // The opened contents and key are dropped here; only the envelope and the count come back.
+                UnlockedVault vault = VaultCryptography::unlock(*data, secret->bytes);
+                opened.envelope = vault.envelope;
+                opened.count = std::int64_t(vault.contents.documents.size());
+            } catch (const std::exception &error) {
+                opened.failure = messageOf(error);
+            }
+            return opened;
+        },
+        [this, generation, sourceName, finish](Opened opened) {
+            if (m_generation != generation)
+                return finish(false);
+            if (!opened.envelope) {
+                m_busy = false;
+                m_errorMessage = opened.failure;
+                announce();
+                return finish(false);
+            }
+            if (!protectedDataCheck())
+                return finish(false);
+            if (!canRestoreBackup()) {
+                lock(QStringLiteral("已有私密空间，请先解锁"));
+                return finish(false);
+            }
+            m_restorePreview = VaultRestorePreview{QUuid::createUuid(), *opened.envelope, opened.count,
+                                                   sourceName.value_or(QStringLiteral("加密备份"))};
+            m_busy = false;
+            m_lastActivityUptime = uptimeNow();
+            announce();
+            finish(true);
+        });
+}
+
+bool VaultModel::confirmRestore()
+{
+    if (!canRestoreBackup() || m_busy || m_biometricOperationInFlight || !m_restorePreview)
+        return false;
+    if (!protectedDataCheck())
+        return false;
+    if (!savePendingChanges() || !canRestoreBackup()) {
+        announce();
+        return false;
+    }
+    const std::vector<VaultPasswordHints::Record> hintsBefore = m_passwordHints;
+    std::optional<std::string> bytesBefore;
+    if (!hintsBefore.empty()) {
+        try {
+            bytesBefore = m_store->readVaultData();
+        } catch (const std::exception &) {
+        }
+    }
+    const bool preserving = m_isUnlocked;
+    std::optional<std::filesystem::path> preserved;
+    try {
+        if (m_biometricEnabled) {
+            if (const std::optional<VaultBiometricFailure> failure = m_biometrics->removeKey())
+                throw ZazovoruVoda::Error(failure->message().toStdString());
+            saveProtectionPreferences(m_idleMinutes, false, VaultUnlockMethod::password);
+        }
+        writePasswordHints({});
+        refreshPasswordHint(std::nullopt);
+        preserved = m_store->restore(m_restorePreview->envelope, preserving);
+    } catch (const std::exception &error) {
+        std::optional<std::string> bytesNow;
+        try {
+            bytesNow = m_store->readVaultData();
+        } catch (const std::exception &) {
+        }
+        // The vault was not replaced: its hints come back.
+        if (bytesBefore && bytesNow == bytesBefore) {
+            try {
+                writePasswordHints(hintsBefore);
+            } catch (const std::exception &) {
+            }
+            refreshPasswordHint(saltOnDisk());
+        }
+        m_errorMessage = QStringLiteral("恢复未完成，原资料已保留：") + messageOf(error);
+        announce();
+        return false;
+    }
+    m_lastPreservedPath = preserved ? std::optional(QString::fromStdString(preserved->string())) : std::nullopt;
+    m_isConfigured = true;
+    m_errorMessage.reset();
+    lock(QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    return true;
+}
+
 } // namespace QuorvelDarireri

@@ -224,6 +224,15 @@ public:
     void beginExport();
     /// Writes the vault file's bytes to `path`, owner-only from its creation.
     bool exportBackup(const std::filesystem::path &path);
+    /// While unlocked; while locked only where no vault exists yet (a locked vault is unlocked before it is replaced).
+    bool canRestoreBackup() const;
+    void beginRestore();
+    /// Opens the dialog for a backup ("quorvelvault", or "pelwickvault" of the earlier identity).
+    void chooseBackupToRestore();
+    bool loadBackupForRestore(const std::filesystem::path &path);
+    /// Opens the chosen backup with its own password off the main thread and counts its texts.
+    void previewRestore(const QString &password, Completion done = {});
+    bool confirmRestore();
 
 Q_SIGNALS:
     void changed();

@@ -615,6 +615,52 @@ TEST(VaultModel, OnlyInputInTheHostWindowOrItsDialogsPostponesTheIdleLock)
     EXPECT_EQ(model.lastActivityUptime(), locked);
 }
 
+TEST(VaultModel, RestoresABackupAfterItsOwnPasswordAndSetsTheOldVaultAside)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText(QStringLiteral("旧资料")));
+    VaultModel &model = *fixture.model;
+    ASSERT_TRUE(model.setPasswordHint(QStringLiteral("旧提示")));
+    // The backup: the shared vault as it was created, without texts, under the same password.
+    const std::filesystem::path backup =
+        fixture.folder.write("备份.quorvelvault", QuorvelDarireriTests::sharedTestVault().envelope.encoded());
+    const std::filesystem::path notAVault = fixture.folder.write("notes.quorvelvault", "{}");
+
+    EXPECT_FALSE(model.loadBackupForRestore(notAVault));
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("无法读取备份：私密资料或备份格式无效，当前资料未被替换。"));
+    std::optional<bool> previewed;
+    model.previewRestore(kPassword, [&](bool done) { previewed = done; });
+    EXPECT_EQ(previewed, false);
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("请先选择一份加密备份。"));
+
+    model.beginRestore();
+    EXPECT_EQ(model.sheet(), VaultSheet::restore);
+    model.chooseBackupToRestore();
+    ASSERT_TRUE(fixture.chooser->isOpen());
+    EXPECT_EQ(fixture.chooser->requests.back().title, QStringLiteral("选择 Quorvel 加密备份"));
+    fixture.chooser->answer(QStringList{QString::fromStdString(backup.string())});
+    EXPECT_EQ(model.restoreSourceName(), QStringLiteral("备份.quorvelvault"));
+
+    previewed.reset();
+    model.previewRestore(kPassword, [&](bool done) { previewed = done; });
+    ASSERT_TRUE(fixture.await(previewed));
+    ASSERT_TRUE(model.restorePreview());
+    EXPECT_EQ(model.restorePreview()->count, 0);
+
+    ASSERT_TRUE(model.confirmRestore());
+    EXPECT_FALSE(model.isUnlocked());
+    EXPECT_EQ(model.lockedNotice(), QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    ASSERT_TRUE(model.lastPreservedPath());
+    const std::filesystem::path preserved = model.lastPreservedPath()->toStdString();
+    EXPECT_EQ(preserved.filename().string().rfind("vault-before-restore-", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(preserved));
+    EXPECT_FALSE(model.passwordHint());
+    EXPECT_FALSE(model.restorePreview());
+    EXPECT_EQ(readFile(fixture.vaultFile()), readFile(backup));
+    // Locked with a vault in place, a restore is not offered.
+    EXPECT_FALSE(model.canRestoreBackup());
+}
+
 TEST(VaultModel, ExportsAnOwnerOnlyCopyOfTheVaultButNeverOverIt)
 {
     VaultFixture fixture;
