@@ -111,11 +111,11 @@ UnlockedVault VaultCryptography::create(std::string_view password, const VaultCo
 
 VaultEnvelope VaultCryptography::seal(const VaultContents &contents, const VaultKey &key, const Bytes &salt)
 {
-    contents.validate();
     if (salt.size() != kSaltBytes)
         throw VaultFailure::invalidData();
     ScrubbedText plaintext;
     try {
+        // Writing the contents checks them first (`invalidData`), so they are checked once, not twice.
         plaintext.text = contents.encode();
     } catch (const EncodingError &) {
         throw VaultFailure::invalidData();

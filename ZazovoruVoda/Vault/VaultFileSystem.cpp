@@ -142,13 +142,16 @@ void PosixVaultFileSystem::rename(const fs::path &from, const fs::path &to)
 
 void PosixVaultFileSystem::renameExclusively(const fs::path &from, const fs::path &to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno != EINVAL && errno != ENOSYS)
-        fail(FileError::Kind::rename, to);
+    if (m_exclusiveRename == ExclusiveRename::noReplaceFlag) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return;
+        if (errno != EINVAL && errno != ENOSYS)
+            fail(FileError::Kind::rename, to);
+    }
     // A file system without the no-replace flag: a hard link is just as exclusive, and the old name then goes.
     if (::link(from.c_str(), to.c_str()) != 0)
         fail(FileError::Kind::rename, to);
+    synchronizeFolder(to.parent_path());
     if (::unlink(from.c_str()) != 0 && errno != ENOENT)
         fail(FileError::Kind::rename, from);
 }

@@ -56,6 +56,15 @@ public:
 class PosixVaultFileSystem : public VaultFileSystem
 {
 public:
+    /// How `renameExclusively` works: the kernel's no-replace flag (falling back when the file system lacks it), or
+    /// always the link and removal, as on such a file system (for the tests of that way).
+    enum class ExclusiveRename { noReplaceFlag, linkAndRemove };
+
+    explicit PosixVaultFileSystem(ExclusiveRename exclusiveRename = ExclusiveRename::noReplaceFlag)
+        : m_exclusiveRename(exclusiveRename)
+    {
+    }
+
     std::optional<Attributes> attributes(const std::filesystem::path &path) override;
     std::optional<std::string> read(const std::filesystem::path &path, std::uint64_t capBytes) override;
     std::vector<std::string> list(const std::filesystem::path &folder) override;
@@ -70,6 +79,9 @@ public:
     void synchronizeFolder(const std::filesystem::path &folder) override;
     void setOwnerOnly(const std::filesystem::path &path) override;
     void remove(const std::filesystem::path &path) override;
+
+private:
+    ExclusiveRename m_exclusiveRename;
 };
 
 /// Replaces `target` with a complete new owner-only file holding `bytes`: a temporary ".quorvel-save-" + UUID in the

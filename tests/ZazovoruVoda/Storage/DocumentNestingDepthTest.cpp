@@ -23,6 +23,10 @@
 #include "ZazovoruVoda/ServiceUsage/UsagePresentationStore.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryCoding.h"
 #include "ZazovoruVoda/Storage/UserDefaultsDocument.h"
+#include "ZazovoruVoda/Vault/VaultContents.h"
+#include "ZazovoruVoda/Vault/VaultEnvelope.h"
+#include "ZazovoruVoda/Vault/VaultPasswordChange.h"
+#include "ZazovoruVoda/Vault/VaultPasswordHints.h"
 #include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
 #include "ZazovoruVoda/Workbench/WorkbenchPreferenceStore.h"
 
@@ -78,6 +82,10 @@ const DecoderCase kDecoders[] = {
     {"AI quota import", [](std::string_view b) { AIQuotaImport::decodeSnapshot(b, kNow); }, false, true},
     {"AI quota history", [](std::string_view b) { AIUsageHistoryState::decodeQuotaHistory(b); }, true},
     {"vault protection", [](std::string_view b) { VaultProtectionPreferences::decode(b); }},
+    {"vault contents", [](std::string_view b) { VaultContents::decode(b); }},
+    {"vault envelope", [](std::string_view b) { VaultEnvelope::decode(b); }, false, true},
+    {"vault password change", [](std::string_view b) { VaultPasswordChange::decode(b); }},
+    {"vault password hints", [](std::string_view b) { VaultPasswordHints::decode(b); }, false, true},
     {"cleaning record", [](std::string_view b) { SpaceCleaningHistoryCoding::decodeRecord(b); }},
     {"cleaning journal line", [](std::string_view b) { SpaceCleaningHistoryCoding::decodeJournalLine(b); }},
     {"cleaning snapshot", [](std::string_view b) { SpaceCleaningHistoryCoding::decodeSnapshot(b); }, true},

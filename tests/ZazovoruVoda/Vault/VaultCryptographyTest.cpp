@@ -180,6 +180,25 @@ TEST(VaultCryptographyTest, TheEnvelopeIsCompactWithItsMembersInOrder)
     EXPECT_LT(sealed, version);
     EXPECT_EQ(bytes.find('\n'), std::string::npos);
     EXPECT_EQ(VaultEnvelope::decode(bytes).encoded(), bytes);
+    // Another writer's layout (white space, members in another order, an escaped slash, a member this build does
+    // not know) reads as the same envelope.
+    const Json parsed = Json::parse(bytes);
+    std::string other = "{ \"version\": 1, \"extra\": [1, 2],\n \"sealed\": \"" + parsed["sealed"].get<std::string>() +
+                        "\", \"salt\": \"" + parsed["salt"].get<std::string>() +
+                        "\", \"rounds\": 310000, \"format\": \"quorvel-encrypted-vault\" }";
+    EXPECT_EQ(VaultEnvelope::decode(other), VaultEnvelope::decode(bytes));
+    const auto slash = other.find('/');
+    if (slash != std::string::npos) {
+        other.replace(slash, 1, "\\/");
+        EXPECT_EQ(VaultEnvelope::decode(other), VaultEnvelope::decode(bytes));
+    }
+    EXPECT_EQ(VaultEnvelope::decode(bytes + " "), VaultEnvelope::decode(bytes));
+    EXPECT_EQ(failureOf([&] { VaultEnvelope::decode(bytes + "x"); }), VaultFailure::Kind::invalidData);
+    // Exactly what a JSON writer with sorted keys makes of the same members, for either format name.
+    EXPECT_EQ(JsonDocument::encodeCompact(Json::parse(bytes)), bytes);
+    VaultEnvelope older = VaultEnvelope::decode(bytes);
+    older.format = VaultEnvelope::kLegacyFormat;
+    EXPECT_EQ(JsonDocument::encodeCompact(Json::parse(older.encoded())), older.encoded());
 }
 
 TEST(VaultCryptographyTest, EveryChangedByteOfTheBoxOrItsFormatReadsAsAWrongPassword)

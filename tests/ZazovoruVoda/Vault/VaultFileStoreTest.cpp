@@ -144,6 +144,27 @@ TEST(VaultFileStoreTest, RestoringKeepsACopyOrNeverReplacesAVault)
     EXPECT_EQ(empty.temporary.entries("Workbench/Vault"), (std::vector<std::string>{kName}));
 }
 
+TEST(VaultFileStoreTest, TheExclusiveRenameRefusesAnExistingVaultEitherWay)
+{
+    using Rename = PosixVaultFileSystem::ExclusiveRename;
+    for (const Rename way : {Rename::noReplaceFlag, Rename::linkAndRemove}) {
+        SCOPED_TRACE(way == Rename::noReplaceFlag ? "no-replace flag" : "link and removal");
+        TemporaryFolder temporary;
+        PosixVaultFileSystem fileSystem(way);
+        const VaultFileStore store(temporary / "Vault" / kName, fileSystem);
+        EXPECT_FALSE(store.restore(otherPasswordVault().vault.envelope, false));
+        EXPECT_EQ(temporary.entries("Vault"), (std::vector<std::string>{kName}));
+        try {
+            store.restore(primaryVault().vault.envelope, false);
+            ADD_FAILURE() << "replaced the vault";
+        } catch (const FileError &error) {
+            EXPECT_EQ(error.code(), EEXIST);
+        }
+        EXPECT_EQ(TemporaryFolder::read(temporary / "Vault" / kName), otherPasswordVault().bytes);
+        EXPECT_EQ(temporary.entries("Vault"), (std::vector<std::string>{kName}));
+    }
+}
+
 TEST(VaultFileStoreTest, RecognisesTheVaultFileNames)
 {
     StoreFixture f;

@@ -165,6 +165,22 @@ TEST(VaultPasswordChangeTest, ACopyAddedAfterPreparationStopsTheCommitBeforeAnyW
     EXPECT_FALSE(changed.store.hasPendingPasswordChange());
 }
 
+TEST(VaultPasswordChangeTest, AJournalThatAppearsJustBeforeTheLinkWinsAndNothingIsReplaced)
+{
+    JournalFixture f;
+    FaultInjectingVaultFileSystem racing;
+    racing.before = [&](std::size_t, const std::string &operation, const std::string &name) {
+        if (operation == "link" && name == kJournal)
+            f.put(kJournal, "another change");
+    };
+    EXPECT_EQ(failureOf([&] { VaultFileStore(f.store.url(), racing).commitPasswordChange(preparedChange()); }),
+              VaultFailure::Kind::passwordChangePending);
+    EXPECT_EQ(TemporaryFolder::read(f.folder / kJournal), "another change");
+    EXPECT_EQ(vaultFiles(f), startingFiles());
+    for (const auto &name : f.temporary.entries("Vault"))
+        EXPECT_EQ(name.find("-staging-"), std::string::npos) << name;
+}
+
 struct JournalCase
 {
     const char *name;
