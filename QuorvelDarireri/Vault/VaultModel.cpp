@@ -1204,7 +1204,7 @@ bool VaultModel::setPasswordHint(const std::optional<QString> &hint)
         return false;
     try {
         if (m_passwordHintsProtected)
-            throw VaultHintFailure::protectedFile();
+            throw VaultHintFailure(VaultHintFailure::Kind::protectedFile);
         const std::optional<std::string> normalized =
             VaultPasswordHints::normalizedHint(hint ? std::optional(hint->toStdString()) : std::nullopt);
         updatePasswordHint(normalized, *m_salt, std::nullopt);
@@ -1226,7 +1226,7 @@ void VaultModel::loadPasswordHints()
     try {
         if (!m_fileSystem->attributes(m_passwordHintsURL))
             return;
-        bytes = m_fileSystem->read(m_passwordHintsURL, VaultPasswordHints::kMaximumFileBytes);
+        bytes = m_fileSystem->read(m_passwordHintsURL, VaultPasswordHints::kMaximumDocumentBytes);
         if (!bytes)
             throw VaultFailure::invalidData();
         m_passwordHints = VaultPasswordHints::decode(*bytes).records;
@@ -1254,7 +1254,7 @@ void VaultModel::updatePasswordHint(const std::optional<std::string> &text, cons
                                     const std::optional<Bytes> &keeping)
 {
     if (text && m_passwordHintsProtected)
-        throw VaultHintFailure::protectedFile();
+        throw VaultHintFailure(VaultHintFailure::Kind::protectedFile);
     std::vector<VaultPasswordHints::Record> records;
     for (const VaultPasswordHints::Record &record : m_passwordHints)
         if (keeping && record.salt == *keeping && record.salt != salt)
@@ -1294,7 +1294,7 @@ void VaultModel::writePasswordHints(const std::vector<VaultPasswordHints::Record
     if (records == m_passwordHints)
         return;
     if (m_passwordHintsProtected)
-        throw VaultHintFailure::protectedFile();
+        throw VaultHintFailure(VaultHintFailure::Kind::protectedFile);
     VaultPasswordHints hints;
     hints.records = records;
     const std::string bytes = hints.encode();

@@ -4,7 +4,6 @@
 #include "QuorvelDarireri/Platform/Linux/LockedKeyMemory.h"
 #include "QuorvelDarireri/Platform/VaultBiometricStore.h"
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
-#include "QuorvelDarireri/Vault/VaultPasswordHints.h"
 
 #include "ZazovoruVoda/Foundation/Base64.h"
 #include "ZazovoruVoda/Foundation/Uuid.h"
@@ -14,6 +13,7 @@
 #include "ZazovoruVoda/Vault/VaultEnvelope.h"
 #include "ZazovoruVoda/Vault/VaultFileStore.h"
 #include "ZazovoruVoda/Vault/VaultFileSystem.h"
+#include "ZazovoruVoda/Vault/VaultPasswordHints.h"
 #include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
 
 #include <QObject>
@@ -33,6 +33,9 @@
 class QWidget;
 
 namespace QuorvelDarireri {
+
+using ZazovoruVoda::VaultHintFailure;
+using ZazovoruVoda::VaultPasswordHints;
 
 /// The dialog shown over the private-space page; its raw value is the case name.
 enum class VaultSheet { setup, password, passwordHint, touchIDDefault, backup, restore };
