@@ -37,6 +37,12 @@ QFileDialog *FileDialogRequest::presentDialog(const FileDialogRequest &request, 
             if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
                 view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         break;
+    case Mode::save:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        if (!request.suggestedName.isEmpty())
+            dialog->selectFile(request.suggestedName);
+        break;
     }
     if (!request.nameFilters.isEmpty())
         dialog->setNameFilters(request.nameFilters);

@@ -14,7 +14,8 @@ namespace QuorvelDarireri {
 /// a card can be driven by a test without a dialog on screen.
 struct FileDialogRequest
 {
-    enum class Mode { file, directory, directories };
+    /// `save`: a new file's path, the dialog asking before it names an existing file.
+    enum class Mode { file, directory, directories, save };
 
     QString title;
     /// The confirming button's text ("绑定", "扫描", "添加" ...).
@@ -26,6 +27,8 @@ struct FileDialogRequest
     QStringList nameFilters;
     /// The folder the dialog opens in; empty leaves the dialog's own choice.
     QString startDirectory;
+    /// The file name a save dialog proposes; empty for none.
+    QString suggestedName;
 
     /// The chosen absolute paths, or none when the dialog was cancelled.
     using Completion = std::function<void(std::optional<QStringList>)>;

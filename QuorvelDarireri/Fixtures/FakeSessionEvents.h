@@ -20,8 +20,19 @@ public:
     void screensSleep() { Q_EMIT screensDidSleep(); }
     void screensWake() { Q_EMIT screensDidWake(); }
 
+    bool sessionLocked() const override { return m_sessionLocked; }
+    /// The session manager's locked hint turns to `locked`.
+    void setSessionLocked(bool locked)
+    {
+        if (m_sessionLocked == locked)
+            return;
+        m_sessionLocked = locked;
+        Q_EMIT sessionLockedChanged(locked);
+    }
+
 private:
     bool m_listening;
+    bool m_sessionLocked = false;
 };
 
 } // namespace QuorvelDarireri

@@ -16,6 +16,9 @@ public:
 
     /// True when the system's session manager answered, so sleep and wake (and lock, with a session) can arrive.
     virtual bool isListening() const = 0;
+    /// True while the session manager says this process's session is locked, so the data the session protects
+    /// must not be used; false without a bus or a session (nothing then stands in the way).
+    virtual bool sessionLocked() const { return false; }
 
 Q_SIGNALS:
     /// The machine is about to sleep.
@@ -30,6 +33,8 @@ Q_SIGNALS:
     void screensDidSleep();
     /// The screens woke (the screen saver ended).
     void screensDidWake();
+    /// `sessionLocked()` changed to `locked`.
+    void sessionLockedChanged(bool locked);
 };
 
 } // namespace QuorvelDarireri

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
@@ -50,6 +51,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     std::shared_ptr<CalendarModel> calendar = makeCalendarModel(workbenchFolder / "Calendar", platform.calendar);
     followContextTimeZone(*calendar, *context);
     modules.calendar = std::make_shared<CalendarModule>(std::move(calendar));
+    modules.vault = std::make_shared<VaultModule>(workbenchFolder / "Vault", platform.sessionEvents);
     return modules;
 }
 
@@ -63,6 +65,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher),
+        WorkbenchModuleRegistration::of(VaultModule::descriptor(), modules.vault),
     };
 }
 

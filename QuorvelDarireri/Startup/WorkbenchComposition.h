@@ -15,6 +15,7 @@ class DeviceStatusModule;
 class SessionEvents;
 class SpaceCleaningModule;
 class UserNotificationCenter;
+class VaultModule;
 class WorkbenchContextModule;
 
 /// The module objects the workbench of this build is made of; an absent one leaves its page on its empty state.
@@ -24,6 +25,7 @@ struct WorkbenchModules
     std::shared_ptr<SpaceCleaningModule> cleaning;
     std::shared_ptr<WorkbenchContextModule> context;
     std::shared_ptr<CalendarModule> calendar;
+    std::shared_ptr<VaultModule> vault;
 };
 
 /// The platform services the workbench's modules are made over; the entry point makes each once.
@@ -41,8 +43,8 @@ struct WorkbenchModulePlatform
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("Device",
-/// "SpaceCleaning", "Context", "Calendar"), made in the order the workbench builds them; the calendar follows the
-/// context's zone.
+/// "SpaceCleaning", "Context", "Calendar", "Vault"), made in the order the workbench builds them; the calendar
+/// follows the context's zone.
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform);
 

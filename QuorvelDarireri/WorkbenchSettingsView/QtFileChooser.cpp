@@ -17,6 +17,8 @@ FileDialogRequest::Mode qtFileChooserMode(FileChooser::Mode mode)
         return FileDialogRequest::Mode::directory;
     case FileChooser::Mode::directories:
         return FileDialogRequest::Mode::directories;
+    case FileChooser::Mode::save:
+        return FileDialogRequest::Mode::save;
     }
     return FileDialogRequest::Mode::file;
 }
@@ -36,6 +38,7 @@ void QtFileChooser::open(const Request &request, QWidget *parent, Completion com
     dialogRequest.prompt = request.prompt;
     dialogRequest.mode = qtFileChooserMode(request.mode);
     dialogRequest.nameFilters = request.nameFilters;
+    dialogRequest.suggestedName = request.suggestedName;
     // Without a window of its own the dialog sits on the window in use, as a sheet would.
     if (!parent)
         parent = QApplication::activeWindow();

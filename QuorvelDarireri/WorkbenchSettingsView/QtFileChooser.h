@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchDarireriSettingsModel.h"
+#include "QuorvelDarireri/Platform/FileChooser.h"
 
 #include <QFileDialog>
 #include <QPointer>

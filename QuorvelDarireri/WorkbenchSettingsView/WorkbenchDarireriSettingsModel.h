@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/Platform/FileChooser.h"
+
 #include "ZazovoruVoda/Launcher/BindingHotKey.h"
 #include "ZazovoruVoda/Launcher/DarireriConfiguration.h"
 #include "ZazovoruVoda/Launcher/LaunchTarget.h"
@@ -25,34 +27,6 @@ namespace QuorvelDarireri {
 class CommandRunner;
 class DarireriController;
 class TargetResolver;
-
-/// The folder dialogs of the launcher settings, as an interface so that tests answer in the dialog's place.
-/// The real one shows window-modal `QFileDialog`s (see `QtFileChooser`).
-class FileChooser
-{
-public:
-    enum class Mode { file, directory, directories };
-
-    struct Request
-    {
-        /// "选择应用", "添加扫描目录" ...
-        QString title;
-        /// The confirming button's text; empty keeps the dialog's own.
-        QString prompt;
-        Mode mode = Mode::file;
-        /// Name filters ("应用 (*.desktop *.AppImage)"); empty accepts every file.
-        QStringList nameFilters;
-    };
-
-    /// The chosen absolute paths, or none when the user cancelled. Called at most once.
-    using Completion = std::function<void(std::optional<QStringList>)>;
-
-    virtual ~FileChooser() = default;
-    /// Shows the dialog on `parent`'s window (on its own without one) and answers from the event loop.
-    virtual void open(const Request &request, QWidget *parent, Completion completion) = 0;
-    /// Closes the open dialog; its completion is then never called.
-    virtual void cancel() = 0;
-};
 
 /// Ends a wait of the caller that holds it: a view that goes away cancels the waits it started.
 class WorkbenchTaskCancellation

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QObject;
+class QWidget;
 
 namespace QuorvelDarireri {
 
@@ -58,12 +59,19 @@ public:
     virtual void freezeForQuit() = 0;
 };
 
-/// Locking what the module protects, with a reason shown to the user (the private space).
+/// Locking what the module protects, with a reason shown to the user (the private space), and what the quit and
+/// the window ask of such a module.
 class WorkbenchLocking
 {
 public:
     virtual ~WorkbenchLocking() = default;
     virtual void lock(const QString &reason) = 0;
+    /// Writes what the module holds in memory only; false when something stays unwritten.
+    virtual bool savePendingChanges() { return true; }
+    /// A password change whose re-encrypted data is kept but not yet finished.
+    virtual bool hasPendingPasswordChange() const { return false; }
+    /// The workbench window: input in it and in its dialogs counts as the user's activity.
+    virtual void setHostWindow(QWidget *window) { (void)window; }
 };
 
 /// (Re)starting sampling every `intervalSeconds`; an unchanged interval changes nothing. Only called when the

@@ -38,6 +38,9 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
     m_window = window;
     window->resize(kDefaultContentWidth, kDefaultContentHeight);
     window->setMinimumSize(kMinimumWidth, kMinimumHeight);
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.locking)
+            registration.capabilities.locking->setHostWindow(window);
 
     const QPointer<WorkbenchWindowController> guard(this);
     const QPointer<WorkbenchCancelWindow> windowGuard(window);
@@ -297,6 +300,24 @@ void WorkbenchWindowController::lockVault(const QString &reason)
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.locking)
             registration.capabilities.locking->lock(reason);
+}
+
+bool WorkbenchWindowController::savePendingVaultChanges()
+{
+    bool saved = true;
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.locking)
+            saved = registration.capabilities.locking->savePendingChanges() && saved;
+    return saved;
+}
+
+bool WorkbenchWindowController::hasPendingVaultPasswordChange() const
+{
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.locking &&
+            registration.capabilities.locking->hasPendingPasswordChange())
+            return true;
+    return false;
 }
 
 void WorkbenchWindowController::handleSystemSleep()

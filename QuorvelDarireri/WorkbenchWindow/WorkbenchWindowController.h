@@ -174,6 +174,8 @@ public:
     void confirmSystemQuit() override;
     void shutdown() override;
     void lockVault(const QString &reason) override;
+    bool savePendingVaultChanges() override;
+    bool hasPendingVaultPasswordChange() const override;
 
     // ----- NotificationRouteWorkbench (WorkbenchWindowControllerRoutes.cpp) -----
     void removeStalePresentations() override;

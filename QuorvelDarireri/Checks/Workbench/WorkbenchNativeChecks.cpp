@@ -16,6 +16,8 @@
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/SystemServices/GlobalBindingHotKeys.h"
 #include "QuorvelDarireri/SystemServices/GlobalHotKey.h"
+#include "QuorvelDarireri/Vault/VaultClipboard.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/DarireriWorkbenchOwner.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
@@ -93,7 +95,15 @@ void workbenchNativeBuildStack(WorkbenchNativeChecksStack &stack, const Workbenc
     modelEnvironment.configHome = stack.root / "config";
     modelEnvironment.now = [] { return QDateTime::currentDateTime(); };
     modelEnvironment.notifications = stack.notifications.get();
-    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations({}, &controller), false,
+    // The private space lives in the run's folder and copies to a clipboard of its own.
+    VaultModel::Environment vaultEnvironment;
+    vaultEnvironment.clipboard =
+        std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(stack.vaultClipboard));
+    stack.vault =
+        std::make_shared<VaultModule>(stack.root / "Workbench" / "Vault", nullptr, std::move(vaultEnvironment));
+    WorkbenchModules modules;
+    modules.vault = stack.vault;
+    auto model = std::make_unique<WorkbenchAppModel>(owner.get(), workbenchRegistrations(modules, &controller), false,
                                                      modelEnvironment);
     stack.appModel = model.get();
     WorkbenchWindowEnvironment windowEnvironment;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/Platform/NotificationCenter.h"
 #include "QuorvelDarireri/Startup/CheckDispatch.h"
@@ -27,6 +28,8 @@ class QAbstractButton;
 class QWidget;
 
 namespace QuorvelDarireri {
+
+class VaultModule;
 
 class WorkbenchAppModel;
 class WorkbenchCancelWindow;
@@ -61,6 +64,8 @@ struct WorkbenchNativeChecksStack
     ActivationPolicy savedPolicy = ActivationPolicy::regular;
     QPointer<QWidget> savedActiveWindow;
 
+    /// What the isolated private space copies: a clipboard of the run's own, never the desktop's.
+    InMemoryVaultClipboardBackend::State vaultClipboard;
     /// The in-process centre on which the launcher announces committed configurations to the workbench model.
     std::unique_ptr<NotificationCenter> notifications;
     std::unique_ptr<DarireriController> controller;
@@ -69,6 +74,8 @@ struct WorkbenchNativeChecksStack
     /// Owned by the controller's `workbenchController` once set-up step 15 has run.
     WorkbenchWindowController *windowController = nullptr;
     WorkbenchAppModel *appModel = nullptr;
+    /// The private space of the run, over the run's folder.
+    std::shared_ptr<VaultModule> vault;
 
     /// Records one own check.
     void record(bool passed, const QString &title) { counts.record(passed, title); }

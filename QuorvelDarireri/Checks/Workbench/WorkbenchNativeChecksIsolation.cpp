@@ -1,13 +1,17 @@
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchNativeChecks.h"
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
 
 #include <QVariant>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -39,6 +43,41 @@ bool isolationNear(double value, double expected)
     return std::abs(value - expected) <= 1e-6;
 }
 
+/// Key derivation takes a fraction of a second in a release build; a sanitizer build stretches it.
+std::chrono::milliseconds isolationScaled(std::chrono::milliseconds base)
+{
+    const char *scale = std::getenv("QUORVEL_CHECK_TIME_SCALE");
+    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
+    return factor > 1.0 ? std::chrono::milliseconds(std::llround(double(base.count()) * factor)) : base;
+}
+
+/// The private space of the run locks when the window is minimised and stays locked when it comes back.
+void checkPrivateSpaceMinimize(WorkbenchNativeChecksStack &stack)
+{
+    using namespace std::chrono_literals;
+    WorkbenchAppModel &model = *stack.appModel;
+    VaultModel &vault = stack.vault->model();
+    model.navigate(WorkbenchRoute::vault);
+    std::optional<bool> created;
+    const QString password = QStringLiteral("q3-amber-thicket-pulleys");
+    vault.createVault(password, password, std::nullopt, [&created](bool done) { created = done; });
+    CheckWait::until([&created] { return created.has_value(); }, isolationScaled(10s));
+    stack.record(created.value_or(false) && vault.isUnlocked(),
+                 QStringLiteral("isolated vault is unlocked before the native minimize lifecycle"));
+
+    WorkbenchCancelWindow *window = stack.window();
+    if (window == nullptr || stack.windowController == nullptr)
+        return;
+    const QUuid session = vault.sessionID();
+    stack.windowController->windowDidMiniaturize(window);
+    stack.record(!vault.isUnlocked() && vault.documents().empty() && vault.sessionID() != session &&
+                     !model.windowVisible(),
+                 QStringLiteral("native minimize clears decrypted documents and changes the password input session"));
+    stack.windowController->windowDidDeminiaturize(window);
+    stack.record(model.windowVisible() && !vault.isUnlocked(),
+                 QStringLiteral("restoring a minimized window keeps the private space locked"));
+}
+
 } // namespace
 
 void WorkbenchNativeChecks::checkAppearanceAndIsolation(WorkbenchNativeChecksStack &stack)
@@ -46,9 +85,7 @@ void WorkbenchNativeChecks::checkAppearanceAndIsolation(WorkbenchNativeChecksSta
     DarireriController &controller = *stack.controller;
     WorkbenchAppModel &model = *stack.appModel;
 
-    // The private space and its minimise lifecycle come with the private-space module.
-    std::puts("SKIP private space minimize checks not in this build");
-    std::fflush(stdout);
+    checkPrivateSpaceMinimize(stack);
 
     model.navigate(WorkbenchRoute::settings);
     model.setSettingsTab(WorkbenchSettingsTab::material);

@@ -15,6 +15,9 @@ namespace {
 /// Start-up must not wait on a session manager that hangs; a live logind answers in milliseconds.
 constexpr int kLogindCallTimeoutMs = 1500;
 
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString lockedHintProperty = QStringLiteral("LockedHint");
+
 /// Errors that mean nobody answered for logind, as opposed to logind answering "no such session".
 bool logindUnreachable(const QDBusMessage &reply)
 {
@@ -65,6 +68,9 @@ LogindSessionEvents::LogindSessionEvents(const QDBusConnection &systemBus, const
                                 SLOT(onLock()));
             m_systemBus.connect(logindService, m_sessionPath, sessionInterface, QStringLiteral("Unlock"), this,
                                 SLOT(onUnlock()));
+            m_systemBus.connect(logindService, m_sessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"),
+                                this, SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
+            readLockedHint();
         }
     }
     if (m_sessionBus.isConnected())
@@ -109,6 +115,41 @@ void LogindSessionEvents::findSession()
             m_sessionPath = *path;
             return;
         }
+    }
+}
+
+void LogindSessionEvents::readLockedHint()
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(logindService, m_sessionPath, propertiesInterface, QStringLiteral("Get"));
+    call << sessionInterface << lockedHintProperty;
+    const QDBusMessage reply = m_systemBus.call(call, QDBus::Block, kLogindCallTimeoutMs);
+    // A logind too old for the hint, or one that does not answer, says nothing against using the data.
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return setSessionLocked(false);
+    const QVariant value = reply.arguments().first().value<QDBusVariant>().variant();
+    setSessionLocked(value.metaType() == QMetaType::fromType<bool>() && value.toBool());
+}
+
+void LogindSessionEvents::setSessionLocked(bool locked)
+{
+    if (m_sessionLocked == locked)
+        return;
+    m_sessionLocked = locked;
+    Q_EMIT sessionLockedChanged(locked);
+}
+
+void LogindSessionEvents::onSessionPropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                                     const QStringList &invalidated)
+{
+    if (interface != sessionInterface)
+        return;
+    if (const auto found = changed.constFind(lockedHintProperty); found != changed.constEnd()) {
+        const QVariant value =
+            found->metaType() == QMetaType::fromType<QDBusVariant>() ? found->value<QDBusVariant>().variant() : *found;
+        setSessionLocked(value.metaType() == QMetaType::fromType<bool>() && value.toBool());
+    } else if (invalidated.contains(lockedHintProperty)) {
+        readLockedHint();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 namespace QuorvelDarireri {
 
@@ -30,6 +32,9 @@ public:
     LogindSessionEvents(const QDBusConnection &systemBus, const QDBusConnection &sessionBus, QObject *parent = nullptr);
 
     bool isListening() const override { return m_listening; }
+    /// The session's `LockedHint`, read once when the session is found and followed through its property
+    /// changes.
+    bool sessionLocked() const override { return m_sessionLocked; }
 
     /// The logind session object whose lock is followed; empty when none was found.
     QString sessionPath() const { return m_sessionPath; }
@@ -39,14 +44,19 @@ private Q_SLOTS:
     void onLock();
     void onUnlock();
     void onScreenSaverActiveChanged(bool active);
+    void onSessionPropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                    const QStringList &invalidated);
 
 private:
     void findSession();
+    void readLockedHint();
+    void setSessionLocked(bool locked);
 
     QDBusConnection m_systemBus;
     QDBusConnection m_sessionBus;
     bool m_listening = false;
     QString m_sessionPath;
+    bool m_sessionLocked = false;
 };
 
 } // namespace QuorvelDarireri

@@ -22,7 +22,18 @@ std::optional<QString> UnavailableVaultBiometrics::probeAuthorization()
 
 std::optional<QString> UnavailableVaultBiometrics::unavailableReason() const
 {
-    return m_capability.unavailableReason;
+    return m_capability.unavailableReason.value_or(unavailableSentence());
+}
+
+void UnavailableVaultBiometrics::storeKey(const QByteArray &, const QByteArray &,
+                                          std::function<void(std::optional<VaultBiometricFailure>)> done)
+{
+    done(VaultBiometricFailure::of(VaultBiometricFailure::Kind::unavailable));
+}
+
+void UnavailableVaultBiometrics::readKey(const QByteArray &, std::function<void(VaultBiometricKeyReading)> done)
+{
+    done(VaultBiometricFailure::of(VaultBiometricFailure::Kind::unavailable));
 }
 
 } // namespace QuorvelDarireri

@@ -40,10 +40,52 @@ public:
     bool isAvailable() const override { return canRemoveKey() && m_script.readerUsable; }
     std::optional<QString> unavailableReason() const override { return m_script.storeReason; }
 
+    void hasStoredKey(std::function<void(bool)> done) override { done(!m_record.isEmpty()); }
+    void storeKey(const QByteArray &key, const QByteArray &salt,
+                  std::function<void(std::optional<VaultBiometricFailure>)> done) override
+    {
+        using Kind = VaultBiometricFailure::Kind;
+        if (!isAvailable() || key.size() != 32 || salt.size() != 16)
+            return done(VaultBiometricFailure::of(Kind::unavailable));
+        if (storeFailure)
+            return done(storeFailure);
+        m_record = salt + key;
+        done(std::nullopt);
+    }
+    void readKey(const QByteArray &salt, std::function<void(VaultBiometricKeyReading)> done) override
+    {
+        using Kind = VaultBiometricFailure::Kind;
+        if (!isAvailable())
+            return done(VaultBiometricFailure::of(Kind::unavailable));
+        if (readFailure)
+            return done(*readFailure);
+        if (m_record.size() != 48 || m_record.left(16) != salt)
+            return done(VaultBiometricFailure::of(Kind::invalidated));
+        done(m_record.mid(16));
+    }
+    void deleteKey(std::function<void(std::optional<VaultBiometricFailure>)> done) override { done(removeKey()); }
+    std::optional<VaultBiometricFailure> removeKey() override
+    {
+        if (removeFailure)
+            return removeFailure;
+        m_record.clear();
+        return std::nullopt;
+    }
+    void invalidateAuthentication() override { ++invalidations; }
+
+    /// The stored record: the salt, then the key; empty when none is stored.
+    const QByteArray &record() const { return m_record; }
+    int invalidations = 0;
+    /// What stores, reads and removals fail with; none: they succeed while the store is available.
+    std::optional<VaultBiometricFailure> storeFailure;
+    std::optional<VaultBiometricFailure> readFailure;
+    std::optional<VaultBiometricFailure> removeFailure;
+
 private:
     Script m_script;
     int *m_probes = nullptr;
     bool m_probed = false;
+    QByteArray m_record;
 };
 
 } // namespace QuorvelDarireri

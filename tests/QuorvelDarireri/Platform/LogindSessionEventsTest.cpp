@@ -149,6 +149,41 @@ TEST_F(LogindSessionEventsTest, ReportsTheLockOfItsOwnSessionOnly)
     EXPECT_EQ(log->waitFor(3), Events({"screenLocked", "screenUnlocked", "screenLocked"}));
 }
 
+/// Sets the locked hint of a mock session, as a screen locker does.
+void setLockedHint(PrivateBus &bus, const QString &sessionId, bool locked)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(LogindSessionEvents::logindService, LogindMock::sessionPrefix + sessionId,
+                                       LogindSessionEvents::sessionInterface, "SetLockedHint");
+    call << locked;
+    ASSERT_EQ(bus.connection().call(call).type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(LogindSessionEventsTest, FollowsTheLockedHintOfItsOwnSession)
+{
+    EXPECT_FALSE(events->sessionLocked());
+    std::vector<bool> changes;
+    QObject::connect(events.get(), &SessionEvents::sessionLockedChanged, events.get(),
+                     [&changes](bool locked) { changes.push_back(locked); });
+
+    // The other session's hint goes first: had it been taken, it would lead the changes.
+    ASSERT_NO_FATAL_FAILURE(setLockedHint(bus, "c8", true));
+    ASSERT_NO_FATAL_FAILURE(setLockedHint(bus, "c7", true));
+    processUntil([&] { return !changes.empty(); });
+    EXPECT_EQ(changes, std::vector<bool>({true}));
+    EXPECT_TRUE(events->sessionLocked());
+
+    ASSERT_NO_FATAL_FAILURE(setLockedHint(bus, "c7", false));
+    processUntil([&] { return changes.size() >= 2; });
+    EXPECT_EQ(changes, std::vector<bool>({true, false}));
+    EXPECT_FALSE(events->sessionLocked());
+
+    // A session already locked when the program starts reads as locked at once.
+    ASSERT_NO_FATAL_FAILURE(setLockedHint(bus, "c7", true));
+    LogindSessionEvents later(bus.connection(), QDBusConnection::sessionBus());
+    EXPECT_TRUE(later.sessionLocked());
+}
+
 TEST_F(LogindSessionEventsTest, IgnoresLookAlikeSignalsFromAnotherClient)
 {
     QDBusConnection other = bus.otherClient();
@@ -290,6 +325,8 @@ TEST(LogindSessionEventsAbsentTest, WithoutLogindReportsNothingAndFailsNothing)
         EventLog log(events);
         EXPECT_FALSE(events.isListening());
         EXPECT_TRUE(events.sessionPath().isEmpty());
+        // Nothing answers for the session, so nothing stands in the way of the protected data.
+        EXPECT_FALSE(events.sessionLocked());
 
         if (c.busRuns) {
             // Look-alike signals from a client that owns no logind name stay unreported.

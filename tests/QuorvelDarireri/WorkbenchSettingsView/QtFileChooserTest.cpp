@@ -90,6 +90,32 @@ TEST(QtFileChooser, AnswersTheConfirmedFileOnce)
     EXPECT_EQ(*fixture.answer, QStringList{QString::fromStdString(entry.string())});
 }
 
+TEST(QtFileChooser, ASaveDialogProposesTheNameAndAnswersANewPath)
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    ChooserFixture fixture;
+    FileChooser::Request request;
+    request.title = QStringLiteral("导出加密备份");
+    request.mode = FileChooser::Mode::save;
+    request.suggestedName = QStringLiteral("Quorvel 私密备份-2026-12-16.quorvelvault");
+    fixture.open(request);
+    QFileDialog *dialog = fixture.chooser.dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+
+    // The file does not exist yet: a save dialog takes it where an open dialog would not.
+    const QString target = QString::fromStdString((folder.path() / "备份.quorvelvault").string());
+    dialog->setDirectory(QString::fromStdString(folder.path().string()));
+    dialog->selectFile(target);
+    static_cast<QDialog *>(dialog)->accept();
+
+    EXPECT_EQ(fixture.answers, 1);
+    ASSERT_TRUE(fixture.answer);
+    EXPECT_EQ(*fixture.answer, QStringList{target});
+}
+
 TEST(QtFileChooser, ARejectedDialogAnswersNone)
 {
     ChooserFixture fixture;

@@ -486,11 +486,12 @@ TEST_F(WorkbenchSettingsPrivacyCalendar, ManageSourcesOpensTheCalendarPageOnItsS
     TemporaryFolder settingsFolder;
     FakeWorkbenchLauncherOwner owner{settingsFolder.path()};
     std::shared_ptr<CalendarModel> calendar = makeModel();
-    WorkbenchAppModel model(
-        &owner,
-        workbenchRegistrations(
-            {.device = nullptr, .context = nullptr, .calendar = std::make_shared<CalendarModule>(calendar)}),
-        false, WorkbenchAppModelEnvironment{});
+    WorkbenchAppModel model(&owner,
+                            workbenchRegistrations({.device = nullptr,
+                                                    .context = nullptr,
+                                                    .calendar = std::make_shared<CalendarModule>(calendar),
+                                                    .vault = nullptr}),
+                            false, WorkbenchAppModelEnvironment{});
     model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
     model.setSettingsTab(WorkbenchSettingsTab::privacy);
     WorkbenchSettingsView view(model, nullptr);

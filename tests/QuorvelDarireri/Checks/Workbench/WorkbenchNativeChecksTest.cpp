@@ -92,16 +92,18 @@ TEST(WorkbenchNativeChecksTest, ACompleteRunPassesNestsTheGivenSuitesAndLeavesNo
 
     // 25 of the launcher outline, host, settings, recording and sheet (8 of them from the resize probe) and 12 of
     // theme, quit, opacity and isolation; 3 and 1 from the nested suite.
-    constexpr std::int64_t kOwnChecks = 37;
+    constexpr std::int64_t kOwnChecks = 40;
     EXPECT_EQ(run.counts.checks, kOwnChecks + 3) << run.output;
     EXPECT_EQ(run.counts.failures, 1) << run.output;
     EXPECT_TRUE(nestedSawWindow);
-    EXPECT_TRUE(run.hasLine("Workbench native checks: 39/40 passed")) << run.output;
+    EXPECT_TRUE(run.hasLine("Workbench native checks: 42/43 passed")) << run.output;
     for (const char *skipped : {"WorkbenchResponsiveLayoutChecks.runNative", "DeviceDetailLayoutChecks.run",
                                 "DeviceProcessDialogChecks.run", "WorkbenchCancelOperationChecks.run"})
         EXPECT_TRUE(run.hasLine(std::string("SKIP nested suite ") + skipped + " not in this build")) << skipped;
     EXPECT_FALSE(run.hasLine("SKIP nested suite WorkbenchMessageRefreshChecks.run not in this build"));
     EXPECT_TRUE(run.hasLine("PASS navigation tests never request permissions or read and write real calendar data"));
+    EXPECT_TRUE(run.hasLine("PASS native minimize clears decrypted documents and changes the password input session"));
+    EXPECT_FALSE(run.hasLine("SKIP private space minimize checks not in this build"));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     state.expectRestored();
 }

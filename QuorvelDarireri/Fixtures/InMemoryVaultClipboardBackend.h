@@ -1,0 +1,63 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/VaultClipboardBackend.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+namespace QuorvelDarireri {
+
+/// A clipboard of its own for the self-checks and the tests, so that nothing they copy reaches the desktop's.
+/// `State` stays with the test when the backend goes to a `VaultClipboard`.
+class InMemoryVaultClipboardBackend final : public VaultClipboardBackend
+{
+public:
+    struct State
+    {
+        /// Every format on the clipboard with its bytes ("text/plain", the secret hint, the owner marker).
+        QMap<QString, QByteArray> formats;
+        /// The next write fails.
+        bool failNextWrite = false;
+        int writes = 0;
+        int clears = 0;
+
+        QString text() const { return QString::fromUtf8(formats.value(QStringLiteral("text/plain"))); }
+        /// Another program copies `text`.
+        void copyFromElsewhere(const QString &copied) { formats = {{QStringLiteral("text/plain"), copied.toUtf8()}}; }
+    };
+
+    explicit InMemoryVaultClipboardBackend(State &state) : m_state(state) {}
+
+    bool write(const QString &text, const QString &ownerToken) override
+    {
+        ++m_state.writes;
+        if (m_state.failNextWrite) {
+            m_state.failNextWrite = false;
+            m_state.formats.clear();
+            return false;
+        }
+        m_state.formats = {{QStringLiteral("text/plain"), text.toUtf8()},
+                           {secretHintType, QByteArrayLiteral("secret")},
+                           {ownerType, ownerToken.toUtf8()}};
+        return true;
+    }
+
+    std::optional<QString> ownerToken() const override
+    {
+        if (!m_state.formats.contains(ownerType))
+            return std::nullopt;
+        return QString::fromUtf8(m_state.formats.value(ownerType));
+    }
+
+    void clear() override
+    {
+        ++m_state.clears;
+        m_state.formats.clear();
+    }
+
+private:
+    State &m_state;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "QuorvelDarireri/Platform/VaultClipboardBackend.h"
+
+#include <QMimeData>
+#include <QPointer>
+
+namespace QuorvelDarireri {
+
+/// The private space's clipboard on the application's `QClipboard`, clipboard mode only.
+class QtVaultClipboardBackend final : public VaultClipboardBackend
+{
+public:
+    bool write(const QString &text, const QString &ownerToken) override;
+    std::optional<QString> ownerToken() const override;
+    void clear() override;
+
+private:
+    /// What this backend last put on the clipboard. The clipboard owns it and deletes it once anything else
+    /// (another program taking the clipboard included) replaces it.
+    QPointer<QMimeData> m_written;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,91 @@
+#include "QuorvelDarireri/Vault/VaultModule.h"
+
+#include "QuorvelDarireri/Platform/SessionEvents.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
+
+namespace QuorvelDarireri {
+
+WorkbenchModuleDescriptor VaultModule::descriptor()
+{
+    using ZazovoruVoda::WorkbenchRoute;
+    WorkbenchModuleDescriptor made;
+    made.id = "vault";
+    made.route = WorkbenchRoute::vault;
+    made.placement = WorkbenchPagePlacement::fullHeight;
+    made.construction = 101;
+    made.dialogGuard = 40;
+    made.resetOn = WorkbenchRoute::vault;
+    made.reset = 60;
+    made.leaveOn = WorkbenchRoute::vault;
+    made.leaveLockReason = QStringLiteral("离开私密资料");
+    made.shutdown = 50;
+    made.shutdownLockReason = QStringLiteral("退出 Quorvel");
+    return made;
+}
+
+VaultModule::VaultModule(const std::filesystem::path &directory, SessionEvents *sessionEvents,
+                         VaultModel::Environment environment)
+    : m_sessionEvents(sessionEvents)
+{
+    if (!environment.protectedDataAvailable) {
+        QPointer<SessionEvents> events(sessionEvents);
+        // Without a session manager nothing stands in the way of the data.
+        environment.protectedDataAvailable = [events] { return !events || !events->sessionLocked(); };
+    }
+    m_model = std::make_unique<VaultModel>(directory, std::move(environment));
+    if (sessionEvents) {
+        VaultModel *model = m_model.get();
+        QObject::connect(sessionEvents, &SessionEvents::sessionLockedChanged, model, [model](bool locked) {
+            if (locked)
+                model->lock(protectedDataLockReason);
+        });
+    }
+}
+
+VaultModule::~VaultModule() = default;
+
+bool VaultModule::hasOpenDialog() const
+{
+    return m_model->sheet().has_value();
+}
+
+void VaultModule::resetToRoot(ZazovoruVoda::WorkbenchRoute)
+{
+    // Choosing the private space again goes back from the lock settings and closes a sheet that is not busy.
+    if (m_model->showingProtection())
+        m_model->closeProtectionSettings();
+    if (m_model->sheet())
+        m_model->dismissSheet();
+}
+
+std::vector<WorkbenchAuditEntry> VaultModule::auditEntries() const
+{
+    return {WorkbenchAuditLines::vault(m_model->isUnlocked())};
+}
+
+void VaultModule::observeAuditChanges(QObject *receiver, std::function<void()> changed)
+{
+    QObject::connect(m_model.get(), &VaultModel::changed, receiver, std::move(changed));
+}
+
+void VaultModule::lock(const QString &reason)
+{
+    m_model->lock(reason);
+}
+
+bool VaultModule::savePendingChanges()
+{
+    return m_model->savePendingChanges();
+}
+
+bool VaultModule::hasPendingPasswordChange() const
+{
+    return m_model->hasPendingPasswordChange();
+}
+
+void VaultModule::setHostWindow(QWidget *window)
+{
+    m_model->setHostWindow(window);
+}
+
+} // namespace QuorvelDarireri

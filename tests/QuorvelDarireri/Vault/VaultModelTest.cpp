@@ -1,0 +1,734 @@
+// The private space's model over real files in a temporary folder, with its timers, clock and background work
+// moved by hand: creation, unlocking, saving, locking, idleness and the two documents beside the vault.
+#include "QuorvelDarireri/Vault/VaultModel.h"
+
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
+#include "QuorvelDarireri/Fakes/FakeVaultBiometricStore.h"
+#include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Vault/SharedTestVault.h"
+
+#include "ZazovoruVoda/Foundation/Base64.h"
+#include "ZazovoruVoda/Vault/VaultEnvelope.h"
+
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+#include <fstream>
+#include <sstream>
+
+using namespace QuorvelDarireri;
+using namespace std::chrono_literals;
+
+namespace VaultModelTestCases {
+
+namespace {
+
+using QuorvelDarireri::FakeVaultBiometricStore;
+using QuorvelDarireri::TestSupport::processUntil;
+using QuorvelDarireriTests::FakeFileChooser;
+
+const QString kPassword = QuorvelDarireriTests::kSharedVaultPassword;
+
+std::string readFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+/// A model over `<temporary folder>/Vault` with an in-memory clipboard, a scripted file dialog, a hand-moved clock
+/// and timers, and key derivations that wait until the test runs them (or a thread pool, with `threadPool`).
+struct VaultFixture
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    HandVaultSchedule hand;
+    HeldVaultBackground held;
+    InMemoryVaultClipboardBackend::State board;
+    std::shared_ptr<FakeFileChooser::State> chooser = std::make_shared<FakeFileChooser::State>();
+    bool protectedData = true;
+    bool threadPool = false;
+    /// A fingerprint store to use instead of this desktop's (which never offers one); kept by the model.
+    std::unique_ptr<VaultBiometricStore> biometrics;
+    std::unique_ptr<VaultModel> model;
+
+    std::filesystem::path vaultFolder() const { return folder.path() / "Vault"; }
+    std::filesystem::path vaultFile() const { return vaultFolder() / "private.quorvelvault"; }
+
+    VaultModel &make()
+    {
+        model.reset();
+        VaultModel::Environment environment;
+        environment.protectedDataAvailable = [this] { return protectedData; };
+        environment.clipboard =
+            std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board), hand.schedule());
+        environment.panels = std::make_unique<FakeFileChooser>(chooser);
+        environment.uptime = hand.uptime();
+        environment.schedule = hand.schedule();
+        environment.watchIdle = false;
+        if (!threadPool)
+            environment.background = held.background();
+        environment.biometrics = std::move(biometrics);
+        model = std::make_unique<VaultModel>(vaultFolder(), std::move(environment));
+        return *model;
+    }
+
+    /// Waits for an asynchronous operation's answer, running held derivations first.
+    bool await(std::optional<bool> &result)
+    {
+        held.runAll();
+        processUntil([&] { return result.has_value(); });
+        EXPECT_TRUE(result.has_value()) << "the operation never answered";
+        return result.value_or(false);
+    }
+
+    bool create(const QString &password = kPassword, const std::optional<QString> &hint = std::nullopt)
+    {
+        std::optional<bool> result;
+        model->createVault(password, password, hint, [&](bool done) { result = done; });
+        return await(result);
+    }
+
+    bool unlock(const QString &password = kPassword)
+    {
+        std::optional<bool> result;
+        model->unlock(password, [&](bool done) { result = done; });
+        return await(result);
+    }
+
+    /// The shared test vault planted in the folder and opened with its key, without a derivation of its own.
+    VaultModel &plantedAndOpen()
+    {
+        QuorvelDarireriTests::plantSharedTestVault(vaultFolder());
+        make();
+        model->apply(QuorvelDarireriTests::sharedTestVault());
+        return *model;
+    }
+
+    /// An unlocked vault with one text titled `title`.
+    void unlockedWithText(const QString &title = QStringLiteral("银行卡"))
+    {
+        plantedAndOpen();
+        ASSERT_TRUE(model->newDocument());
+        model->setSelectedDocumentTitle(title);
+        ASSERT_TRUE(model->savePendingChanges());
+    }
+};
+
+} // namespace
+
+TEST(VaultModel, CreatesUnlocksSavesAndLocksWithNothingInMemoryAfterTheLock)
+{
+    VaultFixture fixture;
+    VaultModel &model = fixture.make();
+    EXPECT_FALSE(model.isConfigured());
+    EXPECT_EQ(model.saveStatus(), QStringLiteral("所有更改已保存"));
+    EXPECT_FALSE(model.identityBiometricSetupRequired());
+
+    ASSERT_TRUE(fixture.create(kPassword, QStringLiteral("  马厩  ")));
+    EXPECT_TRUE(model.isUnlocked());
+    EXPECT_TRUE(model.isConfigured());
+    EXPECT_FALSE(model.busy());
+    EXPECT_TRUE(model.keyHeld());
+    EXPECT_EQ(model.passwordHint(), QStringLiteral("马厩"));
+    const std::vector<VaultModel::CategoryChoice> choices = model.categoryChoices();
+    ASSERT_EQ(choices.size(), 3u);
+    EXPECT_EQ(choices.front(), (VaultModel::CategoryChoice{"unclassified", QStringLiteral("未分类")}));
+    EXPECT_EQ(choices[1].second, QStringLiteral("工作"));
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(fixture.vaultFile().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    // Three changes 0.2 s apart: one write, 0.45 s after the last.
+    const std::string created = readFile(fixture.vaultFile());
+    ASSERT_TRUE(model.newDocument());
+    for (const char *title : {"一", "二", "三"}) {
+        model.setSelectedDocumentTitle(QString::fromUtf8(title));
+        EXPECT_EQ(model.saveStatus(), QStringLiteral("正在保存…"));
+        fixture.hand.advance(200ms);
+        EXPECT_EQ(readFile(fixture.vaultFile()), created);
+    }
+    fixture.hand.advance(250ms);
+    EXPECT_FALSE(model.hasPendingSave());
+    EXPECT_EQ(model.saveStatus(), QStringLiteral("所有更改已保存"));
+    const std::string written = readFile(fixture.vaultFile());
+    EXPECT_NE(written, created);
+    EXPECT_EQ(written.find("三"), std::string::npos) << "plaintext on disk";
+
+    // A lock 0.1 s after a change writes it at once; the timer then does nothing.
+    model.setSelectedDocumentBody(QStringLiteral("密码 1234"));
+    fixture.hand.advance(100ms);
+    const QUuid session = model.sessionID();
+    ASSERT_TRUE(fixture.board.formats.isEmpty());
+    model.clipboard().copy(QStringLiteral("密码 1234"));
+    model.lock(QStringLiteral("已手动锁定"));
+    EXPECT_FALSE(model.isUnlocked());
+    EXPECT_FALSE(model.keyHeld());
+    EXPECT_TRUE(model.documents().empty());
+    EXPECT_TRUE(model.categories().empty());
+    EXPECT_FALSE(model.selectedID());
+    EXPECT_NE(model.sessionID(), session);
+    EXPECT_EQ(model.lockReason(), QStringLiteral("已手动锁定"));
+    EXPECT_FALSE(model.hasPendingSave());
+    EXPECT_TRUE(fixture.board.formats.isEmpty()) << "the clipboard kept the copy";
+    EXPECT_EQ(fixture.hand.pending(), 0u);
+
+    // A new model (the next run) opens the last revision.
+    VaultModel &reopened = fixture.make();
+    EXPECT_TRUE(reopened.isConfigured());
+    EXPECT_FALSE(reopened.isUnlocked());
+    ASSERT_TRUE(fixture.unlock());
+    ASSERT_EQ(reopened.documents().size(), 1u);
+    EXPECT_EQ(reopened.documents().front().title, "三");
+    EXPECT_EQ(reopened.documents().front().body, "密码 1234");
+    EXPECT_EQ(reopened.selectedID(), reopened.documents().front().id);
+    EXPECT_EQ(reopened.categoryFilter(), "all");
+}
+
+TEST(VaultModel, DerivesTheKeyOnAThreadPoolAndStaysResponsive)
+{
+    VaultFixture fixture;
+    fixture.threadPool = true;
+    VaultModel &model = fixture.make();
+    std::optional<bool> result;
+    model.createVault(kPassword, kPassword, std::nullopt, [&](bool done) { result = done; });
+    // The derivation has not finished when the call returns: the interface keeps its thread.
+    EXPECT_TRUE(model.busy());
+    ASSERT_TRUE(fixture.await(result));
+    EXPECT_TRUE(model.isUnlocked());
+    EXPECT_TRUE(model.keyMemoryProtected() || ::geteuid() != 0) << "the key page is not locked in RAM";
+}
+
+TEST(VaultModel, ALockDuringTheKeyDerivationLeavesTheSpaceLockedWithoutAMessage)
+{
+    enum class Operation { create, unlock };
+    for (const Operation operation : {Operation::create, Operation::unlock}) {
+        SCOPED_TRACE(operation == Operation::create ? "create" : "unlock");
+        VaultFixture fixture;
+        VaultModel &model = operation == Operation::unlock ? fixture.plantedAndOpen() : fixture.make();
+        if (operation == Operation::unlock)
+            model.lock(QStringLiteral("已手动锁定"));
+        std::optional<bool> result;
+        const auto done = [&](bool answer) { result = answer; };
+        if (operation == Operation::create)
+            model.createVault(kPassword, kPassword, std::nullopt, done);
+        else
+            model.unlock(kPassword, done);
+        ASSERT_TRUE(model.busy());
+        ASSERT_EQ(fixture.held.held(), 1u);
+        model.lock(QStringLiteral("最小化 Quorvel"));
+        EXPECT_FALSE(model.busy());
+
+        EXPECT_FALSE(fixture.await(result));
+        EXPECT_FALSE(model.isUnlocked());
+        EXPECT_FALSE(model.keyHeld());
+        EXPECT_FALSE(model.errorMessage());
+        EXPECT_EQ(model.lockReason(), QStringLiteral("最小化 Quorvel"));
+        // The created vault that arrived late was never written.
+        EXPECT_EQ(std::filesystem::exists(fixture.vaultFile()), operation == Operation::unlock);
+    }
+}
+
+TEST(VaultModel, RefusesBeforeDerivingAnyKey)
+{
+    struct Case
+    {
+        const char *name;
+        QString password;
+        QString confirmation;
+        std::optional<QString> hint;
+        QString message;
+    };
+    const QString composed = QStringLiteral("密码é12345");
+    const QString decomposed = QStringLiteral("密码e\u030112345");
+    const Case cases[] = {
+        {"confirmation with a trailing space", kPassword, kPassword + QLatin1Char(' '), std::nullopt,
+         QStringLiteral("两次输入的密码不一致。")},
+        // The two forms look alike but give different keys: taking one for the other would lock the user out.
+        {"composed against decomposed", composed, decomposed, std::nullopt, QStringLiteral("两次输入的密码不一致。")},
+        {"a 61-character hint", kPassword, kPassword, QString(61, QLatin1Char('h')),
+         QStringLiteral("密码提示最多 60 个字符。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultFixture fixture;
+        VaultModel &model = fixture.make();
+        std::optional<bool> result;
+        model.createVault(c.password, c.confirmation, c.hint, [&](bool done) { result = done; });
+        EXPECT_EQ(result, false);
+        EXPECT_EQ(fixture.held.held(), 0u);
+        EXPECT_FALSE(model.busy());
+        EXPECT_EQ(model.errorMessage(), c.message);
+        EXPECT_FALSE(std::filesystem::exists(fixture.vaultFolder()));
+    }
+}
+
+TEST(VaultModel, CountsWrongPasswordsAndRevealsTheHintFromTheThird)
+{
+    for (const bool withHint : {true, false}) {
+        SCOPED_TRACE(withHint ? "with a hint" : "without a hint");
+        VaultFixture fixture;
+        VaultModel &model = fixture.plantedAndOpen();
+        if (withHint) {
+            ASSERT_TRUE(model.setPasswordHint(QStringLiteral("马厩")));
+        }
+        model.lock(QStringLiteral("已手动锁定"));
+        // Without a hint three attempts show it is never revealed; with one a fourth keeps the counter at 3.
+        for (int attempt = 1; attempt <= (withHint ? 4 : 3); ++attempt) {
+            EXPECT_FALSE(fixture.unlock(QStringLiteral("wrong password")));
+            EXPECT_EQ(model.errorMessage(), QStringLiteral("密码不正确，或加密文件已损坏。"));
+            EXPECT_EQ(model.failedPasswordAttempts(), std::min(attempt, 3));
+            EXPECT_EQ(model.shouldRevealPasswordHint(), withHint && attempt >= 3) << attempt;
+        }
+        EXPECT_TRUE(model.passwordHint().has_value() == withHint);
+        // The next unlock (here with the key) starts the count again.
+        model.apply(QuorvelDarireriTests::sharedTestVault());
+        EXPECT_EQ(model.failedPasswordAttempts(), 0);
+        EXPECT_FALSE(model.shouldRevealPasswordHint());
+    }
+}
+
+TEST(VaultModel, AFailedWriteKeepsTheSealedRevisionUntilALaterSaveSucceeds)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
+    VaultModel &model = *fixture.model;
+    // The folder gives way to a regular file: every write below it fails.
+    const std::filesystem::path aside = fixture.folder.path() / "Vault-aside";
+    std::filesystem::rename(fixture.vaultFolder(), aside);
+    fixture.folder.write("Vault", "not a folder");
+
+    model.setSelectedDocumentTitle(QStringLiteral("改过的标题"));
+    fixture.hand.advance(450ms);
+    EXPECT_TRUE(model.hasPendingSave());
+    EXPECT_EQ(model.saveStatus(), QStringLiteral("尚未写入磁盘"));
+    ASSERT_TRUE(model.errorMessage());
+    EXPECT_TRUE(model.errorMessage()->startsWith(
+        QStringLiteral("保存失败。最新更改已加密保留在内存中，请重试保存后再退出。\n")));
+    // The quit asks: nothing is silently dropped.
+    EXPECT_FALSE(model.savePendingChanges());
+    // A lock drops the key but keeps the sealed revision.
+    model.lock(QStringLiteral("退出 Quorvel"));
+    EXPECT_FALSE(model.keyHeld());
+    EXPECT_TRUE(model.hasPendingSave());
+
+    std::filesystem::remove(fixture.vaultFolder());
+    std::filesystem::rename(aside, fixture.vaultFolder());
+    // The next unlock writes it first, then reads it back.
+    ASSERT_TRUE(fixture.unlock());
+    EXPECT_FALSE(model.hasPendingSave());
+    EXPECT_EQ(model.saveStatus(), QStringLiteral("所有更改已保存"));
+    ASSERT_EQ(model.documents().size(), 1u);
+    EXPECT_EQ(model.documents().front().title, "改过的标题");
+}
+
+TEST(VaultModel, LocksWhenIdleForTheChosenMinutesOnTheMonotonicClock)
+{
+    VaultFixture fixture;
+    VaultModel &model = fixture.plantedAndOpen();
+    model.setIdleMinutes(1);
+    EXPECT_EQ(model.idleMinutes(), 1);
+    EXPECT_FALSE(model.errorMessage());
+    model.recordActivity();
+    const double t = fixture.hand.seconds();
+    model.lockIfIdle(t + 59.9);
+    EXPECT_TRUE(model.isUnlocked());
+    model.lockIfIdle(t + 60);
+    EXPECT_FALSE(model.isUnlocked());
+    EXPECT_EQ(model.lockReason(), QStringLiteral("已闲置 1 分钟，资料已锁定"));
+    EXPECT_EQ(readFile(fixture.vaultFolder() / "protection.json").find("\"idleMinutes\": 1") != std::string::npos,
+              true);
+
+    // Minutes outside 1, 5 and 10 are refused and nothing changes.
+    model.apply(QuorvelDarireriTests::sharedTestVault());
+    model.setIdleMinutes(3);
+    EXPECT_EQ(model.idleMinutes(), 1);
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("锁定偏好未能保存：私密资料或备份格式无效，当前资料未被替换。"));
+}
+
+TEST(VaultModel, UnreadablePreferencesAndHintsStayByteForByteAndAreNeverWritten)
+{
+    const std::string salt = ZazovoruVoda::Base64::encode(ZazovoruVoda::Bytes(16, 7));
+    const std::string shortSalt = ZazovoruVoda::Base64::encode(ZazovoruVoda::Bytes(15, 7));
+    struct Case
+    {
+        const char *name;
+        std::string protection;
+        std::string hints;
+    };
+    const auto record = [](const std::string &s, const char *text) {
+        return "{\"salt\":\"" + s + "\",\"text\":\"" + text + "\"}";
+    };
+    const Case cases[] = {
+        {"3 idle minutes", R"({"schema":2,"idleMinutes":3,"biometricEnabled":false})", ""},
+        {"schema 3", R"({"schema":3,"idleMinutes":5,"biometricEnabled":false})", ""},
+        {"schema 2 without the switch", R"({"schema":2,"idleMinutes":5})", ""},
+        {"not JSON", "{\"schema\":", ""},
+        {"over 16,384 bytes",
+         R"({"schema":2,"idleMinutes":5,"biometricEnabled":false,"x":")" + std::string(16400, 'x') + "\"}", ""},
+        {"three hint records", "",
+         "{\"schema\":1,\"records\":[" + record(salt, "a") + "," +
+             record(ZazovoruVoda::Base64::encode(ZazovoruVoda::Bytes(16, 8)), "b") + "," +
+             record(ZazovoruVoda::Base64::encode(ZazovoruVoda::Bytes(16, 9)), "c") + "]}"},
+        {"two equal salts", "", "{\"schema\":1,\"records\":[" + record(salt, "a") + "," + record(salt, "b") + "]}"},
+        {"a 15-byte salt", "", "{\"schema\":1,\"records\":[" + record(shortSalt, "a") + "]}"},
+        {"an empty hint", "", "{\"schema\":1,\"records\":[" + record(salt, "") + "]}"},
+        {"hints schema 2", "", "{\"schema\":2,\"records\":[]}"},
+        {"40,000 bytes of hints", "", std::string(40000, ' ') + "{\"schema\":1,\"records\":[]}"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultFixture fixture;
+        if (!c.protection.empty())
+            fixture.folder.write("Vault/protection.json", c.protection);
+        if (!c.hints.empty())
+            fixture.folder.write("Vault/password-hints.json", c.hints);
+        VaultModel &model = fixture.make();
+        if (!c.protection.empty()) {
+            EXPECT_FALSE(model.canEditLockPreferences());
+            EXPECT_EQ(model.errorMessage(), QStringLiteral("锁定偏好无法读取，原文件已保留；当前按 5 分钟自动锁定。"));
+            EXPECT_EQ(model.idleMinutes(), 5);
+        } else {
+            EXPECT_TRUE(model.canEditLockPreferences());
+            EXPECT_FALSE(model.errorMessage());
+        }
+        EXPECT_FALSE(model.passwordHint());
+
+        // Changing the minutes or the hint, and locking, leave the two files as they were.
+        model.apply(QuorvelDarireriTests::sharedTestVault());
+        if (!c.hints.empty()) {
+            EXPECT_FALSE(model.setPasswordHint(QStringLiteral("新提示")));
+            EXPECT_EQ(model.errorMessage(), QStringLiteral("密码提示未能保存：密码提示无法读取，原文件已保留。"));
+        } else {
+            model.setIdleMinutes(10);
+            EXPECT_EQ(model.errorMessage(), QStringLiteral("锁定偏好无法读取，当前未覆盖原文件。"));
+            EXPECT_EQ(model.idleMinutes(), 5);
+        }
+        model.lock(QStringLiteral("已手动锁定"));
+        if (!c.protection.empty()) {
+            EXPECT_EQ(readFile(fixture.vaultFolder() / "protection.json"), c.protection);
+        }
+        if (!c.hints.empty()) {
+            EXPECT_EQ(readFile(fixture.vaultFolder() / "password-hints.json"), c.hints);
+        }
+    }
+}
+
+TEST(VaultModel, CreationWithAHintOverAnUnreadableHintsFileIsRefusedAndWritesNothing)
+{
+    VaultFixture fixture;
+    const std::string hints = "{\"schema\":2,\"records\":[]}";
+    fixture.folder.write("Vault/password-hints.json", hints);
+    VaultModel &model = fixture.make();
+    EXPECT_FALSE(fixture.create(kPassword, QStringLiteral("提示")));
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("密码提示无法读取，原文件已保留。"));
+    EXPECT_FALSE(model.busy());
+    EXPECT_FALSE(std::filesystem::exists(fixture.vaultFile()));
+    EXPECT_EQ(readFile(fixture.vaultFolder() / "password-hints.json"), hints);
+}
+
+TEST(VaultModel, ProtectedDataUnavailableLocksAndExplains)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
+    VaultModel &model = *fixture.model;
+    fixture.protectedData = false;
+    model.openProtectionSettings(false);
+    EXPECT_FALSE(model.showingProtection());
+    EXPECT_FALSE(model.isUnlocked());
+    EXPECT_EQ(model.lockReason(), QStringLiteral("系统保护数据不可用，资料已锁定"));
+    EXPECT_FALSE(fixture.unlock());
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("系统保护数据不可用，请解锁这台电脑后再试。"));
+    EXPECT_EQ(fixture.held.held(), 0u);
+    fixture.protectedData = true;
+    EXPECT_TRUE(fixture.unlock());
+}
+
+TEST(VaultModel, ChangesThePasswordMovesTheHintAndLocks)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
+    VaultModel &model = *fixture.model;
+    ASSERT_TRUE(model.setPasswordHint(QStringLiteral("旧提示")));
+    const QString changed = QStringLiteral("battery staple 9");
+
+    struct Refusal
+    {
+        const char *name;
+        QString current;
+        QString confirmation;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {"confirmation differs", kPassword, changed + QLatin1Char('x'), QStringLiteral("两次输入的新密码不一致。")},
+        {"wrong current password", QStringLiteral("not the password"), changed,
+         QStringLiteral("密码不正确，或加密文件已损坏。")},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.name);
+        std::optional<bool> result;
+        model.changePassword(r.current, changed, r.confirmation, std::nullopt, [&](bool done) { result = done; });
+        EXPECT_FALSE(fixture.await(result));
+        EXPECT_EQ(model.errorMessage(), r.message);
+        EXPECT_TRUE(model.isUnlocked());
+        EXPECT_FALSE(model.busy());
+        EXPECT_FALSE(model.hasPendingPasswordChange());
+    }
+
+    std::optional<bool> result;
+    model.changePassword(kPassword, changed, changed, QStringLiteral(" 新提示 "), [&](bool done) { result = done; });
+    ASSERT_TRUE(fixture.await(result));
+    EXPECT_FALSE(model.isUnlocked());
+    EXPECT_EQ(model.lockedNotice(), QStringLiteral("密码已更改，本机对应历史副本已更新，请重新解锁"));
+    EXPECT_FALSE(model.hasPendingPasswordChange());
+    EXPECT_EQ(model.passwordHint(), QStringLiteral("新提示"));
+    const std::string hints = readFile(fixture.vaultFolder() / "password-hints.json");
+    EXPECT_EQ(hints.find("旧提示"), std::string::npos);
+    ASSERT_TRUE(fixture.unlock(changed));
+    ASSERT_EQ(model.documents().size(), 1u);
+    EXPECT_EQ(model.documents().front().title, "银行卡");
+}
+
+TEST(VaultModel, FingerprintUnlockIsNeverOfferedHereAndSwitchingItOffNeverBlocks)
+{
+    VaultFixture fixture;
+    // Preferences brought over with fingerprint unlock on.
+    fixture.folder.write("Vault/protection.json", R"({"schema":2,"idleMinutes":5,"biometricEnabled":true})");
+    VaultModel &model = fixture.plantedAndOpen();
+    EXPECT_TRUE(model.biometricEnabled());
+    EXPECT_FALSE(model.biometricAvailable());
+    EXPECT_EQ(model.biometricUnavailableReason(),
+              QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
+    std::optional<bool> enabled;
+    model.enableTouchID([&](bool done) { enabled = done; });
+    EXPECT_EQ(enabled, false);
+    EXPECT_FALSE(model.errorMessage());
+
+    EXPECT_TRUE(model.disableTouchID());
+    EXPECT_FALSE(model.biometricEnabled());
+    EXPECT_EQ(readFile(fixture.vaultFolder() / "protection.json").find("\"biometricEnabled\": false") !=
+                  std::string::npos,
+              true);
+}
+
+TEST(VaultModel, FingerprintUnlockWithAStoreThatHasOneAndAnOffSwitchThatWritesFirst)
+{
+    VaultFixture fixture;
+    auto store = std::make_unique<FakeVaultBiometricStore>(FakeVaultBiometricStore::Script{true, true, {}, {}});
+    FakeVaultBiometricStore &fake = *store;
+    fixture.biometrics = std::move(store);
+    VaultModel &model = fixture.plantedAndOpen();
+    model.refreshBiometricAvailability();
+    ASSERT_TRUE(model.biometricAvailable());
+
+    std::optional<bool> enabled;
+    model.enableTouchID([&](bool done) { enabled = done; });
+    ASSERT_EQ(enabled, true);
+    EXPECT_TRUE(model.biometricEnabled());
+    ASSERT_EQ(fake.record().size(), 48);
+    EXPECT_EQ(
+        fake.record().left(16),
+        QByteArray(reinterpret_cast<const char *>(QuorvelDarireriTests::sharedTestVault().envelope.salt.data()), 16));
+
+    model.lock(QStringLiteral("已手动锁定"));
+    EXPECT_GE(fake.invalidations, 1);
+    std::optional<bool> unlocked;
+    model.unlockWithTouchID([&](bool done) { unlocked = done; });
+    ASSERT_TRUE(fixture.await(unlocked));
+    EXPECT_TRUE(model.isUnlocked());
+
+    // The off switch cannot write its preferences: it stays on, as the file still says.
+    const std::filesystem::path aside = fixture.folder.path() / "Vault-aside";
+    std::filesystem::rename(fixture.vaultFolder(), aside);
+    fixture.folder.write("Vault", "not a folder");
+    EXPECT_FALSE(model.disableTouchID());
+    EXPECT_TRUE(model.biometricEnabled());
+    EXPECT_TRUE(model.errorMessage());
+    std::filesystem::remove(fixture.vaultFolder());
+    std::filesystem::rename(aside, fixture.vaultFolder());
+    EXPECT_TRUE(model.disableTouchID());
+    EXPECT_FALSE(model.biometricEnabled());
+}
+
+TEST(VaultModel, OnlyInputInTheHostWindowOrItsDialogsPostponesTheIdleLock)
+{
+    VaultFixture fixture;
+    VaultModel &model = fixture.plantedAndOpen();
+    QWidget host;
+    QLineEdit *field = new QLineEdit(&host);
+    QDialog *sheet = new QDialog(&host);
+    QWidget other;
+    model.setHostWindow(&host);
+    struct Case
+    {
+        const char *name;
+        QWidget *target;
+        QEvent::Type type;
+        Qt::MouseButton button;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"key press in the window", field, QEvent::KeyPress, Qt::NoButton, true},
+        {"left click in the window", &host, QEvent::MouseButtonPress, Qt::LeftButton, true},
+        {"right click in a dialog on it", sheet, QEvent::MouseButtonPress, Qt::RightButton, true},
+        {"scroll in a dialog on it", sheet, QEvent::Wheel, Qt::NoButton, true},
+        {"middle click in the window", &host, QEvent::MouseButtonPress, Qt::MiddleButton, false},
+        {"pointer move in the window", &host, QEvent::MouseMove, Qt::NoButton, false},
+        {"key press in another window", &other, QEvent::KeyPress, Qt::NoButton, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double before = model.lastActivityUptime();
+        fixture.hand.advance(1s);
+        std::unique_ptr<QEvent> event;
+        if (c.type == QEvent::KeyPress)
+            event = std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        else if (c.type == QEvent::Wheel)
+            event = std::make_unique<QWheelEvent>(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+        else
+            event =
+                std::make_unique<QMouseEvent>(c.type, QPointF(1, 1), QPointF(1, 1), c.button, c.button, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, event.get());
+        EXPECT_EQ(model.lastActivityUptime() > before, c.counts);
+    }
+    // Nothing counts while locked.
+    model.lock(QStringLiteral("已手动锁定"));
+    const double locked = model.lastActivityUptime();
+    fixture.hand.advance(1s);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(field, &press);
+    EXPECT_EQ(model.lastActivityUptime(), locked);
+}
+
+TEST(VaultModel, RestoresABackupAfterItsOwnPasswordAndSetsTheOldVaultAside)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText(QStringLiteral("旧资料")));
+    VaultModel &model = *fixture.model;
+    ASSERT_TRUE(model.setPasswordHint(QStringLiteral("旧提示")));
+    // The backup: the shared vault as it was created, without texts, under the same password.
+    const std::filesystem::path backup =
+        fixture.folder.write("备份.quorvelvault", QuorvelDarireriTests::sharedTestVault().envelope.encoded());
+    const std::filesystem::path notAVault = fixture.folder.write("notes.quorvelvault", "{}");
+
+    EXPECT_FALSE(model.loadBackupForRestore(notAVault));
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("无法读取备份：私密资料或备份格式无效，当前资料未被替换。"));
+    std::optional<bool> previewed;
+    model.previewRestore(kPassword, [&](bool done) { previewed = done; });
+    EXPECT_EQ(previewed, false);
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("请先选择一份加密备份。"));
+
+    model.beginRestore();
+    EXPECT_EQ(model.sheet(), VaultSheet::restore);
+    model.chooseBackupToRestore();
+    ASSERT_TRUE(fixture.chooser->isOpen());
+    EXPECT_EQ(fixture.chooser->requests.back().title, QStringLiteral("选择 Quorvel 加密备份"));
+    fixture.chooser->answer(QStringList{QString::fromStdString(backup.string())});
+    EXPECT_EQ(model.restoreSourceName(), QStringLiteral("备份.quorvelvault"));
+
+    previewed.reset();
+    model.previewRestore(kPassword, [&](bool done) { previewed = done; });
+    ASSERT_TRUE(fixture.await(previewed));
+    ASSERT_TRUE(model.restorePreview());
+    EXPECT_EQ(model.restorePreview()->count, 0);
+
+    ASSERT_TRUE(model.confirmRestore());
+    EXPECT_FALSE(model.isUnlocked());
+    EXPECT_EQ(model.lockedNotice(), QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    ASSERT_TRUE(model.lastPreservedPath());
+    const std::filesystem::path preserved = model.lastPreservedPath()->toStdString();
+    EXPECT_EQ(preserved.filename().string().rfind("vault-before-restore-", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(preserved));
+    EXPECT_FALSE(model.passwordHint());
+    EXPECT_FALSE(model.restorePreview());
+    EXPECT_EQ(readFile(fixture.vaultFile()), readFile(backup));
+    // Locked with a vault in place, a restore is not offered.
+    EXPECT_FALSE(model.canRestoreBackup());
+}
+
+TEST(VaultModel, ExportsAnOwnerOnlyCopyOfTheVaultButNeverOverIt)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
+    VaultModel &model = *fixture.model;
+    EXPECT_EQ(VaultModel::suggestedBackupName(ZazovoruVoda::Date::fromUnixSeconds(1797379200.0 + 3600)),
+              QStringLiteral("Quorvel 私密备份-2026-12-16.quorvelvault"));
+
+    // Typed just before: the backup holds it.
+    model.setSelectedDocumentTitle(QStringLiteral("刚输入"));
+    model.beginExport();
+    ASSERT_TRUE(fixture.chooser->isOpen());
+    const FileChooser::Request &request = fixture.chooser->requests.back();
+    EXPECT_EQ(request.mode, FileChooser::Mode::save);
+    EXPECT_EQ(request.title, QStringLiteral("导出加密备份"));
+    const std::filesystem::path backup = fixture.folder.path() / "备份.quorvelvault";
+    fixture.chooser->answer(QStringList{QString::fromStdString(backup.string())});
+    EXPECT_EQ(model.lastBackupPath(), QString::fromStdString(backup.string()));
+    EXPECT_EQ(readFile(backup), readFile(fixture.vaultFile()));
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(backup.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    EXPECT_FALSE(model.exportBackup(fixture.vaultFolder() / "." / "private.quorvelvault"));
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("备份未完成：私密资料或备份格式无效，当前资料未被替换。"));
+
+    // A lock closes an open save dialog; its late answer writes nothing.
+    model.beginExport();
+    ASSERT_TRUE(fixture.chooser->isOpen());
+    const int cancels = fixture.chooser->cancelCalls;
+    model.lock(QStringLiteral("已手动锁定"));
+    EXPECT_EQ(fixture.chooser->cancelCalls, cancels + 1);
+}
+
+TEST(VaultModel, KeepsCategoriesDistinctAndTextsInTheirCategory)
+{
+    VaultFixture fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.unlockedWithText());
+    VaultModel &model = *fixture.model;
+    struct Case
+    {
+        QString name;
+        bool added;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  旅行 "), true}, {QStringLiteral("旅行"), false},        {QStringLiteral("工作"), false},
+        {QStringLiteral("未分类"), false}, {QString(31, QLatin1Char('x')), false}, {QStringLiteral("   "), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(model.addCategory(c.name), c.added) << c.name.toStdString();
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("分类名称不能重复，需为 1–30 个字；最多 100 个分类。"));
+    const std::string travel = model.categories().back().id;
+    EXPECT_EQ(model.categories().back().name, "旅行");
+
+    ASSERT_TRUE(model.setCategoryFilter(travel, QString()));
+    EXPECT_FALSE(model.selectedID()) << "the only text is not in the category";
+    const std::optional<ZazovoruVoda::Uuid> created = model.newDocument();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(model.selectedDocument()->categoryKey(), travel);
+    EXPECT_EQ(model.categoryName(*model.selectedDocument()), QStringLiteral("旅行"));
+
+    ASSERT_TRUE(model.deleteCategory(travel, "unclassified"));
+    EXPECT_EQ(model.categoryFilter(), "unclassified");
+    EXPECT_EQ(model.selectedDocument()->categoryKey(), "unclassified");
+    EXPECT_TRUE(model.deleteDocument(*created));
+    EXPECT_EQ(model.documents().size(), 1u);
+}
+
+} // namespace VaultModelTestCases
