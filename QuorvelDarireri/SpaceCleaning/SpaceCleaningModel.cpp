@@ -1,9 +1,355 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
+#include "QuorvelDarireri/Platform/FileManagerRevealing.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <exception>
+#include <system_error>
 
 namespace QuorvelDarireri {
 
-SpaceCleaningModel::~SpaceCleaningModel() = default;
+using ZazovoruVoda::Uuid;
+
+SpaceCleaningModel::SpaceCleaningModel(std::filesystem::path dataDirectory, std::filesystem::path homeDirectory,
+                                       SpaceCleaningServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_resultScrollResetID(Uuid::random()),
+      m_resultIndex(std::make_shared<const CleaningResultsIndex>()), m_mover(m_services.mover),
+      m_dataDirectory(std::move(dataDirectory)), m_homeDirectory(std::move(homeDirectory)),
+      m_cancellation(std::make_shared<SpaceCleaningCancellation>()), m_generation(Uuid::random()),
+      m_runtime(std::make_shared<SpaceCleaningRuntimeContext>()), m_alive(std::make_shared<bool>(true))
+{
+    m_preferenceURL = m_dataDirectory / "preferences.json";
+    // Each reader reports its own failure; the last one met stays visible: history over scan options over scope
+    // over method.
+    loadMethodPreference();
+    loadScopePreference();
+    loadScanPreference();
+    refreshRunningApplications();
+    loadHistory();
+    refreshDiskCapacity();
+}
+
+SpaceCleaningModel::~SpaceCleaningModel()
+{
+    // Answers still on their way find no model: their guard is this flag, not the QObject.
+    *m_alive = false;
+    if (m_resultProjectionWork)
+        m_resultProjectionWork->cancel();
+    m_cancellation->cancel();
+}
+
+void SpaceCleaningModel::post(std::function<void()> work)
+{
+    QPointer<SpaceCleaningModel> self(this);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, work = std::move(work)] {
+            if (self)
+                work();
+        },
+        Qt::QueuedConnection);
+}
+
+ZazovoruVoda::Date SpaceCleaningModel::now() const
+{
+    return m_services.now ? m_services.now() : ZazovoruVoda::Date::now();
+}
+
+void SpaceCleaningModel::setMessage(std::optional<std::string> message)
+{
+    m_message = std::move(message);
+    announce();
+}
+
+void SpaceCleaningModel::setTask(std::shared_ptr<SpaceCleaningTask> task)
+{
+    m_task = std::move(task);
+    announce();
+}
+
+void SpaceCleaningModel::finishTask(const std::shared_ptr<SpaceCleaningTask> &task)
+{
+    if (m_task == task)
+        setTask(nullptr);
+    task->finish();
+}
+
+std::shared_ptr<SpaceCleaningCancellation> SpaceCleaningModel::installCancellation()
+{
+    m_cancellation = std::make_shared<SpaceCleaningCancellation>();
+    return m_cancellation;
+}
+
+// ----- screen and visibility -----
+
+void SpaceCleaningModel::setWindowVisible(bool visible)
+{
+    if (m_windowVisible == visible)
+        return;
+    m_windowVisible = visible;
+    announce();
+}
+
+void SpaceCleaningModel::setReduceMotion(bool reduce)
+{
+    if (m_reduceMotion == reduce)
+        return;
+    m_reduceMotion = reduce;
+    announce();
+}
+
+void SpaceCleaningModel::setSystemReducesMotion(bool reduce)
+{
+    if (m_systemReducesMotion == reduce)
+        return;
+    m_systemReducesMotion = reduce;
+    announce();
+}
+
+void SpaceCleaningModel::setScreen(CleaningScreen screen)
+{
+    if (m_screen == screen)
+        return;
+    m_screen = screen;
+    announce();
+}
+
+bool SpaceCleaningModel::canClean() const
+{
+    return !isBusy() && !m_frozenForQuit && !m_requiresRescan && !m_historyError && !m_selectedItemCache.empty();
+}
+
+bool SpaceCleaningModel::shouldAnimate() const
+{
+    if (!m_windowVisible)
+        return false;
+    if (m_screen != CleaningScreen::start && m_screen != CleaningScreen::scope && m_screen != CleaningScreen::scanning)
+        return false;
+    return !m_reduceMotion && !m_systemReducesMotion && !m_dialog;
+}
+
+const CleaningItemDisplay *SpaceCleaningModel::detailItem() const
+{
+    if (!m_detailID)
+        return nullptr;
+    return m_resultIndex->item(*m_detailID);
+}
+
+void SpaceCleaningModel::returnToStart()
+{
+    if (isBusy())
+        return;
+    dismissDialog();
+    setScreen(CleaningScreen::start);
+}
+
+void SpaceCleaningModel::showResults()
+{
+    if (isBusy() || m_items.empty())
+        return;
+    dismissDialog();
+    setScreen(CleaningScreen::results);
+}
+
+void SpaceCleaningModel::setDialog(std::optional<CleaningDialog> dialog)
+{
+    m_dialog = std::move(dialog);
+    announce();
+}
+
+void SpaceCleaningModel::setAcknowledgement(bool acknowledged)
+{
+    if (m_acknowledgement == acknowledged)
+        return;
+    m_acknowledgement = acknowledged;
+    announce();
+}
+
+void SpaceCleaningModel::dismissDialog()
+{
+    m_dialog.reset();
+    m_confirmedIDs.clear();
+    m_pendingHistoryIDs.clear();
+    m_acknowledgement = false;
+    announce();
+}
+
+// ----- running applications -----
+
+void SpaceCleaningModel::refreshRunningApplications()
+{
+    if (!m_services.runningApplications || !m_services.workExecutor)
+        return;
+    // Read off the GUI thread: the catalogue reads /proc and the desktop entries.
+    auto reader = m_services.runningApplications;
+    std::weak_ptr<SpaceCleaningRuntimeContext> runtime = m_runtime;
+    m_services.workExecutor->submit([reader, runtime](const ZazovoruVoda::CancellationToken &) {
+        std::vector<ZazovoruVoda::SpaceCleaningURL> running = reader();
+        if (auto context = runtime.lock())
+            context->replace(std::move(running));
+    });
+}
+
+// ----- history -----
+
+void SpaceCleaningModel::loadHistory()
+{
+    const auto file = ZazovoruVoda::SpaceCleaningURL::fileURL((m_dataDirectory / "history.json").string());
+    try {
+        m_historyStore = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(file);
+        m_records = m_historyStore->records();
+        m_historyError.reset();
+    } catch (const std::exception &error) {
+        // The file is not touched: it may be opened again later, and nothing of it is lost meanwhile.
+        m_historyStore.reset();
+        m_records.clear();
+        m_historyError = error.what();
+        m_message = "清理历史无法读取，原文件已保留；扫描仍可使用，文件处理已暂停。";
+    }
+    announce();
+}
+
+// ----- disk capacity -----
+
+void SpaceCleaningModel::refreshDiskCapacity()
+{
+    if (!m_services.projectionExecutor)
+        return;
+    const std::uint64_t reading = ++m_diskReadingsStarted;
+    const std::filesystem::path home = m_homeDirectory;
+    auto readCapacity = m_services.readCapacity;
+    std::weak_ptr<bool> alive = m_alive;
+    QPointer<SpaceCleaningModel> self(this);
+    m_services.projectionExecutor->submit([=](const ZazovoruVoda::CancellationToken &) {
+        std::optional<ZazovoruVoda::DeviceStorageCapacity> capacity =
+            readCapacity ? readCapacity(home) : ZazovoruVoda::DeviceStorageCapacity::read(home);
+        if (alive.expired())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, reading, capacity] {
+                if (self)
+                    self->publishCapacity(reading, capacity);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SpaceCleaningModel::publishCapacity(std::uint64_t reading,
+                                         const std::optional<ZazovoruVoda::DeviceStorageCapacity> &capacity)
+{
+    // Readings may come back out of order (each is its own job); one started before the figures shown now would
+    // put older figures back.
+    if (reading <= m_diskReadingPublished)
+        return;
+    m_diskReadingPublished = reading;
+    if (capacity) {
+        m_diskVolumeName = capacity->volumeName;
+        m_diskTotal = capacity->total;
+        m_diskAvailable = capacity->available;
+        m_diskImmediatelyFree = capacity->immediatelyFree;
+        m_diskReclaimableEstimate = capacity->reclaimableEstimate;
+        m_diskUpdatedAt = now();
+    } else {
+        m_diskVolumeName.reset();
+        m_diskTotal.reset();
+        m_diskAvailable.reset();
+        m_diskImmediatelyFree.reset();
+        m_diskReclaimableEstimate.reset();
+        m_diskUpdatedAt.reset();
+    }
+    announce();
+}
+
+// ----- reveal and preview -----
+
+void SpaceCleaningModel::revealItem(const Uuid &id)
+{
+    const CleaningItemDisplay *row = m_resultIndex->item(id);
+    if (!row || !m_services.revealer)
+        return;
+    m_services.revealer->reveal(row->url.path());
+}
+
+void SpaceCleaningModel::previewItem(const Uuid &id)
+{
+    const CleaningItemDisplay *row = m_resultIndex->item(id);
+    std::error_code error;
+    if (!row || !std::filesystem::exists(std::filesystem::symlink_status(row->url.path(), error))) {
+        setMessage("文件已不在原位置，请重新扫描。");
+        return;
+    }
+    m_previewURL = row->url;
+    announce();
+    if (m_services.showPreview)
+        m_services.showPreview(row->url);
+}
+
+// ----- waiting and quitting -----
+
+void SpaceCleaningModel::waitUntilIdle(std::function<void()> done)
+{
+    auto afterTask = [this, done = std::move(done)]() mutable { waitForResultProjection(std::move(done)); };
+    if (m_task) {
+        QPointer<SpaceCleaningModel> self(this);
+        m_task->whenFinished([self, afterTask = std::move(afterTask)]() mutable {
+            if (self)
+                afterTask();
+        });
+        return;
+    }
+    afterTask();
+}
+
+void SpaceCleaningModel::prepareForQuit(std::function<void()> done)
+{
+    m_frozenForQuit = true;
+    m_cancellation->cancel();
+    dismissDialog();
+    cancelResultProjection();
+    releaseProjectionWaitersIfIdle();
+    auto finish = [this, done = std::move(done)] {
+        // Linux folders need no grant to be released; the list of held folders is emptied all the same.
+        m_securityScopedDirectories.clear();
+        announce();
+        done();
+    };
+    if (m_task) {
+        QPointer<SpaceCleaningModel> self(this);
+        m_task->whenFinished([self, finish] {
+            if (self)
+                finish();
+        });
+        return;
+    }
+    finish();
+}
+
+void SpaceCleaningModel::resumeAfterQuitCancelled()
+{
+    m_frozenForQuit = false;
+    announce();
+    scheduleResultProjection();
+}
+
+void SpaceCleaningModel::shutdown()
+{
+    m_cancellation->cancel();
+    dismissDialog();
+}
+
+void SpaceCleaningModel::resetToStart()
+{
+    if (isBusy())
+        return;
+    if (m_screen == CleaningScreen::scope)
+        cancelScopeEditor();
+    m_detailID.reset();
+    returnToStart();
+}
 
 } // namespace QuorvelDarireri

@@ -43,6 +43,7 @@ class SpaceCleaningHistoryStore;
 
 namespace QuorvelDarireri {
 
+class FileBookmarking;
 class FileManagerRevealing;
 
 /// What running processes say about the tools and simulators in use; read off the GUI thread.
@@ -69,6 +70,9 @@ struct SpaceCleaningServices
     std::function<SpaceCleaningToolReading()> toolActivity;
     /// The capacity of the volume holding a folder (called on `projectionExecutor`); none reads statvfs.
     std::function<std::optional<ZazovoruVoda::DeviceStorageCapacity>(const std::filesystem::path &)> readCapacity;
+    /// Remembers the committed extra folders in `scope.json`; none stores no bookmark (folders come back from their
+    /// requested paths only).
+    FileBookmarking *bookmarks = nullptr;
     /// Shows a file in the file manager; none does nothing.
     FileManagerRevealing *revealer = nullptr;
     /// Opens the in-app preview of a file (the module page's dialog layer); none shows nothing.
@@ -80,7 +84,7 @@ struct SpaceCleaningServices
     /// The clock of every "now"; the system clock when none.
     std::function<ZazovoruVoda::Date()> now;
     /// The progress throttle of a scan, in seconds.
-    double progressIntervalSeconds = 0.1;
+    double progressIntervalSeconds = 0.08;
 };
 
 /// A prepared scan result, handed from the scan worker to the GUI thread in one piece.
@@ -90,13 +94,9 @@ struct PreparedCleaningResults
     std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> candidates;
     CleaningIDSet recommendedIDs;
     CleaningIDSet automaticallySelectedIDs;
-    std::vector<std::string> coverageIssues;
-    std::vector<std::string> coverageNotes;
-    int summarizedProtectedCount = 0;
-    bool reachedLimit = false;
-    int checkedEntries = 0;
-    ZazovoruVoda::Date finishedAt;
-    ZazovoruVoda::SpaceCleaningStage stage = ZazovoruVoda::SpaceCleaningStage::complete;
+    /// The number of hidden protected candidates and the notes that describe them.
+    int summarizedCount = 0;
+    std::vector<std::string> summaryNotes;
 };
 
 /// The one controller of the space-cleaning module: the screen, the scope and scan options, the scan progress, the
@@ -216,7 +216,25 @@ public:
     std::string scanBytesText() const;
 
     void startScan();
+    /// The scan page's stop: the scan ends at its next check and still shows what it found.
     void cancelScan();
+    /// None while the total is unknown; never above 1.
+    std::optional<double> scanFraction() const;
+    /// The facts a scan needs, with the running programs and tools as `tools` and `running` give them.
+    ZazovoruVoda::SpaceCleaningContext makeScanContext(const std::vector<ZazovoruVoda::SpaceCleaningURL> &running,
+                                                       const SpaceCleaningToolReading &tools) const;
+    void publishScanProgress(const ZazovoruVoda::SpaceCleaningProgress &progress);
+    /// Turns a report into ready results; pure, runs on the scan worker.
+    static PreparedCleaningResults prepareScanResults(const ZazovoruVoda::SpaceCleaningReport &report,
+                                                      const ZazovoruVoda::SpaceCleaningContext &context,
+                                                      const ZazovoruVoda::SpaceCleaningOptions &options,
+                                                      const std::filesystem::path &homeDirectory);
+    /// Notes about the protected items the list leaves out (symbolic links, small special files).
+    static std::vector<std::string>
+    summarizedProtectionNotes(const std::vector<ZazovoruVoda::SpaceCleaningCandidate> &hidden,
+                              const std::filesystem::path &homeDirectory);
+    /// Tries the unreadable history again before a scan.
+    void reopenHistoryStore();
 
     // ----- results, list and selection -----
     const std::vector<CleaningItemDisplay> &items() const { return m_items; }
@@ -309,6 +327,12 @@ public:
     const std::filesystem::path &preferenceURL() const { return m_preferenceURL; }
     bool preferencesWritable() const { return m_preferencesWritable; }
     bool hasSavedMethod() const { return m_hasSavedMethod; }
+    /// Writes `preferences.json` with `method`; on success the method is remembered.
+    void saveMethodPreference(ZazovoruVoda::SpaceCleaningMethod method);
+    /// Removes `preferences.json`; the chosen method stays in effect until the program quits.
+    void clearMethodPreference();
+    /// Whether `url` is one of the committed extra folders, by URL or by real path.
+    bool isCommittedCustomDirectory(const ZazovoruVoda::SpaceCleaningURL &url) const;
 
     // ----- history -----
     const std::optional<CleaningHistoryBatchDisplay> &currentBatch() const { return m_currentBatch; }
@@ -382,15 +406,12 @@ private:
     void loadHistory();
     void publishCapacity(std::uint64_t reading, const std::optional<ZazovoruVoda::DeviceStorageCapacity> &capacity);
     void releaseDraftFolderAccess();
-    bool belongsToCommittedFolders(const ZazovoruVoda::SpaceCleaningURL &url) const;
-    ZazovoruVoda::SpaceCleaningContext scanContext(const std::vector<ZazovoruVoda::SpaceCleaningURL> &running,
-                                                   const SpaceCleaningToolReading &tools) const;
     ZazovoruVoda::SpaceCleaningOptions scanOptions() const;
-    void applyScanProgress(const ZazovoruVoda::Uuid &generation, const ZazovoruVoda::SpaceCleaningProgress &progress);
-    void applyScanResults(const ZazovoruVoda::Uuid &generation, const std::shared_ptr<SpaceCleaningTask> &task,
-                          PreparedCleaningResults prepared);
+    void finishScan(const std::shared_ptr<SpaceCleaningTask> &task, const ZazovoruVoda::SpaceCleaningReport &report,
+                    PreparedCleaningResults prepared, const ZazovoruVoda::SpaceCleaningOptions &options);
     void storeProjection(CleaningResultsProjection projection, const CleaningResultsQuery &query);
     void publishProjection(const CleaningResultsProjection &projection);
+    void releaseProjectionWaitersIfIdle();
     CleaningResultsQuery currentQuery() const;
     void searchTextDidChange(const std::string &previous);
     void setSelectedIDs(CleaningIDSet ids);
@@ -401,7 +422,6 @@ private:
     void loadMethodPreference();
     void loadScopePreference();
     void loadScanPreference();
-    void saveMethodPreference();
     void saveScopePreference();
     void saveScanPreference();
 

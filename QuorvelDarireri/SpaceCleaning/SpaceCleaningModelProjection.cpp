@@ -1,0 +1,208 @@
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+// The visible list: projections of the results index by tab, sort, search and only-selected, made at once for
+// small sources and on the projection worker for large ones; a late answer of replaced work is dropped. Also the
+// selection caches every readout uses, so that none of them walks the results.
+
+namespace QuorvelDarireri {
+
+CleaningResultsQuery SpaceCleaningModel::currentQuery() const
+{
+    CleaningResultsQuery query;
+    query.tab = tabNumber(m_resultTab);
+    query.sort = std::string(rawValue(m_sortKey));
+    query.ascending = m_sortAscending;
+    query.search = m_searchText;
+    if (m_onlySelected)
+        query.selectedRevision = m_selectionRevision;
+    return query;
+}
+
+void SpaceCleaningModel::installResultIndex(std::shared_ptr<const CleaningResultsIndex> index)
+{
+    cancelResultProjection();
+    m_resultIndex = std::move(index);
+    m_resultProjectionCache.clear();
+    m_resultProjectionOrder.clear();
+    m_items = m_resultIndex->items();
+    refreshSelectionCaches();
+    scheduleResultProjection();
+    announce();
+}
+
+void SpaceCleaningModel::cancelResultProjection()
+{
+    ++m_resultProjectionGeneration;
+    if (m_resultProjectionWork)
+        m_resultProjectionWork->cancel();
+    m_resultProjectionWork.reset();
+    // Waiters of the replaced work wait for its replacement; they are let go when no projection is pending.
+}
+
+void SpaceCleaningModel::scheduleResultProjection()
+{
+    if (m_suspendsResultProjection)
+        return;
+    cancelResultProjection();
+    const CleaningResultsQuery query = currentQuery();
+    if (const auto cached = m_resultProjectionCache.find(query); cached != m_resultProjectionCache.end()) {
+        publishProjection(cached->second);
+        return;
+    }
+    if (query.usesDefaultProjection())
+        if (const CleaningResultsProjection *ready = m_resultIndex->defaultProjection(query.tab)) {
+            publishProjection(*ready);
+            return;
+        }
+    const std::size_t source = m_onlySelected ? m_selectedIDs.size() : m_resultIndex->entryCount(query.tab);
+    ++m_resultProjectionBuildCount;
+    if (source <= CleaningResultsIndex::kSynchronousProjectionLimit || !m_services.projectionExecutor) {
+        const CleaningIDSet *ids = m_onlySelected ? &m_selectedIDs : nullptr;
+        if (auto projection = CleaningResultsIndex::project(m_resultIndex->entries(query.tab, ids), query))
+            storeProjection(std::move(*projection), query);
+        return;
+    }
+    // Nothing of the previous list stays visible, or selectable through the page, while the new one is made.
+    publishProjection(CleaningResultsProjection{});
+    m_isUpdatingResults = true;
+    announce();
+    const std::uint64_t generation = m_resultProjectionGeneration;
+    std::shared_ptr<const CleaningResultsIndex> index = m_resultIndex;
+    std::optional<CleaningIDSet> selected;
+    if (m_onlySelected)
+        selected = m_selectedIDs;
+    QPointer<SpaceCleaningModel> self(this);
+    auto task = m_services.projectionExecutor->submit(
+        [index, query, selected, generation, self](const ZazovoruVoda::CancellationToken &token) {
+            auto entries = index->entries(query.tab, selected ? &*selected : nullptr);
+            auto projection = CleaningResultsIndex::project(entries, query, [&token] { return token.isCancelled(); });
+            if (!projection)
+                return;
+            auto shared = std::make_shared<CleaningResultsProjection>(std::move(*projection));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, shared, query, generation, token] {
+                    if (!self || token.isCancelled() || self->m_resultProjectionGeneration != generation)
+                        return;
+                    self->m_resultProjectionWork.reset();
+                    self->storeProjection(std::move(*shared), query);
+                },
+                Qt::QueuedConnection);
+        });
+    m_resultProjectionWork = task.token();
+}
+
+void SpaceCleaningModel::storeProjection(CleaningResultsProjection projection, const CleaningResultsQuery &query)
+{
+    if (m_resultProjectionCache.find(query) == m_resultProjectionCache.end()) {
+        if (m_resultProjectionOrder.size() >= kProjectionCacheSize) {
+            m_resultProjectionCache.erase(m_resultProjectionOrder.front());
+            m_resultProjectionOrder.erase(m_resultProjectionOrder.begin());
+        }
+        m_resultProjectionOrder.push_back(query);
+    }
+    auto &stored = m_resultProjectionCache[query];
+    stored = std::move(projection);
+    publishProjection(stored);
+}
+
+void SpaceCleaningModel::releaseProjectionWaitersIfIdle()
+{
+    if (m_resultProjectionWork || m_projectionWaiters.empty())
+        return;
+    std::vector<std::function<void()>> waiters = std::move(m_projectionWaiters);
+    m_projectionWaiters.clear();
+    for (auto &waiter : waiters)
+        waiter();
+}
+
+void SpaceCleaningModel::publishProjection(const CleaningResultsProjection &projection)
+{
+    m_visibleSelectableIDs = projection.selectableIDs;
+    m_visibleItems = projection.items;
+    m_isUpdatingResults = false;
+    refreshVisibleSelectionState();
+    announce();
+    releaseProjectionWaitersIfIdle();
+}
+
+void SpaceCleaningModel::waitForResultProjection(std::function<void()> done)
+{
+    if (!m_resultProjectionWork) {
+        done();
+        return;
+    }
+    m_projectionWaiters.push_back(std::move(done));
+}
+
+void SpaceCleaningModel::selectionDidChange(const CleaningIDSet &previous)
+{
+    if (m_selectedIDs == previous || m_suspendsResultProjection)
+        return;
+    ++m_selectionRevision;
+    refreshSelectionCaches();
+    if (m_onlySelected)
+        scheduleResultProjection();
+    else
+        refreshVisibleSelectionState();
+    announce();
+}
+
+void SpaceCleaningModel::setSelectedIDs(CleaningIDSet ids)
+{
+    const CleaningIDSet previous = std::move(m_selectedIDs);
+    m_selectedIDs = std::move(ids);
+    selectionDidChange(previous);
+}
+
+void SpaceCleaningModel::refreshSelectionCaches()
+{
+    m_selectedItemCache = m_resultIndex->selectedItems(m_selectedIDs);
+    m_selectedByteCache = 0;
+    m_selectedAllocatedByteCache = 0;
+    for (const CleaningItemDisplay &row : m_selectedItemCache) {
+        m_selectedByteCache += row.bytes;
+        m_selectedAllocatedByteCache += row.allocatedBytes;
+    }
+}
+
+void SpaceCleaningModel::refreshVisibleSelectionState()
+{
+    std::size_t selectedVisible = 0;
+    for (const CleaningItemDisplay &row : m_selectedItemCache)
+        if (m_visibleSelectableIDs.count(row.id))
+            ++selectedVisible;
+    const std::size_t visible = m_visibleSelectableIDs.size();
+    m_allVisibleSelected = visible > 0 && selectedVisible == visible;
+    m_someVisibleSelected = selectedVisible > 0 && !m_allVisibleSelected;
+}
+
+void SpaceCleaningModel::searchTextDidChange(const std::string &previous)
+{
+    if (previous == m_searchText)
+        return;
+    setResultScrollID(std::nullopt);
+    scheduleResultProjection();
+}
+
+void SpaceCleaningModel::setSearchText(const std::string &text)
+{
+    const std::string previous = m_searchText;
+    m_searchText = text;
+    searchTextDidChange(previous);
+    announce();
+}
+
+void SpaceCleaningModel::setResultScrollID(std::optional<ZazovoruVoda::Uuid> id)
+{
+    m_resultScrollID = std::move(id);
+    m_resultScrollResetID = ZazovoruVoda::Uuid::random();
+    announce();
+}
+
+} // namespace QuorvelDarireri

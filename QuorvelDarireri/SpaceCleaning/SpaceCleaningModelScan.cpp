@@ -1,0 +1,446 @@
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningToolActivity.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+// The scan run: the start and its refusals, the run on the scan worker with throttled progress, the preparation
+// of its results off the GUI thread, and the finish on the GUI thread. Everything a run sends back carries its
+// generation and is dropped when a newer run (or none) is current.
+
+namespace QuorvelDarireri {
+
+using ZazovoruVoda::SpaceCleaningCandidate;
+using ZazovoruVoda::SpaceCleaningKind;
+using ZazovoruVoda::SpaceCleaningReport;
+using ZazovoruVoda::SpaceCleaningURL;
+using ZazovoruVoda::Uuid;
+
+namespace {
+
+/// Every occurrence of the home folder's path replaced by "~".
+std::string homeShortened(std::string text, const std::string &home)
+{
+    if (home.empty() || home == "/")
+        return text;
+    for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1))
+        text.replace(at, home.size(), "~");
+    return text;
+}
+
+bool isFinalStage(ZazovoruVoda::SpaceCleaningStage stage)
+{
+    using ZazovoruVoda::SpaceCleaningStage;
+    return stage == SpaceCleaningStage::complete || stage == SpaceCleaningStage::cancelled ||
+           stage == SpaceCleaningStage::failed;
+}
+
+SpaceCleaningToolReading fallbackTools()
+{
+    // Without a process reader, every tool and every simulator may be in use.
+    SpaceCleaningToolReading reading;
+    reading.activeToolNames = ZazovoruVoda::SpaceCleaningToolActivity::fallbackToolNames();
+    reading.simulatorReferences = {"*"};
+    return reading;
+}
+
+} // namespace
+
+ZazovoruVoda::SpaceCleaningContext SpaceCleaningModel::makeScanContext(const std::vector<SpaceCleaningURL> &running,
+                                                                       const SpaceCleaningToolReading &tools) const
+{
+    ZazovoruVoda::SpaceCleaningContext context;
+    context.homeDirectory = SpaceCleaningURL::fileURL(m_homeDirectory.string(), true);
+    context.runningApplicationURLs = running;
+    context.testDeclarations = m_declarations;
+    context.activeToolNames = tools.activeToolNames;
+    context.runningExecutablePaths = tools.runningExecutablePaths;
+    context.simulatorReferences = tools.simulatorReferences;
+    // Linux has no simulator tool to run.
+    context.simulatorToolAvailable = false;
+    return context;
+}
+
+ZazovoruVoda::SpaceCleaningOptions SpaceCleaningModel::scanOptions() const
+{
+    return ZazovoruVoda::SpaceCleaningOptions::make(100'000, std::nullopt, 32, 2'592'000, m_scanMode,
+                                                    parsedFileSize(m_minimumFileSize).value_or(100'000'000),
+                                                    parsedFileSize(m_maximumFileSize));
+}
+
+std::optional<double> SpaceCleaningModel::scanFraction() const
+{
+    if (!m_scanTotalItems || *m_scanTotalItems <= 0)
+        return std::nullopt;
+    return std::min(1.0, static_cast<double>(m_scanCompletedItems) / static_cast<double>(*m_scanTotalItems));
+}
+
+std::string SpaceCleaningModel::scanBytesText() const
+{
+    return ZazovoruVoda::DeviceStorageCapacity::formatted(m_scanLogicalBytes);
+}
+
+void SpaceCleaningModel::reopenHistoryStore()
+{
+    if (!m_historyError || m_frozenForQuit || isBusy())
+        return;
+    const auto file = SpaceCleaningURL::fileURL((m_dataDirectory / "history.json").string());
+    try {
+        m_historyStore = std::make_shared<ZazovoruVoda::SpaceCleaningHistoryStore>(file);
+        m_records = m_historyStore->records();
+        m_historyError.reset();
+        m_message.reset();
+    } catch (const std::exception &error) {
+        m_historyError = error.what();
+    }
+    announce();
+}
+
+void SpaceCleaningModel::startScan()
+{
+    if (isBusy() || m_frozenForQuit)
+        return;
+    reopenHistoryStore();
+    if (isBusy()) {
+        setMessage("正在核对清理记录，完成后再开始扫描。");
+        return;
+    }
+    if (!isScopeValid()) {
+        setMessage("请先选择要扫描的范围或目录。");
+        return;
+    }
+    if (const auto error = sizeRangeError()) {
+        setMessage(*error);
+        return;
+    }
+    // The scopes are decided now, with the programs running now; the worker reads them afresh before it scans.
+    const std::vector<ZazovoruVoda::SpaceCleaningScope> scopes =
+        makeScanScopes(makeScanContext(m_runtime->running(), {}));
+    if (scopes.empty()) {
+        setMessage("请先选择要扫描的目录。");
+        return;
+    }
+    const ZazovoruVoda::SpaceCleaningOptions options = scanOptions();
+    m_generation = Uuid::random();
+    const std::shared_ptr<SpaceCleaningCancellation> cancellation = installCancellation();
+
+    // Clear the previous result.
+    installResultIndex(std::make_shared<const CleaningResultsIndex>());
+    const CleaningIDSet previous = m_selectedIDs;
+    m_selectedIDs.clear();
+    selectionDidChange(previous);
+    m_confirmedIDs.clear();
+    m_detailID.reset();
+    setResultScrollID(std::nullopt);
+    setSearchText({});
+    if (m_onlySelected) {
+        m_onlySelected = false;
+        scheduleResultProjection();
+    }
+    if (m_resultTab != CleaningResultTab::recommended) {
+        m_resultTab = CleaningResultTab::recommended;
+        scheduleResultProjection();
+    }
+    m_items.clear();
+    m_recommendedIDs.clear();
+    m_automaticallySelectedIDs.clear();
+    m_candidates.clear();
+    m_directorySizes.clear();
+    m_measuringDirectoryID.reset();
+    if (m_scanMode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles) {
+        // Large files are never recommended: their list is the reviewable tab, largest first.
+        m_resultTab = CleaningResultTab::reviewable;
+        m_sortKey = CleaningSortKey::size;
+        m_sortAscending = false;
+        scheduleResultProjection();
+    }
+
+    m_coverageIssues.clear();
+    m_coverageNotes.clear();
+    m_summarizedProtectedCount = 0;
+    m_scanReachedLimit = false;
+    m_requiresRescan = false;
+    m_retiredResultCount = 0;
+    m_checkedCount = 0;
+    m_scanPhase = ZazovoruVoda::SpaceCleaningScanPhase::discovering;
+    m_scanCompletedItems = 0;
+    m_scanTotalItems.reset();
+    m_scanDirectory.clear();
+    m_scanItem.clear();
+    m_scanRecordedCandidates = 0;
+    m_scanLogicalBytes = 0;
+    m_scanCompletedScopes = 0;
+    m_scanTotalScopes = static_cast<int>(scopes.size());
+    m_scanRecentPaths.clear();
+
+    dismissDialog();
+    m_message = m_historyError;
+    m_screen = CleaningScreen::scanning;
+    auto task = std::make_shared<SpaceCleaningTask>();
+    setTask(task);
+
+    const Uuid generation = m_generation;
+    const std::filesystem::path home = m_homeDirectory;
+    const auto declarations = m_declarations;
+    const SpaceCleaningServices services = m_services;
+    const std::shared_ptr<SpaceCleaningRuntimeContext> runtime = m_runtime;
+    const ZazovoruVoda::SpaceCleaningContext baseContext = makeScanContext({}, {});
+    const double interval = m_services.progressIntervalSeconds;
+    QPointer<SpaceCleaningModel> self(this);
+    auto toGui = [self](std::function<void(SpaceCleaningModel &)> work) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, work = std::move(work)] {
+                if (self)
+                    work(*self);
+            },
+            Qt::QueuedConnection);
+    };
+    m_services.workExecutor->submit([=](const ZazovoruVoda::CancellationToken &) {
+        // The running programs and tools as they are now, read here rather than on the GUI thread.
+        auto readContext = [&] {
+            ZazovoruVoda::SpaceCleaningContext context = baseContext;
+            if (services.runningApplications)
+                runtime->replace(services.runningApplications());
+            context.runningApplicationURLs = runtime->running();
+            const SpaceCleaningToolReading tools = services.toolActivity ? services.toolActivity() : fallbackTools();
+            context.activeToolNames = tools.activeToolNames;
+            context.runningExecutablePaths = tools.runningExecutablePaths;
+            context.simulatorReferences = tools.simulatorReferences;
+            return context;
+        };
+        const ZazovoruVoda::SpaceCleaningContext context = readContext();
+        using Clock = std::chrono::steady_clock;
+        std::optional<Clock::time_point> lastPublished;
+        auto progress = [&](const ZazovoruVoda::SpaceCleaningProgress &snapshot) {
+            const Clock::time_point current = Clock::now();
+            if (lastPublished && !isFinalStage(snapshot.stage) &&
+                std::chrono::duration<double>(current - *lastPublished).count() < interval)
+                return;
+            lastPublished = current;
+            toGui([generation, snapshot](SpaceCleaningModel &model) {
+                if (model.m_generation != generation || model.m_screen != CleaningScreen::scanning)
+                    return;
+                model.publishScanProgress(snapshot);
+            });
+        };
+        const ZazovoruVoda::Date started = services.now ? services.now() : ZazovoruVoda::Date::now();
+        SpaceCleaningReport report = ZazovoruVoda::SpaceCleaningScanner::scan(
+            scopes, context, options, started, [cancellation] { return cancellation->isCancelled(); }, progress);
+        // Recommendations are checked against the programs running after the scan, not before it.
+        const ZazovoruVoda::SpaceCleaningContext after = readContext();
+        auto prepared = std::make_shared<PreparedCleaningResults>(prepareScanResults(report, after, options, home));
+        auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
+        toGui([generation, task, shared, prepared, options](SpaceCleaningModel &model) {
+            if (model.m_generation != generation)
+                return;
+            model.finishScan(task, *shared, std::move(*prepared), options);
+        });
+    });
+}
+
+void SpaceCleaningModel::cancelScan()
+{
+    if (m_screen != CleaningScreen::scanning || !isBusy())
+        return;
+    m_cancellation->cancel();
+    setMessage("正在停止扫描，已找到的结果会保留供查看。");
+}
+
+void SpaceCleaningModel::publishScanProgress(const ZazovoruVoda::SpaceCleaningProgress &progress)
+{
+    m_checkedCount = static_cast<int>(progress.checkedEntries);
+    m_scanPhase = progress.phase;
+    m_scanCompletedItems = static_cast<int>(progress.completedItems);
+    m_scanTotalItems =
+        progress.totalItems ? std::optional<int>(static_cast<int>(*progress.totalItems)) : std::optional<int>();
+    m_scanRecordedCandidates = static_cast<int>(progress.recordedCandidates);
+    m_scanLogicalBytes = progress.logicalBytes;
+    m_scanCompletedScopes = static_cast<int>(progress.completedScopes);
+    m_scanTotalScopes = static_cast<int>(progress.totalScopes);
+    if (progress.currentPath) {
+        const SpaceCleaningURL folder = SpaceCleaningURL::fileURL(*progress.currentPath, true);
+        m_scanDirectory = displayPath(folder);
+        m_scanItem = progress.currentFileName ? *progress.currentFileName : folder.lastPathComponent();
+        const std::string entry = progress.currentFileName
+                                      ? displayPath(folder.appendingPathComponent(*progress.currentFileName))
+                                      : displayPath(folder);
+        if (m_scanRecentPaths.empty() || m_scanRecentPaths.front() != entry) {
+            std::vector<std::string> recent{entry};
+            for (const std::string &path : m_scanRecentPaths) {
+                if (recent.size() == 4)
+                    break;
+                if (path != entry)
+                    recent.push_back(path);
+            }
+            m_scanRecentPaths = std::move(recent);
+        }
+    }
+    announce();
+}
+
+std::vector<std::string>
+SpaceCleaningModel::summarizedProtectionNotes(const std::vector<SpaceCleaningCandidate> &hidden,
+                                              const std::filesystem::path &homeDirectory)
+{
+    const std::string home = SpaceCleaningURL::fileURL(homeDirectory.string()).path();
+    struct Folder
+    {
+        std::string path;
+        int links = 0;
+    };
+    std::vector<Folder> folders;
+    std::map<std::string, std::size_t> byPath;
+    int others = 0;
+    for (const SpaceCleaningCandidate &candidate : hidden) {
+        if (candidate.kind != SpaceCleaningKind::symbolicLink) {
+            ++others;
+            continue;
+        }
+        const std::string folder = candidate.url.deletingLastPathComponent().path();
+        const auto [found, inserted] = byPath.emplace(folder, folders.size());
+        if (inserted)
+            folders.push_back(Folder{folder, 0});
+        ++folders[found->second].links;
+    }
+    std::stable_sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) {
+        if (a.links != b.links)
+            return a.links > b.links;
+        return a.path < b.path;
+    });
+    std::vector<std::string> notes;
+    constexpr std::size_t kNamedFolders = 20;
+    for (std::size_t i = 0; i < folders.size() && i < kNamedFolders; ++i)
+        notes.push_back(homeShortened(folders[i].path, home) + " · 已保留 " + std::to_string(folders[i].links) +
+                        " 个符号链接，未跟随目标，不计入容量，未逐项列出。");
+    if (folders.size() > kNamedFolders) {
+        int links = 0;
+        for (std::size_t i = kNamedFolders; i < folders.size(); ++i)
+            links += folders[i].links;
+        notes.push_back("另有 " + std::to_string(folders.size() - kNamedFolders) + " 个目录中的 " +
+                        std::to_string(links) + " 个符号链接同样保留，未逐项列出。");
+    }
+    if (others > 0)
+        notes.push_back("另有 " + std::to_string(others) +
+                        " 个小于下限的受保护项目（云端占位、开发标记或特殊文件）未逐项列出，仍保持保留。");
+    return notes;
+}
+
+PreparedCleaningResults SpaceCleaningModel::prepareScanResults(const SpaceCleaningReport &report,
+                                                               const ZazovoruVoda::SpaceCleaningContext &context,
+                                                               const ZazovoruVoda::SpaceCleaningOptions &options,
+                                                               const std::filesystem::path &homeDirectory)
+{
+    using ZazovoruVoda::SpaceCleaningGroup;
+    PreparedCleaningResults prepared;
+    prepared.candidates.reserve(report.candidates.size());
+    for (const SpaceCleaningCandidate &candidate : report.candidates)
+        prepared.candidates.emplace(candidate.id, candidate);
+    const bool cleanupComplete = options.mode == ZazovoruVoda::SpaceCleaningScanMode::cleanup &&
+                                 report.stage == ZazovoruVoda::SpaceCleaningStage::complete;
+    if (cleanupComplete)
+        for (const SpaceCleaningCandidate &candidate : report.candidates)
+            if (candidate.isCleanupSuggestion() &&
+                ZazovoruVoda::SpaceCleaningScanner::validatePolicy(candidate, context) ==
+                    ZazovoruVoda::SpaceCleaningValidation::unchanged) {
+                prepared.recommendedIDs.insert(candidate.id);
+                if (candidate.isRecommendedForSelection())
+                    prepared.automaticallySelectedIDs.insert(candidate.id);
+            }
+    const bool largeFiles = options.mode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
+    std::vector<SpaceCleaningCandidate> hidden;
+    std::vector<CleaningItemDisplay> rows;
+    rows.reserve(report.candidates.size());
+    for (const SpaceCleaningCandidate &candidate : report.candidates) {
+        const bool isProtected = candidate.group == SpaceCleaningGroup::protected_;
+        bool hide = isProtected && candidate.kind == SpaceCleaningKind::symbolicLink;
+        if (!hide && largeFiles && isProtected && !candidate.isDirectory &&
+            (candidate.kind == SpaceCleaningKind::cloudPlaceholder ||
+             candidate.kind == SpaceCleaningKind::unsupported ||
+             candidate.kind == SpaceCleaningKind::developmentEnvironment) &&
+            candidate.identity.sizeBytes < options.minimumFileBytes)
+            hide = true;
+        if (hide)
+            hidden.push_back(candidate);
+        else
+            rows.push_back(CleaningItemDisplay::fromCandidate(candidate));
+    }
+    // The base order: group, then size descending, then path in plain order.
+    std::stable_sort(rows.begin(), rows.end(), [](const CleaningItemDisplay &a, const CleaningItemDisplay &b) {
+        if (a.group != b.group)
+            return static_cast<int>(a.group) < static_cast<int>(b.group);
+        if (a.bytes != b.bytes)
+            return a.bytes > b.bytes;
+        return a.url.path() < b.url.path();
+    });
+    prepared.index = std::make_shared<const CleaningResultsIndex>(std::move(rows), prepared.recommendedIDs);
+    prepared.summarizedCount = static_cast<int>(hidden.size());
+    prepared.summaryNotes = summarizedProtectionNotes(hidden, homeDirectory);
+    return prepared;
+}
+
+void SpaceCleaningModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &task, const SpaceCleaningReport &report,
+                                    PreparedCleaningResults prepared, const ZazovoruVoda::SpaceCleaningOptions &options)
+{
+    using ZazovoruVoda::SpaceCleaningIssueKind;
+    const std::string home = SpaceCleaningURL::fileURL(m_homeDirectory.string()).path();
+    auto issueText = [&](const ZazovoruVoda::SpaceCleaningIssue &issue) {
+        return homeShortened(issue.url.path().empty() ? issue.url.absoluteString() : issue.url.path(), home) + " · " +
+               issue.reason;
+    };
+    m_checkedCount = static_cast<int>(report.checkedEntries);
+    m_coverageIssues.clear();
+    for (const auto &issue : report.issues)
+        if (issue.kind != SpaceCleaningIssueKind::missing && issue.kind != SpaceCleaningIssueKind::duplicate)
+            m_coverageIssues.push_back(issueText(issue));
+    m_coverageNotes.clear();
+    for (const auto &scope : report.scopes)
+        m_coverageNotes.push_back(scope.title + " · " + homeShortened(scope.directory.path(), home));
+    m_coverageNotes.push_back("开发依赖、Git 资料与虚拟环境默认保留，未展开的目录不计入已知容量。");
+    if (options.mode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles)
+        m_coverageNotes.push_back(
+            "普通文件大小 ≥ " + ZazovoruVoda::DeviceStorageCapacity::formatted(options.minimumFileBytes) +
+            (options.maximumFileBytes
+                 ? "，且 ≤ " + ZazovoruVoda::DeviceStorageCapacity::formatted(*options.maximumFileBytes)
+                 : std::string("；无上限")) +
+            "。包与受保护目录不展开。");
+    for (const auto &issue : report.issues)
+        if (issue.kind == SpaceCleaningIssueKind::missing || issue.kind == SpaceCleaningIssueKind::duplicate)
+            m_coverageNotes.push_back(issueText(issue));
+    m_coverageNotes.insert(m_coverageNotes.end(), prepared.summaryNotes.begin(), prepared.summaryNotes.end());
+    m_summarizedProtectedCount = prepared.summarizedCount;
+
+    m_suspendsResultProjection = true;
+    m_candidates = std::move(prepared.candidates);
+    m_recommendedIDs = std::move(prepared.recommendedIDs);
+    m_automaticallySelectedIDs = std::move(prepared.automaticallySelectedIDs);
+    const CleaningIDSet previous = m_selectedIDs;
+    m_selectedIDs = m_automaticallySelectedIDs;
+    selectionDidChange(previous);
+    ++m_selectionRevision;
+    m_suspendsResultProjection = false;
+    installResultIndex(std::move(prepared.index));
+
+    using ZazovoruVoda::SpaceCleaningStage;
+    m_requiresRescan = report.stage == SpaceCleaningStage::cancelled || report.stage == SpaceCleaningStage::failed;
+    m_scanReachedLimit = report.reachedLimit;
+    m_lastScanDate = report.finishedAt;
+    if (m_requiresRescan)
+        m_message = report.stage == SpaceCleaningStage::cancelled
+                        ? "扫描已停止。当前结果仅供查看，请完成一次扫描后再清理。"
+                        : "扫描未完整结束，已保留检查结果。请调整范围后重新扫描。";
+    else if (m_scanReachedLimit)
+        m_message = "本次覆盖范围受限。仅完整核验且可处理的项目能够选择；缩小范围可继续查看其余内容。";
+    m_screen = CleaningScreen::results;
+    finishTask(task);
+    refreshDiskCapacity();
+}
+
+} // namespace QuorvelDarireri
