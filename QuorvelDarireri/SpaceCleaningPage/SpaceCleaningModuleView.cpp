@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/ThemePalette.h"
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
@@ -388,9 +389,7 @@ void SpaceCleaningModuleView::rebuildHeader()
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(10, 0, 10, 0);
         row->setSpacing(8);
-        auto *label = new SpaceCleaningPill(QString(), QStringLiteral("正在核对历史项目"), QString(), strip);
-        label->setAutoFillBackground(false);
-        row->addWidget(label);
+        row->addWidget(new WBText(QStringLiteral("正在核对历史项目"), 11, WBText::Role::text, false, strip));
         if (m_actions.cancelHistoryReconciliation) {
             auto *stop = new WBButton(QStringLiteral("停止核对"), WBQuietButtonStyle(), strip);
             stop->setAccessibleName(QStringLiteral("停止核对"));
@@ -578,7 +577,11 @@ void SpaceCleaningModuleView::layoutRegions()
     m_contentRect = QRectF(inner.left(), inner.top() + headerHeight, width, available).toAlignedRect();
     m_footer->setGeometry(int(inner.left()), m_contentRect.bottom() + 1, int(width), int(std::ceil(footerHeight)));
     if (m_shown) {
-        m_shown->setGeometry(m_contentRect);
+        QRect frame = m_contentRect;
+        // A sub-page card is as tall as its content, at most the room there is.
+        if (m_shown == m_pending && isSubpageDialog(m_model.dialog()))
+            frame.setHeight(std::min(frame.height(), m_pending->sizeHint().height()));
+        m_shown->setGeometry(frame);
         if (m_shown == m_home)
             m_home->setPageSize(width, available);
         else if (m_shown == m_scan)

@@ -127,14 +127,18 @@ private:
 class SpaceCleaningRule final : public QWidget
 {
 public:
-    explicit SpaceCleaningRule(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+    SpaceCleaningRule(double inset, QWidget *parent) : QWidget(parent), m_inset(inset) { setFixedHeight(1); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), WorkbenchEnvironment::paletteOf(this).separator());
+        painter.fillRect(QRectF(rect()).adjusted(m_inset, 0, -m_inset, 0),
+                         WorkbenchEnvironment::paletteOf(this).separator());
     }
+
+private:
+    double m_inset;
 };
 
 /// The action bar: the reassurance and the stop button.
@@ -455,7 +459,7 @@ SpaceCleaningScanView::SpaceCleaningScanView(SpaceCleaningModel &model, QWidget 
     auto *phases = new SpaceCleaningScanPhases(model, m_surface);
     m_phases = phases;
     m_surface->contentLayout()->addWidget(phases);
-    m_surface->contentLayout()->addWidget(new SpaceCleaningRule(m_surface));
+    m_surface->contentLayout()->addWidget(new SpaceCleaningRule(0, m_surface));
     m_track = new SpaceCleaningProgressTrack;
     auto *body = new SpaceCleaningScanBody(*this, nullptr);
     m_track->setParent(body);
@@ -464,10 +468,7 @@ SpaceCleaningScanView::SpaceCleaningScanView(SpaceCleaningModel &model, QWidget 
     m_scroll->setObjectName(QStringLiteral("space-cleaning-scan-scroll"));
     m_scroll->setWidgetResizable(false);
     m_surface->contentLayout()->addWidget(m_scroll, 1);
-    auto *rule = new SpaceCleaningRule(m_surface);
-    m_surface->contentLayout()->addWidget(rule);
-    m_surface->contentLayout()->setAlignment(rule, Qt::AlignTop);
-    rule->setContentsMargins(14, 0, 14, 0);
+    m_surface->contentLayout()->addWidget(new SpaceCleaningRule(14, m_surface));
     m_stop = new WBButton(QStringLiteral("停止扫描"), WBButtonStyle());
     m_stop->setObjectName(QStringLiteral("space-cleaning-cancel-scan"));
     m_stop->setAccessibleName(QStringLiteral("停止扫描"));

@@ -7,27 +7,14 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
 
 namespace QuorvelDarireri {
-
-namespace {
-
-/// The space-cleaning page is not part of this build: its route shows the empty state, standing in the page area
-/// as the cleaning page will.
-WorkbenchModuleRegistration pendingCleaningPage()
-{
-    WorkbenchModuleDescriptor descriptor;
-    descriptor.id = "cleaning";
-    descriptor.route = ZazovoruVoda::WorkbenchRoute::cleaning;
-    descriptor.placement = WorkbenchPagePlacement::fullHeight;
-    return WorkbenchModuleRegistration::page(std::move(descriptor), nullptr);
-}
-
-} // namespace
 
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform)
@@ -53,7 +40,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
     return {
         homePageRegistration(modules.device, modules.calendar, modules.context),
         devicePageRegistration(modules.device),
-        pendingCleaningPage(),
+        spaceCleaningPageRegistration(modules.cleaning, modules.context),
         workbenchContextRegistration(modules.context),
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),

@@ -13,6 +13,7 @@ class DarireriController;
 class ContextSystemClock;
 class DeviceStatusModule;
 class SessionEvents;
+class SpaceCleaningModel;
 class UserNotificationCenter;
 class WorkbenchContextModule;
 
@@ -22,6 +23,8 @@ struct WorkbenchModules
     std::shared_ptr<DeviceStatusModule> device;
     std::shared_ptr<WorkbenchContextModule> context;
     std::shared_ptr<CalendarModule> calendar;
+    /// The cleaning model its page shows; none until the cleaning module makes it, leaving the route's empty area.
+    std::shared_ptr<SpaceCleaningModel> cleaning;
 };
 
 /// The platform services the workbench's modules are made over; the entry point makes each once.

@@ -16,6 +16,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -157,6 +158,16 @@ TEST_F(SpaceCleaningPagesTest, TheRouteShowsThePageAndWithoutAModelTheEmptyArea)
     EXPECT_EQ(registration.descriptor.route, ZazovoruVoda::WorkbenchRoute::cleaning);
     EXPECT_EQ(registration.descriptor.placement, WorkbenchPagePlacement::fullHeight);
     ASSERT_TRUE(registration.makePage);
+
+    // The composition root's line for the route is this registration, not a stand-in without a factory.
+    const WorkbenchModuleList registrations = workbenchRegistrations({});
+    const auto cleaning = std::find_if(registrations.begin(), registrations.end(), [](const auto &entry) {
+        return entry.descriptor.route == ZazovoruVoda::WorkbenchRoute::cleaning;
+    });
+    ASSERT_NE(cleaning, registrations.end());
+    EXPECT_EQ(cleaning->descriptor.id, "cleaning");
+    EXPECT_EQ(cleaning->descriptor.placement, WorkbenchPagePlacement::fullHeight);
+    EXPECT_TRUE(cleaning->makePage);
 }
 
 TEST_F(SpaceCleaningPagesTest, TheHeaderFooterAndContentShareThePageInsideItsInsets)
