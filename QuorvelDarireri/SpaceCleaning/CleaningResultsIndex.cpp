@@ -89,12 +89,12 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
             m_other.push_back(row);
         }
     }
-    m_defaultProjections.resize(3);
     for (int tab = 0; tab < 3; ++tab) {
         CleaningResultsQuery query;
         query.tab = tab;
-        if (auto projection = project(entries(tab, nullptr), query, isCancelled))
-            m_defaultProjections[static_cast<std::size_t>(tab)] = std::move(*projection);
+        auto projection = project(entries(tab, nullptr), query, isCancelled);
+        m_defaultProjections.push_back(std::make_shared<const CleaningResultsProjection>(
+            projection ? std::move(*projection) : CleaningResultsProjection{}));
     }
 }
 
@@ -102,7 +102,14 @@ const CleaningResultsProjection *CleaningResultsIndex::defaultProjection(int tab
 {
     if (tab < 0 || tab >= static_cast<int>(m_defaultProjections.size()))
         return nullptr;
-    return &m_defaultProjections[static_cast<std::size_t>(tab)];
+    return m_defaultProjections[static_cast<std::size_t>(tab)].get();
+}
+
+std::shared_ptr<const CleaningResultsProjection> CleaningResultsIndex::sharedDefaultProjection(int tab) const
+{
+    if (tab < 0 || tab >= static_cast<int>(m_defaultProjections.size()))
+        return nullptr;
+    return m_defaultProjections[static_cast<std::size_t>(tab)];
 }
 
 std::optional<std::size_t> CleaningResultsIndex::position(const ZazovoruVoda::Uuid &id) const

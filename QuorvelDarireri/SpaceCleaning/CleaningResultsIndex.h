@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -94,6 +95,8 @@ public:
     int runningApplicationCount() const { return m_runningApplications; }
     /// The ready projection of a tab in the default order; none for a tab outside 0 to 2.
     const CleaningResultsProjection *defaultProjection(int tab) const;
+    /// The same, shared: the model shows it without copying its rows.
+    std::shared_ptr<const CleaningResultsProjection> sharedDefaultProjection(int tab) const;
     const std::vector<CleaningResultsEntry> &allEntries() const { return m_entries; }
     /// The row's position in `items`, or none.
     std::optional<std::size_t> position(const ZazovoruVoda::Uuid &id) const;
@@ -128,7 +131,7 @@ private:
     std::uint64_t m_reviewableAllocated = 0;
     std::uint64_t m_protectedAllocated = 0;
     int m_runningApplications = 0;
-    std::vector<CleaningResultsProjection> m_defaultProjections;
+    std::vector<std::shared_ptr<const CleaningResultsProjection>> m_defaultProjections;
     std::vector<CleaningResultsEntry> m_entries;
     std::unordered_map<ZazovoruVoda::Uuid, std::size_t, CleaningUuidHash> m_positions;
     std::vector<std::vector<std::size_t>> m_categories;

@@ -149,7 +149,7 @@ void SpaceCleaningModel::returnToStart()
 
 void SpaceCleaningModel::showResults()
 {
-    if (isBusy() || m_items.empty())
+    if (isBusy() || items().empty())
         return;
     dismissDialog();
     setScreen(CleaningScreen::results);

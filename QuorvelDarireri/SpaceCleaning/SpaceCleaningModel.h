@@ -297,7 +297,8 @@ public:
     void reopenHistoryStore();
 
     // ----- results, list and selection -----
-    const std::vector<CleaningItemDisplay> &items() const { return m_items; }
+    /// The rows of the current results index, in their base order.
+    const std::vector<CleaningItemDisplay> &items() const { return m_resultIndex->items(); }
     const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &
     candidates() const
     {
@@ -316,9 +317,9 @@ public:
     const std::optional<ZazovoruVoda::Uuid> &resultScrollID() const { return m_resultScrollID; }
     void setResultScrollID(std::optional<ZazovoruVoda::Uuid> id);
     const ZazovoruVoda::Uuid &resultScrollResetID() const { return m_resultScrollResetID; }
-    const std::vector<CleaningItemDisplay> &visibleItems() const { return m_visibleItems; }
+    const std::vector<CleaningItemDisplay> &visibleItems() const { return m_visible->items; }
     bool isUpdatingResults() const { return m_isUpdatingResults; }
-    const CleaningIDSet &visibleSelectableIDs() const { return m_visibleSelectableIDs; }
+    const CleaningIDSet &visibleSelectableIDs() const { return m_visible->selectableIDs; }
     bool allVisibleSelected() const { return m_allVisibleSelected; }
     bool someVisibleSelected() const { return m_someVisibleSelected; }
     int resultProjectionBuildCount() const { return m_resultProjectionBuildCount; }
@@ -424,7 +425,7 @@ public:
     bool isBusy() const { return m_task != nullptr; }
     bool canClean() const;
     bool shouldAnimate() const;
-    bool hasItems() const { return !m_items.empty(); }
+    bool hasItems() const { return !items().empty(); }
     const CleaningItemDisplay *detailItem() const;
     void returnToStart();
     void showResults();
@@ -470,7 +471,7 @@ private:
     void finishScan(const std::shared_ptr<SpaceCleaningTask> &task, const ZazovoruVoda::SpaceCleaningReport &report,
                     PreparedCleaningResults prepared, const ZazovoruVoda::SpaceCleaningOptions &options);
     void storeProjection(CleaningResultsProjection projection, const CleaningResultsQuery &query);
-    void publishProjection(const CleaningResultsProjection &projection);
+    void publishProjection(std::shared_ptr<const CleaningResultsProjection> projection);
     void releaseProjectionWaitersIfIdle();
     CleaningResultsQuery currentQuery() const;
     void searchTextDidChange(const std::string &previous);
@@ -536,7 +537,6 @@ private:
     std::optional<ZazovoruVoda::Date> m_lastScanDate;
 
     // Results, list and selection.
-    std::vector<CleaningItemDisplay> m_items;
     std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> m_candidates;
     CleaningIDSet m_recommendedIDs;
     CleaningIDSet m_automaticallySelectedIDs;
@@ -549,14 +549,14 @@ private:
     bool m_onlySelected = false;
     std::optional<ZazovoruVoda::Uuid> m_resultScrollID;
     ZazovoruVoda::Uuid m_resultScrollResetID;
-    std::vector<CleaningItemDisplay> m_visibleItems;
+    /// The shown projection, shared with the cache and the index: showing a list never copies its rows.
+    std::shared_ptr<const CleaningResultsProjection> m_visible = std::make_shared<const CleaningResultsProjection>();
     bool m_isUpdatingResults = false;
-    CleaningIDSet m_visibleSelectableIDs;
     bool m_allVisibleSelected = false;
     bool m_someVisibleSelected = false;
     int m_resultProjectionBuildCount = 0;
     std::shared_ptr<const CleaningResultsIndex> m_resultIndex;
-    std::unordered_map<CleaningResultsQuery, CleaningResultsProjection, CleaningResultsQueryHash>
+    std::unordered_map<CleaningResultsQuery, std::shared_ptr<const CleaningResultsProjection>, CleaningResultsQueryHash>
         m_resultProjectionCache;
     std::vector<CleaningResultsQuery> m_resultProjectionOrder;
     /// The pending background projection: its stop token; none while nothing is pending.

@@ -29,7 +29,6 @@ void SpaceCleaningModel::installResultIndex(std::shared_ptr<const CleaningResult
     m_resultIndex = std::move(index);
     m_resultProjectionCache.clear();
     m_resultProjectionOrder.clear();
-    m_items = m_resultIndex->items();
     refreshSelectionCaches();
     scheduleResultProjection();
     announce();
@@ -52,11 +51,13 @@ void SpaceCleaningModel::scheduleResultProjection()
     const CleaningResultsQuery query = currentQuery();
     if (const auto cached = m_resultProjectionCache.find(query); cached != m_resultProjectionCache.end()) {
         publishProjection(cached->second);
+        releaseProjectionWaitersIfIdle();
         return;
     }
     if (query.usesDefaultProjection())
-        if (const CleaningResultsProjection *ready = m_resultIndex->defaultProjection(query.tab)) {
-            publishProjection(*ready);
+        if (auto ready = m_resultIndex->sharedDefaultProjection(query.tab)) {
+            publishProjection(std::move(ready));
+            releaseProjectionWaitersIfIdle();
             return;
         }
     const std::size_t source = m_onlySelected ? m_selectedIDs.size() : m_resultIndex->entryCount(query.tab);
@@ -68,7 +69,7 @@ void SpaceCleaningModel::scheduleResultProjection()
         return;
     }
     // Nothing of the previous list stays visible, or selectable through the page, while the new one is made.
-    publishProjection(CleaningResultsProjection{});
+    publishProjection(std::make_shared<const CleaningResultsProjection>());
     m_isUpdatingResults = true;
     announce();
     const std::uint64_t generation = m_resultProjectionGeneration;
@@ -106,9 +107,10 @@ void SpaceCleaningModel::storeProjection(CleaningResultsProjection projection, c
         }
         m_resultProjectionOrder.push_back(query);
     }
-    auto &stored = m_resultProjectionCache[query];
-    stored = std::move(projection);
-    publishProjection(stored);
+    auto stored = std::make_shared<const CleaningResultsProjection>(std::move(projection));
+    m_resultProjectionCache[query] = stored;
+    publishProjection(std::move(stored));
+    releaseProjectionWaitersIfIdle();
 }
 
 void SpaceCleaningModel::releaseProjectionWaitersIfIdle()
@@ -121,14 +123,12 @@ void SpaceCleaningModel::releaseProjectionWaitersIfIdle()
         waiter();
 }
 
-void SpaceCleaningModel::publishProjection(const CleaningResultsProjection &projection)
+void SpaceCleaningModel::publishProjection(std::shared_ptr<const CleaningResultsProjection> projection)
 {
-    m_visibleSelectableIDs = projection.selectableIDs;
-    m_visibleItems = projection.items;
+    m_visible = std::move(projection);
     m_isUpdatingResults = false;
     refreshVisibleSelectionState();
     announce();
-    releaseProjectionWaitersIfIdle();
 }
 
 void SpaceCleaningModel::waitForResultProjection(std::function<void()> done)
@@ -175,9 +175,9 @@ void SpaceCleaningModel::refreshVisibleSelectionState()
 {
     std::size_t selectedVisible = 0;
     for (const CleaningItemDisplay &row : m_selectedItemCache)
-        if (m_visibleSelectableIDs.count(row.id))
+        if (m_visible->selectableIDs.count(row.id))
             ++selectedVisible;
-    const std::size_t visible = m_visibleSelectableIDs.size();
+    const std::size_t visible = m_visible->selectableIDs.size();
     m_allVisibleSelected = visible > 0 && selectedVisible == visible;
     m_someVisibleSelected = selectedVisible > 0 && !m_allVisibleSelected;
 }

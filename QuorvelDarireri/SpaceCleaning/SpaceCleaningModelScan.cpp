@@ -1,3 +1,4 @@
+#include "QuorvelDarireri/SpaceCleaning/CleaningProgressThrottle.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -33,13 +34,6 @@ std::string homeShortened(std::string text, const std::string &home)
     for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1))
         text.replace(at, home.size(), "~");
     return text;
-}
-
-bool isFinalStage(ZazovoruVoda::SpaceCleaningStage stage)
-{
-    using ZazovoruVoda::SpaceCleaningStage;
-    return stage == SpaceCleaningStage::complete || stage == SpaceCleaningStage::cancelled ||
-           stage == SpaceCleaningStage::failed;
 }
 
 SpaceCleaningToolReading fallbackTools()
@@ -148,7 +142,6 @@ void SpaceCleaningModel::startScan()
         m_resultTab = CleaningResultTab::recommended;
         scheduleResultProjection();
     }
-    m_items.clear();
     m_recommendedIDs.clear();
     m_automaticallySelectedIDs.clear();
     m_candidates.clear();
@@ -217,14 +210,12 @@ void SpaceCleaningModel::startScan()
             return context;
         };
         const ZazovoruVoda::SpaceCleaningContext context = readContext();
-        using Clock = std::chrono::steady_clock;
-        std::optional<Clock::time_point> lastPublished;
+        CleaningProgressThrottle throttle(interval);
         auto progress = [&](const ZazovoruVoda::SpaceCleaningProgress &snapshot) {
-            const Clock::time_point current = Clock::now();
-            if (lastPublished && !isFinalStage(snapshot.stage) &&
-                std::chrono::duration<double>(current - *lastPublished).count() < interval)
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            if (!throttle.admits(snapshot.stage, seconds))
                 return;
-            lastPublished = current;
             toGui([generation, snapshot](SpaceCleaningModel &model) {
                 if (model.m_generation != generation || model.m_screen != CleaningScreen::scanning)
                     return;

@@ -187,8 +187,8 @@ bool SpaceCleaningModel::hasUnappliedScopeDraft() const
         return false;
     if (m_draftScope != m_scopeChoice)
         return true;
-    return m_draftScope == CleaningScopeChoice::custom &&
-           (m_draftDirectories != m_customDirectories || m_draftScopeGroups != m_selectedScopeGroups);
+    // Groups are one tap to set again; a chosen folder list is what leaving the editor would lose.
+    return m_draftScope == CleaningScopeChoice::custom && m_draftDirectories != m_customDirectories;
 }
 
 bool SpaceCleaningModel::isScopeValid() const
@@ -386,7 +386,6 @@ void SpaceCleaningModel::discardResults()
     m_detailID.reset();
     setResultScrollID(std::nullopt);
     m_candidates.clear();
-    m_items.clear();
     m_directorySizes.clear();
     m_measuringDirectoryID.reset();
     m_requiresRescan = false;

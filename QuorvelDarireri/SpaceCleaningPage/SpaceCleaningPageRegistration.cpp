@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
 
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -9,16 +10,16 @@
 
 namespace QuorvelDarireri {
 
-WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceCleaningModel> model,
+WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceCleaningModule> cleaning,
                                                           std::shared_ptr<WorkbenchContextModule> context)
 {
-    WorkbenchModuleDescriptor descriptor;
-    descriptor.id = "cleaning";
-    descriptor.route = ZazovoruVoda::WorkbenchRoute::cleaning;
-    descriptor.placement = WorkbenchPagePlacement::fullHeight;
-    return WorkbenchModuleRegistration::page(std::move(descriptor), [model, context](WorkbenchAppModel &) -> QWidget * {
-        if (!model)
+    WorkbenchModuleRegistration registration =
+        cleaning ? WorkbenchModuleRegistration::of(SpaceCleaningModule::descriptor(), cleaning)
+                 : WorkbenchModuleRegistration::page(SpaceCleaningModule::descriptor(), nullptr);
+    registration.makePage = [cleaning, context](WorkbenchAppModel &) -> QWidget * {
+        if (!cleaning)
             return nullptr;
+        SpaceCleaningModel *model = &cleaning->model();
         auto *view = new SpaceCleaningModuleView(*model);
         if (context) {
             WorkbenchContextModel *contextModel = &context->model();
@@ -29,7 +30,8 @@ WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceC
             QObject::connect(contextModel, &WorkbenchContextModel::changed, view, followZone);
         }
         return view;
-    });
+    };
+    return registration;
 }
 
 } // namespace QuorvelDarireri

@@ -6,12 +6,12 @@
 
 namespace QuorvelDarireri {
 
-class SpaceCleaningModel;
+class SpaceCleaningModule;
 class WorkbenchContextModule;
 
-/// The space-cleaning route's page: the module page built from the cleaning model alone, its dates in the
-/// context's zone when a context is given. Without a model the route shows the empty page area.
-WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceCleaningModel> model,
+/// The space-cleaning module with its page, built from the module's cleaning model alone, its dates in the
+/// context's zone when a context is given. Without a module the route shows the empty page area.
+WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceCleaningModule> cleaning,
                                                           std::shared_ptr<WorkbenchContextModule> context = nullptr);
 
 } // namespace QuorvelDarireri

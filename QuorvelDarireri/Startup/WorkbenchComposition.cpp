@@ -7,12 +7,14 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
-#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsPageRegistration.h"
+
+#include <QDir>
 
 namespace QuorvelDarireri {
 
@@ -24,6 +26,8 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
         workbenchFolder / "Device",
         DeviceStatusModule::Platform{platform.userNotifications, platform.hasProgramIdentifier, platform.sessionEvents,
                                      platform.delaysSleep});
+    modules.cleaning =
+        std::make_shared<SpaceCleaningModule>(workbenchFolder / "SpaceCleaning", QDir::homePath().toStdString());
     WorkbenchContextModel::Environment contextEnvironment;
     contextEnvironment.systemClock = platform.contextClock;
     auto context = std::make_shared<WorkbenchContextModel>(
@@ -38,7 +42,7 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
 WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, DarireriController *launcher)
 {
     return {
-        homePageRegistration(modules.device, modules.calendar, modules.context),
+        homePageRegistration(modules.device, modules.calendar, modules.context, modules.cleaning),
         devicePageRegistration(modules.device),
         spaceCleaningPageRegistration(modules.cleaning, modules.context),
         workbenchContextRegistration(modules.context),

@@ -13,7 +13,7 @@ class DarireriController;
 class ContextSystemClock;
 class DeviceStatusModule;
 class SessionEvents;
-class SpaceCleaningModel;
+class SpaceCleaningModule;
 class UserNotificationCenter;
 class WorkbenchContextModule;
 
@@ -21,10 +21,9 @@ class WorkbenchContextModule;
 struct WorkbenchModules
 {
     std::shared_ptr<DeviceStatusModule> device;
+    std::shared_ptr<SpaceCleaningModule> cleaning;
     std::shared_ptr<WorkbenchContextModule> context;
     std::shared_ptr<CalendarModule> calendar;
-    /// The cleaning model its page shows; none until the cleaning module makes it, leaving the route's empty area.
-    std::shared_ptr<SpaceCleaningModel> cleaning;
 };
 
 /// The platform services the workbench's modules are made over; the entry point makes each once.
@@ -42,7 +41,8 @@ struct WorkbenchModulePlatform
 };
 
 /// The modules of the running program over the workbench folder, each in its own folder of it ("Device",
-/// "Context", "Calendar"), made in the order the workbench builds them; the calendar follows the context's zone.
+/// "SpaceCleaning", "Context", "Calendar"), made in the order the workbench builds them; the calendar follows the
+/// context's zone.
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform);
 

@@ -154,7 +154,7 @@ protected:
 
 TEST_F(SpaceCleaningPagesTest, TheRouteShowsThePageAndWithoutAModelTheEmptyArea)
 {
-    const WorkbenchModuleRegistration registration = spaceCleaningPageRegistration(nullptr);
+    const WorkbenchModuleRegistration registration = spaceCleaningPageRegistration(nullptr, nullptr);
     EXPECT_EQ(registration.descriptor.route, ZazovoruVoda::WorkbenchRoute::cleaning);
     EXPECT_EQ(registration.descriptor.placement, WorkbenchPagePlacement::fullHeight);
     ASSERT_TRUE(registration.makePage);

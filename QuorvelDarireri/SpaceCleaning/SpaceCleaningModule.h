@@ -1,0 +1,45 @@
+#pragma once
+
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+class SpaceCleaningModel;
+struct SpaceCleaningServices;
+
+/// The space-cleaning module in the workbench shell: builds the Trash mover, the two workers, the readers of running
+/// programs and the folder dialog on this machine, the model on `<workbench folder>/SpaceCleaning`, and passes the
+/// shell's visibility, dialog guard, unapplied scope, reset, quit and shutdown on to the model.
+class SpaceCleaningModule final : public WorkbenchShellModule
+{
+public:
+    static WorkbenchModuleDescriptor descriptor();
+
+    /// The production services over the user's home folder.
+    SpaceCleaningModule(const std::filesystem::path &directory, const std::filesystem::path &homeDirectory);
+    /// A module over services the caller made (tests and self-checks); the caller keeps them alive.
+    SpaceCleaningModule(const std::filesystem::path &directory, const std::filesystem::path &homeDirectory,
+                        SpaceCleaningServices services);
+    ~SpaceCleaningModule() override;
+
+    SpaceCleaningModel &model() const;
+
+    void updateVisibility(const WorkbenchModuleVisibility &visibility) override;
+    bool hasOpenDialog() const override;
+    std::optional<QString> unsavedWorkMessage() const override;
+    void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) override;
+    /// Finishes the scan or the item in flight with its durable record; never fails.
+    void prepareForQuit(std::function<void(std::optional<QString> error)> done) override;
+    void resumeAfterCancelledQuit() override;
+    void shutdown() override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace QuorvelDarireri

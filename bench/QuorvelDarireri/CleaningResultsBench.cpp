@@ -1,0 +1,237 @@
+// The cleaning model's results at scale: a scan of the scan benchmark's 200,000-file tree until its results are
+// published (against `du -sb` of the same tree in the same run, with the peak memory), and, over an 80,000-row
+// index, what a tab switch, a new sort key, a keystroke in the search and a selection change cost the GUI thread
+// and how long until the new list is shown. The worker threads are real; the GUI thread's share is the time spent
+// inside the model's call, the rest is the wait for the published list.
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
+
+#include "../BenchSmoke.h"
+#include "BenchApplication.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace QuorvelDarireri {
+
+/// Sets the selection as the selection actions would.
+class SpaceCleaningModelTestAccess
+{
+public:
+    static void select(SpaceCleaningModel &model, CleaningIDSet ids) { model.setSelectedIDs(std::move(ids)); }
+};
+
+} // namespace QuorvelDarireri
+
+// A namespace of its own: the benchmarks share translation units, and their helpers their names.
+namespace CleaningResultsBench {
+
+using namespace QuorvelDarireri;
+using Clock = std::chrono::steady_clock;
+
+class NullMover final : public ZazovoruVoda::SpaceCleaningFileOperating
+{
+public:
+    ZazovoruVoda::SpaceCleaningURL moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url) override { return url; }
+};
+
+/// A model over a temporary home with real workers.
+struct BenchModel
+{
+    QTemporaryDir folder;
+    NullMover mover;
+    ZazovoruVoda::SerialExecutor work;
+    ZazovoruVoda::SerialExecutor projection;
+    std::unique_ptr<SpaceCleaningModel> model;
+
+    explicit BenchModel(const std::filesystem::path &home = {})
+    {
+        QuorvelBench::benchApplication();
+        SpaceCleaningServices services;
+        services.mover = &mover;
+        services.workExecutor = &work;
+        services.projectionExecutor = &projection;
+        services.toolActivity = [] { return SpaceCleaningToolReading{}; };
+        const std::filesystem::path root = folder.path().toStdString();
+        model = std::make_unique<SpaceCleaningModel>(root / "SpaceCleaning", home.empty() ? root : home,
+                                                     std::move(services));
+    }
+
+    template <class Condition> void waitFor(Condition done)
+    {
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+std::shared_ptr<const CleaningResultsIndex> rowsIndex(int count)
+{
+    std::vector<CleaningItemDisplay> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    CleaningIDSet recommended;
+    for (int i = 0; i < count; ++i) {
+        CleaningItemDisplay row;
+        row.id = ZazovoruVoda::Uuid::random();
+        row.name = "项目文件-" + std::to_string(i * 7919 % count) + ".log";
+        const std::string folder = "/home/dev/work/area-" + std::to_string(i % 97);
+        row.url = ZazovoruVoda::SpaceCleaningURL::fileURL(folder + "/" + row.name);
+        row.subtitle = folder;
+        row.bytes = static_cast<std::uint64_t>(i % 5000) * 4096;
+        row.allocatedBytes = row.bytes;
+        row.sizeIsComplete = true;
+        row.group = i % 10 == 0 ? CleaningResultGroup::protected_ : CleaningResultGroup::review;
+        row.isSelectable = row.group != CleaningResultGroup::protected_;
+        row.modifiedDate = ZazovoruVoda::Date{static_cast<double>(i)};
+        if (i % 2000 == 1)
+            recommended.insert(row.id);
+        rows.push_back(std::move(row));
+    }
+    return std::make_shared<const CleaningResultsIndex>(std::move(rows), recommended);
+}
+
+void BM_CleaningResultsIndexBuild(benchmark::State &state)
+{
+    const int count = QuorvelBench::scaled(80'000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rowsIndex(count));
+}
+
+/// One change of the list's inputs: the GUI thread's share and the time until the list is published.
+template <class Change> void listChange(benchmark::State &state, Change change)
+{
+    BenchModel bench;
+    bench.model->installResultIndex(rowsIndex(QuorvelBench::scaled(80'000)));
+    bench.waitFor([&] { return !bench.model->isUpdatingResults(); });
+    double guiSeconds = 0;
+    double publishedSeconds = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        change(*bench.model, step++);
+        const auto returned = Clock::now();
+        bench.waitFor([&] { return !bench.model->isUpdatingResults(); });
+        guiSeconds += std::chrono::duration<double>(returned - start).count();
+        publishedSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    // Targets: published within one 16 ms frame, the GUI thread's share under 1 ms.
+    state.counters["gui_ms"] = guiSeconds / iterations * 1000;
+    state.counters["published_ms"] = publishedSeconds / iterations * 1000;
+}
+
+void BM_CleaningTabSwitch(benchmark::State &state)
+{
+    listChange(state, [](SpaceCleaningModel &model, int step) {
+        model.selectTab(step % 2 ? CleaningResultTab::reviewable : CleaningResultTab::protected_);
+    });
+}
+
+void BM_CleaningSortKey(benchmark::State &state)
+{
+    listChange(state, [](SpaceCleaningModel &model, int step) {
+        model.selectTab(CleaningResultTab::reviewable);
+        model.setSortKey(step % 2 ? CleaningSortKey::name : CleaningSortKey::modified);
+    });
+}
+
+void BM_CleaningSearchKeystroke(benchmark::State &state)
+{
+    listChange(state, [](SpaceCleaningModel &model, int step) {
+        model.selectTab(CleaningResultTab::reviewable);
+        // A new query each time: the cache never answers.
+        model.setSearchText("文件-" + std::to_string(step % 1000));
+    });
+}
+
+void BM_CleaningSelectAllOfTab(benchmark::State &state)
+{
+    listChange(state, [](SpaceCleaningModel &model, int step) {
+        CleaningIDSet ids;
+        if (step % 2 == 0)
+            for (const auto &row : model.otherItems())
+                ids.insert(row.id);
+        SpaceCleaningModelTestAccess::select(model, std::move(ids));
+    });
+}
+
+double duSeconds(const std::filesystem::path &folder)
+{
+    const auto start = Clock::now();
+    const std::string command = "du -sb '" + folder.string() + "' > /dev/null";
+    if (std::system(command.c_str()) != 0)
+        std::abort();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double peakMebibytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+/// The scan benchmark's tree: folders of ten small files in groups of a hundred, in a home of its own.
+void BM_CleaningScanToPublishedResults(benchmark::State &state)
+{
+    static QTemporaryDir home;
+    static const std::filesystem::path tree = std::filesystem::path(home.path().toStdString()) / "Tree";
+    static const bool made = [] {
+        const int folders = QuorvelBench::scaled(20'000);
+        for (int folder = 0; folder < folders; ++folder) {
+            const auto directory =
+                tree / ("group-" + std::to_string(folder / 100)) / ("folder-" + std::to_string(folder));
+            std::filesystem::create_directories(directory);
+            for (int file = 0; file < 10; ++file)
+                std::ofstream(directory / ("file-" + std::to_string(file) + ".txt")) << "content " << folder;
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(made);
+    BenchModel bench(home.path().toStdString());
+    SpaceCleaningModel &model = *bench.model;
+    model.openScopeEditor(true);
+    model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
+    model.applyScopeDraft();
+    model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model.applySizePreset("0.000001", CleaningFileSizeUnit::mb);
+    double du = 0;
+    double scan = 0;
+    for (auto _ : state) {
+        du += duSeconds(tree);
+        const auto start = Clock::now();
+        model.startScan();
+        bench.waitFor([&] { return !model.isBusy() && !model.isUpdatingResults(); });
+        scan += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    // Target: under 2.5 times du; the peak under the scanner's own 140 MiB plus 100 MiB.
+    state.counters["du_ms"] = du / iterations * 1000;
+    state.counters["published_ms"] = scan / iterations * 1000;
+    state.counters["published_vs_du"] = du > 0 ? scan / du : 0;
+    state.counters["rows"] = static_cast<double>(model.items().size());
+    state.counters["peak_rss_MiB"] = peakMebibytes();
+}
+
+} // namespace CleaningResultsBench
+
+using namespace CleaningResultsBench;
+
+BENCHMARK(BM_CleaningResultsIndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleaningTabSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleaningSortKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleaningSearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleaningSelectAllOfTab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleaningScanToPublishedResults)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,125 @@
+#include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
+
+#include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace QuorvelDarireri::SpaceCleaningTesting {
+namespace {
+
+std::vector<std::string> names(const CleaningResultsProjection &projection)
+{
+    std::vector<std::string> listed;
+    for (const auto &item : projection.items)
+        listed.push_back(item.name);
+    return listed;
+}
+
+CleaningResultsProjection projected(const CleaningResultsIndex &index, CleaningResultsQuery query)
+{
+    return *CleaningResultsIndex::project(index.entries(query.tab, nullptr), query);
+}
+
+TEST(CleaningResultsIndex, CategoriesTotalsAndTheProtectedRuleHold)
+{
+    auto recommended = row("cache", 10, CleaningResultGroup::rebuildable);
+    auto other = row("movie.mkv", std::numeric_limits<std::uint64_t>::max(), CleaningResultGroup::review);
+    auto guarded = row("app", 7, CleaningResultGroup::protected_);
+    guarded.kind = ZazovoruVoda::SpaceCleaningKind::runningApplication;
+    auto running = row("tool", 3, CleaningResultGroup::review);
+    running.kind = ZazovoruVoda::SpaceCleaningKind::runningApplication;
+    // The protected row is named among the recommended ones, and still is not recommended.
+    const CleaningResultsIndex index({recommended, other, guarded, running}, {recommended.id, guarded.id});
+    EXPECT_EQ(index.recommendedItems().size(), 1u);
+    EXPECT_EQ(index.otherItems().size(), 2u);
+    EXPECT_EQ(index.protectedItems().size(), 1u);
+    EXPECT_EQ(index.reviewableItems().size(), 3u);
+    EXPECT_EQ(index.protectedAllocatedBytes(), 7u);
+    EXPECT_EQ(index.recommendedAllocatedBytes(), 10u);
+    // max + 10 + 3 wraps around instead of failing.
+    EXPECT_EQ(index.reviewableAllocatedBytes(), 12u);
+    EXPECT_EQ(index.runningApplicationCount(), 2);
+    EXPECT_EQ(names(*index.defaultProjection(1)), (std::vector<std::string>{"movie.mkv", "tool"}));
+    EXPECT_EQ(index.defaultProjection(2)->selectableIDs.size(), 0u);
+
+    const CleaningResultsIndex empty;
+    for (int tab = 0; tab < 3; ++tab)
+        EXPECT_TRUE(empty.defaultProjection(tab)->items.empty());
+}
+
+struct OrderCase
+{
+    const char *name;
+    const char *sort;
+    bool ascending;
+    std::vector<std::string> expected;
+};
+
+TEST(CleaningResultsIndex, RowsOrderByKeyWithTiesInPathOrderWhateverTheDirection)
+{
+    auto ten = row("file10", 5, CleaningResultGroup::review, "/b");
+    auto two = row("file2", 5, CleaningResultGroup::review, "/a");
+    auto big = row("Zeta", 9, CleaningResultGroup::review, "/c");
+    ten.modifiedDate = ZazovoruVoda::Date{100};
+    two.modifiedDate = ZazovoruVoda::Date{100};
+    big.modifiedDate = ZazovoruVoda::Date{50};
+    const CleaningResultsIndex index({ten, two, big}, {});
+    const OrderCase cases[] = {
+        {"name ascending puts 2 before 10", "name", true, {"file2", "file10", "Zeta"}},
+        {"name descending", "name", false, {"Zeta", "file10", "file2"}},
+        {"size descending keeps equal sizes in path order", "size", false, {"Zeta", "file2", "file10"}},
+        {"size ascending keeps them too", "size", true, {"file2", "file10", "Zeta"}},
+        {"newest first, ties by path", "modified", false, {"file2", "file10", "Zeta"}},
+        {"an unknown key sorts by size", "weight", false, {"Zeta", "file2", "file10"}},
+        {"directory ascending", "directory", true, {"file2", "file10", "Zeta"}},
+    };
+    for (const OrderCase &row : cases) {
+        CleaningResultsQuery query;
+        query.tab = 1;
+        query.sort = row.sort;
+        query.ascending = row.ascending;
+        EXPECT_EQ(names(projected(index, query)), row.expected) << row.name;
+    }
+}
+
+TEST(CleaningResultsIndex, SearchFindsNameOrPathFoldedButKeepsItsBlanks)
+{
+    const CleaningResultsIndex index(
+        {row("Résumé.pdf", 1), row("notes.txt", 2, CleaningResultGroup::review, "/work/Archive"), row("plain", 3)}, {});
+    struct SearchCase
+    {
+        const char *search;
+        std::vector<std::string> expected;
+    };
+    const SearchCase cases[] = {
+        {"resume", {"Résumé.pdf"}},
+        {"ARCHIVE", {"notes.txt"}},
+        {"plain ", {}},
+        {"", {"plain", "notes.txt", "Résumé.pdf"}},
+    };
+    for (const SearchCase &row : cases) {
+        CleaningResultsQuery query;
+        query.tab = 1;
+        query.search = row.search;
+        EXPECT_EQ(names(projected(index, query)), row.expected) << "search '" << row.search << "'";
+    }
+}
+
+TEST(CleaningResultsIndex, ACancelledProjectionGivesNothing)
+{
+    std::vector<CleaningItemDisplay> rows;
+    for (int i = 0; i < 600; ++i)
+        rows.push_back(row("f" + std::to_string(i), static_cast<std::uint64_t>(i)));
+    const CleaningResultsIndex index(rows, {});
+    CleaningResultsQuery query;
+    query.tab = 1;
+    query.sort = "name";
+    int asked = 0;
+    // Cancelled in the middle of the merge passes.
+    EXPECT_FALSE(CleaningResultsIndex::project(index.entries(1, nullptr), query, [&] { return ++asked > 4; }));
+}
+
+} // namespace
+} // namespace QuorvelDarireri::SpaceCleaningTesting

@@ -1,0 +1,216 @@
+#include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace QuorvelDarireri::SpaceCleaningTesting {
+namespace {
+
+class CleaningScanTest : public SpaceCleaningModelFixture
+{
+protected:
+    std::filesystem::path tree;
+
+    void SetUp() override
+    {
+        SpaceCleaningModelFixture::SetUp();
+        tree = home / "Stuff";
+        writeFile(tree / "dense.bin", std::string(300'000, 'x'));
+        // A sparse file: 4 MB long, one block written.
+        {
+            const int fd = ::open((tree / "sparse.img").c_str(), O_CREAT | O_WRONLY, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, "z", 1, 4'000'000), 1);
+            ::close(fd);
+        }
+        writeFile(tree / "original.dat", std::string(200'000, 'y'));
+        std::filesystem::create_hard_link(tree / "original.dat", tree / "second-name.dat");
+        std::filesystem::create_symlink(tree / "dense.bin", tree / "link-to-dense");
+    }
+
+    /// A large-file scan of the tree alone, from 1 byte up.
+    std::unique_ptr<SpaceCleaningModel> modelOverTree()
+    {
+        auto model = makeModel();
+        model->openScopeEditor(true);
+        model->addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL(tree.string(), true)});
+        model->applyScopeDraft();
+        model->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+        model->applySizePreset("0.000001", CleaningFileSizeUnit::mb);
+        return model;
+    }
+
+    static const CleaningItemDisplay *named(const SpaceCleaningModel &model, const std::string &name)
+    {
+        for (const auto &item : model.items())
+            if (item.url.lastPathComponent() == name)
+                return &item;
+        return nullptr;
+    }
+};
+
+TEST_F(CleaningScanTest, ARealScanOfATreeShowsItsFilesAndKeepsLinksOutOfTheList)
+{
+    auto model = modelOverTree();
+    model->startScan();
+    EXPECT_EQ(model->screen(), CleaningScreen::scanning);
+    EXPECT_TRUE(model->isBusy());
+    EXPECT_EQ(model->resultTab(), CleaningResultTab::reviewable);
+    settle();
+    EXPECT_EQ(model->screen(), CleaningScreen::results);
+    EXPECT_FALSE(model->isBusy());
+    EXPECT_FALSE(model->requiresRescan());
+    EXPECT_TRUE(model->lastScanDate().has_value());
+    EXPECT_TRUE(model->recommendedIDs().empty());
+    EXPECT_GT(model->checkedCount(), 0);
+
+    const CleaningItemDisplay *dense = named(*model, "dense.bin");
+    ASSERT_NE(dense, nullptr);
+    EXPECT_EQ(dense->bytes, 300'000u);
+    EXPECT_EQ(dense->typeLabel(), "BIN 文件");
+    const CleaningItemDisplay *sparse = named(*model, "sparse.img");
+    ASSERT_NE(sparse, nullptr);
+    EXPECT_EQ(sparse->bytes, 4'000'001u);
+    EXPECT_LT(sparse->allocatedBytes, sparse->bytes);
+    // The link is neither followed nor listed; a note says where it was kept.
+    EXPECT_EQ(named(*model, "link-to-dense"), nullptr);
+    EXPECT_GE(model->summarizedProtectedCount(), 1);
+    const std::string note = "~/Stuff · 已保留 1 个符号链接，未跟随目标，不计入容量，未逐项列出。";
+    EXPECT_NE(std::find(model->coverageNotes().begin(), model->coverageNotes().end(), note),
+              model->coverageNotes().end());
+    // A hard-linked file is shown kept: removing one of its names frees nothing.
+    const CleaningItemDisplay *linked = named(*model, "original.dat");
+    if (!linked)
+        linked = named(*model, "second-name.dat");
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->kind, ZazovoruVoda::SpaceCleaningKind::hardLink);
+    EXPECT_EQ(linked->group, CleaningResultGroup::protected_);
+    EXPECT_FALSE(linked->isSelectable);
+    EXPECT_EQ(linked->protectionLabel(), std::optional<std::string>("保持保留"));
+    // The list shows the rows, largest first.
+    ASSERT_FALSE(model->visibleItems().empty());
+    EXPECT_EQ(model->visibleItems().front().url.lastPathComponent(), "sparse.img");
+    EXPECT_EQ(model->resultsSummary().rfind("找到 ", 0), 0u);
+}
+
+TEST_F(CleaningScanTest, AStoppedScanShowsWhatItFoundForViewingOnly)
+{
+    auto model = modelOverTree();
+    model->startScan();
+    model->cancelScan();
+    settle();
+    EXPECT_EQ(model->screen(), CleaningScreen::results);
+    EXPECT_TRUE(model->requiresRescan());
+    EXPECT_TRUE(model->selectedIDs().empty());
+    EXPECT_EQ(model->message(), std::optional<std::string>("扫描已停止。当前结果仅供查看，请完成一次扫描后再清理。"));
+    EXPECT_FALSE(model->canClean());
+}
+
+TEST_F(CleaningScanTest, TheQuitWaitsForTheScanAndFreezesNewWork)
+{
+    auto model = modelOverTree();
+    model->startScan();
+    bool quitDone = false;
+    model->prepareForQuit([&] { quitDone = true; });
+    EXPECT_FALSE(quitDone);
+    settle();
+    EXPECT_TRUE(quitDone);
+    EXPECT_EQ(model->screen(), CleaningScreen::results);
+    EXPECT_TRUE(model->securityScopedDirectories().empty());
+    model->startScan();
+    EXPECT_FALSE(model->isBusy());
+    model->resumeAfterQuitCancelled();
+    model->startScan();
+    EXPECT_TRUE(model->isBusy());
+    settle();
+}
+
+struct RefusalCase
+{
+    const char *name;
+    const char *scopeDocument;
+    std::function<void(SpaceCleaningModel &)> arrange;
+    const char *message;
+};
+
+TEST_F(CleaningScanTest, AScanThatCannotStartSaysWhyAndChangesNothingElse)
+{
+    const RefusalCase cases[] = {
+        // A custom scope of nothing, as an earlier version could leave it.
+        {"an empty custom scope", R"({"format":1,"choice":"custom","bookmarks":[]})", [](SpaceCleaningModel &) {},
+         "请先选择要扫描的范围或目录。"},
+        {"a maximum below the minimum", nullptr,
+         [](SpaceCleaningModel &model) {
+             model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+             model.setMinimumFileSize("5");
+             model.setMaximumFileSize("1");
+         },
+         "最大大小须不小于最小大小，或留空表示不限。"},
+    };
+    for (const RefusalCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(data);
+        if (row.scopeDocument)
+            writeFile(data / "scope.json", row.scopeDocument);
+        auto model = makeModel();
+        row.arrange(*model);
+        const CleaningScreen screen = model->screen();
+        model->startScan();
+        EXPECT_FALSE(model->isBusy());
+        EXPECT_EQ(model->message(), std::optional<std::string>(row.message));
+        EXPECT_EQ(model->screen(), screen);
+        EXPECT_EQ(work.pendingCount(), 0u);
+    }
+}
+
+TEST_F(CleaningScanTest, RecentPathsKeepFourNewestFirstWithoutRepeats)
+{
+    auto model = makeModel();
+    auto read = [&](const std::string &name) {
+        ZazovoruVoda::SpaceCleaningProgress progress;
+        progress.currentPath = (home / "Stuff").string();
+        progress.currentFileName = name;
+        model->publishScanProgress(progress);
+    };
+    for (const char *name : {"A", "B", "C", "D", "E"})
+        read(name);
+    EXPECT_EQ(model->scanRecentPaths(), (std::vector<std::string>{"~/Stuff/E", "~/Stuff/D", "~/Stuff/C", "~/Stuff/B"}));
+    read("B");
+    EXPECT_EQ(model->scanRecentPaths(), (std::vector<std::string>{"~/Stuff/B", "~/Stuff/E", "~/Stuff/D", "~/Stuff/C"}));
+    EXPECT_EQ(model->scanDirectory(), "~/Stuff");
+    EXPECT_EQ(model->scanItem(), "B");
+    // A snapshot without a path moves the counters only.
+    ZazovoruVoda::SpaceCleaningProgress counters;
+    counters.checkedEntries = 9;
+    counters.totalItems = 4;
+    counters.completedItems = 6;
+    model->publishScanProgress(counters);
+    EXPECT_EQ(model->checkedCount(), 9);
+    EXPECT_EQ(model->scanItem(), "B");
+    EXPECT_EQ(model->scanFraction(), std::optional<double>(1.0));
+}
+
+TEST(SpaceCleaningProtectionNotes, TwentyFoldersAreNamedAndTheRestSummed)
+{
+    std::vector<ZazovoruVoda::SpaceCleaningCandidate> hidden;
+    for (int folder = 0; folder < 25; ++folder)
+        for (int link = 0; link <= (folder == 3 ? 2 : 0); ++link) {
+            ZazovoruVoda::SpaceCleaningCandidate candidate;
+            candidate.kind = ZazovoruVoda::SpaceCleaningKind::symbolicLink;
+            candidate.url = ZazovoruVoda::SpaceCleaningURL::fileURL("/home/u/f" + std::to_string(100 + folder) + "/l" +
+                                                                    std::to_string(link));
+            hidden.push_back(candidate);
+        }
+    ZazovoruVoda::SpaceCleaningCandidate special;
+    special.kind = ZazovoruVoda::SpaceCleaningKind::unsupported;
+    hidden.push_back(special);
+    const auto notes = SpaceCleaningModel::summarizedProtectionNotes(hidden, "/home/u");
+    ASSERT_EQ(notes.size(), 22u);
+    EXPECT_EQ(notes[0], "~/f103 · 已保留 3 个符号链接，未跟随目标，不计入容量，未逐项列出。");
+    EXPECT_EQ(notes[1], "~/f100 · 已保留 1 个符号链接，未跟随目标，不计入容量，未逐项列出。");
+    EXPECT_EQ(notes[20], "另有 5 个目录中的 5 个符号链接同样保留，未逐项列出。");
+    EXPECT_EQ(notes[21], "另有 1 个小于下限的受保护项目（云端占位、开发标记或特殊文件）未逐项列出，仍保持保留。");
+}
+
+} // namespace
+} // namespace QuorvelDarireri::SpaceCleaningTesting

@@ -1,0 +1,143 @@
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+
+#include "QuorvelDarireri/HomePage/SpaceCleaningHomeStorageSource.h"
+
+#include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
+
+namespace QuorvelDarireri::SpaceCleaningTesting {
+namespace {
+
+using CleaningModuleTest = SpaceCleaningModelFixture;
+
+TEST_F(CleaningModuleTest, TheShellHooksReachTheModel)
+{
+    SpaceCleaningModule module(data, home, services());
+    SpaceCleaningModel &model = module.model();
+    settle();
+    const int reads = capacityReads;
+
+    // Shown: the page's disk figures are read again; hidden and shown again reads once more.
+    module.updateVisibility({true, false, true});
+    EXPECT_TRUE(model.windowVisible());
+    EXPECT_TRUE(model.reduceMotion());
+    settle();
+    EXPECT_EQ(capacityReads, reads + 1);
+    module.updateVisibility({true, false, false});
+    settle();
+    EXPECT_EQ(capacityReads, reads + 1);
+
+    // The dialog guard and the unapplied folder list.
+    EXPECT_FALSE(module.hasOpenDialog());
+    model.setDialog(CleaningDialog::rules());
+    EXPECT_TRUE(module.hasOpenDialog());
+    model.dismissDialog();
+    std::filesystem::create_directories(home / "Work");
+    model.openScopeEditor(false);
+    EXPECT_EQ(module.unsavedWorkMessage(), std::nullopt);
+    model.cancelScopeEditor();
+    model.openScopeEditor(true);
+    model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Work").string(), true)});
+    EXPECT_EQ(module.unsavedWorkMessage(), std::optional<QString>("扫描范围尚未保存，请先应用更改或取消编辑。"));
+
+    // Choosing the page again leaves the editor unsaved and goes to the start; search and tab stay.
+    model.setSearchText("log");
+    model.selectTab(CleaningResultTab::protected_);
+    module.resetToRoot(ZazovoruVoda::WorkbenchRoute::cleaning);
+    EXPECT_EQ(model.screen(), CleaningScreen::start);
+    EXPECT_TRUE(model.customDirectories().empty());
+    EXPECT_EQ(model.searchText(), "log");
+    EXPECT_EQ(model.resultTab(), CleaningResultTab::protected_);
+    EXPECT_EQ(module.unsavedWorkMessage(), std::nullopt);
+
+    // The quit preparation never fails; with nothing running it answers at once, and resuming thaws the model.
+    std::optional<std::optional<QString>> answer;
+    module.prepareForQuit([&](std::optional<QString> error) { answer = error; });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::nullopt);
+    EXPECT_TRUE(model.frozenForQuit());
+    module.resumeAfterCancelledQuit();
+    EXPECT_FALSE(model.frozenForQuit());
+    model.setDialog(CleaningDialog::issues());
+    module.shutdown();
+    EXPECT_FALSE(model.dialog());
+}
+
+TEST_F(CleaningModuleTest, AnOlderDiskReadingNeverReplacesANewerOne)
+{
+    auto model = makeModel();
+    ZazovoruVoda::DeviceStorageCapacity older{1000, 100, 100, std::nullopt, std::nullopt};
+    ZazovoruVoda::DeviceStorageCapacity newer{1000, 400, 400, std::nullopt, std::nullopt};
+    // Readings 7 and 8 come back in the wrong order.
+    SpaceCleaningModelTestAccess::publishCapacity(*model, 1'000'008, newer);
+    SpaceCleaningModelTestAccess::publishCapacity(*model, 1'000'007, older);
+    EXPECT_EQ(model->diskImmediatelyFree(), std::optional<std::uint64_t>(400));
+    // No reading at all clears every figure.
+    SpaceCleaningModelTestAccess::publishCapacity(*model, 1'000'009, std::nullopt);
+    EXPECT_EQ(model->diskTotal(), std::nullopt);
+    EXPECT_EQ(model->diskUpdatedAt(), std::nullopt);
+}
+
+TEST_F(CleaningModuleTest, TheHomeCardFollowsTheModel)
+{
+    capacity = ZazovoruVoda::DeviceStorageCapacity{500'000'000'000, 120'000'000'000, 120'000'000'000, std::nullopt,
+                                                   std::nullopt};
+    auto model = makeModel();
+    SpaceCleaningHomeStorageSource source(*model);
+    int changes = 0;
+    QObject::connect(&source, &HomeStorageCleaningSource::changed, [&] { ++changes; });
+
+    HomeStorageCleaningSource::State state = source.state();
+    EXPECT_EQ(state.diskTotal, std::optional<std::uint64_t>(500'000'000'000));
+    EXPECT_EQ(state.diskAvailable, state.diskImmediatelyFree);
+    EXPECT_EQ(state.diskReclaimableEstimate, std::nullopt);
+    EXPECT_FALSE(state.hasLastScan);
+    EXPECT_EQ(state.screen, HomeStorageCleaningSource::Screen::start);
+
+    source.refreshDiskCapacity();
+    settle();
+    EXPECT_GT(changes, 0);
+
+    std::filesystem::create_directories(home / "Stuff");
+    writeFile(home / "Stuff" / "big.iso", std::string(2'000, 'i'));
+    model->openScopeEditor(true);
+    model->addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Stuff").string(), true)});
+    model->applyScopeDraft();
+    model->setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model->applySizePreset("0.001", CleaningFileSizeUnit::mb);
+    model->startScan();
+    state = source.state();
+    EXPECT_TRUE(state.isBusy);
+    EXPECT_EQ(state.screen, HomeStorageCleaningSource::Screen::scanning);
+    EXPECT_EQ(state.scanMode, HomeStorageCleaningSource::ScanMode::largeFiles);
+    settle();
+    state = source.state();
+    EXPECT_FALSE(state.isBusy);
+    EXPECT_TRUE(state.hasLastScan);
+    EXPECT_EQ(state.screen, HomeStorageCleaningSource::Screen::results);
+
+    // Without any reading the card has no figures.
+    capacity.reset();
+    source.refreshDiskCapacity();
+    settle();
+    EXPECT_EQ(source.state().diskTotal, std::nullopt);
+}
+
+TEST_F(CleaningModuleTest, PreviewAndRevealAskForRowsThatStillExist)
+{
+    auto model = makeModel();
+    writeFile(home / "a.txt", "text");
+    auto present = row("a.txt", 4, CleaningResultGroup::review, home.string());
+    auto gone = row("gone.txt", 4, CleaningResultGroup::review, home.string());
+    model->installResultIndex(
+        std::make_shared<const CleaningResultsIndex>(std::vector<CleaningItemDisplay>{present, gone}, CleaningIDSet{}));
+    model->previewItem(present.id);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(model->numberOfPreviewItems(), 1);
+    model->previewItem(gone.id);
+    EXPECT_EQ(model->message(), std::optional<std::string>("文件已不在原位置，请重新扫描。"));
+    EXPECT_EQ(previews.size(), 1u);
+    EXPECT_EQ(model->previewURL(), std::optional<ZazovoruVoda::SpaceCleaningURL>(present.url));
+}
+
+} // namespace
+} // namespace QuorvelDarireri::SpaceCleaningTesting
