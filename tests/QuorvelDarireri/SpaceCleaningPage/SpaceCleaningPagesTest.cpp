@@ -495,10 +495,13 @@ TEST(SpaceCleaningApertureRender, TheStillFrameInBothLooks)
         auto *aperture = new SpaceCleaningAperture(&host);
         aperture->setGeometry(host.rect());
         aperture->setScanning(true);
-        const QImage image = KitRender::renderAndSave(
-            &host, QStringLiteral("space-cleaning-aperture"),
-            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark, light);
-        EXPECT_FALSE(image.isNull());
+        const auto appearance =
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        KitRender::applyEnvironment(&host, appearance, light);
+        const QImage image =
+            KitRender::grabOnBackdropAndSave(&host, QStringLiteral("space-cleaning-aperture"), appearance, light);
+        // The still frame draws its cards: the centre card's body differs from the backdrop at its corner.
+        EXPECT_NE(KitRender::pixelAt(image, QPointF(300, 140)), KitRender::pixelAt(image, QPointF(4, 4)));
     }
 }
 
