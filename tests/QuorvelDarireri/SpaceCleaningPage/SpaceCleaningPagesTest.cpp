@@ -14,6 +14,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningProgressTrack.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
@@ -341,6 +342,79 @@ TEST_F(SpaceCleaningPagesTest, TheScopeEditorSwitchesTheDraftAndTheTilesFollowIt
     EXPECT_EQ(model->screen(), CleaningScreen::start);
     EXPECT_EQ(model->scopeChoice(), CleaningScopeChoice::global);
     EXPECT_EQ(view->homeView()->activeRange(), CleaningScopeGroup::caches);
+}
+
+TEST_F(SpaceCleaningPagesTest, ABusyModelDisablesTheStartPagesControls)
+{
+    model->setScanMode(SpaceCleaningScanMode::largeFiles);
+    mount(QSize(1200, 900));
+    Fixture::setBusy(*model, true);
+    settle();
+    for (const char *name : {"space-cleaning-mode-cleanup", "space-cleaning-mode-largeFiles",
+                             "space-cleaning-scope-global", "space-cleaning-scope-custom", "space-cleaning-start",
+                             "space-cleaning-rules-link", "space-cleaning-large-file-options"}) {
+        QWidget *control = find<QWidget>(name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_FALSE(control->isEnabled()) << name;
+    }
+    for (const char *name : {"space-cleaning-scope-tile-downloads", "space-cleaning-scope-tile-development"})
+        EXPECT_FALSE(find<QWidget>(name)->isEnabled()) << name;
+    Fixture::setBusy(*model, false);
+    settle();
+    EXPECT_TRUE(find<QWidget>("space-cleaning-start")->isEnabled());
+}
+
+TEST_F(SpaceCleaningPagesTest, HeldResultsOfferTheWayBackAndTheScopeEditorHidesIt)
+{
+    CleaningIDSet recommended;
+    std::vector<CleaningItemDisplay> items;
+    for (int index = 0; index < 3; ++index) {
+        CleaningItemDisplay item;
+        item.id = ZazovoruVoda::Uuid::random();
+        item.name = "item-" + std::to_string(index);
+        item.bytes = item.allocatedBytes = 1'000'000;
+        item.group = CleaningResultGroup::rebuildable;
+        item.isSelectable = true;
+        items.push_back(item);
+    }
+    recommended.insert(items[0].id);
+    Fixture::setResults(*model, items, recommended, true, std::nullopt);
+    mount(QSize(1200, 900));
+    auto *card = find<QWidget>("space-cleaning-previous-results");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    // The card's 132 points come off the height every rule of the page works with.
+    EXPECT_DOUBLE_EQ(view->homeView()->layoutMetrics().availableHeight, view->contentRect().height() - 132.0);
+    QTest::mouseClick(find<QWidget>("space-cleaning-previous-results-open"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->screen(), CleaningScreen::results);
+    Fixture::setScreen(*model, CleaningScreen::scope);
+    settle();
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_DOUBLE_EQ(view->homeView()->layoutMetrics().availableHeight, view->contentRect().height());
+}
+
+TEST_F(SpaceCleaningPagesTest, TheScanTrackMovesOnlyWhileTheModelAllowsMotion)
+{
+    mount(QSize(1200, 800));
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
+    Fixture::setScan(*model, {SpaceCleaningScanPhase::discovering, 10, 0, std::nullopt, 0, 0, 0, 0, "", "", {}});
+    model->setWindowVisible(true);
+    settle();
+    SpaceCleaningProgressTrack *track = view->scanView()->track();
+    EXPECT_TRUE(track->isTicking());
+    model->setReduceMotion(true);
+    settle();
+    EXPECT_FALSE(track->isTicking());
+    model->setReduceMotion(false);
+    model->setSystemReducesMotion(true);
+    settle();
+    EXPECT_FALSE(track->isTicking());
+    model->setSystemReducesMotion(false);
+    model->setWindowVisible(false);
+    settle();
+    EXPECT_FALSE(track->isTicking());
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationInactive));
 }
 
 TEST(SpaceCleaningScopeTileText, PathRowsTryThreeTwoOneThenTruncate)
