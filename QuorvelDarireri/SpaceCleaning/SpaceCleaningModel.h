@@ -131,6 +131,47 @@ public:
     /// Computed projections kept at most.
     static constexpr std::size_t kProjectionCacheSize = 6;
 
+    // ----- members the cleaning pages read (page titles and the pages' test fixture) -----
+    /// The back button's title while a dialog is open, named after the screen under it.
+    std::string dialogReturnTitle() const
+    {
+        switch (m_screen) {
+        case CleaningScreen::start:
+        case CleaningScreen::scope:
+            return "空间清理";
+        case CleaningScreen::scanning:
+            return "正在扫描";
+        case CleaningScreen::results:
+            return "扫描结果";
+        case CleaningScreen::processing:
+            return "正在处理";
+        case CleaningScreen::completed:
+            return "处理结果";
+        case CleaningScreen::history:
+            return "清理记录";
+        }
+        return "空间清理";
+    }
+    /// The scope editor's "全部范围" and "自选目录": a plain change of the draft's choice, nothing else.
+    void setDraftScope(CleaningScopeChoice choice)
+    {
+        if (m_draftScope == choice)
+            return;
+        m_draftScope = choice;
+        Q_EMIT changed();
+    }
+    /// The message line's close button.
+    void clearMessage()
+    {
+        if (!m_message)
+            return;
+        m_message.reset();
+        Q_EMIT changed();
+    }
+    /// Puts the model into the states the pages' tests and renders draw (QuorvelDarireri/Fixtures).
+    friend class SpaceCleaningPageFixture;
+    // ----- end of the pages' members -----
+
     /// `dataDirectory` is `<workbench>/SpaceCleaning`; `homeDirectory` the root of the global scope and of the
     /// disk figures. Reads the three documents and the history, reads the running applications and the disk; starts
     /// no scan, writes no document and makes no folder.

@@ -8,6 +8,7 @@
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -17,21 +18,6 @@
 #include <QDir>
 
 namespace QuorvelDarireri {
-
-namespace {
-
-/// The space-cleaning module takes part in the shell (quit, visibility, guards, the home storage card), while its
-/// page is not part of this build: its route shows the empty state, standing in the page area as the page will.
-WorkbenchModuleRegistration cleaningRegistration(std::shared_ptr<SpaceCleaningModule> cleaning)
-{
-    if (!cleaning) {
-        WorkbenchModuleDescriptor descriptor = SpaceCleaningModule::descriptor();
-        return WorkbenchModuleRegistration::page(std::move(descriptor), nullptr);
-    }
-    return WorkbenchModuleRegistration::of(SpaceCleaningModule::descriptor(), std::move(cleaning));
-}
-
-} // namespace
 
 WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFolder,
                                       const WorkbenchModulePlatform &platform)
@@ -60,7 +46,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
     return {
         homePageRegistration(modules.device, modules.calendar, modules.context, modules.cleaning),
         devicePageRegistration(modules.device),
-        cleaningRegistration(modules.cleaning),
+        spaceCleaningPageRegistration(modules.cleaning, modules.context),
         workbenchContextRegistration(modules.context),
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),

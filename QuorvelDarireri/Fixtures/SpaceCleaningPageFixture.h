@@ -1,0 +1,62 @@
+#pragma once
+
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+/// Puts a real cleaning model into the states its pages draw, for the pages' tests, renders, checks and benchmarks:
+/// disk figures, a screen, a running scan's figures, kept results, a processing run, a busy model. It writes the
+/// model's published fields as its own operations would and announces the change once; it never runs a scan, moves a
+/// file or writes a document.
+class SpaceCleaningPageFixture
+{
+public:
+    struct Disk
+    {
+        std::optional<std::uint64_t> total;
+        std::optional<std::uint64_t> available;
+        std::optional<std::uint64_t> immediatelyFree;
+        std::optional<std::uint64_t> reclaimableEstimate;
+        std::optional<std::string> volumeName;
+        std::optional<ZazovoruVoda::Date> updatedAt;
+    };
+    static void setDisk(SpaceCleaningModel &model, const Disk &disk);
+
+    static void setScreen(SpaceCleaningModel &model, CleaningScreen screen);
+    static void setDialog(SpaceCleaningModel &model, std::optional<CleaningDialog> dialog);
+    static void setMessage(SpaceCleaningModel &model, std::optional<std::string> message);
+    static void setReconcilingHistory(SpaceCleaningModel &model, bool reconciling);
+    /// A running operation (or none): the model is busy while one is set.
+    static void setBusy(SpaceCleaningModel &model, bool busy);
+
+    struct Scan
+    {
+        ZazovoruVoda::SpaceCleaningScanPhase phase = ZazovoruVoda::SpaceCleaningScanPhase::discovering;
+        int checked = 0;
+        int completedItems = 0;
+        std::optional<int> totalItems;
+        int recordedCandidates = 0;
+        std::uint64_t logicalBytes = 0;
+        int completedScopes = 0;
+        int totalScopes = 0;
+        std::string directory;
+        std::string item;
+        std::vector<std::string> recentPaths;
+    };
+    /// The scan's published figures, on the scanning screen.
+    static void setScan(SpaceCleaningModel &model, const Scan &scan);
+
+    /// Kept results (the index is built here, on the calling thread), their staleness and the last scan's date.
+    static void setResults(SpaceCleaningModel &model, std::vector<CleaningItemDisplay> items,
+                           const CleaningIDSet &recommended, bool requiresRescan,
+                           std::optional<ZazovoruVoda::Date> lastScanDate);
+
+    static void setProcessing(SpaceCleaningModel &model, int completed, int total, std::string item);
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCapacityFigures.h"
+
+#include "ZazovoruVoda/Foundation/Date.h"
+
+#include <QColor>
+#include <QTimeZone>
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <string>
+
+namespace QuorvelDarireri {
+
+class WBText;
+
+/// One figure of the capacity card: an optional colour dot, the label, the number and its unit ("—" and no unit
+/// when absent). Its identifier is "space-cleaning-disk-" + its suffix.
+class SpaceCleaningCapacityLine final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SpaceCleaningCapacityLine(const QString &title, const QString &identifier, QWidget *parent = nullptr);
+
+    void setFigure(std::optional<std::uint64_t> bytes, std::optional<QColor> tint);
+    QString numberText() const { return m_number; }
+    QString unitText() const { return m_unit; }
+    /// The number and unit of `DeviceStorageCapacity`'s text split at its blank.
+    static std::pair<QString, QString> split(std::optional<std::uint64_t> bytes);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_title;
+    QString m_number = QStringLiteral("—");
+    QString m_unit;
+    std::optional<QColor> m_tint;
+};
+
+/// How the volume holding the home folder is used: the total, a vertical column of used, reclaimable and free,
+/// the used percentage, the available space with its breakdown bar, a note saying which figures hold, and the time
+/// of the reading. Each figure is checked against the others before it is drawn (`SpaceCleaningCapacityFigures`).
+class SpaceCleaningCapacityCard final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SpaceCleaningCapacityCard(QWidget *parent = nullptr);
+
+    struct Reading
+    {
+        std::optional<std::uint64_t> total;
+        std::optional<std::uint64_t> available;
+        std::optional<std::uint64_t> immediatelyFree;
+        std::optional<std::uint64_t> reclaimableEstimate;
+        std::optional<std::string> volumeName;
+        std::optional<ZazovoruVoda::Date> updatedAt;
+        friend bool operator==(const Reading &, const Reading &) = default;
+    };
+    void setReading(const Reading &reading, const QTimeZone &zone);
+    /// The least height of the card; below 680 it uses its compact layout.
+    void setPreferredHeight(double height);
+    double preferredHeight() const { return m_preferredHeight; }
+    bool compactLayout() const { return m_preferredHeight < 680; }
+
+    const SpaceCleaningCapacityFigures &figures() const { return m_figures; }
+    QString headingText() const;
+    QString noteText() const;
+    QString updatedText() const;
+    /// The occupancy column's rectangle inside the card (for its layout checks).
+    QRectF occupancyColumnRect() const;
+    SpaceCleaningCapacityLine *line(const QString &identifier) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Geometry
+    {
+        QRectF heading, total, occupancy, column, figures, percentage, used, free, reclaimable, available, breakdown,
+            legend, note, footer;
+        double height = 0;
+    };
+    Geometry layoutFor(double width, double height) const;
+    void refreshLines();
+
+    Reading m_reading;
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    double m_preferredHeight = 540;
+    SpaceCleaningCapacityFigures m_figures;
+    std::array<SpaceCleaningCapacityLine *, 5> m_lines{};
+    WBText *m_note = nullptr;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,592 @@
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
+
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCapacityCard.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFirstFit.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeSections.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModeChoice.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace QuorvelDarireri {
+
+namespace Paint = SpaceCleaningPaint;
+using ZazovoruVoda::SpaceCleaningScanMode;
+
+namespace {
+
+constexpr double kCardInset = 14;
+
+QString viewText(std::string_view view)
+{
+    return QString::fromUtf8(view.data(), qsizetype(view.size()));
+}
+
+WBButton *plainButton(const QString &title, const QString &identifier, QWidget *parent)
+{
+    auto *button = new WBButton(title, WBButtonStyle(), parent);
+    button->setObjectName(identifier);
+    button->setAccessibleName(title);
+    return button;
+}
+
+/// Lays `count` equal cells out in `columns` columns of `width` from (x, y); answers the height used.
+template <class Place>
+double grid(int count, int columns, double x, double y, double width, double cellHeight, double columnGap,
+            double rowGap, Place place)
+{
+    columns = std::max(1, columns);
+    const double cellWidth = std::max(0.0, (width - columnGap * (columns - 1)) / columns);
+    const int rows = (count + columns - 1) / columns;
+    for (int index = 0; index < count; ++index) {
+        const int row = index / columns;
+        const int column = index % columns;
+        place(index,
+              QRectF(x + column * (cellWidth + columnGap), y + row * (cellHeight + rowGap), cellWidth, cellHeight));
+    }
+    return rows == 0 ? 0 : rows * cellHeight + (rows - 1) * rowGap;
+}
+
+int wrappedHeight(WBText *label, double width)
+{
+    return label->heightForWidth(std::max(1, int(width)));
+}
+
+} // namespace
+
+SpaceCleaningHomeView::SpaceCleaningHomeView(SpaceCleaningModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("space-cleaning-home"));
+    build();
+    synchronize();
+}
+
+QWidget *SpaceCleaningHomeView::configurationCard() const
+{
+    return m_configuration;
+}
+
+void SpaceCleaningHomeView::build()
+{
+    m_surface = new QWidget;
+    m_surface->setObjectName(QStringLiteral("space-cleaning-home-surface"));
+    m_scroll = new WorkbenchScrollView(m_surface, Qt::Vertical, true, this);
+    m_scroll->setObjectName(QStringLiteral("space-cleaning-home-scroll"));
+    m_scroll->setWidgetResizable(false);
+    m_surface->setAutoFillBackground(false);
+
+    m_capacity = new SpaceCleaningCapacityCard(m_surface);
+    m_configuration = new SpaceCleaningSurface(false, m_surface);
+    m_configuration->setObjectName(QStringLiteral("space-cleaning-configuration-card"));
+    QWidget *card = m_configuration;
+
+    m_modeTitle = new WBText(QStringLiteral("扫描方式"), 13, WBText::Role::ink, false, card);
+    m_modeTitle->setMedium(true);
+    const std::array<SpaceCleaningScanMode, 2> modes{SpaceCleaningScanMode::cleanup, SpaceCleaningScanMode::largeFiles};
+    for (std::size_t index = 0; index < modes.size(); ++index) {
+        m_modes[index] = new SpaceCleaningModeChoice(modes[index], card);
+        connect(m_modes[index], &QAbstractButton::clicked, this,
+                [this, mode = modes[index]] { m_model.setScanMode(mode); });
+    }
+
+    m_sizeRow = new QWidget(card);
+    m_sizeRow->setObjectName(QStringLiteral("space-cleaning-large-file-options"));
+    const std::array<std::tuple<const char *, const char *, const char *, CleaningFileSizeUnit>, 3> presets{{
+        {"≥ 100 MB", "space-cleaning-preset-100", "100", CleaningFileSizeUnit::mb},
+        {"≥ 500 MB", "space-cleaning-preset-500", "500", CleaningFileSizeUnit::mb},
+        {"≥ 1 GB", "space-cleaning-preset-1gb", "1", CleaningFileSizeUnit::gb},
+    }};
+    for (std::size_t index = 0; index < presets.size(); ++index) {
+        const auto &[title, identifier, value, unit] = presets[index];
+        m_presets[index] = plainButton(QString::fromUtf8(title), QString::fromUtf8(identifier), m_sizeRow);
+        connect(m_presets[index], &QAbstractButton::clicked, this,
+                [this, value = std::string(value), unit = unit] { m_model.applySizePreset(value, unit); });
+    }
+    m_rangeLabel = new WBText(QStringLiteral("范围"), 11, WBText::Role::text, false, m_sizeRow);
+    m_minimum = new WBTextField(m_sizeRow);
+    m_minimum->setObjectName(QStringLiteral("space-cleaning-minimum-size"));
+    m_minimum->setPlaceholderText(QStringLiteral("最小大小"));
+    m_minimum->setAccessibleName(QStringLiteral("最小大小"));
+    m_rangeDash = new WBText(QStringLiteral("—"), 11, WBText::Role::secondary, false, m_sizeRow);
+    m_maximum = new WBTextField(m_sizeRow);
+    m_maximum->setObjectName(QStringLiteral("space-cleaning-maximum-size"));
+    m_maximum->setPlaceholderText(QStringLiteral("不限"));
+    m_maximum->setAccessibleName(QStringLiteral("最大文件大小，留空表示不限"));
+    m_unit = new WBSelect(QStringLiteral("文件大小单位"), QVariant(int(CleaningFileSizeUnit::mb)),
+                          {{QVariant(int(CleaningFileSizeUnit::mb)), QStringLiteral("MB")},
+                           {QVariant(int(CleaningFileSizeUnit::gb)), QStringLiteral("GB")}},
+                          WBSelectTrigger::standard(), m_sizeRow);
+    m_unit->setObjectName(QStringLiteral("space-cleaning-size-unit"));
+    m_sizeError = new WBText(QString(), 11, WBText::Role::warning, true, m_sizeRow);
+    m_sizeError->setObjectName(QStringLiteral("space-cleaning-size-error"));
+    connect(m_minimum, &QLineEdit::textEdited, this, [this](const QString &value) {
+        m_model.setMinimumFileSize(value.toStdString());
+        sizeFieldEdited();
+    });
+    connect(m_maximum, &QLineEdit::textEdited, this, [this](const QString &value) {
+        m_model.setMaximumFileSize(value.toStdString());
+        sizeFieldEdited();
+    });
+    connect(m_unit, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        if (m_synchronizing)
+            return;
+        m_model.setFileSizeUnit(CleaningFileSizeUnit(value.toInt()));
+        sizeFieldEdited();
+    });
+
+    m_scopeSection = new QWidget(card);
+    m_scopeTitle = new WBText(QStringLiteral("扫描范围"), 12, WBText::Role::ink, false, m_scopeSection);
+    m_scopeTitle->setMedium(true);
+    m_scopeCount = new WBText(QString(), 11, WBText::Role::secondary, false, m_scopeSection);
+    m_global = new SpaceCleaningScopeChoiceButton(QStringLiteral("全部范围"),
+                                                  QStringLiteral("space-cleaning-scope-global"), m_scopeSection);
+    m_custom = new SpaceCleaningScopeChoiceButton(QStringLiteral("自选目录"),
+                                                  QStringLiteral("space-cleaning-scope-custom"), m_scopeSection);
+    connect(m_global, &QAbstractButton::clicked, this, [this] {
+        if (onScopeScreen())
+            m_model.setDraftScope(CleaningScopeChoice::global);
+        else
+            m_model.selectScopeChoice(CleaningScopeChoice::global);
+    });
+    connect(m_custom, &QAbstractButton::clicked, this, [this] {
+        if (onScopeScreen())
+            m_model.setDraftScope(CleaningScopeChoice::custom);
+        else
+            m_model.openScopeEditor(true);
+    });
+    m_tileGrid = new QWidget(m_scopeSection);
+    m_tileGrid->setObjectName(QStringLiteral("space-cleaning-global-locations"));
+    for (std::size_t index = 0; index < kCleaningScopeGroups.size(); ++index) {
+        const CleaningScopeGroup group = kCleaningScopeGroups[index];
+        m_tiles[index] = new SpaceCleaningScopeTile(group, m_tileGrid);
+        connect(m_tiles[index], &SpaceCleaningScopeTile::openRequested, this, [this, group] {
+            m_activeRange = group;
+            synchronize();
+        });
+        connect(m_tiles[index], &SpaceCleaningScopeTile::toggleRequested, this, [this, group] {
+            if (!onScopeScreen())
+                m_model.openScopeEditor(true);
+            m_model.toggleDraftScopeGroup(group);
+        });
+    }
+
+    m_detail = new SpaceCleaningScopeDetail(card);
+
+    m_locations = new QWidget(card);
+    m_locations->setObjectName(QStringLiteral("space-cleaning-home-locations"));
+    m_locationsHeader = new WBText(QString(), 11, WBText::Role::secondary, false, m_locations);
+    m_addLocation = new WBButton(QStringLiteral("添加位置"), WBQuietButtonStyle(), m_locations);
+    m_addLocation->setLabel({QStringLiteral("添加位置"), QStringLiteral("plus"), {}, {}});
+    m_addLocation->setObjectName(QStringLiteral("space-cleaning-manage-locations"));
+    m_addLocation->setAccessibleName(QStringLiteral("添加位置"));
+    connect(m_addLocation, &QAbstractButton::clicked, this, [this] {
+        if (!onScopeScreen())
+            m_model.openScopeEditor(true);
+        m_model.chooseScanDirectories();
+    });
+
+    m_actions = new QWidget(card);
+    m_actions->setObjectName(QStringLiteral("space-cleaning-home-actions"));
+    m_summary = new SpaceCleaningActionSummary(m_actions);
+    m_cancelScope = plainButton(QStringLiteral("取消"), QStringLiteral("space-cleaning-cancel-scope"), m_actions);
+    m_applyScope = plainButton(QStringLiteral("保存范围"), QStringLiteral("space-cleaning-apply-scope"), m_actions);
+    m_start = new WBButton(QStringLiteral("开始扫描"), WBButtonStyle(true, false, false), m_actions);
+    m_start->setLabel({QStringLiteral("开始扫描"), QStringLiteral("viewfinder"), {}, {}});
+    m_start->setObjectName(QStringLiteral("space-cleaning-start"));
+    m_start->setAccessibleName(QStringLiteral("开始扫描"));
+    connect(m_cancelScope, &QAbstractButton::clicked, this, [this] { m_model.cancelScopeEditor(); });
+    connect(m_applyScope, &QAbstractButton::clicked, this, [this] { m_model.applyScopeDraft(); });
+    connect(m_start, &QAbstractButton::clicked, this, [this] {
+        if (onScopeScreen())
+            m_model.applyScopeDraft();
+        m_model.startScan();
+    });
+
+    m_previous = new SpaceCleaningPreviousResultsCard(m_surface);
+    connect(m_previous->openButton(), &QAbstractButton::clicked, this,
+            [this] { m_model.setScreen(CleaningScreen::results); });
+}
+
+void SpaceCleaningHomeView::sizeFieldEdited()
+{
+    if (m_synchronizing)
+        return;
+    m_model.commitScanOptions();
+}
+
+bool SpaceCleaningHomeView::onScopeScreen() const
+{
+    return m_model.screen() == CleaningScreen::scope;
+}
+
+CleaningScopeChoice SpaceCleaningHomeView::effectiveChoice() const
+{
+    return onScopeScreen() ? m_model.draftScope() : m_model.scopeChoice();
+}
+
+const std::set<CleaningScopeGroup> &SpaceCleaningHomeView::effectiveGroups() const
+{
+    return onScopeScreen() ? m_model.draftScopeGroups() : m_model.selectedScopeGroups();
+}
+
+const std::vector<ZazovoruVoda::SpaceCleaningURL> &SpaceCleaningHomeView::effectiveFolders() const
+{
+    return onScopeScreen() ? m_model.draftDirectories() : m_model.customDirectories();
+}
+
+int SpaceCleaningHomeView::locationCount() const
+{
+    if (effectiveChoice() == CleaningScopeChoice::global)
+        return int(kCleaningScopeGroups.size());
+    return int(effectiveGroups().size() + effectiveFolders().size());
+}
+
+QString SpaceCleaningHomeView::sizeFilterDescription() const
+{
+    const QString minimum =
+        m_model.minimumFileSize().empty() ? QStringLiteral("100") : QString::fromStdString(m_model.minimumFileSize());
+    const QString maximum = QString::fromStdString(m_model.maximumFileSize()).trimmed();
+    const QString unit = viewText(rawValue(m_model.fileSizeUnit()));
+    if (!maximum.isEmpty())
+        return QStringLiteral("按 ") + minimum + QChar(0x2013) + maximum + QLatin1Char(' ') + unit +
+               QStringLiteral(" 筛选。");
+    return QStringLiteral("按不小于 ") + minimum + QLatin1Char(' ') + unit + QStringLiteral(" 筛选。");
+}
+
+void SpaceCleaningHomeView::setPageSize(double width, double height)
+{
+    m_width = std::max(0.0, width);
+    m_height = std::max(0.0, height);
+    layoutPage();
+}
+
+void SpaceCleaningHomeView::setTimeZone(const QTimeZone &zone)
+{
+    m_zone = zone;
+    synchronize();
+}
+
+void SpaceCleaningHomeView::resetActiveRange()
+{
+    m_activeRange = CleaningScopeGroup::downloads;
+    synchronize();
+}
+
+void SpaceCleaningHomeView::synchronize()
+{
+    m_synchronizing = true;
+    const bool busy = m_model.isBusy();
+    const bool scope = onScopeScreen();
+    const bool custom = effectiveChoice() == CleaningScopeChoice::custom;
+    const bool largeFiles = m_model.scanMode() == SpaceCleaningScanMode::largeFiles;
+
+    m_capacity->setReading({m_model.diskTotal(), m_model.diskAvailable(), m_model.diskImmediatelyFree(),
+                            m_model.diskReclaimableEstimate(), m_model.diskVolumeName(), m_model.diskUpdatedAt()},
+                           m_zone);
+    for (SpaceCleaningModeChoice *mode : m_modes) {
+        mode->setSelected(mode->mode() == m_model.scanMode());
+        mode->setEnabled(!busy && !scope);
+    }
+
+    m_sizeRow->setVisible(largeFiles);
+    m_sizeRow->setEnabled(!busy && !scope);
+    const QString minimum = QString::fromStdString(m_model.minimumFileSize());
+    if (m_minimum->text() != minimum)
+        m_minimum->setText(minimum);
+    const QString maximum = QString::fromStdString(m_model.maximumFileSize());
+    if (m_maximum->text() != maximum)
+        m_maximum->setText(maximum);
+    m_unit->setSelection(QVariant(int(m_model.fileSizeUnit())));
+    const std::optional<std::string> error = m_model.sizeRangeError();
+    m_sizeError->setContent(error ? QString::fromStdString(*error) : QString());
+    m_sizeError->setVisible(error.has_value());
+
+    m_scopeSection->setObjectName(scope ? QStringLiteral("space-cleaning-scope-editor")
+                                        : QStringLiteral("space-cleaning-scope-options"));
+    m_scopeCount->setContent(QStringLiteral("· ") + QString::number(locationCount()) + QStringLiteral(" 项"));
+    m_global->setSelected(!custom);
+    m_custom->setSelected(custom);
+    m_global->setEnabled(!busy);
+    m_custom->setEnabled(!busy);
+    for (SpaceCleaningScopeTile *tile : m_tiles) {
+        SpaceCleaningScopeTile::State state;
+        state.active = tile->group() == m_activeRange;
+        state.custom = custom;
+        state.included = m_model.includesScopeGroup(tile->group(), scope);
+        state.stacked = m_metrics.scopeColumns == 3;
+        tile->setState(state);
+        tile->setEnabled(!busy);
+    }
+    SpaceCleaningScopeDetail::State detail;
+    detail.group = m_activeRange;
+    detail.included = m_model.includesScopeGroup(m_activeRange, scope);
+    if (largeFiles)
+        detail.sizeDescription = sizeFilterDescription();
+    detail.compact = m_metrics.isTight;
+    m_detail->setState(detail);
+
+    m_locations->setVisible(custom);
+    const std::size_t folders = effectiveFolders().size();
+    m_locationsHeader->setContent(folders > 0
+                                      ? QStringLiteral("另选 ") + QString::number(folders) + QStringLiteral(" 个文件夹")
+                                      : QStringLiteral("也可添加其他文件夹"));
+    if (effectiveFolders() != m_shownFolders)
+        rebuildLocations();
+
+    m_summary->setTitle(custom
+                            ? QStringLiteral("扫描 ") + QString::number(locationCount()) + QStringLiteral(" 个已选范围")
+                            : QStringLiteral("扫描全部可访问范围"));
+    m_cancelScope->setVisible(scope);
+    m_applyScope->setVisible(scope);
+    m_applyScope->setEnabled(m_model.isScopeDraftValid());
+    const bool emptyCustom = custom && effectiveGroups().empty() && effectiveFolders().empty();
+    m_start->setEnabled(!busy && !error && !emptyCustom);
+
+    const bool showsPrevious = !m_model.items().empty() && !scope;
+    m_previous->setVisible(showsPrevious);
+    if (showsPrevious) {
+        SpaceCleaningPreviousResultsCard::Figures figures;
+        if (m_model.lastScanDate())
+            figures.dateLine = SpaceCleaningFormat::dateTime(*m_model.lastScanDate(), m_zone) + QStringLiteral(" · ") +
+                               QString::fromStdString(m_model.scopeSummary());
+        figures.requiresRescan = m_model.requiresRescan();
+        const std::uint64_t recommended = m_model.recommendedAllocatedBytes();
+        const std::uint64_t reviewable = m_model.reviewableAllocatedBytes();
+        figures.recommendedBytes = recommended;
+        figures.recommendedCount = int(m_model.recommendedItems().size());
+        figures.otherBytes = reviewable - std::min(recommended, reviewable);
+        figures.otherCount = int(m_model.otherItems().size());
+        m_previous->setFigures(figures);
+    }
+    m_synchronizing = false;
+    layoutPage();
+}
+
+void SpaceCleaningHomeView::rebuildLocations()
+{
+    for (SpaceCleaningLocationTile *tile : m_locationTiles)
+        delete tile;
+    m_locationTiles.clear();
+    m_shownFolders = effectiveFolders();
+    for (const ZazovoruVoda::SpaceCleaningURL &folder : m_shownFolders) {
+        auto *tile = new SpaceCleaningLocationTile(
+            QString::fromStdString(folder.lastPathComponent()),
+            QString::fromStdString(m_model.displayPath(folder.deletingLastPathComponent())),
+            QString::fromStdString(m_model.displayPath(folder)), m_locations);
+        connect(tile, &SpaceCleaningLocationTile::removeRequested, this, [this, folder] {
+            if (!onScopeScreen())
+                m_model.openScopeEditor(true);
+            m_model.removeDraftDirectory(folder);
+        });
+        tile->show();
+        m_locationTiles.push_back(tile);
+    }
+}
+
+void SpaceCleaningHomeView::resizeEvent(QResizeEvent *)
+{
+    m_scroll->setGeometry(rect());
+    if (m_width <= 0 && m_height <= 0)
+        layoutPage();
+}
+
+double SpaceCleaningHomeView::layoutConfiguration(double width, double minimumHeight)
+{
+    const SpaceCleaningHomeLayout &m = m_metrics;
+    const double x = kCardInset;
+    const double cw = std::max(0.0, width - 2 * kCardInset);
+    double y = kCardInset;
+
+    // Scan mode.
+    const int titleHeight = m_modeTitle->sizeHint().height();
+    m_modeTitle->setGeometry(int(x), int(y), int(cw), titleHeight);
+    y += titleHeight + (m.isTight ? 8 : 10);
+    y += grid(2, m.modeColumns, x, y, cw, m.modeTileHeight, 10, 10,
+              [&](int index, const QRectF &cell) { m_modes[std::size_t(index)]->setGeometry(cell.toAlignedRect()); });
+    if (m_sizeRow->isVisibleTo(m_configuration)) {
+        y += m.isTight ? 8 : 10;
+        double presetsWidth = 0;
+        for (WBButton *preset : m_presets)
+            presetsWidth += preset->sizeHint().width();
+        presetsWidth += 2 * 6;
+        const double labelWidth = m_rangeLabel->sizeHint().width();
+        const double dashWidth = m_rangeDash->sizeHint().width();
+        const double rangeWidth = labelWidth + 8 + 76 + 8 + dashWidth + 8 + 76 + 8 + 64;
+        const bool sideBySide = SpaceCleaningFirstFit::choose({presetsWidth + 14 + rangeWidth, 0}, cw) == 0;
+        double px = 0;
+        for (WBButton *preset : m_presets) {
+            const QSize hint = preset->sizeHint();
+            preset->setGeometry(int(px), 0, hint.width(), 32);
+            px += hint.width() + 6;
+        }
+        double rx = sideBySide ? presetsWidth + 14 : 0;
+        const double ry = sideBySide ? 0 : 32 + 8;
+        auto place = [&](QWidget *widget, double w) {
+            widget->setGeometry(int(rx), int(ry), int(std::ceil(w)), 32);
+            rx += w + 8;
+        };
+        place(m_rangeLabel, labelWidth);
+        place(m_minimum, 76);
+        place(m_rangeDash, dashWidth);
+        place(m_maximum, 76);
+        place(m_unit, 64);
+        double rowHeight = ry + 32;
+        if (m_sizeError->isVisibleTo(m_sizeRow)) {
+            const int errorHeight = wrappedHeight(m_sizeError, cw);
+            m_sizeError->setGeometry(0, int(rowHeight + 8), int(cw), errorHeight);
+            rowHeight += 8 + errorHeight;
+        }
+        m_sizeRow->setGeometry(int(x), int(y), int(cw), int(std::ceil(rowHeight)));
+        y += rowHeight;
+    }
+
+    // Scope.
+    y += m.sectionGap;
+    const double sectionTop = y;
+    double sy = 0;
+    const QSize titleHint = m_scopeTitle->sizeHint();
+    const QSize countHint = m_scopeCount->sizeHint();
+    const QSize globalHint = m_global->sizeHint();
+    const QSize customHint = m_custom->sizeHint();
+    const double titleGroup = titleHint.width() + 5 + countHint.width();
+    const double choices = globalHint.width() + 10 + customHint.width();
+    const bool oneRow = SpaceCleaningFirstFit::choose({titleGroup + 8 + choices, 0}, cw) == 0;
+    const double headerHeight = oneRow ? 32 : titleHint.height() + 8 + 32;
+    const double titleTop = oneRow ? (32 - titleHint.height()) / 2.0 : 0;
+    m_scopeTitle->setGeometry(0, int(titleTop), titleHint.width(), titleHint.height());
+    m_scopeCount->setGeometry(titleHint.width() + 5, int(titleTop + titleHint.height() - countHint.height()),
+                              countHint.width(), countHint.height());
+    const double choicesLeft = oneRow ? cw - choices : 0;
+    const double choicesTop = oneRow ? 0 : titleHint.height() + 8;
+    m_global->setGeometry(int(choicesLeft), int(choicesTop), globalHint.width(), 32);
+    m_custom->setGeometry(int(choicesLeft + globalHint.width() + 10), int(choicesTop), customHint.width(), 32);
+    sy += headerHeight + (m.isTight ? 8 : 12);
+    const double tilesHeight =
+        grid(6, m.scopeColumns, 0, 0, cw, m.scopeTileHeight, 10, 8,
+             [&](int index, const QRectF &cell) { m_tiles[std::size_t(index)]->setGeometry(cell.toAlignedRect()); });
+    m_tileGrid->setGeometry(0, int(sy), int(cw), int(std::ceil(tilesHeight)));
+    sy += tilesHeight;
+    m_scopeSection->setGeometry(int(x), int(sectionTop), int(cw), int(std::ceil(sy)));
+    y += sy;
+
+    // Detail.
+    y += m.sectionGap;
+    const int detailHeight = m_detail->heightForWidth(int(cw));
+    m_detail->setGeometry(int(x), int(y), int(cw), detailHeight);
+    y += detailHeight;
+
+    // Extra folders.
+    if (m_locations->isVisibleTo(m_configuration)) {
+        y += m.sectionGap;
+        const QSize addHint = m_addLocation->sizeHint();
+        const double headHeight = std::max<double>(addHint.height(), m_locationsHeader->sizeHint().height());
+        m_locationsHeader->setGeometry(0, int((headHeight - m_locationsHeader->sizeHint().height()) / 2),
+                                       int(std::max(0.0, cw - addHint.width() - 8)),
+                                       m_locationsHeader->sizeHint().height());
+        m_addLocation->setGeometry(int(cw - addHint.width()), 0, addHint.width(), addHint.height());
+        double ly = headHeight;
+        if (!m_locationTiles.empty()) {
+            ly += 8;
+            ly += grid(int(m_locationTiles.size()), m.locationColumns, 0, ly, cw, 58, 8, 8,
+                       [&](int index, const QRectF &cell) {
+                           m_locationTiles[std::size_t(index)]->setGeometry(cell.toAlignedRect());
+                       });
+        }
+        m_locations->setGeometry(int(x), int(y), int(cw), int(std::ceil(ly)));
+        y += ly;
+    }
+
+    // Start actions, at the bottom of a card taller than its content.
+    std::vector<WBButton *> buttons;
+    if (m_cancelScope->isVisibleTo(m_actions))
+        buttons = {m_cancelScope, m_applyScope, m_start};
+    else
+        buttons = {m_start};
+    double buttonsWidth = 0;
+    for (WBButton *button : buttons)
+        buttonsWidth += button->sizeHint().width();
+    buttonsWidth += 8.0 * double(buttons.size() - 1);
+    const bool wide = SpaceCleaningFirstFit::choose({m_summary->naturalWidth() + 8 + buttonsWidth, 0}, cw) == 0;
+    double actionsHeight = 0;
+    double bx = cw - buttonsWidth;
+    double by = 0;
+    if (wide) {
+        const int summaryHeight = m_summary->heightForWidth(int(std::max(0.0, cw - buttonsWidth - 8)));
+        actionsHeight = std::max(32.0, double(summaryHeight));
+        m_summary->setGeometry(0, int((actionsHeight - summaryHeight) / 2), int(std::max(0.0, cw - buttonsWidth - 8)),
+                               summaryHeight);
+        by = (actionsHeight - 32) / 2;
+    } else {
+        const int summaryHeight = m_summary->heightForWidth(int(cw));
+        m_summary->setGeometry(0, 0, int(cw), summaryHeight);
+        by = summaryHeight + 10;
+        actionsHeight = by + 32;
+    }
+    for (WBButton *button : buttons) {
+        const int w = button->sizeHint().width();
+        button->setGeometry(int(bx), int(by), w, 32);
+        bx += w + 8;
+    }
+    const double natural = y + 12 + 4 + actionsHeight + kCardInset;
+    const double cardHeight = std::max(natural, minimumHeight);
+    m_actions->setGeometry(int(x), int(cardHeight - kCardInset - actionsHeight), int(cw),
+                           int(std::ceil(actionsHeight)));
+    return cardHeight;
+}
+
+void SpaceCleaningHomeView::layoutPage()
+{
+    const double width = m_width > 0 ? m_width : this->width();
+    const double height = m_width > 0 ? m_height : this->height();
+    const bool showsPrevious = m_previous->isVisibleTo(m_surface);
+    m_metrics = SpaceCleaningHomeLayout::make(width, height, showsPrevious,
+                                              m_model.scanMode() == SpaceCleaningScanMode::largeFiles);
+    for (SpaceCleaningScopeTile *tile : m_tiles) {
+        SpaceCleaningScopeTile::State state = tile->state();
+        state.stacked = m_metrics.scopeColumns == 3;
+        tile->setState(state);
+    }
+    SpaceCleaningScopeDetail::State detail = m_detail->state();
+    detail.compact = m_metrics.isTight;
+    m_detail->setState(detail);
+
+    m_capacity->setPreferredHeight(m_metrics.cardMinimumHeight);
+    double y = 0;
+    if (m_metrics.twoColumns) {
+        const double configurationHeight =
+            layoutConfiguration(m_metrics.configurationWidth, m_metrics.cardMinimumHeight);
+        const double capacityHeight =
+            std::max<double>(m_metrics.cardMinimumHeight, m_capacity->heightForWidth(int(m_metrics.capacityCardWidth)));
+        const double rowHeight = std::max(configurationHeight, capacityHeight);
+        m_capacity->setGeometry(0, 0, int(m_metrics.capacityCardWidth), int(std::ceil(rowHeight)));
+        m_configuration->setGeometry(int(m_metrics.capacityCardWidth + 12), 0, int(m_metrics.configurationWidth),
+                                     int(std::ceil(rowHeight)));
+        y = rowHeight;
+    } else {
+        const double capacityHeight = m_capacity->heightForWidth(int(width));
+        m_capacity->setGeometry(0, 0, int(width), int(std::ceil(capacityHeight)));
+        y = capacityHeight + 12;
+        const double configurationHeight = layoutConfiguration(width, m_metrics.cardMinimumHeight);
+        m_configuration->setGeometry(0, int(y), int(width), int(std::ceil(configurationHeight)));
+        y += configurationHeight;
+    }
+    if (showsPrevious) {
+        y += 12;
+        m_previous->setGeometry(0, int(y), int(width), SpaceCleaningPreviousResultsCard::kHeight);
+        y += SpaceCleaningPreviousResultsCard::kHeight;
+    }
+    m_surface->setFixedSize(int(std::max(0.0, width)), int(std::ceil(y)));
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,613 @@
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningProgressTrack.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
+#include "ZazovoruVoda/Device/DeviceStorageCapacity.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+namespace Paint = SpaceCleaningPaint;
+
+namespace {
+
+QString qtext(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+/// Paints a note material of radius 10 over its whole rectangle, behind its children.
+class SpaceCleaningNote : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::note, 10)
+            .paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this), QRectF(event->rect()));
+    }
+};
+
+/// A note pill of one line: an optional symbol and a text, 24 high.
+class SpaceCleaningPill final : public SpaceCleaningNote
+{
+public:
+    SpaceCleaningPill(QString symbol, QString text, QString trailing, QWidget *parent)
+        : SpaceCleaningNote(parent), m_symbol(std::move(symbol)), m_text(std::move(text)),
+          m_trailing(std::move(trailing))
+    {
+        setFixedHeight(24);
+        setAccessibleName(m_text + m_trailing);
+    }
+    QSize sizeHint() const override
+    {
+        const QFont font = Paint::font(11);
+        const double symbol = m_symbol.isEmpty() ? 0 : 14 + 6;
+        const double trailing = m_trailing.isEmpty() ? 0 : 6 + QFontMetricsF(font).horizontalAdvance(m_trailing);
+        return QSize(int(std::ceil(20 + symbol + QFontMetricsF(font).horizontalAdvance(m_text) + trailing)) + 1, 24);
+    }
+    QSize minimumSizeHint() const override { return QSize(60, 24); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        SpaceCleaningNote::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        const QFont font = Paint::font(11);
+        double x = 10;
+        if (!m_symbol.isEmpty()) {
+            Paint::symbol(painter, QPointF(x + 7, 12), 13, m_symbol, palette.text());
+            x += 14 + 6;
+        }
+        const double trailing = m_trailing.isEmpty() ? 0 : 6 + QFontMetricsF(font).horizontalAdvance(m_trailing);
+        const double drawn = Paint::line(painter, QRectF(x, 0, std::max(0.0, width() - x - 10 - trailing), 24), m_text,
+                                         font, palette.text(), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
+        if (!m_trailing.isEmpty())
+            Paint::line(painter, QRectF(x + drawn + 6, 0, trailing, 24), m_trailing, font, palette.text());
+    }
+
+private:
+    QString m_symbol;
+    QString m_text;
+    QString m_trailing;
+};
+
+/// The message line: the info symbol, the message (at most 3 lines) and the close button.
+class SpaceCleaningMessageStrip final : public SpaceCleaningNote
+{
+public:
+    SpaceCleaningMessageStrip(QString message, std::function<void()> close, QWidget *parent)
+        : SpaceCleaningNote(parent), m_message(std::move(message)),
+          m_close(WBButton::icon(QStringLiteral("xmark"), WBIconButtonStyle(24, false), this))
+    {
+        setObjectName(QStringLiteral("space-cleaning-message"));
+        setAccessibleName(m_message);
+        m_close->setAccessibleName(QStringLiteral("关闭提示"));
+        QObject::connect(m_close, &QAbstractButton::clicked, this, std::move(close));
+    }
+    int heightFor(int width) const
+    {
+        const double text = Paint::wrappedHeight(m_message, Paint::font(11), textWidth(width), 3);
+        return int(std::ceil(std::max(24.0, text) + 12));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_close->setGeometry(width() - 10 - 24, 6, 24, 24); }
+    void paintEvent(QPaintEvent *event) override
+    {
+        SpaceCleaningNote::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        Paint::symbol(painter, QPointF(10 + 7, 6 + 8), 13, QStringLiteral("info.circle"), palette.text());
+        Paint::wrapped(painter, QRectF(10 + 14 + 8, 6 + 4, textWidth(width()), height()), m_message, Paint::font(11),
+                       palette.text(), 3);
+    }
+
+private:
+    static double textWidth(int width) { return std::max(1.0, width - 10.0 - 14 - 8 - 8 - 24 - 10); }
+
+    QString m_message;
+    WBButton *m_close;
+};
+
+/// The processing page's scrolling body: the shield illustration, the headings, the current item, the track and
+/// the counter.
+class SpaceCleaningProcessingBody final : public QWidget
+{
+public:
+    SpaceCleaningProcessingBody(SpaceCleaningModel &model, SpaceCleaningProgressTrack *track, QWidget *parent)
+        : QWidget(parent), m_model(model), m_track(track)
+    {
+        track->setParent(this);
+    }
+    void arrange(double width, double available)
+    {
+        m_illustration = std::clamp(available * 0.44, 180.0, 250.0);
+        const double blockWidth = std::min(660.0, width);
+        m_block = QRectF((width - blockWidth) / 2 + 30, m_illustration, std::max(0.0, blockWidth - 60), 0);
+        const double headings = 16 + 8 + 22 + 8 + 16;
+        m_item = QRectF(m_block.left(), m_block.top() + headings + 18, m_block.width(), 62);
+        m_track->setGeometry(QRectF(m_block.left(), m_item.bottom() + 18, m_block.width(), 3).toAlignedRect());
+        const double counter = m_item.bottom() + 18 + 3 + 18;
+        setFixedSize(int(width), int(std::ceil(counter + 18 + 20)));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        const QPointF centre(width() / 2.0, m_illustration / 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Paint::withOpacity(palette.accent(), 0.06));
+        painter.drawEllipse(centre, 80, 80);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Paint::withOpacity(palette.accent(), 0.14), 1));
+        painter.drawEllipse(centre, 64, 64);
+        Paint::symbol(painter, centre, 44, QStringLiteral("checkmark.shield"), palette.accent());
+
+        double y = m_block.top();
+        const QFont small = Paint::font(11);
+        Paint::line(painter, QRectF(m_block.left(), y, m_block.width(), 16), QStringLiteral("处理所选项目"), small,
+                    palette.secondaryText());
+        y += 16 + 8;
+        Paint::line(painter, QRectF(m_block.left(), y, m_block.width(), 22), QStringLiteral("正在安全处理所选项目"),
+                    Paint::font(17, QFont::Medium), palette.ink());
+        y += 22 + 8;
+        Paint::line(painter, QRectF(m_block.left(), y, m_block.width(), 16),
+                    QStringLiteral("每项操作前，重新核对文件与保护状态。"), small, palette.secondaryText());
+        Paint::roundedFill(painter, m_item, 8, palette.accentWash());
+        Paint::symbol(painter, QPointF(m_item.left() + 14 + 14, m_item.center().y()), 20, QStringLiteral("doc"),
+                      palette.text());
+        const QString item =
+            m_model.processingItem().empty() ? QStringLiteral("正在准备处理项目") : qtext(m_model.processingItem());
+        const QRectF textRect(m_item.left() + 14 + 28 + 12, m_item.top() + 14, m_item.width() - 14 - 28 - 12 - 14,
+                              m_item.height() - 28);
+        const double textHeight = Paint::wrappedHeight(item, Paint::font(12), textRect.width(), 2);
+        Paint::wrapped(painter, textRect.adjusted(0, (textRect.height() - textHeight) / 2, 0, 0), item, Paint::font(12),
+                       palette.ink(), 2, 0, true);
+        const QString counter = QStringLiteral("已处理 ") + QString::number(m_model.processingCompleted()) +
+                                QStringLiteral(" / ") + QString::number(m_model.processingTotal()) +
+                                QStringLiteral(" 项");
+        Paint::line(painter, QRectF(m_block.left(), m_item.bottom() + 18 + 3 + 18, m_block.width(), 18), counter,
+                    Paint::font(12, QFont::Normal, true), palette.ink());
+    }
+
+private:
+    SpaceCleaningModel &m_model;
+    SpaceCleaningProgressTrack *m_track;
+    double m_illustration = 180;
+    QRectF m_block;
+    QRectF m_item;
+};
+
+struct HeaderContent
+{
+    QString title;
+    QString subtitle;
+};
+
+HeaderContent headerContent(const SpaceCleaningModel &model)
+{
+    if (const auto &dialog = model.dialog()) {
+        switch (dialog->kind) {
+        case CleaningDialog::Kind::restore:
+            return {QStringLiteral("恢复本次项目"), QStringLiteral("恢复到原位置前重新核验")};
+        case CleaningDialog::Kind::purge:
+            return {QStringLiteral("永久删除本次项目"), QStringLiteral("删除后无法恢复")};
+        case CleaningDialog::Kind::rules:
+            return {QStringLiteral("扫描与保护规则"), QStringLiteral("默认范围与各类项目的处理方式")};
+        case CleaningDialog::Kind::issues:
+            return {QStringLiteral("扫描覆盖范围"), QStringLiteral("没有得到完整结果的位置与范围说明")};
+        case CleaningDialog::Kind::purpose:
+        case CleaningDialog::Kind::confirm:
+            break;
+        }
+    }
+    const QString title = QStringLiteral("空间清理");
+    switch (model.screen()) {
+    case CleaningScreen::start:
+    case CleaningScreen::scope:
+        return {title, QStringLiteral("查看空间占用，选择本次扫描范围")};
+    case CleaningScreen::scanning:
+        return {title, QStringLiteral("正在检查空间占用，完成后逐项复核")};
+    case CleaningScreen::results:
+        return {title, qtext(model.resultsSummary())};
+    case CleaningScreen::processing:
+        return {title, QStringLiteral("重新核验所选项目，安全完成处理")};
+    case CleaningScreen::completed:
+        return {title, QStringLiteral("查看处理结果与未完成的项目")};
+    case CleaningScreen::history:
+        return {QStringLiteral("清理记录"), QStringLiteral("查找每次处理的项目、方式与结果")};
+    }
+    return {title, QString()};
+}
+
+bool isSubpageDialog(const std::optional<CleaningDialog> &dialog)
+{
+    return dialog && (dialog->kind == CleaningDialog::Kind::restore || dialog->kind == CleaningDialog::Kind::purge ||
+                      dialog->kind == CleaningDialog::Kind::rules || dialog->kind == CleaningDialog::Kind::issues);
+}
+
+} // namespace
+
+SpaceCleaningModuleView::SpaceCleaningModuleView(SpaceCleaningModel &model, SpaceCleaningPageActions actions,
+                                                 QWidget *parent)
+    : QWidget(parent), m_model(model), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("space-cleaning"));
+    setAccessibleName(QStringLiteral("space-cleaning"));
+    m_headerRegion = new QWidget(this);
+    m_headerRegion->setObjectName(QStringLiteral("space-cleaning-header"));
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("space-cleaning-footer"));
+    connect(&m_model, &SpaceCleaningModel::changed, this, &SpaceCleaningModuleView::scheduleSynchronize);
+    synchronize();
+}
+
+SpaceCleaningModuleView::~SpaceCleaningModuleView() = default;
+
+void SpaceCleaningModuleView::setTimeZone(const QTimeZone &zone)
+{
+    m_zone = zone;
+    if (m_home)
+        m_home->setTimeZone(zone);
+    m_footerKey.clear();
+    synchronize();
+}
+
+QWidget *SpaceCleaningModuleView::content() const
+{
+    return m_shown;
+}
+
+void SpaceCleaningModuleView::scheduleSynchronize()
+{
+    if (m_synchronizeQueued)
+        return;
+    m_synchronizeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_synchronizeQueued = false;
+            synchronize();
+        },
+        Qt::QueuedConnection);
+}
+
+QString SpaceCleaningModuleView::capacityExplanation() const
+{
+    return QStringLiteral("当前用户目录所在卷，按十进制显示（1 GB = 10 亿字节）。立即空闲 ") +
+           qtext(ZazovoruVoda::DeviceStorageCapacity::formatted(m_model.diskImmediatelyFree())) +
+           QStringLiteral("，系统可回收（估算） ") +
+           qtext(ZazovoruVoda::DeviceStorageCapacity::formatted(m_model.diskReclaimableEstimate())) +
+           QStringLiteral("。可用空间优先包含系统可回收部分，缺少估算时使用立即空闲；不代表 Quorvel 可清理容量。");
+}
+
+void SpaceCleaningModuleView::rebuildHeader()
+{
+    const std::optional<CleaningDialog> &dialog = m_model.dialog();
+    const bool busy = m_model.isBusy();
+    const bool subpage = isSubpageDialog(dialog);
+    const CleaningScreen screen = m_model.screen();
+    const HeaderContent content = headerContent(m_model);
+
+    std::optional<WBPageBack> back;
+    if (dialog && dialog->kind != CleaningDialog::Kind::purpose)
+        back = WBPageBack{qtext(m_model.dialogReturnTitle()),
+                          QStringLiteral("chevron.left"),
+                          busy,
+                          QStringLiteral("space-cleaning-dialog-return"),
+                          false,
+                          [this] { m_model.dismissDialog(); }};
+    else if (screen == CleaningScreen::history && m_actions.closeHistory)
+        back = WBPageBack{qtext(m_model.historyReturnTitle()),
+                          QStringLiteral("chevron.left"),
+                          busy,
+                          QStringLiteral("space-cleaning-history-return"),
+                          false,
+                          m_actions.closeHistory};
+    else if (screen == CleaningScreen::results)
+        back = WBPageBack{QStringLiteral("扫描设置"),
+                          QStringLiteral("chevron.left"),
+                          busy,
+                          QStringLiteral("space-cleaning-edit-scope"),
+                          false,
+                          [this] { m_model.returnToStart(); }};
+    const bool rescan = !subpage && screen == CleaningScreen::results;
+    const bool history = !subpage && screen != CleaningScreen::history && bool(m_actions.openHistory);
+    const bool reconciling = m_model.isReconcilingHistory() && screen != CleaningScreen::history;
+
+    const QString key = content.title + QLatin1Char('\n') + content.subtitle + QLatin1Char('\n') +
+                        (back ? back->identifier + back->title + QString::number(back->disabled) : QString()) +
+                        QString::number(rescan) + QString::number(history) + QString::number(busy) +
+                        QString::number(screen == CleaningScreen::scope) + QString::number(reconciling);
+    m_headerRegion->setToolTip(capacityExplanation());
+    if (key == m_headerKey && m_header)
+        return;
+    m_headerKey = key;
+    delete m_header;
+    delete m_strip;
+    m_strip = nullptr;
+
+    QWidget *trailing = nullptr;
+    if (rescan || history) {
+        trailing = new QWidget;
+        auto *row = new QHBoxLayout(trailing);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        if (rescan) {
+            auto *button = new WBButton(QStringLiteral("重新扫描"), WBButtonStyle(), trailing);
+            button->setLabel({QStringLiteral("重新扫描"), QStringLiteral("arrow.clockwise"), {}, {}});
+            button->setObjectName(QStringLiteral("space-cleaning-rescan"));
+            button->setAccessibleName(QStringLiteral("重新扫描"));
+            button->setEnabled(!busy);
+            connect(button, &QAbstractButton::clicked, this, [this] { m_model.startScan(); });
+            row->addWidget(button);
+        }
+        if (history) {
+            auto *button = new WBButton(QStringLiteral("清理记录"), WBButtonStyle(), trailing);
+            button->setLabel({QStringLiteral("清理记录"), QStringLiteral("clock.arrow.circlepath"), {}, {}});
+            button->setAccessibleName(QStringLiteral("清理记录"));
+            button->setEnabled(!busy && screen != CleaningScreen::scope);
+            connect(button, &QAbstractButton::clicked, this, [this] { m_actions.openHistory(); });
+            row->addWidget(button);
+        }
+    }
+    m_header = new WBPageHeader(content.title, content.subtitle, back, trailing, m_headerRegion);
+    m_header->show();
+    if (reconciling) {
+        auto *strip = new SpaceCleaningNote(m_headerRegion);
+        auto *row = new QHBoxLayout(strip);
+        row->setContentsMargins(10, 0, 10, 0);
+        row->setSpacing(8);
+        row->addWidget(new WBText(QStringLiteral("正在核对历史项目"), 11, WBText::Role::text, false, strip));
+        if (m_actions.cancelHistoryReconciliation) {
+            auto *stop = new WBButton(QStringLiteral("停止核对"), WBQuietButtonStyle(), strip);
+            stop->setAccessibleName(QStringLiteral("停止核对"));
+            connect(stop, &QAbstractButton::clicked, this, [this] { m_actions.cancelHistoryReconciliation(); });
+            row->addWidget(stop);
+        }
+        strip->setFixedHeight(24);
+        m_strip = strip;
+        strip->show();
+    }
+}
+
+void SpaceCleaningModuleView::rebuildFooter()
+{
+    const bool subpage = isSubpageDialog(m_model.dialog());
+    const bool home =
+        !m_model.dialog() && (m_model.screen() == CleaningScreen::start || m_model.screen() == CleaningScreen::scope);
+    QString summarySymbol;
+    QString summary;
+    QString trailing;
+    if (home) {
+        if (const auto &date = m_model.lastScanDate())
+            summary = QStringLiteral("上次扫描 · ") + SpaceCleaningFormat::dateTime(*date, m_zone);
+        else {
+            summarySymbol = QStringLiteral("checkmark.shield");
+            summary = QStringLiteral("开发依赖与发布归档保持保护");
+        }
+    } else {
+        summary = qtext(m_model.scopeSummary());
+        if (m_model.screen() == CleaningScreen::results)
+            trailing = m_model.requiresRescan() ? QStringLiteral("· 需重新扫描") : QStringLiteral("· 已检查");
+    }
+    const std::optional<std::string> &message = m_model.message();
+    const QString key = QString::number(subpage) + summarySymbol + summary + trailing +
+                        QString::number(m_model.isBusy()) +
+                        (message ? QStringLiteral("M") + qtext(*message) : QString());
+    if (key == m_footerKey)
+        return;
+    m_footerKey = key;
+    for (QWidget *child : m_footer->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    if (!subpage) {
+        auto *pill = new SpaceCleaningPill(summarySymbol, summary, trailing, m_footer);
+        pill->setObjectName(QStringLiteral("space-cleaning-rules-summary"));
+        auto *linkNote = new SpaceCleaningNote(m_footer);
+        linkNote->setObjectName(QStringLiteral("space-cleaning-rules-link-note"));
+        auto *link = new WBButton(QStringLiteral("覆盖范围与保留规则"), WBTextActionButtonStyle(), linkNote);
+        link->setObjectName(QStringLiteral("space-cleaning-rules-link"));
+        link->setAccessibleName(QStringLiteral("覆盖范围与保留规则"));
+        link->setEnabled(!m_model.isBusy());
+        connect(link, &QAbstractButton::clicked, this, [this] { m_model.setDialog(CleaningDialog::rules()); });
+    }
+    if (message)
+        new SpaceCleaningMessageStrip(
+            qtext(*message), [this] { m_model.clearMessage(); }, m_footer);
+    for (QWidget *child : m_footer->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
+}
+
+QWidget *SpaceCleaningModuleView::processingPage()
+{
+    if (!m_processing) {
+        auto *surface = new SpaceCleaningSurface(true, this);
+        surface->setObjectName(QStringLiteral("space-cleaning-processing"));
+        m_processingTrack = new SpaceCleaningProgressTrack;
+        auto *body = new SpaceCleaningProcessingBody(m_model, m_processingTrack, nullptr);
+        auto *scroll = new WorkbenchScrollView(body, Qt::Vertical, true, surface);
+        scroll->setWidgetResizable(false);
+        surface->contentLayout()->addWidget(scroll, 1);
+        if (m_actions.cancelProcessing) {
+            auto *bar = new QWidget(surface);
+            auto *row = new QHBoxLayout(bar);
+            row->setContentsMargins(14, 14, 14, 14);
+            row->setSpacing(12);
+            auto *note = new SpaceCleaningPill(
+                QString(), QStringLiteral("停止后保留已完成的操作，其余项目不会继续处理。"), QString(), bar);
+            row->addWidget(note, 1);
+            auto *stop = new WBButton(QStringLiteral("停止后续处理"), WBButtonStyle(), bar);
+            stop->setObjectName(QStringLiteral("space-cleaning-cancel-processing"));
+            stop->setAccessibleName(QStringLiteral("停止后续处理"));
+            connect(stop, &QAbstractButton::clicked, this, [this] { m_actions.cancelProcessing(); });
+            row->addWidget(stop);
+            surface->contentLayout()->addWidget(bar);
+        }
+        m_processing = surface;
+    }
+    const int total = m_model.processingTotal();
+    m_processingTrack->setFraction(total > 0 ? std::optional<double>(double(m_model.processingCompleted()) / total)
+                                             : std::nullopt);
+    m_processingTrack->setActive(m_model.windowVisible() && !m_model.reduceMotion());
+    return m_processing;
+}
+
+QWidget *SpaceCleaningModuleView::pendingPage()
+{
+    if (!m_pending) {
+        auto *surface = new SpaceCleaningSurface(true, this);
+        surface->setObjectName(QStringLiteral("space-cleaning-pending"));
+        auto *note = new SpaceCleaningPill(QStringLiteral("info.circle"),
+                                           QStringLiteral("此版本尚未包含这一页的内容。"), QString(), surface);
+        surface->contentLayout()->setContentsMargins(14, 14, 14, 14);
+        surface->contentLayout()->addWidget(note, 0, Qt::AlignLeft | Qt::AlignTop);
+        m_pending = surface;
+    }
+    return m_pending;
+}
+
+void SpaceCleaningModuleView::synchronize()
+{
+    rebuildHeader();
+    rebuildFooter();
+    const CleaningScreen screen = m_model.screen();
+    const bool subpage = isSubpageDialog(m_model.dialog());
+    const bool home = !subpage && (screen == CleaningScreen::start || screen == CleaningScreen::scope);
+    QWidget *shown = nullptr;
+    if (home) {
+        if (!m_home) {
+            m_home = new SpaceCleaningHomeView(m_model, this);
+            m_home->setTimeZone(m_zone);
+        } else if (!m_wasHome) {
+            m_home->resetActiveRange();
+        }
+        m_home->synchronize();
+        shown = m_home;
+    } else if (!subpage && screen == CleaningScreen::scanning) {
+        if (!m_scan)
+            m_scan = new SpaceCleaningScanView(m_model, this);
+        m_scan->synchronize();
+        shown = m_scan;
+    } else if (!subpage && screen == CleaningScreen::processing) {
+        shown = processingPage();
+    } else {
+        shown = pendingPage();
+    }
+    m_wasHome = home;
+    for (QWidget *page : {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan), m_processing, m_pending})
+        if (page && page != shown)
+            page->hide();
+    m_shown = shown;
+    layoutRegions();
+    shown->show();
+}
+
+void SpaceCleaningModuleView::layoutRegions()
+{
+    const WorkbenchPageLayout page = WorkbenchEnvironment::of(this).page;
+    const QMarginsF insets = page.insets.isNull() ? QMarginsF(24, 24, 24, 24) : page.insets;
+    const QRectF inner = QRectF(rect()).marginsRemoved(insets);
+    const double width = std::max(0.0, inner.width());
+
+    double headerHeight = m_header ? m_header->sizeHint().height() : 72;
+    if (m_header)
+        m_header->setGeometry(0, 0, int(width), int(headerHeight));
+    if (m_strip) {
+        m_strip->setGeometry(0, int(headerHeight), int(std::min(width, double(m_strip->sizeHint().width()) + 20)), 24);
+        headerHeight += 24 + 12;
+    }
+    m_headerRegion->setGeometry(int(inner.left()), int(inner.top()), int(width), int(headerHeight));
+
+    double footerHeight = 0;
+    // The footer's parts are found by their identifiers: they are local classes without meta objects of their own.
+    auto *pill = dynamic_cast<SpaceCleaningPill *>(
+        m_footer->findChild<QWidget *>(QStringLiteral("space-cleaning-rules-summary"), Qt::FindDirectChildrenOnly));
+    auto *linkNote =
+        m_footer->findChild<QWidget *>(QStringLiteral("space-cleaning-rules-link-note"), Qt::FindDirectChildrenOnly);
+    if (pill && linkNote) {
+        auto *link = linkNote->findChild<WBButton *>();
+        const int linkWidth = link->sizeHint().width() + 20;
+        linkNote->setGeometry(int(width) - linkWidth, 12, linkWidth, 24);
+        link->setGeometry(10, 0, linkWidth - 20, 24);
+        const int pillWidth = std::min(pill->sizeHint().width(), std::max(0, int(width) - linkWidth - 4));
+        pill->setGeometry(0, 12, pillWidth, 24);
+        footerHeight = 12 + 24;
+    }
+    if (auto *strip = dynamic_cast<SpaceCleaningMessageStrip *>(
+            m_footer->findChild<QWidget *>(QStringLiteral("space-cleaning-message"), Qt::FindDirectChildrenOnly))) {
+        const int height = strip->heightFor(int(width));
+        strip->setGeometry(0, int(footerHeight + 10), int(width), height);
+        footerHeight += 10 + height;
+    }
+    if (footerHeight == 0)
+        footerHeight = 0;
+
+    const double available = std::max(0.0, inner.height() - headerHeight - footerHeight);
+    m_contentRect = QRectF(inner.left(), inner.top() + headerHeight, width, available).toAlignedRect();
+    m_footer->setGeometry(int(inner.left()), m_contentRect.bottom() + 1, int(width), int(std::ceil(footerHeight)));
+    if (m_shown) {
+        QRect frame = m_contentRect;
+        // A sub-page card is as tall as its content, at most the room there is.
+        if (m_shown == m_pending && isSubpageDialog(m_model.dialog()))
+            frame.setHeight(std::min(frame.height(), m_pending->sizeHint().height()));
+        m_shown->setGeometry(frame);
+        if (m_shown == m_home)
+            m_home->setPageSize(width, available);
+        else if (m_shown == m_scan)
+            m_scan->setPageSize(width, available);
+        else if (m_shown == m_processing && m_processingTrack)
+            static_cast<SpaceCleaningProcessingBody *>(m_processingTrack->parentWidget())
+                ->arrange(width - 0, available);
+    }
+}
+
+void SpaceCleaningModuleView::resizeEvent(QResizeEvent *)
+{
+    layoutRegions();
+}
+
+void SpaceCleaningModuleView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model.refreshDiskCapacity();
+}
+
+bool SpaceCleaningModuleView::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        layoutRegions();
+    return QWidget::event(event);
+}
+
+} // namespace QuorvelDarireri

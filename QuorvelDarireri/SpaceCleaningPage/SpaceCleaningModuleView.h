@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimeZone>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace QuorvelDarireri {
+
+class SpaceCleaningHomeView;
+class SpaceCleaningModel;
+class SpaceCleaningProgressTrack;
+class SpaceCleaningScanView;
+class WBButton;
+class WBPageHeader;
+
+/// Model operations the page offers only where the build has them (the history and the processing run); an absent
+/// one leaves its control out.
+struct SpaceCleaningPageActions
+{
+    std::function<void()> openHistory;
+    std::function<void()> closeHistory;
+    std::function<void()> cancelProcessing;
+    std::function<void()> cancelHistoryReconciliation;
+};
+
+/// The whole space-cleaning page: the header (title, subtitle, back button, rescan and history buttons, the
+/// history check strip), the page of the model's screen or the open sub-page dialog, and the footer (scope or
+/// last-scan summary with the rules link, and the message line). It owns no cleaning logic: every region follows the
+/// model's published state and every control calls one of its operations. The header and footer take their natural
+/// heights inside the page insets; the content gets exactly the rest (never below 0).
+class SpaceCleaningModuleView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SpaceCleaningModuleView(SpaceCleaningModel &model, SpaceCleaningPageActions actions = {},
+                            QWidget *parent = nullptr);
+    ~SpaceCleaningModuleView() override;
+
+    /// The zone of every date the pages show (the workbench's chosen one).
+    void setTimeZone(const QTimeZone &zone);
+    /// Reads the model again now (changes are otherwise applied once per turn of the event loop).
+    void synchronize();
+
+    WBPageHeader *header() const { return m_header; }
+    QWidget *content() const;
+    SpaceCleaningHomeView *homeView() const { return m_home; }
+    SpaceCleaningScanView *scanView() const { return m_scan; }
+    QWidget *footer() const { return m_footer; }
+    /// The content region's rectangle.
+    QRect contentRect() const { return m_contentRect; }
+    /// The help text of the header: the capacity explanation.
+    QString capacityExplanation() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void scheduleSynchronize();
+    void rebuildHeader();
+    void rebuildFooter();
+    QWidget *processingPage();
+    QWidget *pendingPage();
+    void layoutRegions();
+
+    SpaceCleaningModel &m_model;
+    SpaceCleaningPageActions m_actions;
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    bool m_synchronizeQueued = false;
+    QString m_headerKey;
+    QString m_footerKey;
+    bool m_wasHome = true;
+
+    QWidget *m_headerRegion = nullptr;
+    WBPageHeader *m_header = nullptr;
+    QWidget *m_strip = nullptr;
+    QWidget *m_footer = nullptr;
+    SpaceCleaningHomeView *m_home = nullptr;
+    SpaceCleaningScanView *m_scan = nullptr;
+    QWidget *m_processing = nullptr;
+    SpaceCleaningProgressTrack *m_processingTrack = nullptr;
+    QWidget *m_pending = nullptr;
+    QPointer<QWidget> m_shown;
+    QRect m_contentRect;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,42 @@
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
+
+#include <QPointer>
+
+namespace QuorvelDarireri {
+
+WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceCleaningModule> cleaning,
+                                                          std::shared_ptr<WorkbenchContextModule> context)
+{
+    WorkbenchModuleRegistration registration =
+        cleaning ? WorkbenchModuleRegistration::of(SpaceCleaningModule::descriptor(), cleaning)
+                 : WorkbenchModuleRegistration::page(SpaceCleaningModule::descriptor(), nullptr);
+    registration.makePage = [cleaning, context](WorkbenchAppModel &) -> QWidget * {
+        if (!cleaning)
+            return nullptr;
+        SpaceCleaningModel *model = &cleaning->model();
+        SpaceCleaningPageActions actions;
+        actions.openHistory = [model] { model->openHistory(); };
+        actions.closeHistory = [model] { model->closeHistory(); };
+        actions.cancelProcessing = [model] { model->cancelProcessing(); };
+        actions.cancelHistoryReconciliation = [model] { model->cancelHistoryVerification(); };
+        auto *view = new SpaceCleaningModuleView(*model, std::move(actions));
+        if (context) {
+            WorkbenchContextModel *contextModel = &context->model();
+            auto followZone = [view, contextModel] {
+                view->setTimeZone(QTimeZone(QByteArray::fromStdString(contextModel->timeZoneIdentifier())));
+            };
+            followZone();
+            QObject::connect(contextModel, &WorkbenchContextModel::changed, view, followZone);
+        }
+        return view;
+    };
+    return registration;
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,30 @@
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+SpaceCleaningSurface::SpaceCleaningSurface(bool fillHeight, QWidget *parent)
+    : QWidget(parent), m_fillHeight(fillHeight), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->setAlignment(Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Expanding, fillHeight ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+}
+
+void SpaceCleaningSurface::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, kCornerRadius)
+        .paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this), QRectF(event->rect()));
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+
+/// The rounded card every cleaning page and sub-page stands on: a card material of radius 15 behind a vertical
+/// stack (leading, no spacing, no insets of its own). With `fillHeight` the card takes all the height offered;
+/// otherwise it is as tall as its content.
+class SpaceCleaningSurface final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SpaceCleaningSurface(bool fillHeight, QWidget *parent = nullptr);
+
+    bool fillHeight() const { return m_fillHeight; }
+    QVBoxLayout *contentLayout() const { return m_layout; }
+
+    static constexpr double kCornerRadius = 15;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_fillHeight;
+    QVBoxLayout *m_layout;
+};
+
+} // namespace QuorvelDarireri

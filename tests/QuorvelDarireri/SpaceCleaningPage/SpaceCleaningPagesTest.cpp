@@ -1,0 +1,582 @@
+// The cleaning pages over a real cleaning model in a temporary home, put into its states by the pages' fixture:
+// the module shell's regions inside the page insets, the start page's breakpoints as laid out, the size range's
+// refusal, the capacity card's figures, the scan page, and pictures of each state in a light and a dark look at 2x
+// (renders/space-cleaning).
+
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBText.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningAperture.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCapacityCard.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningProgressTrack.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScopeTile.h"
+#include "QuorvelDarireri/Startup/WorkbenchComposition.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <memory>
+
+namespace SpaceCleaningPagesTestCases {
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::Date;
+using ZazovoruVoda::SpaceCleaningScanMode;
+using ZazovoruVoda::SpaceCleaningScanPhase;
+using Fixture = SpaceCleaningPageFixture;
+
+constexpr std::uint64_t G = 1'000'000'000;
+
+class SpaceCleaningPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder / "home");
+        std::filesystem::create_directories(folder / "data");
+        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
+        SpaceCleaningServices services;
+        services.mover = mover.get();
+        services.workExecutor = &work;
+        services.projectionExecutor = &projection;
+        // Every reading of the disk (the page reads it each time it is shown) gives these figures.
+        services.readCapacity = [](const std::filesystem::path &) {
+            ZazovoruVoda::DeviceStorageCapacity capacity;
+            capacity.total = 500 * G;
+            capacity.immediatelyFree = capacity.available = 200 * G;
+            return std::optional<ZazovoruVoda::DeviceStorageCapacity>(capacity);
+        };
+        services.now = [] { return Date::fromUnixSeconds(1767254400); };
+        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
+        projection.runUntilIdle();
+    }
+
+    /// Empties a field and types `text` as a person would, one edit at a time.
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        host.reset();
+        model.reset();
+        work.runUntilIdle();
+        projection.runUntilIdle();
+    }
+
+    /// The page in a host of the page area's size, with the scene's page insets.
+    SpaceCleaningModuleView &mount(QSize size, bool light = true)
+    {
+        view.reset();
+        host = std::make_unique<QWidget>();
+        host->resize(size);
+        WorkbenchEnvironmentValues values;
+        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        values.systemLight = light;
+        values.page.insets = QMarginsF(24, 24, 24, 24);
+        WorkbenchEnvironment::apply(host.get(), values);
+        view = std::make_unique<SpaceCleaningModuleView>(*model);
+        view->setTimeZone(QTimeZone("Asia/Shanghai"));
+        view->setParent(host.get());
+        view->setGeometry(host->rect());
+        host->show();
+        settle();
+        return *view;
+    }
+
+    void settle()
+    {
+        QApplication::processEvents();
+        projection.runUntilIdle();
+        QApplication::processEvents();
+        view->synchronize();
+    }
+
+    void look(bool light)
+    {
+        WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(host.get());
+        values.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        values.systemLight = light;
+        WorkbenchEnvironment::apply(host.get(), values);
+        settle();
+    }
+
+    /// Light and dark pictures at 2x over the window's backdrop, kept under renders/space-cleaning.
+    void renderBoth(const QString &name)
+    {
+        for (const bool light : {true, false}) {
+            look(light);
+            const QImage image = KitRender::grab(host.get(), 2.0);
+            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
+            backdrop.setAlpha(255);
+            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
+            painted.setDevicePixelRatio(2);
+            painted.fill(backdrop);
+            QPainter painter(&painted);
+            painter.drawImage(QPoint(0, 0), image);
+            painter.end();
+            const QString folder =
+                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
+            QDir().mkpath(folder);
+            EXPECT_TRUE(painted.save(folder + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
+        }
+        look(true);
+    }
+
+    template <class T> T *find(const char *name) const { return host->findChild<T *>(QString::fromUtf8(name)); }
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
+    std::unique_ptr<SpaceCleaningModel> model;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<SpaceCleaningModuleView> view;
+};
+
+TEST_F(SpaceCleaningPagesTest, TheRouteShowsThePageAndWithoutAModelTheEmptyArea)
+{
+    const WorkbenchModuleRegistration registration = spaceCleaningPageRegistration(nullptr, nullptr);
+    EXPECT_EQ(registration.descriptor.route, ZazovoruVoda::WorkbenchRoute::cleaning);
+    EXPECT_EQ(registration.descriptor.placement, WorkbenchPagePlacement::fullHeight);
+    ASSERT_TRUE(registration.makePage);
+
+    // The composition root's line for the route is this registration, not a stand-in without a factory.
+    const WorkbenchModuleList registrations = workbenchRegistrations({});
+    const auto cleaning = std::find_if(registrations.begin(), registrations.end(), [](const auto &entry) {
+        return entry.descriptor.route == ZazovoruVoda::WorkbenchRoute::cleaning;
+    });
+    ASSERT_NE(cleaning, registrations.end());
+    EXPECT_EQ(cleaning->descriptor.id, "cleaning");
+    EXPECT_EQ(cleaning->descriptor.placement, WorkbenchPagePlacement::fullHeight);
+    EXPECT_TRUE(cleaning->makePage);
+}
+
+TEST_F(SpaceCleaningPagesTest, TheHeaderFooterAndContentShareThePageInsideItsInsets)
+{
+    SpaceCleaningModuleView &page = mount(QSize(1200, 800));
+    auto *title = find<QWidget>("workbench-page-title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(page.header()->shownTitle(), QStringLiteral("空间清理"));
+    const QRect content = page.contentRect();
+    EXPECT_EQ(content.left(), 24);
+    EXPECT_EQ(content.width(), 1200 - 48);
+    EXPECT_EQ(content.top(), 24 + WBPageHeader::kRowHeight + WBPageHeader::kBottomPadding);
+    // The footer's rules row: 12 above a 24-point row, and nothing below the page's bottom inset.
+    EXPECT_EQ(content.bottom() + 1, 800 - 24 - 36);
+    ASSERT_NE(find<QWidget>("space-cleaning-rules-link"), nullptr);
+
+    // A message adds its strip; the content gives up exactly that room.
+    Fixture::setMessage(*model, std::string("扫描设置本次已生效，但未能保存。"));
+    settle();
+    auto *strip = find<QWidget>("space-cleaning-message");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(page.contentRect().bottom() + 1, 800 - 24 - 36 - 10 - strip->height());
+    QTest::mouseClick(strip->findChild<WBButton *>(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(model->message());
+
+    // A window shorter than header and footer gives the content no height, never a negative one.
+    host->resize(600, 100);
+    view->resize(600, 100);
+    settle();
+    EXPECT_EQ(page.contentRect().height(), 0);
+}
+
+TEST_F(SpaceCleaningPagesTest, TheRulesLinkOpensItsSubPageWithABackButtonNamedAfterTheScreen)
+{
+    SpaceCleaningModuleView &page = mount(QSize(1200, 800));
+    QTest::mouseClick(find<WBButton>("space-cleaning-rules-link"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(model->dialog());
+    EXPECT_EQ(model->dialog()->kind, CleaningDialog::Kind::rules);
+    EXPECT_EQ(page.header()->shownTitle(), QStringLiteral("扫描与保护规则"));
+    auto *back = find<WBButton>("space-cleaning-dialog-return");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->label().text, QStringLiteral("空间清理"));
+    EXPECT_EQ(find<QWidget>("space-cleaning-rules-link"), nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(model->dialog());
+}
+
+struct PageWidthCase
+{
+    const char *name;
+    int pageWidth;
+    bool besides;
+    int scopeColumns;
+};
+
+TEST_F(SpaceCleaningPagesTest, TheStartPageLaysItsCardsOutByTheWidthSteps)
+{
+    // The content width is the page area less its insets (48).
+    const PageWidthCase rows[] = {
+        {"759 stacks", 759 + 48, false, 3},
+        {"760 beside", 760 + 48, true, 1},
+        {"1152 beside with three tile columns", 1152 + 48, true, 3},
+    };
+    for (const PageWidthCase &row : rows) {
+        SCOPED_TRACE(row.name);
+        SpaceCleaningModuleView &page = mount(QSize(row.pageWidth, 900));
+        SpaceCleaningHomeView *home = page.homeView();
+        ASSERT_NE(home, nullptr);
+        QWidget *capacity = home->capacityCard();
+        QWidget *configuration = home->configurationCard();
+        EXPECT_EQ(configuration->geometry().top() == capacity->geometry().top(), row.besides);
+        EXPECT_EQ(home->layoutMetrics().scopeColumns, row.scopeColumns);
+        EXPECT_GE(configuration->height(), 420);
+        if (row.besides)
+            EXPECT_EQ(capacity->width(), int(home->layoutMetrics().capacityCardWidth));
+    }
+}
+
+TEST_F(SpaceCleaningPagesTest, AnInvalidSizeRangeShowsItsSentenceAndDisablesStart)
+{
+    model->setScanMode(SpaceCleaningScanMode::largeFiles);
+    mount(QSize(1200, 800));
+    auto *minimum = find<WBTextField>("space-cleaning-minimum-size");
+    auto *maximum = find<WBTextField>("space-cleaning-maximum-size");
+    auto *start = find<WBButton>("space-cleaning-start");
+    auto *error = find<WBText>("space-cleaning-size-error");
+    ASSERT_TRUE(minimum && maximum && start && error);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(error->isVisible());
+
+    struct Row
+    {
+        const char *minimum, *maximum, *sentence;
+    };
+    const Row rows[] = {
+        {"abc", "", "请输入大于 0 的有效最小大小。"},
+        {"0", "", "请输入大于 0 的有效最小大小。"},
+        {"500", "100", "最大大小须不小于最小大小，或留空表示不限。"},
+        {"500", "x", "最大大小须不小于最小大小，或留空表示不限。"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.minimum);
+        type(minimum, QString::fromUtf8(row.minimum));
+        type(maximum, QString::fromUtf8(row.maximum));
+        settle();
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(error->text(), QString::fromUtf8(row.sentence));
+        EXPECT_FALSE(start->isEnabled());
+        // The last typed text stays in the field and in the model: nothing typed is thrown away.
+        EXPECT_EQ(QString::fromStdString(model->minimumFileSize()), QString::fromUtf8(row.minimum));
+    }
+    type(minimum, QStringLiteral("200"));
+    type(maximum, QString());
+    settle();
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(view->homeView()->sizeFilterDescription(), QStringLiteral("按不小于 200 MB 筛选。"));
+}
+
+TEST_F(SpaceCleaningPagesTest, TheCapacityCardShowsOnlyCheckedFigures)
+{
+    mount(QSize(1200, 800));
+    SpaceCleaningCapacityCard *card = view->homeView()->capacityCard();
+    EXPECT_EQ(card->line(QStringLiteral("used"))->numberText(), QStringLiteral("300.0"));
+    EXPECT_EQ(card->line(QStringLiteral("used"))->unitText(), QStringLiteral("GB"));
+    EXPECT_EQ(card->line(QStringLiteral("reclaimable"))->numberText(), QStringLiteral("—"));
+    EXPECT_EQ(card->noteText(),
+              SpaceCleaningCapacityFigures::noteText(SpaceCleaningCapacityFigures::Note::availableIsFree));
+    EXPECT_EQ(card->updatedText(), QStringLiteral("更新于 16:00"));
+
+    Fixture::setDisk(*model, {100 * G, 200 * G, 150 * G, 50 * G, std::string("数据"), std::nullopt});
+    settle();
+    // More available than the total: the total alone stands (it passed its own check); nothing built on the
+    // contradictory available figure is drawn.
+    EXPECT_EQ(card->line(QStringLiteral("total"))->numberText(), QStringLiteral("100.0"));
+    for (const char *line : {"used", "free", "reclaimable", "available"})
+        EXPECT_EQ(card->line(QString::fromUtf8(line))->numberText(), QStringLiteral("—")) << line;
+    EXPECT_EQ(card->figures().percentageText(), QStringLiteral("—"));
+    EXPECT_EQ(card->updatedText(), QStringLiteral("尚未取得读数"));
+    EXPECT_EQ(card->headingText(), QStringLiteral("数据"));
+}
+
+TEST_F(SpaceCleaningPagesTest, TheScopeEditorSwitchesTheDraftAndTheTilesFollowIt)
+{
+    mount(QSize(1200, 900));
+    QTest::mouseClick(find<QWidget>("space-cleaning-scope-custom"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->screen(), CleaningScreen::scope);
+    EXPECT_NE(find<QWidget>("space-cleaning-scope-editor"), nullptr);
+    auto *start = find<WBButton>("space-cleaning-start");
+    auto *apply = find<WBButton>("space-cleaning-apply-scope");
+    ASSERT_TRUE(start && apply);
+    // An empty custom draft: nothing to scan, nothing to save.
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_FALSE(apply->isEnabled());
+    QTest::mouseClick(find<QWidget>("space-cleaning-scope-toggle-media"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(model->draftScopeGroups().count(CleaningScopeGroup::media));
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_EQ(view->homeView()->locationCount(), 1);
+    // Opening a tile only changes which group is explained.
+    QTest::mouseClick(find<QWidget>("space-cleaning-scope-tile-caches"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(view->homeView()->activeRange(), CleaningScopeGroup::caches);
+    QTest::mouseClick(find<QWidget>("space-cleaning-cancel-scope"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->screen(), CleaningScreen::start);
+    EXPECT_EQ(model->scopeChoice(), CleaningScopeChoice::global);
+    EXPECT_EQ(view->homeView()->activeRange(), CleaningScopeGroup::caches);
+}
+
+TEST_F(SpaceCleaningPagesTest, ABusyModelDisablesTheStartPagesControls)
+{
+    model->setScanMode(SpaceCleaningScanMode::largeFiles);
+    mount(QSize(1200, 900));
+    Fixture::setBusy(*model, true);
+    settle();
+    for (const char *name : {"space-cleaning-mode-cleanup", "space-cleaning-mode-largeFiles",
+                             "space-cleaning-scope-global", "space-cleaning-scope-custom", "space-cleaning-start",
+                             "space-cleaning-rules-link", "space-cleaning-large-file-options"}) {
+        QWidget *control = find<QWidget>(name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_FALSE(control->isEnabled()) << name;
+    }
+    for (const char *name : {"space-cleaning-scope-tile-downloads", "space-cleaning-scope-tile-development"})
+        EXPECT_FALSE(find<QWidget>(name)->isEnabled()) << name;
+    Fixture::setBusy(*model, false);
+    settle();
+    EXPECT_TRUE(find<QWidget>("space-cleaning-start")->isEnabled());
+}
+
+TEST_F(SpaceCleaningPagesTest, HeldResultsOfferTheWayBackAndTheScopeEditorHidesIt)
+{
+    CleaningIDSet recommended;
+    std::vector<CleaningItemDisplay> items;
+    for (int index = 0; index < 3; ++index) {
+        CleaningItemDisplay item;
+        item.id = ZazovoruVoda::Uuid::random();
+        item.name = "item-" + std::to_string(index);
+        item.bytes = item.allocatedBytes = 1'000'000;
+        item.group = CleaningResultGroup::rebuildable;
+        item.isSelectable = true;
+        items.push_back(item);
+    }
+    recommended.insert(items[0].id);
+    Fixture::setResults(*model, items, recommended, true, std::nullopt);
+    mount(QSize(1200, 900));
+    auto *card = find<QWidget>("space-cleaning-previous-results");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    // The card's 132 points come off the height every rule of the page works with.
+    EXPECT_DOUBLE_EQ(view->homeView()->layoutMetrics().availableHeight, view->contentRect().height() - 132.0);
+    QTest::mouseClick(find<QWidget>("space-cleaning-previous-results-open"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->screen(), CleaningScreen::results);
+    Fixture::setScreen(*model, CleaningScreen::scope);
+    settle();
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_DOUBLE_EQ(view->homeView()->layoutMetrics().availableHeight, view->contentRect().height());
+}
+
+TEST_F(SpaceCleaningPagesTest, TheScanTrackMovesOnlyWhileTheModelAllowsMotion)
+{
+    mount(QSize(1200, 800));
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
+    Fixture::setScan(*model, {SpaceCleaningScanPhase::discovering, 10, 0, std::nullopt, 0, 0, 0, 0, "", "", {}});
+    model->setWindowVisible(true);
+    settle();
+    SpaceCleaningProgressTrack *track = view->scanView()->track();
+    EXPECT_TRUE(track->isTicking());
+    model->setReduceMotion(true);
+    settle();
+    EXPECT_FALSE(track->isTicking());
+    model->setReduceMotion(false);
+    model->setSystemReducesMotion(true);
+    settle();
+    EXPECT_FALSE(track->isTicking());
+    model->setSystemReducesMotion(false);
+    model->setWindowVisible(false);
+    settle();
+    EXPECT_FALSE(track->isTicking());
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationInactive));
+}
+
+TEST(SpaceCleaningScopeTileText, PathRowsTryThreeTwoOneThenTruncate)
+{
+    const QFont font = QApplication::font();
+    const std::vector<QString> paths{QStringLiteral("~/Pictures"), QStringLiteral("~/Music"),
+                                     QStringLiteral("~/Movies")};
+    EXPECT_EQ(SpaceCleaningScopeTile::pathRowText(paths, font, 10000),
+              QStringLiteral("~/Pictures · ~/Music · ~/Movies"));
+    const double two = QFontMetricsF(font).horizontalAdvance(QStringLiteral("~/Pictures · ~/Music 等 3 处"));
+    EXPECT_EQ(SpaceCleaningScopeTile::pathRowText(paths, font, two), QStringLiteral("~/Pictures · ~/Music 等 3 处"));
+    const double one = QFontMetricsF(font).horizontalAdvance(QStringLiteral("~/Pictures 等 3 处"));
+    EXPECT_EQ(SpaceCleaningScopeTile::pathRowText(paths, font, one), QStringLiteral("~/Pictures 等 3 处"));
+    EXPECT_TRUE(SpaceCleaningScopeTile::pathRowText(paths, font, 30).endsWith(QChar(0x2026)));
+}
+
+TEST_F(SpaceCleaningPagesTest, TheScanPageFollowsThePhaseAndTheWidthStep)
+{
+    mount(QSize(760 + 48, 800));
+    Fixture::setScan(*model, {SpaceCleaningScanPhase::discovering, 12345, 0, std::nullopt, 3, 4096, 0, 0, "", "", {}});
+    settle();
+    SpaceCleaningScanView *scan = view->scanView();
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(scan->layoutMetrics().twoColumns);
+    EXPECT_FALSE(scan->ringPercentText());
+    EXPECT_EQ(scan->ringValueText(), QStringLiteral("正在发现项目，总量尚未确定"));
+    EXPECT_EQ(scan->titleText(), QStringLiteral("正在发现项目"));
+    EXPECT_EQ(SpaceCleaningScanView::groupedCount(12345), QStringLiteral("12,345"));
+    EXPECT_FALSE(scan->track()->fraction());
+
+    Fixture::setScan(*model,
+                     {SpaceCleaningScanPhase::verifying, 20, 5, 1000, 3, 4096, 3, 12, "~/Downloads", "a.iso", {}});
+    settle();
+    EXPECT_EQ(scan->ringPercentText(), QStringLiteral("<1%"));
+    EXPECT_EQ(scan->ringValueText(), QStringLiteral("<1%，项目核验进度"));
+    ASSERT_TRUE(scan->track()->fraction());
+    EXPECT_DOUBLE_EQ(*scan->track()->fraction(), 0.005);
+
+    host->resize(759 + 48, 800);
+    view->resize(759 + 48, 800);
+    settle();
+    EXPECT_FALSE(scan->layoutMetrics().twoColumns);
+    // Stopping asks the running scan to end; the page stays until the model leaves the screen.
+    Fixture::setBusy(*model, true);
+    QTest::mouseClick(scan->stopButton(), Qt::LeftButton);
+    EXPECT_TRUE(model->cancellation()->isCancelled());
+    EXPECT_TRUE(model->message());
+    EXPECT_TRUE(scan->stopButton()->isEnabled());
+    Fixture::setBusy(*model, false);
+}
+
+// ===== pictures =====
+
+std::vector<CleaningItemDisplay> someResults(CleaningIDSet &recommended)
+{
+    std::vector<CleaningItemDisplay> items;
+    for (int index = 0; index < 4; ++index) {
+        CleaningItemDisplay item;
+        item.id = ZazovoruVoda::Uuid::random();
+        item.name = "cache-" + std::to_string(index);
+        item.bytes = item.allocatedBytes = std::uint64_t(index + 1) * 300'000'000;
+        item.group = index < 2 ? CleaningResultGroup::rebuildable : CleaningResultGroup::review;
+        item.isSelectable = true;
+        if (index < 2)
+            recommended.insert(item.id);
+        items.push_back(item);
+    }
+    return items;
+}
+
+TEST_F(SpaceCleaningPagesTest, RendersOfEachState)
+{
+    mount(QSize(1248, 860));
+    renderBoth(QStringLiteral("home-wide"));
+
+    Fixture::setDisk(*model, {994'662'584'320, 412'300'000'000, 400'000'000'000, 12'300'000'000, std::string("系统盘"),
+                              Date::fromUnixSeconds(1767254400)});
+    model->setScanMode(SpaceCleaningScanMode::largeFiles);
+    model->setMinimumFileSize("abc");
+    settle();
+    renderBoth(QStringLiteral("home-large-files-invalid"));
+
+    model->setMinimumFileSize("100");
+    model->setScanMode(SpaceCleaningScanMode::cleanup);
+    model->openScopeEditor(true);
+    model->setDraftScopeGroup(CleaningScopeGroup::downloads, true);
+    model->setDraftScopeGroup(CleaningScopeGroup::development, true);
+    std::filesystem::create_directories(folder / "home" / "Projects" / "site");
+    model->addScanDirectories(
+        {ZazovoruVoda::SpaceCleaningURL::fileURL((folder / "home" / "Projects" / "site").string(), true)});
+    settle();
+    renderBoth(QStringLiteral("scope-editor"));
+    model->cancelScopeEditor();
+
+    CleaningIDSet recommended;
+    Fixture::setResults(*model, someResults(recommended), recommended, true, Date::fromUnixSeconds(1767250000));
+    settle();
+    renderBoth(QStringLiteral("home-previous-results"));
+
+    host->resize(720, 900);
+    view->resize(720, 900);
+    settle();
+    renderBoth(QStringLiteral("home-stacked"));
+
+    host->resize(1248, 860);
+    view->resize(1248, 860);
+    Fixture::setScan(*model, {SpaceCleaningScanPhase::discovering,
+                              1532,
+                              0,
+                              std::nullopt,
+                              12,
+                              3'400'000'000,
+                              1,
+                              6,
+                              "~/.cache/pip/http",
+                              "4f/9a/0c1d.body",
+                              {"~/.cache/pip/http/4f", "~/Downloads", "~"}});
+    Fixture::setMessage(*model, std::string("正在停止扫描，已检查内容会保留供查看。"));
+    settle();
+    renderBoth(QStringLiteral("scan-discovering"));
+    Fixture::setMessage(*model, std::nullopt);
+    Fixture::setScan(*model, {SpaceCleaningScanPhase::verifying,
+                              20480,
+                              427,
+                              1000,
+                              96,
+                              12'000'000'000,
+                              5,
+                              6,
+                              "~/Downloads",
+                              "ubuntu-24.04-desktop-amd64.iso",
+                              {}});
+    settle();
+    renderBoth(QStringLiteral("scan-verifying"));
+
+    Fixture::setProcessing(*model, 3, 8, "~/Downloads/ubuntu-24.04-desktop-amd64.iso");
+    settle();
+    renderBoth(QStringLiteral("processing"));
+
+    Fixture::setScreen(*model, CleaningScreen::start);
+    Fixture::setDialog(*model, CleaningDialog::rules());
+    Fixture::setReconcilingHistory(*model, true);
+    settle();
+    renderBoth(QStringLiteral("rules-subpage"));
+}
+
+TEST(SpaceCleaningApertureRender, TheStillFrameInBothLooks)
+{
+    for (const bool light : {true, false}) {
+        QWidget host;
+        host.resize(600, 280);
+        auto *aperture = new SpaceCleaningAperture(&host);
+        aperture->setGeometry(host.rect());
+        aperture->setScanning(true);
+        const auto appearance =
+            light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        KitRender::applyEnvironment(&host, appearance, light);
+        const QImage image =
+            KitRender::grabOnBackdropAndSave(&host, QStringLiteral("space-cleaning-aperture"), appearance, light);
+        // The still frame draws its cards: the centre card's body differs from the backdrop at its corner.
+        EXPECT_NE(KitRender::pixelAt(image, QPointF(300, 140)), KitRender::pixelAt(image, QPointF(4, 4)));
+    }
+}
+
+} // namespace SpaceCleaningPagesTestCases
