@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
+#include <string_view>
 
 namespace QuorvelDarireri {
 
@@ -16,29 +18,59 @@ bool cancelled(const std::function<bool()> &isCancelled)
     return isCancelled && isCancelled();
 }
 
-/// Three-way comparison of two sort keys made by `Text::localizedStandardSortKey`.
-int compareKeys(const std::string &a, const std::string &b)
+/// Dense ranks of `texts` in the localized standard order: equal texts, and texts whose sort keys are equal, get
+/// the same rank. Each distinct text is keyed once, however many rows share it (folders and types repeat a lot).
+std::vector<std::uint32_t> textRanks(const std::vector<std::string_view> &texts)
 {
-    const int order = a.compare(b);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    std::unordered_map<std::string_view, std::uint32_t> distinct;
+    distinct.reserve(texts.size());
+    std::vector<std::uint32_t> slots(texts.size());
+    std::vector<std::string_view> values;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto [found, added] = distinct.emplace(texts[i], static_cast<std::uint32_t>(values.size()));
+        if (added)
+            values.push_back(texts[i]);
+        slots[i] = found->second;
+    }
+    std::vector<std::string> keys(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        keys[i] = ZazovoruVoda::Text::localizedStandardSortKey(values[i]);
+    std::vector<std::uint32_t> order(values.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    std::vector<std::uint32_t> rankOf(values.size());
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && keys[order[i]] != keys[order[i - 1]])
+            ++rank;
+        rankOf[order[i]] = rank;
+    }
+    for (std::uint32_t &slot : slots)
+        slot = rankOf[slot];
+    return slots;
 }
 
 } // namespace
 
-CleaningResultsEntry::CleaningResultsEntry(CleaningItemDisplay row, std::size_t atPosition)
-    : item(std::move(row)), position(atPosition)
+CleaningItemList::CleaningItemList(std::shared_ptr<const Rows> rows, Positions positions)
+    : m_rows(std::move(rows)), m_positions(std::make_shared<const Positions>(std::move(positions)))
 {
-    path = item.url.standardized().path();
-    directory = item.subtitle;
-    type = item.typeLabel();
-    identity = item.id.text();
-    namespace Text = ZazovoruVoda::Text;
-    nameKey = Text::localizedStandardSortKey(item.name);
-    directoryKey = Text::localizedStandardSortKey(directory);
-    typeKey = Text::localizedStandardSortKey(type);
-    pathKey = Text::localizedStandardSortKey(path);
-    foldedName = Text::folded(item.name);
-    foldedPath = Text::folded(path);
+}
+
+CleaningItemList::const_iterator CleaningItemList::begin() const
+{
+    return m_positions ? const_iterator(m_rows->data(), m_positions->data()) : const_iterator();
+}
+
+CleaningItemList::const_iterator CleaningItemList::end() const
+{
+    return m_positions ? const_iterator(m_rows->data(), m_positions->data() + m_positions->size()) : const_iterator();
+}
+
+const CleaningItemList::Positions &CleaningItemList::positions() const
+{
+    static const Positions none;
+    return m_positions ? *m_positions : none;
 }
 
 std::size_t CleaningResultsQueryHash::operator()(const CleaningResultsQuery &query) const noexcept
@@ -57,38 +89,127 @@ std::size_t CleaningResultsQueryHash::operator()(const CleaningResultsQuery &que
     return seed;
 }
 
-CleaningResultsIndex::CleaningResultsIndex() : CleaningResultsIndex({}, {}) {}
+CleaningResultsIndex::CleaningResultsIndex() : CleaningResultsIndex(std::vector<CleaningItemDisplay>{}, {}) {}
 
 CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommendedIDs,
                                            const std::function<bool()> &isCancelled)
-    : m_items(std::move(items)), m_categories(3)
+    : m_items(std::make_shared<const CleaningItemList::Rows>(std::move(items))), m_categories(3)
 {
-    m_entries.reserve(m_items.size());
-    m_positions.reserve(m_items.size());
-    for (std::size_t position = 0; position < m_items.size(); ++position) {
-        const CleaningItemDisplay &row = m_items[position];
-        m_entries.emplace_back(row, position);
+    namespace Text = ZazovoruVoda::Text;
+    const CleaningItemList::Rows &rows = *m_items;
+    const std::size_t count = rows.size();
+    m_entries.resize(count);
+    m_positions.reserve(count);
+
+    // The texts the ordering reads, each keyed once per distinct value.
+    std::vector<std::string_view> names(count);
+    std::vector<std::string_view> directories(count);
+    std::vector<std::string> typeTexts(count);
+    std::vector<std::string_view> types(count);
+    std::vector<std::string> paths(count);
+    for (std::size_t position = 0; position < count; ++position) {
+        const CleaningItemDisplay &row = rows[position];
+        names[position] = row.name;
+        directories[position] = row.subtitle;
+        typeTexts[position] = row.typeLabel();
+        types[position] = typeTexts[position];
+        paths[position] = row.url.standardized().path();
+    }
+    const std::vector<std::uint32_t> nameRanks = textRanks(names);
+    const std::vector<std::uint32_t> directoryRanks = textRanks(directories);
+    const std::vector<std::uint32_t> typeRanks = textRanks(types);
+    typeTexts = {};
+    types = {};
+
+    // The tie order: path keys in one arena, sorted once, then only the places are kept.
+    {
+        std::string arena;
+        std::vector<std::size_t> offsets(count + 1);
+        for (std::size_t position = 0; position < count; ++position) {
+            offsets[position] = arena.size();
+            arena += Text::localizedStandardSortKey(paths[position]);
+        }
+        offsets[count] = arena.size();
+        const auto key = [&](std::uint32_t at) {
+            return std::string_view(arena).substr(offsets[at], offsets[at + 1] - offsets[at]);
+        };
+        std::vector<std::uint32_t> order(count);
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (const int byKey = key(a).compare(key(b)); byKey != 0)
+                return byKey < 0;
+            if (paths[a] != paths[b])
+                return paths[a] < paths[b];
+            return rows[a].id.text() < rows[b].id.text();
+        });
+        for (std::size_t place = 0; place < count; ++place)
+            m_entries[order[place]].tieRank = static_cast<std::uint32_t>(place);
+    }
+
+    // Folded texts: a path that is its folder, a slash and its name folds as those parts do, so each folder and
+    // each name is folded once.
+    std::unordered_map<std::string_view, std::string> foldedDirectories;
+    std::unordered_map<std::string_view, std::string> foldedNames;
+    const auto foldedOnce = [](std::unordered_map<std::string_view, std::string> &cache, std::string_view text) {
+        auto found = cache.find(text);
+        if (found == cache.end())
+            found = cache.emplace(text, Text::folded(text)).first;
+        return std::string_view(found->second);
+    };
+
+    std::vector<std::uint32_t> reviewable;
+    std::vector<std::uint32_t> recommended;
+    std::vector<std::uint32_t> other;
+    std::vector<std::uint32_t> guarded;
+    for (std::size_t position = 0; position < count; ++position) {
+        const CleaningItemDisplay &row = rows[position];
+        CleaningResultsEntry &entry = m_entries[position];
+        entry.item = &row;
+        entry.position = position;
+        entry.nameRank = nameRanks[position];
+        entry.directoryRank = directoryRanks[position];
+        entry.typeRank = typeRanks[position];
+        entry.bytes = row.bytes;
+        entry.modified = row.modifiedDate.secondsSinceReferenceDate;
+        const std::string &path = paths[position];
+        const std::string_view name = foldedOnce(foldedNames, row.name);
+        if (path.size() == row.subtitle.size() + 1 + row.name.size() &&
+            path.compare(0, row.subtitle.size(), row.subtitle) == 0 && path[row.subtitle.size()] == '/' &&
+            path.compare(row.subtitle.size() + 1, std::string::npos, row.name) == 0 && !row.subtitle.empty() &&
+            row.subtitle != "/") {
+            const std::string_view directory = foldedOnce(foldedDirectories, row.subtitle);
+            entry.foldedPath.reserve(directory.size() + 1 + name.size());
+            entry.foldedPath.append(directory).append("/").append(name);
+        } else {
+            entry.foldedPath = Text::folded(path);
+        }
+        // A name the folded path already holds needs no second look.
+        if (entry.foldedPath.find(name) == std::string::npos)
+            entry.foldedName = std::string(name);
+
+        const auto at = static_cast<std::uint32_t>(position);
         m_positions.emplace(row.id, position);
         if (row.kind == ZazovoruVoda::SpaceCleaningKind::runningApplication)
             ++m_runningApplications;
         // A protected row is never recommended, even when the set names it.
         if (row.group == CleaningResultGroup::protected_) {
-            m_categories[2].push_back(position);
-            m_protected.push_back(row);
+            m_categories[2].push_back(at);
             m_protectedAllocated += row.allocatedBytes;
             continue;
         }
-        m_reviewable.push_back(row);
+        reviewable.push_back(at);
         m_reviewableAllocated += row.allocatedBytes;
         if (recommendedIDs.count(row.id)) {
-            m_categories[0].push_back(position);
-            m_recommended.push_back(row);
+            m_categories[0].push_back(at);
             m_recommendedAllocated += row.allocatedBytes;
         } else {
-            m_categories[1].push_back(position);
-            m_other.push_back(row);
+            m_categories[1].push_back(at);
         }
     }
+    m_reviewable = CleaningItemList(m_items, std::move(reviewable));
+    m_recommended = CleaningItemList(m_items, m_categories[0]);
+    m_other = CleaningItemList(m_items, m_categories[1]);
+    m_protected = CleaningItemList(m_items, m_categories[2]);
     for (int tab = 0; tab < 3; ++tab) {
         CleaningResultsQuery query;
         query.tab = tab;
@@ -123,20 +244,20 @@ std::optional<std::size_t> CleaningResultsIndex::position(const ZazovoruVoda::Uu
 const CleaningItemDisplay *CleaningResultsIndex::item(const ZazovoruVoda::Uuid &id) const
 {
     const auto at = position(id);
-    return at ? &m_items[*at] : nullptr;
+    return at ? &(*m_items)[*at] : nullptr;
 }
 
-const std::vector<std::size_t> &CleaningResultsIndex::category(int tab) const
+const CleaningItemList::Positions &CleaningResultsIndex::category(int tab) const
 {
-    static const std::vector<std::size_t> none;
+    static const CleaningItemList::Positions none;
     if (tab < 0 || tab > 2)
         return none;
     return m_categories[static_cast<std::size_t>(tab)];
 }
 
-std::vector<const CleaningResultsEntry *> CleaningResultsIndex::selectedEntries(const CleaningIDSet &ids) const
+CleaningResultsEntryList CleaningResultsIndex::selectedEntries(const CleaningIDSet &ids) const
 {
-    std::vector<const CleaningResultsEntry *> selected;
+    CleaningResultsEntryList selected{m_items, {}};
     if (ids.size() <= m_entries.size() / 4) {
         // A small selection: look each one up and put them back in list order.
         std::vector<std::size_t> positions;
@@ -145,34 +266,37 @@ std::vector<const CleaningResultsEntry *> CleaningResultsIndex::selectedEntries(
             if (const auto found = m_positions.find(id); found != m_positions.end())
                 positions.push_back(found->second);
         std::sort(positions.begin(), positions.end());
+        selected.entries.reserve(positions.size());
         for (std::size_t position : positions)
-            if (m_entries[position].item.isSelectable)
-                selected.push_back(&m_entries[position]);
+            if (m_entries[position].item->isSelectable)
+                selected.entries.push_back(&m_entries[position]);
         return selected;
     }
     for (const CleaningResultsEntry &entry : m_entries)
-        if (entry.item.isSelectable && ids.count(entry.item.id))
-            selected.push_back(&entry);
+        if (entry.item->isSelectable && ids.count(entry.item->id))
+            selected.entries.push_back(&entry);
     return selected;
 }
 
-std::vector<CleaningItemDisplay> CleaningResultsIndex::selectedItems(const CleaningIDSet &ids) const
+CleaningItemList CleaningResultsIndex::selectedItems(const CleaningIDSet &ids) const
 {
-    std::vector<CleaningItemDisplay> rows;
-    for (const CleaningResultsEntry *entry : selectedEntries(ids))
-        rows.push_back(entry->item);
-    return rows;
+    const CleaningResultsEntryList selected = selectedEntries(ids);
+    CleaningItemList::Positions positions;
+    positions.reserve(selected.size());
+    for (const CleaningResultsEntry *entry : selected.entries)
+        positions.push_back(static_cast<std::uint32_t>(entry->position));
+    return CleaningItemList(m_items, std::move(positions));
 }
 
-std::vector<const CleaningResultsEntry *> CleaningResultsIndex::entries(int tab, const CleaningIDSet *ids) const
+CleaningResultsEntryList CleaningResultsIndex::entries(int tab, const CleaningIDSet *ids) const
 {
     if (ids)
         return selectedEntries(*ids);
-    std::vector<const CleaningResultsEntry *> list;
+    CleaningResultsEntryList list{m_items, {}};
     const auto &positions = category(tab);
-    list.reserve(positions.size());
-    for (std::size_t position : positions)
-        list.push_back(&m_entries[position]);
+    list.entries.reserve(positions.size());
+    for (std::uint32_t position : positions)
+        list.entries.push_back(&m_entries[position]);
     return list;
 }
 
@@ -184,34 +308,29 @@ std::size_t CleaningResultsIndex::entryCount(int tab) const
 bool CleaningResultsIndex::precedes(const CleaningResultsEntry &a, const CleaningResultsEntry &b,
                                     const CleaningResultsQuery &query)
 {
+    const auto order = [](auto left, auto right) { return left < right ? -1 : (left > right ? 1 : 0); };
     int primary = 0;
     if (query.sort == "name")
-        primary = compareKeys(a.nameKey, b.nameKey);
+        primary = order(a.nameRank, b.nameRank);
     else if (query.sort == "directory")
-        primary = compareKeys(a.directoryKey, b.directoryKey);
+        primary = order(a.directoryRank, b.directoryRank);
     else if (query.sort == "type")
-        primary = compareKeys(a.typeKey, b.typeKey);
-    else if (query.sort == "modified") {
-        const double left = a.item.modifiedDate.secondsSinceReferenceDate;
-        const double right = b.item.modifiedDate.secondsSinceReferenceDate;
-        primary = left < right ? -1 : (left > right ? 1 : 0);
-    } else {
-        primary = a.item.bytes < b.item.bytes ? -1 : (a.item.bytes > b.item.bytes ? 1 : 0);
-    }
+        primary = order(a.typeRank, b.typeRank);
+    else if (query.sort == "modified")
+        primary = order(a.modified, b.modified);
+    else
+        primary = order(a.bytes, b.bytes);
     if (primary != 0)
         return query.ascending ? primary < 0 : primary > 0;
     // Ties keep ascending path order in both directions, so flipping the direction never reorders equal rows.
-    if (const int byPath = compareKeys(a.pathKey, b.pathKey); byPath != 0)
-        return byPath < 0;
-    if (a.path != b.path)
-        return a.path < b.path;
-    return a.identity < b.identity;
+    return a.tieRank < b.tieRank;
 }
 
-std::optional<CleaningResultsProjection>
-CleaningResultsIndex::project(const std::vector<const CleaningResultsEntry *> &entries,
-                              const CleaningResultsQuery &query, const std::function<bool()> &isCancelled)
+std::optional<CleaningResultsProjection> CleaningResultsIndex::project(const CleaningResultsEntryList &source,
+                                                                       const CleaningResultsQuery &query,
+                                                                       const std::function<bool()> &isCancelled)
 {
+    const std::vector<const CleaningResultsEntry *> &entries = source.entries;
     std::vector<const CleaningResultsEntry *> kept;
     kept.reserve(entries.size());
     const std::string needle = query.search.empty() ? std::string() : ZazovoruVoda::Text::folded(query.search);
@@ -219,10 +338,41 @@ CleaningResultsIndex::project(const std::vector<const CleaningResultsEntry *> &e
         if (i % kCancellationStride == 0 && cancelled(isCancelled))
             return std::nullopt;
         const CleaningResultsEntry *entry = entries[i];
-        if (query.search.empty() || entry->foldedName.find(needle) != std::string::npos ||
-            entry->foldedPath.find(needle) != std::string::npos)
+        if (query.search.empty() || entry->foldedPath.find(needle) != std::string::npos ||
+            (!entry->foldedName.empty() && entry->foldedName.find(needle) != std::string::npos))
             kept.push_back(entry);
     }
+    // The key is chosen once, not at every comparison.
+    const int sortKey = query.sort == "name"        ? 0
+                        : query.sort == "directory" ? 1
+                        : query.sort == "type"      ? 2
+                        : query.sort == "modified"  ? 3
+                                                    : 4;
+    const bool ascending = query.ascending;
+    const auto before = [sortKey, ascending](const CleaningResultsEntry &a, const CleaningResultsEntry &b) {
+        bool less = false;
+        bool greater = false;
+        switch (sortKey) {
+        case 0:
+            less = a.nameRank<b.nameRank, greater = a.nameRank> b.nameRank;
+            break;
+        case 1:
+            less = a.directoryRank<b.directoryRank, greater = a.directoryRank> b.directoryRank;
+            break;
+        case 2:
+            less = a.typeRank<b.typeRank, greater = a.typeRank> b.typeRank;
+            break;
+        case 3:
+            less = a.modified<b.modified, greater = a.modified> b.modified;
+            break;
+        default:
+            less = a.bytes<b.bytes, greater = a.bytes> b.bytes;
+            break;
+        }
+        if (less || greater)
+            return ascending ? less : greater;
+        return a.tieRank < b.tieRank;
+    };
     if (kept.size() >= 2) {
         // Bottom-up merge sort: stable, and cancellable between passes and every 256 placements.
         std::vector<const CleaningResultsEntry *> scratch(kept.size());
@@ -242,7 +392,7 @@ CleaningResultsIndex::project(const std::vector<const CleaningResultsEntry *> &e
                     if (out % kCancellationStride == 0 && cancelled(isCancelled))
                         return std::nullopt;
                     // The right run's element goes first only when it strictly precedes the left one.
-                    if (i < middle && (j >= right || !precedes(*(*source)[j], *(*source)[i], query)))
+                    if (i < middle && (j >= right || !before(*(*source)[j], *(*source)[i])))
                         (*target)[out++] = (*source)[i++];
                     else
                         (*target)[out++] = (*source)[j++];
@@ -256,12 +406,15 @@ CleaningResultsIndex::project(const std::vector<const CleaningResultsEntry *> &e
     if (cancelled(isCancelled))
         return std::nullopt;
     CleaningResultsProjection projection;
-    projection.items.reserve(kept.size());
+    CleaningItemList::Positions positions;
+    positions.reserve(kept.size());
+    projection.selectableIDs.reserve(kept.size());
     for (const CleaningResultsEntry *entry : kept) {
-        projection.items.push_back(entry->item);
-        if (entry->item.isSelectable)
-            projection.selectableIDs.insert(entry->item.id);
+        positions.push_back(static_cast<std::uint32_t>(entry->position));
+        if (entry->item->isSelectable)
+            projection.selectableIDs.insert(entry->item->id);
     }
+    projection.items = CleaningItemList(source.rows, std::move(positions));
     return projection;
 }
 

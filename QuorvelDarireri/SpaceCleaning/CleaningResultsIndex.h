@@ -4,9 +4,11 @@
 
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,31 +17,124 @@
 
 namespace QuorvelDarireri {
 
-/// One indexed row with the keys its sorting and searching read, made once when the index is built.
+/// Rows of one index, read through a list of their positions: a tab, a projection or the selection shows its rows
+/// without copying them. Copies share the rows and the positions.
+class CleaningItemList
+{
+public:
+    using Rows = std::vector<CleaningItemDisplay>;
+    using Positions = std::vector<std::uint32_t>;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = CleaningItemDisplay;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const CleaningItemDisplay *;
+        using reference = const CleaningItemDisplay &;
+
+        const_iterator() = default;
+        const_iterator(const CleaningItemDisplay *rows, const std::uint32_t *at) : m_rows(rows), m_at(at) {}
+        reference operator*() const { return m_rows[*m_at]; }
+        pointer operator->() const { return &m_rows[*m_at]; }
+        reference operator[](difference_type offset) const { return m_rows[m_at[offset]]; }
+        const_iterator &operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_at;
+            return before;
+        }
+        const_iterator &operator--()
+        {
+            --m_at;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator before = *this;
+            --m_at;
+            return before;
+        }
+        const_iterator &operator+=(difference_type offset)
+        {
+            m_at += offset;
+            return *this;
+        }
+        const_iterator &operator-=(difference_type offset)
+        {
+            m_at -= offset;
+            return *this;
+        }
+        friend const_iterator operator+(const_iterator it, difference_type offset) { return it += offset; }
+        friend const_iterator operator+(difference_type offset, const_iterator it) { return it += offset; }
+        friend const_iterator operator-(const_iterator it, difference_type offset) { return it -= offset; }
+        friend difference_type operator-(const const_iterator &a, const const_iterator &b) { return a.m_at - b.m_at; }
+        friend bool operator==(const const_iterator &a, const const_iterator &b) { return a.m_at == b.m_at; }
+        friend auto operator<=>(const const_iterator &a, const const_iterator &b) { return a.m_at <=> b.m_at; }
+
+    private:
+        const CleaningItemDisplay *m_rows = nullptr;
+        const std::uint32_t *m_at = nullptr;
+    };
+    using iterator = const_iterator;
+
+    CleaningItemList() = default;
+    CleaningItemList(std::shared_ptr<const Rows> rows, Positions positions);
+
+    std::size_t size() const { return m_positions ? m_positions->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const CleaningItemDisplay &operator[](std::size_t at) const { return (*m_rows)[(*m_positions)[at]]; }
+    const CleaningItemDisplay &front() const { return (*this)[0]; }
+    const CleaningItemDisplay &back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const;
+    const_iterator end() const;
+    /// The rows' places in the index's `items`, in list order.
+    const Positions &positions() const;
+    /// A copy of the rows, for a reader that keeps them beyond the index.
+    std::vector<CleaningItemDisplay> toVector() const { return {begin(), end()}; }
+
+private:
+    std::shared_ptr<const Rows> m_rows;
+    std::shared_ptr<const Positions> m_positions;
+};
+
+/// One indexed row with the keys its sorting and searching read, made once when the index is built. The texts'
+/// order is kept as ranks (equal texts, equal ranks), so ordering compares numbers instead of collation keys.
 struct CleaningResultsEntry
 {
-    CleaningItemDisplay item;
+    /// The row, held by the index.
+    const CleaningItemDisplay *item = nullptr;
     /// The row's place in the index's `items`.
     std::size_t position = 0;
-    /// Path of the row's URL, standardized.
-    std::string path;
-    /// The row's `subtitle`.
-    std::string directory;
-    /// The row's type-column text.
-    std::string type;
-    /// The row's identifier as upper-case text.
-    std::string identity;
-    /// Sort keys of `name`, `directory`, `type` and `path` in the localized standard order (compared bytewise).
-    std::string nameKey;
-    std::string directoryKey;
-    std::string typeKey;
-    std::string pathKey;
-    /// Folded (case-, width- and diacritic-blind) `name` and `path`, what a search looks in.
-    std::string foldedName;
+    /// Ranks of `name`, the row's `subtitle` and its type-column text in the localized standard order.
+    std::uint32_t nameRank = 0;
+    std::uint32_t directoryRank = 0;
+    std::uint32_t typeRank = 0;
+    /// The row's place in the tie order: path in the localized standard order, then the plain path, then the
+    /// identifier's upper-case text. Unique within the index.
+    std::uint32_t tieRank = 0;
+    /// Folded (case-, width- and diacritic-blind) standardized path, what a search looks in, and the folded name
+    /// when the path's text does not already hold it.
     std::string foldedPath;
+    std::string foldedName;
+    /// The row's `bytes` and `modifiedDate`, kept beside the ranks for the ordering.
+    std::uint64_t bytes = 0;
+    double modified = 0;
+};
 
-    CleaningResultsEntry() = default;
-    CleaningResultsEntry(CleaningItemDisplay row, std::size_t position);
+/// Entries of one index with the rows they point into, what a projection reads.
+struct CleaningResultsEntryList
+{
+    std::shared_ptr<const CleaningItemList::Rows> rows;
+    std::vector<const CleaningResultsEntry *> entries;
+
+    std::size_t size() const { return entries.size(); }
 };
 
 /// Identifies one projection of the index: tab, sort, direction, search and, with only-selected on, the selection
@@ -66,7 +161,7 @@ struct CleaningResultsQueryHash
 /// The visible rows in display order and the identifiers of those that may be ticked.
 struct CleaningResultsProjection
 {
-    std::vector<CleaningItemDisplay> items;
+    CleaningItemList items;
     CleaningIDSet selectableIDs;
 };
 
@@ -84,11 +179,11 @@ public:
     CleaningResultsIndex(std::vector<CleaningItemDisplay> items, const CleaningIDSet &recommendedIDs,
                          const std::function<bool()> &isCancelled = {});
 
-    const std::vector<CleaningItemDisplay> &items() const { return m_items; }
-    const std::vector<CleaningItemDisplay> &reviewableItems() const { return m_reviewable; }
-    const std::vector<CleaningItemDisplay> &recommendedItems() const { return m_recommended; }
-    const std::vector<CleaningItemDisplay> &otherItems() const { return m_other; }
-    const std::vector<CleaningItemDisplay> &protectedItems() const { return m_protected; }
+    const std::vector<CleaningItemDisplay> &items() const { return *m_items; }
+    const CleaningItemList &reviewableItems() const { return m_reviewable; }
+    const CleaningItemList &recommendedItems() const { return m_recommended; }
+    const CleaningItemList &otherItems() const { return m_other; }
+    const CleaningItemList &protectedItems() const { return m_protected; }
     std::uint64_t recommendedAllocatedBytes() const { return m_recommendedAllocated; }
     std::uint64_t reviewableAllocatedBytes() const { return m_reviewableAllocated; }
     std::uint64_t protectedAllocatedBytes() const { return m_protectedAllocated; }
@@ -103,18 +198,18 @@ public:
     /// The row, or none.
     const CleaningItemDisplay *item(const ZazovoruVoda::Uuid &id) const;
     /// Positions into `allEntries`: 0 recommended, 1 other, 2 protected, each in list order.
-    const std::vector<std::size_t> &category(int tab) const;
+    const CleaningItemList::Positions &category(int tab) const;
 
     /// The selectable entries among `ids`, in list order.
-    std::vector<const CleaningResultsEntry *> selectedEntries(const CleaningIDSet &ids) const;
-    std::vector<CleaningItemDisplay> selectedItems(const CleaningIDSet &ids) const;
+    CleaningResultsEntryList selectedEntries(const CleaningIDSet &ids) const;
+    CleaningItemList selectedItems(const CleaningIDSet &ids) const;
     /// The selected entries when `ids` is given, else the tab's category.
-    std::vector<const CleaningResultsEntry *> entries(int tab, const CleaningIDSet *ids) const;
+    CleaningResultsEntryList entries(int tab, const CleaningIDSet *ids) const;
     std::size_t entryCount(int tab) const;
 
     /// Filters and orders `entries` for `query`; none when `isCancelled` answers true at one of its checks (every
     /// 256 entries, every merge pass, every 256 placements).
-    static std::optional<CleaningResultsProjection> project(const std::vector<const CleaningResultsEntry *> &entries,
+    static std::optional<CleaningResultsProjection> project(const CleaningResultsEntryList &entries,
                                                             const CleaningResultsQuery &query,
                                                             const std::function<bool()> &isCancelled = {});
     /// Whether `a` goes strictly before `b` for the query's sort and direction; ties by path, then identity.
@@ -122,11 +217,11 @@ public:
                          const CleaningResultsQuery &query);
 
 private:
-    std::vector<CleaningItemDisplay> m_items;
-    std::vector<CleaningItemDisplay> m_reviewable;
-    std::vector<CleaningItemDisplay> m_recommended;
-    std::vector<CleaningItemDisplay> m_other;
-    std::vector<CleaningItemDisplay> m_protected;
+    std::shared_ptr<const CleaningItemList::Rows> m_items;
+    CleaningItemList m_reviewable;
+    CleaningItemList m_recommended;
+    CleaningItemList m_other;
+    CleaningItemList m_protected;
     std::uint64_t m_recommendedAllocated = 0;
     std::uint64_t m_reviewableAllocated = 0;
     std::uint64_t m_protectedAllocated = 0;
@@ -134,7 +229,7 @@ private:
     std::vector<std::shared_ptr<const CleaningResultsProjection>> m_defaultProjections;
     std::vector<CleaningResultsEntry> m_entries;
     std::unordered_map<ZazovoruVoda::Uuid, std::size_t, CleaningUuidHash> m_positions;
-    std::vector<std::vector<std::size_t>> m_categories;
+    std::vector<CleaningItemList::Positions> m_categories;
 };
 
 } // namespace QuorvelDarireri

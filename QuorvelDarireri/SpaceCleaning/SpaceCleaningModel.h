@@ -307,7 +307,7 @@ public:
     const std::optional<ZazovoruVoda::Uuid> &resultScrollID() const { return m_resultScrollID; }
     void setResultScrollID(std::optional<ZazovoruVoda::Uuid> id);
     const ZazovoruVoda::Uuid &resultScrollResetID() const { return m_resultScrollResetID; }
-    const std::vector<CleaningItemDisplay> &visibleItems() const { return m_visible->items; }
+    const CleaningItemList &visibleItems() const { return m_visible->items; }
     bool isUpdatingResults() const { return m_isUpdatingResults; }
     const CleaningIDSet &visibleSelectableIDs() const { return m_visible->selectableIDs; }
     bool allVisibleSelected() const { return m_allVisibleSelected; }
@@ -318,7 +318,7 @@ public:
     bool suspendsResultProjection() const { return m_suspendsResultProjection; }
     const CleaningIDSet &selectedIDs() const { return m_selectedIDs; }
     std::uint64_t selectionRevision() const { return m_selectionRevision; }
-    const std::vector<CleaningItemDisplay> &selectedItemCache() const { return m_selectedItemCache; }
+    const CleaningItemList &selectedItemCache() const { return m_selectedItemCache; }
     std::uint64_t selectedByteCache() const { return m_selectedByteCache; }
     std::uint64_t selectedAllocatedByteCache() const { return m_selectedAllocatedByteCache; }
     const std::optional<ZazovoruVoda::Uuid> &detailID() const { return m_detailID; }
@@ -330,10 +330,10 @@ public:
         return m_directorySizes;
     }
     const std::optional<ZazovoruVoda::SpaceCleaningURL> &previewURL() const { return m_previewURL; }
-    const std::vector<CleaningItemDisplay> &reviewableItems() const { return m_resultIndex->reviewableItems(); }
-    const std::vector<CleaningItemDisplay> &recommendedItems() const { return m_resultIndex->recommendedItems(); }
-    const std::vector<CleaningItemDisplay> &otherItems() const { return m_resultIndex->otherItems(); }
-    const std::vector<CleaningItemDisplay> &protectedItems() const { return m_resultIndex->protectedItems(); }
+    const CleaningItemList &reviewableItems() const { return m_resultIndex->reviewableItems(); }
+    const CleaningItemList &recommendedItems() const { return m_resultIndex->recommendedItems(); }
+    const CleaningItemList &otherItems() const { return m_resultIndex->otherItems(); }
+    const CleaningItemList &protectedItems() const { return m_resultIndex->protectedItems(); }
     std::uint64_t recommendedAllocatedBytes() const { return m_resultIndex->recommendedAllocatedBytes(); }
     std::uint64_t reviewableAllocatedBytes() const { return m_resultIndex->reviewableAllocatedBytes(); }
     std::uint64_t protectedAllocatedBytes() const { return m_resultIndex->protectedAllocatedBytes(); }
@@ -444,7 +444,7 @@ public:
 
     // Selection and details. Every refused call changes nothing and says nothing.
     /// The selected rows that are in the results and selectable, in list order.
-    const std::vector<CleaningItemDisplay> &selectedItems() const { return m_selectedItemCache; }
+    const CleaningItemList &selectedItems() const { return m_selectedItemCache; }
     std::uint64_t selectedBytes() const { return m_selectedByteCache; }
     std::uint64_t selectedAllocatedBytes() const { return m_selectedAllocatedByteCache; }
     int selectedCount() const { return int(m_selectedItemCache.size()); }
@@ -626,7 +626,7 @@ private:
     bool m_suspendsResultProjection = false;
     CleaningIDSet m_selectedIDs;
     std::uint64_t m_selectionRevision = 0;
-    std::vector<CleaningItemDisplay> m_selectedItemCache;
+    CleaningItemList m_selectedItemCache;
     std::uint64_t m_selectedByteCache = 0;
     std::uint64_t m_selectedAllocatedByteCache = 0;
     std::optional<ZazovoruVoda::Uuid> m_detailID;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <numeric>
 
 // The scan run: the start and its refusals, the run on the scan worker with throttled progress, the preparation
 // of its results off the GUI thread, and the finish on the GUI thread. Everything a run sends back carries its
@@ -212,6 +213,9 @@ void SpaceCleaningModel::startScan()
         // Recommendations are checked against the programs running after the scan, not before it.
         const ZazovoruVoda::SpaceCleaningContext after = readContext();
         auto prepared = std::make_shared<PreparedCleaningResults>(prepareScanResults(report, after, options, home));
+        // The prepared results hold their own copies of the candidates and the finish reads none of the report's:
+        // they go here, before the hand-over, instead of living on beside the index.
+        std::vector<SpaceCleaningCandidate>().swap(report.candidates);
         auto shared = std::make_shared<SpaceCleaningReport>(std::move(report));
         toGui([generation, task, shared, prepared, options](SpaceCleaningModel &model) {
             if (model.m_generation != generation)
@@ -331,8 +335,8 @@ PreparedCleaningResults SpaceCleaningModel::prepareScanResults(const SpaceCleani
             }
     const bool largeFiles = options.mode == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
     std::vector<SpaceCleaningCandidate> hidden;
-    std::vector<CleaningItemDisplay> rows;
-    rows.reserve(report.candidates.size());
+    std::vector<const SpaceCleaningCandidate *> shown;
+    shown.reserve(report.candidates.size());
     for (const SpaceCleaningCandidate &candidate : report.candidates) {
         const bool isProtected = candidate.group == SpaceCleaningGroup::protected_;
         bool hide = isProtected && candidate.kind == SpaceCleaningKind::symbolicLink;
@@ -345,16 +349,30 @@ PreparedCleaningResults SpaceCleaningModel::prepareScanResults(const SpaceCleani
         if (hide)
             hidden.push_back(candidate);
         else
-            rows.push_back(CleaningItemDisplay::fromCandidate(candidate));
+            shown.push_back(&candidate);
     }
-    // The base order: group, then size descending, then path in plain order.
-    std::stable_sort(rows.begin(), rows.end(), [](const CleaningItemDisplay &a, const CleaningItemDisplay &b) {
+    // The base order: group, then size descending, then path in plain order. The candidates are ordered and each
+    // row is made once in its place, instead of moving the made rows about.
+    std::vector<CleaningItemDisplay> rows;
+    rows.reserve(shown.size());
+    for (const SpaceCleaningCandidate *candidate : shown)
+        rows.push_back(CleaningItemDisplay::fromCandidate(*candidate));
+    std::vector<std::uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&rows](std::uint32_t left, std::uint32_t right) {
+        const CleaningItemDisplay &a = rows[left];
+        const CleaningItemDisplay &b = rows[right];
         if (a.group != b.group)
             return static_cast<int>(a.group) < static_cast<int>(b.group);
         if (a.bytes != b.bytes)
             return a.bytes > b.bytes;
         return a.url.path() < b.url.path();
     });
+    std::vector<CleaningItemDisplay> ordered;
+    ordered.reserve(rows.size());
+    for (std::uint32_t at : order)
+        ordered.push_back(std::move(rows[at]));
+    rows = std::move(ordered);
     prepared.index = std::make_shared<const CleaningResultsIndex>(std::move(rows), prepared.recommendedIDs);
     prepared.summarizedCount = static_cast<int>(hidden.size());
     prepared.summaryNotes = summarizedProtectionNotes(hidden, homeDirectory);

@@ -107,15 +107,19 @@ void BM_CleaningResultsIndexBuild(benchmark::State &state)
 }
 
 /// One change of the list's inputs: the GUI thread's share and the time until the list is published.
-template <class Change> void listChange(benchmark::State &state, Change change)
+/// `prepare` runs before each change, outside the measured time.
+template <class Change, class Prepare> void listChange(benchmark::State &state, Change change, Prepare prepare)
 {
     BenchModel bench;
-    bench.model->installResultIndex(rowsIndex(QuorvelBench::scaled(80'000)));
+    const auto index = rowsIndex(QuorvelBench::scaled(80'000));
+    bench.model->installResultIndex(index);
     bench.waitFor([&] { return !bench.model->isUpdatingResults(); });
     double guiSeconds = 0;
     double publishedSeconds = 0;
     int step = 0;
     for (auto _ : state) {
+        prepare(*bench.model, index);
+        bench.waitFor([&] { return !bench.model->isUpdatingResults(); });
         const auto start = Clock::now();
         change(*bench.model, step++);
         const auto returned = Clock::now();
@@ -127,6 +131,11 @@ template <class Change> void listChange(benchmark::State &state, Change change)
     // Targets: published within one 16 ms frame, the GUI thread's share under 1 ms.
     state.counters["gui_ms"] = guiSeconds / iterations * 1000;
     state.counters["published_ms"] = publishedSeconds / iterations * 1000;
+}
+
+template <class Change> void listChange(benchmark::State &state, Change change)
+{
+    listChange(state, change, [](SpaceCleaningModel &, const std::shared_ptr<const CleaningResultsIndex> &) {});
 }
 
 void BM_CleaningTabSwitch(benchmark::State &state)
@@ -142,6 +151,20 @@ void BM_CleaningSortKey(benchmark::State &state)
         model.selectTab(CleaningResultTab::reviewable);
         model.setSortKey(step % 2 ? CleaningSortKey::name : CleaningSortKey::modified);
     });
+}
+
+/// The same with the projection cache emptied before each change, so every sort is computed.
+void BM_CleaningSortKeyUncached(benchmark::State &state)
+{
+    listChange(
+        state,
+        [](SpaceCleaningModel &model, int step) {
+            model.setSortKey(step % 2 ? CleaningSortKey::name : CleaningSortKey::modified);
+        },
+        [](SpaceCleaningModel &model, const std::shared_ptr<const CleaningResultsIndex> &index) {
+            model.installResultIndex(index);
+            model.selectTab(CleaningResultTab::reviewable);
+        });
 }
 
 void BM_CleaningSearchKeystroke(benchmark::State &state)
@@ -232,6 +255,7 @@ using namespace CleaningResultsBench;
 BENCHMARK(BM_CleaningResultsIndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningTabSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningSortKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleaningSortKeyUncached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningSearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningSelectAllOfTab)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningScanToPublishedResults)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -107,6 +107,42 @@ TEST(CleaningResultsIndex, SearchFindsNameOrPathFoldedButKeepsItsBlanks)
     }
 }
 
+TEST(CleaningResultsIndex, NamesOfEqualKeysTieByPathAndSearchesSpanFolderAndName)
+{
+    // "Report" and "report" collate alike: they share a rank and their paths decide, in both directions. The
+    // subtitles differ from the folders in the third row, whose path is then folded whole.
+    auto upper = row("Report", 1, CleaningResultGroup::review, "/b/Ärchiv");
+    auto lower = row("report", 2, CleaningResultGroup::review, "/a/archiv");
+    auto elsewhere = row("Zed", 3, CleaningResultGroup::review, "/c/ARCHIV");
+    elsewhere.subtitle = "~/c";
+    const CleaningResultsIndex index({upper, lower, elsewhere}, {});
+    struct Case
+    {
+        const char *sort;
+        bool ascending;
+        const char *search;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"name", true, "", {"report", "Report", "Zed"}},
+        {"name", false, "", {"Zed", "report", "Report"}},
+        {"size", false, "archiv/rep", {"report", "Report"}},
+        {"size", false, "c/archiv/zed", {"Zed"}},
+        {"size", false, "v/z", {"Zed"}},
+    };
+    for (const Case &test : cases) {
+        CleaningResultsQuery query;
+        query.tab = 1;
+        query.sort = test.sort;
+        query.ascending = test.ascending;
+        query.search = test.search;
+        EXPECT_EQ(names(projected(index, query)), test.expected) << test.sort << " '" << test.search << "'";
+    }
+    // A projection lists the index's own rows, not copies of them.
+    const auto shown = projected(index, CleaningResultsQuery{1, "name", true, "", std::nullopt});
+    EXPECT_EQ(&shown.items[0], &index.items()[1]);
+}
+
 TEST(CleaningResultsIndex, ACancelledProjectionGivesNothing)
 {
     std::vector<CleaningItemDisplay> rows;
