@@ -9,6 +9,7 @@
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
+#include "QuorvelDarireri/VaultPage/VaultPageRegistration.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
@@ -65,7 +66,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher),
-        WorkbenchModuleRegistration::of(VaultModule::descriptor(), modules.vault),
+        vaultPageRegistration(modules.vault),
     };
 }
 
