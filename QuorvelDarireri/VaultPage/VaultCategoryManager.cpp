@@ -14,6 +14,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace QuorvelDarireri {
 
@@ -51,7 +52,7 @@ private:
 } // namespace
 
 VaultCategoryManager::VaultCategoryManager(VaultModel &model, VaultPlaintextRegistry &registry,
-                                           std::function<void()> dismiss, QWidget *parent)
+                                           std::function<void()> dismiss, QWidget *watched, QWidget *parent)
     : QWidget(parent), m_model(model), m_dismiss(std::move(dismiss))
 {
     setObjectName(QStringLiteral("qz.modal.vault.categories"));
@@ -131,7 +132,14 @@ VaultCategoryManager::VaultCategoryManager(VaultModel &model, VaultPlaintextRegi
                                             {nullptr, cancel, remove});
         });
 
-    m_sensitive = new VaultSensitiveState(registry, this, [this] { clearSensitiveState(); });
+    // Watched on the page beneath: the layer hides the manager while its confirmation is on top, which is no
+    // reason to wipe what was typed. The state still goes away with the manager.
+    const QPointer<VaultCategoryManager> guard(this);
+    m_sensitive = new VaultSensitiveState(registry, watched ? watched : this, [guard] {
+        if (guard)
+            guard->clearSensitiveState();
+    });
+    m_sensitive->setParent(this);
     connect(&m_model, &VaultModel::changed, this, &VaultCategoryManager::synchronize);
     synchronize();
 }

@@ -38,8 +38,9 @@ class VaultCategoryManager final : public QWidget
     Q_OBJECT
 
 public:
+    /// `watched`: the view whose hiding wipes the manager (the page it was opened from); none: the manager.
     VaultCategoryManager(VaultModel &model, VaultPlaintextRegistry &registry, std::function<void()> dismiss,
-                         QWidget *parent = nullptr);
+                         QWidget *watched = nullptr, QWidget *parent = nullptr);
     ~VaultCategoryManager() override;
 
     void synchronize();

@@ -3,7 +3,44 @@
 #include "QuorvelDarireri/Vault/VaultClipboard.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
 
+#include <QObject>
+#include <memory>
+
 namespace QuorvelDarireri {
+
+namespace {
+
+/// Keeps the adapters of one model beside it, as its child.
+class VaultModelAdapterHolder final : public QObject
+{
+public:
+    explicit VaultModelAdapterHolder(VaultModel &model) : QObject(&model), editor(model), clipboard(model.clipboard())
+    {
+        setObjectName(QStringLiteral("qz.vault.adapters"));
+    }
+
+    static VaultModelAdapterHolder &of(VaultModel &model)
+    {
+        auto *found =
+            model.findChild<VaultModelAdapterHolder *>(QStringLiteral("qz.vault.adapters"), Qt::FindDirectChildrenOnly);
+        return found ? *found : *new VaultModelAdapterHolder(model);
+    }
+
+    VaultModelEditorAdapter editor;
+    VaultModelClipboardAdapter clipboard;
+};
+
+} // namespace
+
+VaultModelEditorAdapter &VaultModelEditorAdapter::of(VaultModel &model)
+{
+    return VaultModelAdapterHolder::of(model).editor;
+}
+
+VaultModelClipboardAdapter &VaultModelClipboardAdapter::of(VaultModel &model)
+{
+    return VaultModelAdapterHolder::of(model).clipboard;
+}
 
 QUuid VaultModelConversion::toQUuid(const ZazovoruVoda::Uuid &id)
 {

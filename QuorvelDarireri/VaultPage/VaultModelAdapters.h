@@ -19,11 +19,15 @@ QUuid toQUuid(const ZazovoruVoda::Uuid &id);
 ZazovoruVoda::Uuid fromQUuid(const QUuid &id);
 } // namespace VaultModelConversion
 
-/// The private-space model as the editor and the page's sensitive views see it. The model must outlive it.
+/// The private-space model as the editor and the page's sensitive views see it.
 class VaultModelEditorAdapter final : public VaultEditorModel
 {
 public:
     explicit VaultModelEditorAdapter(VaultModel &model) : m_model(model) {}
+
+    /// The one adapter of `model`, made on first use and kept as long as the model: views that leave with the
+    /// modal layer after the page went away still unregister through it.
+    static VaultModelEditorAdapter &of(VaultModel &model);
 
     std::optional<ZazovoruVoda::Uuid> selectedID() const override;
     bool isUnlocked() const override;
@@ -44,6 +48,9 @@ class VaultModelClipboardAdapter final : public VaultEditorClipboard
 {
 public:
     explicit VaultModelClipboardAdapter(VaultClipboard &clipboard) : m_clipboard(clipboard) {}
+
+    /// The one adapter of `model`'s clipboard, kept as long as the model.
+    static VaultModelClipboardAdapter &of(VaultModel &model);
 
     bool copy(const QString &text) override;
 

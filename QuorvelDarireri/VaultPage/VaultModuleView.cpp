@@ -100,8 +100,7 @@ QString sheetTitle(VaultSheet sheet)
 
 VaultModuleView::VaultModuleView(VaultModel &model, VaultModuleEnvironment environment, QWidget *parent)
     : QWidget(parent), m_model(model), m_environment(std::move(environment)),
-      m_adapter(std::make_unique<VaultModelEditorAdapter>(model)),
-      m_clipboard(std::make_unique<VaultModelClipboardAdapter>(model.clipboard()))
+      m_adapter(&VaultModelEditorAdapter::of(model)), m_clipboard(&VaultModelClipboardAdapter::of(model))
 {
     setObjectName(QStringLiteral("qz.page.vault"));
     m_layout = new QVBoxLayout(this);
@@ -168,8 +167,16 @@ void VaultModuleView::synchronize()
         m_model.isUnlocked() ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
                              : QStringLiteral("独立密码保护，仅在需要时解锁");
     const bool bannerWanted = !m_model.isUnlocked() && m_model.hasPendingSave();
-    if (content != m_content || m_model.sessionID() != m_builtSession || subtitle != m_builtSubtitle ||
-        bannerWanted != bool(m_banner)) {
+    if (content == m_content && m_model.sessionID() == m_builtSession && bannerWanted == bool(m_banner) &&
+        subtitle != m_builtSubtitle && content == Content::unlocked) {
+        // Only the count changed: the header is made again, the page keeps its state.
+        m_layout->removeWidget(m_header);
+        m_header->hide();
+        m_header->deleteLater();
+        m_header = makeHeader();
+        m_layout->insertWidget(0, m_header);
+    } else if (content != m_content || m_model.sessionID() != m_builtSession || subtitle != m_builtSubtitle ||
+               bannerWanted != bool(m_banner)) {
         const bool sessionChanged = m_model.sessionID() != m_builtSession && !m_builtSession.isNull();
         rebuild();
         if (sessionChanged)
@@ -240,6 +247,34 @@ void VaultModuleView::rebuild()
         return;
     }
 
+    m_header = makeHeader();
+    m_layout->addWidget(m_header);
+
+    if (m_content == Content::unlocked) {
+        m_unlocked = new VaultUnlockedView(m_model, *m_adapter, m_clipboard, panelHeight(m_windowHeight), this);
+        m_body = m_unlocked;
+        m_layout->addWidget(m_unlocked, 0);
+        m_layout->addStretch(1);
+        return;
+    }
+    if (m_model.hasPendingSave()) {
+        const bool password = m_model.hasPendingPasswordChange();
+        auto *retry =
+            new WBButton(password ? QStringLiteral("重试完成") : QStringLiteral("重试保存"), WBButtonStyle(true));
+        connect(retry, &QAbstractButton::clicked, this, [this] { m_model.savePendingChanges(); });
+        m_banner = new VaultPendingSaveBanner(
+            password ? QStringLiteral("密码更改尚未完成，加密资料已保留。请重试完成，之后使用新密码解锁。")
+                     : QStringLiteral("最新更改已加密保留，尚未写入磁盘。请重试保存后再退出。"),
+            retry, this);
+        m_layout->addWidget(m_banner);
+    }
+    m_locked = new VaultLockedView(m_model, *m_adapter);
+    m_body = new VaultLockedFrame(m_locked, lockedMinimumHeight(m_windowHeight), this);
+    m_layout->addWidget(m_body, 1);
+}
+
+WBPageHeader *VaultModuleView::makeHeader()
+{
     QWidget *trailing = nullptr;
     if (m_content == Content::unlocked) {
         trailing = new QWidget;
@@ -260,30 +295,7 @@ void VaultModuleView::rebuild()
     m_builtSubtitle = m_model.isUnlocked()
                           ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
                           : QStringLiteral("独立密码保护，仅在需要时解锁");
-    m_header = new WBPageHeader(QStringLiteral("私密空间"), m_builtSubtitle, std::nullopt, trailing, this);
-    m_layout->addWidget(m_header);
-
-    if (m_content == Content::unlocked) {
-        m_unlocked = new VaultUnlockedView(m_model, *m_adapter, m_clipboard.get(), panelHeight(m_windowHeight), this);
-        m_body = m_unlocked;
-        m_layout->addWidget(m_unlocked, 0);
-        m_layout->addStretch(1);
-        return;
-    }
-    if (m_model.hasPendingSave()) {
-        const bool password = m_model.hasPendingPasswordChange();
-        auto *retry =
-            new WBButton(password ? QStringLiteral("重试完成") : QStringLiteral("重试保存"), WBButtonStyle(true));
-        connect(retry, &QAbstractButton::clicked, this, [this] { m_model.savePendingChanges(); });
-        m_banner = new VaultPendingSaveBanner(
-            password ? QStringLiteral("密码更改尚未完成，加密资料已保留。请重试完成，之后使用新密码解锁。")
-                     : QStringLiteral("最新更改已加密保留，尚未写入磁盘。请重试保存后再退出。"),
-            retry, this);
-        m_layout->addWidget(m_banner);
-    }
-    m_locked = new VaultLockedView(m_model, *m_adapter);
-    m_body = new VaultLockedFrame(m_locked, lockedMinimumHeight(m_windowHeight), this);
-    m_layout->addWidget(m_body, 1);
+    return new WBPageHeader(QStringLiteral("私密空间"), m_builtSubtitle, std::nullopt, trailing, this);
 }
 
 QWidget *VaultModuleView::makeSheet(VaultSheet sheet)

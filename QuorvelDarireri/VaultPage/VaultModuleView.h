@@ -76,12 +76,13 @@ protected:
 private:
     void rebuild();
     void followWindow();
+    WBPageHeader *makeHeader();
     QWidget *makeSheet(VaultSheet sheet);
 
     VaultModel &m_model;
     VaultModuleEnvironment m_environment;
-    std::unique_ptr<VaultModelEditorAdapter> m_adapter;
-    std::unique_ptr<VaultModelClipboardAdapter> m_clipboard;
+    VaultModelEditorAdapter *m_adapter;
+    VaultModelClipboardAdapter *m_clipboard;
     double m_windowHeight = 758;
     Content m_content = Content::locked;
     QUuid m_builtSession;

@@ -162,8 +162,8 @@ VaultUnlockedView::VaultUnlockedView(VaultModel &model, VaultModelEditorAdapter 
     m_managerPresenter = new WorkbenchModalPresenter(
         this,
         [this]() -> QWidget * {
-            m_manager =
-                new VaultCategoryManager(m_model, m_adapter, [this] { m_managerPresenter->setPresented(false); });
+            m_manager = new VaultCategoryManager(
+                m_model, m_adapter, [this] { m_managerPresenter->setPresented(false); }, this);
             return m_manager;
         },
         420);
@@ -176,7 +176,9 @@ VaultUnlockedView::VaultUnlockedView(VaultModel &model, VaultModelEditorAdapter 
 
 VaultUnlockedView::~VaultUnlockedView()
 {
+    // The editor leaves before the formatting controller it is attached to.
     m_formatting->reset();
+    delete m_editor;
 }
 
 void VaultUnlockedView::buildSidebar(QWidget *sidebar)
