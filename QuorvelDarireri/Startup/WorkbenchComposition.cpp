@@ -10,6 +10,7 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
+#include "QuorvelDarireri/VaultPage/VaultPageRegistration.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextRegistration.h"
@@ -51,7 +52,7 @@ WorkbenchModuleList workbenchRegistrations(const WorkbenchModules &modules, Dari
         calendarPageRegistration(modules.calendar, modules.context),
         networkPageRegistration(modules.device),
         settingsPageRegistration(launcher),
-        WorkbenchModuleRegistration::of(VaultModule::descriptor(), modules.vault),
+        vaultPageRegistration(modules.vault),
     };
 }
 

@@ -461,6 +461,13 @@ void VaultModel::cancelRestore()
     announce();
 }
 
+void VaultModel::beginSetup()
+{
+    m_errorMessage.reset();
+    m_sheet = VaultSheet::setup;
+    announce();
+}
+
 void VaultModel::setSheet(std::optional<VaultSheet> sheet)
 {
     m_sheet = sheet;

@@ -161,6 +161,8 @@ public:
     void beginPasswordChange();
     void dismissSheet();
     void cancelRestore();
+    /// The first-use page's set-up button: drops a shown error and opens the set-up dialog.
+    void beginSetup();
     /// The pages may set the sheet directly (the first-use page opens `setup`).
     void setSheet(std::optional<VaultSheet> sheet);
     void registerPlaintextClearer(const QUuid &id, std::function<void()> clear);

@@ -36,6 +36,8 @@ QColor VaultFormLabel::roleColor() const
         return palette.warning();
     case Role::ink:
         return palette.ink();
+    case Role::success:
+        return palette.success();
     }
     return palette.text();
 }

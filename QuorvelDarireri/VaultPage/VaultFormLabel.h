@@ -10,7 +10,7 @@ class VaultFormLabel final : public QLabel
     Q_OBJECT
 
 public:
-    enum class Role { text, secondaryText, danger, warning, ink };
+    enum class Role { text, secondaryText, danger, warning, ink, success };
 
     VaultFormLabel(const QString &text, Role role, double size, QWidget *parent = nullptr);
 

@@ -1,0 +1,92 @@
+#include "QuorvelDarireri/VaultPage/VaultModelAdapters.h"
+
+#include "QuorvelDarireri/Vault/VaultClipboard.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
+
+#include <QObject>
+#include <memory>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// Keeps the adapters of one model beside it, as its child.
+class VaultModelAdapterHolder final : public QObject
+{
+public:
+    explicit VaultModelAdapterHolder(VaultModel &model) : QObject(&model), editor(model), clipboard(model.clipboard())
+    {
+        setObjectName(QStringLiteral("qz.vault.adapters"));
+    }
+
+    static VaultModelAdapterHolder &of(VaultModel &model)
+    {
+        auto *found =
+            model.findChild<VaultModelAdapterHolder *>(QStringLiteral("qz.vault.adapters"), Qt::FindDirectChildrenOnly);
+        return found ? *found : *new VaultModelAdapterHolder(model);
+    }
+
+    VaultModelEditorAdapter editor;
+    VaultModelClipboardAdapter clipboard;
+};
+
+} // namespace
+
+VaultModelEditorAdapter &VaultModelEditorAdapter::of(VaultModel &model)
+{
+    return VaultModelAdapterHolder::of(model).editor;
+}
+
+VaultModelClipboardAdapter &VaultModelClipboardAdapter::of(VaultModel &model)
+{
+    return VaultModelAdapterHolder::of(model).clipboard;
+}
+
+QUuid VaultModelConversion::toQUuid(const ZazovoruVoda::Uuid &id)
+{
+    return QUuid::fromString(QString::fromStdString(id.text()));
+}
+
+ZazovoruVoda::Uuid VaultModelConversion::fromQUuid(const QUuid &id)
+{
+    // A QUuid always prints as a well-formed UUID, so the parse cannot fail.
+    return ZazovoruVoda::Uuid::parse(id.toString(QUuid::WithoutBraces).toStdString()).value_or(ZazovoruVoda::Uuid());
+}
+
+std::optional<ZazovoruVoda::Uuid> VaultModelEditorAdapter::selectedID() const
+{
+    return m_model.selectedID();
+}
+
+bool VaultModelEditorAdapter::isUnlocked() const
+{
+    return m_model.isUnlocked();
+}
+
+bool VaultModelEditorAdapter::busy() const
+{
+    return m_model.busy();
+}
+
+void VaultModelEditorAdapter::setSelectedDocumentBody(const std::string &body,
+                                                      const std::vector<ZazovoruVoda::VaultTextStyleRun> &formatting)
+{
+    m_model.setSelectedDocumentBody(QString::fromStdString(body), formatting);
+}
+
+void VaultModelEditorAdapter::registerPlaintextClearer(const ZazovoruVoda::Uuid &id, std::function<void()> clear)
+{
+    m_model.registerPlaintextClearer(VaultModelConversion::toQUuid(id), std::move(clear));
+}
+
+void VaultModelEditorAdapter::unregisterPlaintextClearer(const ZazovoruVoda::Uuid &id)
+{
+    m_model.unregisterPlaintextClearer(VaultModelConversion::toQUuid(id));
+}
+
+bool VaultModelClipboardAdapter::copy(const QString &text)
+{
+    return m_clipboard.copy(text);
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,343 @@
+#include "QuorvelDarireri/VaultPage/VaultModuleView.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
+#include "QuorvelDarireri/VaultPage/VaultLockedView.h"
+#include "QuorvelDarireri/VaultPage/VaultModelAdapters.h"
+#include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPainter>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+/// The warning above the locked card while encrypted changes are held in memory only.
+class VaultPendingSaveBanner final : public QWidget
+{
+public:
+    VaultPendingSaveBanner(const QString &message, WBButton *retry, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("qz.vault.pending-save"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(14 + 16 + 10, 14, 14, 14 + 12);
+        layout->setSpacing(10);
+        auto *text = new VaultFormLabel(message, VaultFormLabel::Role::ink, 12, this);
+        text->setWordWrap(true);
+        layout->addWidget(text, 1, Qt::AlignTop);
+        layout->addWidget(retry, 0, Qt::AlignTop);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 10)
+            .paint(painter, QRectF(0, 0, width(), height() - 12), palette);
+        WorkbenchSymbol::paint(painter, QRectF(14, 14, 16, 16), QStringLiteral("exclamationmark.triangle"),
+                               palette.warning());
+    }
+};
+
+/// Places the locked card centred, its point at 42 % of its height on the frame's point at 42 %.
+class VaultLockedFrame final : public QWidget
+{
+public:
+    VaultLockedFrame(VaultLockedView *card, double minimumHeight, QWidget *parent) : QWidget(parent), m_card(card)
+    {
+        card->setParent(this);
+        setMinimumHeight(int(minimumHeight));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    }
+
+    QSize sizeHint() const override { return {m_card->sizeHint().width(), minimumHeight()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int cardHeight = m_card->sizeHint().height();
+        const int top = int(0.42 * height() - 0.42 * cardHeight);
+        m_card->setGeometry((width() - m_card->width()) / 2, std::max(0, top), m_card->width(), cardHeight);
+    }
+
+private:
+    VaultLockedView *m_card;
+};
+
+QString sheetTitle(VaultSheet sheet)
+{
+    switch (sheet) {
+    case VaultSheet::setup:
+        return QStringLiteral("设置独立密码");
+    case VaultSheet::password:
+        return QStringLiteral("更改密码");
+    case VaultSheet::passwordHint:
+        return QStringLiteral("密码提示");
+    case VaultSheet::touchIDDefault:
+        return QStringLiteral("默认解锁方式");
+    case VaultSheet::backup:
+        return QStringLiteral("导出加密备份");
+    case VaultSheet::restore:
+        return QStringLiteral("从备份恢复");
+    }
+    return {};
+}
+
+} // namespace
+
+VaultModuleView::VaultModuleView(VaultModel &model, VaultModuleEnvironment environment, QWidget *parent)
+    : QWidget(parent), m_model(model), m_environment(std::move(environment)),
+      m_adapter(&VaultModelEditorAdapter::of(model)), m_clipboard(&VaultModelClipboardAdapter::of(model))
+{
+    setObjectName(QStringLiteral("qz.page.vault"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_shownNotice = m_model.lockedNotice();
+
+    m_sheets = new WorkbenchItemModalPresenter<VaultSheetItem>(
+        this, [this](const VaultSheetItem &item) { return makeSheet(item.id); });
+    m_sheets->setOnRequestDismiss([this] { m_model.dismissSheet(); });
+    m_sheets->setOnDismiss([this] {
+        if (m_model.sheet())
+            m_model.dismissSheet();
+        if (m_model.restorePreview() || m_model.restoreSourceName())
+            m_model.cancelRestore();
+    });
+
+    connect(&m_model, &VaultModel::changed, this, &VaultModuleView::synchronize);
+    rebuild();
+    m_sheets->setItem(m_model.sheet() ? std::optional(VaultSheetItem{*m_model.sheet()}) : std::nullopt);
+}
+
+VaultModuleView::~VaultModuleView()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+VaultModuleView::Content VaultModuleView::contentFor(bool isUnlocked, bool showingProtection)
+{
+    if (!isUnlocked)
+        return Content::locked;
+    return showingProtection ? Content::protection : Content::unlocked;
+}
+
+double VaultModuleView::panelHeight(double windowHeight)
+{
+    return std::max(std::min(windowHeight - 183, 720.0), 480.0);
+}
+
+double VaultModuleView::lockedMinimumHeight(double windowHeight)
+{
+    return std::max(windowHeight - 183, 320.0);
+}
+
+const std::optional<VaultSheetItem> &VaultModuleView::shownSheet() const
+{
+    return m_sheets->item();
+}
+
+void VaultModuleView::setWindowHeight(double height)
+{
+    if (height == m_windowHeight)
+        return;
+    m_windowHeight = height;
+    m_builtSession = QUuid();
+    rebuild();
+}
+
+void VaultModuleView::synchronize()
+{
+    const Content content = contentFor(m_model.isUnlocked(), m_model.showingProtection());
+    const QString subtitle =
+        m_model.isUnlocked() ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
+                             : QStringLiteral("独立密码保护，仅在需要时解锁");
+    const bool bannerWanted = !m_model.isUnlocked() && m_model.hasPendingSave();
+    if (content == m_content && m_model.sessionID() == m_builtSession && bannerWanted == bool(m_banner) &&
+        subtitle != m_builtSubtitle && content == Content::unlocked) {
+        // Only the count changed: the header is made again, the page keeps its state.
+        m_layout->removeWidget(m_header);
+        m_header->hide();
+        m_header->deleteLater();
+        m_header = makeHeader();
+        m_layout->insertWidget(0, m_header);
+    } else if (content != m_content || m_model.sessionID() != m_builtSession || subtitle != m_builtSubtitle ||
+               bannerWanted != bool(m_banner)) {
+        const bool sessionChanged = m_model.sessionID() != m_builtSession && !m_builtSession.isNull();
+        rebuild();
+        if (sessionChanged)
+            if (WorkbenchModalCoordinator *coordinator = WorkbenchModalEnvironment::coordinatorOf(this))
+                coordinator->removeStalePresentations();
+    } else if (m_locked) {
+        m_locked->synchronize();
+    }
+
+    const std::optional<QString> notice = m_model.lockedNotice();
+    if (notice != m_shownNotice) {
+        m_shownNotice = notice;
+        if (notice && m_environment.postToast)
+            m_environment.postToast(*notice);
+    }
+    m_sheets->setItem(m_model.sheet() ? std::optional(VaultSheetItem{*m_model.sheet()}) : std::nullopt);
+}
+
+void VaultModuleView::rebuild()
+{
+    m_content = contentFor(m_model.isUnlocked(), m_model.showingProtection());
+    m_builtSession = m_model.sessionID();
+    const auto drop = [this](QWidget *part) {
+        if (!part)
+            return;
+        m_layout->removeWidget(part);
+        part->hide();
+        part->deleteLater();
+    };
+    drop(m_header);
+    drop(m_banner);
+    drop(m_body);
+    m_header = nullptr;
+    m_banner = nullptr;
+    m_body = nullptr;
+    while (QLayoutItem *item = m_layout->takeAt(0))
+        delete item;
+    m_locked = nullptr;
+    m_unlocked = nullptr;
+    m_protection = nullptr;
+    setObjectName(m_content == Content::protection ? QStringLiteral("qz.page.vault.protection")
+                                                   : QStringLiteral("qz.page.vault"));
+
+    if (m_content == Content::protection) {
+        WBPageBack back;
+        const bool fromSettings = m_model.protectionFromSettings();
+        back.title = fromSettings ? QStringLiteral("隐私与锁定") : QStringLiteral("私密空间");
+        back.identifier = QStringLiteral("vault-protection-back");
+        back.action = [this, fromSettings] {
+            m_model.closeProtectionSettings();
+            if (fromSettings && m_environment.returnToSettingsPrivacy)
+                m_environment.returnToSettingsPrivacy();
+        };
+        auto *header = new WBPageHeader(QStringLiteral("保护与备份"), QStringLiteral("锁定方式、密码与加密备份"), back,
+                                        nullptr, this);
+        m_header = header;
+        m_layout->addWidget(header);
+        auto *page = new QWidget(this);
+        page->setObjectName(QStringLiteral("qz.vault.protection"));
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new VaultFormLabel(QStringLiteral("此版本尚未包含这一页的内容。"),
+                                             VaultFormLabel::Role::secondaryText, 12, page));
+        column->addStretch(1);
+        m_protection = page;
+        m_body = page;
+        m_layout->addWidget(page, 1);
+        return;
+    }
+
+    m_header = makeHeader();
+    m_layout->addWidget(m_header);
+
+    if (m_content == Content::unlocked) {
+        m_unlocked = new VaultUnlockedView(m_model, *m_adapter, m_clipboard, panelHeight(m_windowHeight), this);
+        m_body = m_unlocked;
+        m_layout->addWidget(m_unlocked, 0);
+        m_layout->addStretch(1);
+        return;
+    }
+    if (m_model.hasPendingSave()) {
+        const bool password = m_model.hasPendingPasswordChange();
+        auto *retry =
+            new WBButton(password ? QStringLiteral("重试完成") : QStringLiteral("重试保存"), WBButtonStyle(true));
+        connect(retry, &QAbstractButton::clicked, this, [this] { m_model.savePendingChanges(); });
+        m_banner = new VaultPendingSaveBanner(
+            password ? QStringLiteral("密码更改尚未完成，加密资料已保留。请重试完成，之后使用新密码解锁。")
+                     : QStringLiteral("最新更改已加密保留，尚未写入磁盘。请重试保存后再退出。"),
+            retry, this);
+        m_layout->addWidget(m_banner);
+    }
+    m_locked = new VaultLockedView(m_model, *m_adapter);
+    m_body = new VaultLockedFrame(m_locked, lockedMinimumHeight(m_windowHeight), this);
+    m_layout->addWidget(m_body, 1);
+}
+
+WBPageHeader *VaultModuleView::makeHeader()
+{
+    QWidget *trailing = nullptr;
+    if (m_content == Content::unlocked) {
+        trailing = new QWidget;
+        auto *actions = new QHBoxLayout(trailing);
+        actions->setContentsMargins(0, 0, 0, 0);
+        actions->setSpacing(8);
+        auto *protection = new WBButton(QStringLiteral("保护与备份"), WBButtonStyle(), trailing);
+        protection->setLabel({QStringLiteral("保护与备份"), QStringLiteral("checkmark.shield"), {}, {}});
+        protection->setObjectName(QStringLiteral("qz.vault.protection.open"));
+        connect(protection, &QAbstractButton::clicked, this, [this] { m_model.openProtectionSettings(false); });
+        actions->addWidget(protection);
+        auto *lock = new WBButton(QStringLiteral("锁定"), WBButtonStyle(), trailing);
+        lock->setLabel({QStringLiteral("锁定"), QStringLiteral("lock"), {}, {}});
+        lock->setObjectName(QStringLiteral("qz.vault.lock.now"));
+        connect(lock, &QAbstractButton::clicked, this, [this] { m_model.lock(QStringLiteral("已手动锁定")); });
+        actions->addWidget(lock);
+    }
+    m_builtSubtitle = m_model.isUnlocked()
+                          ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
+                          : QStringLiteral("独立密码保护，仅在需要时解锁");
+    return new WBPageHeader(QStringLiteral("私密空间"), m_builtSubtitle, std::nullopt, trailing, this);
+}
+
+QWidget *VaultModuleView::makeSheet(VaultSheet sheet)
+{
+    auto *note = new VaultFormLabel(QStringLiteral("此版本尚未包含这一页的内容。"), VaultFormLabel::Role::text, 12);
+    auto *close = new WBButton(QStringLiteral("关闭"), WBButtonStyle());
+    connect(close, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
+    auto *frame =
+        new WorkbenchDialogFrame(sheetTitle(sheet), [this] { m_model.dismissSheet(); }, note, {nullptr, close});
+    frame->setObjectName(QStringLiteral("qz.modal.vault.") + vaultSheetRawValue(sheet));
+    return frame;
+}
+
+void VaultModuleView::followWindow()
+{
+    QWidget *window = this->window();
+    if (window == this)
+        window = nullptr;
+    if (window == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    m_model.setHostWindow(window);
+    if (window) {
+        window->installEventFilter(this);
+        setWindowHeight(window->frameGeometry().height());
+    }
+}
+
+bool VaultModuleView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        setWindowHeight(m_window->frameGeometry().height());
+    return QWidget::eventFilter(watched, event);
+}
+
+bool VaultModuleView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        followWindow();
+    return QWidget::event(event);
+}
+
+} // namespace QuorvelDarireri

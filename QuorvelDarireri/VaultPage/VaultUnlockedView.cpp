@@ -1,0 +1,527 @@
+#include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
+#include "QuorvelDarireri/VaultPage/VaultEditorFormatting.h"
+#include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
+#include "QuorvelDarireri/VaultPage/VaultFormattingToolbar.h"
+#include "QuorvelDarireri/VaultPage/VaultModelAdapters.h"
+#include "QuorvelDarireri/VaultPage/VaultPrivateTextEditor.h"
+#include "QuorvelDarireri/VaultPage/VaultSensitiveState.h"
+#include "QuorvelDarireri/VaultPage/VaultTitleField.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalPresenter.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+
+namespace QuorvelDarireri {
+
+namespace {
+
+const QString kUntitled = QStringLiteral("未命名文本");
+
+/// A pane on the card surface of radius 15.
+class VaultCardPane final : public QWidget
+{
+public:
+    explicit VaultCardPane(QWidget *parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        WorkbenchMaterialSurface(WorkbenchMaterialSurface::Kind::card, 15)
+            .paint(painter, QRectF(rect()), WorkbenchEnvironment::paletteOf(this));
+    }
+};
+
+QString clockText(const ZazovoruVoda::Date &date)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(date.unixSeconds() * 1000.0)).toLocalTime();
+    return local.toString(QStringLiteral("yyyy年MM月dd日 HH:mm"));
+}
+
+QList<WBSelectOption> categoryOptions(const VaultModel &model)
+{
+    QList<WBSelectOption> options;
+    for (const auto &[id, name] : model.categoryChoices())
+        options.append({QString::fromStdString(id), name});
+    return options;
+}
+
+QString titleOf(const std::string &title)
+{
+    return title.empty() ? kUntitled : QString::fromStdString(title);
+}
+
+} // namespace
+
+VaultTextRow::VaultTextRow(const ZazovoruVoda::Uuid &id, const QString &title, const QString &subtitle, bool selected,
+                           QWidget *parent)
+    : QAbstractButton(parent), m_id(id), m_subtitle(subtitle), m_selected(selected)
+{
+    setText(title);
+    setObjectName(QStringLiteral("qz.vault.text.row"));
+    setAccessibleName(title);
+    setFixedHeight(52);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize VaultTextRow::sizeHint() const
+{
+    return {200, 52};
+}
+
+void VaultTextRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    if (m_selected) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(shape, palette.accentFill());
+    }
+    const QRectF inner = QRectF(rect()).adjusted(10, 0, -10, 0);
+    QFont title = font();
+    title.setPixelSize(13);
+    title.setWeight(QFont::Medium);
+    QFont small = font();
+    small.setPixelSize(11);
+    const QFontMetricsF titleMetrics(title);
+    const QFontMetricsF smallMetrics(small);
+    const double block = titleMetrics.height() + 3 + smallMetrics.height();
+    const double top = (height() - block) / 2;
+    painter.setFont(title);
+    painter.setPen(palette.ink());
+    painter.drawText(QRectF(inner.left(), top, inner.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(text(), Qt::ElideRight, inner.width()));
+    painter.setFont(small);
+    painter.setPen(palette.secondaryText());
+    painter.drawText(QRectF(inner.left(), top + titleMetrics.height() + 3, inner.width(), smallMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     smallMetrics.elidedText(m_subtitle, Qt::ElideRight, inner.width()));
+}
+
+VaultUnlockedView::VaultUnlockedView(VaultModel &model, VaultModelEditorAdapter &adapter,
+                                     VaultEditorClipboard *clipboard, double panelHeight, QWidget *parent)
+    : QWidget(parent), m_model(model), m_adapter(adapter), m_clipboard(clipboard)
+{
+    setObjectName(QStringLiteral("qz.vault.unlocked"));
+    m_formatting = new VaultEditorFormatting(this);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(12);
+    auto *sidebar = new VaultCardPane(this);
+    sidebar->setObjectName(QStringLiteral("qz.vault.sidebar"));
+    sidebar->setFixedWidth(244);
+    sidebar->setFixedHeight(int(panelHeight));
+    buildSidebar(sidebar);
+    outer->addWidget(sidebar, 0, Qt::AlignTop);
+    auto *detail = new VaultCardPane(this);
+    detail->setObjectName(QStringLiteral("qz.vault.detail"));
+    detail->setFixedHeight(int(panelHeight));
+    buildDetail(detail);
+    outer->addWidget(detail, 1, Qt::AlignTop);
+
+    m_deletion = new WorkbenchItemModalPresenter<VaultDeletionTarget>(this, [this](const VaultDeletionTarget &target) {
+        auto *message = new VaultFormLabel(QStringLiteral("「") + (target.title.isEmpty() ? kUntitled : target.title) +
+                                               QStringLiteral("」删除后无法撤销，可从此前的加密备份恢复。"),
+                                           VaultFormLabel::Role::text, 12);
+        message->setWordWrap(true);
+        auto *cancel = new WBButton(QStringLiteral("取消"), WBButtonStyle());
+        cancel->setShortcut(Qt::Key_Escape);
+        auto *remove = new WBButton(QStringLiteral("删除"), WBButtonStyle(false, true));
+        remove->setObjectName(QStringLiteral("qz.vault.delete.confirm"));
+        const ZazovoruVoda::Uuid id = target.id;
+        connect(cancel, &QAbstractButton::clicked, this, [this] { m_deletion->setItem(std::nullopt); });
+        connect(remove, &QAbstractButton::clicked, this, [this, id] {
+            m_model.deleteDocument(id);
+            m_deletion->setItem(std::nullopt);
+        });
+        auto *frame =
+            new WorkbenchDialogFrame(QStringLiteral("删除这条私密文本？"),
+                                     [this] { m_deletion->setItem(std::nullopt); }, message, {nullptr, cancel, remove});
+        frame->setObjectName(QStringLiteral("qz.modal.vault.delete"));
+        return frame;
+    });
+    m_managerPresenter = new WorkbenchModalPresenter(
+        this,
+        [this]() -> QWidget * {
+            m_manager = new VaultCategoryManager(
+                m_model, m_adapter, [this] { m_managerPresenter->setPresented(false); }, this);
+            return m_manager;
+        },
+        420);
+
+    m_sensitive = new VaultSensitiveState(adapter, this, [this] { clearSensitiveState(); });
+    m_lastSelected = m_model.selectedID();
+    connect(&m_model, &VaultModel::changed, this, &VaultUnlockedView::synchronize);
+    synchronize();
+}
+
+VaultUnlockedView::~VaultUnlockedView()
+{
+    // The editor leaves before the formatting controller it is attached to.
+    m_formatting->reset();
+    delete m_editor;
+}
+
+void VaultUnlockedView::buildSidebar(QWidget *sidebar)
+{
+    auto *column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(12);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    m_search = new WBTextField(sidebar);
+    m_search->setPlaceholderText(QStringLiteral("搜索标题"));
+    m_search->setObjectName(QStringLiteral("qz.vault.search"));
+    m_search->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        m_listSignature.clear();
+        synchronize();
+    });
+    searchRow->addWidget(m_search, 1);
+    m_new = WBButton::icon(QStringLiteral("plus"), WBIconButtonStyle(32), sidebar);
+    m_new->setToolTip(QStringLiteral("新建文本"));
+    m_new->setAccessibleName(QStringLiteral("新建文本"));
+    m_new->setObjectName(QStringLiteral("qz.vault.text.new"));
+    connect(m_new, &QAbstractButton::clicked, this, &VaultUnlockedView::createDocument);
+    searchRow->addWidget(m_new);
+    column->addLayout(searchRow);
+
+    auto *filterRow = new QHBoxLayout;
+    filterRow->setSpacing(6);
+    m_filter = new WBSelect(QStringLiteral("筛选分类"), QString::fromStdString(m_model.categoryFilter()), {},
+                            WBSelectTrigger::standard(), sidebar);
+    m_filter->setObjectName(QStringLiteral("qz.vault.filter"));
+    connect(m_filter, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        m_model.setCategoryFilter(value.toString().toStdString(), query());
+        synchronize();
+    });
+    filterRow->addWidget(m_filter, 1);
+    m_manage = new WBButton(QStringLiteral("管理分类"), WBButtonStyle(), sidebar);
+    m_manage->setLabel({QStringLiteral("管理分类"), QStringLiteral("folder.badge.gearshape"), {}, {}});
+    m_manage->setToolTip(QStringLiteral("新增、重命名或删除分类"));
+    m_manage->setObjectName(QStringLiteral("qz.vault.categories.manage"));
+    connect(m_manage, &QAbstractButton::clicked, this, &VaultUnlockedView::openCategoryManager);
+    filterRow->addWidget(m_manage);
+    column->addLayout(filterRow);
+
+    m_listContent = new QWidget;
+    m_listLayout = new QVBoxLayout(m_listContent);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(2);
+    m_listEmpty = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 11, m_listContent);
+    m_listEmpty->setAlignment(Qt::AlignCenter);
+    m_listEmpty->setContentsMargins(0, 20, 0, 20);
+    m_listEmpty->setObjectName(QStringLiteral("qz.vault.list.empty"));
+    m_listLayout->addWidget(m_listEmpty);
+    m_listLayout->addStretch(1);
+    auto *scroll = new WorkbenchScrollView(m_listContent, Qt::Vertical, sidebar);
+    scroll->setObjectName(QStringLiteral("qz.vault.list"));
+    column->addWidget(scroll, 1);
+}
+
+void VaultUnlockedView::buildDetail(QWidget *detail)
+{
+    m_detailLayout = new QVBoxLayout(detail);
+    m_detailLayout->setContentsMargins(14, 14, 14, 14);
+    m_detailLayout->setSpacing(0);
+
+    m_empty = new QWidget(detail);
+    m_empty->setObjectName(QStringLiteral("qz.vault.category.empty"));
+    auto *empty = new QVBoxLayout(m_empty);
+    empty->setSpacing(14);
+    empty->addStretch(1);
+    m_emptyMessage = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 12, m_empty);
+    m_emptyMessage->setAlignment(Qt::AlignCenter);
+    empty->addWidget(m_emptyMessage, 0, Qt::AlignHCenter);
+    m_emptyNew = new WBButton(QStringLiteral("新建文本"), WBButtonStyle(true), m_empty);
+    m_emptyNew->setLabel({QStringLiteral("新建文本"), QStringLiteral("plus"), {}, {}});
+    m_emptyNew->setObjectName(QStringLiteral("qz.vault.empty.new"));
+    connect(m_emptyNew, &QAbstractButton::clicked, this, &VaultUnlockedView::createDocument);
+    empty->addWidget(m_emptyNew, 0, Qt::AlignHCenter);
+    auto *emptyManage = new WBButton(QStringLiteral("管理分类"), WBQuietButtonStyle(), m_empty);
+    connect(emptyManage, &QAbstractButton::clicked, this, &VaultUnlockedView::openCategoryManager);
+    empty->addWidget(emptyManage, 0, Qt::AlignHCenter);
+    m_emptyError = new VaultFormLabel(QString(), VaultFormLabel::Role::danger, 11, m_empty);
+    m_emptyError->setAlignment(Qt::AlignCenter);
+    m_emptyError->setWordWrap(true);
+    empty->addWidget(m_emptyError);
+    empty->addStretch(1);
+    m_detailLayout->addWidget(m_empty, 1);
+
+    m_editorArea = new QWidget(detail);
+    m_editorArea->setObjectName(QStringLiteral("qz.vault.editor.area"));
+    auto *area = new QVBoxLayout(m_editorArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    m_title = new VaultTitleField(QString(), m_editorArea);
+    connect(m_title, &VaultTitleField::titleEdited, this,
+            [this](const QString &title) { m_model.setSelectedDocumentTitle(title); });
+    header->addWidget(m_title, 1);
+    m_category = new WBSelect(QStringLiteral("文本分类"), QStringLiteral("unclassified"), {},
+                              WBSelectTrigger::symbol(QStringLiteral("folder"), false), m_editorArea);
+    m_category->setObjectName(QStringLiteral("qz.vault.editor.category"));
+    connect(m_category, &WBSelect::selectionChanged, this, [this](const QVariant &value) {
+        const std::string category = value.toString().toStdString();
+        const bool following = m_model.categoryFilter() != "all";
+        m_model.moveSelectedDocument(category);
+        // Under a category filter the list follows the text to its new category.
+        if (following && m_model.selectedDocument() && m_model.selectedDocument()->categoryKey() == category)
+            m_model.setCategoryFilter(category, query());
+        synchronize();
+    });
+    header->addWidget(m_category);
+    m_delete = WBButton::icon(QStringLiteral("trash"), WBIconButtonStyle(28, true), m_editorArea);
+    m_delete->setToolTip(QStringLiteral("删除文本"));
+    m_delete->setAccessibleName(QStringLiteral("删除文本"));
+    m_delete->setObjectName(QStringLiteral("qz.vault.editor.delete"));
+    connect(m_delete, &QAbstractButton::clicked, this, &VaultUnlockedView::requestDeletion);
+    header->addWidget(m_delete);
+    area->addLayout(header);
+    area->addSpacing(8);
+    m_toolbar = new VaultFormattingToolbar(*m_formatting, m_editorArea);
+    area->addWidget(m_toolbar);
+    area->addSpacing(10);
+    // The editor goes here (index 4), made for each selected text.
+    area->addSpacing(8);
+    auto *status = new QHBoxLayout;
+    status->setSpacing(8);
+    m_status = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 11, m_editorArea);
+    m_status->setObjectName(QStringLiteral("qz.vault.editor.status"));
+    status->addWidget(m_status);
+    m_retry = new WBButton(QStringLiteral("重试保存"), WBButtonStyle(false, false, true), m_editorArea);
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_model.savePendingChanges(); });
+    status->addWidget(m_retry);
+    status->addStretch(1);
+    m_count = new VaultFormLabel(QString(), VaultFormLabel::Role::secondaryText, 11, m_editorArea);
+    m_count->setObjectName(QStringLiteral("qz.vault.editor.count"));
+    status->addWidget(m_count);
+    area->addLayout(status);
+    m_detailLayout->addWidget(m_editorArea, 1);
+}
+
+QString VaultUnlockedView::query() const
+{
+    return m_search->text();
+}
+
+void VaultUnlockedView::setQuery(const QString &query)
+{
+    m_search->setText(query);
+}
+
+QList<VaultTextRow *> VaultUnlockedView::rows() const
+{
+    QList<VaultTextRow *> found;
+    for (int index = 0; index < m_listLayout->count(); ++index)
+        if (auto *row = qobject_cast<VaultTextRow *>(m_listLayout->itemAt(index)->widget()))
+            found.append(row);
+    return found;
+}
+
+const std::optional<VaultDeletionTarget> &VaultUnlockedView::deletion() const
+{
+    return m_deletion->item();
+}
+
+bool VaultUnlockedView::categoryManagerOpen() const
+{
+    return m_managerPresenter->isPresented();
+}
+
+int VaultUnlockedView::characterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+void VaultUnlockedView::synchronize()
+{
+    if (!m_model.isUnlocked())
+        return;
+    if (m_model.selectedID() != m_lastSelected) {
+        m_lastSelected = m_model.selectedID();
+        selectionDidChange();
+    }
+    const bool busy = m_model.busy();
+    m_new->setEnabled(!busy);
+    m_emptyNew->setEnabled(!busy);
+    QList<WBSelectOption> filters{{QStringLiteral("all"), QStringLiteral("全部分类")}};
+    filters.append(categoryOptions(m_model));
+    m_filter->setOptions(filters);
+    m_filter->setSelection(QString::fromStdString(m_model.categoryFilter()));
+    synchronizeList();
+    synchronizeDetail();
+}
+
+void VaultUnlockedView::synchronizeList()
+{
+    const std::vector<ZazovoruVoda::PrivateDocument> visible = m_model.visibleDocuments(query());
+    const std::optional<ZazovoruVoda::Uuid> selected = m_model.selectedID();
+    QStringList parts;
+    for (const ZazovoruVoda::PrivateDocument &document : visible)
+        parts << QString::fromStdString(document.id.text()) << titleOf(document.title) << m_model.categoryName(document)
+              << clockText(document.updatedAt) << QString::number(selected == document.id);
+    const QString signature = parts.join(QChar(0x1f));
+    if (signature == m_listSignature && !m_listSignature.isEmpty())
+        return;
+    m_listSignature = signature;
+    for (VaultTextRow *row : rows()) {
+        m_listLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    int index = 0;
+    for (const ZazovoruVoda::PrivateDocument &document : visible) {
+        auto *row =
+            new VaultTextRow(document.id, titleOf(document.title),
+                             m_model.categoryName(document) + QStringLiteral(" · ") + clockText(document.updatedAt),
+                             selected == document.id, m_listContent);
+        const ZazovoruVoda::Uuid id = document.id;
+        connect(row, &QAbstractButton::clicked, this, [this, id] { m_model.selectDocument(id); });
+        m_listLayout->insertWidget(index++, row);
+    }
+    m_listEmpty->setVisible(visible.empty());
+    m_listEmpty->setText(query().isEmpty() ? QStringLiteral("此分类暂无文本") : QStringLiteral("没有匹配的标题"));
+}
+
+void VaultUnlockedView::synchronizeDetail()
+{
+    const std::optional<ZazovoruVoda::PrivateDocument> document = m_model.selectedDocument();
+    const bool busy = m_model.busy();
+    m_empty->setVisible(!document);
+    m_editorArea->setVisible(document.has_value());
+    if (!document) {
+        if (m_editor) {
+            m_formatting->reset();
+            delete m_editor;
+        }
+        QString message;
+        if (!query().isEmpty())
+            message = QStringLiteral("没有匹配的标题");
+        else if (m_model.categoryFilter() == "all")
+            message = QStringLiteral("新建你的第一条文本");
+        else
+            message =
+                QStringLiteral("「") + m_model.categoryName(m_model.categoryFilter()) + QStringLiteral("」暂无文本");
+        m_emptyMessage->setText(message);
+        m_emptyError->setVisible(m_model.errorMessage().has_value());
+        m_emptyError->setText(m_model.errorMessage().value_or(QString()));
+        return;
+    }
+    if (!m_editor || m_editor->documentID() != document->id) {
+        if (m_editor) {
+            m_formatting->reset();
+            delete m_editor;
+        }
+        m_editor = new VaultPrivateTextEditor(m_adapter, *m_formatting, m_clipboard, *document, m_editorArea);
+        m_editor->setObjectName(QStringLiteral("qz.vault.editor"));
+        static_cast<QVBoxLayout *>(m_editorArea->layout())->insertWidget(4, m_editor, 1);
+    } else {
+        m_editor->updateDocument(*document);
+    }
+    m_title->setTitle(QString::fromStdString(document->title));
+    m_title->setBusy(busy);
+    if (m_newTitleFocusID == document->id) {
+        m_newTitleFocusID.reset();
+        m_title->setFocus(Qt::OtherFocusReason);
+    }
+    m_category->setOptions(categoryOptions(m_model));
+    const std::string category = document->categoryKey();
+    m_category->setSelection(QString::fromStdString(category));
+    m_category->setTrigger(WBSelectTrigger::symbol(QStringLiteral("folder"), category != "unclassified"));
+    m_category->setEnabled(!busy);
+    m_toolbar->setEnabled(!busy);
+    m_editor->setEnabled(!busy);
+
+    const std::optional<QString> &error = m_model.errorMessage();
+    m_status->setRole(error ? VaultFormLabel::Role::danger : VaultFormLabel::Role::secondaryText);
+    m_status->setText(error ? QStringLiteral("⚠ ") + *error : m_model.saveStatus());
+    m_status->setToolTip(error.value_or(QString()));
+    m_retry->setVisible(error && m_model.hasPendingSave());
+    m_count->setText(QString::number(characterCount(QString::fromStdString(document->body))) + QStringLiteral(" 字"));
+}
+
+void VaultUnlockedView::selectionDidChange()
+{
+    m_deletion->setItem(std::nullopt);
+    const std::optional<ZazovoruVoda::Uuid> selected = m_model.selectedID();
+    if (!selected || query().isEmpty())
+        return;
+    const std::vector<ZazovoruVoda::PrivateDocument> visible = m_model.visibleDocuments(query());
+    const bool listed = std::any_of(visible.begin(), visible.end(), [&](const ZazovoruVoda::PrivateDocument &document) {
+        return document.id == *selected;
+    });
+    if (!listed) {
+        const QSignalBlocker quiet(m_search);
+        m_search->clear();
+        m_listSignature.clear();
+    }
+}
+
+void VaultUnlockedView::createDocument()
+{
+    const std::optional<ZazovoruVoda::Uuid> created = m_model.newDocument();
+    if (!created)
+        return;
+    m_newTitleFocusID = created;
+    {
+        const QSignalBlocker quiet(m_search);
+        m_search->clear();
+    }
+    m_listSignature.clear();
+    synchronize();
+}
+
+void VaultUnlockedView::openCategoryManager()
+{
+    m_managerPresenter->setPresented(true);
+    m_model.recordActivity();
+}
+
+void VaultUnlockedView::requestDeletion()
+{
+    const std::optional<ZazovoruVoda::PrivateDocument> document = m_model.selectedDocument();
+    if (!document)
+        return;
+    m_deletion->setItem(VaultDeletionTarget{document->id, QString::fromStdString(document->title)});
+    m_model.recordActivity();
+}
+
+void VaultUnlockedView::clearSensitiveState()
+{
+    {
+        const QSignalBlocker quiet(m_search);
+        m_search->clear();
+    }
+    m_deletion->setItem(std::nullopt);
+    m_managerPresenter->setPresented(false);
+    m_formatting->reset();
+    m_title->setTitle(QString());
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ZazovoruVoda/Foundation/Uuid.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace QuorvelDarireri {
+
+class VaultCategoryManager;
+class VaultEditorClipboard;
+class VaultEditorFormatting;
+class VaultFormLabel;
+class VaultFormattingToolbar;
+class VaultModel;
+class VaultModelEditorAdapter;
+class VaultPrivateTextEditor;
+class VaultSensitiveState;
+class VaultTitleField;
+class WBButton;
+class WBSelect;
+class WBTextField;
+class WorkbenchModalPresenter;
+template <typename Item> class WorkbenchItemModalPresenter;
+
+/// The text waiting for its deletion to be confirmed: its id and its title when the trash button was pressed.
+struct VaultDeletionTarget
+{
+    ZazovoruVoda::Uuid id;
+    QString title;
+};
+
+/// One row of the text list: the title (or "未命名文本") at 13 points medium in ink over the category name and the
+/// time of the last change at 11 points, 52 high, on the accent fill while selected.
+class VaultTextRow final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    VaultTextRow(const ZazovoruVoda::Uuid &id, const QString &title, const QString &subtitle, bool selected,
+                 QWidget *parent = nullptr);
+
+    ZazovoruVoda::Uuid id() const { return m_id; }
+    QString subtitle() const { return m_subtitle; }
+    bool isSelected() const { return m_selected; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ZazovoruVoda::Uuid m_id;
+    QString m_subtitle;
+    bool m_selected;
+};
+
+/// The private space while it is open: a sidebar 244 wide (title search, the new-text button, the category filter,
+/// the category manager's button and the list) beside the selected text (title, category, delete, the formatting
+/// toolbar, the editor and the save line) or an empty state, both panes `panelHeight` high on card surfaces. It owns
+/// the delete confirmation and the category manager. It keeps only the search text and those two dialogs; every
+/// change goes through one operation of the model. Made afresh for every private session.
+class VaultUnlockedView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    VaultUnlockedView(VaultModel &model, VaultModelEditorAdapter &adapter, VaultEditorClipboard *clipboard,
+                      double panelHeight, QWidget *parent = nullptr);
+    ~VaultUnlockedView() override;
+
+    void synchronize();
+
+    QString query() const;
+    void setQuery(const QString &query);
+    void createDocument();
+    void openCategoryManager();
+    void requestDeletion();
+    void clearSensitiveState();
+
+    /// The number of user-perceived characters, as the status line counts them.
+    static int characterCount(const QString &text);
+
+    WBTextField *searchField() const { return m_search; }
+    WBButton *newButton() const { return m_new; }
+    WBSelect *filterSelect() const { return m_filter; }
+    QList<VaultTextRow *> rows() const;
+    VaultFormLabel *listEmptyLabel() const { return m_listEmpty; }
+    QWidget *emptyState() const { return m_empty; }
+    VaultFormLabel *emptyMessage() const { return m_emptyMessage; }
+    VaultTitleField *titleField() const { return m_title; }
+    WBSelect *categorySelect() const { return m_category; }
+    VaultFormattingToolbar *toolbar() const { return m_toolbar; }
+    VaultPrivateTextEditor *editor() const { return m_editor; }
+    VaultEditorFormatting *formatting() const { return m_formatting; }
+    VaultFormLabel *statusLabel() const { return m_status; }
+    VaultFormLabel *countLabel() const { return m_count; }
+    const std::optional<VaultDeletionTarget> &deletion() const;
+    bool categoryManagerOpen() const;
+    VaultCategoryManager *categoryManager() const { return m_manager; }
+
+private:
+    void buildSidebar(QWidget *sidebar);
+    void buildDetail(QWidget *detail);
+    void synchronizeList();
+    void synchronizeDetail();
+    void selectionDidChange();
+
+    VaultModel &m_model;
+    VaultModelEditorAdapter &m_adapter;
+    VaultEditorClipboard *m_clipboard = nullptr;
+    VaultEditorFormatting *m_formatting = nullptr;
+    std::optional<ZazovoruVoda::Uuid> m_newTitleFocusID;
+    std::optional<ZazovoruVoda::Uuid> m_lastSelected;
+    QString m_listSignature;
+
+    WBTextField *m_search = nullptr;
+    WBButton *m_new = nullptr;
+    WBSelect *m_filter = nullptr;
+    WBButton *m_manage = nullptr;
+    QWidget *m_listContent = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+    VaultFormLabel *m_listEmpty = nullptr;
+
+    QVBoxLayout *m_detailLayout = nullptr;
+    QWidget *m_empty = nullptr;
+    VaultFormLabel *m_emptyMessage = nullptr;
+    WBButton *m_emptyNew = nullptr;
+    VaultFormLabel *m_emptyError = nullptr;
+    QWidget *m_editorArea = nullptr;
+    VaultTitleField *m_title = nullptr;
+    WBSelect *m_category = nullptr;
+    WBButton *m_delete = nullptr;
+    VaultFormattingToolbar *m_toolbar = nullptr;
+    QPointer<VaultPrivateTextEditor> m_editor;
+    VaultFormLabel *m_status = nullptr;
+    WBButton *m_retry = nullptr;
+    VaultFormLabel *m_count = nullptr;
+
+    WorkbenchItemModalPresenter<VaultDeletionTarget> *m_deletion = nullptr;
+    WorkbenchModalPresenter *m_managerPresenter = nullptr;
+    QPointer<VaultCategoryManager> m_manager;
+    VaultSensitiveState *m_sensitive = nullptr;
+};
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,370 @@
+// The private-space page over a real model in a temporary folder, inside a window with the workbench's modal layer:
+// which page shows, the panel sizes, the road from the locked card through a created, typed and styled text to a lock
+// and an unlock that gives it back, the wipe of every open view at a lock, and pictures of each page in both looks.
+#include "QuorvelDarireri/VaultPage/VaultModuleView.h"
+
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBTextField.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
+#include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
+#include "QuorvelDarireri/Support/ProcessUntil.h"
+#include "QuorvelDarireri/Vault/SharedTestVault.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
+#include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
+#include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
+#include "QuorvelDarireri/VaultPage/VaultFormattingToolbar.h"
+#include "QuorvelDarireri/VaultPage/VaultLockedView.h"
+#include "QuorvelDarireri/VaultPage/VaultPrivateTextEditor.h"
+#include "QuorvelDarireri/VaultPage/VaultTitleField.h"
+#include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include "Support/TemporaryFolder.h"
+#include "Support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTextCursor>
+
+using namespace QuorvelDarireri;
+using namespace std::chrono_literals;
+
+namespace VaultModuleViewTestCases {
+
+namespace {
+
+using QuorvelDarireri::TestSupport::processUntil;
+
+/// A model over `<temporary folder>/Vault` with hand-moved timers and held key derivations, and the page in a
+/// 1100 x 758 window with the modal layer.
+struct VaultPageFixture
+{
+    ZazovoruVodaTests::TemporaryFolder folder;
+    HandVaultSchedule hand;
+    HeldVaultBackground held;
+    InMemoryVaultClipboardBackend::State board;
+    std::unique_ptr<VaultModel> model;
+    WorkbenchModalCoordinator coordinator;
+    std::unique_ptr<QWidget> window;
+    WorkbenchModalHost *host = nullptr;
+    VaultModuleView *page = nullptr;
+    std::vector<QString> toasts;
+
+    std::filesystem::path vaultFolder() const { return folder.path() / "Vault"; }
+
+    void make(bool planted)
+    {
+        if (planted)
+            QuorvelDarireriTests::plantSharedTestVault(vaultFolder());
+        VaultModel::Environment environment;
+        environment.protectedDataAvailable = [] { return true; };
+        environment.clipboard =
+            std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board), hand.schedule());
+        environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>(
+            std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>());
+        environment.uptime = hand.uptime();
+        environment.schedule = hand.schedule();
+        environment.watchIdle = false;
+        environment.background = held.background();
+        model = std::make_unique<VaultModel>(vaultFolder(), std::move(environment));
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 758);
+        WorkbenchModalEnvironment::setCoordinator(window.get(), &coordinator);
+        VaultModuleEnvironment pageEnvironment;
+        pageEnvironment.postToast = [this](const QString &message) { toasts.push_back(message); };
+        page = new VaultModuleView(*model, std::move(pageEnvironment), window.get());
+        page->setGeometry(20, 20, 1060, 718);
+        host = new WorkbenchModalHost(coordinator, window.get());
+        host->setGeometry(0, 0, 1100, 758);
+        coordinator.setHostWindow(window.get());
+        window->show();
+        pump();
+    }
+
+    ~VaultPageFixture()
+    {
+        window.reset();
+        model.reset();
+    }
+
+    void pump()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    /// Runs held derivations until `done` holds.
+    void settle(const std::function<bool()> &done)
+    {
+        processUntil([&] {
+            held.runAll();
+            return done();
+        });
+        pump();
+    }
+
+    static void type(QWidget *field, const QString &text)
+    {
+        for (const QChar character : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QCoreApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QCoreApplication::sendEvent(field, &release);
+        }
+    }
+
+    WBButton *button(const QString &name) const { return window->findChild<WBButton *>(name); }
+
+    /// The password typed into the locked card and submitted with Return, then the answer awaited.
+    void unlockThroughCard(const QString &password)
+    {
+        VaultLockedView *card = page->lockedView();
+        ASSERT_NE(card, nullptr);
+        type(card->passwordField(), password);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(card->passwordField(), &enter);
+        EXPECT_TRUE(card->passwordField()->text().isEmpty()) << "the field keeps the password";
+        settle([&] { return !model->busy(); });
+    }
+
+    QImage render(const QString &name, bool light)
+    {
+        WorkbenchEnvironmentValues look;
+        look.appearance = light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+        look.systemLight = light;
+        WorkbenchEnvironment::apply(window.get(), look);
+        pump();
+        const QString output = QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/vault-pages");
+        QDir().mkpath(output);
+        QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(light ? QColor(236, 238, 242) : QColor(28, 30, 36));
+        QPainter painter(&image);
+        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        image.save(output + QLatin1Char('/') + name +
+                       (light ? QStringLiteral("-light.png") : QStringLiteral("-dark.png")),
+                   "PNG");
+        return image;
+    }
+
+    void renderBoth(const QString &name)
+    {
+        render(name, true);
+        render(name, false);
+    }
+};
+
+} // namespace
+
+TEST(VaultModuleView, ChoosesItsPageAndSizesItsPanelsFromTheWindow)
+{
+    struct Choice
+    {
+        bool unlocked;
+        bool protection;
+        VaultModuleView::Content content;
+    };
+    for (const Choice &choice : {Choice{true, true, VaultModuleView::Content::protection},
+                                 Choice{true, false, VaultModuleView::Content::unlocked},
+                                 Choice{false, true, VaultModuleView::Content::locked},
+                                 Choice{false, false, VaultModuleView::Content::locked}})
+        EXPECT_EQ(VaultModuleView::contentFor(choice.unlocked, choice.protection), choice.content);
+
+    struct Size
+    {
+        double window;
+        double panel;
+        double lockedMinimum;
+    };
+    for (const Size &size : {Size{758, 575, 575}, Size{500, 480, 320}, Size{1200, 720, 1017}}) {
+        SCOPED_TRACE(size.window);
+        EXPECT_EQ(VaultModuleView::panelHeight(size.window), size.panel);
+        EXPECT_EQ(VaultModuleView::lockedMinimumHeight(size.window), size.lockedMinimum);
+    }
+
+    // The page reads its window: a taller window gives a taller panel.
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    // The frame's height, title bar included.
+    EXPECT_EQ(fixture.page->windowHeight(), fixture.window->frameGeometry().height());
+    fixture.window->resize(1100, 1200);
+    fixture.pump();
+    EXPECT_EQ(fixture.page->windowHeight(), fixture.window->frameGeometry().height());
+    ASSERT_NE(fixture.page->unlockedView(), nullptr);
+    EXPECT_EQ(fixture.page->unlockedView()->findChild<QWidget *>(QStringLiteral("qz.vault.sidebar"))->height(), 720);
+}
+
+TEST(VaultModuleView, AFirstVisitOffersTheSetUpAndTheHeaderSaysSo)
+{
+    VaultPageFixture fixture;
+    fixture.make(false);
+    EXPECT_EQ(fixture.page->objectName(), QStringLiteral("qz.page.vault"));
+    ASSERT_NE(fixture.page->lockedView(), nullptr);
+    EXPECT_EQ(fixture.page->lockedView()->titleLabel()->text(), QStringLiteral("建立你的私密空间"));
+    EXPECT_EQ(fixture.page->banner(), nullptr);
+    fixture.renderBoth(QStringLiteral("locked-first-visit"));
+
+    fixture.page->lockedView()->setupButton()->click();
+    fixture.pump();
+    ASSERT_TRUE(fixture.page->shownSheet());
+    EXPECT_EQ(fixture.page->shownSheet()->id, VaultSheet::setup);
+    EXPECT_NE(fixture.host->topmostContent(), nullptr);
+    fixture.coordinator.requestDismissTopmost();
+    fixture.pump();
+    EXPECT_FALSE(fixture.model->sheet()) << "a close request reaches the model";
+    EXPECT_FALSE(fixture.page->shownSheet());
+}
+
+TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    const QString wrong = QStringLiteral("not the password");
+    fixture.unlockThroughCard(wrong);
+    ASSERT_FALSE(fixture.model->isUnlocked());
+    ASSERT_NE(fixture.page->lockedView(), nullptr);
+    EXPECT_EQ(fixture.page->lockedView()->errorLabel()->text(), QStringLiteral("密码不正确，或加密文件已损坏。"));
+    EXPECT_TRUE(fixture.page->lockedView()->errorLabel()->isVisibleTo(fixture.page));
+    fixture.renderBoth(QStringLiteral("locked-wrong-password"));
+
+    fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
+    ASSERT_TRUE(fixture.model->isUnlocked());
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
+    EXPECT_EQ(unlocked->listEmptyLabel()->text(), QStringLiteral("此分类暂无文本"));
+
+    unlocked->newButton()->click();
+    fixture.pump();
+    ASSERT_NE(unlocked->editor(), nullptr);
+    VaultPageFixture::type(unlocked->titleField(), QStringLiteral("银行卡"));
+    VaultBodyTextView *body = unlocked->editor()->textView();
+    body->setFocus();
+    VaultPageFixture::type(body, QStringLiteral("密码 1234"));
+    // Bold over the first two characters through the toolbar.
+    QTextCursor cursor = body->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    body->setTextCursor(cursor);
+    fixture.pump();
+    unlocked->toolbar()->shownControls().styles[0]->click();
+    fixture.pump();
+    EXPECT_EQ(unlocked->countLabel()->text(), QStringLiteral("7 字"));
+    ASSERT_EQ(unlocked->rows().size(), 1);
+    EXPECT_EQ(unlocked->rows().front()->text(), QStringLiteral("银行卡"));
+    fixture.renderBoth(QStringLiteral("unlocked-editing"));
+
+    fixture.button(QStringLiteral("qz.vault.lock.now"))->click();
+    fixture.pump();
+    ASSERT_FALSE(fixture.model->isUnlocked());
+    EXPECT_EQ(fixture.page->unlockedView(), nullptr);
+    EXPECT_TRUE(fixture.toasts.empty()) << "a manual lock posts no toast";
+
+    fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
+    ASSERT_TRUE(fixture.model->isUnlocked());
+    ASSERT_EQ(fixture.model->documents().size(), 1u);
+    const ZazovoruVoda::PrivateDocument &text = fixture.model->documents().front();
+    EXPECT_EQ(text.title, "银行卡");
+    EXPECT_EQ(text.body, "密码 1234");
+    ASSERT_TRUE(text.formatting.has_value());
+    ASSERT_FALSE(text.formatting->empty());
+    EXPECT_EQ(text.formatting->front().location(), 0);
+    EXPECT_EQ(text.formatting->front().length(), 2);
+    EXPECT_TRUE(text.formatting->front().bold());
+    VaultUnlockedView *again = fixture.page->unlockedView();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->editor(), nullptr);
+    EXPECT_EQ(again->editor()->textView()->toPlainText(), QStringLiteral("密码 1234"));
+    EXPECT_EQ(again->titleField()->text(), QStringLiteral("银行卡"));
+}
+
+TEST(VaultModuleView, ALockWithEveryDialogOpenLeavesNoTextBehind)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    ASSERT_NE(unlocked, nullptr);
+    unlocked->createDocument();
+    fixture.pump();
+    VaultPageFixture::type(unlocked->titleField(), QStringLiteral("护照"));
+    QPointer<VaultBodyTextView> body = unlocked->editor()->textView();
+    VaultPageFixture::type(body, QStringLiteral("E1234567"));
+    ASSERT_TRUE(fixture.model->addCategory(QStringLiteral("证件")));
+    VaultPageFixture::type(unlocked->searchField(), QStringLiteral("护"));
+    fixture.pump();
+    ASSERT_EQ(unlocked->rows().size(), 1);
+    unlocked->openCategoryManager();
+    fixture.pump();
+    QPointer<VaultCategoryManager> manager = unlocked->categoryManager();
+    ASSERT_NE(manager, nullptr);
+    VaultPageFixture::type(manager->nameField(), QStringLiteral("机密"));
+    fixture.renderBoth(QStringLiteral("category-manager"));
+    manager->requestDeletion(fixture.model->categories().front().id);
+    fixture.pump();
+    ASSERT_TRUE(manager->deletion());
+    EXPECT_EQ(manager->destinations(fixture.model->categories().front().id).front().second, QStringLiteral("未分类"));
+    fixture.renderBoth(QStringLiteral("category-delete"));
+    QPointer<WBTextField> search = unlocked->searchField();
+    QPointer<WBTextField> name = manager->nameField();
+    QPointer<VaultTitleField> title = unlocked->titleField();
+    ASSERT_TRUE(fixture.model->clipboard().copy(QStringLiteral("E1234567")));
+
+    fixture.model->lock(QStringLiteral("已手动锁定"));
+    // Checked before the old views are gone: the clearing actions ran inside the lock.
+    if (search)
+        EXPECT_TRUE(search->text().isEmpty());
+    if (name)
+        EXPECT_TRUE(name->text().isEmpty());
+    if (title)
+        EXPECT_TRUE(title->text().isEmpty());
+    if (body) {
+        EXPECT_TRUE(body->toPlainText().isEmpty());
+        EXPECT_FALSE(body->document()->isUndoAvailable());
+    }
+    EXPECT_TRUE(fixture.board.formats.isEmpty()) << "the owned copy outlived the lock";
+    fixture.pump();
+    EXPECT_FALSE(fixture.coordinator.isPresenting()) << "a dialog outlived the lock";
+    ASSERT_NE(fixture.page->lockedView(), nullptr);
+    fixture.renderBoth(QStringLiteral("locked-password"));
+}
+
+TEST(VaultModuleView, TheDeleteConfirmationNamesTheTextAndDeletesOnlyOnConfirm)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    VaultUnlockedView *unlocked = fixture.page->unlockedView();
+    unlocked->createDocument();
+    fixture.pump();
+    unlocked->requestDeletion();
+    fixture.pump();
+    ASSERT_TRUE(unlocked->deletion());
+    EXPECT_TRUE(unlocked->deletion()->title.isEmpty());
+    fixture.renderBoth(QStringLiteral("delete-text"));
+    fixture.button(QStringLiteral("qz.vault.delete.confirm"))->click();
+    fixture.pump();
+    EXPECT_TRUE(fixture.model->documents().empty());
+    EXPECT_FALSE(unlocked->deletion());
+    EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
+}
+
+} // namespace VaultModuleViewTestCases
