@@ -329,3 +329,89 @@ TEST(VaultModelWritePaths, ENOSPCOrEIOAtAnyStepIsReportedAndLeavesTheOldOrTheNew
 
 } // namespace
 } // namespace VaultModelWritePathsTestCases
+
+namespace VaultModelWritePathsTestCases {
+namespace {
+
+/// The vault file's replacement in a prepared password change.
+std::string replacementOfTheVault(const ZazovoruVoda::VaultPasswordChange &change)
+{
+    for (const auto &target : change.targets)
+        if (target.name == change.vaultName && target.replacement)
+            return *target.replacement;
+    return {};
+}
+
+TEST(VaultModelWritePaths, APasswordChangeCutShortIsFinishedByTheNextModelAtItsStartOrByItsNextSave)
+{
+    Fixture f;
+    QuorvelDarireriTests::plantSharedTestVault(f.vaultFolder());
+    const std::filesystem::path vaultFile = f.vaultFolder() / std::string(VaultModel::kVaultFileName);
+    ZazovoruVoda::PosixVaultFileSystem posix;
+    const ZazovoruVoda::VaultPasswordChange change =
+        ZazovoruVoda::VaultFileStore(vaultFile, posix)
+            .preparePasswordChange(kPassword.toStdString(), "新的密码 horse 9");
+    const std::map<std::string, std::string> before = folderFiles(f.vaultFolder());
+    // The commit killed at its first change with the journal in place: the change is decided but not applied.
+    std::map<std::string, std::string> decided;
+    for (std::size_t step = 0; decided.empty(); ++step) {
+        f.reset(before);
+        const StepRun run = ZazovoruVodaTests::runKilledAtStep(step, [&](FaultInjectingVaultFileSystem &files) {
+            ZazovoruVoda::VaultFileStore(vaultFile, files).commitPasswordChange(change);
+        });
+        ASSERT_EQ(run, StepRun::killed) << "the commit ended before its journal was applied";
+        if (ZazovoruVoda::VaultFileStore(vaultFile, posix).hasPendingPasswordChange())
+            decided = folderFiles(f.vaultFolder());
+    }
+    ASSERT_NE(ZazovoruVodaTests::TemporaryFolder::read(vaultFile), replacementOfTheVault(change));
+
+    {
+        SCOPED_TRACE("finished at the start");
+        const std::unique_ptr<VaultModel> model = f.makeModel(nullptr);
+        EXPECT_EQ(model->lockReason(), QStringLiteral("上次密码更改已完成，请使用新密码解锁"));
+        EXPECT_EQ(model->lockedNotice(), model->lockReason());
+        EXPECT_FALSE(model->hasPendingPasswordChange());
+        EXPECT_FALSE(model->hasPendingSave());
+        EXPECT_FALSE(model->errorMessage());
+        EXPECT_TRUE(model->isConfigured());
+        EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(vaultFile), replacementOfTheVault(change));
+    }
+
+    // The finish fails at each of its first steps in turn (a read or a write): the model starts with the change
+    // pending, says so, and its next save finishes it.
+    for (const int code : {EIO, ENOSPC}) {
+        for (std::size_t step = 0; step < 3; ++step) {
+            const std::string context =
+                std::string(std::strerror(code)) + " at the finish's change " + std::to_string(step);
+            f.reset(decided);
+            std::size_t changing = 0;
+            f.fileSystem.failWith = [&](std::size_t, const std::string &operation, const std::string &) {
+                return ZazovoruVodaTests::changesTheDisk(operation) && changing++ == step ? code : 0;
+            };
+            f.model = f.makeModel(&f.fileSystem);
+            f.fileSystem.failWith = nullptr;
+            VaultModel &model = *f.model;
+            EXPECT_TRUE(model.hasPendingPasswordChange()) << context;
+            EXPECT_TRUE(model.hasPendingSave()) << context;
+            EXPECT_EQ(model.saveStatus(), QStringLiteral("密码更改尚未完成")) << context;
+            ASSERT_TRUE(model.errorMessage()) << context;
+            EXPECT_TRUE(model.errorMessage()->startsWith(
+                QStringLiteral("密码更改尚未完成，加密资料已保留。请重试保存，完成后使用新密码解锁。\n")))
+                << context;
+            EXPECT_FALSE(model.lockedNotice()) << context;
+            EXPECT_FALSE(model.canRestoreBackup()) << context;
+
+            EXPECT_TRUE(model.savePendingChanges()) << context;
+            EXPECT_FALSE(model.hasPendingPasswordChange()) << context;
+            EXPECT_FALSE(model.hasPendingSave()) << context;
+            EXPECT_FALSE(model.errorMessage()) << context;
+            EXPECT_EQ(model.saveStatus(), QStringLiteral("所有更改已保存")) << context;
+            EXPECT_EQ(model.lockReason(), QStringLiteral("密码已更改，请使用新密码重新解锁")) << context;
+            EXPECT_EQ(ZazovoruVodaTests::TemporaryFolder::read(vaultFile), replacementOfTheVault(change)) << context;
+            EXPECT_EQ(f.fileHoldingSecrets(), "") << context;
+        }
+    }
+}
+
+} // namespace
+} // namespace VaultModelWritePathsTestCases
