@@ -1759,14 +1759,6 @@ bool VaultModel::confirmRestore()
         announce();
         return false;
     }
-    const std::vector<VaultPasswordHints::Record> hintsBefore = m_passwordHints;
-    std::optional<std::string> bytesBefore;
-    if (!hintsBefore.empty()) {
-        try {
-            bytesBefore = m_store->readVaultData();
-        } catch (const std::exception &) {
-        }
-    }
     const bool preserving = m_isUnlocked;
     std::optional<std::filesystem::path> preserved;
     try {
@@ -1775,8 +1767,6 @@ bool VaultModel::confirmRestore()
                 throw ZazovoruVoda::Error(failure->message().toStdString());
             saveProtectionPreferences(m_idleMinutes, false, VaultUnlockMethod::password);
         }
-        writePasswordHints({});
-        refreshPasswordHint(std::nullopt);
         preserved = m_store->restore(m_restorePreview->envelope, preserving);
     } catch (const std::exception &error) {
         std::optional<std::string> bytesNow;
@@ -1784,17 +1774,21 @@ bool VaultModel::confirmRestore()
             bytesNow = m_store->readVaultData();
         } catch (const std::exception &) {
         }
-        // The vault was not replaced: its hints come back.
-        if (bytesBefore && bytesNow == bytesBefore) {
-            try {
-                writePasswordHints(hintsBefore);
-            } catch (const std::exception &) {
-            }
-            refreshPasswordHint(saltOnDisk());
+        // A step after the replacement failed (the folder's flush): the backup is the vault now.
+        if (bytesNow != m_restorePreview->envelope.encoded()) {
+            // The vault was not replaced, and its hints were never touched.
+            m_errorMessage = QStringLiteral("恢复未完成，原资料已保留：") + messageOf(error);
+            announce();
+            return false;
         }
-        m_errorMessage = QStringLiteral("恢复未完成，原资料已保留：") + messageOf(error);
-        announce();
-        return false;
+    }
+    // The old password's hints go only once the backup is in place: dropped first, a crash before the replacement
+    // would leave the old vault without its hint. Should this write fail (or a crash come first), the records name
+    // the old salt, which the next start prunes against the restored vault's.
+    refreshPasswordHint(std::nullopt);
+    try {
+        writePasswordHints({});
+    } catch (const std::exception &) {
     }
     m_lastPreservedPath = preserved ? std::optional(QString::fromStdString(preserved->string())) : std::nullopt;
     m_isConfigured = true;

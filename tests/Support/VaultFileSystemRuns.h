@@ -26,24 +26,25 @@ inline bool changesTheDisk(const std::string &operation)
     return operation != "attributes" && operation != "read" && operation != "list";
 }
 
-/// Runs `operation` in a forked copy of the test process whose file system ends it with SIGKILL on reaching the
-/// `killAt`-th step that changes the disk. `completed` means the operation ended before that: there is nothing
-/// further to kill.
-inline StepRun runKilledAtStep(std::size_t killAt,
-                               const std::function<void(ZazovoruVoda::FaultInjectingVaultFileSystem &)> &operation)
+/// Runs `operation` in a forked copy of the test process in which `fileSystem` ends it with SIGKILL on reaching the
+/// `killAt`-th step that changes the disk. For an operation of an object made before the fork over `fileSystem` (the
+/// model, holding state that costs a key derivation to reach): the parent's copy never runs it. `completed` means
+/// the operation ended before that: there is nothing further to kill.
+inline StepRun runKilledAtStep(std::size_t killAt, ZazovoruVoda::FaultInjectingVaultFileSystem &fileSystem,
+                               const std::function<void()> &operation)
 {
     const pid_t child = ::fork();
     if (child < 0)
         return StepRun::failed;
     if (child == 0) {
-        ZazovoruVoda::FaultInjectingVaultFileSystem fileSystem;
         std::size_t changing = 0;
+        fileSystem.failWith = nullptr;
         fileSystem.before = [&](std::size_t, const std::string &operation, const std::string &) {
             if (changesTheDisk(operation) && changing++ == killAt)
                 ::kill(::getpid(), SIGKILL);
         };
         try {
-            operation(fileSystem);
+            operation();
         } catch (...) {
             ::_exit(1);
         }
@@ -54,6 +55,14 @@ inline StepRun runKilledAtStep(std::size_t killAt,
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         return StepRun::killed;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? StepRun::completed : StepRun::failed;
+}
+
+/// `runKilledAtStep` over a file system of the child's own, handed to `operation`.
+inline StepRun runKilledAtStep(std::size_t killAt,
+                               const std::function<void(ZazovoruVoda::FaultInjectingVaultFileSystem &)> &operation)
+{
+    ZazovoruVoda::FaultInjectingVaultFileSystem fileSystem;
+    return runKilledAtStep(killAt, fileSystem, [&] { operation(fileSystem); });
 }
 
 /// Every regular file of a folder with its bytes.
