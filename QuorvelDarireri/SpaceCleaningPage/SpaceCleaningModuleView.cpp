@@ -11,6 +11,7 @@
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningProgressTrack.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningScanView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSurface.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchScrollView.h"
@@ -280,6 +281,8 @@ void SpaceCleaningModuleView::setTimeZone(const QTimeZone &zone)
     m_zone = zone;
     if (m_home)
         m_home->setTimeZone(zone);
+    if (m_results)
+        m_results->setTimeZone(zone);
     m_footerKey.clear();
     synchronize();
 }
@@ -519,17 +522,26 @@ void SpaceCleaningModuleView::synchronize()
             m_scan = new SpaceCleaningScanView(m_model, this);
         m_scan->synchronize();
         shown = m_scan;
+    } else if (!subpage && screen == CleaningScreen::results) {
+        if (!m_results) {
+            m_results = new SpaceCleaningResultsView(m_model, this);
+            m_results->setTimeZone(m_zone);
+        }
+        shown = m_results;
     } else if (!subpage && screen == CleaningScreen::processing) {
         shown = processingPage();
     } else {
         shown = pendingPage();
     }
     m_wasHome = home;
-    for (QWidget *page : {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan), m_processing, m_pending})
+    for (QWidget *page : {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan),
+                          static_cast<QWidget *>(m_results), m_processing, m_pending})
         if (page && page != shown)
             page->hide();
     m_shown = shown;
     layoutRegions();
+    if (shown == m_results)
+        m_results->synchronize();
     shown->show();
 }
 

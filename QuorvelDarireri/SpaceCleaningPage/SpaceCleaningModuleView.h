@@ -11,6 +11,7 @@ namespace QuorvelDarireri {
 class SpaceCleaningHomeView;
 class SpaceCleaningModel;
 class SpaceCleaningProgressTrack;
+class SpaceCleaningResultsView;
 class SpaceCleaningScanView;
 class WBButton;
 class WBPageHeader;
@@ -48,6 +49,7 @@ public:
     QWidget *content() const;
     SpaceCleaningHomeView *homeView() const { return m_home; }
     SpaceCleaningScanView *scanView() const { return m_scan; }
+    SpaceCleaningResultsView *resultsView() const { return m_results; }
     QWidget *footer() const { return m_footer; }
     /// The content region's rectangle.
     QRect contentRect() const { return m_contentRect; }
@@ -81,6 +83,7 @@ private:
     QWidget *m_footer = nullptr;
     SpaceCleaningHomeView *m_home = nullptr;
     SpaceCleaningScanView *m_scan = nullptr;
+    SpaceCleaningResultsView *m_results = nullptr;
     QWidget *m_processing = nullptr;
     SpaceCleaningProgressTrack *m_processingTrack = nullptr;
     QWidget *m_pending = nullptr;

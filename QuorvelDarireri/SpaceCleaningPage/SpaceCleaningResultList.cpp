@@ -1,0 +1,358 @@
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultList.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultRow.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsLayout.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <unordered_map>
+
+namespace QuorvelDarireri {
+
+namespace Paint = SpaceCleaningPaint;
+using Layout = SpaceCleaningResultsLayout;
+
+/// The content under the rows; draws nothing itself (the card's surface shows through).
+class SpaceCleaningResultList::Canvas final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+
+/// The empty list: symbol, title, the primary tab's explanation and its button.
+class SpaceCleaningResultList::EmptyPanel final : public QWidget
+{
+public:
+    EmptyPanel(SpaceCleaningModel &model, bool disabled, QWidget *parent) : QWidget(parent), m_model(model)
+    {
+        setObjectName(QStringLiteral("space-cleaning-results-empty"));
+        const bool search = !model.searchText().empty();
+        m_symbol = search ? QStringLiteral("magnifyingglass") : QStringLiteral("checkmark.circle");
+        m_title = SpaceCleaningResultTexts::emptyTitle(model);
+        setAccessibleName(m_title);
+        const bool largeFiles = model.scanMode() == ZazovoruVoda::SpaceCleaningScanMode::largeFiles;
+        const CleaningResultTab primary = largeFiles ? CleaningResultTab::reviewable : CleaningResultTab::recommended;
+        if (model.resultTab() == primary && !search && !model.onlySelected()) {
+            m_explanation = QString::fromStdString(model.emptyRecommendationNote());
+            if (!model.otherItems().empty()) {
+                m_button = new WBButton(QStringLiteral("查看其他文件"), WBButtonStyle(), this);
+                m_button->setObjectName(QStringLiteral("space-cleaning-show-other-files"));
+                connect(m_button, &QAbstractButton::clicked, this,
+                        [this] { m_model.selectTab(CleaningResultTab::reviewable); });
+            }
+        } else if (model.onlySelected()) {
+            m_button = new WBButton(QStringLiteral("返回文件列表"), WBQuietButtonStyle(), this);
+            m_button->setObjectName(QStringLiteral("space-cleaning-return-to-list"));
+            connect(m_button, &QAbstractButton::clicked, this, [this, largeFiles] {
+                m_model.selectTab(largeFiles ? CleaningResultTab::reviewable : CleaningResultTab::recommended);
+            });
+        }
+        if (m_button) {
+            m_button->setAccessibleName(m_button->text());
+            m_button->setEnabled(!disabled);
+        }
+    }
+    const QString &title() const { return m_title; }
+    const QString &symbolName() const { return m_symbol; }
+    WBButton *button() const { return m_button; }
+
+    int heightFor(int width) const
+    {
+        double height = 40 + 26 + 12 + 18;
+        if (!m_explanation.isEmpty())
+            height += 12 + Paint::wrappedHeight(m_explanation, Paint::font(11), explanationWidth(width));
+        if (m_button)
+            height += 12 + m_button->sizeHint().height();
+        return int(std::ceil(height + 40));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (!m_button)
+            return;
+        const QSize size = m_button->sizeHint();
+        m_button->setGeometry((width() - size.width()) / 2, height() - 40 - size.height(), size.width(), size.height());
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        Paint::symbol(painter, QPointF(width() / 2.0, 40 + 13), 26, m_symbol, palette.accent());
+        Paint::line(painter, QRectF(24, 40 + 26 + 12, width() - 48, 18), m_title, Paint::font(13, QFont::Medium),
+                    palette.ink(), Qt::AlignCenter);
+        if (!m_explanation.isEmpty()) {
+            const double textWidth = explanationWidth(width());
+            const QRectF rect((width() - textWidth) / 2, 40 + 26 + 12 + 18 + 12, textWidth, height());
+            // Centred lines: each wrapped line drawn centred in the column.
+            painter.setFont(Paint::font(11));
+            painter.setPen(palette.secondaryText());
+            painter.drawText(rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_explanation);
+        }
+    }
+
+private:
+    static double explanationWidth(int width) { return std::max(1.0, std::min(430.0, width - 48.0)); }
+
+    SpaceCleaningModel &m_model;
+    QString m_symbol;
+    QString m_title;
+    QString m_explanation;
+    WBButton *m_button = nullptr;
+};
+
+namespace {
+
+/// "正在整理结果…" with a small spinner-like mark, 40 clear above and below.
+class UpdatingRow final : public QWidget
+{
+public:
+    explicit UpdatingRow(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("space-cleaning-results-updating"));
+        setAccessibleName(QStringLiteral("正在整理结果…"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        const QString text = QStringLiteral("正在整理结果…");
+        const QFont font = Paint::font(12);
+        const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
+        const double left = (width() - (16 + 8 + textWidth)) / 2;
+        painter.setPen(QPen(Paint::withOpacity(palette.secondaryText(), 0.35), 2));
+        painter.drawEllipse(QRectF(left + 1, height() / 2.0 - 7, 14, 14));
+        painter.setPen(QPen(palette.accent(), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(left + 1, height() / 2.0 - 7, 14, 14), 90 * 16, 100 * 16);
+        Paint::line(painter, QRectF(left + 24, 0, textWidth + 2, height()), text, font, palette.text());
+    }
+};
+
+constexpr int kUpdatingHeight = 40 + 20 + 40;
+
+} // namespace
+
+SpaceCleaningResultList::SpaceCleaningResultList(SpaceCleaningModel &model, QWidget *parent)
+    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_model(model)
+{
+    setObjectName(QStringLiteral("space-cleaning-result-list"));
+    m_canvas = new Canvas(nullptr);
+    setWidget(m_canvas);
+    m_canvas->setAutoFillBackground(false);
+    setWidgetResizable(false);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+}
+
+int SpaceCleaningResultList::rowTop(std::size_t index) const
+{
+    return int(index) * Layout::kRowPitch;
+}
+
+int SpaceCleaningResultList::trailingHeight() const
+{
+    if (!m_trailing)
+        return 0;
+    if (auto *panel = dynamic_cast<EmptyPanel *>(m_trailing.data()))
+        return panel->heightFor(viewport()->width());
+    return kUpdatingHeight;
+}
+
+int SpaceCleaningResultList::contentHeight() const
+{
+    return rowTop(m_boundSize) + trailingHeight();
+}
+
+SpaceCleaningResultRow *SpaceCleaningResultList::rowFor(const ZazovoruVoda::Uuid &id) const
+{
+    for (const auto &[index, row] : m_live)
+        if (row && row->item().id == id)
+            return row;
+    return nullptr;
+}
+
+void SpaceCleaningResultList::synchronize(bool wide, const QTimeZone &zone, bool confirming)
+{
+    const std::vector<CleaningItemDisplay> &items = m_model.visibleItems();
+    const bool newProjection = items.data() != m_boundData || items.size() != m_boundSize;
+    const bool relayout = wide != m_wide;
+    m_wide = wide;
+    m_zone = zone;
+    m_confirming = confirming;
+    if (newProjection) {
+        // The rows become spares; those whose items stay visible take the same items again below.
+        for (auto &[index, row] : m_live)
+            if (row)
+                m_spare.push_back(row);
+        m_live.clear();
+        m_boundData = items.data();
+        m_boundSize = items.size();
+    }
+    rebuildTrailing();
+    m_canvas->resize(viewport()->width(), contentHeight());
+    applyScrollRequests();
+    // The rows that stay bound take the model's state again (selection, expanded, sizes, enabled).
+    for (auto &[index, row] : m_live)
+        if (row)
+            row->bind(items[index], m_wide, m_zone, m_confirming);
+    (void)relayout;
+    materialize();
+}
+
+void SpaceCleaningResultList::rebuildTrailing()
+{
+    QString key;
+    const bool disabled = m_model.isBusy() || m_confirming;
+    if (m_model.isUpdatingResults())
+        key = QStringLiteral("updating");
+    else if (m_boundSize == 0)
+        key = QStringLiteral("empty\n") + SpaceCleaningResultTexts::emptyTitle(m_model) +
+              QString::fromStdString(m_model.emptyRecommendationNote()) + QString::number(m_model.otherItems().size()) +
+              QString::number(int(m_model.resultTab())) + QString::number(m_model.onlySelected()) +
+              QString::number(disabled);
+    if (key == m_trailingKey)
+        return;
+    m_trailingKey = key;
+    delete m_trailing;
+    if (key.isEmpty())
+        return;
+    if (key == QLatin1String("updating"))
+        m_trailing = new UpdatingRow(m_canvas);
+    else
+        m_trailing = new EmptyPanel(m_model, disabled, m_canvas);
+}
+
+void SpaceCleaningResultList::applyScrollRequests()
+{
+    const bool updating = m_model.isUpdatingResults();
+    if (m_first || m_model.resultScrollResetID() != m_resetID) {
+        m_first = false;
+        m_resetID = m_model.resultScrollResetID();
+        if (updating && m_model.resultScrollID()) {
+            m_pendingID = m_model.resultScrollID();
+        } else {
+            m_pendingID.reset();
+            scrollToRow(m_model.resultScrollID());
+        }
+    }
+    if (m_updating && !updating && m_pendingID) {
+        const std::optional<ZazovoruVoda::Uuid> pending = m_pendingID;
+        m_pendingID.reset();
+        scrollToRow(pending);
+    }
+    m_updating = updating;
+}
+
+void SpaceCleaningResultList::scrollToRow(const std::optional<ZazovoruVoda::Uuid> &id)
+{
+    m_scrollID = id;
+    int top = 0;
+    if (id) {
+        const std::vector<CleaningItemDisplay> &items = m_model.visibleItems();
+        const auto found =
+            std::find_if(items.begin(), items.end(), [&](const CleaningItemDisplay &item) { return item.id == *id; });
+        if (found != items.end())
+            top = rowTop(std::size_t(found - items.begin()));
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+void SpaceCleaningResultList::resizeEvent(QResizeEvent *event)
+{
+    WorkbenchScrollView::resizeEvent(event);
+    m_canvas->resize(viewport()->width(), contentHeight());
+    for (auto &[index, row] : m_live)
+        if (row)
+            row->resize(m_canvas->width(), Layout::kRowPitch);
+    materialize();
+}
+
+void SpaceCleaningResultList::scrollContentsBy(int dx, int dy)
+{
+    WorkbenchScrollView::scrollContentsBy(dx, dy);
+    materialize();
+}
+
+void SpaceCleaningResultList::materialize()
+{
+    const std::vector<CleaningItemDisplay> &items = m_model.visibleItems();
+    if (items.data() != m_boundData || items.size() != m_boundSize)
+        return; // a projection published since the last synchronize: the next one binds it
+    // Half a screen above and below stays built, so a wheel step mostly meets rows that exist already.
+    const int viewportHeight = std::max(viewport()->height(), 200);
+    const int from = std::max(0, verticalScrollBar()->value() - viewportHeight / 2);
+    const int to = verticalScrollBar()->value() + viewportHeight + viewportHeight / 2;
+    for (auto it = m_live.begin(); it != m_live.end();) {
+        const int top = rowTop(it->first);
+        if (top + Layout::kRowPitch < from || top > to) {
+            if (it->second)
+                m_spare.push_back(it->second);
+            it = m_live.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const std::size_t first = std::size_t(from / Layout::kRowPitch);
+    const std::size_t last = std::min(m_boundSize, std::size_t(to / Layout::kRowPitch) + 1);
+    // A spare that showed an item still visible takes that item again: its widgets stay as they were.
+    std::unordered_map<ZazovoruVoda::Uuid, SpaceCleaningResultRow *, CleaningUuidHash> spareByID;
+    for (const auto &spare : m_spare)
+        if (spare)
+            spareByID.emplace(spare->item().id, spare);
+    std::vector<std::size_t> unbound;
+    for (std::size_t index = first; index < last; ++index) {
+        if (m_live.count(index))
+            continue;
+        const auto found = spareByID.find(items[index].id);
+        if (found == spareByID.end()) {
+            unbound.push_back(index);
+            continue;
+        }
+        SpaceCleaningResultRow *row = found->second;
+        spareByID.erase(found);
+        m_spare.erase(std::find(m_spare.begin(), m_spare.end(), QPointer<SpaceCleaningResultRow>(row)));
+        m_live.emplace(index, row);
+        row->bind(items[index], m_wide, m_zone, m_confirming);
+        row->setGeometry(0, rowTop(index), m_canvas->width(), Layout::kRowPitch);
+        row->show();
+    }
+    for (const std::size_t index : unbound) {
+        SpaceCleaningResultRow *row = nullptr;
+        while (!row && !m_spare.empty()) {
+            row = m_spare.back();
+            m_spare.pop_back();
+        }
+        if (!row)
+            row = new SpaceCleaningResultRow(m_model, m_canvas);
+        m_live.emplace(index, row);
+        row->bind(items[index], m_wide, m_zone, m_confirming);
+        row->setGeometry(0, rowTop(index), m_canvas->width(), Layout::kRowPitch);
+        row->show();
+    }
+    // Spares nobody needs now wait hidden, as many as a screenful at most.
+    const std::size_t keep = std::max<std::size_t>(m_live.size(), 8);
+    while (m_spare.size() > keep) {
+        if (m_spare.back())
+            m_spare.back()->deleteLater();
+        m_spare.pop_back();
+    }
+    for (const auto &spare : m_spare)
+        if (spare)
+            spare->hide();
+    if (m_trailing) {
+        m_trailing->setGeometry(0, rowTop(m_boundSize), m_canvas->width(), trailingHeight());
+        m_trailing->show();
+    }
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,517 @@
+// The results page over a real cleaning model in a temporary home, put into its states by the pages' fixture: the
+// width steps of the list and the footer, the lazy list over the model's projection (only rows near the view
+// exist, scrolling hands rows to other items, a new projection rebinds them), the rows' identifiers and texts, the
+// search field, and pictures in a light and a dark look at 2x (renders/space-cleaning).
+
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultList.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultRow.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsCard.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsLayout.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningResultsView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningSelectionFooter.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+namespace SpaceCleaningResultsPageTestCases {
+
+using namespace QuorvelDarireri;
+using ZazovoruVoda::Date;
+using Fixture = SpaceCleaningPageFixture;
+using Layout = SpaceCleaningResultsLayout;
+
+// ===== width steps =====
+
+struct WidthCase
+{
+    const char *name;
+    double width;
+    bool summarySideBySide;
+    bool wideColumns;
+};
+
+TEST(SpaceCleaningResultsSteps, TheListsSummaryAndColumnsSwitchAtTheirWidths)
+{
+    const WidthCase cases[] = {
+        {"519 stacks the search", 519, false, false},
+        {"520 puts it beside the tabs", 520, true, false},
+        {"739 keeps the compact sort", 739, true, false},
+        {"740 adds type and date", 740, true, true},
+    };
+    for (const WidthCase &c : cases) {
+        EXPECT_EQ(Layout::summarySideBySide(c.width), c.summarySideBySide) << c.name;
+        EXPECT_EQ(Layout::wideColumns(c.width), c.wideColumns) << c.name;
+    }
+    EXPECT_DOUBLE_EQ(Layout::searchWidth(520), 196);
+    EXPECT_DOUBLE_EQ(Layout::searchWidth(900), 234);
+    EXPECT_DOUBLE_EQ(Layout::searchWidth(1400), 260);
+}
+
+TEST(SpaceCleaningResultsSteps, TheDetailPaneStandsBesideTheListFrom700)
+{
+    EXPECT_TRUE(Layout::stacksDetail(699, true));
+    EXPECT_FALSE(Layout::stacksDetail(700, true));
+    EXPECT_FALSE(Layout::stacksDetail(500, false));
+    EXPECT_DOUBLE_EQ(Layout::listWidth(700, true), 402);
+    EXPECT_DOUBLE_EQ(Layout::listWidth(699, true), 699);
+    EXPECT_DOUBLE_EQ(Layout::listWidth(1000, false), 1000);
+}
+
+struct FooterCase
+{
+    const char *name;
+    std::size_t items;
+    double width;
+    double cleanupButton;
+    double methodActions;
+    bool wide;
+    bool oneLine;
+};
+
+TEST(SpaceCleaningResultsSteps, TheFooterReservesTheLargestCountAndSwitchesAt720And468)
+{
+    const FooterCase cases[] = {
+        {"no results count as one digit", 0, 720, 144, 440, true, true},
+        {"five digits, 720 is wide", 99'999, 720, 144, 440, true, true},
+        {"five digits, 719 is narrow", 99'999, 719, 144, 440, false, true},
+        {"468 keeps one line", 99'999, 468, 144, 440, false, true},
+        {"467 takes two", 99'999, 467, 144, 440, false, false},
+        {"123,456 widens the button", 123'456, 727, 152, 448, false, true},
+        {"and the wide step with it", 123'456, 728, 152, 448, true, true},
+    };
+    for (const FooterCase &c : cases) {
+        EXPECT_DOUBLE_EQ(Layout::cleanupButtonWidth(c.items), c.cleanupButton) << c.name;
+        EXPECT_DOUBLE_EQ(Layout::methodActionsWidth(c.items), c.methodActions) << c.name;
+        EXPECT_EQ(Layout::wideFooter(c.width, c.items), c.wide) << c.name;
+        EXPECT_EQ(Layout::methodActionsOnOneLine(c.width, c.items), c.oneLine) << c.name;
+    }
+}
+
+// ===== row texts =====
+
+TEST(SpaceCleaningResultTextsTest, SizeAndDiskUseFollowTheMeasurementThenTheItem)
+{
+    using Size = ZazovoruVoda::SpaceCleaningDirectorySize;
+    struct Case
+    {
+        const char *name;
+        bool complete;
+        std::uint64_t bytes;
+        std::uint64_t allocated;
+        std::optional<Size> measured;
+        const char *primary;
+        std::optional<QString> disk;
+    };
+    const Case cases[] = {
+        {"complete", true, 1'500'000'000, 1'600'000'000, std::nullopt, "1.5 GB", QStringLiteral("占用 1.6 GB")},
+        {"incomplete empty", false, 0, 0, std::nullopt, "未统计", std::nullopt},
+        {"incomplete empty on disk", false, 0, 4096, std::nullopt, "未统计", QStringLiteral("占用 4 KB")},
+        {"at least", false, 2'000'000, 0, std::nullopt, "至少 2 MB", std::nullopt},
+        {"measured complete", false, 0, 0, Size{3'000'000, 4'000'000, 10, true, false, {}}, "3 MB",
+         QStringLiteral("占用 4 MB")},
+        {"measured partly", false, 0, 0, Size{3'000'000, 4'000'000, 10, false, true, {}}, "部分 3 MB",
+         QStringLiteral("占用 4 MB")},
+        {"measured nothing", true, 9, 9, Size{0, 0, 0, false, true, {}}, "大小未知", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        CleaningItemDisplay item;
+        item.sizeIsComplete = c.complete;
+        item.bytes = c.bytes;
+        item.allocatedBytes = c.allocated;
+        EXPECT_EQ(SpaceCleaningResultTexts::primarySize(item, c.measured), QString::fromUtf8(c.primary)) << c.name;
+        EXPECT_EQ(SpaceCleaningResultTexts::diskUse(item, c.measured), c.disk) << c.name;
+    }
+}
+
+// ===== the page over the model =====
+
+class SpaceCleaningResultsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder / "home");
+        std::filesystem::create_directories(folder / "data");
+        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
+        SpaceCleaningServices services;
+        services.mover = mover.get();
+        services.workExecutor = &work;
+        services.projectionExecutor = &projection;
+        services.readCapacity = [](const std::filesystem::path &) {
+            return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
+        };
+        services.now = [] { return Date::fromUnixSeconds(1767254400); };
+        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
+        projection.runUntilIdle();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        host.reset();
+        model.reset();
+        work.runUntilIdle();
+        projection.runUntilIdle();
+    }
+
+    /// `count` results under the home folder: every third recommended, every fifth protected.
+    void results(int count, CleaningIDSet *recommendedOut = nullptr)
+    {
+        std::vector<CleaningItemDisplay> items;
+        items.reserve(std::size_t(count));
+        CleaningIDSet recommended;
+        const std::string home = (folder / "home").string();
+        for (int index = 0; index < count; ++index) {
+            CleaningItemDisplay item;
+            item.id = ZazovoruVoda::Uuid::random();
+            item.name = (index % 2 ? "report-" : "cache-") + std::to_string(index) + (index % 2 ? ".pdf" : "");
+            item.url = ZazovoruVoda::SpaceCleaningURL::fileURL(home + "/Downloads/" + item.name, index % 2 == 0);
+            item.isDirectory = index % 2 == 0;
+            item.bytes = item.allocatedBytes = std::uint64_t(count - index) * 1'000'000;
+            item.sizeIsComplete = true;
+            item.group = index % 5 == 4   ? CleaningResultGroup::protected_
+                         : index % 3 == 0 ? CleaningResultGroup::rebuildable
+                                          : CleaningResultGroup::review;
+            item.isSelectable = item.group != CleaningResultGroup::protected_;
+            item.reason = "保护原因";
+            item.modifiedDate = Date::fromUnixSeconds(1767254400 - index * 60);
+            if (item.group == CleaningResultGroup::rebuildable)
+                recommended.insert(item.id);
+            items.push_back(std::move(item));
+        }
+        if (recommendedOut)
+            *recommendedOut = recommended;
+        Fixture::setResults(*model, std::move(items), recommended, false, Date::fromUnixSeconds(1767250000));
+        Fixture::setScreen(*model, CleaningScreen::results);
+    }
+
+    SpaceCleaningModuleView &mount(QSize size)
+    {
+        view.reset();
+        host = std::make_unique<QWidget>();
+        host->resize(size);
+        WorkbenchEnvironmentValues values;
+        values.appearance = ZazovoruVoda::DarireriAppearance::light;
+        values.systemLight = true;
+        values.page.insets = QMarginsF(24, 24, 24, 24);
+        WorkbenchEnvironment::apply(host.get(), values);
+        view = std::make_unique<SpaceCleaningModuleView>(*model);
+        view->setTimeZone(QTimeZone("Asia/Shanghai"));
+        view->setParent(host.get());
+        view->setGeometry(host->rect());
+        host->show();
+        settle();
+        return *view;
+    }
+
+    void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn) {
+            QApplication::processEvents();
+            projection.runUntilIdle();
+        }
+        QApplication::processEvents();
+        view->synchronize();
+    }
+
+    void resize(QSize size)
+    {
+        host->resize(size);
+        view->resize(size);
+        settle();
+    }
+
+    SpaceCleaningResultList &list() const { return *view->resultsView()->card()->list(); }
+    template <class T> T *find(const QString &name) const { return host->findChild<T *>(name); }
+
+    /// Every row widget that exists and is shown.
+    int shownRows() const
+    {
+        int shown = 0;
+        for (auto *row : host->findChildren<SpaceCleaningResultRow *>())
+            shown += row->isVisibleTo(host.get()) ? 1 : 0;
+        return shown;
+    }
+
+    void renderBoth(const QString &name)
+    {
+        for (const bool light : {true, false}) {
+            WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(host.get());
+            values.appearance =
+                light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+            values.systemLight = light;
+            WorkbenchEnvironment::apply(host.get(), values);
+            settle();
+            const QImage image = KitRender::grab(host.get(), 2.0);
+            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
+            backdrop.setAlpha(255);
+            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
+            painted.setDevicePixelRatio(2);
+            painted.fill(backdrop);
+            QPainter painter(&painted);
+            painter.drawImage(QPoint(0, 0), image);
+            painter.end();
+            const QString folder =
+                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
+            QDir().mkpath(folder);
+            EXPECT_TRUE(painted.save(folder + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
+        }
+    }
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
+    std::unique_ptr<SpaceCleaningModel> model;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<SpaceCleaningModuleView> view;
+};
+
+TEST_F(SpaceCleaningResultsPageTest, TwoHundredThousandRowsBindOnlyTheRowsNearTheView)
+{
+    results(200'000);
+    model->selectTab(CleaningResultTab::reviewable);
+    mount(QSize(1248, 860));
+    const std::vector<CleaningItemDisplay> &visible = model->visibleItems();
+    ASSERT_GT(visible.size(), 100'000u);
+    SpaceCleaningResultList &rows = list();
+    EXPECT_EQ(rows.contentHeight(), int(visible.size()) * Layout::kRowPitch);
+    // The view and half a screen beyond each side: a few dozen rows, never the list.
+    const int screenful = rows.viewport()->height() / Layout::kRowPitch + 1;
+    EXPECT_GE(int(rows.liveRows().size()), screenful);
+    EXPECT_LE(int(rows.liveRows().size()), 2 * screenful + 4);
+    EXPECT_EQ(shownRows(), int(rows.liveRows().size()));
+    // The list reads the model's projection in place: the bound rows show its items at their indices.
+    for (const auto &[index, row] : rows.liveRows()) {
+        EXPECT_EQ(row->item().id, visible[index].id);
+        EXPECT_EQ(row->y(), rows.rowTop(index));
+    }
+
+    // Scrolling hands the rows to the items that come into view, without making a row per step.
+    const int widgets = int(host->findChildren<SpaceCleaningResultRow *>().size());
+    const std::size_t middle = visible.size() / 2;
+    rows.verticalScrollBar()->setValue(rows.rowTop(middle));
+    QApplication::processEvents();
+    ASSERT_TRUE(rows.liveRows().count(middle));
+    EXPECT_EQ(rows.liveRows().at(middle)->item().id, visible[middle].id);
+    EXPECT_FALSE(rows.liveRows().count(0));
+    EXPECT_LE(int(host->findChildren<SpaceCleaningResultRow *>().size()), std::max(widgets, 2 * screenful + 12));
+    EXPECT_EQ(find<QWidget>(SpaceCleaningResultTexts::identifier("space-cleaning-file-row-", visible[0].id)), nullptr);
+    EXPECT_NE(find<QWidget>(SpaceCleaningResultTexts::identifier("space-cleaning-file-row-", visible[middle].id)),
+              nullptr);
+}
+
+TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingControls)
+{
+    results(10);
+    model->selectTab(CleaningResultTab::reviewable);
+    mount(QSize(1248, 860));
+    const std::vector<CleaningItemDisplay> &visible = model->visibleItems();
+    ASSERT_FALSE(visible.empty());
+    const CleaningItemDisplay &first = visible.front();
+    const QString id = QString::fromStdString(first.id.text());
+    EXPECT_EQ(id, id.toUpper());
+    auto *row = find<SpaceCleaningResultRow>(QStringLiteral("space-cleaning-file-row-") + id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->mainButton()->objectName(), QStringLiteral("space-cleaning-file-") + id);
+    EXPECT_EQ(row->dateColumn()->objectName(), QStringLiteral("space-cleaning-file-date-") + id);
+    const QTimeZone zone("Asia/Shanghai");
+    EXPECT_EQ(static_cast<QWidget *>(row->dateColumn())->accessibleName(),
+              SpaceCleaningFormat::day(first.modifiedDate, zone) + QStringLiteral(" ") +
+                  SpaceCleaningFormat::time(first.modifiedDate, zone));
+    auto *checkbox = find<SpaceCleaningSelectionControl>(QStringLiteral("space-cleaning-select-") + id);
+    ASSERT_NE(checkbox, nullptr);
+    EXPECT_EQ(checkbox->accessibleName(), QStringLiteral("选择 ") + QString::fromStdString(first.name));
+
+    // The checkbox selects without opening the pane; the row opens the pane without selecting.
+    QTest::mouseClick(checkbox, Qt::LeftButton, {}, QPoint(12, 12));
+    settle();
+    EXPECT_TRUE(model->selectedIDs().count(first.id));
+    EXPECT_FALSE(model->detailID());
+    EXPECT_EQ(checkbox->symbolName(), QStringLiteral("checkmark.square.fill"));
+    model->clearSelection();
+    QTest::mouseClick(row->mainButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->detailID(), first.id);
+    EXPECT_TRUE(model->selectedIDs().empty());
+
+    // Protected rows have no checkbox; one whose test purpose may be declared has the unlock button instead.
+    model->selectTab(CleaningResultTab::protected_);
+    settle();
+    ASSERT_FALSE(model->visibleItems().empty());
+    for (const CleaningItemDisplay &item : model->visibleItems()) {
+        auto *shown = list().rowFor(item.id);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(shown->checkbox()->isVisibleTo(shown));
+        EXPECT_FALSE(shown->unlockButton()->isVisibleTo(shown));
+    }
+
+    // While the results are stale the checkboxes wait, and the rows still open details; the confirmation
+    // disables both.
+    model->selectTab(CleaningResultTab::reviewable);
+    Fixture::setResults(*model, model->items(), model->recommendedIDs(), true, std::nullopt);
+    model->selectTab(CleaningResultTab::reviewable);
+    settle();
+    SpaceCleaningResultRow *stale = list().rowFor(model->visibleItems().front().id);
+    ASSERT_NE(stale, nullptr);
+    EXPECT_FALSE(stale->checkbox()->isEnabled());
+    EXPECT_TRUE(stale->mainButton()->isEnabled());
+    Fixture::setDialog(*model, CleaningDialog::confirm());
+    settle();
+    EXPECT_FALSE(stale->mainButton()->isEnabled());
+    EXPECT_FALSE(view->resultsView()->card()->searchField()->isEnabled());
+}
+
+TEST_F(SpaceCleaningResultsPageTest, SearchFiltersThroughTheModelAndAnEmptyMatchSaysSo)
+{
+    results(60);
+    model->selectTab(CleaningResultTab::reviewable);
+    mount(QSize(1248, 860));
+    const std::size_t all = model->visibleItems().size();
+    QLineEdit *field = view->resultsView()->card()->searchField();
+    auto *clear = find<QWidget>(QStringLiteral("space-cleaning-search-clear"));
+    EXPECT_FALSE(clear->isVisibleTo(host.get()));
+
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("report-1"));
+    settle();
+    EXPECT_EQ(model->searchText(), "report-1");
+    EXPECT_TRUE(clear->isVisibleTo(host.get()));
+    ASSERT_LT(model->visibleItems().size(), all);
+    ASSERT_FALSE(model->visibleItems().empty());
+    for (const auto &[index, row] : list().liveRows()) {
+        EXPECT_EQ(row->item().id, model->visibleItems()[index].id);
+        EXPECT_NE(row->item().name.find("report-1"), std::string::npos);
+    }
+    EXPECT_EQ(list().trailing(), nullptr);
+
+    QTest::keyClicks(field, QStringLiteral("zzz"));
+    settle();
+    EXPECT_TRUE(model->visibleItems().empty());
+    EXPECT_TRUE(list().liveRows().empty());
+    EXPECT_EQ(shownRows(), 0);
+    ASSERT_NE(list().trailing(), nullptr);
+    EXPECT_EQ(list().trailing()->objectName(), QStringLiteral("space-cleaning-results-empty"));
+    EXPECT_EQ(list().trailing()->accessibleName(), QStringLiteral("没有匹配的项目"));
+
+    QTest::mouseClick(clear, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->searchText(), "");
+    EXPECT_EQ(model->visibleItems().size(), all);
+    EXPECT_FALSE(clear->isVisibleTo(host.get()));
+    EXPECT_FALSE(list().liveRows().empty());
+}
+
+TEST_F(SpaceCleaningResultsPageTest, ColumnsAndFooterFollowTheMeasuredWidth)
+{
+    results(12);
+    mount(QSize(1248, 860));
+    // The page is the content width: the window less the page insets of 24 on each side.
+    struct Case
+    {
+        int pageWidth;
+        bool sortSelector;
+        bool searchBeside;
+        bool wideFooter;
+    };
+    for (const Case c : {Case{739, true, true, true}, Case{740, false, true, true}, Case{519, true, false, false},
+                         Case{720, true, true, true}, Case{719, true, true, false}}) {
+        resize(QSize(c.pageWidth + 48, 860));
+        SpaceCleaningResultsCard *card = view->resultsView()->card();
+        ASSERT_EQ(view->resultsView()->width(), c.pageWidth);
+        EXPECT_EQ(find<QWidget>(QStringLiteral("space-cleaning-sort-selector"))->isVisibleTo(card), c.sortSelector)
+            << c.pageWidth;
+        EXPECT_EQ(find<QWidget>(QStringLiteral("space-cleaning-sort-type"))->isVisibleTo(card), !c.sortSelector)
+            << c.pageWidth;
+        EXPECT_EQ(card->summarySideBySide(), c.searchBeside) << c.pageWidth;
+        EXPECT_EQ(view->resultsView()->footer()->isWide(), c.wideFooter) << c.pageWidth;
+        for (const auto &[index, row] : card->list()->liveRows())
+            EXPECT_EQ(row->wide(), !c.sortSelector);
+    }
+}
+
+TEST_F(SpaceCleaningResultsPageTest, SortHeadersCallTheModelAndShowTheDirection)
+{
+    results(12);
+    mount(QSize(1248, 860));
+    auto *name = find<QAbstractButton>(QStringLiteral("space-cleaning-sort-name"));
+    auto *modified = find<QAbstractButton>(QStringLiteral("space-cleaning-sort-modified"));
+    QTest::mouseClick(name, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->sortKey(), CleaningSortKey::name);
+    EXPECT_TRUE(model->sortAscending());
+    EXPECT_EQ(name->accessibleDescription(), QStringLiteral("升序"));
+    EXPECT_EQ(modified->accessibleDescription(), QStringLiteral("未排序"));
+    QTest::mouseClick(name, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(model->sortAscending());
+    EXPECT_EQ(name->accessibleDescription(), QStringLiteral("降序"));
+    QTest::mouseClick(modified, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->sortKey(), CleaningSortKey::modified);
+    EXPECT_FALSE(model->sortAscending());
+}
+
+TEST_F(SpaceCleaningResultsPageTest, TheFooterSumsTheSelectionAndLeavesItsActionsOutWithoutOne)
+{
+    results(12);
+    mount(QSize(1248, 860));
+    SpaceCleaningSelectionFooter *footer = view->resultsView()->footer();
+    model->clearSelection();
+    settle();
+    EXPECT_EQ(footer->summaryText(), QStringLiteral("尚未选择文件"));
+    EXPECT_FALSE(find<QWidget>(QStringLiteral("space-cleaning-clear-selection"))->isVisibleTo(footer));
+    EXPECT_FALSE(footer->cleanupButton()->isEnabled());
+    EXPECT_EQ(footer->restoreNote(), QStringLiteral("废纸篓内可恢复"));
+    model->toggleItemSelection(model->visibleItems().front().id);
+    settle();
+    EXPECT_TRUE(footer->summaryText().startsWith(QStringLiteral("已选 1 项 · 占用 ")));
+    EXPECT_TRUE(find<QWidget>(QStringLiteral("space-cleaning-clear-selection"))->isVisibleTo(footer));
+    EXPECT_TRUE(footer->cleanupButton()->isEnabled());
+    EXPECT_EQ(footer->cleanupButton()->label().text, QStringLiteral("移入废纸篓 1 项"));
+    EXPECT_EQ(footer->cleanupButton()->width(), 144);
+}
+
+TEST_F(SpaceCleaningResultsPageTest, RendersOfTheResultsPage)
+{
+    results(8);
+    mount(QSize(1248, 860));
+    model->toggleItemSelection(model->visibleItems().front().id);
+    settle();
+    renderBoth(QStringLiteral("results-few"));
+
+    results(2'000);
+    model->selectTab(CleaningResultTab::reviewable);
+    settle();
+    list().verticalScrollBar()->setValue(list().rowTop(400));
+    settle();
+    renderBoth(QStringLiteral("results-many"));
+
+    resize(QSize(760, 860));
+    renderBoth(QStringLiteral("results-narrow"));
+
+    resize(QSize(1248, 860));
+    model->setSearchText("no-such-file");
+    settle();
+    renderBoth(QStringLiteral("results-empty-search"));
+}
+
+} // namespace SpaceCleaningResultsPageTestCases
