@@ -183,8 +183,8 @@ SpaceCleaningResultRow *SpaceCleaningResultList::rowFor(const ZazovoruVoda::Uuid
 
 void SpaceCleaningResultList::synchronize(bool wide, const QTimeZone &zone, bool confirming)
 {
-    const std::vector<CleaningItemDisplay> &items = m_model.visibleItems();
-    const bool newProjection = items.data() != m_boundData || items.size() != m_boundSize;
+    const CleaningItemList &items = m_model.visibleItems();
+    const bool newProjection = items.positions().data() != m_boundData || items.size() != m_boundSize;
     const bool relayout = wide != m_wide;
     m_wide = wide;
     m_zone = zone;
@@ -195,7 +195,7 @@ void SpaceCleaningResultList::synchronize(bool wide, const QTimeZone &zone, bool
             if (row)
                 m_spare.push_back(row);
         m_live.clear();
-        m_boundData = items.data();
+        m_boundData = items.positions().data();
         m_boundSize = items.size();
     }
     rebuildTrailing();
@@ -258,7 +258,7 @@ void SpaceCleaningResultList::scrollToRow(const std::optional<ZazovoruVoda::Uuid
     m_scrollID = id;
     int top = 0;
     if (id) {
-        const std::vector<CleaningItemDisplay> &items = m_model.visibleItems();
+        const CleaningItemList &items = m_model.visibleItems();
         const auto found =
             std::find_if(items.begin(), items.end(), [&](const CleaningItemDisplay &item) { return item.id == *id; });
         if (found != items.end())
@@ -285,8 +285,8 @@ void SpaceCleaningResultList::scrollContentsBy(int dx, int dy)
 
 void SpaceCleaningResultList::materialize()
 {
-    const std::vector<CleaningItemDisplay> &items = m_model.visibleItems();
-    if (items.data() != m_boundData || items.size() != m_boundSize)
+    const CleaningItemList &items = m_model.visibleItems();
+    if (items.positions().data() != m_boundData || items.size() != m_boundSize)
         return; // a projection published since the last synchronize: the next one binds it
     // Half a screen above and below stays built, so a wheel step mostly meets rows that exist already.
     const int viewportHeight = std::max(viewport()->height(), 200);

@@ -64,7 +64,7 @@ private:
     bool m_confirming = false;
     QTimeZone m_zone;
     /// The projection the rows are bound to, by identity (a new projection is a new array).
-    const CleaningItemDisplay *m_boundData = nullptr;
+    const std::uint32_t *m_boundData = nullptr;
     std::size_t m_boundSize = 0;
     std::map<std::size_t, QPointer<SpaceCleaningResultRow>> m_live;
     std::vector<QPointer<SpaceCleaningResultRow>> m_spare;

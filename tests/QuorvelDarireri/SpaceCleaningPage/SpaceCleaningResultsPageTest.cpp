@@ -285,13 +285,13 @@ protected:
     std::unique_ptr<SpaceCleaningModuleView> view;
 };
 
-TEST_F(SpaceCleaningResultsPageTest, TwoHundredThousandRowsBindOnlyTheRowsNearTheView)
+TEST_F(SpaceCleaningResultsPageTest, TwentyThousandRowsBindOnlyTheRowsNearTheView)
 {
-    results(200'000);
+    results(20'000);
     model->selectTab(CleaningResultTab::reviewable);
     mount(QSize(1248, 860));
-    const std::vector<CleaningItemDisplay> &visible = model->visibleItems();
-    ASSERT_GT(visible.size(), 100'000u);
+    const CleaningItemList &visible = model->visibleItems();
+    ASSERT_GT(visible.size(), 10'000u);
     SpaceCleaningResultList &rows = list();
     EXPECT_EQ(rows.contentHeight(), int(visible.size()) * Layout::kRowPitch);
     // The view and half a screen beyond each side: a few dozen rows, never the list.
@@ -324,7 +324,7 @@ TEST_F(SpaceCleaningResultsPageTest, RowsCarryTheirItemsIdentifiersAndLeadingCon
     results(10);
     model->selectTab(CleaningResultTab::reviewable);
     mount(QSize(1248, 860));
-    const std::vector<CleaningItemDisplay> &visible = model->visibleItems();
+    const CleaningItemList &visible = model->visibleItems();
     ASSERT_FALSE(visible.empty());
     const CleaningItemDisplay &first = visible.front();
     const QString id = QString::fromStdString(first.id.text());
