@@ -165,7 +165,7 @@ WorkbenchModuleDescriptor SpaceCleaningModule::descriptor()
     made.shutdown = 40;
     made.visibility = [](const WorkbenchAppModel &model) {
         return WorkbenchModuleVisibility{model.windowVisible() && model.route() == WorkbenchRoute::cleaning, false,
-                                         model.reduceMotion()};
+                                         model.reduceMotion(), model.systemReducesMotion(), model.hostWindow()};
     };
     return made;
 }
@@ -181,6 +181,9 @@ void SpaceCleaningModule::updateVisibility(const WorkbenchModuleVisibility &visi
     const bool shownNow = visibility.shown && !model.windowVisible();
     model.setWindowVisible(visibility.shown);
     model.setReduceMotion(visibility.reduceMotion);
+    model.setSystemReducesMotion(visibility.systemReducesMotion);
+    // The folder dialog and the preview open over the workbench window.
+    model.setHostWindow(visibility.hostWindow);
     if (shownNow) {
         // The page shows disk figures and judges items by the programs running now.
         model.refreshDiskCapacity();

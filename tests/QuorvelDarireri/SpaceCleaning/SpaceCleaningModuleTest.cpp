@@ -1,7 +1,10 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 
 #include "QuorvelDarireri/HomePage/SpaceCleaningHomeStorageSource.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "tests/QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
+#include "tests/QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
 #include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
 
 namespace QuorvelDarireri::SpaceCleaningTesting {
@@ -60,6 +63,38 @@ TEST_F(CleaningModuleTest, TheShellHooksReachTheModel)
     model.setDialog(CleaningDialog::issues());
     module.shutdown();
     EXPECT_FALSE(model.dialog());
+}
+
+// The shell's facts for the cleaning page carry the workbench window and the desktop's motion switch: the model's
+// dialogs open over that window, and the page stops animating while the desktop asks for less motion.
+TEST_F(CleaningModuleTest, TheWorkbenchWindowAndTheDesktopsMotionSwitchReachTheModel)
+{
+    SpaceCleaningModule module(data, home, services());
+    SpaceCleaningModel &cleaning = module.model();
+    settle();
+    FakeDesktopAppearance desktop(true, false);
+    QuorvelDarireriTests::WorkbenchAppModelFixture shell;
+    shell.environment.desktopAppearance = &desktop;
+    std::unique_ptr<WorkbenchAppModel> workbench = shell.makeModel(false);
+    QWidget window;
+    workbench->setHostWindow(&window);
+    workbench->navigate(ZazovoruVoda::WorkbenchRoute::cleaning);
+    workbench->setWindowVisible(true);
+
+    const WorkbenchModuleVisibility shown = SpaceCleaningModule::descriptor().visibility(*workbench);
+    EXPECT_TRUE(shown.shown);
+    EXPECT_EQ(shown.hostWindow, &window);
+    EXPECT_FALSE(shown.systemReducesMotion);
+    module.updateVisibility(shown);
+    EXPECT_EQ(cleaning.hostWindow(), &window);
+    EXPECT_TRUE(cleaning.shouldAnimate());
+
+    desktop.setReducesMotion(true);
+    const WorkbenchModuleVisibility reduced = SpaceCleaningModule::descriptor().visibility(*workbench);
+    EXPECT_TRUE(reduced.systemReducesMotion);
+    module.updateVisibility(reduced);
+    EXPECT_FALSE(cleaning.shouldAnimate());
+    settle();
 }
 
 TEST_F(CleaningModuleTest, AnOlderDiskReadingNeverReplacesANewerOne)
