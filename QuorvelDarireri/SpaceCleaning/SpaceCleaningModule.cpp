@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/QtFileChooser.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -112,6 +113,11 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
         reading.simulatorReferences =
             ZazovoruVoda::SpaceCleaningToolActivity::currentSimulatorReferences(*parts.processTable);
         return reading;
+    };
+    services.showPreview = [&parts](const ZazovoruVoda::SpaceCleaningURL &url) {
+        // The in-app preview over the workbench window; the desktop's handler is one button away.
+        CleaningPreviewDialog::present(QString::fromStdString(url.path()), *parts.folderOpener,
+                                       parts.model ? parts.model->hostWindow() : nullptr);
     };
     services.revealer = parts.revealer.get();
     services.bookmarks = parts.bookmarks.get();
