@@ -17,6 +17,7 @@ ZazovoruVoda::SpaceCleaningContext itemContext(const SpaceCleaningItemInputs &in
 {
     ZazovoruVoda::SpaceCleaningContext context;
     context.homeDirectory = inputs.homeDirectory;
+    context.environment = inputs.environment;
     if (inputs.runtime)
         context.runningApplicationURLs = inputs.runtime->running();
     context.testDeclarations = inputs.declarations;

@@ -23,6 +23,8 @@ class SpaceCleaningRuntimeContext;
 struct SpaceCleaningItemInputs
 {
     ZazovoruVoda::SpaceCleaningURL homeDirectory;
+    /// The desktop's folder variables when the run began.
+    ZazovoruVoda::SpaceCleaningEnvironment environment;
     std::shared_ptr<SpaceCleaningRuntimeContext> runtime;
     std::vector<ZazovoruVoda::SpaceCleaningTestDeclaration> declarations;
     /// None reads nothing and takes the core's cautious answers (every tool and simulator may be in use).

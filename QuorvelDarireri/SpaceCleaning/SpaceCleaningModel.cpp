@@ -59,6 +59,11 @@ ZazovoruVoda::Date SpaceCleaningModel::now() const
     return m_services.now ? m_services.now() : ZazovoruVoda::Date::now();
 }
 
+ZazovoruVoda::SpaceCleaningEnvironment SpaceCleaningModel::placesEnvironment() const
+{
+    return m_services.environment ? *m_services.environment : ZazovoruVoda::SpaceCleaningPlaces::processEnvironment();
+}
+
 void SpaceCleaningModel::setMessage(std::optional<std::string> message)
 {
     m_message = std::move(message);

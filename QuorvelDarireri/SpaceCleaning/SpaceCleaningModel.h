@@ -90,6 +90,9 @@ struct SpaceCleaningServices
     std::function<void(QWidget *parent,
                        std::function<void(std::optional<std::vector<ZazovoruVoda::SpaceCleaningURL>>)> done)>
         chooseFolders;
+    /// The desktop's base-directory variables the scans and re-checks take their places from; none reads this
+    /// process's (`SpaceCleaningPlaces::processEnvironment()`) when each scan or run begins.
+    std::optional<ZazovoruVoda::SpaceCleaningEnvironment> environment;
     /// The clock of every "now"; the system clock when none.
     std::function<ZazovoruVoda::Date()> now;
     /// The progress throttle of a scan, in seconds.
@@ -519,6 +522,8 @@ private:
     /// Runs `work` on the GUI thread later, unless the model is gone by then.
     void post(std::function<void()> work);
     ZazovoruVoda::Date now() const;
+    /// The variables of `SpaceCleaningServices::environment`, read now.
+    ZazovoruVoda::SpaceCleaningEnvironment placesEnvironment() const;
     void setMessage(std::optional<std::string> message);
     /// Stores `task` as the running operation (or clears it) and announces the change of `isBusy`.
     void setTask(std::shared_ptr<SpaceCleaningTask> task);

@@ -25,6 +25,7 @@ SpaceCleaningItemInputs SpaceCleaningModel::itemInputs() const
 {
     SpaceCleaningItemInputs inputs;
     inputs.homeDirectory = SpaceCleaningURL::fileURL(m_homeDirectory.string(), true);
+    inputs.environment = placesEnvironment();
     inputs.runtime = m_runtime;
     inputs.declarations = m_declarations;
     inputs.toolActivity = m_services.toolActivity;

@@ -53,6 +53,8 @@ ZazovoruVoda::SpaceCleaningContext SpaceCleaningModel::makeScanContext(const std
 {
     ZazovoruVoda::SpaceCleaningContext context;
     context.homeDirectory = SpaceCleaningURL::fileURL(m_homeDirectory.string(), true);
+    // Without the desktop's variables the scanner would look for caches, data and logs at their defaults only.
+    context.environment = placesEnvironment();
     context.runningApplicationURLs = running;
     context.testDeclarations = m_declarations;
     context.activeToolNames = tools.activeToolNames;

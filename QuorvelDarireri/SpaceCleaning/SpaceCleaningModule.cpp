@@ -6,10 +6,13 @@
 #include "QuorvelDarireri/Platform/Linux/FileManager1Revealer.h"
 #include "QuorvelDarireri/Platform/Linux/InodeFileBookmarks.h"
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/QtFileChooser.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "ZazovoruVoda/Device/DeviceCalendar.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsProcessListReader.h"
 #include "ZazovoruVoda/DeviceReaders/ProcfsProcessTable.h"
 #include "ZazovoruVoda/Foundation/SerialExecutor.h"
@@ -56,7 +59,31 @@ struct SpaceCleaningModule::Parts
     std::unique_ptr<ZazovoruVoda::SerialExecutor> workExecutor;
     std::unique_ptr<ZazovoruVoda::SerialExecutor> projectionExecutor;
     std::unique_ptr<SpaceCleaningModel> model;
+    /// Ends before the model whose batches it searches; it runs on a worker of its own.
+    std::unique_ptr<CleaningHistorySearchModel> historySearch;
+    std::string historyTimeZone = ZazovoruVoda::DeviceCalendar::current().timeZoneIdentifier();
+    /// What the search was last given: each batch's id and its items' ids and states.
+    std::vector<std::pair<ZazovoruVoda::Uuid, std::vector<std::pair<ZazovoruVoda::Uuid, int>>>> searchedBatches;
 };
+
+namespace {
+
+std::vector<std::pair<ZazovoruVoda::Uuid, std::vector<std::pair<ZazovoruVoda::Uuid, int>>>>
+historyFingerprint(const std::vector<CleaningHistoryBatchDisplay> &batches)
+{
+    std::vector<std::pair<ZazovoruVoda::Uuid, std::vector<std::pair<ZazovoruVoda::Uuid, int>>>> made;
+    made.reserve(batches.size());
+    for (const CleaningHistoryBatchDisplay &batch : batches) {
+        std::vector<std::pair<ZazovoruVoda::Uuid, int>> items;
+        items.reserve(batch.items.size());
+        for (const CleaningHistoryItemDisplay &item : batch.items)
+            items.emplace_back(item.id, static_cast<int>(item.state));
+        made.emplace_back(batch.id, std::move(items));
+    }
+    return made;
+}
+
+} // namespace
 
 SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
                                          const std::filesystem::path &homeDirectory)
@@ -113,6 +140,11 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
             ZazovoruVoda::SpaceCleaningToolActivity::currentSimulatorReferences(*parts.processTable);
         return reading;
     };
+    services.showPreview = [&parts](const ZazovoruVoda::SpaceCleaningURL &url) {
+        // The in-app preview over the workbench window; the desktop's handler is one button away.
+        CleaningPreviewDialog::present(QString::fromStdString(url.path()), *parts.folderOpener,
+                                       parts.model ? parts.model->hostWindow() : nullptr);
+    };
     services.revealer = parts.revealer.get();
     services.bookmarks = parts.bookmarks.get();
     services.chooseFolders = [&parts](QWidget *parent, auto done) {
@@ -132,6 +164,7 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
         });
     };
     parts.model = std::make_unique<SpaceCleaningModel>(directory, homeDirectory, std::move(services));
+    followHistory();
 }
 
 SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
@@ -139,13 +172,52 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
     : m_parts(std::make_unique<Parts>())
 {
     m_parts->model = std::make_unique<SpaceCleaningModel>(directory, homeDirectory, std::move(services));
+    followHistory();
+}
+
+void SpaceCleaningModule::followHistory()
+{
+    m_parts->historySearch = std::make_unique<CleaningHistorySearchModel>();
+    QObject::connect(m_parts->model.get(), &SpaceCleaningModel::changed, m_parts->historySearch.get(),
+                     [this] { refreshHistorySearch(false); });
+    refreshHistorySearch(true);
+}
+
+void SpaceCleaningModule::refreshHistorySearch(bool force)
+{
+    Parts &parts = *m_parts;
+    auto fingerprint = historyFingerprint(parts.model->batches());
+    if (!force && fingerprint == parts.searchedBatches)
+        return;
+    parts.searchedBatches = std::move(fingerprint);
+    parts.historySearch->setSource(parts.model->batches(), parts.historyTimeZone);
+}
+
+CleaningHistorySearchModel &SpaceCleaningModule::historySearch() const
+{
+    return *m_parts->historySearch;
+}
+
+const std::string &SpaceCleaningModule::historyTimeZone() const
+{
+    return m_parts->historyTimeZone;
+}
+
+void SpaceCleaningModule::setHistoryTimeZone(std::string timeZoneIdentifier)
+{
+    if (timeZoneIdentifier == m_parts->historyTimeZone)
+        return;
+    m_parts->historyTimeZone = std::move(timeZoneIdentifier);
+    refreshHistorySearch(true);
 }
 
 SpaceCleaningModule::~SpaceCleaningModule()
 {
     // The model goes before the workers it posts to; the workers then run their queues to the end.
-    if (m_parts)
+    if (m_parts) {
+        m_parts->historySearch.reset();
         m_parts->model.reset();
+    }
 }
 
 WorkbenchModuleDescriptor SpaceCleaningModule::descriptor()
@@ -165,7 +237,7 @@ WorkbenchModuleDescriptor SpaceCleaningModule::descriptor()
     made.shutdown = 40;
     made.visibility = [](const WorkbenchAppModel &model) {
         return WorkbenchModuleVisibility{model.windowVisible() && model.route() == WorkbenchRoute::cleaning, false,
-                                         model.reduceMotion()};
+                                         model.reduceMotion(), model.systemReducesMotion(), model.hostWindow()};
     };
     return made;
 }
@@ -181,6 +253,9 @@ void SpaceCleaningModule::updateVisibility(const WorkbenchModuleVisibility &visi
     const bool shownNow = visibility.shown && !model.windowVisible();
     model.setWindowVisible(visibility.shown);
     model.setReduceMotion(visibility.reduceMotion);
+    model.setSystemReducesMotion(visibility.systemReducesMotion);
+    // The folder dialog and the preview open over the workbench window.
+    model.setHostWindow(visibility.hostWindow);
     if (shownNow) {
         // The page shows disk figures and judges items by the programs running now.
         model.refreshDiskCapacity();

@@ -8,6 +8,7 @@
 
 namespace QuorvelDarireri {
 
+class CleaningHistorySearchModel;
 class SpaceCleaningModel;
 struct SpaceCleaningServices;
 
@@ -27,6 +28,11 @@ public:
     ~SpaceCleaningModule() override;
 
     SpaceCleaningModel &model() const;
+    /// The history page's search over the model's batches, kept in step with them; its dates are spelled in the
+    /// zone `setHistoryTimeZone` last gave (the workbench context's), the system's until then.
+    CleaningHistorySearchModel &historySearch() const;
+    const std::string &historyTimeZone() const;
+    void setHistoryTimeZone(std::string timeZoneIdentifier);
 
     void updateVisibility(const WorkbenchModuleVisibility &visibility) override;
     bool hasOpenDialog() const override;
@@ -38,6 +44,10 @@ public:
     void shutdown() override;
 
 private:
+    void followHistory();
+    /// Hands the batches to the search again when they or the zone changed.
+    void refreshHistorySearch(bool force);
+
     struct Parts;
     std::unique_ptr<Parts> m_parts;
 };

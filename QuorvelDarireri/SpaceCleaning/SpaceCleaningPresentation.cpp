@@ -1,10 +1,9 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 
-#include "QuorvelDarireri/SpaceCleaning/CleaningHomeFolders.h"
-
 #include "ZazovoruVoda/Foundation/Text.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningPlaces.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
 
@@ -136,12 +135,14 @@ bool includes(CleaningScopeGroup group, const ZazovoruVoda::SpaceCleaningScope &
     }
     const SpaceCleaningURL base = ZazovoruVoda::SpaceCleaningScanner::canonicalURL(context.homeDirectory)
                                       .value_or(context.homeDirectory.standardized());
-    // The folders are the desktop's names for them, read afresh: the user may have renamed them since.
-    const CleaningHomeFolders folders = CleaningHomeFolders::fromEnvironment(context.homeDirectory.path());
+    // The folders are the desktop's names for them, read afresh (the user may have renamed them since), from the
+    // configuration folder the scan's own variables name.
+    const ZazovoruVoda::XdgUserDirectories folders =
+        ZazovoruVoda::SpaceCleaningPlaces::resolve(context.homeDirectory.path(), context.environment).userDirectories;
     std::vector<std::filesystem::path> candidates;
-    using Folder = CleaningHomeFolders::Folder;
+    using Folder = ZazovoruVoda::XdgUserDirectories::Key;
     auto add = [&](Folder folder) {
-        if (const auto path = folders.path(folder))
+        if (const auto &path = folders.path(folder))
             candidates.push_back(*path);
     };
     switch (group) {

@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/HomePage/HomePageRegistration.h"
 #include "QuorvelDarireri/NetworkPage/NetworkPageRegistration.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPageRegistration.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
@@ -35,6 +36,11 @@ WorkbenchModules makeWorkbenchModules(const std::filesystem::path &workbenchFold
     auto context = std::make_shared<WorkbenchContextModel>(
         workbenchFolder / "Context", WorkbenchContextModel::defaultWeatherProvider(), std::move(contextEnvironment));
     modules.context = std::make_shared<WorkbenchContextModule>(context);
+    // The cleaning history spells its dates in the workbench's zone, as the calendar does.
+    SpaceCleaningModule &cleaning = *modules.cleaning;
+    cleaning.setHistoryTimeZone(context->timeZoneIdentifier());
+    QObject::connect(context.get(), &WorkbenchContextModel::changed, &cleaning.historySearch(),
+                     [&cleaning, &zones = *context] { cleaning.setHistoryTimeZone(zones.timeZoneIdentifier()); });
     std::shared_ptr<CalendarModel> calendar = makeCalendarModel(workbenchFolder / "Calendar", platform.calendar);
     followContextTimeZone(*calendar, *context);
     modules.calendar = std::make_shared<CalendarModule>(std::move(calendar));

@@ -255,6 +255,13 @@ void WorkbenchAppModel::setHostWindow(QWidget *window)
 {
     m_hostWindow = window;
     m_modals->setHostWindow(window);
+    // The modules' own dialogs belong to the window too.
+    updateModuleVisibility();
+}
+
+bool WorkbenchAppModel::systemReducesMotion() const
+{
+    return m_environment.desktopAppearance != nullptr && m_environment.desktopAppearance->reducesMotion();
 }
 
 } // namespace QuorvelDarireri

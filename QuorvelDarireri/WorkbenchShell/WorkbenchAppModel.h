@@ -149,6 +149,8 @@ public:
     ZazovoruVoda::DarireriTheme theme() const { return m_theme; }
     bool backgroundMotion() const { return m_backgroundMotion; }
     bool reduceMotion() const { return m_reduceMotion; }
+    /// The desktop's own reduce-motion setting; off without a desktop appearance.
+    bool systemReducesMotion() const;
     bool remembersWindowSize() const { return m_remembersWindowSize; }
     bool brandMenuPresented() const { return m_brandMenuPresented; }
     void setBrandMenuPresented(bool presented);

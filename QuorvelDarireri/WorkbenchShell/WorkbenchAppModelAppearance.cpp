@@ -122,6 +122,8 @@ void WorkbenchAppModel::systemAppearanceChanged()
     QTimer::singleShot(0, this, [this] {
         if (m_appearance == ZazovoruVoda::DarireriAppearance::system)
             applyAppearance();
+        // The desktop's motion switch reaches the modules that animate.
+        updateModuleVisibility();
     });
 }
 

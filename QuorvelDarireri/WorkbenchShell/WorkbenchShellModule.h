@@ -11,6 +11,7 @@
 #include <vector>
 
 class QObject;
+class QWidget;
 
 namespace QuorvelDarireri {
 
@@ -26,6 +27,10 @@ struct WorkbenchModuleVisibility
     bool widgetConsumersVisible = false;
     /// The application's own reduce-motion switch.
     bool reduceMotion = false;
+    /// The desktop asks applications to reduce motion.
+    bool systemReducesMotion = false;
+    /// The workbench window the module's dialogs belong to; none while there is no window.
+    QWidget *hostWindow = nullptr;
 
     friend bool operator==(const WorkbenchModuleVisibility &, const WorkbenchModuleVisibility &) = default;
 };

@@ -9,6 +9,8 @@
 #include "QuorvelDarireri/Launcher/DarireriController.h"
 #include "QuorvelDarireri/NativeViews/DarireriEditing.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -177,6 +179,37 @@ void QuitCheckMover::release()
     m_condition.notify_all();
 }
 
+// ----- QuitCheckCleaning -----
+
+QuitCheckCleaning::QuitCheckCleaning(std::shared_ptr<QuitCheckMover> mover, const std::filesystem::path &storage,
+                                     const std::filesystem::path &home)
+    : mover(std::move(mover))
+{
+    SpaceCleaningServices services;
+    services.mover = this->mover.get();
+    services.workExecutor = &work;
+    services.projectionExecutor = &projections;
+    // No reader of the machine's programs and no variables of this process: the scan sees the fixture's home
+    // alone, with its cache, data and configuration folders at their defaults below it.
+    services.environment = ZazovoruVoda::SpaceCleaningEnvironment{};
+    services.toolActivity = [] { return SpaceCleaningToolReading{}; };
+    services.runningApplications = [] { return std::vector<ZazovoruVoda::SpaceCleaningURL>{}; };
+    module = std::make_shared<SpaceCleaningModule>(storage, home, std::move(services));
+}
+
+QuitCheckCleaning::~QuitCheckCleaning()
+{
+    // A move still held would keep the worker from ever ending.
+    if (mover)
+        mover->release();
+    module.reset();
+}
+
+SpaceCleaningModel &QuitCheckCleaning::model() const
+{
+    return module->model();
+}
+
 // ----- QuitCheckApp -----
 
 QuitCheckApp::~QuitCheckApp()
@@ -208,7 +241,15 @@ DeviceStatusModel &QuitCheckApp::device() const
 std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::path &folder,
                                                          std::chrono::milliseconds updateHandOffTimeout)
 {
+    return makeApp(folder, nullptr, updateHandOffTimeout);
+}
+
+std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::path &folder,
+                                                         std::shared_ptr<SpaceCleaningModule> cleaning,
+                                                         std::chrono::milliseconds updateHandOffTimeout)
+{
     auto app = std::make_unique<QuitCheckApp>();
+    app->cleaning = std::move(cleaning);
 
     // 1-2. The launcher over its own data folder, with its panel; it never scans, and its default configuration is
     // written by its own store.
@@ -253,6 +294,7 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     modules.calendar = std::make_shared<CalendarModule>(app->calendar);
     modules.device = app->deviceModule;
     modules.context = std::make_shared<WorkbenchContextModule>(app->context);
+    modules.cleaning = app->cleaning;
     auto model = std::make_unique<WorkbenchAppModel>(launcher.get(), workbenchRegistrations(modules, &owner), false,
                                                      modelEnvironment);
     app->model = model.get();
@@ -266,6 +308,11 @@ std::unique_ptr<QuitCheckApp> QuitCheckFixtures::makeApp(const std::filesystem::
     owner.quitActions().setReplyToSystemTermination([](bool) {});
     owner.quitActions().setTerminateApplication([] {});
     return app;
+}
+
+std::chrono::milliseconds QuitCheckFixtures::gateTimeout()
+{
+    return quitFixturesScaled(QuitCheckMover::kGateTimeout);
 }
 
 void QuitCheckFixtures::settleMainThread()

@@ -6,6 +6,7 @@
 #include "ZazovoruVoda/Calendar/ReminderNotificationProviding.h"
 #include "ZazovoruVoda/Fixtures/FakeCalendarSystem.h"
 #include "ZazovoruVoda/Fixtures/FakeReminderNotifications.h"
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningFileOperating.h"
 
 #include <atomic>
@@ -30,6 +31,8 @@ class CalendarModel;
 class DarireriController;
 class DeviceStatusModel;
 class DeviceStatusModule;
+class SpaceCleaningModel;
+class SpaceCleaningModule;
 class WorkbenchAppModel;
 class WorkbenchContextModel;
 
@@ -98,6 +101,25 @@ private:
     int m_movesValue = 0;
 };
 
+/// The cleaning module of the cleaning scenario with what it works on: the gated mover, its own two workers, and
+/// its folders (data `storage`, home `home`). The module goes first when this ends, then the workers run their
+/// queues out, then the mover goes; the stacks that share the module end before it.
+struct QuitCheckCleaning
+{
+    QuitCheckCleaning(std::shared_ptr<QuitCheckMover> mover, const std::filesystem::path &storage,
+                      const std::filesystem::path &home);
+    QuitCheckCleaning(const QuitCheckCleaning &) = delete;
+    QuitCheckCleaning &operator=(const QuitCheckCleaning &) = delete;
+    ~QuitCheckCleaning();
+
+    SpaceCleaningModel &model() const;
+
+    std::shared_ptr<QuitCheckMover> mover;
+    ZazovoruVoda::SerialExecutor work;
+    ZazovoruVoda::SerialExecutor projections;
+    std::shared_ptr<SpaceCleaningModule> module;
+};
+
 /// One complete application stack of the quit checks, every outward service a fake: the launcher controller with
 /// its panel, the workbench model and window, the calendar, device and context modules. The stack ends in the
 /// right order when it is destroyed (the workbench before the controller, the fakes last).
@@ -118,6 +140,8 @@ struct QuitCheckApp
     std::shared_ptr<CalendarModel> calendar;
     std::shared_ptr<DeviceStatusModule> deviceModule;
     std::shared_ptr<WorkbenchContextModel> context;
+    /// The cleaning module in the stack's cleaning slot, shared with the scenario; none leaves the slot empty.
+    std::shared_ptr<SpaceCleaningModule> cleaning;
     std::unique_ptr<DarireriController> owner;
     /// Owned by the owner's workbench window controller.
     WorkbenchAppModel *model = nullptr;
@@ -137,7 +161,15 @@ namespace QuitCheckFixtures {
 /// product's 10 s unless a test shortens it). Throws what a step throws.
 std::unique_ptr<QuitCheckApp> makeApp(const std::filesystem::path &folder,
                                       std::chrono::milliseconds updateHandOffTimeout = std::chrono::seconds(10));
+/// The same with `cleaning` in the workbench's cleaning slot (none leaves the slot empty), so that the workbench's
+/// quit waits for it.
+std::unique_ptr<QuitCheckApp> makeApp(const std::filesystem::path &folder,
+                                      std::shared_ptr<SpaceCleaningModule> cleaning,
+                                      std::chrono::milliseconds updateHandOffTimeout = std::chrono::seconds(10));
 
+/// How long the cleaning scenario's mover holds a move at most: `QuitCheckMover::kGateTimeout`, stretched in a
+/// sanitizer build as the waits are.
+std::chrono::milliseconds gateTimeout();
 /// Lets queued main-thread work run: 20 passes of the event loop.
 void settleMainThread();
 /// The suite's polled wait: true as soon as `condition` holds, else the condition at the last look once 3 s

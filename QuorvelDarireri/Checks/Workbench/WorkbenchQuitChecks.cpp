@@ -15,15 +15,21 @@
 #include "QuorvelDarireri/NativeViews/ActionButton.h"
 #include "QuorvelDarireri/NativeViews/DarireriPanel.h"
 #include "QuorvelDarireri/NativeViews/ShadeView.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchWindowController.h"
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningHistoryStore.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScanner.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QUuid>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -41,23 +47,61 @@ void quitChecksWriteLine(const std::string &line)
     std::fflush(stdout);
 }
 
-/// Everything the run owns: the counts, the temporary root and every stack and mover built so far, which the
-/// teardown walks whether the run ended normally or early.
+/// Everything the run owns: the counts, the temporary root and every stack, mover and cleaning module built so far,
+/// which the teardown walks whether the run ended normally or early. The cleaning modules are declared before the
+/// stacks that share them, so that the stacks end first.
 struct QuitChecksRun
 {
     CheckCounts &counts;
     std::filesystem::path root;
+    std::vector<std::unique_ptr<QuitCheckCleaning>> cleanings;
     QuitCheckApps apps;
     std::vector<std::shared_ptr<QuitCheckMover>> movers;
 
     void record(bool passed, const char *title) { counts.record(passed, QString::fromUtf8(title)); }
 
-    QuitCheckApp &build(const std::filesystem::path &folder)
+    QuitCheckApp &build(const std::filesystem::path &folder) { return build(folder, nullptr); }
+
+    QuitCheckApp &build(const std::filesystem::path &folder, std::shared_ptr<SpaceCleaningModule> cleaning)
     {
-        apps.push_back(QuitCheckFixtures::makeApp(root / folder));
+        apps.push_back(QuitCheckFixtures::makeApp(root / folder, std::move(cleaning)));
         return *apps.back();
     }
 };
+
+/// Waits (polled) for a call that reports its end through a callback; true when it did.
+bool quitChecksAwait(const std::function<void(std::function<void()>)> &start)
+{
+    auto finished = std::make_shared<bool>(false);
+    start([finished] { *finished = true; });
+    return QuitCheckFixtures::polledWait([finished] { return *finished; });
+}
+
+void quitChecksWriteFixtureFile(const std::filesystem::path &path, const std::string &text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file.flush())
+        throw std::runtime_error("Unable to write " + path.string());
+}
+
+/// The cleaning scenario's tree below the run's root: R (the real path of "system-quit"), two small files in
+/// R/home/Downloads, the mover's R/fake-trash and the model's R/storage. Answers R.
+std::filesystem::path quitChecksCleaningFixture(const QuitChecksRun &run)
+{
+    const std::filesystem::path folder = run.root / "system-quit";
+    std::filesystem::create_directories(folder);
+    const std::optional<ZazovoruVoda::SpaceCleaningURL> resolved = ZazovoruVoda::SpaceCleaningScanner::canonicalURL(
+        ZazovoruVoda::SpaceCleaningURL::fileURL(folder.string(), true));
+    if (!resolved)
+        throw QuitCheckFailure(QuitCheckError::missingReport);
+    const std::filesystem::path root = resolved->path();
+    for (const char *name : {"home/Downloads", "fake-trash", "storage"})
+        std::filesystem::create_directories(root / name);
+    for (const char *name : {"a.cache", "b.cache"})
+        quitChecksWriteFixtureFile(root / "home" / "Downloads" / name, std::string("exit fixture ") + name);
+    return root;
+}
 
 QuitReplyLog quitChecksRecordReplies(DarireriController &owner)
 {
@@ -186,13 +230,33 @@ void quitChecksSystemDraft(QuitChecksRun &run)
 }
 
 // Scenario 3: a system request is deferred while the confirmation shows, refused once when it is dismissed, and
-// approved once when the confirmed quit has prepared, after the held notification clear let go.
+// approved once when the confirmed quit has prepared: after a real cleaning run ended its item in flight with one
+// durable record, and after the held notification clear let go.
 void quitChecksSystemQuit(QuitChecksRun &run)
 {
-    // The cleaning model is not part of this build: the stack's cleaning slot stays empty, so the steps that run a
-    // real transaction, and the two checks that look at it, are left out.
-    quitChecksWriteLine("SKIP space-cleaning transaction of the system-quit scenario not in this build");
-    QuitCheckApp &app = run.build(std::filesystem::path("system-quit") / "app");
+    // 1-2. The tree, the gated mover and a cleaning model of its own over the fixture's home.
+    const std::filesystem::path root = quitChecksCleaningFixture(run);
+    auto mover = std::make_shared<QuitCheckMover>(root, root / "fake-trash", QuitCheckFixtures::gateTimeout());
+    run.movers.push_back(mover);
+    run.cleanings.push_back(std::make_unique<QuitCheckCleaning>(mover, root / "storage", root / "home"));
+    QuitCheckCleaning &cleaningParts = *run.cleanings.back();
+    SpaceCleaningModel &cleaning = cleaningParts.model();
+
+    // 3-5. A scan of the default scope finds the two files; both are selected and a Trash cleanup starts at once,
+    // its first move held at the mover's gate.
+    cleaning.startScan();
+    if (!quitChecksAwait([&cleaning](std::function<void()> done) { cleaning.waitUntilIdle(std::move(done)); }) ||
+        cleaning.screen() != CleaningScreen::results || cleaning.items().size() != 2)
+        throw QuitCheckFailure(QuitCheckError::missingReport);
+    cleaning.selectTab(CleaningResultTab::reviewable);
+    if (!quitChecksAwait([&cleaning](std::function<void()> done) { cleaning.waitUntilIdle(std::move(done)); }))
+        throw QuitCheckFailure(QuitCheckError::timeout);
+    cleaning.toggleVisibleSelection();
+    cleaning.requestCleanup();
+    const bool transactionEntered = QuitCheckFixtures::polledWait([&mover] { return mover->entered(); });
+
+    // 7. The stack shares the cleaning module: the workbench's quit waits for it.
+    QuitCheckApp &app = run.build(std::filesystem::path("system-quit") / "app", cleaningParts.module);
     DarireriController &owner = *app.owner;
     WorkbenchAppModel &model = *app.model;
     CalendarModel &calendar = *app.calendar;
@@ -219,15 +283,29 @@ void quitChecksSystemQuit(QuitChecksRun &run)
     model.confirmQuit();
     model.confirmQuit();
     QuitCheckFixtures::settleMainThread();
-    // Queued behind the held clear on the calendar's worker; it publishes after the release.
+    // Queued behind the quit on the calendar's worker; it publishes after the release.
     calendar.refresh();
     QuitCheckFixtures::settleMainThread();
-    quitChecksWriteLine("SKIP confirmed system quit freezes notifications and waits for the current real cleaning "
-                        "transaction (space-cleaning model not in this build)");
+    run.record(transactionEntered && model.quitting() && calendar.ownNotificationsSuspendedForQuit() &&
+                   replies->empty() && !notifier.clearEntered() && cleaning.isBusy(),
+               "confirmed system quit freezes notifications and waits for the current real cleaning transaction");
 
-    QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); });
-    quitChecksWriteLine("SKIP system exit still waits for notifications after one durable receipt and skips the next "
-                        "file (space-cleaning model not in this build)");
+    // 16-19. The held move goes on; the run stops before the second file, and only then are the notifications
+    // cleared.
+    mover->release();
+    const bool clearEntered = QuitCheckFixtures::polledWait([&notifier] { return notifier.clearEntered(); });
+    const ZazovoruVoda::SpaceCleaningHistoryStore history(
+        ZazovoruVoda::SpaceCleaningURL::fileURL((root / "storage" / "history.json").string()));
+    const std::vector<ZazovoruVoda::SpaceCleaningRecord> records = history.records();
+    std::vector<ZazovoruVoda::Uuid> shown;
+    for (const CleaningHistoryBatchDisplay &batch : cleaning.batches())
+        for (const CleaningHistoryItemDisplay &item : batch.items)
+            shown.push_back(item.id);
+    run.record(clearEntered && !cleaning.isBusy() && records.size() == 1 &&
+                   records.front().state == ZazovoruVoda::SpaceCleaningRecordState::trashed &&
+                   shown == std::vector<ZazovoruVoda::Uuid>{records.front().id} && mover->moves() == 1 &&
+                   replies->empty(),
+               "system exit still waits for notifications after one durable receipt and skips the next file");
 
     notifier.releaseClear(false);
     const bool approved = QuitCheckFixtures::polledWait([replies] { return *replies == std::vector<bool>{true}; });
@@ -237,10 +315,7 @@ void quitChecksSystemQuit(QuitChecksRun &run)
 
     QuitCheckFixtures::refreshAndWait(calendar);
     QuitCheckFixtures::settleMainThread();
-    bool moverKept = true;
-    for (const std::shared_ptr<QuitCheckMover> &mover : run.movers)
-        moverKept = moverKept && !mover->timedOut();
-    run.record(notifier.pendingCount() == 0 && calendar.ownNotificationsSuspendedForQuit() && moverKept,
+    run.record(notifier.pendingCount() == 0 && calendar.ownNotificationsSuspendedForQuit() && !mover->timedOut(),
                "return from the injected OS boundary cannot reopen UI or silently resume notifications");
 }
 
@@ -334,6 +409,12 @@ void quitChecksTearDown(QuitChecksRun &run)
         NativeCheckDrivers::cancelToast(owner);
     }
     run.apps.clear();
+    // The cleaning models end their work in flight before they go.
+    for (const std::unique_ptr<QuitCheckCleaning> &cleaning : run.cleanings) {
+        SpaceCleaningModel &model = cleaning->model();
+        quitChecksAwait([&model](std::function<void()> done) { model.prepareForQuit(std::move(done)); });
+    }
+    run.cleanings.clear();
     run.movers.clear();
     std::error_code ignored;
     std::filesystem::remove_all(run.root, ignored);
@@ -356,6 +437,7 @@ CheckCounts WorkbenchQuitChecks::run(const std::filesystem::path &temporaryFolde
     QuitChecksRun run{counts,
                       folder / ("quorvel-exit-lifecycle-" +
                                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()),
+                      {},
                       {},
                       {}};
     const double savedOpacity = Palette::opacity();

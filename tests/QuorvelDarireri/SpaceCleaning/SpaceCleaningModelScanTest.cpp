@@ -6,6 +6,28 @@
 namespace QuorvelDarireri::SpaceCleaningTesting {
 namespace {
 
+/// XDG_CACHE_HOME set for the life of the value, put back after.
+class ScopedCacheHome
+{
+public:
+    explicit ScopedCacheHome(const std::string &value)
+    {
+        if (const char *old = std::getenv("XDG_CACHE_HOME"))
+            m_saved = old;
+        ::setenv("XDG_CACHE_HOME", value.c_str(), 1);
+    }
+    ~ScopedCacheHome()
+    {
+        if (m_saved)
+            ::setenv("XDG_CACHE_HOME", m_saved->c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
 class CleaningScanTest : public SpaceCleaningModelFixture
 {
 protected:
@@ -123,6 +145,59 @@ TEST_F(CleaningScanTest, TheQuitWaitsForTheScanAndFreezesNewWork)
     model->startScan();
     EXPECT_TRUE(model->isBusy());
     settle();
+}
+
+struct PlacesCase
+{
+    const char *name;
+    /// Given to the model as its variables; none leaves it to read the process's.
+    bool asService;
+};
+
+// The scan and the re-check before each move take the desktop's cache folder from the variables: a cache beside
+// the home is found where XDG_CACHE_HOME names it and cleaned, not skipped as changed by a re-check that looked in
+// ~/.cache.
+TEST_F(CleaningScanTest, AScanAndItsCleanupFindTheCacheWhereTheVariablesPutIt)
+{
+    const PlacesCase cases[] = {{"the process's variables", false}, {"the variables given to the model", true}};
+    for (const PlacesCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path cache = root / (std::string("cache-") + (row.asService ? "given" : "process"));
+        writeFile(cache / "google-chrome/Default/Cache/data_0", std::string(4096, 'c'));
+        // A cache at the default place must not stand in for the one the variables name.
+        writeFile(home / ".cache/google-chrome/Default/Cache/data_0", std::string(4096, 'd'));
+        mover->root = root;
+        ScopedCacheHome scoped(row.asService ? (root / "not-this-one").string() : cache.string());
+        SpaceCleaningServices made = services();
+        if (row.asService)
+            made.environment = ZazovoruVoda::SpaceCleaningEnvironment{{"XDG_CACHE_HOME", cache.string()},
+                                                                      {"XDG_CONFIG_HOME", (home / ".config").string()}};
+        auto model = std::make_unique<SpaceCleaningModel>(data, home, std::move(made));
+        settle();
+        model->startScan();
+        settle();
+        ASSERT_EQ(model->screen(), CleaningScreen::results);
+        const CleaningItemDisplay *found = nullptr;
+        for (const auto &item : model->items()) {
+            EXPECT_NE(item.url.path().rfind((home / ".cache").string(), 0), 0u) << item.url.path();
+            if (item.url.path() == (cache / "google-chrome/Default").string())
+                found = &item;
+        }
+        ASSERT_NE(found, nullptr);
+        ASSERT_TRUE(found->isSelectable);
+        const ZazovoruVoda::Uuid id = found->id;
+        model->clearSelection();
+        model->toggleItemSelection(id);
+        model->requestCleanup();
+        settle();
+        EXPECT_FALSE(std::filesystem::exists(cache / "google-chrome/Default")) << model->message().value_or("");
+        ASSERT_EQ(model->records().size(), 1u);
+        EXPECT_EQ(model->records().front().state, ZazovoruVoda::SpaceCleaningRecordState::trashed);
+        model.reset();
+        settle();
+        std::filesystem::remove_all(data);
+        std::filesystem::remove_all(home / ".cache");
+    }
 }
 
 struct RefusalCase

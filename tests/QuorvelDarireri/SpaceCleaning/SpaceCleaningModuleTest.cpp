@@ -1,8 +1,16 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
 
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
 #include "QuorvelDarireri/HomePage/SpaceCleaningHomeStorageSource.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
+#include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
+#include "tests/QuorvelDarireri/Fakes/FakeDesktopAppearance.h"
+#include "tests/QuorvelDarireri/Fakes/WorkbenchAppModelFixture.h"
 #include "tests/QuorvelDarireri/SpaceCleaning/SpaceCleaningModelFixture.h"
+
+#include <QDateTime>
+#include <QTimeZone>
 
 namespace QuorvelDarireri::SpaceCleaningTesting {
 namespace {
@@ -60,6 +68,38 @@ TEST_F(CleaningModuleTest, TheShellHooksReachTheModel)
     model.setDialog(CleaningDialog::issues());
     module.shutdown();
     EXPECT_FALSE(model.dialog());
+}
+
+// The shell's facts for the cleaning page carry the workbench window and the desktop's motion switch: the model's
+// dialogs open over that window, and the page stops animating while the desktop asks for less motion.
+TEST_F(CleaningModuleTest, TheWorkbenchWindowAndTheDesktopsMotionSwitchReachTheModel)
+{
+    SpaceCleaningModule module(data, home, services());
+    SpaceCleaningModel &cleaning = module.model();
+    settle();
+    FakeDesktopAppearance desktop(true, false);
+    QuorvelDarireriTests::WorkbenchAppModelFixture shell;
+    shell.environment.desktopAppearance = &desktop;
+    std::unique_ptr<WorkbenchAppModel> workbench = shell.makeModel(false);
+    QWidget window;
+    workbench->setHostWindow(&window);
+    workbench->navigate(ZazovoruVoda::WorkbenchRoute::cleaning);
+    workbench->setWindowVisible(true);
+
+    const WorkbenchModuleVisibility shown = SpaceCleaningModule::descriptor().visibility(*workbench);
+    EXPECT_TRUE(shown.shown);
+    EXPECT_EQ(shown.hostWindow, &window);
+    EXPECT_FALSE(shown.systemReducesMotion);
+    module.updateVisibility(shown);
+    EXPECT_EQ(cleaning.hostWindow(), &window);
+    EXPECT_TRUE(cleaning.shouldAnimate());
+
+    desktop.setReducesMotion(true);
+    const WorkbenchModuleVisibility reduced = SpaceCleaningModule::descriptor().visibility(*workbench);
+    EXPECT_TRUE(reduced.systemReducesMotion);
+    module.updateVisibility(reduced);
+    EXPECT_FALSE(cleaning.shouldAnimate());
+    settle();
 }
 
 TEST_F(CleaningModuleTest, AnOlderDiskReadingNeverReplacesANewerOne)
@@ -120,6 +160,64 @@ TEST_F(CleaningModuleTest, TheHomeCardFollowsTheModel)
     source.refreshDiskCapacity();
     settle();
     EXPECT_EQ(source.state().diskTotal, std::nullopt);
+}
+
+// The module keeps the history search in step with the model's batches and spells their dates in the zone the
+// workbench gives: the local time of a run finds it in that zone only, and a new run joins the search.
+TEST_F(CleaningModuleTest, TheHistorySearchFollowsTheBatchesAndTheWorkbenchZone)
+{
+    SpaceCleaningModule module(data, home, services());
+    SpaceCleaningModel &model = module.model();
+    settle();
+    writeFile(home / "Stuff" / "big.iso", std::string(2'000, 'i'));
+    model.openScopeEditor(true);
+    model.addScanDirectories({ZazovoruVoda::SpaceCleaningURL::fileURL((home / "Stuff").string(), true)});
+    model.applyScopeDraft();
+    model.setScanMode(ZazovoruVoda::SpaceCleaningScanMode::largeFiles);
+    model.applySizePreset("0.001", CleaningFileSizeUnit::mb);
+    model.startScan();
+    settle();
+    model.toggleVisibleSelection();
+    model.requestCleanup();
+    settle();
+    ASSERT_EQ(model.batches().size(), 1u);
+
+    CleaningHistorySearchModel &search = module.historySearch();
+    auto settled = [&] { return CheckWait::until([&] { return !search.isUpdating(); }, std::chrono::seconds(10)); };
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(model.batches().front().date.unixSeconds()));
+    auto localTime = [&](const char *zone) {
+        return when.toTimeZone(QTimeZone(zone)).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    };
+    struct ZoneCase
+    {
+        const char *zone;
+        const char *queryZone;
+        int found;
+    };
+    const ZoneCase cases[] = {{"Asia/Shanghai", "Asia/Shanghai", 1},
+                              {"America/Los_Angeles", "Asia/Shanghai", 0},
+                              {"America/Los_Angeles", "America/Los_Angeles", 1}};
+    for (const ZoneCase &row : cases) {
+        SCOPED_TRACE(std::string(row.zone) + " searched as " + row.queryZone);
+        module.setHistoryTimeZone(row.zone);
+        EXPECT_EQ(module.historyTimeZone(), row.zone);
+        search.setQuery(localTime(row.queryZone));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(search.matchedItemCount(), row.found);
+        EXPECT_EQ(search.totalItemCount(), 1);
+    }
+
+    // A second run is searched without being asked.
+    search.setQuery("");
+    writeFile(home / "Stuff" / "second.iso", std::string(2'000, 'j'));
+    model.startScan();
+    settle();
+    model.toggleVisibleSelection();
+    model.requestCleanup();
+    settle();
+    ASSERT_EQ(model.batches().size(), 2u);
+    EXPECT_TRUE(CheckWait::until([&] { return !search.isUpdating() && search.totalItemCount() == 2; },
+                                 std::chrono::seconds(10)));
 }
 
 TEST_F(CleaningModuleTest, PreviewAndRevealAskForRowsThatStillExist)

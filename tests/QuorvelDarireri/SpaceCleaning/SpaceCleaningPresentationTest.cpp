@@ -1,8 +1,14 @@
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningPresentation.h"
 
-#include "QuorvelDarireri/SpaceCleaning/CleaningHomeFolders.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningContext.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningScope.h"
+#include "ZazovoruVoda/SpaceCleaning/XdgUserDirectories.h"
+
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace QuorvelDarireri {
 namespace {
@@ -74,24 +80,64 @@ struct FoldersCase
 {
     const char *name;
     const char *text;
-    CleaningHomeFolders::Folder folder;
+    ZazovoruVoda::XdgUserDirectories::Key folder;
     std::optional<std::string> path;
 };
 
+// The scope groups read the desktop's folder table through the core's reader: the same answers as the desktop's.
 TEST(CleaningHomeFolders, TheDesktopsNamesWinAndAKeyNamingHomeGivesNoFolder)
 {
-    using Folder = CleaningHomeFolders::Folder;
+    using Folder = ZazovoruVoda::XdgUserDirectories::Key;
     const FoldersCase cases[] = {
-        {"a Chinese desktop", "XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n", Folder::downloads, "/home/u/下载"},
+        {"a Chinese desktop", "XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n", Folder::download, "/home/u/下载"},
         {"an absolute path", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n", Folder::documents, "/srv/docs"},
         {"English default without a line", "# nothing\n", Folder::videos, "/home/u/Videos"},
         {"the home itself switches it off", "XDG_DESKTOP_DIR=\"$HOME/\"\n", Folder::desktop, std::nullopt},
         {"an unquoted value is ignored", "XDG_MUSIC_DIR=$HOME/M\n", Folder::music, "/home/u/Music"},
     };
-    for (const FoldersCase &row : cases) {
-        const auto folders = CleaningHomeFolders::parse(row.text, "/home/u");
-        const auto path = folders.path(row.folder);
-        EXPECT_EQ(path ? std::optional<std::string>(path->string()) : std::nullopt, row.path) << row.name;
+    for (const FoldersCase &row : cases)
+        EXPECT_EQ(ZazovoruVoda::XdgUserDirectories::parse(row.text, "/home/u").path(row.folder), row.path) << row.name;
+}
+
+struct IncludesCase
+{
+    const char *name;
+    CleaningScopeGroup group;
+    const char *folder;
+    bool included;
+};
+
+// A home folder's group follows the folder table of the configuration folder the scan's variables name, not the
+// one below the home: a renamed folder joins its group, a switched-off one leaves it and a default stays.
+TEST(CleaningHomeFolders, ScopeGroupsFollowTheFolderTableOfTheScansConfigurationFolder)
+{
+    ZazovoruVodaTests::TemporaryFolder top;
+    const std::filesystem::path home = std::filesystem::canonical(top.path()) / "home";
+    const std::filesystem::path config = std::filesystem::canonical(top.path()) / "elsewhere-config";
+    for (const char *name : {"文档", "Desktop", "Documents", "Music", "桌面"})
+        std::filesystem::create_directories(home / name);
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/文档\"\nXDG_DESKTOP_DIR=\"$HOME/\"\n";
+    // A table below the home that says otherwise is not the one in force.
+    std::filesystem::create_directories(home / ".config");
+    std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n";
+
+    ZazovoruVoda::SpaceCleaningContext context;
+    context.homeDirectory = ZazovoruVoda::SpaceCleaningURL::fileURL(home.string(), true);
+    context.environment = {{"XDG_CONFIG_HOME", config.string()}};
+
+    const IncludesCase cases[] = {
+        {"the renamed documents folder", CleaningScopeGroup::documents, "文档", true},
+        {"the English name the table replaced", CleaningScopeGroup::documents, "Documents", false},
+        {"a desktop switched off", CleaningScopeGroup::desktop, "Desktop", false},
+        {"the desktop of the table not in force", CleaningScopeGroup::desktop, "桌面", false},
+        {"music at its default", CleaningScopeGroup::media, "Music", true},
+    };
+    for (const IncludesCase &row : cases) {
+        ZazovoruVoda::SpaceCleaningScope scope;
+        scope.directory = ZazovoruVoda::SpaceCleaningURL::fileURL((home / row.folder).string(), true);
+        scope.kind = ZazovoruVoda::SpaceCleaningScopeKind::custom;
+        EXPECT_EQ(includes(row.group, scope, context), row.included) << row.name;
     }
 }
 

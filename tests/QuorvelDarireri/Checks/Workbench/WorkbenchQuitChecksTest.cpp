@@ -5,6 +5,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/Launcher/DarireriController.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchShell/AppUpdateControlling.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
@@ -57,8 +58,9 @@ QByteArray bytesOf(const std::filesystem::path &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The whole suite over real stacks: each check it can run in this build passes, the steps of the modules not built
-// yet say so, the cancellation line reports the restored state, and the run leaves no folder and the look as found.
+// The whole suite over real stacks, the cleaning scenario with a real scan and Trash run: each check passes, the
+// module not built yet says so, the cancellation line reports the restored state, and the run leaves no folder and the
+// look as found.
 TEST(WorkbenchQuitChecksTest, ACompleteRunPassesEveryBuiltCheckAndLeavesNothingBehind)
 {
     TemporaryFolder folder;
@@ -75,6 +77,8 @@ TEST(WorkbenchQuitChecksTest, ACompleteRunPassesEveryBuiltCheckAndLeavesNothingB
         "system quit preserves a dirty launcher form and honors Continue Editing before freezing services",
         "native system quit opens the shared confirmation and defers OS termination",
         "cancelling system quit replies once and leaves the app available",
+        "confirmed system quit freezes notifications and waits for the current real cleaning transaction",
+        "system exit still waits for notifications after one durable receipt and skips the next file",
         "prepared system quit approves its existing request exactly once without another terminate call",
         "return from the injected OS boundary cannot reopen UI or silently resume notifications",
         "failed notification cancellation cancels native quit and restores the app and filtered schedule",
@@ -84,10 +88,9 @@ TEST(WorkbenchQuitChecksTest, ACompleteRunPassesEveryBuiltCheckAndLeavesNothingB
     for (const std::string &title : expected)
         EXPECT_EQ(verdicts.count(title) ? verdicts.at(title) : "missing", "PASS") << title << "\n" << run.output;
     EXPECT_EQ(run.counts, (CheckCounts{std::int64_t(expected.size()), 0})) << run.output;
-    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP "), 4) << run.output;
-    EXPECT_NE(run.output.find("SKIP confirmed system quit freezes notifications and waits for the current real "
-                              "cleaning transaction"),
-              std::string::npos);
+    // Only the AI usage model is still missing from the stacks.
+    EXPECT_EQ(QuorvelDarireriTests::countLinesStartingWith(run.output, "SKIP "), 1) << run.output;
+    EXPECT_NE(run.output.find("SKIP AI usage model of the exit lifecycle stacks not in this build"), std::string::npos);
     EXPECT_NE(run.output.find(
                   "\nDETAIL quit-cancellation recovery=true replies=[false] confirming=false "
                   "quitting=false notificationsSuspended=false pending=1 message=退出前数据保存或提醒暂停未完成："),
@@ -283,6 +286,31 @@ TEST(WorkbenchQuitChecksTest, AStackWritesItsDocumentsAndTheIsolationCheckSeesEv
             --counter;
     }
     EXPECT_TRUE(QuitCheckFixtures::fixturesStayIsolated(apps));
+}
+
+// A stack built with a cleaning module holds that very module in the workbench's cleaning slot: the workbench's
+// confirmed quit freezes the scenario's model.
+TEST(WorkbenchQuitChecksTest, AStackBuiltWithACleaningModuleQuitsThroughIt)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path root = std::filesystem::canonical(folder.path());
+    std::filesystem::create_directories(root / "home");
+    auto mover = std::make_shared<QuitCheckMover>(root, root / "fake-trash");
+    auto cleaning = std::make_unique<QuitCheckCleaning>(mover, root / "storage", root / "home");
+    {
+        std::unique_ptr<QuitCheckApp> app = QuitCheckFixtures::makeApp(root / "app", cleaning->module);
+        EXPECT_EQ(app->cleaning, cleaning->module);
+        EXPECT_FALSE(cleaning->model().frozenForQuit());
+        app->model->requestQuit();
+        app->model->confirmQuit();
+        EXPECT_TRUE(QuitCheckFixtures::polledWait([&] { return cleaning->model().frozenForQuit(); }));
+        auto prepared = std::make_shared<bool>(false);
+        app->model->awaitQuitPreparation([prepared] { *prepared = true; });
+        EXPECT_TRUE(QuitCheckFixtures::polledWait([prepared] { return *prepared; }));
+        app->model->shutdown();
+    }
+    // The stack is gone; the module is still the scenario's.
+    EXPECT_EQ(cleaning->module.use_count(), 1);
 }
 
 // ----- the quit over real modules -----
