@@ -54,6 +54,14 @@ QLabel *searchResultLabel(QWidget *parent, const QString &text, const QRectF &fr
     return label;
 }
 
+/// Sets a text property only when it changes: each set sends its change events to the widget and to accessibility.
+template <class Object, class Getter, class Setter>
+void setIfChanged(Object &object, Getter get, Setter set, const QString &value)
+{
+    if ((object.*get)() != value)
+        (object.*set)(value);
+}
+
 } // namespace
 
 LauncherSearchActions::LauncherSearchActions(DarireriController &launcher) : m_launcher(launcher) {}
@@ -197,46 +205,79 @@ void LauncherSearchActions::updatePagination()
     QWidget *paginationView = m_launcher.paginationView;
     if (!paginationView)
         return;
-    for (QWidget *child : paginationView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
+    // The row's widgets are kept and bound again: at a thousand results a keystroke would otherwise delete and make
+    // some fifty dots. What the plan does not use is hidden.
+    QList<PageIndicatorButton *> dots;
+    QLabel *countLabel = nullptr;
+    for (QObject *child : paginationView->children()) {
+        if (auto *dot = qobject_cast<PageIndicatorButton *>(child))
+            dots.push_back(dot);
+        else if (child->objectName() == QLatin1String("resultCountLabel"))
+            countLabel = qobject_cast<QLabel *>(child);
     }
-    m_launcher.resultCountLabel = nullptr;
 
     const LauncherState &state = m_launcher.state();
     const double width = paginationView->width();
     const DarireriResultArea::Pagination plan =
         DarireriResultArea::pagination(state.configuration().settings.resultLayout,
                                        static_cast<int>(state.results().size()), state.selection().page, width);
-    paginationView->setAccessibleName(QString::fromStdString(plan.accessibilityLabel));
-    paginationView->setAccessibleDescription(QString::fromStdString(plan.accessibilityValue));
+    setIfChanged(*paginationView, &QWidget::accessibleName, &QWidget::setAccessibleName,
+                 QString::fromStdString(plan.accessibilityLabel));
+    setIfChanged(*paginationView, &QWidget::accessibleDescription, &QWidget::setAccessibleDescription,
+                 QString::fromStdString(plan.accessibilityValue));
     if (plan.dots.empty()) {
-        QLabel *count = searchResultLabel(paginationView, QString::fromStdString(plan.countText),
-                                          QRectF(0, 3, width, 20), 11, Palette::text());
-        count->setObjectName(QStringLiteral("resultCountLabel"));
-        m_launcher.resultCountLabel = count;
+        for (PageIndicatorButton *dot : dots)
+            dot->hide();
+        const QString text = QString::fromStdString(plan.countText);
+        const QRect frame = QRectF(0, 3, width, 20).toRect();
+        if (!countLabel) {
+            countLabel = searchResultLabel(paginationView, text, QRectF(frame), 11, Palette::text());
+            countLabel->setObjectName(QStringLiteral("resultCountLabel"));
+        } else {
+            if (countLabel->text() != text)
+                countLabel->setText(text);
+            if (countLabel->geometry() != frame)
+                countLabel->setGeometry(frame);
+            countLabel->show();
+        }
+        m_launcher.resultCountLabel = countLabel;
         return;
     }
+    if (countLabel)
+        countLabel->hide();
+    m_launcher.resultCountLabel = nullptr;
     // The dots go through the launcher's own page turn, which may have gone when a dot is clicked.
     QPointer<DarireriController> guard(&m_launcher);
-    for (std::size_t i = 0; i < plan.dots.size(); ++i) {
-        const auto &dot = plan.dots[i];
-        const int page = static_cast<int>(i);
-        auto *button = new PageIndicatorButton(
-            page, static_cast<int>(plan.dots.size()), page == state.selection().page,
-            [guard, page] {
-                if (guard)
-                    guard->goToPage(page);
-            },
-            QRectF(dot.x, 0, dot.width, 26).toRect(), paginationView);
-        button->setObjectName(QStringLiteral("pageIndicator"));
-        button->setAccessibleName(QString::fromStdString(dot.accessibilityLabel));
-        button->setAccessibleDescription(QString::fromStdString(dot.accessibilityValue));
-        button->setToolTip(QString::fromStdString(dot.toolTip));
-        button->setProperty("page", page);
+    const int count = static_cast<int>(plan.dots.size());
+    for (int page = 0; page < count; ++page) {
+        const auto &dot = plan.dots[static_cast<std::size_t>(page)];
+        const QRect frame = QRectF(dot.x, 0, dot.width, 26).toRect();
+        auto activate = [guard, page] {
+            if (guard)
+                guard->goToPage(page);
+        };
+        PageIndicatorButton *button = nullptr;
+        if (page < dots.size()) {
+            button = dots[page];
+            button->bind(page, count, page == state.selection().page, std::move(activate), frame);
+        } else {
+            button = new PageIndicatorButton(page, count, page == state.selection().page, std::move(activate), frame,
+                                             paginationView);
+            button->setProperty("page", page);
+        }
+        if (button->objectName() != QLatin1String("pageIndicator"))
+            button->setObjectName(QStringLiteral("pageIndicator"));
+        setIfChanged(*button, &QWidget::accessibleName, &QWidget::setAccessibleName,
+                     QString::fromStdString(dot.accessibilityLabel));
+        setIfChanged(*button, &QWidget::accessibleDescription, &QWidget::setAccessibleDescription,
+                     QString::fromStdString(dot.accessibilityValue));
+        setIfChanged(*button, &QWidget::toolTip, &QWidget::setToolTip, QString::fromStdString(dot.toolTip));
+        if (button->property("page").toInt() != page)
+            button->setProperty("page", page);
         button->show();
     }
+    for (qsizetype spare = count; spare < dots.size(); ++spare)
+        dots[spare]->hide();
 }
 
 // ----- result tiles -----

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 
 #include "QuorvelDarireri/DesignKit/Palette.h"
+#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,20 +10,35 @@ namespace QuorvelDarireri {
 
 PageIndicatorButton::PageIndicatorButton(int page, int count, bool selected, std::function<void()> activate,
                                          const QRect &frame, QWidget *parent)
-    : ClickableButton(parent), m_selectedPage(selected), m_activate(std::move(activate))
+    : ClickableButton(parent)
 {
-    setGeometry(frame);
     setText(QString());
     setFlat(true);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    const QString number = QString::number(page + 1);
-    setAccessibleName(QStringLiteral("第 ") + number + QStringLiteral(" 页，共 ") + QString::number(count) +
-                      QStringLiteral(" 页"));
-    setAccessibleDescription(selected ? QStringLiteral("当前页") : QString());
-    setToolTip(QStringLiteral("第 ") + number + QStringLiteral(" 页"));
-    setObjectName(QStringLiteral("page-indicator-") + number);
     connect(this, &QPushButton::clicked, this, &PageIndicatorButton::selectPage);
+    bind(page, count, selected, std::move(activate), frame);
+}
+
+void PageIndicatorButton::bind(int page, int count, bool selected, std::function<void()> activate, const QRect &frame)
+{
+    m_activate = std::move(activate);
+    if (geometry() != frame)
+        setGeometry(frame);
+    if (page != m_page || count != m_count) {
+        const QString number = QString::number(page + 1);
+        setAccessibleName(QStringLiteral("第 ") + number + QStringLiteral(" 页，共 ") + QString::number(count) +
+                          QStringLiteral(" 页"));
+        setToolTip(QStringLiteral("第 ") + number + QStringLiteral(" 页"));
+        setObjectName(QStringLiteral("page-indicator-") + number);
+    }
+    if (page != m_page || count != m_count || selected != m_selectedPage)
+        setAccessibleDescription(selected ? QStringLiteral("当前页") : QString());
+    if (selected != m_selectedPage)
+        update();
+    m_page = page;
+    m_count = count;
+    m_selectedPage = selected;
 }
 
 void PageIndicatorButton::selectPage()
@@ -59,9 +75,16 @@ void PageIndicatorButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QColor ink = Palette::ink();
     ink.setAlphaF(float(dotAlpha()));
-    QPainterPath dot;
-    dot.addRoundedRect(dotRect(), 3, 3);
-    painter.fillPath(dot, ink);
+    const QRectF dotFrame = dotRect();
+    // From a layer: a row of fifty dots is repainted at every keystroke.
+    PaintLayerCache::draw(painter, dotFrame,
+                          QStringLiteral("page-dot:") + PaintLayerCache::rectKey(dotFrame) + QLatin1Char(':') +
+                              PaintLayerCache::colourKey(ink),
+                          [&](QPainter &target) {
+                              QPainterPath dot;
+                              dot.addRoundedRect(dotFrame, 3, 3);
+                              target.fillPath(dot, ink);
+                          });
     if (showsFocusRing()) {
         QColor ring(Qt::white);
         ring.setAlphaF(0.4f);

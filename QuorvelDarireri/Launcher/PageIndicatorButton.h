@@ -7,7 +7,8 @@
 namespace QuorvelDarireri {
 
 /// One page dot of the results pagination row: a small capsule, wider for the current page, brighter under the
-/// pointer, with its own focus ring. A click runs `activate` (which shows the dot's page).
+/// pointer, with its own focus ring. A click runs `activate` (which shows the dot's page). The pagination row keeps
+/// its dots and binds them again when the results change, instead of making them anew.
 class PageIndicatorButton : public ClickableButton
 {
     Q_OBJECT
@@ -22,6 +23,10 @@ public:
     PageIndicatorButton(int page, int count, bool selected, std::function<void()> activate, const QRect &frame,
                         QWidget *parent = nullptr);
 
+    /// Makes the dot the one of `page` among `count`, as the constructor does; what did not change is left alone.
+    void bind(int page, int count, bool selected, std::function<void()> activate, const QRect &frame);
+
+    int page() const { return m_page; }
     bool selectedPage() const { return m_selectedPage; }
     bool hovered() const { return m_hovered; }
     /// The action of a click: runs `activate`.
@@ -42,7 +47,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    bool m_selectedPage;
+    int m_page = -1;
+    int m_count = 0;
+    bool m_selectedPage = false;
     std::function<void()> m_activate;
     bool m_hovered = false;
 };

@@ -1,5 +1,7 @@
 #include "QuorvelDarireri/NativeViews/DarireriControlRim.h"
 
+#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,23 +44,36 @@ void DarireriControlRim::paintEvent(QPaintEvent *)
     const qreal c = r.height() / 2;
     const QPainterPath shape = controlRimCapsule(r, c);
 
+    // Each of the rim's three operations comes from a layer painted once per size, state, look and scale: the
+    // search bar's rim is repainted with the query at every keystroke.
+    const QString key = QStringLiteral("control-rim:") + PaintLayerCache::rectKey(r) + QLatin1Char(':') +
+                        (m_selected ? QStringLiteral("selected:") : QStringLiteral("plain:"));
     // Top to bottom (90 degrees in a flipped view runs downwards).
-    QLinearGradient sheen(r.topLeft(), r.bottomLeft());
-    sheen.setColorAt(0, controlRimWhite(a));
-    sheen.setColorAt(0.5, controlRimWhite(0.32 * a));
-    sheen.setColorAt(1, controlRimWhite(0.65 * a));
-    painter.fillPath(shape, sheen);
-    painter.strokePath(shape, QPen(QColor::fromRgbF(0, 0, 0, m_selected ? 0.14f : 0.3f), 0.75));
+    PaintLayerCache::draw(painter, r, key + QStringLiteral("sheen"), [&](QPainter &target) {
+        QLinearGradient sheen(r.topLeft(), r.bottomLeft());
+        sheen.setColorAt(0, controlRimWhite(a));
+        sheen.setColorAt(0.5, controlRimWhite(0.32 * a));
+        sheen.setColorAt(1, controlRimWhite(0.65 * a));
+        target.fillPath(shape, sheen);
+    });
+    const QPen outline(QColor::fromRgbF(0, 0, 0, m_selected ? 0.14f : 0.3f), 0.75);
+    const auto strokeOutline = [&](QPainter &target) { target.strokePath(shape, outline); };
+    if (PaintLayerCache::layersStroke(painter, outline))
+        PaintLayerCache::draw(painter, r, key + QStringLiteral("outline"), strokeOutline);
+    else
+        strokeOutline(painter);
 
-    QPainterPath ring = controlRimCapsule(r.adjusted(0.65, 0.65, -0.65, -0.65), c - 0.65);
-    ring.addPath(controlRimCapsule(r.adjusted(1.35, 1.35, -1.35, -1.35), c - 1.35));
-    ring.setFillRule(Qt::OddEvenFill);
-    QLinearGradient ringLight(r.topLeft(), r.bottomLeft());
-    ringLight.setColorAt(0, controlRimWhite(m_selected ? 0.42 : 0.52));
-    ringLight.setColorAt(0.32, controlRimWhite(0.06));
-    ringLight.setColorAt(0.72, controlRimWhite(0.08));
-    ringLight.setColorAt(1, controlRimWhite(m_selected ? 0.35 : 0.45));
-    painter.fillPath(ring, ringLight);
+    PaintLayerCache::draw(painter, r, key + QStringLiteral("ring"), [&](QPainter &target) {
+        QPainterPath ring = controlRimCapsule(r.adjusted(0.65, 0.65, -0.65, -0.65), c - 0.65);
+        ring.addPath(controlRimCapsule(r.adjusted(1.35, 1.35, -1.35, -1.35), c - 1.35));
+        ring.setFillRule(Qt::OddEvenFill);
+        QLinearGradient ringLight(r.topLeft(), r.bottomLeft());
+        ringLight.setColorAt(0, controlRimWhite(m_selected ? 0.42 : 0.52));
+        ringLight.setColorAt(0.32, controlRimWhite(0.06));
+        ringLight.setColorAt(0.72, controlRimWhite(0.08));
+        ringLight.setColorAt(1, controlRimWhite(m_selected ? 0.35 : 0.45));
+        target.fillPath(ring, ringLight);
+    });
 }
 
 } // namespace QuorvelDarireri

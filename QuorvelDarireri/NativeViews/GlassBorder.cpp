@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/NativeViews/GlassPixmapCache.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace QuorvelDarireri {
 
@@ -46,10 +47,23 @@ void GlassBorder::paintEvent(QPaintEvent *)
     key.radiusMilli = GlassLayerPainting::milli(radius);
     key.dprMilli = GlassLayerPainting::milli(GlassLayerPainting::deviceRatio(painter));
     key.detail = std::int64_t(highlight.rgba());
-    painter.drawPixmap(QPointF(0, 0), GlassPixmapCache::fetch(key, [&](QPainter &layer) {
-                           layer.strokePath(GlassLayerPainting::roundedOutline(bounds, radius, 0.5),
-                                            QPen(highlight, 1));
-                       }));
+    const QPixmap outline = GlassPixmapCache::fetch(key, [&](QPainter &layer) {
+        layer.strokePath(GlassLayerPainting::roundedOutline(bounds, radius, 0.5), QPen(highlight, 1));
+    });
+    // Only the bands along the edges hold the outline; the inside is transparent. Blending the whole picture over a
+    // panel-sized border cost more than everything else it covers, so only the four bands are copied.
+    const int band = int(std::ceil(radius)) + 2;
+    const int w = width();
+    const int h = height();
+    if (w <= 2 * band || h <= 2 * band) {
+        painter.drawPixmap(QPointF(0, 0), outline);
+        return;
+    }
+    const qreal ratio = outline.devicePixelRatio();
+    for (const QRect &piece : {QRect(0, 0, w, band), QRect(0, h - band, w, band), QRect(0, band, band, h - 2 * band),
+                               QRect(w - band, band, band, h - 2 * band)})
+        painter.drawPixmap(QRectF(piece), outline,
+                           QRectF(piece.x() * ratio, piece.y() * ratio, piece.width() * ratio, piece.height() * ratio));
 }
 
 } // namespace QuorvelDarireri

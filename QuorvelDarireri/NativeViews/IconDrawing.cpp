@@ -45,14 +45,10 @@ void drawIconPlaceholder(QPainter &painter, TargetKind kind, const QRectF &rect,
     // results without icons fills and strokes these antialiased paths at every keystroke otherwise.
     const QString shape = QStringLiteral("placeholder:") + PaintLayerCache::rectKey(rect) + QLatin1Char(':');
     // 60 degrees counter-clockwise from the right edge, as the artwork's light falls: from the lower left upwards.
-    const auto fill = [&](QPainter &target) { target.fillPath(path, angledGradient(rect, -60, from, to)); };
-    if (PaintLayerCache::layersFill({from, to}))
-        PaintLayerCache::draw(painter, rect,
-                              shape + QStringLiteral("fill:") + PaintLayerCache::colourKey(from) + QLatin1Char(':') +
-                                  PaintLayerCache::colourKey(to),
-                              fill);
-    else
-        fill(painter);
+    PaintLayerCache::draw(painter, rect,
+                          shape + QStringLiteral("fill:") + PaintLayerCache::colourKey(from) + QLatin1Char(':') +
+                              PaintLayerCache::colourKey(to),
+                          [&](QPainter &target) { target.fillPath(path, angledGradient(rect, -60, from, to)); });
     // The rim keeps its strength whatever the opacity, so a dimmed placeholder still reads as a tile.
     const QPen rim(QColor::fromRgbF(1, 1, 1, 0.23f), 1.0);
     const auto strokeRim = [&](QPainter &target) {
@@ -69,14 +65,10 @@ void drawIconPlaceholder(QPainter &painter, TargetKind kind, const QRectF &rect,
     const QRectF symbolRect =
         rect.adjusted(0.21 * rect.width(), 0.21 * rect.height(), -0.21 * rect.width(), -0.21 * rect.height());
     const QString symbol = placeholderSymbol(kind);
-    const auto drawPlaceholderSymbol = [&](QPainter &target) { drawSymbol(target, symbol, symbolRect, ink); };
-    if (PaintLayerCache::layersFill({ink}))
-        PaintLayerCache::draw(painter, symbolRect,
-                              shape + QStringLiteral("symbol:") + symbol + QLatin1Char(':') +
-                                  PaintLayerCache::colourKey(ink),
-                              drawPlaceholderSymbol);
-    else
-        drawPlaceholderSymbol(painter);
+    PaintLayerCache::draw(painter, symbolRect,
+                          shape + QStringLiteral("symbol:") + symbol + QLatin1Char(':') +
+                              PaintLayerCache::colourKey(ink),
+                          [&](QPainter &target) { drawSymbol(target, symbol, symbolRect, ink); });
     painter.restore();
 }
 
@@ -120,13 +112,16 @@ void drawIcon(QPainter &painter, IconCache &cache, const LaunchTarget &target, b
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(painter.opacity() * alpha);
-    const QSizeF size = image.deviceIndependentSize();
-    if (!optical) {
-        drawScaledIcon(painter, image, rect);
-    } else {
-        const QRectF fitted = cache.opticalRect(image, IconCache::opticalKey(target));
-        drawScaledIcon(painter, image, opticalDestination(size, fitted, rect));
-    }
+    const QRectF destination = optical
+                                   ? opticalDestination(image.deviceIndependentSize(),
+                                                        cache.opticalRect(image, IconCache::opticalKey(target)), rect)
+                                   : rect;
+    // From a layer: the smooth draw of the scaled icon onto its sub-pixel place is handed to Qt's thread pool at every
+    // paint otherwise. The image's cache key names its pixels; a reloaded icon is another image.
+    PaintLayerCache::draw(painter, destination,
+                          QStringLiteral("icon:") + QString::number(image.cacheKey()) + QLatin1Char(':') +
+                              PaintLayerCache::rectKey(destination),
+                          [&](QPainter &layer) { drawScaledIcon(layer, image, destination); });
     painter.restore();
 }
 

@@ -298,39 +298,35 @@ void KeyTile::paintEvent(QPaintEvent *)
                                 QString::asprintf("%a", shape.radius);
         const QColor from = Palette::contrast(m_binding ? 0.075 : 0.065);
         const QColor to = Palette::contrast(0.025);
-        const auto fillFace = [&](QPainter &target) { target.fillPath(face, angledGradient(faceRect, 70, from, to)); };
-        if (!PaintLayerCache::layersFill({from, to}))
-            fillFace(painter);
-        else
-            PaintLayerCache::draw(painter, faceRect,
-                                  faceKey + QStringLiteral(":fill:") + PaintLayerCache::colourKey(from) +
-                                      QLatin1Char(':') + PaintLayerCache::colourKey(to),
-                                  fillFace);
+        PaintLayerCache::draw(painter, faceRect,
+                              faceKey + QStringLiteral(":fill:") + PaintLayerCache::colourKey(from) + QLatin1Char(':') +
+                                  PaintLayerCache::colourKey(to),
+                              [&](QPainter &target) { target.fillPath(face, angledGradient(faceRect, 70, from, to)); });
         facePen = QPen(QColor::fromRgbF(0, 0, 0, light ? 0.14f : 0.24f), 0.6);
         const bool dashed = m_editing && !m_binding;
         if (dashed)
             facePen.setDashPattern({3 / 0.6, 3 / 0.6});
-        if (PaintLayerCache::layersStroke(painter, facePen)) {
+        const auto strokeRim = [&](QPainter &target) { target.strokePath(face, facePen); };
+        if (PaintLayerCache::layersStroke(painter, facePen))
             PaintLayerCache::draw(painter, faceRect,
                                   faceKey + QStringLiteral(":rim:") + PaintLayerCache::colourKey(facePen.color()) +
                                       (dashed ? QStringLiteral(":dashed") : QString()),
-                                  [&](QPainter &layer) { layer.strokePath(face, facePen); });
-        } else {
-            painter.strokePath(face, facePen);
-        }
+                                  strokeRim);
+        else
+            strokeRim(painter);
         faceStroked = true;
         if (!m_editing) {
-            const QColor hairlineColour = Palette::contrast(0.06);
+            const QPen hairlinePen(Palette::contrast(0.06), 0.5);
             const auto strokeHairline = [&](QPainter &target) {
                 QPainterPath hairline;
                 hairline.addRoundedRect(faceRect.adjusted(0.8, 0.8, -0.8, -0.8), shape.radius - 0.8,
                                         shape.radius - 0.8);
-                target.strokePath(hairline, QPen(hairlineColour, 0.5));
+                target.strokePath(hairline, hairlinePen);
             };
-            if (PaintLayerCache::layersStroke(painter, QPen(hairlineColour, 0.5)))
+            if (PaintLayerCache::layersStroke(painter, hairlinePen))
                 PaintLayerCache::draw(painter, faceRect,
                                       faceKey + QStringLiteral(":hairline:") +
-                                          PaintLayerCache::colourKey(hairlineColour),
+                                          PaintLayerCache::colourKey(hairlinePen.color()),
                                       strokeHairline);
             else
                 strokeHairline(painter);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace QuorvelDarireri {
@@ -12,8 +13,9 @@ namespace {
 
 // A launcher screen at 2x holds a few hundred cells of a few layers each, some tens of kilobytes a layer.
 constexpr qsizetype kLayerCacheKilobytes = 24 * 1024;
-// A layer is one cell's operation: anything larger is drawn directly.
-constexpr int kLargestLayerPixels = 1024;
+// A layer is one cell's or control's operation (the search bar's rim is some 1,300 device pixels wide at 2x):
+// anything larger is drawn directly.
+constexpr int kLargestLayerPixels = 2048;
 
 struct LayerCacheStore
 {
@@ -28,9 +30,10 @@ LayerCacheStore &layerCacheStore()
     return store;
 }
 
+/// A double's bits in hex: exact, and far cheaper to format than its digits (keys are made at every paint).
 QString exactNumber(double value)
 {
-    return QString::asprintf("%a", value);
+    return QString::number(std::bit_cast<quint64>(value), 16);
 }
 
 /// A scale that moves no bit of a coordinate (a power of two), so that a coordinate moved by whole pixels maps
@@ -61,13 +64,7 @@ bool PaintLayerCache::layersStroke(const QPainter &painter, const QPen &pen)
 {
     const QTransform device = painter.deviceTransform();
     const qreal scale = std::min(std::abs(device.m11()), std::abs(device.m22()));
-    return !pen.isCosmetic() && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() < 255 &&
-           pen.widthF() * scale > 1;
-}
-
-bool PaintLayerCache::layersFill(std::initializer_list<QColor> colours)
-{
-    return std::all_of(colours.begin(), colours.end(), [](const QColor &colour) { return colour.alpha() < 255; });
+    return !pen.isCosmetic() && pen.widthF() * scale > 1;
 }
 
 QString PaintLayerCache::colourKey(const QColor &colour)

@@ -6,7 +6,6 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 
 class QPainter;
 class QPen;
@@ -14,18 +13,23 @@ class QPen;
 namespace QuorvelDarireri {
 
 /// Single drawing operations of the launcher's cells (a face's gradient fill, a rim's stroke, a placeholder's
-/// symbol) replayed from pixels painted once. Each operation is painted alone into a transparent layer placed on
-/// whole device pixels with the painter's own scale and sub-pixel offset, and the layer is then blended in one copy:
-/// for a single source-over operation that yields the very pixels drawing it directly would, while the direct fill
-/// of an antialiased path is split by Qt into pieces handed to its thread pool at every paint.
+/// symbol, an icon's smooth draw) replayed from pixels painted once. Each operation is painted alone into a
+/// transparent layer placed on whole device pixels with the painter's own scale and sub-pixel offset, and the layer is
+/// then blended in one plain copy: drawn directly, an antialiased fill, a stroke or a smoothly scaled image is split
+/// by Qt into pieces handed to its thread pool at every paint, which costs more than the drawing itself.
+///
+/// For a translucent fill and a stroke wider than one device pixel the layer gives the very pixels the direct draw
+/// would. Opaque sources (Qt blends their antialiased edges with its own rounding), dashed strokes and the smooth
+/// draw of an image through an opacity round differently: there a layer may differ from the direct draw by one level
+/// of a channel in a few edge pixels, which no eye sees. Strokes of at most one device pixel are drawn directly (see
+/// `layersStroke`).
 ///
 /// Where the painter is not a raster painter, rotates or shears, scales by other than a power of two, sits off the
 /// rasteriser's 1/64-pixel grid (a tile in the middle of its hover lift), or composes other than source-over, the
-/// operation is drawn directly. So is an opaque source (callers check): Qt blends an opaque fill's edges with
-/// its own rounding, which a layer cannot repeat. The key names the drawing and every value
-/// it depends on (colours, geometry); the painter's scale, sub-pixel offset, opacity and render hints are added here,
-/// so a change of appearance, theme or scale simply asks for other layers. Bounded by bytes, least recently used
-/// first out. Main thread only.
+/// operation is drawn directly. The key names the drawing and every value it depends on (colours, geometry, an
+/// image's cache key); the painter's scale, sub-pixel offset, opacity and render hints are added here, so a change of
+/// appearance, theme or scale simply asks for other layers. Bounded by bytes, least recently used first out. Main
+/// thread only.
 class PaintLayerCache
 {
 public:
@@ -43,14 +47,10 @@ public:
     static void draw(QPainter &painter, const QRectF &bounds, const QString &key,
                      const std::function<void(QPainter &)> &paint);
 
-    /// Whether a stroke of the pen's width (logical) is a single source-over operation under the painter's scale, and
-    /// so may come from a layer. Qt draws pens of at most one device pixel with its own line stroker instead, which
-    /// blends each pixel of a join more than once, with its own rounding: those are drawn directly.
-    /// The pen's colour must not be opaque either (see above).
+    /// Whether a stroke of the pen may come from a layer: not where it is at most one device pixel wide. Qt draws
+    /// those with its own line stroker, which blends a pixel of a join more than once; alone in a layer such a
+    /// pixel may come out two levels apart, so they are drawn directly (they are cheap: a one-pixel line).
     static bool layersStroke(const QPainter &painter, const QPen &pen);
-
-    /// Whether a fill of these colours may come from a layer: only where none is opaque (see above).
-    static bool layersFill(std::initializer_list<QColor> colours);
 
     /// A key part for a colour, exact.
     static QString colourKey(const QColor &colour);

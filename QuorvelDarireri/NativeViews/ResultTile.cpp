@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/NativeViews/DarireriDrawing.h"
 #include "QuorvelDarireri/NativeViews/IconCache.h"
+#include "QuorvelDarireri/NativeViews/PaintLayerCache.h"
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
@@ -246,16 +247,32 @@ void ResultTile::paintEvent(QPaintEvent *)
     const bool pressed = isDown();
     const auto detail = searchDetail();
 
+    // The plates and the badge's disc come from layers painted once per look, scale and sub-pixel place: a page of
+    // tiles fills these antialiased shapes at every keystroke otherwise.
     if (m_selected && m_selectionVisible) {
+        const QRectF frame((width - 95) / 2, 0.5, 95, detail ? 125 : 117);
         QPainterPath plate;
-        plate.addRoundedRect(QRectF((width - 95) / 2, 0.5, 95, detail ? 125 : 117), 16, 16);
-        painter.fillPath(plate, QColor::fromRgbF(1, 1, 1, Palette::light() ? 0.2f : 0.09f));
-        painter.strokePath(plate, QPen(QColor::fromRgbF(0.357f, 0.576f, 0.741f, 1.0f), 1.0));
+        plate.addRoundedRect(frame, 16, 16);
+        const QColor fill = QColor::fromRgbF(1, 1, 1, Palette::light() ? 0.2f : 0.09f);
+        const QPen rim(QColor::fromRgbF(0.357f, 0.576f, 0.741f, 1.0f), 1.0);
+        const QString key = QStringLiteral("result-selection:") + PaintLayerCache::rectKey(frame) + QLatin1Char(':');
+        PaintLayerCache::draw(painter, frame, key + PaintLayerCache::colourKey(fill),
+                              [&](QPainter &target) { target.fillPath(plate, fill); });
+        const auto strokeRim = [&](QPainter &target) { target.strokePath(plate, rim); };
+        if (PaintLayerCache::layersStroke(painter, rim))
+            PaintLayerCache::draw(painter, frame, key + QStringLiteral("rim"), strokeRim);
+        else
+            strokeRim(painter);
     }
     if (pressed || m_dropHighlight || m_hovering) {
+        const QRectF frame = iconRect().adjusted(-8, -8, 8, 8);
         QPainterPath plate;
-        plate.addRoundedRect(iconRect().adjusted(-8, -8, 8, 8), 20, 20);
-        painter.fillPath(plate, Palette::contrast(pressed ? 0.12 : m_dropHighlight ? 0.065 : 0.045));
+        plate.addRoundedRect(frame, 20, 20);
+        const QColor fill = Palette::contrast(pressed ? 0.12 : m_dropHighlight ? 0.065 : 0.045);
+        PaintLayerCache::draw(painter, frame,
+                              QStringLiteral("result-plate:") + PaintLayerCache::rectKey(frame) + QLatin1Char(':') +
+                                  PaintLayerCache::colourKey(fill),
+                              [&](QPainter &target) { target.fillPath(plate, fill); });
         if (m_dropHighlight)
             painter.strokePath(plate, QPen(Palette::accent(), 1.0));
     }
@@ -271,9 +288,15 @@ void ResultTile::paintEvent(QPaintEvent *)
         return;
     const QRectF circle = badgeRect();
     const QColor markColour = QColor::fromRgbF(0.12f, 0.12f, 0.12f, 1.0f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.97f));
-    painter.drawEllipse(circle);
+    const QColor disc = QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.97f);
+    PaintLayerCache::draw(painter, circle,
+                          QStringLiteral("result-badge:") + PaintLayerCache::rectKey(circle) + QLatin1Char(':') +
+                              PaintLayerCache::colourKey(disc),
+                          [&](QPainter &target) {
+                              target.setPen(Qt::NoPen);
+                              target.setBrush(disc);
+                              target.drawEllipse(circle);
+                          });
     switch (mark) {
     case BadgeMark::returnSymbol:
         drawSymbol(painter, QStringLiteral("return"), circle.adjusted(5, 5, -5, -5), markColour);

@@ -1,5 +1,6 @@
 #include "QuorvelDarireri/DesignKit/Palette.h"
 #include "QuorvelDarireri/Launcher/DarireriControllerFixture.h"
+#include "QuorvelDarireri/Launcher/PageIndicatorButton.h"
 #include "QuorvelDarireri/NativeViews/ResultTile.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,76 @@ TEST(DarireriControllerSearch, GridShowsPagesOfTwentyOneWithDots)
     // A page beyond the results is brought back to the last one.
     fixture.controller->state().setSelection({7, fixture.controller->state().selection().selected});
     fixture.controller->reloadResults();
+    EXPECT_EQ(fixture.controller->state().selection().page, 1);
+}
+
+TEST(DarireriControllerSearch, PageDotsAreKeptAndBoundAgainWhenTheResultsChange)
+{
+    ResultsFixture fixture(ResultLayout::grid, 70);
+    const auto shownDots = [&] {
+        std::vector<PageIndicatorButton *> shown;
+        for (auto *dot : fixture.controller->paginationView->findChildren<PageIndicatorButton *>())
+            if (dot->isVisibleTo(fixture.controller->paginationView))
+                shown.push_back(dot);
+        return shown;
+    };
+    fixture.controller->reloadResults();
+    const std::vector<PageIndicatorButton *> four = shownDots();
+    ASSERT_EQ(four.size(), 4u);
+
+    struct Step
+    {
+        const char *name;
+        std::string query;
+        int page;
+        std::size_t dots;
+        bool count;
+    };
+    const Step steps[] = {
+        {"one page: the count instead of dots", "App 0", 0, 0, true},
+        {"all four pages again, the third shown", "", 2, 4, false},
+        {"the first page again", "", 0, 4, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        fixture.controller->state().testing().setQuery(step.query);
+        fixture.controller->state().setSelection({step.page, fixture.controller->state().selection().selected});
+        fixture.controller->reloadResults();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::vector<PageIndicatorButton *> dots = shownDots();
+        ASSERT_EQ(dots.size(), step.dots);
+        EXPECT_EQ(fixture.controller->paginationView->findChildren<PageIndicatorButton *>().size(), 4)
+            << "no dot is made anew or deleted";
+        for (std::size_t i = 0; i < dots.size(); ++i) {
+            EXPECT_EQ(dots[i], four[i]);
+            EXPECT_EQ(dots[i]->page(), int(i));
+            EXPECT_EQ(dots[i]->selectedPage(), int(i) == step.page);
+            EXPECT_EQ(dots[i]->width(), int(i) == step.page ? 25 : 13);
+            EXPECT_EQ(dots[i]->toolTip(), QStringLiteral("第 %1 页").arg(i + 1));
+        }
+        if (step.count) {
+            ASSERT_TRUE(fixture.controller->resultCountLabel);
+            EXPECT_TRUE(fixture.controller->resultCountLabel->isVisibleTo(fixture.controller->paginationView));
+            EXPECT_EQ(fixture.controller->resultCountLabel->text(),
+                      QStringLiteral("%1 个结果").arg(fixture.controller->state().results().size()));
+        } else {
+            EXPECT_FALSE(fixture.controller->resultCountLabel);
+        }
+    }
+
+    // Fewer pages: the dots past them are hidden, and a kept dot turns to its own page.
+    std::vector<LaunchTarget> fewer;
+    for (int i = 0; i < 30; ++i)
+        fewer.push_back(fixture.application("Tool " + std::to_string(i)));
+    fixture.controller->state().testing().setApplications(fewer);
+    fixture.controller->rebuildIndex();
+    fixture.controller->reloadResults();
+    const std::vector<PageIndicatorButton *> two = shownDots();
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1], four[1]);
+    EXPECT_EQ(fixture.controller->paginationView->accessibleDescription(), QStringLiteral("第 1 页，共 2 页"));
+    EXPECT_EQ(two[1]->accessibleName(), QStringLiteral("第 2 页，共 2 页"));
+    two[1]->click();
     EXPECT_EQ(fixture.controller->state().selection().page, 1);
 }
 

@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace PaintLayerCacheTestCases {
 
@@ -24,6 +30,62 @@ QImage paintLayerGround(QSize size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qPremultiply(qRgba(x * 7 % 256, y * 5 % 256, (x * y) % 256, 90 + (x + y) % 160)));
     return image;
+}
+
+/// How far two pictures of one size are apart: the largest difference of any channel and how many pixels differ.
+struct PictureDifference
+{
+    int maxLevel = 0;
+    qsizetype pixels = 0;
+    qsizetype total = 0;
+    double share() const { return total > 0 ? double(pixels) / double(total) : 0; }
+};
+
+PictureDifference pictureDifference(const QImage &a, const QImage &b)
+{
+    PictureDifference difference;
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (left.size() != right.size()) {
+        difference.maxLevel = 255;
+        return difference;
+    }
+    difference.total = qsizetype(left.width()) * left.height();
+    for (int y = 0; y < left.height(); ++y) {
+        const auto *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
+        const auto *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            if (l[x] == r[x])
+                continue;
+            ++difference.pixels;
+            for (const int shift : {0, 8, 16, 24})
+                difference.maxLevel =
+                    std::max(difference.maxLevel, std::abs(int((l[x] >> shift) & 0xff) - int((r[x] >> shift) & 0xff)));
+        }
+    }
+    return difference;
+}
+
+/// An icon of hard and soft edges, encoded as a target's own icon data would be.
+ZazovoruVoda::Bytes paintLayerIconData()
+{
+    QImage icon(QSize(160, 160), QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, 160, 160);
+        gradient.setColorAt(0, QColor(240, 120, 40));
+        gradient.setColorAt(1, QColor(40, 90, 220, 200));
+        painter.setBrush(gradient);
+        painter.setPen(QPen(Qt::white, 6));
+        painter.drawEllipse(QRectF(12, 12, 136, 136));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "PNG");
+    return ZazovoruVoda::Bytes(png.begin(), png.end());
 }
 
 /// Enables or disables the layers for one scope and starts from an empty cache.
@@ -41,7 +103,7 @@ private:
     bool m_previous;
 };
 
-TEST(PaintLayerCacheTest, ALayeredOperationPaintsTheDirectPixelsAndIsPaintedOnce)
+TEST(PaintLayerCacheTest, ATranslucentFillOrWideStrokeFromALayerPaintsTheDirectPixelsAndIsPaintedOnce)
 {
     const QRectF face(7.5, 7.5, 65, 65);
     QPainterPath rounded;
@@ -101,47 +163,105 @@ TEST(PaintLayerCacheTest, ALayeredOperationPaintsTheDirectPixelsAndIsPaintedOnce
     }
 }
 
-TEST(PaintLayerCacheTest, OnlyTranslucentSinglePassOperationsMayBeLayered)
+TEST(PaintLayerCacheTest, WhatRoundsDifferentlyIsLayeredWithinOneLevelOfAFewEdgePixels)
 {
-    QImage image(QSize(10, 10), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    QPainter painter(&image);
-    const QColor translucent = QColor::fromRgbF(1, 1, 1, 0.5f);
-    const QColor opaque = QColor::fromRgbF(1, 1, 1, 1);
-    QPen cosmetic(translucent, 2);
-    cosmetic.setCosmetic(true);
+    // Opaque sources, dashed strokes and an image's smooth draw through an opacity round their edges differently
+    // alone in a layer than over the ground: at most one level of a channel, and only along the edges.
+    const QRectF face(7.5, 7.5, 65, 65);
+    QPainterPath rounded;
+    rounded.addRoundedRect(face, 16.25, 16.25);
+    const QColor opaque = QColor::fromRgbF(0.58f, 0.67f, 0.61f, 1);
+    const QColor translucent = QColor::fromRgbF(0, 0, 0, 0.24f);
+    QImage icon(QSize(160, 160), QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(240, 120, 40));
+        painter.setPen(QPen(Qt::white, 6));
+        painter.drawEllipse(QRectF(12, 12, 136, 136));
+    }
     struct Case
     {
         const char *name;
-        QPen pen;
-        bool layered;
+        QPointF offset;
+        std::function<void(QPainter &)> paint;
     };
-    const std::vector<Case> strokes = {
-        {"translucent, two device pixels", QPen(translucent, 1.0), true},
-        {"translucent, one device pixel (Qt's line stroker)", QPen(translucent, 0.5), false},
-        {"opaque", QPen(opaque, 1.0), false},
-        {"cosmetic", cosmetic, false},
+    const std::vector<Case> cases = {
+        {"dashed stroke of 1.2 device pixels",
+         {140.25, 88},
+         [&](QPainter &p) {
+             QPen pen(translucent, 0.6);
+             pen.setDashPattern({5, 5});
+             p.strokePath(rounded, pen);
+         }},
+        {"opaque gradient fill",
+         {68.5, 49},
+         [&](QPainter &p) { p.fillPath(rounded, angledGradient(face, -60, opaque, opaque.darker(140))); }},
+        {"opaque stroke", {68, 49}, [&](QPainter &p) { p.strokePath(rounded, QPen(opaque, 1.0)); }},
+        {"icon drawn smoothly at 0.82 on a quarter pixel",
+         {68.25, 49.75},
+         [&](QPainter &p) {
+             p.setRenderHint(QPainter::SmoothPixmapTransform);
+             p.setOpacity(0.82);
+             p.drawImage(face, icon);
+         }},
     };
-    for (const Case &item : strokes)
-        EXPECT_EQ(PaintLayerCache::layersStroke(painter, item.pen), item.layered) << item.name;
-    EXPECT_TRUE(PaintLayerCache::layersFill({translucent, translucent}));
-    EXPECT_FALSE(PaintLayerCache::layersFill({translucent, opaque}));
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        const ScopedLayers layers(true);
+        const QImage ground = paintLayerGround(QSize(240, 200) * 2);
+        const auto paintInto = [&](QImage &image, bool throughLayer) {
+            image.setDevicePixelRatio(2);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(item.offset);
+            if (throughLayer)
+                PaintLayerCache::draw(painter, face, QStringLiteral("case"), item.paint);
+            else
+                item.paint(painter);
+        };
+        QImage direct = ground;
+        paintInto(direct, false);
+        const PaintLayerCache::Statistics before = PaintLayerCache::statistics();
+        QImage layered = ground;
+        paintInto(layered, true);
+        QImage again = ground;
+        paintInto(again, true);
+        const PaintLayerCache::Statistics after = PaintLayerCache::statistics();
+        EXPECT_EQ(after.misses - before.misses, 1u) << "layered, not drawn directly";
+        EXPECT_EQ(after.hits - before.hits, 1u);
+        EXPECT_EQ(again, layered) << "the kept layer paints what it painted the first time";
+        // Counted over the whole picture, as a share of the operation's own square of 130 x 130 device pixels.
+        PictureDifference difference = pictureDifference(layered, direct);
+        difference.total = 130 * 130;
+        EXPECT_LE(difference.maxLevel, 1);
+        EXPECT_LE(difference.share(), 0.05) << difference.pixels << " of " << difference.total << " pixels differ";
+    }
 }
 
-TEST(PaintLayerCacheTest, TilesRenderTheSameWithAndWithoutLayers)
+TEST(PaintLayerCacheTest, TilesRenderWithLayersWithinOneLevelOfAFewPixels)
 {
     ZazovoruVoda::LaunchTarget gone;
     gone.kind = ZazovoruVoda::TargetKind::app;
     gone.name = "旧编辑器";
     gone.location = "/nonexistent/quorvel-gone.desktop";
     const ZazovoruVoda::SearchEntry entry(gone, std::nullopt, std::nullopt, {});
-    for (const bool light : {true, false}) {
-        SCOPED_TRACE(light ? "light" : "dark");
+    ZazovoruVoda::LaunchTarget site;
+    site.kind = ZazovoruVoda::TargetKind::web;
+    site.name = "站点";
+    site.location = "https://example.org/";
+    site.iconData = paintLayerIconData();
+    const ZazovoruVoda::SearchEntry iconEntry(site, std::nullopt, std::nullopt, {});
+    // At 1x the keycap's rim and hairline and the plates' rims are at most a device pixel wide: drawn directly, since
+    // a layer of them comes out two levels apart at a join.
+    for (const auto &[light, ratio] : {std::pair{true, 2.0}, std::pair{false, 2.0}, std::pair{true, 1.0}}) {
+        SCOPED_TRACE(std::string(light ? "light" : "dark") + " at " + std::to_string(int(ratio)) + "x");
         const QuorvelDarireriTests::ScopedPalette palette(light);
         const auto render = [&](bool layersOn) {
             const ScopedLayers layers(layersOn);
             QWidget sheet;
-            sheet.resize(420, 260);
+            sheet.resize(580, 260);
             new KeyTile("A", ZazovoruVoda::DisplayMode::full, std::nullopt, false, QRect(16, 16, 80, 98), &sheet);
             new KeyTile("B", ZazovoruVoda::DisplayMode::full, std::nullopt, true, QRect(112, 16, 80, 98), &sheet);
             new KeyTile("C", ZazovoruVoda::DisplayMode::key, ZazovoruVoda::KeyBinding(gone, ""), false,
@@ -149,17 +269,22 @@ TEST(PaintLayerCacheTest, TilesRenderTheSameWithAndWithoutLayers)
             new KeyTile("D", ZazovoruVoda::DisplayMode::full, ZazovoruVoda::KeyBinding(gone, ""), true,
                         QRect(304, 16, 96, 118), &sheet);
             new ResultTile(entry, true, QStringLiteral("1"), QRect(16, 130, 138, 126), &sheet);
-            QImage image = QuorvelDarireriTests::grabViewOver(&sheet, QColor(40, 70, 110));
+            new ResultTile(iconEntry, false, QStringLiteral("2"), QRect(170, 130, 138, 126), &sheet);
+            new KeyTile("E", ZazovoruVoda::DisplayMode::full, ZazovoruVoda::KeyBinding(site, ""), false,
+                        QRect(420, 16, 80, 98), &sheet);
+            QImage image = QuorvelDarireriTests::grabViewOver(&sheet, QColor(40, 70, 110), ratio);
             // Twice: the second paint comes from the kept layers.
             if (layersOn)
-                image = QuorvelDarireriTests::grabViewOver(&sheet, QColor(40, 70, 110));
+                image = QuorvelDarireriTests::grabViewOver(&sheet, QColor(40, 70, 110), ratio);
             return image;
         };
         const QImage direct = render(false);
         const PaintLayerCache::Statistics before = PaintLayerCache::statistics();
         const QImage layered = render(true);
         EXPECT_GT(PaintLayerCache::statistics().hits, before.hits);
-        EXPECT_EQ(layered, direct);
+        const PictureDifference difference = pictureDifference(layered, direct);
+        EXPECT_LE(difference.maxLevel, 1);
+        EXPECT_LE(difference.share(), 0.02) << difference.pixels << " of " << difference.total << " pixels differ";
     }
 }
 
