@@ -3,7 +3,9 @@
 #include "ZazovoruVoda/Foundation/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
+#include <future>
 #include <numeric>
 #include <string_view>
 
@@ -48,6 +50,50 @@ std::vector<std::uint32_t> textRanks(const std::vector<std::string_view> &texts)
     for (std::uint32_t &slot : slots)
         slot = rankOf[slot];
     return slots;
+}
+
+/// The entry's value for a sort key as one number that orders as the key does.
+std::uint64_t primaryKey(const CleaningResultsEntry &entry, int key)
+{
+    switch (key) {
+    case 0:
+        return entry.nameRank;
+    case 1:
+        return entry.directoryRank;
+    case 2:
+        return entry.typeRank;
+    case 3: {
+        // Negative times order below positive ones, and minus zero equals zero.
+        const double seconds = entry.modified == 0 ? 0.0 : entry.modified;
+        const auto bits = std::bit_cast<std::uint64_t>(seconds);
+        return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+    }
+    default:
+        return entry.bytes;
+    }
+}
+
+/// Positions of `entries` in the key's ascending order, ties by the unique tie rank.
+std::vector<std::uint32_t> ascendingOrder(const std::vector<CleaningResultsEntry> &entries, int key)
+{
+    struct Slot
+    {
+        std::uint64_t primary;
+        std::uint32_t tie;
+        std::uint32_t position;
+    };
+    // The compared values sit side by side, so the sort never reaches into the entries.
+    std::vector<Slot> slots(entries.size());
+    for (std::size_t position = 0; position < entries.size(); ++position)
+        slots[position] = {primaryKey(entries[position], key), entries[position].tieRank,
+                           static_cast<std::uint32_t>(position)};
+    std::sort(slots.begin(), slots.end(), [](const Slot &a, const Slot &b) {
+        return a.primary != b.primary ? a.primary < b.primary : a.tie < b.tie;
+    });
+    std::vector<std::uint32_t> order(slots.size());
+    for (std::size_t place = 0; place < slots.size(); ++place)
+        order[place] = slots[place].position;
+    return order;
 }
 
 } // namespace
@@ -189,6 +235,7 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
 
         const auto at = static_cast<std::uint32_t>(position);
         m_positions.emplace(row.id, position);
+        m_orders.categories.push_back(2);
         if (row.kind == ZazovoruVoda::SpaceCleaningKind::runningApplication)
             ++m_runningApplications;
         // A protected row is never recommended, even when the set names it.
@@ -201,10 +248,22 @@ CleaningResultsIndex::CleaningResultsIndex(std::vector<CleaningItemDisplay> item
         m_reviewableAllocated += row.allocatedBytes;
         if (recommendedIDs.count(row.id)) {
             m_categories[0].push_back(at);
+            m_orders.categories.back() = 0;
             m_recommendedAllocated += row.allocatedBytes;
         } else {
             m_categories[1].push_back(at);
+            m_orders.categories.back() = 1;
         }
+    }
+    // Each sort key's order is made once; the four besides size are sorted beside it on threads of their own.
+    {
+        std::vector<std::future<std::vector<std::uint32_t>>> others;
+        for (int key = 0; key < CleaningResultsOrders::kKeyCount - 1; ++key)
+            others.push_back(std::async(std::launch::async, [this, key] { return ascendingOrder(m_entries, key); }));
+        const int size = CleaningResultsOrders::kKeyCount - 1;
+        m_orders.ascending[size] = ascendingOrder(m_entries, size);
+        for (int key = 0; key < size; ++key)
+            m_orders.ascending[key] = others[static_cast<std::size_t>(key)].get();
     }
     m_reviewable = CleaningItemList(m_items, std::move(reviewable));
     m_recommended = CleaningItemList(m_items, m_categories[0]);
@@ -288,11 +347,26 @@ CleaningItemList CleaningResultsIndex::selectedItems(const CleaningIDSet &ids) c
     return CleaningItemList(m_items, std::move(positions));
 }
 
+CleaningItemList CleaningResultsIndex::itemsAt(CleaningItemList::Positions positions) const
+{
+    return CleaningItemList(m_items, std::move(positions));
+}
+
+int CleaningResultsIndex::sortKeyNumber(const std::string &sort)
+{
+    return sort == "name" ? 0 : sort == "directory" ? 1 : sort == "type" ? 2 : sort == "modified" ? 3 : 4;
+}
+
 CleaningResultsEntryList CleaningResultsIndex::entries(int tab, const CleaningIDSet *ids) const
 {
     if (ids)
         return selectedEntries(*ids);
     CleaningResultsEntryList list{m_items, {}};
+    if (tab >= 0 && tab <= 2) {
+        list.allEntries = m_entries.data();
+        list.orders = &m_orders;
+        list.category = tab;
+    }
     const auto &positions = category(tab);
     list.entries.reserve(positions.size());
     for (std::uint32_t position : positions)
@@ -334,21 +408,51 @@ std::optional<CleaningResultsProjection> CleaningResultsIndex::project(const Cle
     std::vector<const CleaningResultsEntry *> kept;
     kept.reserve(entries.size());
     const std::string needle = query.search.empty() ? std::string() : ZazovoruVoda::Text::folded(query.search);
+    const auto matches = [&query, &needle](const CleaningResultsEntry &entry) {
+        return query.search.empty() || entry.foldedPath.find(needle) != std::string::npos ||
+               (!entry.foldedName.empty() && entry.foldedName.find(needle) != std::string::npos);
+    };
+    // The key is chosen once, not at every comparison.
+    const int sortKey = sortKeyNumber(query.sort);
+    const bool ascending = query.ascending;
+    if (source.orders && source.allEntries) {
+        // A whole category: walk the key's ready order. Descending walks the runs of equal keys from the last,
+        // each run still in tie order, so flipping the direction never reorders equal rows.
+        const std::vector<std::uint32_t> &order = source.orders->ascending[sortKey];
+        const std::vector<std::uint8_t> &categories = source.orders->categories;
+        const CleaningResultsEntry *all = source.allEntries;
+        const auto category = static_cast<std::uint8_t>(source.category);
+        std::size_t visited = 0;
+        const auto visit = [&](std::uint32_t position) {
+            if (categories[position] == category && matches(all[position]))
+                kept.push_back(&all[position]);
+            return ++visited % kCancellationStride != 0 || !cancelled(isCancelled);
+        };
+        if (ascending) {
+            for (std::uint32_t position : order)
+                if (!visit(position))
+                    return std::nullopt;
+        } else {
+            std::size_t end = order.size();
+            while (end > 0) {
+                std::size_t begin = end - 1;
+                const std::uint64_t key = primaryKey(all[order[begin]], sortKey);
+                while (begin > 0 && primaryKey(all[order[begin - 1]], sortKey) == key)
+                    --begin;
+                for (std::size_t at = begin; at < end; ++at)
+                    if (!visit(order[at]))
+                        return std::nullopt;
+                end = begin;
+            }
+        }
+        return finishedProjection(source, kept, isCancelled);
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i % kCancellationStride == 0 && cancelled(isCancelled))
             return std::nullopt;
-        const CleaningResultsEntry *entry = entries[i];
-        if (query.search.empty() || entry->foldedPath.find(needle) != std::string::npos ||
-            (!entry->foldedName.empty() && entry->foldedName.find(needle) != std::string::npos))
-            kept.push_back(entry);
+        if (matches(*entries[i]))
+            kept.push_back(entries[i]);
     }
-    // The key is chosen once, not at every comparison.
-    const int sortKey = query.sort == "name"        ? 0
-                        : query.sort == "directory" ? 1
-                        : query.sort == "type"      ? 2
-                        : query.sort == "modified"  ? 3
-                                                    : 4;
-    const bool ascending = query.ascending;
     const auto before = [sortKey, ascending](const CleaningResultsEntry &a, const CleaningResultsEntry &b) {
         bool less = false;
         bool greater = false;
@@ -403,6 +507,14 @@ std::optional<CleaningResultsProjection> CleaningResultsIndex::project(const Cle
         if (source != &kept)
             kept.swap(scratch);
     }
+    return finishedProjection(source, kept, isCancelled);
+}
+
+std::optional<CleaningResultsProjection>
+CleaningResultsIndex::finishedProjection(const CleaningResultsEntryList &source,
+                                         const std::vector<const CleaningResultsEntry *> &kept,
+                                         const std::function<bool()> &isCancelled)
+{
     if (cancelled(isCancelled))
         return std::nullopt;
     CleaningResultsProjection projection;
@@ -410,6 +522,8 @@ std::optional<CleaningResultsProjection> CleaningResultsIndex::project(const Cle
     positions.reserve(kept.size());
     projection.selectableIDs.reserve(kept.size());
     for (const CleaningResultsEntry *entry : kept) {
+        if (positions.size() % kCancellationStride == 0 && cancelled(isCancelled))
+            return std::nullopt;
         positions.push_back(static_cast<std::uint32_t>(entry->position));
         if (entry->item->isSelectable)
             projection.selectableIDs.insert(entry->item->id);

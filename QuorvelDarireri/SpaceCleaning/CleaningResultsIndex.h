@@ -128,11 +128,27 @@ struct CleaningResultsEntry
     double modified = 0;
 };
 
+/// Every entry of one index in each sort key's ascending order (ties by `tieRank`), made once with the index, and
+/// each entry's category: a projection of a whole category walks one order and keeps what passes its filter.
+struct CleaningResultsOrders
+{
+    /// Sort keys in `CleaningResultsIndex::sortKeyNumber` order: name, directory, type, modified, size.
+    static constexpr int kKeyCount = 5;
+    std::vector<std::uint32_t> ascending[kKeyCount];
+    /// 0 recommended, 1 other, 2 protected, by position.
+    std::vector<std::uint8_t> categories;
+};
+
 /// Entries of one index with the rows they point into, what a projection reads.
 struct CleaningResultsEntryList
 {
     std::shared_ptr<const CleaningItemList::Rows> rows;
     std::vector<const CleaningResultsEntry *> entries;
+    /// Set when the entries are one whole category: the index's entries by position and its orders, which the
+    /// projection walks instead of sorting. Both live as long as the index the list came from.
+    const CleaningResultsEntry *allEntries = nullptr;
+    const CleaningResultsOrders *orders = nullptr;
+    int category = -1;
 
     std::size_t size() const { return entries.size(); }
 };
@@ -203,6 +219,8 @@ public:
     /// The selectable entries among `ids`, in list order.
     CleaningResultsEntryList selectedEntries(const CleaningIDSet &ids) const;
     CleaningItemList selectedItems(const CleaningIDSet &ids) const;
+    /// The rows at `positions` (places in `items`), in that order.
+    CleaningItemList itemsAt(CleaningItemList::Positions positions) const;
     /// The selected entries when `ids` is given, else the tab's category.
     CleaningResultsEntryList entries(int tab, const CleaningIDSet *ids) const;
     std::size_t entryCount(int tab) const;
@@ -215,8 +233,14 @@ public:
     /// Whether `a` goes strictly before `b` for the query's sort and direction; ties by path, then identity.
     static bool precedes(const CleaningResultsEntry &a, const CleaningResultsEntry &b,
                          const CleaningResultsQuery &query);
+    /// The sort key's place in `CleaningResultsOrders`; an unknown key sorts by size.
+    static int sortKeyNumber(const std::string &sort);
 
 private:
+    static std::optional<CleaningResultsProjection>
+    finishedProjection(const CleaningResultsEntryList &source, const std::vector<const CleaningResultsEntry *> &kept,
+                       const std::function<bool()> &isCancelled);
+
     std::shared_ptr<const CleaningItemList::Rows> m_items;
     CleaningItemList m_reviewable;
     CleaningItemList m_recommended;
@@ -230,6 +254,7 @@ private:
     std::vector<CleaningResultsEntry> m_entries;
     std::unordered_map<ZazovoruVoda::Uuid, std::size_t, CleaningUuidHash> m_positions;
     std::vector<CleaningItemList::Positions> m_categories;
+    CleaningResultsOrders m_orders;
 };
 
 } // namespace QuorvelDarireri

@@ -319,7 +319,8 @@ public:
     const CleaningResultsIndex &resultIndex() const { return *m_resultIndex; }
     std::uint64_t resultProjectionGeneration() const { return m_resultProjectionGeneration; }
     bool suspendsResultProjection() const { return m_suspendsResultProjection; }
-    const CleaningIDSet &selectedIDs() const { return m_selectedIDs; }
+    /// The selected identifiers, made from the selection's bits when first asked for after a change.
+    const CleaningIDSet &selectedIDs() const;
     std::uint64_t selectionRevision() const { return m_selectionRevision; }
     const CleaningItemList &selectedItemCache() const { return m_selectedItemCache; }
     std::uint64_t selectedByteCache() const { return m_selectedByteCache; }
@@ -347,8 +348,8 @@ public:
     void cancelResultProjection();
     /// Runs `done` once no projection newer than the one pending at the call is pending.
     void waitForResultProjection(std::function<void()> done);
-    /// After every assignment of the selection, given the previous one.
-    void selectionDidChange(const CleaningIDSet &previous);
+    /// After every assignment of the selection, told whether it differs from the previous one.
+    void selectionDidChange(bool changed);
     void refreshSelectionCaches();
     void refreshVisibleSelectionState();
 
@@ -541,6 +542,10 @@ private:
     CleaningResultsQuery currentQuery() const;
     void searchTextDidChange(const std::string &previous);
     void setSelectedIDs(CleaningIDSet ids);
+    /// Replaces the selection with `bits` (over the index's positions) and `outside` (identifiers it has no row
+    /// for), then tells `selectionDidChange` whether anything differs.
+    void assignSelection(std::vector<std::uint64_t> bits, CleaningIDSet outside);
+    bool isSelectedPosition(std::size_t position) const;
     void resetScroll();
     void resetSelectionForResults();
 
@@ -629,7 +634,11 @@ private:
     std::uint64_t m_resultProjectionGeneration = 0;
     std::vector<std::function<void()>> m_projectionWaiters;
     bool m_suspendsResultProjection = false;
-    CleaningIDSet m_selectedIDs;
+    /// The selection: a bit per position of the results index, plus the identifiers the index has no row for (a
+    /// selection made before its results are installed). The identifier set is built only when asked for.
+    std::vector<std::uint64_t> m_selectedBits;
+    CleaningIDSet m_selectedOutside;
+    mutable std::optional<CleaningIDSet> m_selectedIDView;
     std::uint64_t m_selectionRevision = 0;
     CleaningItemList m_selectedItemCache;
     std::uint64_t m_selectedByteCache = 0;

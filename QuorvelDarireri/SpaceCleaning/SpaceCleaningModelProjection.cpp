@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <bit>
 
 // The visible list: projections of the results index by tab, sort, search and only-selected, made at once for
 // small sources and on the projection worker for large ones; a late answer of replaced work is dropped. Also the
@@ -26,7 +27,22 @@ CleaningResultsQuery SpaceCleaningModel::currentQuery() const
 void SpaceCleaningModel::installResultIndex(std::shared_ptr<const CleaningResultsIndex> index)
 {
     cancelResultProjection();
+    // The selection is the same identifiers over the new rows.
+    CleaningIDSet selected;
+    if (index != m_resultIndex)
+        selected = selectedIDs();
+    const bool remap = index != m_resultIndex;
     m_resultIndex = std::move(index);
+    if (remap) {
+        m_selectedBits.assign((m_resultIndex->items().size() + 63) / 64, 0);
+        m_selectedOutside.clear();
+        for (const auto &id : selected) {
+            if (const auto at = m_resultIndex->position(id))
+                m_selectedBits[*at / 64] |= std::uint64_t{1} << (*at % 64);
+            else
+                m_selectedOutside.insert(id);
+        }
+    }
     m_resultProjectionCache.clear();
     m_resultProjectionOrder.clear();
     refreshSelectionCaches();
@@ -60,10 +76,10 @@ void SpaceCleaningModel::scheduleResultProjection()
             releaseProjectionWaitersIfIdle();
             return;
         }
-    const std::size_t source = m_onlySelected ? m_selectedIDs.size() : m_resultIndex->entryCount(query.tab);
+    const std::size_t source = m_onlySelected ? selectedIDs().size() : m_resultIndex->entryCount(query.tab);
     ++m_resultProjectionBuildCount;
     if (source <= CleaningResultsIndex::kSynchronousProjectionLimit || !m_services.projectionExecutor) {
-        const CleaningIDSet *ids = m_onlySelected ? &m_selectedIDs : nullptr;
+        const CleaningIDSet *ids = m_onlySelected ? &selectedIDs() : nullptr;
         if (auto projection = CleaningResultsIndex::project(m_resultIndex->entries(query.tab, ids), query))
             storeProjection(std::move(*projection), query);
         return;
@@ -76,7 +92,7 @@ void SpaceCleaningModel::scheduleResultProjection()
     std::shared_ptr<const CleaningResultsIndex> index = m_resultIndex;
     std::optional<CleaningIDSet> selected;
     if (m_onlySelected)
-        selected = m_selectedIDs;
+        selected = selectedIDs();
     QPointer<SpaceCleaningModel> self(this);
     auto task = m_services.projectionExecutor->submit(
         [index, query, selected, generation, self](const ZazovoruVoda::CancellationToken &token) {
@@ -140,9 +156,9 @@ void SpaceCleaningModel::waitForResultProjection(std::function<void()> done)
     m_projectionWaiters.push_back(std::move(done));
 }
 
-void SpaceCleaningModel::selectionDidChange(const CleaningIDSet &previous)
+void SpaceCleaningModel::selectionDidChange(bool changed)
 {
-    if (m_selectedIDs == previous || m_suspendsResultProjection)
+    if (!changed || m_suspendsResultProjection)
         return;
     ++m_selectionRevision;
     refreshSelectionCaches();
@@ -153,29 +169,75 @@ void SpaceCleaningModel::selectionDidChange(const CleaningIDSet &previous)
     announce();
 }
 
+const CleaningIDSet &SpaceCleaningModel::selectedIDs() const
+{
+    if (!m_selectedIDView) {
+        CleaningIDSet ids = m_selectedOutside;
+        const auto &rows = m_resultIndex->items();
+        for (std::size_t word = 0; word < m_selectedBits.size(); ++word)
+            for (std::uint64_t bits = m_selectedBits[word]; bits != 0; bits &= bits - 1)
+                ids.insert(rows[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))].id);
+        m_selectedIDView = std::move(ids);
+    }
+    return *m_selectedIDView;
+}
+
+bool SpaceCleaningModel::isSelectedPosition(std::size_t position) const
+{
+    return position / 64 < m_selectedBits.size() && (m_selectedBits[position / 64] >> (position % 64) & 1) != 0;
+}
+
 void SpaceCleaningModel::setSelectedIDs(CleaningIDSet ids)
 {
-    const CleaningIDSet previous = std::move(m_selectedIDs);
-    m_selectedIDs = std::move(ids);
-    selectionDidChange(previous);
+    std::vector<std::uint64_t> bits((m_resultIndex->items().size() + 63) / 64, 0);
+    CleaningIDSet outside;
+    for (const auto &id : ids) {
+        if (const auto at = m_resultIndex->position(id))
+            bits[*at / 64] |= std::uint64_t{1} << (*at % 64);
+        else
+            outside.insert(id);
+    }
+    assignSelection(std::move(bits), std::move(outside));
+}
+
+void SpaceCleaningModel::assignSelection(std::vector<std::uint64_t> bits, CleaningIDSet outside)
+{
+    bits.resize((m_resultIndex->items().size() + 63) / 64, 0);
+    const bool changed = bits != m_selectedBits || outside != m_selectedOutside;
+    m_selectedBits = std::move(bits);
+    m_selectedOutside = std::move(outside);
+    if (changed)
+        m_selectedIDView.reset();
+    selectionDidChange(changed);
 }
 
 void SpaceCleaningModel::refreshSelectionCaches()
 {
-    m_selectedItemCache = m_resultIndex->selectedItems(m_selectedIDs);
+    // The selected rows in list order, read from the bits without a look-up per row.
+    const auto &rows = m_resultIndex->items();
+    CleaningItemList::Positions positions;
     m_selectedByteCache = 0;
     m_selectedAllocatedByteCache = 0;
-    for (const CleaningItemDisplay &row : m_selectedItemCache) {
-        m_selectedByteCache += row.bytes;
-        m_selectedAllocatedByteCache += row.allocatedBytes;
-    }
+    for (std::size_t word = 0; word < m_selectedBits.size(); ++word)
+        for (std::uint64_t bits = m_selectedBits[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const CleaningItemDisplay &row = rows[at];
+            if (!row.isSelectable)
+                continue;
+            positions.push_back(static_cast<std::uint32_t>(at));
+            m_selectedByteCache += row.bytes;
+            m_selectedAllocatedByteCache += row.allocatedBytes;
+        }
+    m_selectedItemCache = m_resultIndex->itemsAt(std::move(positions));
 }
 
 void SpaceCleaningModel::refreshVisibleSelectionState()
 {
     std::size_t selectedVisible = 0;
-    for (const CleaningItemDisplay &row : m_selectedItemCache)
-        if (m_visible->selectableIDs.count(row.id))
+    const CleaningItemList &shown = m_visible->items;
+    const CleaningItemList::Positions &positions = shown.positions();
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        if (isSelectedPosition(positions[i]) && shown[i].isSelectable)
             ++selectedVisible;
     const std::size_t visible = m_visible->selectableIDs.size();
     m_allVisibleSelected = visible > 0 && selectedVisible == visible;

@@ -114,9 +114,7 @@ void SpaceCleaningModel::startScan()
 
     // Clear the previous result.
     installResultIndex(std::make_shared<const CleaningResultsIndex>());
-    const CleaningIDSet previous = m_selectedIDs;
-    m_selectedIDs.clear();
-    selectionDidChange(previous);
+    setSelectedIDs({});
     m_confirmedIDs.clear();
     m_detailID.reset();
     setResultScrollID(std::nullopt);
@@ -416,9 +414,7 @@ void SpaceCleaningModel::finishScan(const std::shared_ptr<SpaceCleaningTask> &ta
     m_candidates = std::move(prepared.candidates);
     m_recommendedIDs = std::move(prepared.recommendedIDs);
     m_automaticallySelectedIDs = std::move(prepared.automaticallySelectedIDs);
-    const CleaningIDSet previous = m_selectedIDs;
-    m_selectedIDs = m_automaticallySelectedIDs;
-    selectionDidChange(previous);
+    setSelectedIDs(m_automaticallySelectedIDs);
     ++m_selectionRevision;
     m_suspendsResultProjection = false;
     installResultIndex(std::move(prepared.index));

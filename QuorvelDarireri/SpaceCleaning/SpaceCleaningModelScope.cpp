@@ -377,10 +377,8 @@ std::optional<std::string> SpaceCleaningModel::sizeRangeError() const
 
 void SpaceCleaningModel::discardResults()
 {
-    const CleaningIDSet previous = m_selectedIDs;
     installResultIndex(std::make_shared<const CleaningResultsIndex>());
-    m_selectedIDs.clear();
-    selectionDidChange(previous);
+    setSelectedIDs({});
     m_recommendedIDs.clear();
     m_automaticallySelectedIDs.clear();
     m_detailID.reset();

@@ -48,27 +48,37 @@ void SpaceCleaningModel::toggleItemSelection(const Uuid &id)
     const auto *row = m_resultIndex->item(id);
     if (!row || !row->isSelectable)
         return;
-    CleaningIDSet selection = m_selectedIDs;
-    if (!selection.erase(id))
-        selection.insert(id);
-    setSelectedIDs(std::move(selection));
+    const std::size_t at = *m_resultIndex->position(id);
+    std::vector<std::uint64_t> bits = m_selectedBits;
+    bits.resize((items().size() + 63) / 64, 0);
+    bits[at / 64] ^= std::uint64_t{1} << (at % 64);
+    assignSelection(std::move(bits), m_selectedOutside);
 }
 
 void SpaceCleaningModel::toggleVisibleSelection()
 {
     if (m_task || m_requiresRescan)
         return;
-    CleaningIDSet selection = m_selectedIDs;
-    const bool allSelected = std::all_of(visibleSelectableIDs().begin(), visibleSelectableIDs().end(),
-                                         [&selection](const Uuid &id) { return selection.count(id) > 0; });
+    // The visible list's rows are the index's, so their positions address the selection's bits.
+    const CleaningItemList &visible = visibleItems();
+    const CleaningItemList::Positions &positions = visible.positions();
+    bool allSelected = true;
+    for (std::size_t i = 0; i < positions.size() && allSelected; ++i)
+        if (visible[i].isSelectable && !isSelectedPosition(positions[i]))
+            allSelected = false;
+    std::vector<std::uint64_t> bits = m_selectedBits;
+    bits.resize((items().size() + 63) / 64, 0);
     // Only the visible rows change: a selection made under another tab or search stays.
-    for (const auto &id : visibleSelectableIDs()) {
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (!visible[i].isSelectable)
+            continue;
+        const std::uint64_t bit = std::uint64_t{1} << (positions[i] % 64);
         if (allSelected)
-            selection.erase(id);
+            bits[positions[i] / 64] &= ~bit;
         else
-            selection.insert(id);
+            bits[positions[i] / 64] |= bit;
     }
-    setSelectedIDs(std::move(selection));
+    assignSelection(std::move(bits), m_selectedOutside);
 }
 
 void SpaceCleaningModel::clearSelection()
@@ -106,7 +116,7 @@ void SpaceCleaningModel::selectRecommended()
         [generation](SpaceCleaningModel &model, std::vector<Uuid> unchanged) {
             if (model.m_generation != generation || model.m_task || model.m_requiresRescan)
                 return;
-            CleaningIDSet selection = model.m_selectedIDs;
+            CleaningIDSet selection = model.selectedIDs();
             for (const auto &id : unchanged)
                 if (model.m_candidates.count(id))
                     selection.insert(id);

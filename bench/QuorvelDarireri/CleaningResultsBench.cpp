@@ -187,6 +187,15 @@ void BM_CleaningSelectAllOfTab(benchmark::State &state)
     });
 }
 
+/// The select-all box of a tab: every visible row of the 72,000 reviewable ones, then none again.
+void BM_CleaningToggleVisibleSelection(benchmark::State &state)
+{
+    listChange(state, [](SpaceCleaningModel &model, int) {
+        model.selectTab(CleaningResultTab::reviewable);
+        model.toggleVisibleSelection();
+    });
+}
+
 double duSeconds(const std::filesystem::path &folder)
 {
     const auto start = Clock::now();
@@ -258,4 +267,5 @@ BENCHMARK(BM_CleaningSortKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningSortKeyUncached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningSearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningSelectAllOfTab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleaningToggleVisibleSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleaningScanToPublishedResults)->Unit(benchmark::kMillisecond)->Iterations(3);

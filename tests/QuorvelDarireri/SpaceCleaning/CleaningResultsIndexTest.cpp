@@ -153,7 +153,7 @@ TEST(CleaningResultsIndex, ACancelledProjectionGivesNothing)
     query.tab = 1;
     query.sort = "name";
     int asked = 0;
-    // Cancelled in the middle of the merge passes.
+    // Cancelled part way through the ordering.
     EXPECT_FALSE(CleaningResultsIndex::project(index.entries(1, nullptr), query, [&] { return ++asked > 4; }));
 }
 
