@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextEdit>
 #include <functional>
 #include <optional>
 #include <vector>

@@ -29,10 +29,23 @@ void VaultInputStyle::plainFields()
             continue;
         field->setFrame(false);
         field->setFont(WorkbenchFonts::pixelFont(12));
+        // The kit field's colours: the typed text in ink, the placeholder in the secondary text colour, so both
+        // read on the field surface of either look.
+        const ThemePalette look = WorkbenchEnvironment::paletteOf(this);
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Text, look.ink());
+        palette.setColor(QPalette::PlaceholderText, look.secondaryText());
+        palette.setColor(QPalette::Highlight, look.accent());
         field->setPalette(palette);
     }
+}
+
+bool VaultInputStyle::event(QEvent *event)
+{
+    if (event->type() == WorkbenchEnvironment::changeEventType() || event->type() == QEvent::ParentChange)
+        plainFields();
+    return QWidget::event(event);
 }
 
 void VaultInputStyle::childEvent(QChildEvent *event)

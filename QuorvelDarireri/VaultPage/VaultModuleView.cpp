@@ -9,7 +9,12 @@
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultLockedView.h"
 #include "QuorvelDarireri/VaultPage/VaultModelAdapters.h"
+#include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultPasswordSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
+#include "QuorvelDarireri/WorkbenchContext/WorkbenchDraftCloseCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchItemModalPresenter.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
@@ -68,7 +73,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override
     {
-        const int cardHeight = m_card->sizeHint().height();
+        // Wrapped lines make the card taller at its fixed width than its plain size hint says; laid out short, the
+        // controls' spacing would be squeezed away.
+        const int cardHeight = std::max(m_card->sizeHint().height(),
+                                        m_card->hasHeightForWidth() ? m_card->heightForWidth(m_card->width()) : 0);
         const int top = int(0.42 * height() - 0.42 * cardHeight);
         m_card->setGeometry((width() - m_card->width()) / 2, std::max(0, top), m_card->width(), cardHeight);
     }
@@ -81,13 +89,10 @@ QString sheetTitle(VaultSheet sheet)
 {
     switch (sheet) {
     case VaultSheet::setup:
-        return QStringLiteral("设置独立密码");
     case VaultSheet::password:
-        return QStringLiteral("更改密码");
     case VaultSheet::passwordHint:
-        return QStringLiteral("密码提示");
     case VaultSheet::touchIDDefault:
-        return QStringLiteral("默认解锁方式");
+        break;
     case VaultSheet::backup:
         return QStringLiteral("导出加密备份");
     case VaultSheet::restore:
@@ -110,8 +115,16 @@ VaultModuleView::VaultModuleView(VaultModel &model, VaultModuleEnvironment envir
 
     m_sheets = new WorkbenchItemModalPresenter<VaultSheetItem>(
         this, [this](const VaultSheetItem &item) { return makeSheet(item.id); });
-    m_sheets->setOnRequestDismiss([this] { m_model.dismissSheet(); });
+    m_hintClose = new WorkbenchDraftCloseCoordinator(this);
+    // The hint dialog alone knows whether its draft is edited: a close request for it is its decision.
+    m_sheets->setOnRequestDismiss([this] {
+        if (m_model.sheet() == VaultSheet::passwordHint)
+            m_hintClose->requestClose();
+        else
+            m_model.dismissSheet();
+    });
     m_sheets->setOnDismiss([this] {
+        m_hintClose->setConfirmingDiscard(false);
         if (m_model.sheet())
             m_model.dismissSheet();
         if (m_model.restorePreview() || m_model.restoreSourceName())
@@ -300,6 +313,20 @@ WBPageHeader *VaultModuleView::makeHeader()
 
 QWidget *VaultModuleView::makeSheet(VaultSheet sheet)
 {
+    switch (sheet) {
+    case VaultSheet::setup:
+        return new VaultSetupSheet(m_model, *m_adapter);
+    case VaultSheet::password:
+        return new VaultPasswordSheet(m_model, *m_adapter);
+    case VaultSheet::passwordHint:
+        m_hintClose->setConfirmingDiscard(false);
+        return new VaultPasswordHintSheet(m_model, *m_adapter, *m_hintClose, m_environment.postToast, this);
+    case VaultSheet::touchIDDefault:
+        return new VaultTouchIDDefaultSheet(m_model, m_environment.postToast);
+    case VaultSheet::backup:
+    case VaultSheet::restore:
+        break;
+    }
     auto *note = new VaultFormLabel(QStringLiteral("此版本尚未包含这一页的内容。"), VaultFormLabel::Role::text, 12);
     auto *close = new WBButton(QStringLiteral("关闭"), WBButtonStyle());
     connect(close, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });

@@ -18,6 +18,7 @@ class VaultModelClipboardAdapter;
 class VaultModelEditorAdapter;
 class VaultUnlockedView;
 class WBPageHeader;
+class WorkbenchDraftCloseCoordinator;
 template <typename Item> class WorkbenchItemModalPresenter;
 
 /// What the workbench gives the private-space page besides its model.
@@ -98,6 +99,7 @@ private:
     QPointer<VaultUnlockedView> m_unlocked;
     QPointer<QWidget> m_protection;
     WorkbenchItemModalPresenter<VaultSheetItem> *m_sheets = nullptr;
+    WorkbenchDraftCloseCoordinator *m_hintClose = nullptr;
 };
 
 } // namespace QuorvelDarireri

@@ -48,6 +48,13 @@ std::optional<QString> VaultNewPasswordFields::ruleMessage(const QString &passwo
     return std::nullopt;
 }
 
+bool VaultNewPasswordFields::isAcceptable(const QString &password, const QString &confirmation)
+{
+    const std::string typed = password.toStdString();
+    return ZazovoruVoda::Text::characterCount(typed) >= ZazovoruVoda::VaultCryptography::kMinimumPasswordLength &&
+           ZazovoruVoda::Text::canonicallyEqual(typed, confirmation.toStdString());
+}
+
 QString VaultNewPasswordFields::password() const
 {
     return m_password->text();

@@ -25,6 +25,9 @@ public:
     /// user-perceived characters; texts compare as Unicode text (either normal form).
     static std::optional<QString> ruleMessage(const QString &password, const QString &confirmation);
 
+    /// A password long enough with a confirmation equal to it: what the dialogs' confirm buttons ask.
+    static bool isAcceptable(const QString &password, const QString &confirmation);
+
     QString password() const;
     QString confirmation() const;
     void clear();

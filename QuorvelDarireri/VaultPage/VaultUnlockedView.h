@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
+
 #include "ZazovoruVoda/Foundation/Uuid.h"
 
 #include <QAbstractButton>

@@ -18,8 +18,16 @@
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultFormattingToolbar.h"
 #include "QuorvelDarireri/VaultPage/VaultLockedView.h"
+#include "QuorvelDarireri/VaultPage/VaultNewPasswordFields.h"
+#include "QuorvelDarireri/VaultPage/VaultPasswordField.h"
+#include "QuorvelDarireri/VaultPage/VaultPasswordHintField.h"
+#include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultPasswordSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPrivateTextEditor.h"
+#include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 #include "QuorvelDarireri/VaultPage/VaultTitleField.h"
+#include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
@@ -365,6 +373,189 @@ TEST(VaultModuleView, TheDeleteConfirmationNamesTheTextAndDeletesOnlyOnConfirm)
     EXPECT_TRUE(fixture.model->documents().empty());
     EXPECT_FALSE(unlocked->deletion());
     EXPECT_EQ(unlocked->emptyMessage()->text(), QStringLiteral("新建你的第一条文本"));
+}
+
+TEST(VaultModuleView, TheSetUpDialogCreatesTheSpaceAndThePasswordDialogChangesItsPassword)
+{
+    VaultPageFixture fixture;
+    fixture.make(false);
+    fixture.page->lockedView()->setupButton()->click();
+    fixture.pump();
+    QPointer<VaultSetupSheet> setup = fixture.window->findChild<VaultSetupSheet *>();
+    ASSERT_NE(setup, nullptr);
+    const QString password = QStringLiteral("海上明月共潮生");
+    VaultPageFixture::type(setup->newPasswordFields()->passwordField()->field(), password);
+    VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), QStringLiteral("海上明月"));
+    EXPECT_EQ(setup->newPasswordFields()->messageLabel()->text(), QStringLiteral("两次输入的密码不一致。"));
+    EXPECT_FALSE(setup->confirmButton()->isEnabled()) << "a mismatched confirmation can be confirmed";
+    // The model refuses the mismatch on its own too, and the dialog shows its word and stays.
+    fixture.model->createVault(password, QStringLiteral("海上明月"), std::nullopt);
+    fixture.settle([&] { return !fixture.model->busy(); });
+    ASSERT_FALSE(fixture.model->isConfigured());
+    ASSERT_TRUE(setup);
+    EXPECT_TRUE(setup->errorRows()->errorLabel()->isVisibleTo(setup));
+    EXPECT_EQ(setup->errorRows()->errorLabel()->text(), QStringLiteral("两次输入的密码不一致。"));
+    EXPECT_EQ(fixture.model->sheet(), VaultSheet::setup);
+
+    VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), QStringLiteral("共潮生"));
+    VaultPageFixture::type(setup->hintField()->field(), QStringLiteral("春江花月夜"));
+    EXPECT_TRUE(setup->confirmButton()->isEnabled());
+    fixture.renderBoth(QStringLiteral("sheet-setup"));
+    setup->confirmButton()->click();
+    EXPECT_TRUE(setup->newPasswordFields()->password().isEmpty()) << "the password outlived the press";
+    EXPECT_TRUE(setup->newPasswordFields()->confirmation().isEmpty());
+    EXPECT_EQ(setup->hintField()->text(), QStringLiteral("春江花月夜")) << "the hint stays until the dialog goes";
+    fixture.settle([&] { return !fixture.model->busy(); });
+    ASSERT_TRUE(fixture.model->isUnlocked()) << fixture.model->errorMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(fixture.model->sheet());
+    EXPECT_FALSE(fixture.coordinator.isPresenting());
+
+    fixture.model->beginPasswordChange();
+    fixture.pump();
+    QPointer<VaultPasswordSheet> change = fixture.window->findChild<VaultPasswordSheet *>();
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->hintField()->text(), QStringLiteral("春江花月夜")) << "the stored hint carries over";
+    const QString next = QStringLiteral("江畔何人初见月");
+    VaultPageFixture::type(change->newPasswordFields()->passwordField()->field(), next);
+    VaultPageFixture::type(change->newPasswordFields()->confirmationField()->field(), next);
+    EXPECT_FALSE(change->confirmButton()->isEnabled()) << "confirmable without the current password";
+    VaultPageFixture::type(change->currentField()->field(), password);
+    EXPECT_TRUE(change->confirmButton()->isEnabled());
+    fixture.renderBoth(QStringLiteral("sheet-password"));
+    change->confirmButton()->click();
+    EXPECT_TRUE(change->currentField()->text().isEmpty());
+    EXPECT_TRUE(change->newPasswordFields()->password().isEmpty());
+    fixture.settle([&] { return !fixture.model->busy(); });
+    ASSERT_FALSE(fixture.model->isUnlocked()) << "a changed password locks";
+    EXPECT_FALSE(fixture.model->sheet());
+    fixture.pump();
+    EXPECT_FALSE(fixture.coordinator.isPresenting());
+
+    fixture.unlockThroughCard(next);
+    EXPECT_TRUE(fixture.model->isUnlocked()) << "the new password does not open the space";
+    EXPECT_EQ(fixture.model->passwordHint(), QStringLiteral("春江花月夜"));
+}
+
+TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
+{
+    VaultPageFixture fixture;
+    fixture.make(false);
+    fixture.model->beginSetup();
+    fixture.pump();
+    QPointer<VaultSetupSheet> setup = fixture.window->findChild<VaultSetupSheet *>();
+    ASSERT_NE(setup, nullptr);
+    VaultPageFixture::type(setup->newPasswordFields()->passwordField()->field(), QStringLiteral("abcdef"));
+    VaultPageFixture::type(setup->newPasswordFields()->confirmationField()->field(), QStringLiteral("abcdef"));
+    VaultPageFixture::type(setup->hintField()->field(), QStringLiteral("字母"));
+    QPointer<QLineEdit> field = setup->newPasswordFields()->passwordField()->field();
+    QPointer<QLineEdit> hint = setup->hintField()->field();
+    fixture.model->lock(QStringLiteral("已手动锁定"));
+    if (field)
+        EXPECT_TRUE(field->text().isEmpty());
+    if (hint)
+        EXPECT_TRUE(hint->text().isEmpty());
+    fixture.pump();
+    EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the set-up dialog outlived the lock";
+
+    fixture.window.reset();
+    fixture.model.reset();
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    ASSERT_TRUE(fixture.model->setPasswordHint(QStringLiteral("老地方")));
+    struct Typed
+    {
+        VaultSheet sheet;
+        std::function<std::vector<QLineEdit *>(QWidget *)> fields;
+    };
+    const Typed cases[] = {
+        {VaultSheet::password,
+         [](QWidget *window) {
+             auto *sheet = window->findChild<VaultPasswordSheet *>();
+             return std::vector<QLineEdit *>{
+                 sheet->currentField()->field(), sheet->newPasswordFields()->passwordField()->field(),
+                 sheet->newPasswordFields()->confirmationField()->field(), sheet->hintField()->field()};
+         }},
+        {VaultSheet::passwordHint,
+         [](QWidget *window) {
+             return std::vector<QLineEdit *>{window->findChild<VaultPasswordHintSheet *>()->hintField()->field()};
+         }},
+    };
+    for (const Typed &row : cases) {
+        SCOPED_TRACE(vaultSheetRawValue(row.sheet).toStdString());
+        if (!fixture.model->isUnlocked()) {
+            fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+            fixture.pump();
+        }
+        fixture.model->setSheet(row.sheet);
+        fixture.pump();
+        std::vector<QPointer<QLineEdit>> fields;
+        for (QLineEdit *edit : row.fields(fixture.window.get())) {
+            VaultPageFixture::type(edit, QStringLiteral("秘密"));
+            fields.emplace_back(edit);
+        }
+        if (row.sheet == VaultSheet::passwordHint)
+            fixture.renderBoth(QStringLiteral("sheet-password-hint"));
+        fixture.model->lock(QStringLiteral("已手动锁定"));
+        for (const QPointer<QLineEdit> &edit : fields)
+            if (edit)
+                EXPECT_TRUE(edit->text().isEmpty()) << "a field kept its text through the lock";
+        fixture.pump();
+        EXPECT_FALSE(fixture.coordinator.isPresenting());
+    }
+}
+
+TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprintDialogSaysItIsUnavailable)
+{
+    VaultPageFixture fixture;
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    fixture.pump();
+    fixture.model->setSheet(VaultSheet::passwordHint);
+    fixture.pump();
+    QPointer<VaultPasswordHintSheet> hint = fixture.window->findChild<VaultPasswordHintSheet *>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->removeButton()->isVisibleTo(hint)) << "nothing stored to remove";
+    VaultPageFixture::type(hint->hintField()->field(), QStringLiteral("   "));
+    EXPECT_FALSE(hint->saveButton()->isEnabled()) << "a hint of spaces can be saved";
+    fixture.coordinator.requestDismissTopmost();
+    fixture.pump();
+    EXPECT_FALSE(fixture.model->sheet()) << "only surrounding spaces changed: the dialog closes at once";
+
+    fixture.model->setSheet(VaultSheet::passwordHint);
+    fixture.pump();
+    hint = fixture.window->findChild<VaultPasswordHintSheet *>();
+    ASSERT_NE(hint, nullptr);
+    VaultPageFixture::type(hint->hintField()->field(), QStringLiteral("老地方"));
+    hint->cancelButton()->click();
+    fixture.pump();
+    EXPECT_TRUE(hint->confirmingDiscard()) << "an edited hint closes without asking";
+    EXPECT_EQ(fixture.model->sheet(), VaultSheet::passwordHint);
+    fixture.coordinator.requestDismissTopmost();
+    fixture.pump();
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(hint->confirmingDiscard()) << "the question's own close request continues editing";
+    EXPECT_EQ(hint->hintField()->text(), QStringLiteral("老地方"));
+    hint->saveButton()->click();
+    fixture.pump();
+    EXPECT_EQ(fixture.model->passwordHint(), QStringLiteral("老地方"));
+    EXPECT_FALSE(fixture.model->sheet());
+    ASSERT_FALSE(fixture.toasts.empty());
+    EXPECT_EQ(fixture.toasts.back(), QStringLiteral("已保存密码提示"));
+
+    fixture.model->setSheet(VaultSheet::touchIDDefault);
+    fixture.pump();
+    auto *touch = fixture.window->findChild<VaultTouchIDDefaultSheet *>();
+    ASSERT_NE(touch, nullptr);
+    EXPECT_EQ(touch->unavailableLabel()->text(),
+              QStringLiteral("这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。"));
+    EXPECT_TRUE(touch->unavailableLabel()->isVisibleTo(touch));
+    EXPECT_FALSE(touch->confirmButton()->isEnabled());
+    fixture.renderBoth(QStringLiteral("sheet-touch-id-default"));
+    touch->keepPasswordButton()->click();
+    fixture.pump();
+    EXPECT_FALSE(fixture.model->sheet());
+    EXPECT_EQ(fixture.model->preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::password);
 }
 
 } // namespace VaultModuleViewTestCases

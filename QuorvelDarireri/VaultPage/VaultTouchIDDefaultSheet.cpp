@@ -1,0 +1,77 @@
+#include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
+
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
+#include "QuorvelDarireri/VaultPage/VaultSheetError.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
+
+#include <QVBoxLayout>
+
+namespace QuorvelDarireri {
+
+VaultTouchIDDefaultSheet::VaultTouchIDDefaultSheet(VaultModel &model, std::function<void(const QString &)> postToast,
+                                                   QWidget *parent)
+    : QWidget(parent), m_model(model), m_postToast(std::move(postToast))
+{
+    setObjectName(QStringLiteral("qz.modal.vault.touchIDDefault"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *explanation = new VaultFormLabel(
+        QStringLiteral("设为默认后，锁定页会优先显示「使用指纹解锁」。点击后开始验证，也可以改用独立密码。"),
+        VaultFormLabel::Role::text, 12, content);
+    explanation->setWordWrap(true);
+    m_unavailable =
+        new VaultFormLabel(QString::fromUtf8(kUnavailableText), VaultFormLabel::Role::secondaryText, 12, content);
+    m_unavailable->setObjectName(QStringLiteral("qz.vault.touchIDDefault.unavailable"));
+    m_unavailable->setWordWrap(true);
+    m_error = new VaultSheetError(content);
+    column->addWidget(explanation);
+    column->addWidget(m_unavailable);
+    column->addWidget(m_error);
+
+    m_keep = new WBButton(QStringLiteral("保留密码为默认"), WBButtonStyle());
+    m_keep->setObjectName(QStringLiteral("qz.vault.touchIDDefault.keepPassword"));
+    connect(m_keep, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
+    m_confirm = new WBButton(QStringLiteral("设为默认"), WBButtonStyle(true));
+    m_confirm->setObjectName(QStringLiteral("qz.vault.touchIDDefault.confirm"));
+    connect(m_confirm, &QAbstractButton::clicked, this, &VaultTouchIDDefaultSheet::confirm);
+
+    m_frame = new WorkbenchDialogFrame(QStringLiteral("将指纹设为默认解锁方式？"), [this] { m_model.dismissSheet(); },
+                                       content, {nullptr, m_keep, m_confirm});
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+    connect(&m_model, &VaultModel::changed, this, &VaultTouchIDDefaultSheet::synchronize);
+    synchronize();
+}
+
+VaultTouchIDDefaultSheet::~VaultTouchIDDefaultSheet() = default;
+
+bool VaultTouchIDDefaultSheet::canConfirm(bool unlocked, bool biometricEnabled, bool biometricAvailable, bool busy)
+{
+    return unlocked && biometricEnabled && biometricAvailable && !busy;
+}
+
+void VaultTouchIDDefaultSheet::confirm()
+{
+    if (!canConfirm(m_model.isUnlocked(), m_model.biometricEnabled(), m_model.biometricAvailable(), m_model.busy()))
+        return;
+    if (!m_model.setPreferredUnlockMethod(ZazovoruVoda::VaultUnlockMethod::touchID))
+        return;
+    m_model.dismissSheet();
+    if (m_postToast)
+        m_postToast(QStringLiteral("已将指纹设为默认解锁方式"));
+}
+
+void VaultTouchIDDefaultSheet::synchronize()
+{
+    m_unavailable->setVisible(!m_model.biometricAvailable());
+    m_confirm->setEnabled(
+        canConfirm(m_model.isUnlocked(), m_model.biometricEnabled(), m_model.biometricAvailable(), m_model.busy()));
+    m_error->setState(m_model.busy(), m_model.errorMessage());
+}
+
+} // namespace QuorvelDarireri

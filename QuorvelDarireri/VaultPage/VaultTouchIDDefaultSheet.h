@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace QuorvelDarireri {
+
+class VaultFormLabel;
+class VaultModel;
+class VaultSheetError;
+class WBButton;
+class WorkbenchDialogFrame;
+
+/// "将指纹设为默认解锁方式？": makes the fingerprint the locked card's first way in. "设为默认" is offered only while
+/// the space is unlocked and the fingerprint is on and usable; where it cannot be used (always on this desktop) the
+/// dialog says so and only keeping the password is left. It holds no plaintext.
+class VaultTouchIDDefaultSheet final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kUnavailableText = "这台电脑当前无法使用指纹解锁。请继续使用私密空间密码。";
+
+    VaultTouchIDDefaultSheet(VaultModel &model, std::function<void(const QString &)> postToast,
+                             QWidget *parent = nullptr);
+    ~VaultTouchIDDefaultSheet() override;
+
+    static bool canConfirm(bool unlocked, bool biometricEnabled, bool biometricAvailable, bool busy);
+
+    void confirm();
+
+    VaultFormLabel *unavailableLabel() const { return m_unavailable; }
+    WBButton *keepPasswordButton() const { return m_keep; }
+    WBButton *confirmButton() const { return m_confirm; }
+
+private:
+    void synchronize();
+
+    VaultModel &m_model;
+    std::function<void(const QString &)> m_postToast;
+    WorkbenchDialogFrame *m_frame = nullptr;
+    VaultFormLabel *m_unavailable = nullptr;
+    VaultSheetError *m_error = nullptr;
+    WBButton *m_keep = nullptr;
+    WBButton *m_confirm = nullptr;
+};
+
+} // namespace QuorvelDarireri
