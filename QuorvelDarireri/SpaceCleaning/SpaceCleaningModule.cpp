@@ -8,7 +8,6 @@
 #include "QuorvelDarireri/Platform/Linux/XdgApplicationFolders.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
-#include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/QtFileChooser.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAppModel.h"
 
@@ -21,6 +20,7 @@
 #include "ZazovoruVoda/SpaceCleaning/SpaceCleaningToolActivity.h"
 
 #include <QDBusConnection>
+#include <QUrl>
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -53,6 +53,7 @@ struct SpaceCleaningModule::Parts
     std::unique_ptr<DesktopEntryApplicationCatalog> catalog;
     std::mutex catalogLock;
     std::unique_ptr<DesktopServicesUrlOpener> folderOpener;
+    PreviewPresenter previewPresenter;
     std::unique_ptr<FileManager1Revealer> revealer;
     std::unique_ptr<InodeFileBookmarks> bookmarks;
     std::unique_ptr<QtFileChooser> chooser;
@@ -142,8 +143,11 @@ SpaceCleaningModule::SpaceCleaningModule(const std::filesystem::path &directory,
     };
     services.showPreview = [&parts](const ZazovoruVoda::SpaceCleaningURL &url) {
         // The in-app preview over the workbench window; the desktop's handler is one button away.
-        CleaningPreviewDialog::present(QString::fromStdString(url.path()), *parts.folderOpener,
-                                       parts.model ? parts.model->hostWindow() : nullptr);
+        const QString path = QString::fromStdString(url.path());
+        if (parts.previewPresenter)
+            parts.previewPresenter(path, *parts.folderOpener, parts.model ? parts.model->hostWindow() : nullptr);
+        else
+            parts.folderOpener->open(QUrl::fromLocalFile(path));
     };
     services.revealer = parts.revealer.get();
     services.bookmarks = parts.bookmarks.get();
@@ -240,6 +244,11 @@ WorkbenchModuleDescriptor SpaceCleaningModule::descriptor()
                                          model.reduceMotion(), model.systemReducesMotion(), model.hostWindow()};
     };
     return made;
+}
+
+void SpaceCleaningModule::setPreviewPresenter(PreviewPresenter presenter)
+{
+    m_parts->previewPresenter = std::move(presenter);
 }
 
 SpaceCleaningModel &SpaceCleaningModule::model() const

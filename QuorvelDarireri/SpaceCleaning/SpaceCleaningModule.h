@@ -3,10 +3,16 @@
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchModuleDescriptor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchShellModule.h"
 
+#include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace QuorvelDarireri {
+
+class UrlOpening;
 
 class CleaningHistorySearchModel;
 class SpaceCleaningModel;
@@ -33,6 +39,10 @@ public:
     CleaningHistorySearchModel &historySearch() const;
     const std::string &historyTimeZone() const;
     void setHistoryTimeZone(std::string timeZoneIdentifier);
+    /// How an item's preview is shown over the host window (the cleaning page's dialog); until one is set, a
+    /// preview opens the file in the desktop's default application.
+    using PreviewPresenter = std::function<void(const QString &path, UrlOpening &opener, QWidget *host)>;
+    void setPreviewPresenter(PreviewPresenter presenter);
 
     void updateVisibility(const WorkbenchModuleVisibility &visibility) override;
     bool hasOpenDialog() const override;

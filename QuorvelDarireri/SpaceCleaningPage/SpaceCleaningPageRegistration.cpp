@@ -2,6 +2,7 @@
 
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModule.h"
+#include "QuorvelDarireri/SpaceCleaningPage/CleaningPreviewDialog.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModel.h"
 #include "QuorvelDarireri/WorkbenchContext/WorkbenchContextModule.h"
@@ -13,6 +14,10 @@ namespace QuorvelDarireri {
 WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceCleaningModule> cleaning,
                                                           std::shared_ptr<WorkbenchContextModule> context)
 {
+    if (cleaning)
+        cleaning->setPreviewPresenter([](const QString &path, UrlOpening &opener, QWidget *host) {
+            CleaningPreviewDialog::present(path, opener, host);
+        });
     WorkbenchModuleRegistration registration =
         cleaning ? WorkbenchModuleRegistration::of(SpaceCleaningModule::descriptor(), cleaning)
                  : WorkbenchModuleRegistration::page(SpaceCleaningModule::descriptor(), nullptr);
