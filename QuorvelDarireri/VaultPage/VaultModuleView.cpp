@@ -71,7 +71,19 @@ public:
     QSize sizeHint() const override { return {m_card->sizeHint().width(), minimumHeight()}; }
 
 protected:
-    void resizeEvent(QResizeEvent *) override
+    bool event(QEvent *event) override
+    {
+        // The card grows when a message line appears (a wrong password): placed again at its new height, or its
+        // layout squeezes the gaps between the password row and the unlock button away.
+        if (event->type() == QEvent::LayoutRequest)
+            place();
+        return QWidget::event(event);
+    }
+
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place()
     {
         // Wrapped lines make the card taller at its fixed width than its plain size hint says; laid out short, the
         // controls' spacing would be squeezed away.
@@ -81,7 +93,6 @@ protected:
         m_card->setGeometry((width() - m_card->width()) / 2, std::max(0, top), m_card->width(), cardHeight);
     }
 
-private:
     VaultLockedView *m_card;
 };
 

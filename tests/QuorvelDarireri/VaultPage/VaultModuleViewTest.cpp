@@ -249,6 +249,11 @@ TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
     ASSERT_NE(fixture.page->lockedView(), nullptr);
     EXPECT_EQ(fixture.page->lockedView()->errorLabel()->text(), QStringLiteral("密码不正确，或加密文件已损坏。"));
     EXPECT_TRUE(fixture.page->lockedView()->errorLabel()->isVisibleTo(fixture.page));
+    // The card grew by the error line; its gaps stay whole.
+    const QWidget *row = fixture.page->lockedView()->passwordRow();
+    const QWidget *unlockButton = fixture.page->lockedView()->unlockButton();
+    EXPECT_EQ(unlockButton->mapTo(fixture.page, QPoint()).y() - row->mapTo(fixture.page, QPoint(0, row->height())).y(),
+              VaultLockedView::kPasswordEntrySpacing);
     fixture.renderBoth(QStringLiteral("locked-wrong-password"));
 
     fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
