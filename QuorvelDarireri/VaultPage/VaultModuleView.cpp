@@ -6,11 +6,13 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/VaultPage/VaultBackupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultLockedView.h"
 #include "QuorvelDarireri/VaultPage/VaultModelAdapters.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultRestoreSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
@@ -95,22 +97,6 @@ private:
 
     VaultLockedView *m_card;
 };
-
-QString sheetTitle(VaultSheet sheet)
-{
-    switch (sheet) {
-    case VaultSheet::setup:
-    case VaultSheet::password:
-    case VaultSheet::passwordHint:
-    case VaultSheet::touchIDDefault:
-        break;
-    case VaultSheet::backup:
-        return QStringLiteral("导出加密备份");
-    case VaultSheet::restore:
-        return QStringLiteral("从备份恢复");
-    }
-    return {};
-}
 
 } // namespace
 
@@ -335,16 +321,11 @@ QWidget *VaultModuleView::makeSheet(VaultSheet sheet)
     case VaultSheet::touchIDDefault:
         return new VaultTouchIDDefaultSheet(m_model, m_environment.postToast);
     case VaultSheet::backup:
+        return new VaultBackupSheet(m_model);
     case VaultSheet::restore:
-        break;
+        return new VaultRestoreSheet(m_model, *m_adapter);
     }
-    auto *note = new VaultFormLabel(QStringLiteral("此版本尚未包含这一页的内容。"), VaultFormLabel::Role::text, 12);
-    auto *close = new WBButton(QStringLiteral("关闭"), WBButtonStyle());
-    connect(close, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
-    auto *frame =
-        new WorkbenchDialogFrame(sheetTitle(sheet), [this] { m_model.dismissSheet(); }, note, {nullptr, close});
-    frame->setObjectName(QStringLiteral("qz.modal.vault.") + vaultSheetRawValue(sheet));
-    return frame;
+    return nullptr;
 }
 
 void VaultModuleView::followWindow()

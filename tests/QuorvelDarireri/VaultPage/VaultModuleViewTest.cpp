@@ -13,6 +13,7 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/VaultPage/VaultBackupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
 #include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
@@ -24,14 +25,18 @@
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPrivateTextEditor.h"
+#include "QuorvelDarireri/VaultPage/VaultRestoreSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 #include "QuorvelDarireri/VaultPage/VaultTitleField.h"
 #include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include "ZazovoruVoda/Vault/VaultCryptography.h"
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
@@ -41,10 +46,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QTextCursor>
+#include <fstream>
 
 using namespace QuorvelDarireri;
 using namespace std::chrono_literals;
@@ -69,6 +76,8 @@ struct VaultPageFixture
     WorkbenchModalHost *host = nullptr;
     VaultModuleView *page = nullptr;
     std::vector<QString> toasts;
+    std::shared_ptr<QuorvelDarireriTests::FakeFileChooser::State> panels =
+        std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
 
     std::filesystem::path vaultFolder() const { return folder.path() / "Vault"; }
 
@@ -80,8 +89,7 @@ struct VaultPageFixture
         environment.protectedDataAvailable = [] { return true; };
         environment.clipboard =
             std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board), hand.schedule());
-        environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>(
-            std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>());
+        environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>(panels);
         environment.uptime = hand.uptime();
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
@@ -561,6 +569,219 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     fixture.pump();
     EXPECT_FALSE(fixture.model->sheet());
     EXPECT_EQ(fixture.model->preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::password);
+}
+
+} // namespace VaultModuleViewTestCases
+
+namespace VaultModuleViewTestCases {
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path &path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+/// The shared vault unlocked with one text in it, written to disk.
+void unlockWithOneText(VaultPageFixture &fixture, const std::string &title)
+{
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    ASSERT_TRUE(fixture.model->newDocument());
+    fixture.model->setSelectedDocumentTitle(QString::fromStdString(title));
+    fixture.model->setSelectedDocumentBody(QStringLiteral("E1234567"));
+    ASSERT_TRUE(fixture.model->savePendingChanges());
+    fixture.pump();
+}
+
+VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
+{
+    fixture.model->beginRestore();
+    fixture.pump();
+    return fixture.window->findChild<VaultRestoreSheet *>();
+}
+
+} // namespace
+
+TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    const std::filesystem::path backup = fixture.folder.path() / "备份.quorvelvault";
+
+    fixture.model->setSheet(VaultSheet::backup);
+    fixture.pump();
+    QPointer<VaultBackupSheet> exporting = fixture.window->findChild<VaultBackupSheet *>();
+    ASSERT_NE(exporting, nullptr);
+    EXPECT_EQ(exporting->countLabel()->text(), QStringLiteral("1 条文本"));
+    EXPECT_FALSE(exporting->exportedRow()->isVisibleTo(exporting));
+    ASSERT_TRUE(exporting->exportButton()->isEnabled());
+    exporting->exportButton()->click();
+    ASSERT_TRUE(fixture.panels->isOpen());
+    EXPECT_EQ(fixture.panels->requests.back().mode, FileChooser::Mode::save);
+    EXPECT_TRUE(fixture.panels->requests.back().suggestedName.endsWith(QStringLiteral(".quorvelvault")));
+    fixture.panels->answer(QStringList{QString::fromStdString(backup.string())});
+    fixture.pump();
+    EXPECT_EQ(exporting->exportedLabel()->text(), QStringLiteral("已导出：备份.quorvelvault"));
+    EXPECT_TRUE(exporting->exportedRow()->isVisibleTo(exporting));
+    EXPECT_EQ(fileBytes(backup), fileBytes(fixture.model->vaultDataURL())) << "the backup is the vault file unchanged";
+    fixture.renderBoth(QStringLiteral("sheet-backup"));
+    exporting->cancelButton()->click();
+    fixture.pump();
+    EXPECT_FALSE(fixture.model->sheet());
+
+    // The text goes; the backup brings it back.
+    const ZazovoruVoda::Uuid id = fixture.model->documents().front().id;
+    ASSERT_TRUE(fixture.model->deleteDocument(id));
+    ASSERT_TRUE(fixture.model->savePendingChanges());
+    VaultRestoreSheet *restore = openRestoreSheet(fixture);
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("验证备份"));
+    EXPECT_EQ(restore->sourceLabel()->text(), QStringLiteral("尚未选择加密备份"));
+    EXPECT_TRUE(restore->notReplacedLabel()->isVisibleTo(restore));
+    VaultPageFixture::type(restore->passwordField()->field(), QStringLiteral("先打的字"));
+    EXPECT_FALSE(restore->verifyButton()->isEnabled()) << "no file chosen yet";
+    EXPECT_FALSE(restore->chooseAgainButton()->isVisibleTo(restore));
+    restore->chooseButton()->click();
+    ASSERT_TRUE(fixture.panels->isOpen());
+    EXPECT_EQ(fixture.panels->requests.back().mode, FileChooser::Mode::file);
+    fixture.panels->answer(QStringList{QString::fromStdString(backup.string())});
+    fixture.pump();
+    EXPECT_EQ(restore->sourceLabel()->text(), QStringLiteral("备份.quorvelvault"));
+    EXPECT_TRUE(restore->passwordField()->text().isEmpty()) << "a password typed for no file outlived the choice";
+    VaultPageFixture::type(restore->passwordField()->field(), QuorvelDarireriTests::kSharedVaultPassword);
+    EXPECT_TRUE(restore->verifyButton()->isEnabled());
+    fixture.renderBoth(QStringLiteral("sheet-restore"));
+
+    restore->verifyButton()->click();
+    EXPECT_TRUE(restore->passwordField()->text().isEmpty()) << "the password stayed in the field while verifying";
+    EXPECT_TRUE(fixture.model->busy());
+    EXPECT_FALSE(restore->cancelButton()->isEnabled());
+    fixture.settle([&] { return !fixture.model->busy(); });
+    ASSERT_TRUE(fixture.model->restorePreview());
+    EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("确认恢复备份"));
+    EXPECT_EQ(restore->verifiedLabel()->text(), QStringLiteral("验证通过 · 1 条文本"));
+    EXPECT_EQ(restore->previewSourceLabel()->text(), QStringLiteral("备份.quorvelvault"));
+    EXPECT_TRUE(restore->replaceNotice()->isVisibleTo(restore)) << "the space present keeps a copy: the warning shows";
+    EXPECT_TRUE(restore->chooseAgainButton()->isVisibleTo(restore));
+    EXPECT_FALSE(restore->verifyButton()->isVisibleTo(restore));
+    EXPECT_EQ(fixture.model->documents().size(), 0u) << "nothing is replaced before the second confirmation";
+    fixture.renderBoth(QStringLiteral("sheet-restore-verified"));
+
+    restore->restoreButton()->click();
+    fixture.pump();
+    EXPECT_FALSE(fixture.model->isUnlocked());
+    EXPECT_FALSE(fixture.coordinator.isPresenting());
+    EXPECT_EQ(fixture.model->lockedNotice(), QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    // Opened with the backup's key (no second derivation): the text is back.
+    const ZazovoruVoda::UnlockedVault restored = ZazovoruVoda::VaultCryptography::openData(
+        fileBytes(fixture.model->vaultDataURL()), QuorvelDarireriTests::sharedTestVault().key);
+    ASSERT_EQ(restored.contents.documents.size(), 1u);
+    EXPECT_EQ(restored.contents.documents.front().title, "护照");
+    EXPECT_EQ(restored.contents.documents.front().body, "E1234567");
+}
+
+TEST(VaultModuleView, AWrongBackupPasswordOrADamagedBackupLeavesTheVaultAsItWas)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    const std::filesystem::path good = fixture.folder.path() / "good.quorvelvault";
+    ASSERT_TRUE(fixture.model->exportBackup(good));
+    const std::filesystem::path damaged = fixture.folder.path() / "damaged.quorvelvault";
+    {
+        std::string bytes = fileBytes(good);
+        std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const std::string vaultBefore = fileBytes(fixture.model->vaultDataURL());
+
+    struct Case
+    {
+        std::filesystem::path file;
+        QString password;
+        QString messageStart;
+        bool chosen;
+    };
+    for (const Case &item :
+         {Case{damaged, {}, QStringLiteral("无法读取备份："), false},
+          Case{good, QStringLiteral("not the password"), QStringLiteral("密码不正确，或加密文件已损坏。"), true}}) {
+        SCOPED_TRACE(item.file.filename().string());
+        VaultRestoreSheet *restore = openRestoreSheet(fixture);
+        ASSERT_NE(restore, nullptr);
+        restore->chooseButton()->click();
+        fixture.panels->answer(QStringList{QString::fromStdString(item.file.string())});
+        fixture.pump();
+        if (item.chosen) {
+            VaultPageFixture::type(restore->passwordField()->field(), item.password);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(restore, &enter);
+            fixture.settle([&] { return !fixture.model->busy(); });
+        }
+        ASSERT_TRUE(fixture.model->errorMessage());
+        EXPECT_TRUE(fixture.model->errorMessage()->startsWith(item.messageStart))
+            << fixture.model->errorMessage()->toStdString();
+        EXPECT_TRUE(restore->errorRows()->errorLabel()->isVisibleTo(restore));
+        EXPECT_EQ(restore->errorRows()->errorLabel()->text(), *fixture.model->errorMessage());
+        EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("验证备份")) << "the dialog left its state";
+        EXPECT_TRUE(restore->passwordField()->text().isEmpty());
+        EXPECT_EQ(restore->sourceLabel()->text(),
+                  item.chosen ? QStringLiteral("good.quorvelvault") : QStringLiteral("尚未选择加密备份"));
+        if (item.chosen)
+            fixture.renderBoth(QStringLiteral("sheet-restore-wrong-password"));
+        EXPECT_TRUE(fixture.model->isUnlocked());
+        EXPECT_EQ(fixture.model->documents().size(), 1u);
+        EXPECT_EQ(fileBytes(fixture.model->vaultDataURL()), vaultBefore);
+        restore->cancelButton()->click();
+        fixture.pump();
+        EXPECT_FALSE(fixture.model->sheet());
+        EXPECT_FALSE(fixture.model->restoreSourceName()) << "the cancelled choice was kept";
+    }
+}
+
+TEST(VaultModuleView, TheRestoreDialogAsksForATypedPasswordAndALockWipesIt)
+{
+    struct Case
+    {
+        QString password;
+        std::optional<QString> source;
+        bool busy;
+        bool enabled;
+    };
+    const QString file = QStringLiteral("a.quorvelvault");
+    for (const Case &item :
+         {Case{QStringLiteral("   "), file, false, true}, Case{{}, file, false, false},
+          Case{QStringLiteral("x"), std::nullopt, false, false}, Case{QStringLiteral("x"), QString(), false, false},
+          Case{QStringLiteral("x"), file, true, false}}) {
+        SCOPED_TRACE(item.password.toStdString());
+        EXPECT_EQ(VaultRestoreSheet::canVerify(item.busy, item.password, item.source), item.enabled);
+    }
+
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    const std::filesystem::path good = fixture.folder.path() / "good.quorvelvault";
+    ASSERT_TRUE(fixture.model->exportBackup(good));
+    fixture.model->setSheet(VaultSheet::backup);
+    fixture.pump();
+    ASSERT_NE(fixture.window->findChild<VaultBackupSheet *>(), nullptr);
+    fixture.model->lock(QStringLiteral("已手动锁定"));
+    fixture.pump();
+    EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the backup dialog outlived the lock";
+
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    QPointer<VaultRestoreSheet> restore = openRestoreSheet(fixture);
+    ASSERT_NE(restore, nullptr);
+    restore->chooseButton()->click();
+    fixture.panels->answer(QStringList{QString::fromStdString(good.string())});
+    fixture.pump();
+    QPointer<WBTextField> field = restore->passwordField()->field();
+    VaultPageFixture::type(field, QStringLiteral("海上明月"));
+    ASSERT_EQ(field->text(), QStringLiteral("海上明月"));
+    fixture.model->lock(QStringLiteral("已手动锁定"));
+    if (field)
+        EXPECT_TRUE(field->text().isEmpty()) << "the typed backup password outlived the lock";
+    fixture.pump();
+    EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the restore dialog outlived the lock";
+    EXPECT_FALSE(fixture.model->restoreSourceName());
 }
 
 } // namespace VaultModuleViewTestCases
