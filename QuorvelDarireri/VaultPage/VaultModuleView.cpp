@@ -12,6 +12,7 @@
 #include "QuorvelDarireri/VaultPage/VaultModelAdapters.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultProtectionPage.h"
 #include "QuorvelDarireri/VaultPage/VaultRestoreSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
@@ -173,9 +174,7 @@ void VaultModuleView::setWindowHeight(double height)
 void VaultModuleView::synchronize()
 {
     const Content content = contentFor(m_model.isUnlocked(), m_model.showingProtection());
-    const QString subtitle =
-        m_model.isUnlocked() ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
-                             : QStringLiteral("独立密码保护，仅在需要时解锁");
+    const QString subtitle = headerSubtitle();
     const bool bannerWanted = !m_model.isUnlocked() && m_model.hasPendingSave();
     if (content == m_content && m_model.sessionID() == m_builtSession && bannerWanted == bool(m_banner) &&
         subtitle != m_builtSubtitle && content == Content::unlocked) {
@@ -240,17 +239,12 @@ void VaultModuleView::rebuild()
             if (fromSettings && m_environment.returnToSettingsPrivacy)
                 m_environment.returnToSettingsPrivacy();
         };
-        auto *header = new WBPageHeader(QStringLiteral("保护与备份"), QStringLiteral("锁定方式、密码与加密备份"), back,
-                                        nullptr, this);
+        auto *header = new WBPageHeader(QStringLiteral("保护与备份"),
+                                        QStringLiteral("设置锁定规则，保留可恢复的加密备份"), back, nullptr, this);
         m_header = header;
+        m_builtSubtitle = headerSubtitle();
         m_layout->addWidget(header);
-        auto *page = new QWidget(this);
-        page->setObjectName(QStringLiteral("qz.vault.protection"));
-        auto *column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new VaultFormLabel(QStringLiteral("此版本尚未包含这一页的内容。"),
-                                             VaultFormLabel::Role::secondaryText, 12, page));
-        column->addStretch(1);
+        auto *page = new VaultProtectionPage(m_model, m_environment.postToast, this);
         m_protection = page;
         m_body = page;
         m_layout->addWidget(page, 1);
@@ -283,6 +277,13 @@ void VaultModuleView::rebuild()
     m_layout->addWidget(m_body, 1);
 }
 
+QString VaultModuleView::headerSubtitle() const
+{
+    return m_model.isUnlocked()
+               ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
+               : QStringLiteral("独立密码保护，仅在需要时解锁");
+}
+
 WBPageHeader *VaultModuleView::makeHeader()
 {
     QWidget *trailing = nullptr;
@@ -302,9 +303,7 @@ WBPageHeader *VaultModuleView::makeHeader()
         connect(lock, &QAbstractButton::clicked, this, [this] { m_model.lock(QStringLiteral("已手动锁定")); });
         actions->addWidget(lock);
     }
-    m_builtSubtitle = m_model.isUnlocked()
-                          ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
-                          : QStringLiteral("独立密码保护，仅在需要时解锁");
+    m_builtSubtitle = headerSubtitle();
     return new WBPageHeader(QStringLiteral("私密空间"), m_builtSubtitle, std::nullopt, trailing, this);
 }
 

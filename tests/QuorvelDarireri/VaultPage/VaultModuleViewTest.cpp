@@ -5,6 +5,8 @@
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
@@ -25,6 +27,7 @@
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPrivateTextEditor.h"
+#include "QuorvelDarireri/VaultPage/VaultProtectionPage.h"
 #include "QuorvelDarireri/VaultPage/VaultRestoreSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
@@ -37,6 +40,7 @@
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
 
 #include "ZazovoruVoda/Vault/VaultCryptography.h"
+#include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
@@ -782,6 +786,118 @@ TEST(VaultModuleView, TheRestoreDialogAsksForATypedPasswordAndALockWipesIt)
     fixture.pump();
     EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the restore dialog outlived the lock";
     EXPECT_FALSE(fixture.model->restoreSourceName());
+}
+
+TEST(VaultModuleView, TheProtectionPageReadsEveryControlFromTheModel)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    fixture.model->openProtectionSettings(false);
+    fixture.pump();
+    ASSERT_EQ(fixture.page->content(), VaultModuleView::Content::protection);
+    auto *page = qobject_cast<VaultProtectionPage *>(fixture.page->protectionPage());
+    ASSERT_NE(page, nullptr);
+
+    // No fingerprint reader on this desktop: its reason (when the model has one), "重新检测", and the password as
+    // the only way in.
+    ASSERT_FALSE(fixture.model->biometricAvailable());
+    EXPECT_EQ(page->touchIDRow()->subtitle(), fixture.model->biometricUnavailableReason().value_or(
+                                                  QStringLiteral("先用独立密码解锁，再为此资料库开启")));
+    EXPECT_TRUE(page->recheckButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->enableTouchIDButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->disableTouchIDButton()->isVisibleTo(page));
+    ASSERT_EQ(page->unlockMethodSelect()->options().size(), 1);
+    EXPECT_EQ(page->unlockMethodSelect()->options().front().title, QStringLiteral("密码"));
+    EXPECT_FALSE(page->unlockMethodSelect()->isEnabled());
+    EXPECT_EQ(page->unlockMethodRow()->subtitle(), QStringLiteral("开启 Touch ID 后可选择"));
+
+    EXPECT_EQ(page->hintRow()->subtitle(), QStringLiteral("未设置 · 选填"));
+    EXPECT_EQ(page->hintButton()->text(), QStringLiteral("设置提示"));
+    ASSERT_TRUE(fixture.model->setPasswordHint(QStringLiteral("老地方")));
+    EXPECT_EQ(page->hintRow()->subtitle(), QStringLiteral("已设置 · 锁定时可查看"));
+    EXPECT_EQ(page->hintButton()->text(), QStringLiteral("编辑提示"));
+
+    EXPECT_EQ(page->idleSelect()->selection().toLongLong(), 5);
+    QStringList idleTitles;
+    for (const WBSelectOption &option : page->idleSelect()->options())
+        idleTitles << option.title;
+    EXPECT_EQ(idleTitles, (QStringList{QStringLiteral("1 分钟"), QStringLiteral("5 分钟"), QStringLiteral("10 分钟")}));
+    Q_EMIT page->idleSelect()->selectionChanged(QVariant::fromValue<qlonglong>(1));
+    EXPECT_EQ(fixture.model->idleMinutes(), 1);
+    EXPECT_EQ(page->idleSelect()->selection().toLongLong(), 1);
+    fixture.renderBoth(QStringLiteral("protection"));
+
+    // A message shows under the card while no dialog is open; "导出" drops it and opens the backup dialog.
+    fixture.model->setSheet(std::nullopt);
+    ASSERT_FALSE(fixture.model->setPreferredUnlockMethod(ZazovoruVoda::VaultUnlockMethod::touchID));
+    ASSERT_TRUE(fixture.model->errorMessage());
+    EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
+    EXPECT_EQ(page->warningLabel()->text(), *fixture.model->errorMessage());
+    fixture.renderBoth(QStringLiteral("protection-warning"));
+    fixture.model->setSheet(VaultSheet::restore);
+    EXPECT_FALSE(page->warningRow()->isVisibleTo(page)) << "the dialog shows the message itself";
+    fixture.model->setSheet(std::nullopt);
+    EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
+    page->exportButton()->click();
+    fixture.pump();
+    EXPECT_EQ(fixture.model->sheet(), VaultSheet::backup);
+    EXPECT_FALSE(fixture.model->errorMessage());
+    fixture.model->dismissSheet();
+
+    // While busy every control is off.
+    const std::filesystem::path good = fixture.folder.path() / "good.quorvelvault";
+    ASSERT_TRUE(fixture.model->exportBackup(good));
+    fixture.model->beginRestore();
+    ASSERT_TRUE(fixture.model->loadBackupForRestore(good));
+    fixture.model->previewRestore(QStringLiteral("x"));
+    ASSERT_TRUE(fixture.model->busy());
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             page->passwordButton(), page->recheckButton(), page->unlockMethodSelect(), page->hintButton(),
+             page->idleSelect(), page->exportButton(), page->restoreButton()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    fixture.model->cancelRestore();
+    fixture.held.runAll(); // the dropped verification finishes and counts for nothing
+    EXPECT_TRUE(page->restoreButton()->isEnabled());
+    page->restoreButton()->click();
+    EXPECT_EQ(fixture.model->sheet(), VaultSheet::restore);
+}
+
+TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
+{
+    {
+        VaultPageFixture fixture;
+        QuorvelDarireriTests::plantSharedTestVault(fixture.vaultFolder());
+        std::ofstream(fixture.vaultFolder() / std::string(ZazovoruVoda::VaultProtectionPreferences::kFileName))
+            << "{ not json";
+        fixture.make(false);
+        fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+        ASSERT_FALSE(fixture.model->canEditLockPreferences());
+        fixture.model->openProtectionSettings(true);
+        fixture.pump();
+        auto *page = qobject_cast<VaultProtectionPage *>(fixture.page->protectionPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->idleSelect()->isEnabled());
+        EXPECT_FALSE(page->unlockMethodSelect()->isEnabled());
+        EXPECT_FALSE(page->enableTouchIDButton()->isEnabled());
+        for (WBButton *usable :
+             {page->passwordButton(), page->hintButton(), page->exportButton(), page->restoreButton()})
+            EXPECT_TRUE(usable->isEnabled()) << usable->objectName().toStdString();
+        // The model refuses to write over the unreadable file; the page shows why.
+        fixture.model->setIdleMinutes(1);
+        ASSERT_TRUE(fixture.model->errorMessage());
+        EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
+        EXPECT_EQ(page->warningLabel()->text(), *fixture.model->errorMessage());
+        fixture.renderBoth(QStringLiteral("protection-preferences-unreadable"));
+    }
+    {
+        // Before any vault exists there is nothing to change or export; a restore is possible.
+        VaultPageFixture fixture;
+        fixture.make(false);
+        VaultProtectionPage page(*fixture.model, {});
+        EXPECT_FALSE(page.passwordButton()->isEnabled());
+        EXPECT_FALSE(page.exportButton()->isEnabled());
+        EXPECT_TRUE(page.restoreButton()->isEnabled());
+    }
 }
 
 } // namespace VaultModuleViewTestCases
