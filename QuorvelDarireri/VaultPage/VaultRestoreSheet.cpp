@@ -186,6 +186,7 @@ void VaultRestoreSheet::synchronize()
     const std::optional<VaultRestorePreview> &preview = m_model.restorePreview();
     m_frame->titleLabel()->setText(preview ? QStringLiteral("确认恢复备份") : QStringLiteral("验证备份"));
     m_frame->titleLabel()->setAccessibleName(m_frame->titleLabel()->text());
+    m_frame->setAccessibleName(m_frame->titleLabel()->text());
     m_content->setEnabled(!busy);
     m_before->setVisible(!preview);
     m_after->setVisible(preview.has_value());

@@ -249,6 +249,15 @@ TEST(VaultModuleView, AFirstVisitOffersTheSetUpAndTheHeaderSaysSo)
     fixture.pump();
     EXPECT_FALSE(fixture.model->sheet()) << "a close request reaches the model";
     EXPECT_FALSE(fixture.page->shownSheet());
+
+    // Before any space exists a backup can become it: nothing to replace, so the plain notices.
+    fixture.window->findChild<WBButton *>(QStringLiteral("qz.vault.setup.restore"))->click();
+    fixture.pump();
+    VaultRestoreSheet *restore = fixture.window->findChild<VaultRestoreSheet *>();
+    ASSERT_NE(restore, nullptr);
+    EXPECT_FALSE(restore->notReplacedLabel()->isVisibleTo(restore));
+    EXPECT_FALSE(restore->verifyNotice()->isVisibleTo(restore));
+    fixture.renderBoth(QStringLiteral("sheet-restore-first-visit"));
 }
 
 TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
