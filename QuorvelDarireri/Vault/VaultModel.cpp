@@ -474,6 +474,13 @@ void VaultModel::setSheet(std::optional<VaultSheet> sheet)
     announce();
 }
 
+void VaultModel::presentSheet(VaultSheet sheet)
+{
+    m_errorMessage.reset();
+    m_sheet = sheet;
+    announce();
+}
+
 void VaultModel::registerPlaintextClearer(const QUuid &id, std::function<void()> clear)
 {
     m_plaintextClearers[id] = std::move(clear);

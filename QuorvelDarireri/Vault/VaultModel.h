@@ -165,6 +165,8 @@ public:
     void beginSetup();
     /// The pages may set the sheet directly (the first-use page opens `setup`).
     void setSheet(std::optional<VaultSheet> sheet);
+    /// Drops a shown error and opens `sheet` (the settings page's hint and export buttons).
+    void presentSheet(VaultSheet sheet);
     void registerPlaintextClearer(const QUuid &id, std::function<void()> clear);
     void unregisterPlaintextClearer(const QUuid &id);
     /// The workbench window: input in it or in its dialogs counts as activity.

@@ -49,7 +49,7 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
     setObjectName(QStringLiteral("qz.vault.lock.card"));
     setFixedWidth(400);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 28, 24, 24);
+    column->setContentsMargins(kSidePadding, kTopPadding, kSidePadding, kBottomPadding);
     column->setSpacing(0);
     column->setAlignment(Qt::AlignHCenter);
 
@@ -57,19 +57,19 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
         QStringLiteral("lock"), 30, [](const ThemePalette &palette) { return palette.text(); }, this);
     symbol->setFixedHeight(36);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    column->addSpacing(12);
+    column->addSpacing(kSymbolBottomPadding);
     m_title = centredLabel(VaultFormLabel::Role::ink, 15, this);
     QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::Medium);
     m_title->setFont(titleFont);
     column->addWidget(m_title);
-    column->addSpacing(8);
+    column->addSpacing(kTitleBottomPadding);
     m_description = centredLabel(VaultFormLabel::Role::text, 12, this);
     column->addWidget(m_description);
-    column->addSpacing(20);
+    column->addSpacing(kControlsTopPadding);
 
     auto *controls = new QWidget(this);
-    controls->setFixedWidth(280);
+    controls->setFixedWidth(kControlsWidth);
     auto *controlsLayout = new QVBoxLayout(controls);
     controlsLayout->setContentsMargins(0, 0, 0, 0);
     controlsLayout->setSpacing(0);
@@ -79,7 +79,7 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
     m_setupFace = new QWidget(controls);
     auto *setupLayout = new QVBoxLayout(m_setupFace);
     setupLayout->setContentsMargins(0, 0, 0, 0);
-    setupLayout->setSpacing(8);
+    setupLayout->setSpacing(kQuietButtonTopPadding);
     m_setup = fullWidth(new WBButton(QStringLiteral("设置独立密码"), WBButtonStyle(true), m_setupFace));
     m_setup->setLabel({QStringLiteral("设置独立密码"), QStringLiteral("key"), {}, {}});
     connect(m_setup, &QAbstractButton::clicked, this, [this] { m_model.beginSetup(); });
@@ -94,7 +94,7 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
     m_touchFace = new QWidget(controls);
     auto *touchLayout = new QVBoxLayout(m_touchFace);
     touchLayout->setContentsMargins(0, 0, 0, 0);
-    touchLayout->setSpacing(8);
+    touchLayout->setSpacing(kQuietButtonTopPadding);
     m_touchFirst = fullWidth(new WBButton(QStringLiteral("使用 Touch ID 解锁"), WBButtonStyle(true), m_touchFace));
     m_touchFirst->setLabel({QStringLiteral("使用 Touch ID 解锁"), QStringLiteral("touchid"), {}, {}});
     m_touchFirst->setObjectName(QStringLiteral("qz.vault.lock.touchID"));
@@ -113,11 +113,11 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
     m_entryFace = new QWidget(controls);
     auto *entryLayout = new QVBoxLayout(m_entryFace);
     entryLayout->setContentsMargins(0, 0, 0, 0);
-    entryLayout->setSpacing(8);
+    entryLayout->setSpacing(kPasswordEntrySpacing);
     auto *row = new QWidget;
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(4);
+    rowLayout->setSpacing(kPasswordRowSpacing);
     m_password = new QLineEdit(row);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setPlaceholderText(QStringLiteral("输入私密空间密码"));
@@ -163,11 +163,11 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
 
     m_error = centredLabel(VaultFormLabel::Role::danger, 11, this);
     m_error->setObjectName(QStringLiteral("qz.vault.lock.error"));
-    column->addSpacing(10);
+    column->addSpacing(kMessageTopPadding);
     column->addWidget(m_error);
     m_notice = centredLabel(VaultFormLabel::Role::success, 11, this);
     m_notice->setObjectName(QStringLiteral("qz.vault.lock.notice"));
-    column->addSpacing(10);
+    column->addSpacing(kMessageTopPadding);
     column->addWidget(m_notice);
 
     m_sensitive = new VaultSensitiveState(registry, this, [this] { clearSensitiveState(); });

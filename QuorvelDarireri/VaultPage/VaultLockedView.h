@@ -23,6 +23,23 @@ class VaultLockedView final : public QWidget
     Q_OBJECT
 
 public:
+    // The card's column, top to bottom: padding around it, the gaps under the symbol and the title and above the
+    // controls, the controls' width, and the gap above each message line.
+    static constexpr int kTopPadding = 28;
+    static constexpr int kSidePadding = 24;
+    static constexpr int kBottomPadding = 24;
+    static constexpr int kSymbolBottomPadding = 12;
+    static constexpr int kTitleBottomPadding = 8;
+    static constexpr int kControlsTopPadding = 20;
+    static constexpr int kControlsWidth = 280;
+    static constexpr int kMessageTopPadding = 10;
+    /// Between the rows of the password entry: the password row, the hint, the reason, the unlock button.
+    static constexpr int kPasswordEntrySpacing = 8;
+    /// Between the password field and the hint button inside the password row.
+    static constexpr int kPasswordRowSpacing = 4;
+    /// Above the quiet button under the set-up and the fingerprint buttons.
+    static constexpr int kQuietButtonTopPadding = 8;
+
     VaultLockedView(VaultModel &model, VaultPlaintextRegistry &registry, QWidget *parent = nullptr);
     ~VaultLockedView() override;
 
@@ -40,6 +57,7 @@ public:
     QLineEdit *passwordField() const { return m_password; }
     WBButton *unlockButton() const { return m_unlock; }
     WBButton *setupButton() const { return m_setup; }
+    QWidget *passwordRow() const { return m_passwordRow; }
     VaultFormLabel *titleLabel() const { return m_title; }
     VaultFormLabel *errorLabel() const { return m_error; }
     VaultFormLabel *noticeLabel() const { return m_notice; }

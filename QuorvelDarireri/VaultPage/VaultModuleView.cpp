@@ -6,11 +6,14 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchSymbol.h"
+#include "QuorvelDarireri/VaultPage/VaultBackupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
 #include "QuorvelDarireri/VaultPage/VaultLockedView.h"
 #include "QuorvelDarireri/VaultPage/VaultModelAdapters.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordSheet.h"
+#include "QuorvelDarireri/VaultPage/VaultProtectionPage.h"
+#include "QuorvelDarireri/VaultPage/VaultRestoreSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
@@ -71,7 +74,19 @@ public:
     QSize sizeHint() const override { return {m_card->sizeHint().width(), minimumHeight()}; }
 
 protected:
-    void resizeEvent(QResizeEvent *) override
+    bool event(QEvent *event) override
+    {
+        // The card grows when a message line appears (a wrong password): placed again at its new height, or its
+        // layout squeezes the gaps between the password row and the unlock button away.
+        if (event->type() == QEvent::LayoutRequest)
+            place();
+        return QWidget::event(event);
+    }
+
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place()
     {
         // Wrapped lines make the card taller at its fixed width than its plain size hint says; laid out short, the
         // controls' spacing would be squeezed away.
@@ -81,25 +96,8 @@ protected:
         m_card->setGeometry((width() - m_card->width()) / 2, std::max(0, top), m_card->width(), cardHeight);
     }
 
-private:
     VaultLockedView *m_card;
 };
-
-QString sheetTitle(VaultSheet sheet)
-{
-    switch (sheet) {
-    case VaultSheet::setup:
-    case VaultSheet::password:
-    case VaultSheet::passwordHint:
-    case VaultSheet::touchIDDefault:
-        break;
-    case VaultSheet::backup:
-        return QStringLiteral("导出加密备份");
-    case VaultSheet::restore:
-        return QStringLiteral("从备份恢复");
-    }
-    return {};
-}
 
 } // namespace
 
@@ -176,9 +174,7 @@ void VaultModuleView::setWindowHeight(double height)
 void VaultModuleView::synchronize()
 {
     const Content content = contentFor(m_model.isUnlocked(), m_model.showingProtection());
-    const QString subtitle =
-        m_model.isUnlocked() ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
-                             : QStringLiteral("独立密码保护，仅在需要时解锁");
+    const QString subtitle = headerSubtitle();
     const bool bannerWanted = !m_model.isUnlocked() && m_model.hasPendingSave();
     if (content == m_content && m_model.sessionID() == m_builtSession && bannerWanted == bool(m_banner) &&
         subtitle != m_builtSubtitle && content == Content::unlocked) {
@@ -243,17 +239,12 @@ void VaultModuleView::rebuild()
             if (fromSettings && m_environment.returnToSettingsPrivacy)
                 m_environment.returnToSettingsPrivacy();
         };
-        auto *header = new WBPageHeader(QStringLiteral("保护与备份"), QStringLiteral("锁定方式、密码与加密备份"), back,
-                                        nullptr, this);
+        auto *header = new WBPageHeader(QStringLiteral("保护与备份"),
+                                        QStringLiteral("设置锁定规则，保留可恢复的加密备份"), back, nullptr, this);
         m_header = header;
+        m_builtSubtitle = headerSubtitle();
         m_layout->addWidget(header);
-        auto *page = new QWidget(this);
-        page->setObjectName(QStringLiteral("qz.vault.protection"));
-        auto *column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new VaultFormLabel(QStringLiteral("此版本尚未包含这一页的内容。"),
-                                             VaultFormLabel::Role::secondaryText, 12, page));
-        column->addStretch(1);
+        auto *page = new VaultProtectionPage(m_model, m_environment.postToast, this);
         m_protection = page;
         m_body = page;
         m_layout->addWidget(page, 1);
@@ -286,6 +277,13 @@ void VaultModuleView::rebuild()
     m_layout->addWidget(m_body, 1);
 }
 
+QString VaultModuleView::headerSubtitle() const
+{
+    return m_model.isUnlocked()
+               ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
+               : QStringLiteral("独立密码保护，仅在需要时解锁");
+}
+
 WBPageHeader *VaultModuleView::makeHeader()
 {
     QWidget *trailing = nullptr;
@@ -305,9 +303,7 @@ WBPageHeader *VaultModuleView::makeHeader()
         connect(lock, &QAbstractButton::clicked, this, [this] { m_model.lock(QStringLiteral("已手动锁定")); });
         actions->addWidget(lock);
     }
-    m_builtSubtitle = m_model.isUnlocked()
-                          ? QString::number(m_model.documents().size()) + QStringLiteral(" 条文本 · 仅保存在此设备")
-                          : QStringLiteral("独立密码保护，仅在需要时解锁");
+    m_builtSubtitle = headerSubtitle();
     return new WBPageHeader(QStringLiteral("私密空间"), m_builtSubtitle, std::nullopt, trailing, this);
 }
 
@@ -324,16 +320,11 @@ QWidget *VaultModuleView::makeSheet(VaultSheet sheet)
     case VaultSheet::touchIDDefault:
         return new VaultTouchIDDefaultSheet(m_model, m_environment.postToast);
     case VaultSheet::backup:
+        return new VaultBackupSheet(m_model);
     case VaultSheet::restore:
-        break;
+        return new VaultRestoreSheet(m_model, *m_adapter);
     }
-    auto *note = new VaultFormLabel(QStringLiteral("此版本尚未包含这一页的内容。"), VaultFormLabel::Role::text, 12);
-    auto *close = new WBButton(QStringLiteral("关闭"), WBButtonStyle());
-    connect(close, &QAbstractButton::clicked, this, [this] { m_model.dismissSheet(); });
-    auto *frame =
-        new WorkbenchDialogFrame(sheetTitle(sheet), [this] { m_model.dismissSheet(); }, note, {nullptr, close});
-    frame->setObjectName(QStringLiteral("qz.modal.vault.") + vaultSheetRawValue(sheet));
-    return frame;
+    return nullptr;
 }
 
 void VaultModuleView::followWindow()

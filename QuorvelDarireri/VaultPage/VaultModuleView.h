@@ -78,6 +78,7 @@ private:
     void rebuild();
     void followWindow();
     WBPageHeader *makeHeader();
+    QString headerSubtitle() const;
     QWidget *makeSheet(VaultSheet sheet);
 
     VaultModel &m_model;

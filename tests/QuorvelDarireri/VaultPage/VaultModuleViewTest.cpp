@@ -5,6 +5,8 @@
 
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WBPageHeader.h"
+#include "QuorvelDarireri/DesignKit/WBSelect.h"
+#include "QuorvelDarireri/DesignKit/WBSettingRow.h"
 #include "QuorvelDarireri/DesignKit/WBTextField.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
@@ -13,6 +15,7 @@
 #include "QuorvelDarireri/Support/ProcessUntil.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
 #include "QuorvelDarireri/Vault/VaultModel.h"
+#include "QuorvelDarireri/VaultPage/VaultBackupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
 #include "QuorvelDarireri/VaultPage/VaultCategoryManager.h"
 #include "QuorvelDarireri/VaultPage/VaultFormLabel.h"
@@ -24,14 +27,20 @@
 #include "QuorvelDarireri/VaultPage/VaultPasswordHintSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPasswordSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultPrivateTextEditor.h"
+#include "QuorvelDarireri/VaultPage/VaultProtectionPage.h"
+#include "QuorvelDarireri/VaultPage/VaultRestoreSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSetupSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultSheetError.h"
 #include "QuorvelDarireri/VaultPage/VaultTitleField.h"
 #include "QuorvelDarireri/VaultPage/VaultTouchIDDefaultSheet.h"
 #include "QuorvelDarireri/VaultPage/VaultUnlockedView.h"
+#include "QuorvelDarireri/WorkbenchModal/WorkbenchDialogFrame.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalCoordinator.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalEnvironment.h"
 #include "QuorvelDarireri/WorkbenchModal/WorkbenchModalHost.h"
+
+#include "ZazovoruVoda/Vault/VaultCryptography.h"
+#include "ZazovoruVoda/Vault/VaultProtectionPreferences.h"
 
 #include "Support/TemporaryFolder.h"
 #include "Support/TestPaths.h"
@@ -41,10 +50,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QTextCursor>
+#include <fstream>
 
 using namespace QuorvelDarireri;
 using namespace std::chrono_literals;
@@ -69,6 +80,8 @@ struct VaultPageFixture
     WorkbenchModalHost *host = nullptr;
     VaultModuleView *page = nullptr;
     std::vector<QString> toasts;
+    std::shared_ptr<QuorvelDarireriTests::FakeFileChooser::State> panels =
+        std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>();
 
     std::filesystem::path vaultFolder() const { return folder.path() / "Vault"; }
 
@@ -80,8 +93,7 @@ struct VaultPageFixture
         environment.protectedDataAvailable = [] { return true; };
         environment.clipboard =
             std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board), hand.schedule());
-        environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>(
-            std::make_shared<QuorvelDarireriTests::FakeFileChooser::State>());
+        environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>(panels);
         environment.uptime = hand.uptime();
         environment.schedule = hand.schedule();
         environment.watchIdle = false;
@@ -237,6 +249,15 @@ TEST(VaultModuleView, AFirstVisitOffersTheSetUpAndTheHeaderSaysSo)
     fixture.pump();
     EXPECT_FALSE(fixture.model->sheet()) << "a close request reaches the model";
     EXPECT_FALSE(fixture.page->shownSheet());
+
+    // Before any space exists a backup can become it: nothing to replace, so the plain notices.
+    fixture.window->findChild<WBButton *>(QStringLiteral("qz.vault.setup.restore"))->click();
+    fixture.pump();
+    VaultRestoreSheet *restore = fixture.window->findChild<VaultRestoreSheet *>();
+    ASSERT_NE(restore, nullptr);
+    EXPECT_FALSE(restore->notReplacedLabel()->isVisibleTo(restore));
+    EXPECT_FALSE(restore->verifyNotice()->isVisibleTo(restore));
+    fixture.renderBoth(QStringLiteral("sheet-restore-first-visit"));
 }
 
 TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
@@ -249,6 +270,11 @@ TEST(VaultModuleView, ATextCreatedTypedAndStyledComesBackAfterALockAndAnUnlock)
     ASSERT_NE(fixture.page->lockedView(), nullptr);
     EXPECT_EQ(fixture.page->lockedView()->errorLabel()->text(), QStringLiteral("密码不正确，或加密文件已损坏。"));
     EXPECT_TRUE(fixture.page->lockedView()->errorLabel()->isVisibleTo(fixture.page));
+    // The card grew by the error line; its gaps stay whole.
+    const QWidget *row = fixture.page->lockedView()->passwordRow();
+    const QWidget *unlockButton = fixture.page->lockedView()->unlockButton();
+    EXPECT_EQ(unlockButton->mapTo(fixture.page, QPoint()).y() - row->mapTo(fixture.page, QPoint(0, row->height())).y(),
+              VaultLockedView::kPasswordEntrySpacing);
     fixture.renderBoth(QStringLiteral("locked-wrong-password"));
 
     fixture.unlockThroughCard(QuorvelDarireriTests::kSharedVaultPassword);
@@ -556,6 +582,331 @@ TEST(VaultModuleView, TheHintDialogSavesAsksBeforeDroppingAnEditAndTheFingerprin
     fixture.pump();
     EXPECT_FALSE(fixture.model->sheet());
     EXPECT_EQ(fixture.model->preferredUnlockMethod(), ZazovoruVoda::VaultUnlockMethod::password);
+}
+
+} // namespace VaultModuleViewTestCases
+
+namespace VaultModuleViewTestCases {
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path &path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+/// The shared vault unlocked with one text in it, written to disk.
+void unlockWithOneText(VaultPageFixture &fixture, const std::string &title)
+{
+    fixture.make(true);
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    ASSERT_TRUE(fixture.model->newDocument());
+    fixture.model->setSelectedDocumentTitle(QString::fromStdString(title));
+    fixture.model->setSelectedDocumentBody(QStringLiteral("E1234567"));
+    ASSERT_TRUE(fixture.model->savePendingChanges());
+    fixture.pump();
+}
+
+VaultRestoreSheet *openRestoreSheet(VaultPageFixture &fixture)
+{
+    fixture.model->beginRestore();
+    fixture.pump();
+    return fixture.window->findChild<VaultRestoreSheet *>();
+}
+
+} // namespace
+
+TEST(VaultModuleView, AnExportAndARestoreThroughTheDialogsGiveTheTextsBack)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    const std::filesystem::path backup = fixture.folder.path() / "备份.quorvelvault";
+
+    fixture.model->setSheet(VaultSheet::backup);
+    fixture.pump();
+    QPointer<VaultBackupSheet> exporting = fixture.window->findChild<VaultBackupSheet *>();
+    ASSERT_NE(exporting, nullptr);
+    EXPECT_EQ(exporting->countLabel()->text(), QStringLiteral("1 条文本"));
+    EXPECT_FALSE(exporting->exportedRow()->isVisibleTo(exporting));
+    ASSERT_TRUE(exporting->exportButton()->isEnabled());
+    exporting->exportButton()->click();
+    ASSERT_TRUE(fixture.panels->isOpen());
+    EXPECT_EQ(fixture.panels->requests.back().mode, FileChooser::Mode::save);
+    EXPECT_TRUE(fixture.panels->requests.back().suggestedName.endsWith(QStringLiteral(".quorvelvault")));
+    fixture.panels->answer(QStringList{QString::fromStdString(backup.string())});
+    fixture.pump();
+    EXPECT_EQ(exporting->exportedLabel()->text(), QStringLiteral("已导出：备份.quorvelvault"));
+    EXPECT_TRUE(exporting->exportedRow()->isVisibleTo(exporting));
+    EXPECT_EQ(fileBytes(backup), fileBytes(fixture.model->vaultDataURL())) << "the backup is the vault file unchanged";
+    fixture.renderBoth(QStringLiteral("sheet-backup"));
+    exporting->cancelButton()->click();
+    fixture.pump();
+    EXPECT_FALSE(fixture.model->sheet());
+
+    // The text goes; the backup brings it back.
+    const ZazovoruVoda::Uuid id = fixture.model->documents().front().id;
+    ASSERT_TRUE(fixture.model->deleteDocument(id));
+    ASSERT_TRUE(fixture.model->savePendingChanges());
+    VaultRestoreSheet *restore = openRestoreSheet(fixture);
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("验证备份"));
+    EXPECT_EQ(restore->sourceLabel()->text(), QStringLiteral("尚未选择加密备份"));
+    EXPECT_TRUE(restore->notReplacedLabel()->isVisibleTo(restore));
+    VaultPageFixture::type(restore->passwordField()->field(), QStringLiteral("先打的字"));
+    EXPECT_FALSE(restore->verifyButton()->isEnabled()) << "no file chosen yet";
+    EXPECT_FALSE(restore->chooseAgainButton()->isVisibleTo(restore));
+    restore->chooseButton()->click();
+    ASSERT_TRUE(fixture.panels->isOpen());
+    EXPECT_EQ(fixture.panels->requests.back().mode, FileChooser::Mode::file);
+    fixture.panels->answer(QStringList{QString::fromStdString(backup.string())});
+    fixture.pump();
+    EXPECT_EQ(restore->sourceLabel()->text(), QStringLiteral("备份.quorvelvault"));
+    EXPECT_TRUE(restore->passwordField()->text().isEmpty()) << "a password typed for no file outlived the choice";
+    VaultPageFixture::type(restore->passwordField()->field(), QuorvelDarireriTests::kSharedVaultPassword);
+    EXPECT_TRUE(restore->verifyButton()->isEnabled());
+    fixture.renderBoth(QStringLiteral("sheet-restore"));
+
+    restore->verifyButton()->click();
+    EXPECT_TRUE(restore->passwordField()->text().isEmpty()) << "the password stayed in the field while verifying";
+    EXPECT_TRUE(fixture.model->busy());
+    EXPECT_FALSE(restore->cancelButton()->isEnabled());
+    fixture.settle([&] { return !fixture.model->busy(); });
+    ASSERT_TRUE(fixture.model->restorePreview());
+    EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("确认恢复备份"));
+    EXPECT_EQ(restore->verifiedLabel()->text(), QStringLiteral("验证通过 · 1 条文本"));
+    EXPECT_EQ(restore->previewSourceLabel()->text(), QStringLiteral("备份.quorvelvault"));
+    EXPECT_TRUE(restore->replaceNotice()->isVisibleTo(restore)) << "the space present keeps a copy: the warning shows";
+    EXPECT_TRUE(restore->chooseAgainButton()->isVisibleTo(restore));
+    EXPECT_FALSE(restore->verifyButton()->isVisibleTo(restore));
+    EXPECT_EQ(fixture.model->documents().size(), 0u) << "nothing is replaced before the second confirmation";
+    fixture.renderBoth(QStringLiteral("sheet-restore-verified"));
+
+    restore->restoreButton()->click();
+    fixture.pump();
+    EXPECT_FALSE(fixture.model->isUnlocked());
+    EXPECT_FALSE(fixture.coordinator.isPresenting());
+    EXPECT_EQ(fixture.model->lockedNotice(), QStringLiteral("备份已恢复，请使用这份备份的密码解锁"));
+    // Opened with the backup's key (no second derivation): the text is back.
+    const ZazovoruVoda::UnlockedVault restored = ZazovoruVoda::VaultCryptography::openData(
+        fileBytes(fixture.model->vaultDataURL()), QuorvelDarireriTests::sharedTestVault().key);
+    ASSERT_EQ(restored.contents.documents.size(), 1u);
+    EXPECT_EQ(restored.contents.documents.front().title, "护照");
+    EXPECT_EQ(restored.contents.documents.front().body, "E1234567");
+}
+
+TEST(VaultModuleView, AWrongBackupPasswordOrADamagedBackupLeavesTheVaultAsItWas)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    const std::filesystem::path good = fixture.folder.path() / "good.quorvelvault";
+    ASSERT_TRUE(fixture.model->exportBackup(good));
+    const std::filesystem::path damaged = fixture.folder.path() / "damaged.quorvelvault";
+    {
+        std::string bytes = fileBytes(good);
+        std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const std::string vaultBefore = fileBytes(fixture.model->vaultDataURL());
+
+    struct Case
+    {
+        std::filesystem::path file;
+        QString password;
+        QString messageStart;
+        bool chosen;
+    };
+    for (const Case &item :
+         {Case{damaged, {}, QStringLiteral("无法读取备份："), false},
+          Case{good, QStringLiteral("not the password"), QStringLiteral("密码不正确，或加密文件已损坏。"), true}}) {
+        SCOPED_TRACE(item.file.filename().string());
+        VaultRestoreSheet *restore = openRestoreSheet(fixture);
+        ASSERT_NE(restore, nullptr);
+        restore->chooseButton()->click();
+        fixture.panels->answer(QStringList{QString::fromStdString(item.file.string())});
+        fixture.pump();
+        if (item.chosen) {
+            VaultPageFixture::type(restore->passwordField()->field(), item.password);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(restore, &enter);
+            fixture.settle([&] { return !fixture.model->busy(); });
+        }
+        ASSERT_TRUE(fixture.model->errorMessage());
+        EXPECT_TRUE(fixture.model->errorMessage()->startsWith(item.messageStart))
+            << fixture.model->errorMessage()->toStdString();
+        EXPECT_TRUE(restore->errorRows()->errorLabel()->isVisibleTo(restore));
+        EXPECT_EQ(restore->errorRows()->errorLabel()->text(), *fixture.model->errorMessage());
+        EXPECT_EQ(restore->frame()->titleLabel()->text(), QStringLiteral("验证备份")) << "the dialog left its state";
+        EXPECT_TRUE(restore->passwordField()->text().isEmpty());
+        EXPECT_EQ(restore->sourceLabel()->text(),
+                  item.chosen ? QStringLiteral("good.quorvelvault") : QStringLiteral("尚未选择加密备份"));
+        if (item.chosen)
+            fixture.renderBoth(QStringLiteral("sheet-restore-wrong-password"));
+        EXPECT_TRUE(fixture.model->isUnlocked());
+        EXPECT_EQ(fixture.model->documents().size(), 1u);
+        EXPECT_EQ(fileBytes(fixture.model->vaultDataURL()), vaultBefore);
+        restore->cancelButton()->click();
+        fixture.pump();
+        EXPECT_FALSE(fixture.model->sheet());
+        EXPECT_FALSE(fixture.model->restoreSourceName()) << "the cancelled choice was kept";
+    }
+}
+
+TEST(VaultModuleView, TheRestoreDialogAsksForATypedPasswordAndALockWipesIt)
+{
+    struct Case
+    {
+        QString password;
+        std::optional<QString> source;
+        bool busy;
+        bool enabled;
+    };
+    const QString file = QStringLiteral("a.quorvelvault");
+    for (const Case &item :
+         {Case{QStringLiteral("   "), file, false, true}, Case{{}, file, false, false},
+          Case{QStringLiteral("x"), std::nullopt, false, false}, Case{QStringLiteral("x"), QString(), false, false},
+          Case{QStringLiteral("x"), file, true, false}}) {
+        SCOPED_TRACE(item.password.toStdString());
+        EXPECT_EQ(VaultRestoreSheet::canVerify(item.busy, item.password, item.source), item.enabled);
+    }
+
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    const std::filesystem::path good = fixture.folder.path() / "good.quorvelvault";
+    ASSERT_TRUE(fixture.model->exportBackup(good));
+    fixture.model->setSheet(VaultSheet::backup);
+    fixture.pump();
+    ASSERT_NE(fixture.window->findChild<VaultBackupSheet *>(), nullptr);
+    fixture.model->lock(QStringLiteral("已手动锁定"));
+    fixture.pump();
+    EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the backup dialog outlived the lock";
+
+    fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+    QPointer<VaultRestoreSheet> restore = openRestoreSheet(fixture);
+    ASSERT_NE(restore, nullptr);
+    restore->chooseButton()->click();
+    fixture.panels->answer(QStringList{QString::fromStdString(good.string())});
+    fixture.pump();
+    QPointer<WBTextField> field = restore->passwordField()->field();
+    VaultPageFixture::type(field, QStringLiteral("海上明月"));
+    ASSERT_EQ(field->text(), QStringLiteral("海上明月"));
+    fixture.model->lock(QStringLiteral("已手动锁定"));
+    if (field)
+        EXPECT_TRUE(field->text().isEmpty()) << "the typed backup password outlived the lock";
+    fixture.pump();
+    EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the restore dialog outlived the lock";
+    EXPECT_FALSE(fixture.model->restoreSourceName());
+}
+
+TEST(VaultModuleView, TheProtectionPageReadsEveryControlFromTheModel)
+{
+    VaultPageFixture fixture;
+    unlockWithOneText(fixture, "护照");
+    fixture.model->openProtectionSettings(false);
+    fixture.pump();
+    ASSERT_EQ(fixture.page->content(), VaultModuleView::Content::protection);
+    auto *page = qobject_cast<VaultProtectionPage *>(fixture.page->protectionPage());
+    ASSERT_NE(page, nullptr);
+
+    // No fingerprint reader on this desktop: its reason (when the model has one), "重新检测", and the password as
+    // the only way in.
+    ASSERT_FALSE(fixture.model->biometricAvailable());
+    EXPECT_EQ(page->touchIDRow()->subtitle(), fixture.model->biometricUnavailableReason().value_or(
+                                                  QStringLiteral("先用独立密码解锁，再为此资料库开启")));
+    EXPECT_TRUE(page->recheckButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->enableTouchIDButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->disableTouchIDButton()->isVisibleTo(page));
+    ASSERT_EQ(page->unlockMethodSelect()->options().size(), 1);
+    EXPECT_EQ(page->unlockMethodSelect()->options().front().title, QStringLiteral("密码"));
+    EXPECT_FALSE(page->unlockMethodSelect()->isEnabled());
+    EXPECT_EQ(page->unlockMethodRow()->subtitle(), QStringLiteral("开启 Touch ID 后可选择"));
+
+    EXPECT_EQ(page->hintRow()->subtitle(), QStringLiteral("未设置 · 选填"));
+    EXPECT_EQ(page->hintButton()->text(), QStringLiteral("设置提示"));
+    ASSERT_TRUE(fixture.model->setPasswordHint(QStringLiteral("老地方")));
+    EXPECT_EQ(page->hintRow()->subtitle(), QStringLiteral("已设置 · 锁定时可查看"));
+    EXPECT_EQ(page->hintButton()->text(), QStringLiteral("编辑提示"));
+
+    EXPECT_EQ(page->idleSelect()->selection().toLongLong(), 5);
+    QStringList idleTitles;
+    for (const WBSelectOption &option : page->idleSelect()->options())
+        idleTitles << option.title;
+    EXPECT_EQ(idleTitles, (QStringList{QStringLiteral("1 分钟"), QStringLiteral("5 分钟"), QStringLiteral("10 分钟")}));
+    Q_EMIT page->idleSelect()->selectionChanged(QVariant::fromValue<qlonglong>(1));
+    EXPECT_EQ(fixture.model->idleMinutes(), 1);
+    EXPECT_EQ(page->idleSelect()->selection().toLongLong(), 1);
+    fixture.renderBoth(QStringLiteral("protection"));
+
+    // A message shows under the card while no dialog is open; "导出" drops it and opens the backup dialog.
+    fixture.model->setSheet(std::nullopt);
+    ASSERT_FALSE(fixture.model->setPreferredUnlockMethod(ZazovoruVoda::VaultUnlockMethod::touchID));
+    ASSERT_TRUE(fixture.model->errorMessage());
+    EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
+    EXPECT_EQ(page->warningLabel()->text(), *fixture.model->errorMessage());
+    fixture.renderBoth(QStringLiteral("protection-warning"));
+    fixture.model->setSheet(VaultSheet::restore);
+    EXPECT_FALSE(page->warningRow()->isVisibleTo(page)) << "the dialog shows the message itself";
+    fixture.model->setSheet(std::nullopt);
+    EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
+    page->exportButton()->click();
+    fixture.pump();
+    EXPECT_EQ(fixture.model->sheet(), VaultSheet::backup);
+    EXPECT_FALSE(fixture.model->errorMessage());
+    fixture.model->dismissSheet();
+
+    // While busy every control is off.
+    const std::filesystem::path good = fixture.folder.path() / "good.quorvelvault";
+    ASSERT_TRUE(fixture.model->exportBackup(good));
+    fixture.model->beginRestore();
+    ASSERT_TRUE(fixture.model->loadBackupForRestore(good));
+    fixture.model->previewRestore(QStringLiteral("x"));
+    ASSERT_TRUE(fixture.model->busy());
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             page->passwordButton(), page->recheckButton(), page->unlockMethodSelect(), page->hintButton(),
+             page->idleSelect(), page->exportButton(), page->restoreButton()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    fixture.model->cancelRestore();
+    fixture.held.runAll(); // the dropped verification finishes and counts for nothing
+    EXPECT_TRUE(page->restoreButton()->isEnabled());
+    page->restoreButton()->click();
+    EXPECT_EQ(fixture.model->sheet(), VaultSheet::restore);
+}
+
+TEST(VaultModuleView, UnreadableLockPreferencesOrNoVaultTurnTheirControlsOff)
+{
+    {
+        VaultPageFixture fixture;
+        QuorvelDarireriTests::plantSharedTestVault(fixture.vaultFolder());
+        std::ofstream(fixture.vaultFolder() / std::string(ZazovoruVoda::VaultProtectionPreferences::kFileName))
+            << "{ not json";
+        fixture.make(false);
+        fixture.model->apply(QuorvelDarireriTests::sharedTestVault());
+        ASSERT_FALSE(fixture.model->canEditLockPreferences());
+        fixture.model->openProtectionSettings(true);
+        fixture.pump();
+        auto *page = qobject_cast<VaultProtectionPage *>(fixture.page->protectionPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->idleSelect()->isEnabled());
+        EXPECT_FALSE(page->unlockMethodSelect()->isEnabled());
+        EXPECT_FALSE(page->enableTouchIDButton()->isEnabled());
+        for (WBButton *usable :
+             {page->passwordButton(), page->hintButton(), page->exportButton(), page->restoreButton()})
+            EXPECT_TRUE(usable->isEnabled()) << usable->objectName().toStdString();
+        // The model refuses to write over the unreadable file; the page shows why.
+        fixture.model->setIdleMinutes(1);
+        ASSERT_TRUE(fixture.model->errorMessage());
+        EXPECT_TRUE(page->warningRow()->isVisibleTo(page));
+        EXPECT_EQ(page->warningLabel()->text(), *fixture.model->errorMessage());
+        fixture.renderBoth(QStringLiteral("protection-preferences-unreadable"));
+    }
+    {
+        // Before any vault exists there is nothing to change or export; a restore is possible.
+        VaultPageFixture fixture;
+        fixture.make(false);
+        VaultProtectionPage page(*fixture.model, {});
+        EXPECT_FALSE(page.passwordButton()->isEnabled());
+        EXPECT_FALSE(page.exportButton()->isEnabled());
+        EXPECT_TRUE(page.restoreButton()->isEnabled());
+    }
 }
 
 } // namespace VaultModuleViewTestCases
