@@ -49,10 +49,10 @@ status=$format_status
 rm -rf build/asan/test-results build/asan/tests/rendered
 # The application's test shards and the self-check switches each start a desktop session of their own (display,
 # session bus); the wrapper gives the rest of the run one too. The unit tests and the self-check switches run in one
-# CTest run, side by side. One more runs than there are cores: about a fifth of the cores' time went idle while tests
-# waited on timers, windows and child processes, and the extra one takes it up.
+# CTest run, side by side. Two more run than there are cores: with one more, a quarter of two cores' time still went
+# idle while tests waited on timers, windows, daemons and child processes, and the second takes up most of it.
 QUORVEL_SESSION_BUS_ISOLATED=1 bash scripts/with-desktop-session.sh ctest --preset asan -L 'unit|selfcheck' \
-    -j "$((jobs + 1))" || status=1
+    -j "$((jobs + 2))" || status=1
 phase unit-tests-and-self-checks
 
 # The race tests spend most of their time waiting on their child processes and threads, so two more run than there
