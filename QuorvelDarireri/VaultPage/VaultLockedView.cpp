@@ -95,8 +95,8 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
     auto *touchLayout = new QVBoxLayout(m_touchFace);
     touchLayout->setContentsMargins(0, 0, 0, 0);
     touchLayout->setSpacing(kQuietButtonTopPadding);
-    m_touchFirst = fullWidth(new WBButton(QStringLiteral("使用 Touch ID 解锁"), WBButtonStyle(true), m_touchFace));
-    m_touchFirst->setLabel({QStringLiteral("使用 Touch ID 解锁"), QStringLiteral("touchid"), {}, {}});
+    m_touchFirst = fullWidth(new WBButton(QStringLiteral("使用指纹解锁"), WBButtonStyle(true), m_touchFace));
+    m_touchFirst->setLabel({QStringLiteral("使用指纹解锁"), QStringLiteral("touchid"), {}, {}});
     m_touchFirst->setObjectName(QStringLiteral("qz.vault.lock.touchID"));
     connect(m_touchFirst, &QAbstractButton::clicked, this, &VaultLockedView::unlockWithTouchID);
     touchLayout->addWidget(m_touchFirst);
@@ -155,7 +155,7 @@ VaultLockedView::VaultLockedView(VaultModel &model, VaultPlaintextRegistry &regi
     m_unlock->setObjectName(QStringLiteral("qz.vault.lock.unlock"));
     connect(m_unlock, &QAbstractButton::clicked, this, &VaultLockedView::submitPassword);
     entryLayout->addWidget(m_unlock);
-    m_touchFallback = fullWidth(new WBButton(QStringLiteral("使用 Touch ID"), WBQuietButtonStyle(), m_entryFace));
+    m_touchFallback = fullWidth(new WBButton(QStringLiteral("使用指纹"), WBQuietButtonStyle(), m_entryFace));
     m_touchFallback->setObjectName(QStringLiteral("qz.vault.lock.touchID"));
     connect(m_touchFallback, &QAbstractButton::clicked, this, &VaultLockedView::unlockWithTouchID);
     entryLayout->addWidget(m_touchFallback);

@@ -81,7 +81,7 @@ VaultProtectionPage::VaultProtectionPage(VaultModel &model, std::function<void(c
     m_disableTouchID = compactButton(QStringLiteral("停用"), nullptr);
     m_disableTouchID->setObjectName(QStringLiteral("qz.vault.protection.touchID.disable"));
     connect(m_disableTouchID, &QAbstractButton::clicked, this, [this] { m_model.disableTouchID(); });
-    m_enableTouchID = compactButton(QStringLiteral("开启 Touch ID"), nullptr);
+    m_enableTouchID = compactButton(QStringLiteral("开启指纹"), nullptr);
     m_enableTouchID->setObjectName(QStringLiteral("qz.vault.protection.touchID.enable"));
     connect(m_enableTouchID, &QAbstractButton::clicked, this, [this] {
         QPointer<VaultProtectionPage> guard(this);
@@ -91,7 +91,7 @@ VaultProtectionPage::VaultProtectionPage(VaultModel &model, std::function<void(c
                 m_model.setSheet(VaultSheet::touchIDDefault);
         });
     });
-    m_touchIDRow = new WBSettingRow(QStringLiteral("Touch ID"), QString(),
+    m_touchIDRow = new WBSettingRow(QStringLiteral("指纹"), QString(),
                                     trailingStack({m_recheck, m_disableTouchID, m_enableTouchID}), divided());
     access->addContent(m_touchIDRow);
 
@@ -196,13 +196,13 @@ void VaultProtectionPage::synchronize()
     QList<WBSelectOption> methods{{QStringLiteral("password"), QStringLiteral("密码")}};
     const VaultUnlockMethod preferred = m_model.preferredUnlockMethod();
     if ((touchOn && available) || preferred == VaultUnlockMethod::touchID)
-        methods.append({QStringLiteral("touchID"), QStringLiteral("Touch ID")});
+        methods.append({QStringLiteral("touchID"), QStringLiteral("指纹")});
     m_unlockMethod->setOptions(methods);
     m_unlockMethod->setSelection(preferred == VaultUnlockMethod::touchID ? QStringLiteral("touchID")
                                                                          : QStringLiteral("password"));
     m_unlockMethod->setEnabled(unlocked && !busy && changeable && methods.size() >= 2);
     m_unlockMethodRow->setSubtitle(touchOn ? QStringLiteral("锁定页优先显示所选的解锁方式")
-                                           : QStringLiteral("开启 Touch ID 后可选择"));
+                                           : QStringLiteral("开启指纹后可选择"));
 
     const bool hasHint = m_model.passwordHint().has_value();
     m_hintRow->setSubtitle(hasHint ? QStringLiteral("已设置 · 锁定时可查看") : QStringLiteral("未设置 · 选填"));

@@ -818,7 +818,7 @@ TEST(VaultModuleView, TheProtectionPageReadsEveryControlFromTheModel)
     ASSERT_EQ(page->unlockMethodSelect()->options().size(), 1);
     EXPECT_EQ(page->unlockMethodSelect()->options().front().title, QStringLiteral("密码"));
     EXPECT_FALSE(page->unlockMethodSelect()->isEnabled());
-    EXPECT_EQ(page->unlockMethodRow()->subtitle(), QStringLiteral("开启 Touch ID 后可选择"));
+    EXPECT_EQ(page->unlockMethodRow()->subtitle(), QStringLiteral("开启指纹后可选择"));
 
     EXPECT_EQ(page->hintRow()->subtitle(), QStringLiteral("未设置 · 选填"));
     EXPECT_EQ(page->hintButton()->text(), QStringLiteral("设置提示"));
