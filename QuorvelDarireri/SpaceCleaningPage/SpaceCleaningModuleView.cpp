@@ -7,6 +7,7 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCompletionView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
@@ -530,12 +531,22 @@ void SpaceCleaningModuleView::synchronize()
         shown = m_results;
     } else if (!subpage && screen == CleaningScreen::processing) {
         shown = processingPage();
+    } else if (!subpage && screen == CleaningScreen::completed) {
+        if (!m_completionPage) {
+            auto *surface = new SpaceCleaningSurface(true, this);
+            surface->setObjectName(QStringLiteral("space-cleaning-completed"));
+            m_completion = new SpaceCleaningCompletionView(m_model, surface);
+            surface->contentLayout()->addWidget(m_completion, 1);
+            m_completionPage = surface;
+        }
+        m_completion->synchronize();
+        shown = m_completionPage;
     } else {
         shown = pendingPage();
     }
     m_wasHome = home;
     for (QWidget *page : {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan),
-                          static_cast<QWidget *>(m_results), m_processing, m_pending})
+                          static_cast<QWidget *>(m_results), m_processing, m_completionPage, m_pending})
         if (page && page != shown)
             page->hide();
     m_shown = shown;

@@ -8,6 +8,7 @@
 
 namespace QuorvelDarireri {
 
+class SpaceCleaningCompletionView;
 class SpaceCleaningHomeView;
 class SpaceCleaningModel;
 class SpaceCleaningProgressTrack;
@@ -50,6 +51,7 @@ public:
     SpaceCleaningHomeView *homeView() const { return m_home; }
     SpaceCleaningScanView *scanView() const { return m_scan; }
     SpaceCleaningResultsView *resultsView() const { return m_results; }
+    SpaceCleaningCompletionView *completionView() const { return m_completion; }
     QWidget *footer() const { return m_footer; }
     /// The content region's rectangle.
     QRect contentRect() const { return m_contentRect; }
@@ -85,6 +87,8 @@ private:
     SpaceCleaningScanView *m_scan = nullptr;
     SpaceCleaningResultsView *m_results = nullptr;
     QWidget *m_processing = nullptr;
+    QWidget *m_completionPage = nullptr;
+    SpaceCleaningCompletionView *m_completion = nullptr;
     SpaceCleaningProgressTrack *m_processingTrack = nullptr;
     QWidget *m_pending = nullptr;
     QPointer<QWidget> m_shown;
