@@ -8,7 +8,9 @@
 
 namespace QuorvelDarireri {
 
+class CleaningHistorySearchModel;
 class SpaceCleaningCompletionView;
+class SpaceCleaningHistoryView;
 class SpaceCleaningHomeView;
 class SpaceCleaningModel;
 class SpaceCleaningProgressTrack;
@@ -25,6 +27,8 @@ struct SpaceCleaningPageActions
     std::function<void()> closeHistory;
     std::function<void()> cancelProcessing;
     std::function<void()> cancelHistoryReconciliation;
+    /// The module's search over the history; without one the history screen shows no list.
+    CleaningHistorySearchModel *historySearch = nullptr;
 };
 
 /// The whole space-cleaning page: the header (title, subtitle, back button, rescan and history buttons, the
@@ -52,6 +56,7 @@ public:
     SpaceCleaningScanView *scanView() const { return m_scan; }
     SpaceCleaningResultsView *resultsView() const { return m_results; }
     SpaceCleaningCompletionView *completionView() const { return m_completion; }
+    SpaceCleaningHistoryView *historyView() const { return m_history; }
     QWidget *footer() const { return m_footer; }
     /// The content region's rectangle.
     QRect contentRect() const { return m_contentRect; }
@@ -89,6 +94,9 @@ private:
     QWidget *m_processing = nullptr;
     QWidget *m_completionPage = nullptr;
     SpaceCleaningCompletionView *m_completion = nullptr;
+    QWidget *m_historyPage = nullptr;
+    SpaceCleaningHistoryView *m_history = nullptr;
+    bool m_wasHistory = false;
     SpaceCleaningProgressTrack *m_processingTrack = nullptr;
     QWidget *m_pending = nullptr;
     QPointer<QWidget> m_shown;
