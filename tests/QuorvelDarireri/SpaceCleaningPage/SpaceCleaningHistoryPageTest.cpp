@@ -6,6 +6,7 @@
 #include "QuorvelDarireri/DesignKit/WBButton.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/Platform/FileManagerRevealing.h"
 #include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
@@ -73,6 +74,17 @@ CleaningHistoryBatchDisplay batchOf(const std::string &stem, int count, int dayO
     return batch;
 }
 
+/// Records the paths the page asks the file manager to select.
+struct RecordingRevealer final : FileManagerRevealing
+{
+    bool reveal(const std::string &path) override
+    {
+        paths.push_back(path);
+        return true;
+    }
+    std::vector<std::string> paths;
+};
+
 class SpaceCleaningHistoryPageTest : public ::testing::Test
 {
 protected:
@@ -82,6 +94,7 @@ protected:
         mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
         SpaceCleaningServices services;
         services.mover = mover.get();
+        services.revealer = &revealer;
         services.workExecutor = &work;
         services.projectionExecutor = &projection;
         services.readCapacity = [](const std::filesystem::path &) {
@@ -200,6 +213,7 @@ protected:
     std::shared_ptr<ZazovoruVoda::SerialExecutor> searchWorker =
         std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
     std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
+    RecordingRevealer revealer;
     std::unique_ptr<SpaceCleaningModel> model;
     std::unique_ptr<CleaningHistorySearchModel> search;
     std::unique_ptr<QWidget> host;
@@ -309,6 +323,10 @@ TEST_F(SpaceCleaningHistoryPageTest, RowsCarryTheirIdentifiersAndTheirControlsAs
     EXPECT_FALSE(
         shown(id("space-cleaning-history-name-", trashed.id))->toolTip().contains(QStringLiteral("当前位置：")));
     EXPECT_TRUE(shown(id("space-cleaning-history-name-", failed.id))->toolTip().endsWith(QStringLiteral("占用。")));
+    // The reveal selects where the item is now, never where it was.
+    QTest::mouseClick(shown<WBButton>(id("space-cleaning-history-reveal-", restored.id)), Qt::LeftButton);
+    ASSERT_EQ(revealer.paths.size(), 1u);
+    EXPECT_EQ(revealer.paths[0], restored.resultURL->path());
 
     auto *purge = shown<WBButton>(id("space-cleaning-history-purge-", batch.id));
     auto *restoreBatch = shown<WBButton>(id("space-cleaning-history-restore-", batch.id));
@@ -345,6 +363,35 @@ TEST_F(SpaceCleaningHistoryPageTest, ALargeBatchBuildsOnlyTheRowsNearTheView)
     EXPECT_NE(shown(id("space-cleaning-history-item-", search->matches()[0].items[4'997].id)), nullptr);
     EXPECT_EQ(shown(id("space-cleaning-history-item-", batch.items[1].id)), nullptr);
     EXPECT_LT(host->findChildren<SpaceCleaningHistoryRow *>().size(), 80u);
+}
+
+TEST_F(SpaceCleaningHistoryPageTest, TheTableTurnsNarrowBelow780)
+{
+    const auto batch = batchOf("delta", 3, 0);
+    history({batch});
+    mount(QSize(1200, 820));
+    const int chrome = host->width() - page().width();
+    struct Case
+    {
+        const char *name;
+        int width;
+        bool wide;
+    };
+    const Case cases[] = {{"780 is wide", 780, true}, {"779 is narrow", 779, false}};
+    for (const Case &c : cases) {
+        host->resize(c.width + chrome, 820);
+        view->resize(host->size());
+        settle();
+        ASSERT_EQ(page().width(), c.width) << c.name;
+        const std::vector<Kind> kinds = kindsOf(batch);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::columnHeader), c.wide ? 1 : 0) << c.name;
+        EXPECT_EQ(page().list()->entries().front().height, c.wide ? 36 : 98) << c.name;
+        EXPECT_NE(shown(id("space-cleaning-history-restore-item-", batch.items[1].id)), nullptr) << c.name;
+    }
+    host->resize(620, 900);
+    view->resize(host->size());
+    settle();
+    renderBoth(QStringLiteral("history-narrow"));
 }
 
 TEST_F(SpaceCleaningHistoryPageTest, AnEmptyHistorySaysSo)
