@@ -260,10 +260,8 @@ void SpaceCleaningHistoryList::materialize()
         m_spare.pop_back();
     }
     for (const auto &spare : m_spare)
-        if (spare) {
-            spare->hide();
-            spare->setObjectName(QString());
-        }
+        if (spare)
+            spare->release();
     if (m_trailing) {
         m_trailing->setGeometry(kListInset, m_entriesHeight, std::max(0, m_canvas->width() - 2 * kListInset),
                                 static_cast<Trailing *>(m_trailing.data())->preferredHeight());

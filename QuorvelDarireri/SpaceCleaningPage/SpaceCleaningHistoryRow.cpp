@@ -240,6 +240,16 @@ void SpaceCleaningHistoryRow::bind(const Binding &binding)
     update();
 }
 
+void SpaceCleaningHistoryRow::release()
+{
+    hide();
+    setObjectName(QString());
+    for (QWidget *child :
+         {static_cast<QWidget *>(m_restoreItem), static_cast<QWidget *>(m_reveal), static_cast<QWidget *>(m_purge),
+          static_cast<QWidget *>(m_restoreBatch), m_name, m_path, m_status})
+        child->setObjectName(QString());
+}
+
 void SpaceCleaningHistoryRow::resizeEvent(QResizeEvent *)
 {
     placeControls();

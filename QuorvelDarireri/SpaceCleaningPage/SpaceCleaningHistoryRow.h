@@ -48,6 +48,8 @@ public:
     SpaceCleaningHistoryRow(Actions actions, QWidget *parent = nullptr);
 
     void bind(const Binding &binding);
+    /// A spare row waits hidden and answers to no identifier, so probes only ever find bound rows.
+    void release();
     const Binding &binding() const { return m_binding; }
     /// The entry's height at `width` (the list's content width).
     static int heightFor(Kind kind, bool wide, double width);

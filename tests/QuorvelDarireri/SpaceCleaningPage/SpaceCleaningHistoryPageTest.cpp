@@ -361,7 +361,8 @@ TEST_F(SpaceCleaningHistoryPageTest, ALargeBatchBuildsOnlyTheRowsNearTheView)
     list.verticalScrollBar()->setValue(list.entries()[5'000].top);
     QApplication::processEvents();
     EXPECT_NE(shown(id("space-cleaning-history-item-", search->matches()[0].items[4'997].id)), nullptr);
-    EXPECT_EQ(shown(id("space-cleaning-history-item-", batch.items[1].id)), nullptr);
+    EXPECT_EQ(host->findChild<QWidget *>(id("space-cleaning-history-item-", batch.items[1].id)), nullptr);
+    EXPECT_EQ(host->findChild<QWidget *>(id("space-cleaning-history-restore-item-", batch.items[1].id)), nullptr);
     EXPECT_LT(host->findChildren<SpaceCleaningHistoryRow *>().size(), 80u);
 }
 
