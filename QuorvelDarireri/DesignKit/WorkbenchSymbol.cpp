@@ -176,6 +176,12 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"person", 0xe7fd},                                   // person
     {"app", 0xe5c3},                                      // apps
     {"return", 0xe31b},                                   // keyboard_return
+    {"exclamationmark.circle", 0xe001},                   // error_outline
+    {"pause.circle", 0xe1a2},                             // pause_circle_outline
+    {"opticaldiscdrive", 0xe019},                         // album
+    {"doc.richtext", 0xef42},                             // article
+    {"tablecells", 0xe265},                               // table_chart
+    {"list.bullet", 0xe241},                              // format_list_bulleted
 };
 
 const QHash<QString, char32_t> &glyphTable()

@@ -83,4 +83,20 @@ void SpaceCleaningPageFixture::setProcessing(SpaceCleaningModel &model, int comp
     model.announce();
 }
 
+void SpaceCleaningPageFixture::setCompletion(SpaceCleaningModel &model,
+                                             std::optional<CleaningHistoryBatchDisplay> batch, int completed, int total)
+{
+    model.m_screen = CleaningScreen::completed;
+    model.m_currentBatch = std::move(batch);
+    model.m_processingCompleted = completed;
+    model.m_processingTotal = total;
+    model.announce();
+}
+
+void SpaceCleaningPageFixture::setBatches(SpaceCleaningModel &model, std::vector<CleaningHistoryBatchDisplay> batches)
+{
+    model.m_batches = std::move(batches);
+    model.announce();
+}
+
 } // namespace QuorvelDarireri

@@ -57,6 +57,11 @@ public:
                            std::optional<ZazovoruVoda::Date> lastScanDate);
 
     static void setProcessing(SpaceCleaningModel &model, int completed, int total, std::string item);
+    /// A finished run on the completed screen: the batch it wrote (or none) and its two counters.
+    static void setCompletion(SpaceCleaningModel &model, std::optional<CleaningHistoryBatchDisplay> batch,
+                              int completed, int total);
+    /// The history's batches, newest first, as the model publishes them.
+    static void setBatches(SpaceCleaningModel &model, std::vector<CleaningHistoryBatchDisplay> batches);
 };
 
 } // namespace QuorvelDarireri

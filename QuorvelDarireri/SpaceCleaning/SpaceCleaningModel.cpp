@@ -282,6 +282,19 @@ void SpaceCleaningModel::revealItem(const Uuid &id)
     m_services.revealer->reveal(row->url.path());
 }
 
+void SpaceCleaningModel::revealHistoryItem(const Uuid &recordID)
+{
+    if (!m_services.revealer)
+        return;
+    for (const CleaningHistoryBatchDisplay &batch : m_batches)
+        for (const CleaningHistoryItemDisplay &item : batch.items)
+            if (item.id == recordID) {
+                if (item.resultURL && item.resultURL->isFileURL())
+                    m_services.revealer->reveal(item.resultURL->path());
+                return;
+            }
+}
+
 void SpaceCleaningModel::previewItem(const Uuid &id)
 {
     const CleaningItemDisplay *row = m_resultIndex->item(id);

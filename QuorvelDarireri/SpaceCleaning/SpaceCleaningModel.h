@@ -426,6 +426,8 @@ public:
     /// Reads the running applications off the GUI thread and replaces `runtime`'s list when the read returns.
     void refreshRunningApplications();
     void revealItem(const ZazovoruVoda::Uuid &id);
+    /// Selects a history record's current place (`resultURL`) in the file manager, without checking it still exists.
+    void revealHistoryItem(const ZazovoruVoda::Uuid &recordID);
     void previewItem(const ZazovoruVoda::Uuid &id);
     int numberOfPreviewItems() const { return m_previewURL ? 1 : 0; }
     /// Calls `done` once the running operation (the one running at the call) and the result projection have ended.

@@ -7,7 +7,9 @@
 #include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
 #include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCompletionView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningFormat.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHomeView.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
 #include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningProgressTrack.h"
@@ -283,6 +285,8 @@ void SpaceCleaningModuleView::setTimeZone(const QTimeZone &zone)
         m_home->setTimeZone(zone);
     if (m_results)
         m_results->setTimeZone(zone);
+    if (m_history)
+        m_history->setTimeZone(zone);
     m_footerKey.clear();
     synchronize();
 }
@@ -530,12 +534,35 @@ void SpaceCleaningModuleView::synchronize()
         shown = m_results;
     } else if (!subpage && screen == CleaningScreen::processing) {
         shown = processingPage();
+    } else if (!subpage && screen == CleaningScreen::completed) {
+        if (!m_completionPage) {
+            auto *surface = new SpaceCleaningSurface(true, this);
+            surface->setObjectName(QStringLiteral("space-cleaning-completed"));
+            m_completion = new SpaceCleaningCompletionView(m_model, surface);
+            surface->contentLayout()->addWidget(m_completion, 1);
+            m_completionPage = surface;
+        }
+        m_completion->synchronize();
+        shown = m_completionPage;
+    } else if (!subpage && screen == CleaningScreen::history && m_actions.historySearch) {
+        if (!m_historyPage) {
+            auto *surface = new SpaceCleaningSurface(true, this);
+            m_history = new SpaceCleaningHistoryView(m_model, *m_actions.historySearch, surface);
+            m_history->setTimeZone(m_zone);
+            surface->contentLayout()->addWidget(m_history, 1);
+            m_historyPage = surface;
+        } else if (!m_wasHistory) {
+            m_history->beginVisit();
+        }
+        m_history->synchronize();
+        shown = m_historyPage;
     } else {
         shown = pendingPage();
     }
     m_wasHome = home;
+    m_wasHistory = shown && shown == m_historyPage;
     for (QWidget *page : {static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_scan),
-                          static_cast<QWidget *>(m_results), m_processing, m_pending})
+                          static_cast<QWidget *>(m_results), m_processing, m_completionPage, m_historyPage, m_pending})
         if (page && page != shown)
             page->hide();
     m_shown = shown;

@@ -8,6 +8,9 @@
 
 namespace QuorvelDarireri {
 
+class CleaningHistorySearchModel;
+class SpaceCleaningCompletionView;
+class SpaceCleaningHistoryView;
 class SpaceCleaningHomeView;
 class SpaceCleaningModel;
 class SpaceCleaningProgressTrack;
@@ -24,6 +27,8 @@ struct SpaceCleaningPageActions
     std::function<void()> closeHistory;
     std::function<void()> cancelProcessing;
     std::function<void()> cancelHistoryReconciliation;
+    /// The module's search over the history; without one the history screen shows no list.
+    CleaningHistorySearchModel *historySearch = nullptr;
 };
 
 /// The whole space-cleaning page: the header (title, subtitle, back button, rescan and history buttons, the
@@ -50,6 +55,8 @@ public:
     SpaceCleaningHomeView *homeView() const { return m_home; }
     SpaceCleaningScanView *scanView() const { return m_scan; }
     SpaceCleaningResultsView *resultsView() const { return m_results; }
+    SpaceCleaningCompletionView *completionView() const { return m_completion; }
+    SpaceCleaningHistoryView *historyView() const { return m_history; }
     QWidget *footer() const { return m_footer; }
     /// The content region's rectangle.
     QRect contentRect() const { return m_contentRect; }
@@ -85,6 +92,11 @@ private:
     SpaceCleaningScanView *m_scan = nullptr;
     SpaceCleaningResultsView *m_results = nullptr;
     QWidget *m_processing = nullptr;
+    QWidget *m_completionPage = nullptr;
+    SpaceCleaningCompletionView *m_completion = nullptr;
+    QWidget *m_historyPage = nullptr;
+    SpaceCleaningHistoryView *m_history = nullptr;
+    bool m_wasHistory = false;
     SpaceCleaningProgressTrack *m_processingTrack = nullptr;
     QWidget *m_pending = nullptr;
     QPointer<QWidget> m_shown;

@@ -30,10 +30,13 @@ WorkbenchModuleRegistration spaceCleaningPageRegistration(std::shared_ptr<SpaceC
         actions.closeHistory = [model] { model->closeHistory(); };
         actions.cancelProcessing = [model] { model->cancelProcessing(); };
         actions.cancelHistoryReconciliation = [model] { model->cancelHistoryVerification(); };
+        actions.historySearch = &cleaning->historySearch();
         auto *view = new SpaceCleaningModuleView(*model, std::move(actions));
         if (context) {
             WorkbenchContextModel *contextModel = &context->model();
-            auto followZone = [view, contextModel] {
+            SpaceCleaningModule *module = cleaning.get();
+            auto followZone = [view, contextModel, module] {
+                module->setHistoryTimeZone(contextModel->timeZoneIdentifier());
                 view->setTimeZone(QTimeZone(QByteArray::fromStdString(contextModel->timeZoneIdentifier())));
             };
             followZone();

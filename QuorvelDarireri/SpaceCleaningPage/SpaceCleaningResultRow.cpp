@@ -18,7 +18,7 @@ using Layout = SpaceCleaningResultsLayout;
 
 namespace {
 
-QString qtext(const std::string &text)
+QString resultRowText(const std::string &text)
 {
     return QString::fromStdString(text);
 }
@@ -206,8 +206,8 @@ public:
     double nameTextWidth(double tagWidth) const
     {
         const double room = std::max(0.0, columns().name - 34 - (tagWidth > 0 ? tagWidth + 6 : 0));
-        return std::min(room,
-                        QFontMetricsF(Paint::font(13, QFont::Medium)).horizontalAdvance(qtext(m_row->m_item.name)));
+        return std::min(
+            room, QFontMetricsF(Paint::font(13, QFont::Medium)).horizontalAdvance(resultRowText(m_row->m_item.name)));
     }
 
 protected:
@@ -224,12 +224,12 @@ protected:
         const double tag = m_row->m_tag->isVisible() ? m_row->m_tag->width() : 0;
         const double nameWidth = nameTextWidth(tag);
         const double top = (h - (17 + 3 + 14)) / 2;
-        Paint::line(painter, QRectF(textLeft, top, nameWidth, 17), qtext(item.name), Paint::font(13, QFont::Medium),
-                    palette.ink(), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
+        Paint::line(painter, QRectF(textLeft, top, nameWidth, 17), resultRowText(item.name),
+                    Paint::font(13, QFont::Medium), palette.ink(), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
         Paint::line(painter, QRectF(textLeft, top + 17 + 3, std::max(0.0, c.name - textLeft), 14), m_row->folderText(),
                     Paint::font(11), palette.secondaryText(), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
         if (m_row->m_wide) {
-            const QString type = qtext(item.typeLabel());
+            const QString type = resultRowText(item.typeLabel());
             const double typeHeight = Paint::wrappedHeight(type, Paint::font(11), Layout::kTypeWidth, 2);
             Paint::wrapped(painter, QRectF(c.type, (h - typeHeight) / 2, Layout::kTypeWidth, typeHeight), type,
                            Paint::font(11), palette.text(), 2);
@@ -293,7 +293,7 @@ std::optional<QString> SpaceCleaningResultRow::diskUseText() const
 
 QString SpaceCleaningResultRow::folderText() const
 {
-    return qtext(m_model.displayPath(m_item.url.deletingLastPathComponent()));
+    return resultRowText(m_model.displayPath(m_item.url.deletingLastPathComponent()));
 }
 
 QAbstractButton *SpaceCleaningResultRow::mainButton() const
@@ -326,7 +326,7 @@ void SpaceCleaningResultRow::bind(const CleaningItemDisplay &item, bool wide, co
     const bool busy = m_model.isBusy();
     const bool stale = m_model.requiresRescan();
     const bool isProtected = item.group == CleaningResultGroup::protected_;
-    const QString name = qtext(item.name);
+    const QString name = resultRowText(item.name);
 
     setObjectName(Texts::identifier("space-cleaning-file-row-", item.id));
     setAccessibleName(name);
@@ -343,7 +343,7 @@ void SpaceCleaningResultRow::bind(const CleaningItemDisplay &item, bool wide, co
         m_unlock->setAccessibleName(QStringLiteral("确认测试用途：") + name);
         m_unlock->setEnabled(!(busy || stale || confirming));
     }
-    setToolTip(isProtected && !item.needsPurposeConfirmation ? qtext(item.reason) : QString());
+    setToolTip(isProtected && !item.needsPurposeConfirmation ? resultRowText(item.reason) : QString());
     m_main->setObjectName(Texts::identifier("space-cleaning-file-", item.id));
     m_main->setAccessibleName(name);
     m_main->setEnabled(!(busy || confirming));

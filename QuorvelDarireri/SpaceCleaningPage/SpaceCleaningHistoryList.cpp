@@ -1,0 +1,272 @@
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace QuorvelDarireri {
+
+namespace Paint = SpaceCleaningPaint;
+using Kind = SpaceCleaningHistoryRow::Kind;
+
+namespace {
+
+constexpr int kListInset = 14;
+constexpr int kTableInset = 12;
+
+} // namespace
+
+/// The updating row, or the no-records or no-match state with its clear-search button.
+class SpaceCleaningHistoryList::Trailing final : public QWidget
+{
+public:
+    Trailing(bool updating, bool activeQuery, std::function<void()> clear, QWidget *parent)
+        : QWidget(parent), m_updating(updating), m_activeQuery(activeQuery)
+    {
+        if (updating) {
+            setObjectName(QStringLiteral("space-cleaning-history-updating"));
+            setAccessibleName(QStringLiteral("正在整理记录…"));
+            return;
+        }
+        setObjectName(activeQuery ? QStringLiteral("space-cleaning-history-no-match")
+                                  : QStringLiteral("space-cleaning-history-empty"));
+        setAccessibleName(activeQuery ? QStringLiteral("没有匹配的清理记录") : QStringLiteral("还没有清理记录"));
+        if (activeQuery) {
+            m_button = new WBButton(QStringLiteral("清除搜索"), WBButtonStyle(false, false, true), this);
+            m_button->setObjectName(QStringLiteral("space-cleaning-history-clear-search"));
+            m_button->setAccessibleName(QStringLiteral("清除搜索"));
+            connect(m_button, &QAbstractButton::clicked, this, std::move(clear));
+        }
+    }
+    int preferredHeight() const
+    {
+        return m_updating ? 70 + 20 + 70 : 70 + 28 + 10 + 16 + 10 + 16 + (m_button ? 38 : 0) + 70;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (m_button) {
+            const QSize size = m_button->sizeHint();
+            m_button->setGeometry((width() - size.width()) / 2, 70 + 28 + 10 + 16 + 10 + 16 + 10, size.width(), 28);
+        }
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        const QColor colour = palette.secondaryText();
+        if (m_updating) {
+            const QString text = accessibleName();
+            const QFont font = Paint::font(12);
+            const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
+            const double left = (width() - (16 + 8 + textWidth)) / 2;
+            painter.setPen(QPen(Paint::withOpacity(colour, 0.35), 2));
+            painter.drawEllipse(QRectF(left + 1, 70 + 3, 14, 14));
+            painter.setPen(QPen(palette.accent(), 2, Qt::SolidLine, Qt::RoundCap));
+            painter.drawArc(QRectF(left + 1, 70 + 3, 14, 14), 90 * 16, 100 * 16);
+            Paint::line(painter, QRectF(left + 24, 70, textWidth + 2, 20), text, font, colour);
+            return;
+        }
+        Paint::symbol(painter, QPointF(width() / 2.0, 70 + 14), 24,
+                      m_activeQuery ? QStringLiteral("magnifyingglass") : QStringLiteral("clock.arrow.circlepath"),
+                      colour);
+        Paint::line(painter, QRectF(0, 70 + 28 + 10, width(), 16), accessibleName(), Paint::font(12, QFont::Medium),
+                    colour, Qt::AlignCenter);
+        Paint::line(painter, QRectF(0, 70 + 28 + 10 + 16 + 10, width(), 16),
+                    m_activeQuery ? QStringLiteral("可搜索文件名称、原路径、处理日期、方式或状态。")
+                                  : QStringLiteral("完成处理后，可在这里查看文件去向、大小与恢复状态。"),
+                    Paint::font(11), colour, Qt::AlignCenter);
+    }
+
+private:
+    bool m_updating;
+    bool m_activeQuery;
+    WBButton *m_button = nullptr;
+};
+
+SpaceCleaningHistoryList::SpaceCleaningHistoryList(CleaningHistorySearchModel &search,
+                                                   SpaceCleaningHistoryRow::Actions actions,
+                                                   std::function<void()> clearSearch, QWidget *parent)
+    : WorkbenchScrollView(nullptr, Qt::Vertical, true, parent), m_search(search), m_actions(std::move(actions)),
+      m_clearSearch(std::move(clearSearch))
+{
+    setObjectName(QStringLiteral("space-cleaning-history-scroll"));
+    m_canvas = new QWidget;
+    setWidget(m_canvas);
+    // The scroll area fills its content by default; the card's surface shows through instead.
+    m_canvas->setAutoFillBackground(false);
+    setWidgetResizable(false);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+}
+
+int SpaceCleaningHistoryList::contentHeight() const
+{
+    const int trailing = m_trailing ? static_cast<Trailing *>(m_trailing.data())->preferredHeight() : 0;
+    return m_entriesHeight + trailing + 2;
+}
+
+void SpaceCleaningHistoryList::synchronize(const State &state)
+{
+    m_state = state;
+    // Every entry is rebound below: the matches may be a new list, and expansion or the query may have changed.
+    for (auto &[index, row] : m_live)
+        if (row)
+            m_spare.push_back(row);
+    m_live.clear();
+    layoutEntries();
+
+    const bool updating = m_search.isUpdating();
+    const QString key = updating                     ? QStringLiteral("updating")
+                        : m_search.matches().empty() ? QStringLiteral("empty") + QString::number(state.activeQuery)
+                                                     : QString();
+    if (key != m_trailingKey) {
+        m_trailingKey = key;
+        delete m_trailing;
+        if (!key.isEmpty())
+            m_trailing = new Trailing(updating, state.activeQuery, m_clearSearch, m_canvas);
+    }
+    m_canvas->resize(viewport()->width(), contentHeight());
+    materialize();
+}
+
+void SpaceCleaningHistoryList::layoutEntries()
+{
+    m_entries.clear();
+    int top = 0;
+    const double tableWidth = viewport()->width() - 2 * kListInset - 2 * kTableInset;
+    auto add = [&](Kind kind, std::size_t match, std::size_t item, bool inTable) {
+        const int height = SpaceCleaningHistoryRow::heightFor(kind, m_state.wide, tableWidth);
+        m_entries.push_back({kind, match, item, top, height, inTable});
+        top += height;
+    };
+    if (!m_search.isUpdating()) {
+        const std::vector<CleaningHistorySearchMatch> &matches = m_search.matches();
+        for (std::size_t index = 0; index < matches.size(); ++index) {
+            const CleaningHistorySearchMatch &match = matches[index];
+            add(Kind::batchHeader, index, 0, false);
+            if (m_state.expanded && m_state.expanded(match.batch.id)) {
+                top += kTableInset;
+                if (m_state.activeQuery)
+                    add(Kind::matchLine, index, 0, true);
+                if (m_state.wide)
+                    add(Kind::columnHeader, index, 0, true);
+                for (std::size_t item = 0; item < match.items.size(); ++item)
+                    add(Kind::item, index, item, true);
+                if (m_state.activeQuery) {
+                    add(Kind::searchHint, index, 0, true);
+                } else {
+                    add(Kind::actionBar, index, 0, true);
+                    Entry &bar = m_entries.back();
+                    const int height =
+                        SpaceCleaningHistoryRow::actionBarOnOneLine(match, tableWidth) ? 14 + 34 : 14 + 34 + 12 + 28;
+                    top += height - bar.height;
+                    bar.height = height;
+                }
+                top += kTableInset;
+            }
+            add(Kind::separator, index, 0, false);
+        }
+    }
+    m_entriesHeight = top;
+}
+
+QRect SpaceCleaningHistoryList::frameFor(const Entry &entry) const
+{
+    const int inset = kListInset + (entry.inTable ? kTableInset : 0);
+    return QRect(inset, entry.top, std::max(0, m_canvas->width() - 2 * inset), entry.height);
+}
+
+SpaceCleaningHistoryRow::Binding SpaceCleaningHistoryList::bindingFor(const Entry &entry) const
+{
+    const CleaningHistorySearchMatch &match = m_search.matches()[entry.match];
+    SpaceCleaningHistoryRow::Binding binding;
+    binding.kind = entry.kind;
+    binding.match = &match;
+    binding.item = entry.kind == Kind::item ? &match.items[entry.item] : nullptr;
+    binding.expanded = m_state.expanded && m_state.expanded(match.batch.id);
+    binding.wide = m_state.wide;
+    binding.activeQuery = m_state.activeQuery;
+    binding.busy = m_state.busy;
+    binding.updating = m_search.isUpdating();
+    binding.zone = m_state.zone;
+    return binding;
+}
+
+void SpaceCleaningHistoryList::resizeEvent(QResizeEvent *event)
+{
+    WorkbenchScrollView::resizeEvent(event);
+    for (auto &[index, row] : m_live)
+        if (row)
+            m_spare.push_back(row);
+    m_live.clear();
+    layoutEntries();
+    m_canvas->resize(viewport()->width(), contentHeight());
+    materialize();
+}
+
+void SpaceCleaningHistoryList::scrollContentsBy(int dx, int dy)
+{
+    WorkbenchScrollView::scrollContentsBy(dx, dy);
+    materialize();
+}
+
+void SpaceCleaningHistoryList::materialize()
+{
+    const int viewportHeight = std::max(viewport()->height(), 200);
+    const int from = std::max(0, verticalScrollBar()->value() - viewportHeight / 2);
+    const int to = verticalScrollBar()->value() + viewportHeight + viewportHeight / 2;
+    for (auto it = m_live.begin(); it != m_live.end();) {
+        const Entry &entry = m_entries[it->first];
+        if (entry.top + entry.height < from || entry.top > to) {
+            if (it->second)
+                m_spare.push_back(it->second);
+            it = m_live.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The first entry reaching into the range, found by the tops' order.
+    const auto first = std::partition_point(m_entries.begin(), m_entries.end(),
+                                            [from](const Entry &entry) { return entry.top + entry.height < from; });
+    for (auto it = first; it != m_entries.end() && it->top <= to; ++it) {
+        const std::size_t index = std::size_t(it - m_entries.begin());
+        if (m_live.count(index))
+            continue;
+        SpaceCleaningHistoryRow *row = nullptr;
+        while (!row && !m_spare.empty()) {
+            row = m_spare.back();
+            m_spare.pop_back();
+        }
+        if (!row)
+            row = new SpaceCleaningHistoryRow(m_actions, m_canvas);
+        m_live.emplace(index, row);
+        row->setGeometry(frameFor(*it));
+        row->bind(bindingFor(*it));
+        row->show();
+    }
+    const std::size_t keep = std::max<std::size_t>(m_live.size(), 8);
+    while (m_spare.size() > keep) {
+        if (m_spare.back())
+            m_spare.back()->deleteLater();
+        m_spare.pop_back();
+    }
+    for (const auto &spare : m_spare)
+        if (spare)
+            spare->release();
+    if (m_trailing) {
+        m_trailing->setGeometry(kListInset, m_entriesHeight, std::max(0, m_canvas->width() - 2 * kListInset),
+                                static_cast<Trailing *>(m_trailing.data())->preferredHeight());
+        m_trailing->show();
+    }
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,285 @@
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryView.h"
+
+#include "QuorvelDarireri/DesignKit/ThemePalette.h"
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchEnvironment.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningPaint.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace QuorvelDarireri {
+
+namespace Paint = SpaceCleaningPaint;
+
+namespace {
+
+/// The search bar's rounded wash behind the symbol, the field and the clear button.
+class HistorySearchBar final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        Paint::roundedFill(painter, rect(), 8, palette.accentWash());
+        Paint::symbol(painter, QPointF(10 + 7, height() / 2.0), 14, QStringLiteral("magnifyingglass"),
+                      palette.secondaryText());
+    }
+};
+
+} // namespace
+
+/// The titles over the batch headers' wide columns, outside the scrolling area.
+class SpaceCleaningHistoryView::ColumnHeader final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+        painter.fillRect(rect(), palette.accentWash());
+        painter.fillRect(QRectF(0, 0, width(), 1), palette.separator());
+        const QFont font = Paint::font(11);
+        const QColor colour = palette.secondaryText();
+        double right = width() - 26 - 84 - 12;
+        Paint::line(painter, QRectF(right - 90, 0, 90, 34), QStringLiteral("结果"), font, colour);
+        right -= 90 + 12;
+        Paint::line(painter, QRectF(right - 100, 0, 100, 34), QStringLiteral("记录占用"), font, colour,
+                    Qt::AlignRight | Qt::AlignVCenter);
+        right -= 100 + 12;
+        Paint::line(painter, QRectF(right - 68, 0, 68, 34), QStringLiteral("项目数量"), font, colour,
+                    Qt::AlignRight | Qt::AlignVCenter);
+        right -= 68 + 12;
+        Paint::line(painter, QRectF(right - 100, 0, 100, 34), QStringLiteral("处理方式"), font, colour);
+        right -= 100 + 12;
+        Paint::line(painter, QRectF(26, 0, std::max(0.0, right - 26), 34), QStringLiteral("处理日期"), font, colour);
+    }
+};
+
+SpaceCleaningHistoryView::SpaceCleaningHistoryView(SpaceCleaningModel &model, CleaningHistorySearchModel &search,
+                                                   QWidget *parent)
+    : QWidget(parent), m_model(model), m_search(search)
+{
+    setObjectName(QStringLiteral("space-cleaning-history"));
+    m_searchBar = new HistorySearchBar(this);
+    m_searchBar->setObjectName(QStringLiteral("space-cleaning-history-search"));
+    m_field = new QLineEdit(m_searchBar);
+    m_field->setFrame(false);
+    m_field->setObjectName(QStringLiteral("space-cleaning-history-search-input"));
+    m_field->setAccessibleName(QStringLiteral("搜索清理记录"));
+    m_field->setPlaceholderText(QStringLiteral("名称、路径、日期、方式或状态"));
+    m_field->setFont(Paint::font(12));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_clear = WBButton::icon(QStringLiteral("xmark.circle.fill"), WBIconButtonStyle(24, false), m_searchBar);
+    m_clear->setObjectName(QStringLiteral("space-cleaning-history-search-clear"));
+    m_clear->setAccessibleName(QStringLiteral("清除清理记录搜索"));
+    connect(m_clear, &QAbstractButton::clicked, this, &SpaceCleaningHistoryView::clearQuery);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_collapsedMatches.clear();
+        m_search.setQuery(text.toStdString());
+        synchronize();
+    });
+    m_summary = new QWidget(this);
+    m_summary->setObjectName(QStringLiteral("space-cleaning-history-match-summary"));
+    m_summary->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_stop = new WBButton(QStringLiteral("停止核对"), WBButtonStyle(false, false, true), this);
+    m_stop->setAccessibleName(QStringLiteral("停止核对"));
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model.cancelHistoryVerification(); });
+    m_columns = new ColumnHeader(this);
+
+    SpaceCleaningHistoryRow::Actions actions;
+    actions.toggle = [this](const ZazovoruVoda::Uuid &batch) { toggle(batch); };
+    actions.restoreBatch = [this](const ZazovoruVoda::Uuid &batch) { m_model.presentRestoreBatch(batch); };
+    actions.purge = [this](const ZazovoruVoda::Uuid &batch) { m_model.presentPurge(batch); };
+    actions.restoreItem = [this](const ZazovoruVoda::Uuid &record) { m_model.presentRestoreItem(record); };
+    actions.reveal = [this](const ZazovoruVoda::Uuid &record) { m_model.revealHistoryItem(record); };
+    actions.clearSearch = [this] { clearQuery(); };
+    m_list = new SpaceCleaningHistoryList(
+        m_search, actions, [this] { clearQuery(); }, this);
+    connect(&m_search, &CleaningHistorySearchModel::changed, this, &SpaceCleaningHistoryView::synchronize);
+    beginVisit();
+}
+
+void SpaceCleaningHistoryView::setTimeZone(const QTimeZone &zone)
+{
+    m_zone = zone;
+    synchronize();
+}
+
+void SpaceCleaningHistoryView::beginVisit()
+{
+    m_initializedExpansion = false;
+    m_collapsedMatches.clear();
+    if (!m_search.query().empty())
+        m_search.setQuery(std::string());
+    m_field->clear();
+    synchronize();
+}
+
+void SpaceCleaningHistoryView::clearQuery()
+{
+    m_field->clear();
+    if (!m_search.query().empty()) {
+        m_collapsedMatches.clear();
+        m_search.setQuery(std::string());
+    }
+    synchronize();
+}
+
+bool SpaceCleaningHistoryView::isExpanded(const ZazovoruVoda::Uuid &batch) const
+{
+    if (SpaceCleaningHistorySearch::isActiveQuery(m_search.query()))
+        return !m_collapsedMatches.count(batch);
+    return m_expandedBatch == batch;
+}
+
+void SpaceCleaningHistoryView::toggle(const ZazovoruVoda::Uuid &batch)
+{
+    const bool expanded = isExpanded(batch);
+    if (SpaceCleaningHistorySearch::isActiveQuery(m_search.query())) {
+        if (expanded)
+            m_collapsedMatches.insert(batch);
+        else
+            m_collapsedMatches.erase(batch);
+    } else {
+        m_expandedBatch = expanded ? std::nullopt : std::optional<ZazovoruVoda::Uuid>(batch);
+    }
+    synchronize();
+}
+
+QString SpaceCleaningHistoryView::summaryText() const
+{
+    if (m_search.isUpdating())
+        return QStringLiteral("正在更新匹配结果…");
+    if (SpaceCleaningHistorySearch::isActiveQuery(m_search.query()))
+        return QStringLiteral("匹配 ") + QString::number(m_search.matchedItemCount()) + QStringLiteral(" / 共 ") +
+               QString::number(m_search.totalItemCount()) + QStringLiteral(" 项 · ") +
+               QString::number(m_search.matches().size()) + QStringLiteral(" 次处理");
+    return QString::number(m_search.batchCount()) + QStringLiteral(" 次处理 · ") +
+           QString::number(m_search.totalItemCount()) + QStringLiteral(" 项记录");
+}
+
+void SpaceCleaningHistoryView::synchronize()
+{
+    if (!m_initializedExpansion) {
+        m_initializedExpansion = true;
+        const auto &batches = m_model.batches();
+        m_expandedBatch = batches.empty() ? std::nullopt : std::optional<ZazovoruVoda::Uuid>(batches.front().id);
+    }
+    m_clear->setVisible(!m_search.query().empty());
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    QPalette fieldPalette = m_field->palette();
+    fieldPalette.setColor(QPalette::Text, palette.ink());
+    fieldPalette.setColor(QPalette::PlaceholderText, palette.secondaryText());
+    m_field->setPalette(fieldPalette);
+    m_summary->setAccessibleName(summaryText());
+    m_stop->setVisible(m_model.isReconcilingHistory());
+    layoutParts();
+    SpaceCleaningHistoryList::State state;
+    state.wide = isWide(width() > 0 ? width() : 864);
+    state.activeQuery = SpaceCleaningHistorySearch::isActiveQuery(m_search.query());
+    state.busy = m_model.isBusy();
+    state.zone = m_zone;
+    state.expanded = [this](const ZazovoruVoda::Uuid &batch) { return isExpanded(batch); };
+    m_list->synchronize(state);
+    update();
+}
+
+void SpaceCleaningHistoryView::layoutParts()
+{
+    const double w = width() > 0 ? width() : 864;
+    const QFont font = Paint::font(12, QFont::Normal, true);
+    double summaryWidth = QFontMetricsF(font).horizontalAdvance(summaryText()) + 2;
+    if (m_model.isReconcilingHistory())
+        summaryWidth += 8 + m_stop->sizeHint().width();
+    else if (!m_search.isUpdating())
+        summaryWidth +=
+            8 + QFontMetricsF(font).horizontalAdvance(
+                    QStringLiteral("· ") + QString::number(m_search.restorableCount()) + QStringLiteral(" 项可恢复"));
+    const double inner = w - 28;
+    m_stacked = summaryWidth + 10 + 12 + 280 > inner;
+    double headerHeight = 0;
+    if (!m_stacked) {
+        headerHeight = 12 + 32 + 12;
+        m_searchBar->setGeometry(QRectF(w - 14 - 280, 12, 280, 32).toAlignedRect());
+        m_summaryRect = QRectF(14, 12, summaryWidth, 32);
+    } else {
+        m_searchBar->setGeometry(QRectF(14, 12, inner, 32).toAlignedRect());
+        m_summaryRect = QRectF(14, 12 + 32 + 10, summaryWidth, 20);
+        headerHeight = 12 + 32 + 10 + 20 + 12;
+    }
+    const int bar = m_searchBar->width();
+    m_clear->setGeometry(bar - 10 - 24, 4, 24, 24);
+    m_field->setGeometry(10 + 14 + 8, 0, std::max(0, bar - 10 - 14 - 8 - (m_clear->isVisibleTo(this) ? 32 : 0) - 10),
+                         32);
+    m_summary->setGeometry(m_summaryRect.toAlignedRect());
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(summaryText()) + 2;
+    const QSize stop = m_stop->sizeHint();
+    m_stop->setGeometry(int(m_summaryRect.left() + textWidth + 8), int(m_summaryRect.center().y() - 14), stop.width(),
+                        28);
+
+    const bool columns = isWide(w) && !m_search.isUpdating() && !m_search.matches().empty();
+    m_columns->setVisible(columns);
+    double y = headerHeight;
+    if (columns) {
+        m_columns->setGeometry(0, int(y), int(w), 34);
+        y += 34;
+    }
+    const QString note = QStringLiteral("移入废纸篓后仍占用空间；永久删除仅保留操作记录。");
+    const double noteHeight = Paint::wrappedHeight(note, Paint::font(11), std::max(1.0, w - 28 - 20));
+    const double footer = 14 + noteHeight + 14;
+    m_list->setGeometry(0, int(y), int(w), std::max(0, int(height() - y - footer)));
+    m_footerRect = QRectF(14, height() - footer + 14, w - 28, noteHeight);
+}
+
+void SpaceCleaningHistoryView::resizeEvent(QResizeEvent *)
+{
+    synchronize();
+}
+
+bool SpaceCleaningHistoryView::event(QEvent *event)
+{
+    // A change of look recolours the search field's text.
+    if (event->type() == WorkbenchEnvironment::changeEventType())
+        synchronize();
+    return QWidget::event(event);
+}
+
+void SpaceCleaningHistoryView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const ThemePalette palette = WorkbenchEnvironment::paletteOf(this);
+    const QFont font = Paint::font(12, QFont::Normal, true);
+    const double drawn = Paint::line(painter, m_summaryRect, summaryText(), font, palette.text());
+    if (!m_model.isReconcilingHistory() && !m_search.isUpdating()) {
+        double x = m_summaryRect.left() + drawn + 8;
+        x += Paint::line(painter, QRectF(x, m_summaryRect.top(), 20, m_summaryRect.height()), QStringLiteral("·"), font,
+                         palette.secondaryText()) +
+             4;
+        const int restorable = m_search.restorableCount();
+        Paint::line(painter, QRectF(x, m_summaryRect.top(), m_summaryRect.right() - x + 40, m_summaryRect.height()),
+                    QString::number(restorable) + QStringLiteral(" 项可恢复"), font,
+                    restorable >= 1 ? palette.accent() : palette.secondaryText());
+    }
+    Paint::symbol(painter, QPointF(m_footerRect.left() + 7, m_footerRect.top() + 8), 12, QStringLiteral("info.circle"),
+                  palette.secondaryText());
+    Paint::wrapped(painter, m_footerRect.adjusted(20, 0, 0, 0),
+                   QStringLiteral("移入废纸篓后仍占用空间；永久删除仅保留操作记录。"), Paint::font(11),
+                   palette.secondaryText());
+}
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,297 @@
+// The completion page: the outcome of a finished run from its batch and counters (title, symbol, tone, summary,
+// remaining items, file-kind symbols) as a table, and the page over a real model put on the completed screen by the
+// pages' fixture (action row, identifiers), with pictures in a light and a dark look at 2x.
+
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningCompletionOutcome.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <memory>
+
+namespace SpaceCleaningCompletionPageTestCases {
+
+using namespace QuorvelDarireri;
+using State = ZazovoruVoda::SpaceCleaningRecordState;
+using Outcome = SpaceCleaningCompletionOutcome;
+using Fixture = SpaceCleaningPageFixture;
+
+CleaningHistoryBatchDisplay batchOf(std::vector<State> states, const std::string &extension = ".log")
+{
+    CleaningHistoryBatchDisplay batch;
+    batch.id = ZazovoruVoda::Uuid::random();
+    batch.date = ZazovoruVoda::Date::fromUnixSeconds(1767254400);
+    int index = 0;
+    for (const State state : states) {
+        CleaningHistoryItemDisplay item;
+        item.id = ZazovoruVoda::Uuid::random();
+        item.name = "item-" + std::to_string(index++) + extension;
+        item.state = state;
+        item.statusText = state == State::failed ? "处理失败" : state == State::skipped ? "已跳过" : "在废纸篓";
+        item.explanation = state == State::failed ? "文件在处理前发生了变化，已保留原样。" : "";
+        item.bytes = item.allocatedBytes = 4'000'000;
+        item.canRestore = state == State::trashed;
+        item.originalURL = ZazovoruVoda::SpaceCleaningURL::fileURL("/home/u/Downloads/" + item.name, false);
+        batch.items.push_back(std::move(item));
+    }
+    return batch;
+}
+
+TEST(SpaceCleaningCompletionOutcomeTest, TitleSymbolToneAndSummaryFollowTheFirstRuleThatHolds)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<State> states;
+        int total;
+        int completed;
+        const char *title;
+        const char *symbol;
+        Outcome::Tone tone;
+        const char *summary;
+        std::size_t remaining;
+    };
+    const Case cases[] = {
+        {"stopped before anything was processed",
+         {State::skipped, State::skipped},
+         5,
+         2,
+         "清理已停止",
+         "pause.circle",
+         Outcome::Tone::accent,
+         "成功处理 0 项 · 5 项跳过或未处理",
+         2},
+        {"everything processed",
+         {State::trashed, State::deleted},
+         2,
+         2,
+         "清理完成",
+         "checkmark.circle",
+         Outcome::Tone::accent,
+         "成功处理 2 项",
+         0},
+        {"one failed, the rest processed",
+         {State::trashed, State::failed, State::trashed},
+         3,
+         3,
+         "本次清理需要核对",
+         "exclamationmark.circle",
+         Outcome::Tone::warning,
+         "成功处理 2 项 · 1 项需要核对",
+         1},
+        {"nothing processed, counters equal, skipped",
+         {State::skipped, State::cancelled},
+         2,
+         2,
+         "本次清理已结束",
+         "pause.circle",
+         Outcome::Tone::accent,
+         "成功处理 0 项 · 2 项跳过或未处理",
+         2},
+        {"an empty batch", {}, 0, 0, "本次清理已结束", "checkmark.circle", Outcome::Tone::accent, "成功处理 0 项", 0},
+        {"more completed than planned counts no gap",
+         {State::trashed},
+         1,
+         4,
+         "清理完成",
+         "checkmark.circle",
+         Outcome::Tone::accent,
+         "成功处理 1 项",
+         0},
+        {"restored items are counted, not remaining",
+         {State::trashed, State::restored},
+         2,
+         2,
+         "清理完成",
+         "checkmark.circle",
+         Outcome::Tone::accent,
+         "成功处理 1 项 · 1 项已恢复",
+         0},
+        {"every count in order",
+         {State::trashed, State::skipped, State::needsReview, State::restored},
+         5,
+         4,
+         "本次清理需要核对",
+         "exclamationmark.circle",
+         Outcome::Tone::warning,
+         "成功处理 1 项 · 2 项跳过或未处理 · 1 项需要核对 · 1 项已恢复",
+         2},
+        {"counters far apart do not wrap",
+         {State::trashed, State::skipped},
+         2'147'483'647,
+         -2'147'483'647,
+         "本次清理已结束",
+         "checkmark.circle",
+         Outcome::Tone::accent,
+         "成功处理 1 项 · 2147483647 项跳过或未处理",
+         1},
+    };
+    for (const Case &c : cases) {
+        const Outcome outcome = Outcome::of(batchOf(c.states), c.total, c.completed);
+        EXPECT_EQ(outcome.title, QString::fromUtf8(c.title)) << c.name;
+        EXPECT_EQ(outcome.symbol, QString::fromUtf8(c.symbol)) << c.name;
+        EXPECT_EQ(outcome.tone, c.tone) << c.name;
+        if (c.summary)
+            EXPECT_EQ(outcome.summary, QString::fromUtf8(c.summary)) << c.name;
+        EXPECT_GE(outcome.notDoneCount, 0) << c.name;
+        EXPECT_EQ(outcome.remaining.size(), c.remaining) << c.name;
+    }
+}
+
+TEST(SpaceCleaningCompletionOutcomeTest, FileKindSymbolsUseTheLowerCasedLastExtension)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/h/a/Photo.PNG", "photo"},
+        {"/h/a/b.tar.gz", "archivebox"},
+        {"/h/a/README", "doc"},
+        {"/h/a/notes.md", "doc.text"},
+        {"/h/a/x.unknown", "doc"},
+        {"/h/a/song.flac", "waveform"},
+        {"/h/a/main.cpp", "chevron.left.forwardslash.chevron.right"},
+        {"/h/a/sheet.CSV", "tablecells"},
+    };
+    for (const auto &[path, symbol] : cases)
+        EXPECT_EQ(Outcome::fileKindSymbol(path), QString::fromUtf8(symbol)) << path;
+}
+
+class SpaceCleaningCompletionPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder / "home");
+        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
+        SpaceCleaningServices services;
+        services.mover = mover.get();
+        services.workExecutor = &work;
+        services.projectionExecutor = &projection;
+        services.readCapacity = [](const std::filesystem::path &) {
+            return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
+        };
+        services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
+        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
+        projection.runUntilIdle();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        host.reset();
+        model.reset();
+        work.runUntilIdle();
+        projection.runUntilIdle();
+    }
+    void mount(QSize size)
+    {
+        host = std::make_unique<QWidget>();
+        host->resize(size);
+        WorkbenchEnvironmentValues values;
+        values.appearance = ZazovoruVoda::DarireriAppearance::light;
+        values.systemLight = true;
+        values.page.insets = QMarginsF(24, 24, 24, 24);
+        WorkbenchEnvironment::apply(host.get(), values);
+        view = std::make_unique<SpaceCleaningModuleView>(*model);
+        view->setParent(host.get());
+        view->setGeometry(host->rect());
+        host->show();
+        settle();
+    }
+    void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn) {
+            QApplication::processEvents();
+            projection.runUntilIdle();
+        }
+        view->synchronize();
+    }
+    template <class T> T *find(const QString &name) const { return host->findChild<T *>(name); }
+    bool shown(const QString &name) const
+    {
+        auto *widget = find<QWidget>(name);
+        return widget && widget->isVisibleTo(host.get());
+    }
+    void renderBoth(const QString &name)
+    {
+        for (const bool light : {true, false}) {
+            WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(host.get());
+            values.appearance =
+                light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+            values.systemLight = light;
+            WorkbenchEnvironment::apply(host.get(), values);
+            settle();
+            const QImage image = KitRender::grab(host.get(), 2.0);
+            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
+            backdrop.setAlpha(255);
+            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
+            painted.setDevicePixelRatio(2);
+            painted.fill(backdrop);
+            QPainter painter(&painted);
+            painter.drawImage(QPoint(0, 0), image);
+            painter.end();
+            const QString folder =
+                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
+            QDir().mkpath(folder);
+            EXPECT_TRUE(painted.save(folder + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
+        }
+    }
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
+    std::unique_ptr<SpaceCleaningModel> model;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<SpaceCleaningModuleView> view;
+};
+
+TEST_F(SpaceCleaningCompletionPageTest, TheOutcomeRemainingItemsAndActionsShowOnTheCompletedScreen)
+{
+    const CleaningHistoryBatchDisplay batch =
+        batchOf({State::trashed, State::failed, State::trashed, State::skipped}, ".png");
+    Fixture::setCompletion(*model, batch, 4, 5);
+    mount(QSize(1100, 760));
+    ASSERT_TRUE(shown(QStringLiteral("space-cleaning-completed")));
+    EXPECT_EQ(find<QWidget>(QStringLiteral("space-cleaning-completed-title"))->accessibleName(),
+              QStringLiteral("本次清理需要核对"));
+    EXPECT_TRUE(shown(QStringLiteral("space-cleaning-completed-summary")));
+    // Only the failed and the skipped item stand in the remaining list, by their identifiers.
+    for (std::size_t index : {std::size_t(1), std::size_t(3)})
+        EXPECT_TRUE(shown(QString::fromStdString(batch.items[index].id.text()))) << index;
+    EXPECT_FALSE(shown(QString::fromStdString(batch.items[0].id.text())));
+    // No scan results remain: home is the one primary way on, and the restore button opens the batch's dialog.
+    EXPECT_TRUE(shown(QStringLiteral("space-cleaning-completed-restore")));
+    EXPECT_TRUE(shown(QStringLiteral("space-cleaning-completed-history")));
+    EXPECT_TRUE(shown(QStringLiteral("space-cleaning-completed-home")));
+    EXPECT_FALSE(shown(QStringLiteral("space-cleaning-completed-results")));
+    EXPECT_FALSE(shown(QStringLiteral("space-cleaning-completed-remaining")));
+    renderBoth(QStringLiteral("completion-review"));
+
+    Fixture::setBusy(*model, true);
+    settle();
+    EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("space-cleaning-completed-restore"))->isEnabled());
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("space-cleaning-completed-history"))->isEnabled());
+    Fixture::setBusy(*model, false);
+
+    // Without a batch the counters are reported and nothing can be restored.
+    Fixture::setCompletion(*model, std::nullopt, 2, 5);
+    settle();
+    EXPECT_EQ(find<QWidget>(QStringLiteral("space-cleaning-completed-title"))->accessibleName(),
+              QStringLiteral("本次处理已结束"));
+    EXPECT_FALSE(shown(QStringLiteral("space-cleaning-completed-restore")));
+    EXPECT_FALSE(shown(QString::fromStdString(batch.items[1].id.text())));
+    renderBoth(QStringLiteral("completion-no-batch"));
+}
+
+} // namespace SpaceCleaningCompletionPageTestCases

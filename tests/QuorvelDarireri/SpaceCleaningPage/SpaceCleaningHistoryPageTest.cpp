@@ -1,0 +1,407 @@
+// The history page over a real cleaning model (its batches put in place by the pages' fixture) and a search model
+// stepped by hand: first-appearance expansion and toggling with and without a query, search narrowing the batches
+// with the match line and the search hint, the no-match and no-records states, the rows' identifiers and controls,
+// the lazy list over a large batch, and pictures in a light and a dark look at 2x.
+
+#include "QuorvelDarireri/DesignKit/WBButton.h"
+#include "QuorvelDarireri/DesignKit/WorkbenchMaterialSurface.h"
+#include "QuorvelDarireri/Fixtures/SpaceCleaningPageFixture.h"
+#include "QuorvelDarireri/Platform/FileManagerRevealing.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningHistorySearchModel.h"
+#include "QuorvelDarireri/SpaceCleaning/SpaceCleaningModel.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryList.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningHistoryView.h"
+#include "QuorvelDarireri/SpaceCleaningPage/SpaceCleaningModuleView.h"
+#include "QuorvelDarireri/Support/KitRender.h"
+
+#include "ZazovoruVoda/Foundation/SerialExecutor.h"
+
+#include "Fakes/FakeSpaceCleaningFileOperator.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+namespace SpaceCleaningHistoryPageTestCases {
+
+using namespace QuorvelDarireri;
+using State = ZazovoruVoda::SpaceCleaningRecordState;
+using Kind = SpaceCleaningHistoryRow::Kind;
+using Fixture = SpaceCleaningPageFixture;
+
+QString id(const char *prefix, const ZazovoruVoda::Uuid &uuid)
+{
+    return QString::fromLatin1(prefix) + QString::fromStdString(uuid.text());
+}
+
+/// A batch of `count` items named `stem-N.log`, `dayOffset` days before the newest; trashed items can be restored
+/// and purged, the first one is restored elsewhere, every seventh has failed.
+CleaningHistoryBatchDisplay batchOf(const std::string &stem, int count, int dayOffset)
+{
+    CleaningHistoryBatchDisplay batch;
+    batch.id = ZazovoruVoda::Uuid::random();
+    batch.date = ZazovoruVoda::Date::fromUnixSeconds(1767254400 - dayOffset * 86400);
+    for (int index = 0; index < count; ++index) {
+        CleaningHistoryItemDisplay item;
+        item.id = ZazovoruVoda::Uuid::random();
+        item.name = stem + "-" + std::to_string(index) + ".log";
+        item.originalURL = ZazovoruVoda::SpaceCleaningURL::fileURL("/home/u/Downloads/" + item.name, false);
+        item.bytes = item.allocatedBytes = 2'000'000;
+        if (index == 0) {
+            item.state = State::restored;
+            item.statusText = "已恢复";
+            item.resultURL = ZazovoruVoda::SpaceCleaningURL::fileURL("/home/u/Downloads/" + stem + "-0 2.log", false);
+        } else if (index % 7 == 6) {
+            item.state = State::failed;
+            item.statusText = "处理失败";
+            item.explanation = "文件已被其他程序占用。";
+        } else {
+            item.state = State::trashed;
+            item.statusText = "在废纸篓";
+            item.canRestore = item.canPurge = true;
+            item.resultURL =
+                ZazovoruVoda::SpaceCleaningURL::fileURL("/home/u/.local/share/Trash/files/" + item.name, false);
+        }
+        batch.items.push_back(std::move(item));
+    }
+    return batch;
+}
+
+/// Records the paths the page asks the file manager to select.
+struct RecordingRevealer final : FileManagerRevealing
+{
+    bool reveal(const std::string &path) override
+    {
+        paths.push_back(path);
+        return true;
+    }
+    std::vector<std::string> paths;
+};
+
+class SpaceCleaningHistoryPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder / "home");
+        mover = std::make_unique<ZazovoruVodaTests::FakeSpaceCleaningFileOperator>(folder / "home", folder / "trash");
+        SpaceCleaningServices services;
+        services.mover = mover.get();
+        services.revealer = &revealer;
+        services.workExecutor = &work;
+        services.projectionExecutor = &projection;
+        services.readCapacity = [](const std::filesystem::path &) {
+            return std::optional<ZazovoruVoda::DeviceStorageCapacity>();
+        };
+        services.now = [] { return ZazovoruVoda::Date::fromUnixSeconds(1767254400); };
+        model = std::make_unique<SpaceCleaningModel>(folder / "data", folder / "home", std::move(services));
+        search = std::make_unique<CleaningHistorySearchModel>(searchWorker);
+        projection.runUntilIdle();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        host.reset();
+        search.reset();
+        model.reset();
+        searchWorker->runUntilIdle();
+        work.runUntilIdle();
+        projection.runUntilIdle();
+    }
+    /// The batches as the module hands them to its search.
+    void history(std::vector<CleaningHistoryBatchDisplay> batches)
+    {
+        Fixture::setBatches(*model, batches);
+        search->setSource(std::move(batches), "Asia/Shanghai");
+    }
+    void mount(QSize size)
+    {
+        host = std::make_unique<QWidget>();
+        host->resize(size);
+        WorkbenchEnvironmentValues values;
+        values.appearance = ZazovoruVoda::DarireriAppearance::light;
+        values.systemLight = true;
+        values.page.insets = QMarginsF(24, 24, 24, 24);
+        WorkbenchEnvironment::apply(host.get(), values);
+        SpaceCleaningPageActions actions;
+        actions.closeHistory = [this] { model->closeHistory(); };
+        actions.historySearch = search.get();
+        Fixture::setScreen(*model, CleaningScreen::history);
+        view = std::make_unique<SpaceCleaningModuleView>(*model, std::move(actions));
+        view->setTimeZone(QTimeZone("Asia/Shanghai"));
+        view->setParent(host.get());
+        view->setGeometry(host->rect());
+        host->show();
+        settle();
+    }
+    void settle()
+    {
+        for (int turn = 0; turn < 4; ++turn) {
+            QApplication::processEvents();
+            searchWorker->runUntilIdle();
+            projection.runUntilIdle();
+        }
+        QApplication::processEvents();
+        view->synchronize();
+    }
+    void type(const QString &text)
+    {
+        QLineEdit *field = page().searchField();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        settle();
+    }
+    SpaceCleaningHistoryView &page() const { return *view->historyView(); }
+    template <class T = QWidget> T *shown(const QString &name) const
+    {
+        for (T *widget : host->findChildren<T *>(name))
+            if (widget->isVisibleTo(host.get()))
+                return widget;
+        return nullptr;
+    }
+    std::vector<Kind> kindsOf(const CleaningHistoryBatchDisplay &batch) const
+    {
+        std::vector<Kind> kinds;
+        const auto &matches = search->matches();
+        for (const auto &entry : page().list()->entries())
+            if (matches[entry.match].batch.id == batch.id)
+                kinds.push_back(entry.kind);
+        return kinds;
+    }
+    void clickHeader(const CleaningHistoryBatchDisplay &batch)
+    {
+        auto *header = shown(id("space-cleaning-history-expand-", batch.id));
+        ASSERT_NE(header, nullptr);
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, 10));
+        settle();
+    }
+    void renderBoth(const QString &name)
+    {
+        for (const bool light : {true, false}) {
+            WorkbenchEnvironmentValues values = WorkbenchEnvironment::of(host.get());
+            values.appearance =
+                light ? ZazovoruVoda::DarireriAppearance::light : ZazovoruVoda::DarireriAppearance::dark;
+            values.systemLight = light;
+            WorkbenchEnvironment::apply(host.get(), values);
+            settle();
+            const QImage image = KitRender::grab(host.get(), 2.0);
+            QColor backdrop = WorkbenchMaterialSurface::backdropMaterial(light);
+            backdrop.setAlpha(255);
+            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
+            painted.setDevicePixelRatio(2);
+            painted.fill(backdrop);
+            QPainter painter(&painted);
+            painter.drawImage(QPoint(0, 0), image);
+            painter.end();
+            const QString folder =
+                QString::fromStdString(ZazovoruVodaTests::TestPaths::renderDirectory() + "/space-cleaning");
+            QDir().mkpath(folder);
+            EXPECT_TRUE(painted.save(folder + QLatin1Char('/') + name + (light ? "-light" : "-dark") + ".png", "PNG"));
+        }
+    }
+
+    ZazovoruVodaTests::TemporaryFolder folder;
+    ZazovoruVoda::SerialExecutor work{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    ZazovoruVoda::SerialExecutor projection{ZazovoruVoda::SerialExecutor::ManualStepping{}};
+    std::shared_ptr<ZazovoruVoda::SerialExecutor> searchWorker =
+        std::make_shared<ZazovoruVoda::SerialExecutor>(ZazovoruVoda::SerialExecutor::ManualStepping{});
+    std::unique_ptr<ZazovoruVodaTests::FakeSpaceCleaningFileOperator> mover;
+    RecordingRevealer revealer;
+    std::unique_ptr<SpaceCleaningModel> model;
+    std::unique_ptr<CleaningHistorySearchModel> search;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<SpaceCleaningModuleView> view;
+};
+
+TEST_F(SpaceCleaningHistoryPageTest, OneBatchExpandsWithoutAQueryAndEveryMatchWithOne)
+{
+    const auto newest = batchOf("alpha", 4, 0);
+    const auto middle = batchOf("beta", 3, 1);
+    const auto oldest = batchOf("alpha-old", 2, 2);
+    history({newest, middle, oldest});
+    mount(QSize(1200, 820));
+
+    // The newest batch opens on the first appearance, with its column header, rows and action bar.
+    const std::vector<Kind> open{Kind::batchHeader, Kind::columnHeader, Kind::item,      Kind::item,
+                                 Kind::item,        Kind::item,         Kind::actionBar, Kind::separator};
+    EXPECT_EQ(kindsOf(newest), open);
+    EXPECT_EQ(kindsOf(middle), (std::vector<Kind>{Kind::batchHeader, Kind::separator}));
+    EXPECT_EQ(shown(id("space-cleaning-history-expand-", newest.id))->accessibleDescription(),
+              QStringLiteral("已展开"));
+
+    // Pressing another header moves the single expansion; pressing it again closes everything.
+    clickHeader(middle);
+    EXPECT_FALSE(page().isExpanded(newest.id));
+    EXPECT_TRUE(page().isExpanded(middle.id));
+    clickHeader(middle);
+    EXPECT_FALSE(page().isExpanded(middle.id));
+    clickHeader(newest);
+
+    // A query expands every match; a collapsed match opens again when the query changes by one character.
+    type(QStringLiteral("alpha"));
+    EXPECT_TRUE(page().isExpanded(newest.id));
+    EXPECT_TRUE(page().isExpanded(oldest.id));
+    clickHeader(oldest);
+    EXPECT_FALSE(page().isExpanded(oldest.id));
+    type(QStringLiteral("alpha-"));
+    EXPECT_TRUE(page().isExpanded(oldest.id));
+
+    // Only spaces are no active query: the single expansion from before the search is back.
+    type(QStringLiteral("   "));
+    EXPECT_TRUE(page().isExpanded(newest.id));
+    EXPECT_FALSE(page().isExpanded(oldest.id));
+    EXPECT_NE(shown(QStringLiteral("space-cleaning-history-search-clear")), nullptr);
+}
+
+TEST_F(SpaceCleaningHistoryPageTest, SearchNarrowsTheBatchesAndANoMatchQueryCanBeCleared)
+{
+    const auto newest = batchOf("alpha", 30, 0);
+    const auto other = batchOf("beta", 3, 1);
+    history({newest, other});
+    mount(QSize(1200, 820));
+    EXPECT_EQ(page().summaryText(), QStringLiteral("2 次处理 · 33 项记录"));
+    EXPECT_EQ(shown(QStringLiteral("space-cleaning-history-search-clear")), nullptr);
+
+    type(QStringLiteral("alpha-12"));
+    ASSERT_EQ(search->matches().size(), 1u);
+    EXPECT_EQ(page().summaryText(), QStringLiteral("匹配 1 / 共 33 项 · 1 次处理"));
+    // The match line counts the matches against the whole batch; batch actions give way to the search hint.
+    auto *matchLine = shown(id("space-cleaning-history-batch-matches-", newest.id));
+    ASSERT_NE(matchLine, nullptr);
+    EXPECT_EQ(matchLine->accessibleName(), QStringLiteral("匹配 1 / 共 30 项 · 上方合计为完整批次"));
+    const std::vector<Kind> narrowed{Kind::batchHeader, Kind::matchLine,  Kind::columnHeader,
+                                     Kind::item,        Kind::searchHint, Kind::separator};
+    EXPECT_EQ(kindsOf(newest), narrowed);
+    EXPECT_EQ(shown(id("space-cleaning-history-expand-", other.id)), nullptr);
+    EXPECT_EQ(shown(id("space-cleaning-history-restore-", newest.id)), nullptr);
+
+    type(QStringLiteral("zzz"));
+    EXPECT_TRUE(search->matches().empty());
+    auto *empty = shown(QStringLiteral("space-cleaning-history-no-match"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->accessibleName(), QStringLiteral("没有匹配的清理记录"));
+    renderBoth(QStringLiteral("history-no-match"));
+    QTest::mouseClick(shown(QStringLiteral("space-cleaning-history-clear-search")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(search->query(), "");
+    EXPECT_EQ(page().searchField()->text(), QString());
+    EXPECT_EQ(search->matches().size(), 2u);
+    EXPECT_TRUE(page().isExpanded(newest.id));
+}
+
+TEST_F(SpaceCleaningHistoryPageTest, RowsCarryTheirIdentifiersAndTheirControlsAskTheModel)
+{
+    const auto batch = batchOf("gamma", 8, 0);
+    history({batch});
+    mount(QSize(1200, 960));
+    const CleaningHistoryItemDisplay &restored = batch.items[0];
+    const CleaningHistoryItemDisplay &trashed = batch.items[1];
+    const CleaningHistoryItemDisplay &failed = batch.items[6];
+    for (const auto *item : {&restored, &trashed, &failed}) {
+        EXPECT_NE(shown(id("space-cleaning-history-item-", item->id)), nullptr) << item->name;
+        EXPECT_EQ(shown(id("space-cleaning-history-name-", item->id))->accessibleName(),
+                  QString::fromStdString(item->name));
+        EXPECT_EQ(shown(id("space-cleaning-history-original-path-", item->id))->accessibleName(),
+                  QString::fromStdString(item->originalURL.path()));
+        EXPECT_NE(shown(id("space-cleaning-history-status-", item->id)), nullptr);
+    }
+    // Restore only where the record can be restored; reveal only where it has a current place.
+    EXPECT_NE(shown(id("space-cleaning-history-restore-item-", trashed.id)), nullptr);
+    EXPECT_EQ(shown(id("space-cleaning-history-restore-item-", restored.id)), nullptr);
+    EXPECT_NE(shown(id("space-cleaning-history-reveal-", restored.id)), nullptr);
+    EXPECT_EQ(shown(id("space-cleaning-history-reveal-", failed.id)), nullptr);
+    // The restored item's tooltip names where it is now; the failed one's carries its explanation.
+    EXPECT_TRUE(
+        shown(id("space-cleaning-history-name-", restored.id))->toolTip().contains(QStringLiteral("当前位置：")));
+    EXPECT_FALSE(
+        shown(id("space-cleaning-history-name-", trashed.id))->toolTip().contains(QStringLiteral("当前位置：")));
+    EXPECT_TRUE(shown(id("space-cleaning-history-name-", failed.id))->toolTip().endsWith(QStringLiteral("占用。")));
+    // The reveal selects where the item is now, never where it was.
+    QTest::mouseClick(shown<WBButton>(id("space-cleaning-history-reveal-", restored.id)), Qt::LeftButton);
+    ASSERT_EQ(revealer.paths.size(), 1u);
+    EXPECT_EQ(revealer.paths[0], restored.resultURL->path());
+
+    auto *purge = shown<WBButton>(id("space-cleaning-history-purge-", batch.id));
+    auto *restoreBatch = shown<WBButton>(id("space-cleaning-history-restore-", batch.id));
+    ASSERT_NE(purge, nullptr);
+    ASSERT_NE(restoreBatch, nullptr);
+    EXPECT_EQ(purge->accessibleName(), QStringLiteral("永久删除本批 6 项"));
+    EXPECT_EQ(restoreBatch->accessibleName(), QStringLiteral("恢复本批 6 项"));
+    EXPECT_LT(purge->geometry().left(), restoreBatch->geometry().left());
+    renderBoth(QStringLiteral("history-batches"));
+
+    Fixture::setBusy(*model, true);
+    settle();
+    EXPECT_FALSE(restoreBatch->isEnabled());
+    EXPECT_FALSE(shown<WBButton>(id("space-cleaning-history-restore-item-", trashed.id))->isEnabled());
+    EXPECT_TRUE(shown<WBButton>(id("space-cleaning-history-reveal-", trashed.id))->isEnabled());
+    Fixture::setBusy(*model, false);
+    settle();
+    QTest::mouseClick(shown<WBButton>(id("space-cleaning-history-restore-", batch.id)), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(model->dialog());
+    EXPECT_EQ(model->dialog()->kind, CleaningDialog::Kind::restore);
+}
+
+TEST_F(SpaceCleaningHistoryPageTest, ALargeBatchBuildsOnlyTheRowsNearTheView)
+{
+    const auto batch = batchOf("bulk", 10'000, 0);
+    history({batch});
+    mount(QSize(1200, 820));
+    SpaceCleaningHistoryList &list = *page().list();
+    ASSERT_GT(list.entries().size(), 10'000u);
+    EXPECT_LT(host->findChildren<SpaceCleaningHistoryRow *>().size(), 60u);
+    list.verticalScrollBar()->setValue(list.entries()[5'000].top);
+    QApplication::processEvents();
+    EXPECT_NE(shown(id("space-cleaning-history-item-", search->matches()[0].items[4'997].id)), nullptr);
+    EXPECT_EQ(host->findChild<QWidget *>(id("space-cleaning-history-item-", batch.items[1].id)), nullptr);
+    EXPECT_EQ(host->findChild<QWidget *>(id("space-cleaning-history-restore-item-", batch.items[1].id)), nullptr);
+    EXPECT_LT(host->findChildren<SpaceCleaningHistoryRow *>().size(), 80u);
+}
+
+TEST_F(SpaceCleaningHistoryPageTest, TheTableTurnsNarrowBelow780)
+{
+    const auto batch = batchOf("delta", 3, 0);
+    history({batch});
+    mount(QSize(1200, 820));
+    const int chrome = host->width() - page().width();
+    struct Case
+    {
+        const char *name;
+        int width;
+        bool wide;
+    };
+    const Case cases[] = {{"780 is wide", 780, true}, {"779 is narrow", 779, false}};
+    for (const Case &c : cases) {
+        host->resize(c.width + chrome, 820);
+        view->resize(host->size());
+        settle();
+        ASSERT_EQ(page().width(), c.width) << c.name;
+        const std::vector<Kind> kinds = kindsOf(batch);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::columnHeader), c.wide ? 1 : 0) << c.name;
+        EXPECT_EQ(page().list()->entries().front().height, c.wide ? 36 : 98) << c.name;
+        EXPECT_NE(shown(id("space-cleaning-history-restore-item-", batch.items[1].id)), nullptr) << c.name;
+    }
+    host->resize(620, 900);
+    view->resize(host->size());
+    settle();
+    renderBoth(QStringLiteral("history-narrow"));
+}
+
+TEST_F(SpaceCleaningHistoryPageTest, AnEmptyHistorySaysSo)
+{
+    history({});
+    mount(QSize(1200, 820));
+    EXPECT_EQ(page().summaryText(), QStringLiteral("0 次处理 · 0 项记录"));
+    EXPECT_NE(shown(QStringLiteral("space-cleaning-history-empty")), nullptr);
+    renderBoth(QStringLiteral("history-empty"));
+}
+
+} // namespace SpaceCleaningHistoryPageTestCases
