@@ -16,7 +16,13 @@
 
 namespace ZazovoruVodaTests {
 
-enum class StepRun { killed, completed, failed };
+/// `stalled`: the forked copy did not end within `kChildDeadline` and was killed. A copy of a process whose other
+/// threads held a lock at the fork (a test binary with a GUI, a bus and calendar threads) can wait on that lock for
+/// ever; killing it is still a kill at some point of the operation, but not at the step asked for, so callers that
+/// need that step run it again over the same files.
+enum class StepRun { killed, completed, failed, stalled };
+
+inline constexpr int kChildDeadlineSeconds = 20;
 
 /// Whether a step changes what is on disk. Killing a process before a step that only looks (attributes, read, list)
 /// leaves the disk as killing it right before the next step that changes something, so the kill runs visit only
@@ -51,7 +57,23 @@ inline StepRun runKilledAtStep(std::size_t killAt, ZazovoruVoda::FaultInjectingV
         ::_exit(0);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    bool stalled = false;
+    for (int waited = 0;; ++waited) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            break;
+        if (ended < 0)
+            return StepRun::failed;
+        if (waited >= kChildDeadlineSeconds * 100) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            stalled = true;
+            break;
+        }
+        ::usleep(10'000);
+    }
+    if (stalled)
+        return StepRun::stalled;
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         return StepRun::killed;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? StepRun::completed : StepRun::failed;

@@ -270,11 +270,18 @@ TEST(VaultModelWritePaths, AKillAtAnyStepLeavesANewModelTheOldOrTheNewState)
                   StepRun::completed);
         const std::string newState = f.seenByANewModel();
         ASSERT_NE(oldState, newState);
+        int stalls = 0;
         for (std::size_t step = 0;; ++step) {
             const std::string context = std::string(path.name) + ", killed at its change " + std::to_string(step);
             f.reset(before);
             const StepRun run = ZazovoruVodaTests::runKilledAtStep(step, f.fileSystem, [&] { path.write(*f.model); });
             ASSERT_NE(run, StepRun::failed) << context;
+            if (run == StepRun::stalled) {
+                // The forked copy waited on a lock another thread held at the fork: the same step again.
+                ASSERT_LT(++stalls, 3) << context << ": the forked copy stalled three times";
+                --step;
+                continue;
+            }
             const std::string seen = f.seenByANewModel();
             if (run == StepRun::completed) {
                 EXPECT_EQ(seen, newState) << context;
@@ -354,11 +361,18 @@ TEST(VaultModelWritePaths, APasswordChangeCutShortIsFinishedByTheNextModelAtItsS
     const std::map<std::string, std::string> before = folderFiles(f.vaultFolder());
     // The commit killed at its first change with the journal in place: the change is decided but not applied.
     std::map<std::string, std::string> decided;
+    int stalls = 0;
     for (std::size_t step = 0; decided.empty(); ++step) {
         f.reset(before);
         const StepRun run = ZazovoruVodaTests::runKilledAtStep(step, [&](FaultInjectingVaultFileSystem &files) {
             ZazovoruVoda::VaultFileStore(vaultFile, files).commitPasswordChange(change);
         });
+        if (run == StepRun::stalled) {
+            // The forked copy waited on a lock another thread held at the fork: the same step again.
+            ASSERT_LT(++stalls, 3) << "the forked copy stalled three times";
+            --step;
+            continue;
+        }
         ASSERT_EQ(run, StepRun::killed) << "the commit ended before its journal was applied";
         if (ZazovoruVoda::VaultFileStore(vaultFile, posix).hasPendingPasswordChange())
             decided = folderFiles(f.vaultFolder());
