@@ -136,25 +136,7 @@ public:
 
     // ----- members the cleaning pages read (page titles and the pages' test fixture) -----
     /// The back button's title while a dialog is open, named after the screen under it.
-    std::string dialogReturnTitle() const
-    {
-        switch (m_screen) {
-        case CleaningScreen::start:
-        case CleaningScreen::scope:
-            return "空间清理";
-        case CleaningScreen::scanning:
-            return "正在扫描";
-        case CleaningScreen::results:
-            return "扫描结果";
-        case CleaningScreen::processing:
-            return "正在处理";
-        case CleaningScreen::completed:
-            return "处理结果";
-        case CleaningScreen::history:
-            return "清理记录";
-        }
-        return "空间清理";
-    }
+    std::string dialogReturnTitle() const { return screenTitle(m_screen); }
     /// The scope editor's "全部范围" and "自选目录": a plain change of the draft's choice, nothing else.
     void setDraftScope(CleaningScopeChoice choice)
     {

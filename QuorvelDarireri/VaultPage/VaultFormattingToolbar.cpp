@@ -76,14 +76,14 @@ private:
     bool m_on = false;
 };
 
-struct StyleButtonSpec
+struct StyleButtonFace
 {
     const char *symbol;
     const char *title;
     const char *identifier;
 };
 
-constexpr StyleButtonSpec kStyleButtons[] = {
+constexpr StyleButtonFace kStyleButtons[] = {
     {"bold", "加粗", "qz.vault.editor.bold"},
     {"italic", "斜体", "qz.vault.editor.italic"},
     {"underline", "下划线", "qz.vault.editor.underline"},
@@ -185,10 +185,10 @@ VaultFormattingToolbar::Controls VaultFormattingToolbar::build(Row row)
     line->addWidget(controls.size);
     line->addWidget(new ToolbarSeparator(controls.row));
     for (std::size_t index = 0; index < 4; ++index) {
-        const StyleButtonSpec &spec = kStyleButtons[index];
+        const StyleButtonFace &face = kStyleButtons[index];
         auto *back = new StyleButtonBack(controls.row);
-        WBButton *button = iconButton(QString::fromLatin1(spec.symbol), QString::fromUtf8(spec.title),
-                                      QString::fromLatin1(spec.identifier), back);
+        WBButton *button = iconButton(QString::fromLatin1(face.symbol), QString::fromUtf8(face.title),
+                                      QString::fromLatin1(face.identifier), back);
         button->setGeometry(0, 0, 28, 28);
         controls.styles[index] = button;
         connect(button, &QAbstractButton::clicked, this, [this, index] {

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QTextCursor>
@@ -47,30 +46,32 @@ std::string primaryText(const char *target)
     xcb_convert_selection(connection, window, XCB_ATOM_PRIMARY, atom(connection, target), property, XCB_CURRENT_TIME);
     xcb_flush(connection);
     std::string text;
-    QElapsedTimer clock;
-    clock.start();
     bool answered = false;
-    while (!answered && clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
-                answered = true;
-                const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
-                if (notify->property != XCB_ATOM_NONE) {
-                    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-                        connection,
-                        xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
-                        nullptr);
-                    if (reply) {
-                        text.assign(static_cast<const char *>(xcb_get_property_value(reply)),
-                                    std::size_t(xcb_get_property_value_length(reply)));
-                        std::free(reply);
+    // The owner answers from this event loop, which qWaitFor keeps turning between polls of the probe's events.
+    QTest::qWaitFor(
+        [&] {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                    answered = true;
+                    const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
+                    if (notify->property != XCB_ATOM_NONE) {
+                        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                            connection,
+                            xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                            nullptr);
+                        if (reply) {
+                            text.assign(static_cast<const char *>(xcb_get_property_value(reply)),
+                                        std::size_t(xcb_get_property_value_length(reply)));
+                            std::free(reply);
+                        }
                     }
                 }
+                std::free(event);
             }
-            std::free(event);
-        }
-    }
+
+            return answered;
+        },
+        5000);
     xcb_disconnect(connection);
     return answered ? text : "<no answer>";
 }
