@@ -19,7 +19,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QThreadPool>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <ctime>
@@ -74,26 +73,6 @@ struct DerivationResult
 VaultModel::Background threadPoolBackground()
 {
     return [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
-}
-
-VaultModel::Schedule timerSchedule()
-{
-    return [](std::chrono::milliseconds delay, std::function<void()> work) -> std::function<void()> {
-        auto *timer = new QTimer;
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, work = std::move(work)] {
-            timer->deleteLater();
-            work();
-        });
-        timer->start(delay);
-        QPointer<QTimer> guarded(timer);
-        return [guarded] {
-            if (guarded) {
-                guarded->stop();
-                guarded->deleteLater();
-            }
-        };
-    };
 }
 
 double monotonicSeconds()
@@ -151,7 +130,7 @@ VaultModel::VaultModel(const std::filesystem::path &folder, Environment environm
     if (!m_environment.uptime)
         m_environment.uptime = &monotonicSeconds;
     if (!m_environment.schedule)
-        m_environment.schedule = timerSchedule();
+        m_environment.schedule = VaultClipboard::timerSchedule();
     if (!m_environment.background)
         m_environment.background = threadPoolBackground();
     if (!m_environment.protectedDataAvailable)
@@ -1584,18 +1563,26 @@ void VaultModel::beginExport()
     request.mode = FileChooser::Mode::save;
     request.suggestedName = suggestedBackupName(dateNow());
     request.nameFilters = {QStringLiteral("Quorvel 加密备份 (*.quorvelvault)")};
-    m_panelShown = true;
     m_lastActivityUptime = uptimeNow();
+    openPanel(request, [](VaultModel &model, const std::string &path) { model.exportBackup(path); });
+}
+
+void VaultModel::openPanel(const FileChooser::Request &request,
+                           std::function<void(VaultModel &, const std::string &)> chosen)
+{
+    m_panelShown = true;
     const std::int64_t generation = m_generation;
     QPointer<VaultModel> self(this);
-    m_panels->open(request, m_hostWindow.data(), [self, generation](std::optional<QStringList> paths) {
-        if (!self)
-            return;
-        self->m_panelShown = false;
-        if (self->m_generation != generation || !paths || paths->isEmpty())
-            return;
-        self->exportBackup(paths->first().toStdString());
-    });
+    // A lock or another session while the panel is up voids its answer: the path was chosen for a space that is gone.
+    m_panels->open(request, m_hostWindow.data(),
+                   [self, generation, chosen = std::move(chosen)](std::optional<QStringList> paths) {
+                       if (!self)
+                           return;
+                       self->m_panelShown = false;
+                       if (self->m_generation != generation || !paths || paths->isEmpty())
+                           return;
+                       chosen(*self, paths->first().toStdString());
+                   });
 }
 
 bool VaultModel::exportBackup(const std::filesystem::path &path)
@@ -1657,17 +1644,7 @@ void VaultModel::chooseBackupToRestore()
     request.title = QStringLiteral("选择 Quorvel 加密备份");
     request.mode = FileChooser::Mode::file;
     request.nameFilters = {QStringLiteral("Quorvel 加密备份 (*.quorvelvault *.pelwickvault)")};
-    m_panelShown = true;
-    const std::int64_t generation = m_generation;
-    QPointer<VaultModel> self(this);
-    m_panels->open(request, m_hostWindow.data(), [self, generation](std::optional<QStringList> paths) {
-        if (!self)
-            return;
-        self->m_panelShown = false;
-        if (self->m_generation != generation || !paths || paths->isEmpty())
-            return;
-        self->loadBackupForRestore(paths->first().toStdString());
-    });
+    openPanel(request, [](VaultModel &model, const std::string &path) { model.loadBackupForRestore(path); });
 }
 
 bool VaultModel::loadBackupForRestore(const std::filesystem::path &path)

@@ -248,6 +248,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Shows the file panel for `request`; `chosen` gets the picked path unless the space locked meanwhile.
+    void openPanel(const FileChooser::Request &request, std::function<void(VaultModel &, const std::string &)> chosen);
+
     struct Hints;
 
     double uptimeNow() const;

@@ -48,7 +48,7 @@ std::string primaryText(const char *target)
     std::string text;
     bool answered = false;
     // The owner answers from this event loop, which qWaitFor keeps turning between polls of the probe's events.
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
                 if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {

@@ -155,8 +155,9 @@ TEST_F(ToolbarFixture, AStyleButtonShowsTheFirstCharacterAndTurnsTheWholeSelecti
     EXPECT_EQ(bold->accessibleDescription(), QStringLiteral("未开启"));
     ASSERT_FALSE(model.saves.empty());
     for (const VaultTextStyleRun &run : model.saves.back().formatting)
-        if (run.location() < 6)
+        if (run.location() < 6) {
             EXPECT_FALSE(run.bold());
+        }
 }
 
 TEST_F(ToolbarFixture, AColourRowAppliesItsColourAndClosesOnlyItsPopover)

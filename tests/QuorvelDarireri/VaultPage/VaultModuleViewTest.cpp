@@ -363,12 +363,15 @@ TEST(VaultModuleView, ALockWithEveryDialogOpenLeavesNoTextBehind)
 
     fixture.model->lock(QStringLiteral("已手动锁定"));
     // Checked before the old views are gone: the clearing actions ran inside the lock.
-    if (search)
+    if (search) {
         EXPECT_TRUE(search->text().isEmpty());
-    if (name)
+    }
+    if (name) {
         EXPECT_TRUE(name->text().isEmpty());
-    if (title)
+    }
+    if (title) {
         EXPECT_TRUE(title->text().isEmpty());
+    }
     if (body) {
         EXPECT_TRUE(body->toPlainText().isEmpty());
         EXPECT_FALSE(body->document()->isUndoAvailable());
@@ -476,10 +479,12 @@ TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
     QPointer<QLineEdit> field = setup->newPasswordFields()->passwordField()->field();
     QPointer<QLineEdit> hint = setup->hintField()->field();
     fixture.model->lock(QStringLiteral("已手动锁定"));
-    if (field)
+    if (field) {
         EXPECT_TRUE(field->text().isEmpty());
-    if (hint)
+    }
+    if (hint) {
         EXPECT_TRUE(hint->text().isEmpty());
+    }
     fixture.pump();
     EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the set-up dialog outlived the lock";
 
@@ -524,8 +529,9 @@ TEST(VaultModuleView, ALockWithASheetOpenEmptiesItsFields)
             fixture.renderBoth(QStringLiteral("sheet-password-hint"));
         fixture.model->lock(QStringLiteral("已手动锁定"));
         for (const QPointer<QLineEdit> &edit : fields)
-            if (edit)
+            if (edit) {
                 EXPECT_TRUE(edit->text().isEmpty()) << "a field kept its text through the lock";
+            }
         fixture.pump();
         EXPECT_FALSE(fixture.coordinator.isPresenting());
     }
@@ -790,8 +796,9 @@ TEST(VaultModuleView, TheRestoreDialogAsksForATypedPasswordAndALockWipesIt)
     VaultPageFixture::type(field, QStringLiteral("海上明月"));
     ASSERT_EQ(field->text(), QStringLiteral("海上明月"));
     fixture.model->lock(QStringLiteral("已手动锁定"));
-    if (field)
+    if (field) {
         EXPECT_TRUE(field->text().isEmpty()) << "the typed backup password outlived the lock";
+    }
     fixture.pump();
     EXPECT_FALSE(fixture.coordinator.isPresenting()) << "the restore dialog outlived the lock";
     EXPECT_FALSE(fixture.model->restoreSourceName());
