@@ -44,8 +44,6 @@ bool checkPathLiesBelow(const std::filesystem::path &path, const std::filesystem
     return false;
 }
 
-CheckMoverFailure::CheckMoverFailure(CheckMoverError error) : Failure(checkMoverFailureText(error)), m_error(error)
-{
-}
+CheckMoverFailure::CheckMoverFailure(CheckMoverError error) : Failure(checkMoverFailureText(error)), m_error(error) {}
 
 } // namespace QuorvelDarireri

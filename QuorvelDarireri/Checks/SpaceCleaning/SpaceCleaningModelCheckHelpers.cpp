@@ -19,8 +19,8 @@ void CheckRun::record(bool passed, const QString &title)
 
 SpaceCleaningCheckMover &CheckRun::makeMover(const Fixture &fixture, bool gateFirst)
 {
-    movers.push_back(std::make_unique<SpaceCleaningCheckMover>(
-        fixture.home, fixture.trash, gateFirst, scaledCheckTime(SpaceCleaningCheckMover::kGateTimeout)));
+    movers.push_back(std::make_unique<SpaceCleaningCheckMover>(fixture.home, fixture.trash, gateFirst,
+                                                               scaledCheckTime(SpaceCleaningCheckMover::kGateTimeout)));
     return *movers.back();
 }
 
@@ -154,8 +154,7 @@ std::string describeItems(const std::vector<CleaningItemDisplay> &rows, const st
 {
     std::vector<std::string> texts;
     for (const CleaningItemDisplay &row : rows)
-        texts.push_back(fixtureRelativePath(row.url, home) + "|" +
-                        std::string(ZazovoruVoda::rawValue(row.kind)) + "|" +
+        texts.push_back(fixtureRelativePath(row.url, home) + "|" + std::string(ZazovoruVoda::rawValue(row.kind)) + "|" +
                         std::string(rawValue(row.group)));
     std::sort(texts.begin(), texts.end());
     std::string joined;
@@ -203,7 +202,8 @@ bool mentionsOneSymbolicLink(const std::vector<std::string> &texts)
                        [](const std::string &text) { return text.find("1 个符号链接") != std::string::npos; });
 }
 
-const CleaningItemDisplay *firstOfKind(const std::vector<CleaningItemDisplay> &rows, ZazovoruVoda::SpaceCleaningKind kind)
+const CleaningItemDisplay *firstOfKind(const std::vector<CleaningItemDisplay> &rows,
+                                       ZazovoruVoda::SpaceCleaningKind kind)
 {
     const auto found =
         std::find_if(rows.begin(), rows.end(), [kind](const CleaningItemDisplay &row) { return row.kind == kind; });

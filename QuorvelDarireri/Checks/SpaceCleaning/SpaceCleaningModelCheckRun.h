@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -64,6 +65,10 @@ struct CheckRun
                                   std::optional<ZazovoruVoda::SpaceCleaningEnvironment> environment = std::nullopt);
 };
 
+/// The suite's frame around `scenarios`: the temporary root and its canonical form, the one error path, and the
+/// wind-down (every model quit, every gate signalled, the root removed). The whole suite is one call of it.
+CheckCounts runFramed(const Options &options, const std::function<void(CheckRun &)> &scenarios);
+
 /// A wait of the suite, stretched by `QUORVEL_CHECK_TIME_SCALE` in a sanitizer build.
 std::chrono::milliseconds scaledCheckTime(std::chrono::milliseconds time);
 /// Runs the event loop until the model's running work and projection have ended; false when they did not in time.
@@ -94,7 +99,8 @@ std::uint64_t totalAllocatedBytes(const CleaningItemList &rows);
 bool hasSymbolicLinkRow(const std::vector<CleaningItemDisplay> &rows);
 bool hasRowNamed(const std::vector<CleaningItemDisplay> &rows, const std::string &name);
 bool mentionsOneSymbolicLink(const std::vector<std::string> &texts);
-const CleaningItemDisplay *firstOfKind(const std::vector<CleaningItemDisplay> &rows, ZazovoruVoda::SpaceCleaningKind kind);
+const CleaningItemDisplay *firstOfKind(const std::vector<CleaningItemDisplay> &rows,
+                                       ZazovoruVoda::SpaceCleaningKind kind);
 
 // The scenarios, in the order the run takes them.
 void checkResultProjections(CheckRun &run);

@@ -15,13 +15,17 @@ namespace QuorvelDarireri::SpaceCleaningModelChecks {
 
 namespace {
 
-void runScenarios(CheckRun &run)
+void prepareRoot(CheckRun &run)
 {
     std::filesystem::create_directories(run.root);
     std::error_code error;
     run.canonicalRoot = std::filesystem::canonical(run.root, error);
     if (error)
         throw CheckError("the suite's temporary folder has no canonical path");
+}
+
+void runScenarios(CheckRun &run)
+{
     checkResultProjections(run);
     checkSparseFileSizes(run);
     checkDependencyLinkScope(run);
@@ -52,7 +56,7 @@ void windDown(CheckRun &run)
 
 } // namespace
 
-CheckCounts runWith(const Options &options)
+CheckCounts runFramed(const Options &options, const std::function<void(CheckRun &)> &scenarios)
 {
     CheckRun run;
     run.options = options;
@@ -64,13 +68,19 @@ CheckCounts runWith(const Options &options)
         };
     run.root = checkTemporaryFolder() / ("quorvel-cleaning-model-" + ZazovoruVoda::Uuid::random().text());
     try {
-        runScenarios(run);
+        prepareRoot(run);
+        scenarios(run);
     } catch (const std::exception &error) {
         run.record(false, QStringLiteral("space cleaning model check setup or execution: ") +
                               QString::fromStdString(error.what()));
     }
     windDown(run);
     return {run.checks, run.failures};
+}
+
+CheckCounts runWith(const Options &options)
+{
+    return runFramed(options, &runScenarios);
 }
 
 void run(CheckCounts &counts, const QStringList &)

@@ -3,8 +3,8 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelCheckRun.h"
 
 #include <QElapsedTimer>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <future>
 
 namespace QuorvelDarireri::SpaceCleaningModelChecks {
@@ -136,8 +136,7 @@ void checkResultProjections(CheckRun &run)
 
     model.toggleOnlySelected();
     awaitProjection(model);
-    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} &&
-                   model.searchText().empty(),
+    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} && model.searchText().empty(),
                QStringLiteral("selected-only projection uses real selected identities and clears an unrelated search"));
 
     // The selection replaced in one go, as the page's select-none then a tick would leave it.

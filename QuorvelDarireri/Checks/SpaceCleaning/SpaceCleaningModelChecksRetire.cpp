@@ -33,6 +33,8 @@ void checkRetireRule(CheckRun &run)
         // A touched path that is no result still retires the results above it.
         {{ZazovoruVoda::SpaceCleaningURL::fileURL("/Users/test/x/y/z")}, at({5, 6})},
         {{}, {}},
+        // A touched folder whose name begins "/Users/test/ab": the sibling shares its leading characters only.
+        {{ZazovoruVoda::SpaceCleaningURL::fileURL("/Users/test/a")}, at({1, 2, 3})},
     };
     bool holds = true;
     for (const Case &each : cases) {

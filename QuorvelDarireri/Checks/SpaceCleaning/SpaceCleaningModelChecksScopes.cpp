@@ -9,7 +9,8 @@ void checkDependencyLinkScope(CheckRun &run)
     std::filesystem::create_directories(fixture.home / "Downloads/library/subdirectory");
     std::filesystem::create_directories(fixture.home / "Developer/Project");
     writeText(fixture.home / "Downloads/library/subdirectory/keep.js", "protected through selected alias");
-    std::filesystem::create_directory_symlink(fixture.home / "Downloads", fixture.home / "Developer/Project/node_modules");
+    std::filesystem::create_directory_symlink(fixture.home / "Downloads",
+                                              fixture.home / "Developer/Project/node_modules");
 
     SpaceCleaningCheckMover &mover = run.makeMover(fixture);
     SpaceCleaningModel &first = run.makeModel(fixture, mover);
@@ -19,8 +20,9 @@ void checkDependencyLinkScope(CheckRun &run)
     first.applyScopeDraft();
     first.startScan();
     awaitIdle(first);
-    run.record(first.items().empty() && !first.coverageIssues().empty(),
-               QStringLiteral("a selected dependency-link ancestor cannot expose its physical target as cleanup files"));
+    run.record(
+        first.items().empty() && !first.coverageIssues().empty(),
+        QStringLiteral("a selected dependency-link ancestor cannot expose its physical target as cleanup files"));
 
     SpaceCleaningModel &second = run.makeModel(fixture, mover);
     awaitIdle(second);

@@ -36,7 +36,8 @@ void checkSparseFileSizes(CheckRun &run)
     awaitIdle(model);
     const auto &batch = model.currentBatch();
     run.record(batch && batch->bytes == 1'048'576 && batch->processedAllocatedBytes() == allocated &&
-                   !batch->items.empty() && batch->items.front().state == ZazovoruVoda::SpaceCleaningRecordState::trashed,
+                   !batch->items.empty() &&
+                   batch->items.front().state == ZazovoruVoda::SpaceCleaningRecordState::trashed,
                QStringLiteral("sparse-file completion uses recorded disk allocation rather than logical length"));
 
     SpaceCleaningModel &reloaded = run.makeModel(fixture, mover);
