@@ -17,6 +17,7 @@
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
@@ -79,6 +80,8 @@ CheckSuiteRegistry builtInCheckSuites()
         WorkbenchQuitChecks::run(counts, arguments);
     });
     registry.addCounted("WorkbenchAppearanceChecks.runWeatherAndChartRenders", &WorkbenchWeatherRenderChecks::run);
+    // Also nested in `--self-check` and run first by `--space-cleaning-check`.
+    registry.addCounted("SpaceCleaningModelChecks.run", &SpaceCleaningModelChecks::run);
     registry.addCounted("CalendarLayoutNativeChecks.run", &CalendarLayoutNativeChecks::run);
     registry.addCounted("CalendarDeadlineEditorChecks.run", &CalendarDeadlineEditorChecks::run);
     registry.addCounted("CalendarMigrationChecks.run", &CalendarMigrationChecks::run);

@@ -41,7 +41,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     // Space-cleaning UI checks (53, 54)
     {"SpaceCleaningNativeChecks.run", "53"},
     // Space-cleaning model checks (55)
-    {"SpaceCleaningModelChecks.run", "55"},
     {"SpaceCleaningModelChecks.runSystemTrash", "55"},
     // Space-cleaning workspace and history checks (56)
     {"SpaceCleaningWorkspaceChecks.run", "56"},

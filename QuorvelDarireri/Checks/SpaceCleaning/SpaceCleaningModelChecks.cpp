@@ -1,0 +1,91 @@
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
+
+#include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/Harness/CheckTemporaryFolder.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelCheckRun.h"
+#include "QuorvelDarireri/Fixtures/CheckWait.h"
+#include "QuorvelDarireri/SpaceCleaning/CleaningRetireRule.h"
+
+#include "ZazovoruVoda/Foundation/Uuid.h"
+
+#include <exception>
+#include <system_error>
+
+namespace QuorvelDarireri::SpaceCleaningModelChecks {
+
+namespace {
+
+void prepareRoot(CheckRun &run)
+{
+    std::filesystem::create_directories(run.root);
+    std::error_code error;
+    run.canonicalRoot = std::filesystem::canonical(run.root, error);
+    if (error)
+        throw CheckError("the suite's temporary folder has no canonical path");
+}
+
+void runScenarios(CheckRun &run)
+{
+    checkResultProjections(run);
+    checkSparseFileSizes(run);
+    checkDependencyLinkScope(run);
+    checkInstallerOnlyScan(run);
+    checkRetireRule(run);
+    checkInvalidHistory(run);
+    checkFailedHistoryWrite(run);
+    checkSymbolicLinkSummary(run);
+    checkQuitDuringHeldMove(run);
+}
+
+void windDown(CheckRun &run)
+{
+    for (const auto &checked : run.models) {
+        auto finished = std::make_shared<bool>(false);
+        checked->model->prepareForQuit([finished] { *finished = true; });
+        // A move held at a gate ends by itself when its gate time runs out; the wait outlasts it.
+        CheckWait::until([finished] { return *finished; },
+                         scaledCheckTime(SpaceCleaningCheckMover::kGateTimeout + std::chrono::seconds(5)));
+    }
+    for (const auto &mover : run.movers)
+        mover->signalGate();
+    // The models end before their movers and before their folders go.
+    run.models.clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(run.root, ignored);
+}
+
+} // namespace
+
+CheckCounts runFramed(const Options &options, const std::function<void(CheckRun &)> &scenarios)
+{
+    CheckRun run;
+    run.options = options;
+    if (!run.options.retireRule)
+        run.options.retireRule = &CleaningRetireRule::retired;
+    if (!run.options.quitHandOff)
+        run.options.quitHandOff = [](SpaceCleaningModel &model, std::function<void()> done) {
+            model.prepareForQuit(std::move(done));
+        };
+    run.root = checkTemporaryFolder() / ("quorvel-cleaning-model-" + ZazovoruVoda::Uuid::random().text());
+    try {
+        prepareRoot(run);
+        scenarios(run);
+    } catch (const std::exception &error) {
+        run.record(false, QStringLiteral("space cleaning model check setup or execution: ") +
+                              QString::fromStdString(error.what()));
+    }
+    windDown(run);
+    return {run.checks, run.failures};
+}
+
+CheckCounts runWith(const Options &options)
+{
+    return runFramed(options, &runScenarios);
+}
+
+void run(CheckCounts &counts, const QStringList &)
+{
+    counts = runWith({});
+}
+
+} // namespace QuorvelDarireri::SpaceCleaningModelChecks

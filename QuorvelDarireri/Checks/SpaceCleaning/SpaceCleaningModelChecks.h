@@ -1,0 +1,45 @@
+#pragma once
+
+#include "QuorvelDarireri/SpaceCleaning/CleaningResultsIndex.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningCandidate.h"
+#include "ZazovoruVoda/SpaceCleaning/SpaceCleaningURL.h"
+
+#include <QStringList>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace QuorvelDarireri {
+
+class SpaceCleaningModel;
+
+/// The model suite of the space-cleaning module: it drives the real cleaning model, scanner and history store
+/// against fixture homes in a temporary folder of its own ("quorvel-cleaning-model-<UUID>"), with a fake Trash that
+/// never leaves the fixture, and records every expectation as one PASS or FAIL line.
+namespace SpaceCleaningModelChecks {
+
+using RetireRule = std::function<CleaningIDSet(
+    const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
+    const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &rows)>;
+/// Hands the model over for quit and calls `done` once the hand-off has returned.
+using QuitHandOff = std::function<void(SpaceCleaningModel &model, std::function<void()> done)>;
+
+/// The seams a test plants a fault through; the defaults are the product's own behaviour.
+struct Options
+{
+    /// The rule that decides which results a processed path makes stale (the model's own rule by default).
+    RetireRule retireRule;
+    /// The quit hand-off of the quit scenario (`SpaceCleaningModel::prepareForQuit` by default).
+    QuitHandOff quitHandOff;
+};
+
+/// `SpaceCleaningModelChecks.run`: the whole suite; `counts` receives its checks and failures. Never throws.
+void run(CheckCounts &counts, const QStringList &arguments);
+/// The same with planted seams.
+CheckCounts runWith(const Options &options);
+
+} // namespace SpaceCleaningModelChecks
+
+} // namespace QuorvelDarireri

@@ -1,0 +1,175 @@
+// The result projections at scale: 80,000 synthetic rows handed to a model without any scan.
+#include "QuorvelDarireri/Checks/Harness/CheckRecorder.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelCheckRun.h"
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <cstdio>
+#include <future>
+
+namespace QuorvelDarireri::SpaceCleaningModelChecks {
+
+namespace {
+
+constexpr int kSyntheticRows = 80'000;
+
+CleaningItemDisplay makeSyntheticRow(int i, const std::filesystem::path &root)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "item-%06d.data", i);
+    const std::filesystem::path folder = root / ("uncreated-results/group-" + std::to_string(i % 17));
+    const bool isProtected = i % 10 == 9;
+    CleaningItemDisplay row;
+    row.id = ZazovoruVoda::Uuid::random();
+    row.name = name;
+    row.url = ZazovoruVoda::SpaceCleaningURL::fileURL((folder / name).string());
+    row.bytes = std::uint64_t(i + 1) * 100;
+    row.allocatedBytes = std::uint64_t(i + 1) * 128;
+    row.sizeIsComplete = true;
+    row.group = isProtected ? CleaningResultGroup::protected_ : CleaningResultGroup::review;
+    row.subtitle = folder.string();
+    row.reason = "Synthetic metadata";
+    row.impact = "No file exists";
+    row.isSelectable = !isProtected;
+    row.kind = isProtected ? ZazovoruVoda::SpaceCleaningKind::developmentEnvironment
+                           : ZazovoruVoda::SpaceCleaningKind::downloadedFile;
+    row.modifiedDate = ZazovoruVoda::Date::fromUnixSeconds(i);
+    return row;
+}
+
+std::shared_ptr<const CleaningResultsIndex> makeLargeResultsIndex(const std::filesystem::path &root)
+{
+    std::vector<CleaningItemDisplay> rows;
+    rows.reserve(kSyntheticRows);
+    CleaningIDSet recommended;
+    for (int i = 0; i < kSyntheticRows; ++i) {
+        rows.push_back(makeSyntheticRow(i, root));
+        if (i < 42 && rows.back().isSelectable)
+            recommended.insert(rows.back().id);
+    }
+    return std::make_shared<const CleaningResultsIndex>(std::move(rows), recommended);
+}
+
+std::uint64_t allocatedSum(const CleaningItemList &rows)
+{
+    return totalAllocatedBytes(rows);
+}
+
+} // namespace
+
+void checkResultProjections(CheckRun &run)
+{
+    const std::filesystem::path root = run.canonicalRoot;
+    // Built off the GUI thread, as a scan's index is.
+    std::shared_ptr<const CleaningResultsIndex> index =
+        std::async(std::launch::async, [root] { return makeLargeResultsIndex(root); }).get();
+    // Nothing here moves a file; the fake Trash only makes sure of that.
+    const Fixture fixture{root, root / "bulk-metadata-state", root / "bulk-metadata-state"};
+    SpaceCleaningCheckMover &mover = run.makeMover(fixture);
+    SpaceCleaningModel &model = run.makeModel(fixture, mover);
+    awaitIdle(model);
+
+    model.installResultIndex(index);
+    run.record(model.items().size() == 80'000 && model.recommendedItems().size() == 38 &&
+                   model.protectedItems().size() == 8'000 && model.otherItems().size() == 71'962 &&
+                   model.reviewableItems().size() == 72'000,
+               QStringLiteral("eighty-thousand-row classification is prepared once with exact cached category counts"));
+    run.record(model.recommendedAllocatedBytes() == allocatedSum(model.recommendedItems()) &&
+                   model.reviewableAllocatedBytes() == allocatedSum(model.reviewableItems()),
+               QStringLiteral("cached result totals preserve exact scanned disk allocation"));
+
+    const int builds = model.resultProjectionBuildCount();
+    std::size_t seen = 0;
+    for (int pass = 0; pass < 1000; ++pass) {
+        seen += model.visibleItems().size() + model.visibleSelectableIDs().size() + model.recommendedItems().size() +
+                model.otherItems().size() + model.protectedItems().size() + std::size_t(model.selectedCount()) +
+                model.selectedBytes() + model.selectedAllocatedBytes();
+    }
+    run.record(seen > 0 && model.resultProjectionBuildCount() == builds,
+               QStringLiteral("repeated view and scrolling readouts never rebuild or sort the full result set"));
+
+    model.selectTab(CleaningResultTab::reviewable);
+    run.record(!model.isUpdatingResults() && model.visibleItems().size() == 71'962 &&
+                   model.resultProjectionBuildCount() == builds,
+               QStringLiteral("switching a large default tab uses its ready projection without waiting for a scan or "
+                              "sort"));
+
+    const CleaningItemDisplay other12 = model.otherItems()[12];
+    const CleaningItemDisplay other24 = model.otherItems()[24];
+    const CleaningItemDisplay protected3 = model.protectedItems()[3];
+    model.toggleItemSelection(other12.id);
+    model.toggleItemSelection(protected3.id);
+    run.record(idsOf(model.selectedItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} &&
+                   model.selectedAllocatedBytes() == other12.allocatedBytes && model.someVisibleSelected() &&
+                   !model.allVisibleSelected(),
+               QStringLiteral("ID-indexed selection keeps cached totals and excludes protected rows"));
+
+    QElapsedTimer scheduling;
+    scheduling.start();
+    model.setSortKey(CleaningSortKey::name);
+    model.setSearchText("item-0000");
+    model.setSearchText("item-079998");
+    const double seconds = double(scheduling.nsecsElapsed()) / 1e9;
+    run.record(model.isUpdatingResults() && model.visibleItems().empty() && model.visibleSelectableIDs().empty(),
+               QStringLiteral("large filtering runs asynchronously and never leaves the previous category actionable"));
+
+    awaitProjection(model);
+    const auto onlyName = [&model](const char *name) {
+        return model.visibleItems().size() == 1 && model.visibleItems().front().name == name;
+    };
+    run.record(onlyName("item-079998.data") && !model.isUpdatingResults() &&
+                   model.selectedIDs() == CleaningIDSet{other12.id},
+               QStringLiteral("the newest rapid search wins while obsolete large sorts cannot overwrite it or clear "
+                              "hidden selection"));
+    printCheckDetail(QStringLiteral("large-result query scheduling seconds=%1; immutable rows=80000; no filesystem "
+                                    "enumeration")
+                         .arg(seconds, 0, 'g', 17));
+
+    model.setSearchText("item-079997");
+    awaitProjection(model);
+    const int beforeRevisit = model.resultProjectionBuildCount();
+    model.setSearchText("item-079998");
+    awaitProjection(model);
+    run.record(model.resultProjectionBuildCount() == beforeRevisit && !model.visibleItems().empty() &&
+                   model.visibleItems().front().name == "item-079998.data",
+               QStringLiteral("revisiting an unchanged completed query reuses its bounded cache"));
+
+    model.toggleOnlySelected();
+    awaitProjection(model);
+    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other12.id} && model.searchText().empty(),
+               QStringLiteral("selected-only projection uses real selected identities and clears an unrelated search"));
+
+    // The selection replaced in one go, as the page's select-none then a tick would leave it.
+    model.clearSelection();
+    model.toggleItemSelection(other24.id);
+    awaitProjection(model);
+    run.record(idsOf(model.visibleItems()) == std::vector<ZazovoruVoda::Uuid>{other24.id} &&
+                   model.selectedCount() == 1 && model.selectedBytes() == other24.bytes && model.allVisibleSelected(),
+               QStringLiteral("selection revisions invalidate selected-only caches without reviving removed "
+                              "selections"));
+
+    CleaningResultsQuery query;
+    query.tab = 1;
+    query.sort = "name";
+    query.ascending = true;
+    const CleaningResultsIndex copy = model.resultIndex();
+    // The task is cancelled right after it was made, before it starts its work.
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> start;
+    auto obsolete = std::async(std::launch::async, [copy, query, cancelled, begun = start.get_future()]() mutable {
+        begun.wait();
+        return CleaningResultsIndex::project(copy.entries(query.tab, nullptr), query,
+                                             [cancelled] { return cancelled->load(); });
+    });
+    cancelled->store(true);
+    start.set_value();
+    run.record(!obsolete.get().has_value(),
+               QStringLiteral("an obsolete eighty-thousand-row query cooperatively cancels before publishing a "
+                              "projection"));
+
+    run.record(!std::filesystem::exists(root / "uncreated-results"),
+               QStringLiteral("large-result classification, filtering, sorting and selection never read or create "
+                              "source files"));
+}
+
+} // namespace QuorvelDarireri::SpaceCleaningModelChecks

@@ -1,0 +1,166 @@
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
+
+#include "QuorvelDarireri/Checks/Harness/CheckFakeTrash.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelCheckRun.h"
+#include "QuorvelDarireri/Startup/CheckDispatch.h"
+
+#include "tests/QuorvelDarireri/Support/CheckRunOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+
+namespace QuorvelDarireri {
+namespace SpaceCleaningModelChecksTestCases {
+
+using namespace SpaceCleaningModelChecks;
+
+namespace {
+
+const std::string kRetireTitle =
+    "retired results cover the touched path, its ancestors and descendants, never a sibling sharing a name prefix";
+const std::string kQuitTitle = "quit waits for the current transaction and its durable result before returning";
+
+// The fault the retire check is there to catch: a result "inside" a touched path by its leading characters.
+CleaningIDSet retireByStringPrefix(
+    const std::vector<ZazovoruVoda::SpaceCleaningURL> &touched,
+    const std::unordered_map<ZazovoruVoda::Uuid, ZazovoruVoda::SpaceCleaningCandidate, CleaningUuidHash> &rows)
+{
+    CleaningIDSet retired;
+    for (const auto &[id, candidate] : rows) {
+        for (const auto &url : touched) {
+            const std::string &row = candidate.url.path();
+            const std::string &place = url.path();
+            if (row.rfind(place, 0) == 0 || place.rfind(row, 0) == 0)
+                retired.insert(id);
+        }
+    }
+    return retired;
+}
+
+// A quit that hands over at once instead of awaiting the item in flight.
+void quitWithoutAwaiting(SpaceCleaningModel &model, std::function<void()> done)
+{
+    model.prepareForQuit([] {});
+    done();
+}
+
+struct FramedRun
+{
+    CheckCounts counts;
+    std::string output;
+};
+
+FramedRun runScenario(const Options &options, void (*scenario)(CheckRun &))
+{
+    testing::internal::CaptureStdout();
+    FramedRun run;
+    run.counts = runFramed(options, scenario);
+    run.output = testing::internal::GetCapturedStdout();
+    return run;
+}
+
+// The dispatch row of `--space-cleaning-model-check` over a registry whose model suite is `run`.
+int dispatchStatus(const std::function<CheckCounts()> &run)
+{
+    CheckSuiteRegistry registry;
+    registry.counted["SpaceCleaningModelChecks.run"] = [run](const QStringList &) { return run(); };
+    registry.counted["SpaceCleaningHistorySearchChecks.runFilterChecks"] = [](const QStringList &) {
+        return CheckCounts{};
+    };
+    registry.counted["SpaceCleaningHistorySearchChecks.run"] = [](const QStringList &) { return CheckCounts{}; };
+    CheckHostEnvironment host;
+    host.activationPolicy = [] { return ActivationPolicy::regular; };
+    host.setActivationPolicy = [](ActivationPolicy) {};
+    host.probeBridge = [](bool) { return true; };
+    host.writeOutput = [](const std::string &) {};
+    host.writeError = [](const std::string &) {};
+    CheckDispatch dispatch(registry, host);
+    const QStringList arguments{QStringLiteral("/usr/bin/quorvel"), QStringLiteral("--space-cleaning-model-check")};
+    return *dispatch.run(*CheckDispatch::rowFor(arguments), arguments);
+}
+
+class SpaceCleaningModelChecksTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir temporary;
+    std::string savedTemporary;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(temporary.isValid());
+        if (const char *value = std::getenv("TMPDIR"))
+            savedTemporary = value;
+        ::setenv("TMPDIR", temporary.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override
+    {
+        if (savedTemporary.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", savedTemporary.c_str(), 1);
+    }
+    bool leftNothing() const { return std::filesystem::is_empty(temporary.path().toStdString()); }
+};
+
+} // namespace
+
+TEST_F(SpaceCleaningModelChecksTest, RetireCheckPassesOnTheModelsRuleAndFailsOnAStringPrefixRule)
+{
+    const FramedRun sound = runScenario({}, &checkRetireRule);
+    EXPECT_EQ(QuorvelDarireriTests::checkVerdicts(sound.output)[kRetireTitle], "PASS") << sound.output;
+
+    Options planted;
+    planted.retireRule = &retireByStringPrefix;
+    const FramedRun faulty = runScenario(planted, &checkRetireRule);
+    EXPECT_EQ(QuorvelDarireriTests::checkVerdicts(faulty.output)[kRetireTitle], "FAIL") << faulty.output;
+    EXPECT_EQ(faulty.counts.checks, 1);
+    EXPECT_EQ(faulty.counts.failures, 1);
+    EXPECT_EQ(dispatchStatus([planted] { return runFramed(planted, &checkRetireRule); }), 1);
+    EXPECT_EQ(dispatchStatus([] { return runFramed({}, &checkRetireRule); }), 0);
+    EXPECT_TRUE(leftNothing());
+}
+
+TEST_F(SpaceCleaningModelChecksTest, QuitCheckFailsWhenTheHandOffDoesNotAwaitTheItemInFlight)
+{
+    Options planted;
+    planted.quitHandOff = &quitWithoutAwaiting;
+    const FramedRun faulty = runScenario(planted, &checkQuitDuringHeldMove);
+    EXPECT_EQ(QuorvelDarireriTests::checkVerdicts(faulty.output)[kQuitTitle], "FAIL") << faulty.output;
+    EXPECT_GE(faulty.counts.failures, 1);
+    // The wind-down still quits the model properly, releases the gate and removes the suite's folder.
+    EXPECT_TRUE(leftNothing());
+}
+
+TEST_F(SpaceCleaningModelChecksTest, AnErrorEndsTheScenariosWithOneSetupFailureAndStillRemovesTheRoot)
+{
+    const FramedRun run = runScenario({}, [](CheckRun &) { throw CheckError("no result row"); });
+    EXPECT_EQ(run.counts.checks, 1);
+    EXPECT_EQ(run.counts.failures, 1);
+    EXPECT_NE(run.output.find("FAIL space cleaning model check setup or execution: missing: no result row"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(leftNothing());
+}
+
+TEST(CheckFakeTrash, PathsAreComparedByWholeComponents)
+{
+    struct Case
+    {
+        const char *name;
+        const char *path;
+        bool below;
+    };
+    const Case cases[] = {
+        {"child", "/fixture/home/Downloads/a", true},           {"the root itself", "/fixture/home", false},
+        {"the root with a separator", "/fixture/home/", false}, {"sibling sharing a prefix", "/fixture/home2/a", false},
+        {"climbing out", "/fixture/home/../other", false},      {"relative", "fixture/home/a", false},
+    };
+    for (const Case &each : cases)
+        EXPECT_EQ(checkPathLiesBelow(each.path, "/fixture/home"), each.below) << each.name;
+}
+
+} // namespace SpaceCleaningModelChecksTestCases
+} // namespace QuorvelDarireri
