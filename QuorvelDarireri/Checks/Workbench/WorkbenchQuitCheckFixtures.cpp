@@ -3,6 +3,7 @@
 #include "QuorvelDarireri/Calendar/CalendarModel.h"
 #include "QuorvelDarireri/Calendar/CalendarModule.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeCheckDrivers.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningCheckPaths.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModel.h"
 #include "QuorvelDarireri/DeviceStatus/DeviceStatusModule.h"
 #include "QuorvelDarireri/Fixtures/CheckWait.h"
@@ -66,14 +67,6 @@ const char *quitCheckErrorCase(QuitCheckError error)
     return "?";
 }
 
-/// Whether `path` lies strictly below `root`: the root's path and a separator begin it, so a sibling whose name
-/// merely extends the root's name is outside.
-bool quitFixturesBelow(const std::string &path, const std::filesystem::path &root)
-{
-    const std::string prefix = root.string() + "/";
-    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
-}
-
 /// One reminder due tomorrow at this time, notifications on: the calendar plans exactly one notification.
 void quitFixturesSeedReminders(const std::filesystem::path &calendarFolder)
 {
@@ -135,7 +128,7 @@ QuitCheckMover::QuitCheckMover(std::filesystem::path root, std::filesystem::path
 
 ZazovoruVoda::SpaceCleaningURL QuitCheckMover::moveToTrash(const ZazovoruVoda::SpaceCleaningURL &url)
 {
-    if (!quitFixturesBelow(url.path(), m_root) || !quitFixturesBelow(m_trash.string(), m_root))
+    if (!isCheckPathBelow(url.path(), m_root) || !isCheckPathBelow(m_trash.string(), m_root))
         throw QuitCheckFailure(QuitCheckError::unsafePath);
     {
         std::unique_lock lock(m_mutex);
