@@ -17,7 +17,9 @@
 #include "QuorvelDarireri/Checks/Launcher/DarireriPresentationNativeChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningHistorySearchChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
+#include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
@@ -106,6 +108,17 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("NetworkRecordsPageChecks.run", &NetworkRecordsPageChecks::run);
     registry.addCounted("DeviceCardActionInteractionChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
         DeviceCardActionInteractionChecks::run(counts, arguments);
+    });
+    // The two history-search groups that `--space-cleaning-model-check` runs after the cleaning-model suite.
+    registry.addCounted("SpaceCleaningHistorySearchChecks.runFilterChecks",
+                        [](CheckCounts &counts, const QStringList &) {
+                            counts += SpaceCleaningHistorySearchChecks::runFilterChecks();
+                        });
+    registry.addCounted("SpaceCleaningHistorySearchChecks.run", [](CheckCounts &counts, const QStringList &) {
+        counts += SpaceCleaningHistorySearchChecks::run();
+    });
+    registry.addCounted("SpaceCleaningWorkspaceChecks.run", [](CheckCounts &counts, const QStringList &arguments) {
+        counts += SpaceCleaningWorkspaceChecks::run(arguments);
     });
     if (const auto menu = registry.counted.find("DeviceProcessActionMenuChecks.run"); menu != registry.counted.end())
         DeviceMonitoringFormChecks::setProcessActionMenuChecks(menu->second);

@@ -42,10 +42,6 @@ const std::map<std::string, const char *> kPendingSuites = {
     {"SpaceCleaningNativeChecks.run", "53"},
     // Space-cleaning model checks (55)
     {"SpaceCleaningModelChecks.runSystemTrash", "55"},
-    // Space-cleaning workspace and history checks (56)
-    {"SpaceCleaningWorkspaceChecks.run", "56"},
-    {"SpaceCleaningHistorySearchChecks.run", "56"},
-    {"SpaceCleaningHistorySearchChecks.runFilterChecks", "56"},
 };
 
 // The argument lists that reach every branch of every row.
