@@ -18,6 +18,7 @@
 #include "QuorvelDarireri/Checks/Launcher/DarireriShortcutChecks.h"
 #include "QuorvelDarireri/Checks/Launcher/NativeChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
+#include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
@@ -94,6 +95,8 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("WorkbenchChartPerformanceChecks.run", [](CheckCounts &counts, const QStringList &) {
         counts += WorkbenchChartPerformanceChecks::run();
     });
+    // The last block of `--appearance-check`.
+    registry.addCounted(WorkbenchVaultAppearanceChecks::suiteName, &WorkbenchVaultAppearanceChecks::run);
     registry.addCounted("DeviceProcessPresentationChecks.run", &DeviceProcessPresentationChecks::run);
     // The first stage of the form suite, which runs it through this registry.
     registry.addCounted("DeviceProcessActionMenuChecks.run", &DeviceProcessActionMenuChecks::run);

@@ -2,6 +2,8 @@
 // page or under one of its sheets copies and cuts through the private clipboard, marked as a secret; a password
 // field copies nothing; other pages keep the default editing; a lock ends a composition and empties the focused
 // field with its undo history.
+#include "QuorvelDarireri/Vault/VaultFieldEditor.h"
+
 #include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWindowActivation.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
@@ -9,7 +11,6 @@
 #include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Platform/VaultClipboardBackend.h"
 #include "QuorvelDarireri/Vault/SharedTestVault.h"
-#include "QuorvelDarireri/Vault/VaultFieldEditor.h"
 #include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchScene/WorkbenchRootView.h"
 #include "QuorvelDarireri/WorkbenchWindow/WorkbenchCancelWindow.h"
@@ -42,8 +43,8 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         VaultModel::Environment environment;
-        environment.clipboard =
-            std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(m_board), m_hand.schedule());
+        environment.clipboard = std::make_unique<VaultClipboard>(
+            std::make_unique<InMemoryVaultClipboardBackend>(m_board), m_hand.schedule());
         environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>();
         environment.uptime = m_hand.uptime();
         environment.schedule = m_hand.schedule();
@@ -59,8 +60,8 @@ protected:
         WorkbenchWindowEnvironment windowEnvironment;
         windowEnvironment.windowActivation = &m_activation;
         windowEnvironment.compositesWindows = [] { return false; };
-        m_controller = std::make_unique<WorkbenchWindowController>(m_owner, std::move(model),
-                                                                   std::move(windowEnvironment), false);
+        m_controller =
+            std::make_unique<WorkbenchWindowController>(m_owner, std::move(model), std::move(windowEnvironment), false);
         m_field = new QLineEdit(m_controller->rootView());
         m_other = new QLineEdit(m_controller->rootView());
         m_controller->show(std::nullopt, std::nullopt);
@@ -120,22 +121,58 @@ TEST_F(VaultFieldEditorTest, CopyAndCutGoThroughThePrivateClipboardOnlyWhileTheP
         QString leftInField;
     };
     const Row rows[] = {
-        {"page, plain field, copy", WorkbenchRoute::vault, {}, QLineEdit::Normal, false, QKeySequence::Copy, true,
+        {"page, plain field, copy",
+         WorkbenchRoute::vault,
+         {},
+         QLineEdit::Normal,
+         false,
+         QKeySequence::Copy,
+         true,
          kSecret},
         {"page, plain field, cut", WorkbenchRoute::vault, {}, QLineEdit::Normal, false, QKeySequence::Cut, true, {}},
-        {"page, read-only field, cut copies and keeps", WorkbenchRoute::vault, {}, QLineEdit::Normal, true,
-         QKeySequence::Cut, true, kSecret},
-        {"page, password field, copy", WorkbenchRoute::vault, {}, QLineEdit::Password, false, QKeySequence::Copy,
-         false, kSecret},
+        {"page, read-only field, cut copies and keeps",
+         WorkbenchRoute::vault,
+         {},
+         QLineEdit::Normal,
+         true,
+         QKeySequence::Cut,
+         true,
+         kSecret},
+        {"page, password field, copy",
+         WorkbenchRoute::vault,
+         {},
+         QLineEdit::Password,
+         false,
+         QKeySequence::Copy,
+         false,
+         kSecret},
         // A password field keeps its own editing: a cut removes the selection and copies nothing.
-        {"page, password field, cut", WorkbenchRoute::vault, {}, QLineEdit::Password, false, QKeySequence::Cut, false,
+        {"page, password field, cut",
+         WorkbenchRoute::vault,
+         {},
+         QLineEdit::Password,
+         false,
+         QKeySequence::Cut,
+         false,
          {}},
-        {"page, password shown on edit, copy", WorkbenchRoute::vault, {}, QLineEdit::PasswordEchoOnEdit, false,
-         QKeySequence::Copy, false, kSecret},
-        {"sheet over the home page, copy", WorkbenchRoute::overview, VaultSheet::passwordHint, QLineEdit::Normal,
-         false, QKeySequence::Copy, true, kSecret},
-        {"another page keeps the default editing", WorkbenchRoute::overview, {}, QLineEdit::Normal, false,
-         QKeySequence::Copy, false, kSecret},
+        {"page, password shown on edit, copy",
+         WorkbenchRoute::vault,
+         {},
+         QLineEdit::PasswordEchoOnEdit,
+         false,
+         QKeySequence::Copy,
+         false,
+         kSecret},
+        {"sheet over the home page, copy", WorkbenchRoute::overview, VaultSheet::passwordHint, QLineEdit::Normal, false,
+         QKeySequence::Copy, true, kSecret},
+        {"another page keeps the default editing",
+         WorkbenchRoute::overview,
+         {},
+         QLineEdit::Normal,
+         false,
+         QKeySequence::Copy,
+         false,
+         kSecret},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
