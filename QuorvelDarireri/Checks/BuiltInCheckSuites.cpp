@@ -21,6 +21,7 @@
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningModelChecks.h"
 #include "QuorvelDarireri/Checks/SpaceCleaning/SpaceCleaningWorkspaceChecks.h"
 #include "QuorvelDarireri/Checks/Vault/VaultSigningChecks.h"
+#include "QuorvelDarireri/Checks/Vault/WorkbenchVaultAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchAppearanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchChartPerformanceChecks.h"
 #include "QuorvelDarireri/Checks/Workbench/WorkbenchControlSurfaceChecks.h"
@@ -99,6 +100,8 @@ CheckSuiteRegistry builtInCheckSuites()
     registry.addCounted("WorkbenchChartPerformanceChecks.run", [](CheckCounts &counts, const QStringList &) {
         counts += WorkbenchChartPerformanceChecks::run();
     });
+    // The last block of `--appearance-check`.
+    registry.addCounted(WorkbenchVaultAppearanceChecks::suiteName, &WorkbenchVaultAppearanceChecks::run);
     registry.addCounted("DeviceProcessPresentationChecks.run", &DeviceProcessPresentationChecks::run);
     // The first stage of the form suite, which runs it through this registry.
     registry.addCounted("DeviceProcessActionMenuChecks.run", &DeviceProcessActionMenuChecks::run);

@@ -1,6 +1,7 @@
 #include "QuorvelDarireri/Vault/VaultModule.h"
 
 #include "QuorvelDarireri/Platform/SessionEvents.h"
+#include "QuorvelDarireri/Vault/VaultFieldEditor.h"
 #include "QuorvelDarireri/WorkbenchShell/WorkbenchAuditLines.h"
 
 namespace QuorvelDarireri {
@@ -33,6 +34,7 @@ VaultModule::VaultModule(const std::filesystem::path &directory, SessionEvents *
         environment.protectedDataAvailable = [events] { return !events || !events->sessionLocked(); };
     }
     m_model = std::make_unique<VaultModel>(directory, std::move(environment));
+    m_fieldEditor = std::make_unique<VaultFieldEditor>(*m_model);
     if (sessionEvents) {
         VaultModel *model = m_model.get();
         QObject::connect(sessionEvents, &SessionEvents::sessionLockedChanged, model, [model](bool locked) {
@@ -86,6 +88,31 @@ bool VaultModule::hasPendingPasswordChange() const
 void VaultModule::setHostWindow(QWidget *window)
 {
     m_model->setHostWindow(window);
+}
+
+WorkbenchPrivateFieldEditor VaultModule::privateFieldEditor()
+{
+    VaultModel *model = m_model.get();
+    VaultFieldEditor *editor = m_fieldEditor.get();
+    return {[model] { return model->sheet().has_value(); },
+            [editor](QWidget *client) { return editor->editorFor(client); }};
+}
+
+bool VaultModule::isPrivateSpaceUnlocked() const
+{
+    return m_model->isUnlocked();
+}
+
+void VaultModule::openProtectionFromSettings()
+{
+    // A click that raced a lock opens nothing.
+    if (m_model->isUnlocked())
+        m_model->openProtectionSettings(true);
+}
+
+void VaultModule::observeUnlocking(QObject *receiver, std::function<void()> changed)
+{
+    QObject::connect(m_model.get(), &VaultModel::changed, receiver, std::move(changed));
 }
 
 } // namespace QuorvelDarireri

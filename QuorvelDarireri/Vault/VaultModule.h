@@ -12,12 +12,17 @@
 namespace QuorvelDarireri {
 
 class SessionEvents;
+class VaultFieldEditor;
 
 /// The private space in the workbench shell: holds the vault model over `<workbench folder>/Vault`, locks it when
 /// the shell says so (leaving its page, minimising or closing the window, sleep, the session's lock, termination)
 /// and when the session manager says the protected data is unavailable, and answers the quit whether anything is
-/// left unwritten.
-class VaultModule final : public WorkbenchShellModule, public WorkbenchLocking
+/// left unwritten. It hands the window the private field editor and the settings page the way to the protection
+/// page.
+class VaultModule final : public WorkbenchShellModule,
+                          public WorkbenchLocking,
+                          public WorkbenchPrivateFieldEditing,
+                          public WorkbenchPrivateSpaceSettings
 {
 public:
     /// The reason a lock gives when the session's protected data became unavailable.
@@ -34,6 +39,7 @@ public:
     ~VaultModule() override;
 
     VaultModel &model() const { return *m_model; }
+    VaultFieldEditor &fieldEditor() const { return *m_fieldEditor; }
 
     bool hasOpenDialog() const override;
     void resetToRoot(ZazovoruVoda::WorkbenchRoute requested) override;
@@ -45,8 +51,16 @@ public:
     bool hasPendingPasswordChange() const override;
     void setHostWindow(QWidget *window) override;
 
+    WorkbenchPrivateFieldEditor privateFieldEditor() override;
+
+    bool isPrivateSpaceUnlocked() const override;
+    void openProtectionFromSettings() override;
+    void observeUnlocking(QObject *receiver, std::function<void()> changed) override;
+
 private:
     std::unique_ptr<VaultModel> m_model;
+    /// Made after the model and gone before it: it is one of the model's clearers.
+    std::unique_ptr<VaultFieldEditor> m_fieldEditor;
     QPointer<SessionEvents> m_sessionEvents;
 };
 

@@ -211,10 +211,31 @@ WorkbenchSettingsPrivacyTab::WorkbenchSettingsPrivacyTab(WorkbenchAppModel &mode
     QVBoxLayout *stack = settingsTabStack(this, 0);
     WBCard *card = Rows::card(QStringLiteral("内容保护"), QStringLiteral("checkmark.shield"));
     card->setObjectName(QStringLiteral("qz.settings.privacy.card"));
-    // The private space, AI usage and service quotas are not part of this build: their rows say what is
-    // protected and read, without a way to a page that does not exist.
-    card->addContent(
-        Rows::row(QStringLiteral("私密空间"), QStringLiteral("独立密码、离页锁定与加密备份"), nullptr, false));
+    // AI usage and service quotas are not part of this build: their rows say what is read, without a way to a
+    // page that does not exist.
+    WorkbenchPrivateSpaceSettings *vault = nullptr;
+    for (const WorkbenchModuleRegistration &registration : model.modules())
+        if (registration.module && registration.capabilities.privateSpaceSettings)
+            vault = registration.capabilities.privateSpaceSettings;
+    if (vault != nullptr) {
+        m_vaultProtection = compactButton(QStringLiteral("保护与备份"));
+        m_vaultProtection->setObjectName(QStringLiteral("qz.settings.privacy.vault-protection"));
+        WorkbenchAppModel *owner = &model;
+        connect(m_vaultProtection, &QAbstractButton::clicked, this, [owner, vault] {
+            // Asked again at the click: a lock may have come first.
+            if (!vault->isPrivateSpaceUnlocked())
+                return;
+            owner->navigate(ZazovoruVoda::WorkbenchRoute::vault);
+            // A refused navigation, or one that only revealed the window, leaves the user here.
+            if (owner->route() == ZazovoruVoda::WorkbenchRoute::vault)
+                vault->openProtectionFromSettings();
+        });
+        const auto follow = [this, vault] { m_vaultProtection->setVisible(vault->isPrivateSpaceUnlocked()); };
+        follow();
+        vault->observeUnlocking(this, follow);
+    }
+    card->addContent(Rows::row(QStringLiteral("私密空间"), QStringLiteral("独立密码、离页锁定与加密备份"),
+                               m_vaultProtection, false));
 
     QWidget *calendarSources = nullptr;
     WorkbenchCalendarRequests *calendar = nullptr;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 
@@ -82,6 +83,12 @@ class WorkbenchSettingsPrivacyTab final : public QWidget
 
 public:
     explicit WorkbenchSettingsPrivacyTab(WorkbenchAppModel &model, QWidget *parent = nullptr);
+
+    /// "保护与备份", shown only while the private space is unlocked; null without a private-space module.
+    QAbstractButton *vaultProtectionButton() const { return m_vaultProtection; }
+
+private:
+    QAbstractButton *m_vaultProtection = nullptr;
 };
 
 /// The audit tab: the card "功能与来源状态" (one row per audit entry, "重新检查", "导出诊断") and the note with the

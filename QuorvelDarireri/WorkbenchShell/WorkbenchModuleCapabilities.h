@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,40 @@ public:
     virtual void openSourcesFromPrivacy() = 0;
     virtual bool hasStorageError() const = 0;
     virtual bool beginEditingLocalReminder(const std::string &reminderID) = 0;
+};
+
+/// The private space's field editor: while the private space is on screen (its page, or one of its sheets), a
+/// text field of the window that gets the focus is handed to it, so that copying out of private documents goes
+/// through the private clipboard. The private-space module fills both; unset, every field keeps its own editing.
+struct WorkbenchPrivateFieldEditor
+{
+    /// The private space shows one of its sheets.
+    std::function<bool()> sheetShown;
+    /// The editor of a client: an event filter installed on the field while it has the focus (it takes over copy
+    /// and cut); null keeps the default (password fields, anything that is no plain text field).
+    std::function<QObject *(QWidget *client)> editorFor;
+};
+
+/// The module whose text fields the window hands to a field editor of its own while its page or its sheets show.
+class WorkbenchPrivateFieldEditing
+{
+public:
+    virtual ~WorkbenchPrivateFieldEditing() = default;
+    virtual WorkbenchPrivateFieldEditor privateFieldEditor() = 0;
+};
+
+/// What the settings page's privacy tab asks of the private space: whether it is open, and its protection page
+/// opened with the way back to the privacy tab.
+class WorkbenchPrivateSpaceSettings
+{
+public:
+    virtual ~WorkbenchPrivateSpaceSettings() = default;
+    virtual bool isPrivateSpaceUnlocked() const = 0;
+    /// Opens the protection page, remembering that the settings page asked; nothing while locked.
+    virtual void openProtectionFromSettings() = 0;
+    /// Calls `changed` on the main thread after every change that may lock or unlock the space, for as long as
+    /// `receiver` lives.
+    virtual void observeUnlocking(QObject *receiver, std::function<void()> changed) = 0;
 };
 
 /// The Qt model that the module's notifications name as their subject (the device alerts' detail requests).

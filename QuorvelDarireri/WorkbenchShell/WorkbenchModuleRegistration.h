@@ -28,6 +28,8 @@ struct WorkbenchModuleCapabilities
     WorkbenchDesktopCards *desktopCards = nullptr;
     WorkbenchCalendarRequests *calendarRequests = nullptr;
     WorkbenchNotificationSubject *notificationSubject = nullptr;
+    WorkbenchPrivateFieldEditing *privateFieldEditing = nullptr;
+    WorkbenchPrivateSpaceSettings *privateSpaceSettings = nullptr;
 
     /// The interfaces that `Module` implements, found from its type.
     template <class Module> static WorkbenchModuleCapabilities of(Module *module)
@@ -55,6 +57,10 @@ struct WorkbenchModuleCapabilities
             found.calendarRequests = module;
         if constexpr (std::is_base_of_v<WorkbenchNotificationSubject, Module>)
             found.notificationSubject = module;
+        if constexpr (std::is_base_of_v<WorkbenchPrivateFieldEditing, Module>)
+            found.privateFieldEditing = module;
+        if constexpr (std::is_base_of_v<WorkbenchPrivateSpaceSettings, Module>)
+            found.privateSpaceSettings = module;
         return found;
     }
 };

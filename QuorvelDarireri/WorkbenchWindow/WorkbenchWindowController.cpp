@@ -41,6 +41,9 @@ WorkbenchWindowController::WorkbenchWindowController(std::shared_ptr<WorkbenchLa
     for (const WorkbenchModuleRegistration &registration : m_model->modules())
         if (registration.module && registration.capabilities.locking)
             registration.capabilities.locking->setHostWindow(window);
+    for (const WorkbenchModuleRegistration &registration : m_model->modules())
+        if (registration.module && registration.capabilities.privateFieldEditing)
+            setPrivateFieldEditor(registration.capabilities.privateFieldEditing->privateFieldEditor());
 
     const QPointer<WorkbenchWindowController> guard(this);
     const QPointer<WorkbenchCancelWindow> windowGuard(window);

@@ -28,18 +28,6 @@ class WorkbenchLauncherOwner;
 class WorkbenchRootView;
 class WorkbenchWindowFrameMemory;
 
-/// The private space's field editor: while the private space is on screen (its page, or one of its sheets), a
-/// text field of the window that gets the focus is handed to it, so that copying out of private documents goes
-/// through the private clipboard. The private-space module fills both; unset, every field keeps its own editing.
-struct WorkbenchPrivateFieldEditor
-{
-    /// The private space shows one of its sheets.
-    std::function<bool()> sheetShown;
-    /// The editor of a client: an event filter installed on the field while it has the focus (it takes over copy
-    /// and cut); null keeps the default (password fields, anything that is no plain text field).
-    std::function<QObject *(QWidget *client)> editorFor;
-};
-
 /// What the window controller takes from its surroundings. The composition root passes the platform's services;
 /// tests pass fakes and clocks.
 struct WorkbenchWindowEnvironment

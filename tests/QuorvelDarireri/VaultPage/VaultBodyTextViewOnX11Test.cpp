@@ -2,7 +2,10 @@
 // clipboard (PRIMARY), as another X client finds when it asks for the selection. Runs in a child of this test
 // program on the xcb platform; the parent judges its result.
 #include "QuorvelDarireri/Fixtures/FakeVaultEditorModel.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Platform/Linux/XcbDisplayConnection.h"
+#include "QuorvelDarireri/Vault/VaultFieldEditor.h"
+#include "QuorvelDarireri/Vault/VaultModel.h"
 #include "QuorvelDarireri/VaultPage/VaultBodyTextView.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <cstdlib>
@@ -118,6 +123,50 @@ TEST(VaultBodyTextViewOnX11, SelectingTextNeverFillsTheSelectionClipboard)
     EXPECT_EQ(primaryText("UTF8_STRING").find("secret"), std::string::npos);
 }
 
+TEST(VaultBodyTextViewOnX11, SelectingInAPrivateLineEditNeverFillsTheSelectionClipboard)
+{
+    const char *child = std::getenv("QUORVEL_VAULT_X11_CHILD");
+    if (child == nullptr || std::string(child) != "1")
+        GTEST_SKIP() << "runs in a child on the xcb platform";
+    ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
+    QTemporaryDir folder;
+    InMemoryVaultClipboardBackend::State board;
+    VaultModel::Environment environment;
+    environment.clipboard = std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board));
+    environment.watchIdle = false;
+    VaultModel model(folder.path().toStdString(), std::move(environment));
+    VaultFieldEditor editor(model);
+    // A field of a private sheet, handed the editor as the window hands it to the focused field.
+    QLineEdit field;
+    field.setText(QString::fromUtf8(kFixtureText));
+    field.resize(400, 32);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    field.activateWindow();
+    field.setFocus();
+    QObject *filter = editor.editorFor(&field);
+    ASSERT_EQ(filter, &editor);
+    field.installEventFilter(filter);
+    QApplication::processEvents();
+
+    field.deselect();
+    QTest::mouseDClick(&field, Qt::LeftButton, {}, QPoint(12, 16));
+    QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(12, 16));
+    field.setCursorPosition(0);
+    QTest::mousePress(&field, Qt::LeftButton, {}, QPoint(2, 16));
+    QTest::mouseMove(&field, QPoint(380, 16));
+    QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(380, 16));
+    ASSERT_TRUE(field.hasSelectedText());
+    for (const char *target : {"UTF8_STRING", "STRING", "text/plain"}) {
+        const std::string text = primaryText(target);
+        EXPECT_EQ(text.find("secret"), std::string::npos) << target << ": " << text;
+    }
+    QTest::keySequence(&field, QKeySequence::Copy);
+    EXPECT_NE(board.text().indexOf(QStringLiteral("fixture-secret")), -1);
+    EXPECT_EQ(board.formats.value(VaultClipboardBackend::secretHintType), QByteArrayLiteral("secret"));
+    EXPECT_EQ(primaryText("UTF8_STRING").find("secret"), std::string::npos);
+}
+
 TEST(VaultBodyTextViewOnX11Test, TheSelectionClipboardGetsNoTextFromThePrivateTextView)
 {
     QProcess run;
@@ -128,12 +177,11 @@ TEST(VaultBodyTextViewOnX11Test, TheSelectionClipboardGetsNoTextFromThePrivateTe
         environment.remove(QString::fromLatin1(name));
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral("/proc/self/exe"),
-              {QStringLiteral("--gtest_filter=VaultBodyTextViewOnX11.SelectingTextNeverFillsTheSelectionClipboard")});
+    run.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=VaultBodyTextViewOnX11.*")});
     ASSERT_TRUE(run.waitForFinished(120000));
     const std::string output = run.readAll().toStdString();
     EXPECT_EQ(run.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
 }
 
 } // namespace VaultBodyTextViewOnX11TestCases

@@ -16,10 +16,15 @@
 #include "QuorvelDarireri/DesignKit/WBSettingSwitch.h"
 #include "QuorvelDarireri/DesignKit/WBStatusPill.h"
 #include "QuorvelDarireri/DesignKit/WorkbenchThemeChoices.h"
+#include "QuorvelDarireri/Fakes/FakeFileChooser.h"
 #include "QuorvelDarireri/Fakes/FakeWorkbenchLauncherOwner.h"
+#include "QuorvelDarireri/Fixtures/HandVaultSchedule.h"
+#include "QuorvelDarireri/Fixtures/InMemoryVaultClipboardBackend.h"
 #include "QuorvelDarireri/Platform/LoginItemRegistry.h"
 #include "QuorvelDarireri/Startup/WorkbenchComposition.h"
 #include "QuorvelDarireri/Support/KitRender.h"
+#include "QuorvelDarireri/Vault/SharedTestVault.h"
+#include "QuorvelDarireri/Vault/VaultModule.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchMiniDisplaySettings.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchSettingsTabs.h"
 #include "QuorvelDarireri/WorkbenchSettingsView/WorkbenchTopEntryRow.h"
@@ -504,6 +509,80 @@ TEST_F(WorkbenchSettingsPrivacyCalendar, ManageSourcesOpensTheCalendarPageOnItsS
     EXPECT_TRUE(calendar->showSources());
     EXPECT_TRUE(calendar->sourcesReturnToPrivacy());
     EXPECT_EQ(model.route(), ZazovoruVoda::WorkbenchRoute::calendar);
+}
+
+TEST(WorkbenchSettingsPrivacyTab, ProtectionAndBackupShowsWhileUnlockedAndOpensTheProtectionPageFromSettings)
+{
+    TemporaryFolder folder;
+    HandVaultSchedule hand;
+    InMemoryVaultClipboardBackend::State board;
+    VaultModel::Environment environment;
+    environment.clipboard =
+        std::make_unique<VaultClipboard>(std::make_unique<InMemoryVaultClipboardBackend>(board), hand.schedule());
+    environment.panels = std::make_unique<QuorvelDarireriTests::FakeFileChooser>();
+    environment.uptime = hand.uptime();
+    environment.schedule = hand.schedule();
+    environment.watchIdle = false;
+    const std::filesystem::path vaultFolder = folder.path() / "Vault";
+    QuorvelDarireriTests::plantSharedTestVault(vaultFolder);
+    auto vault = std::make_shared<VaultModule>(vaultFolder, nullptr, std::move(environment));
+    VaultModel &space = vault->model();
+    FakeWorkbenchLauncherOwner owner{folder.path()};
+    WorkbenchAppModel model(&owner, workbenchRegistrations({.vault = vault}), false, WorkbenchAppModelEnvironment{});
+    model.navigate(ZazovoruVoda::WorkbenchRoute::settings);
+    model.setSettingsTab(WorkbenchSettingsTab::privacy);
+    WorkbenchSettingsPrivacyTab tab(model);
+    QAbstractButton *button = tab.vaultProtectionButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->objectName(), QStringLiteral("qz.settings.privacy.vault-protection"));
+    EXPECT_EQ(button->text(), QStringLiteral("保护与备份"));
+
+    struct Row
+    {
+        const char *name;
+        bool unlocked;
+        bool modalOpen;
+        bool shown;
+        ZazovoruVoda::WorkbenchRoute routeAfterClick;
+        bool protectionShown;
+    };
+    using ZazovoruVoda::WorkbenchRoute;
+    const Row rows[] = {
+        {"locked: no button, a racing click opens nothing", false, false, false, WorkbenchRoute::settings, false},
+        {"unlocked: the protection page, remembering the settings", true, false, true, WorkbenchRoute::vault, true},
+        {"a dialog open: the window only shows, the user stays here", true, true, true, WorkbenchRoute::settings,
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        model.navigate(WorkbenchRoute::settings);
+        if (row.unlocked)
+            space.apply(QuorvelDarireriTests::sharedTestVault());
+        else
+            space.lock(QStringLiteral("测试锁定"));
+        ASSERT_EQ(space.isUnlocked(), row.unlocked);
+        EXPECT_EQ(!button->isHidden(), row.shown);
+        bool presented = true;
+        if (row.modalOpen) {
+            WorkbenchModalCoordinator::Presentation dialog;
+            dialog.id = QUuid::createUuid();
+            dialog.isStillPresented = [&presented] { return presented; };
+            model.modals().present(dialog);
+        }
+        button->click();
+        EXPECT_EQ(model.route(), row.routeAfterClick);
+        EXPECT_EQ(space.showingProtection(), row.protectionShown);
+        EXPECT_EQ(space.protectionFromSettings(), row.protectionShown);
+        presented = false;
+        model.modals().removeStalePresentations();
+    }
+    // Leaving the private space locks it, and the button goes with the lock.
+    model.navigate(WorkbenchRoute::vault);
+    ASSERT_TRUE(space.isUnlocked());
+    model.navigate(WorkbenchRoute::settings);
+    EXPECT_FALSE(space.isUnlocked());
+    EXPECT_TRUE(button->isHidden());
+    model.shutdown();
 }
 
 TEST(WorkbenchTopEntryRow, ChoicesFoldEnabledAndModeAndWriteInOrder)
